@@ -377,7 +377,15 @@ cfile::cfile(const cstring& full)
 	full_path = text;
 }
 
-cfile::cfile(const char* path) : cfile(cstring(path ? path : "")) {}
+cfile::cfile(const char* path)
+{
+	// The text as it is: names read from folders and paths already made
+	// full keep every character, "$" included.
+	std::string text = path ? path : "";
+	if (!text.empty() && text.back() == delimiter)
+		text.pop_back();
+	full_path = text;
+}
 
 cfile::cfile(const cfile& org) : service()
 {

@@ -60,7 +60,9 @@ public:
 	cfile();
 	// Macros expanded, backslashes to "/", drive prefix dropped, ".." folded.
 	cfile(const cstring& full);
-	// The same as from a cstring: one text names one file (null: empty).
+	// The text as it is, except that one trailing separator is removed (null:
+	// empty): no macro expansion, no backslash conversion, no drive prefix
+	// removal, no folding. Paths that may hold macros go through cstring.
 	cfile(const char* path);
 	// Copies flags, path and err; no stream, no set-aside buffer; a content
 	// buffer is copied into one of the copy's own.

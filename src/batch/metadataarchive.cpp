@@ -19,6 +19,7 @@
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
 #include "batch/elementlist.h"
+#include "batch/exportmetadata.h"
 #include "batch/grouplist.h"
 #include "batch/itemsreport.h"
 #include "batch/preview.h"
@@ -432,6 +433,11 @@ const script::rowtable kMetadataRows = {scriptable::kRows, std::size(scriptable:
 
 namespace batch {
 
-void install_metadata() { IDataPanelServiceUtils::set_metadata_writer(&publication::create_metadata_zip); }
+void install_metadata()
+{
+	IDataPanelServiceUtils::set_metadata_writer(&publication::create_metadata_zip);
+	// The metadata and previews of PDF exports (--metadata).
+	cdocument::set_metadata_writer(&write_export_metadata);
+}
 
 }  // namespace batch

@@ -47,6 +47,7 @@ extern const script::rowtable kMetadataRows;
 }  // namespace publication
 
 namespace batch {
-// Hands the archive writer to the documents service.
+// Hands the archive writer to the documents service and the metadata step
+// to the PDF export of documents.
 void install_metadata();
 }  // namespace batch

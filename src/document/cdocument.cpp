@@ -20,6 +20,7 @@ namespace {
 
 cdocument::reader_function stReader = nullptr;
 cdocument::html_writer_function stHTMLWriter = nullptr;
+cdocument::metadata_writer_function stMetadataWriter = nullptr;
 cdocument::writer_function stWriter = nullptr;
 
 IDocumentList* doclist() { return gApp ? gApp->get_doclist() : nullptr; }
@@ -68,6 +69,8 @@ ErrorCode cdocument::save_as_vezi(const UIDRef& docRef, const cstring& destPath,
 
 void cdocument::set_html_writer(html_writer_function writer) { stHTMLWriter = writer; }
 cdocument::html_writer_function cdocument::html_writer() { return stHTMLWriter; }
+void cdocument::set_metadata_writer(metadata_writer_function writer) { stMetadataWriter = writer; }
+cdocument::metadata_writer_function cdocument::metadata_writer() { return stMetadataWriter; }
 
 cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
 	uint32 pagesPerSpread, bool startWithRightPage)

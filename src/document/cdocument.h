@@ -87,6 +87,10 @@ public:
 	// all). 0 when the file was written, else an error code (the old file
 	// then stays).
 	typedef ErrorCode (*html_writer_function)(cdocument& doc, const cfile& file, LongintList* pages);
+	// The metadata step of a PDF export (--metadata flags), once the file
+	// is written (fPDFPath set); whatever it meets, the export's result
+	// stays.
+	typedef void (*metadata_writer_function)(cdocument& doc, int32 flags);
 	typedef std::map<cstring, int32> MissingImages;
 
 	cstring fPath;
@@ -209,6 +213,10 @@ public:
 	static void set_html_writer(html_writer_function writer);
 	// The installed HTML writer; null.
 	static html_writer_function html_writer();
+	// Installs the metadata step of PDF exports (null removes it; a PDF
+	// export asked for metadata then reports that it cannot write them).
+	static void set_metadata_writer(metadata_writer_function writer);
+	static metadata_writer_function metadata_writer();
 
 	cdocobject* get_parent() const override { return nullptr; }
 	// The layer, master, spread, page and section list objects for their

@@ -151,13 +151,6 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 		}
 		if (toHTML)
 			outPath = with_extension(outPath, ".html");
-		if (metadata != 0 && !toHTML) {
-			CAlert::ErrorAlert(cstring(nullptr,
-				"Cannot write metadata or previews (--metadata %d): not available in this version",
-				static_cast<int>(metadata)));
-			result = -1;
-			break;
-		}
 		cfile out(outPath);
 		const cstring fullPath = out.fullpath();
 		const cstring folder = out.path();
@@ -285,6 +278,17 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 				result = -1;
 		}
 	} while (false);
+
+	// Metadata and previews follow a written PDF; they never change the
+	// export's result.
+	if (!toHTML && gArgs && gArgs->desttype == "pdf" && !fPDFPath.empty() && metadata != 0) {
+		if (const metadata_writer_function writer = metadata_writer())
+			writer(*this, metadata);
+		else
+			CAlert::ErrorAlert(cstring(nullptr,
+				"Cannot write metadata or previews (--metadata %d): no metadata writer installed",
+				static_cast<int>(metadata)));
+	}
 
 	export_finished(path, result);
 	if (started)

@@ -110,7 +110,7 @@ void run_products_job(run_state& rs)
 	if (asset) {
 		// The asset goes only into the run's own cache folder; the fetch
 		// writes it through the safe-write helper.
-		const cstring destination = cfile("$CACHE/items.xml").fullpath();
+		const cstring destination = cfile(cstring("$CACHE/items.xml")).fullpath();
 		cstring answer;
 		size_t received = 0;
 		DataPanelDocumentServices::aem_get_asset(asset_name(given, doc.get()), "", "", "", destination, answer,

@@ -298,6 +298,21 @@ void install_script()
 		return IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, placeholderID, id,
 			IPlaceHolderServiceUtils::kFramePlaceholder);
 	};
+	// The frames of page templates placed by in-text tags.
+	h.frames.sub_frames = [](UIDList* frames, bool taggedOnly) {
+		return IFrameLinkServiceUtils::get_sub_frames(frames, taggedOnly, false);
+	};
+	h.frames.clean_frames = &IFrameLinkServiceUtils::clean_frames;
+	h.frames.set_record = [](const idtype& id, int32 classID, UIDList* frames) {
+		ITagLinkServiceUtils::set_recordID(id, classID, IDesignate::kSelected, frames, -1, -1, nullptr, false);
+		return IFrameLinkServiceUtils::set_recordID(id, classID, frames, nullptr, false);
+	};
+	h.frames.change_frame_tags = [](int slot, const cstring& value, UIDList* frames) {
+		return IFrameLinkServiceUtils::change_tags(0, slot, 0, value, frames);
+	};
+	h.frames.change_text_tags = [](int slot, const cstring& value, UIDList* frames) {
+		return ITagLinkServiceUtils::change_tags(0, slot, 0, value, IDesignate::kUndef, frames, 0, -1, false);
+	};
 	// The keys that placeholder statements do not know themselves.
 	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
 					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };

@@ -10,7 +10,7 @@
 //   U (every item) / u (all but groups)  a label with the item's UID
 //   h    on a URL-linked image, a bar over its top edge in the colour of
 //        its link state with the link's URL
-// The page-element overlay (e) needs page templates; it is not drawn here.
+// The page-element overlay (e) is drawn by the page export (cpage_elements).
 //
 // Failure: nothing stops the page. A label font that cannot be loaded skips
 // the labels with one export warning.

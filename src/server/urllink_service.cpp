@@ -105,7 +105,7 @@ void ul_no_progress(double) {}
 // cache folder.
 void ul_remove_temp_folder(const cstring& folder)
 {
-	const std::string cache(cfile("$CACHE").fullpath().c_str());
+	const std::string cache(cfile(cstring("$CACHE")).fullpath().c_str());
 	const std::string path(cfile(folder).fullpath().c_str());
 	const std::string below = cache + "/URLLink/";
 	if (cache.empty() || path.size() <= below.size() || path.compare(0, below.size(), below) != 0)

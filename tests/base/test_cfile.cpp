@@ -140,14 +140,27 @@ TEST(cfile, ConstructionExpandsMacrosAliasesAndNormalises)
 		{"file:///a/../b", "file:///b"},
 		{"http://host/../x", "http://host/x"},
 	};
-	// The same text names the same file, whichever string type holds it.
-	for (const Row& r : rows) {
+	for (const Row& r : rows)
 		EXPECT_EQ(S(cfile(cstring(r.in)).fullpath()), r.out) << "input: " << r.in;
-		EXPECT_EQ(S(cfile(r.in).fullpath()), r.out) << "plain input: " << r.in;
-	}
-	EXPECT_EQ(S(cfile("$HOME/x/").fullpath()), "/u/x");
-	EXPECT_EQ(S(cfile("a\\..\\b").fullpath()), "b");
+
+	// The plain-text form keeps the text as it is but for one trailing
+	// separator: $HOME stays literal there and is expanded through cstring.
+	struct Plain {
+		const char* in;
+		const char* out;
+	} plain[] = {
+		{"$HOME/x/", "$HOME/x"},
+		{"$HOME", "$HOME"},
+		{"a\\..\\b", "a\\..\\b"},
+		{"C:/a", "C:/a"},
+		{"/a/b/../c", "/a/b/../c"},
+		{"/a/b/", "/a/b"},
+	};
+	for (const Plain& p : plain)
+		EXPECT_EQ(S(cfile(p.in).fullpath()), p.out) << "plain input: " << p.in;
+	EXPECT_EQ(S(cfile(cstring("$HOME/x/")).fullpath()), "/u/x");
 	EXPECT_EQ(S(cfile(static_cast<const char*>(nullptr)).fullpath()), "");
+	EXPECT_EQ(S(cfile("/a/b/").name()), "b");
 
 	// assignment from text expands as construction does
 	cfile f;
@@ -234,7 +247,9 @@ TEST(cfile, PathParts)
 		{cfile(cstring("")), "", "", "", "", "", kBadParameter},
 		{cfile("/a/b//"), "/a", "/a/b", "", "", "", kBadParameter},
 		{cfile("/"), "", "", "", "", "", kBadParameter},
-		{cfile("win\\dir\\file.doc"), "", "win/dir", "file.doc", "file", "doc", 0},
+		// The plain-text form keeps the backslashes: one name, no folder.
+		{cfile("win\\dir\\file.doc"), "", "", "file.doc", "file", "doc", 0},
+		{cfile(cstring("win\\dir\\file.doc")), "", "win/dir", "file.doc", "file", "doc", 0},
 	};
 	for (const Row& r : rows) {
 		std::string in = S(r.file.full_path);

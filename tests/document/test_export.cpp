@@ -407,8 +407,8 @@ TEST(Export, OutputPathsAndFailuresLeaveNoFile)
 	}
 	// The HTML export goes to the writer installed by the HTML layer, with
 	// the path's extension ".html" and the page list; without a writer it
-	// ends with an error and writes nothing. Metadata archives are not
-	// available here.
+	// ends with an error and writes nothing. With --metadata the metadata
+	// step follows a written PDF, with the flags; the export's result stays.
 	{
 		const cdocument::html_writer_function kept = cdocument::html_writer();
 		static std::string seen;
@@ -426,17 +426,40 @@ TEST(Export, OutputPathsAndFailuresLeaveNoFile)
 		const std::string exported(doc.d->fPDFPath);
 		cdocument::set_html_writer(kept);
 		gArgs->desttype = "pdf";
-		gArgs->metadata = 1;
+		const cdocument::metadata_writer_function keptMeta = cdocument::metadata_writer();
+		static int32 metaFlags = 0;
+		static bool pdfWritten = false;
+		cdocument::set_metadata_writer([](cdocument& d, int32 flags) {
+			metaFlags = flags;
+			pdfWritten = fs::exists(std::string(d.fPDFPath));
+		});
+		gArgs->metadata = 9;
 		Export meta(doc.d, tmp / "meta.pdf");
+		const int32 pdfFlags = metaFlags;
+		gArgs->desttype = "html";
+		metaFlags = 0;
+		Export metaHTML(doc.d, tmp / "metahtml.pdf");
+		gArgs->desttype = "pdf";
+		const int32 htmlFlags = metaFlags;
+		cdocument::set_metadata_writer(nullptr);
+		Export noWriter(doc.d, tmp / "nowriter.pdf");
+		cdocument::set_metadata_writer(keptMeta);
 		gArgs->metadata = 0;
 		EXPECT_EQ(missing.result, -1);
 		EXPECT_EQ(written.result, 0);
 		EXPECT_EQ(seen, std::string(tmp / "page.html") + " with pages");
 		EXPECT_EQ(exported, std::string(tmp / "page.html"));
-		EXPECT_EQ(meta.result, -1);
+		EXPECT_EQ(meta.result, 0);
+		EXPECT_EQ(pdfFlags, 9);
+		EXPECT_TRUE(pdfWritten);
+		EXPECT_TRUE(fs::exists(tmp / "meta.pdf"));
+		EXPECT_EQ(htmlFlags, 0);
+		EXPECT_EQ(noWriter.result, 0);
+		EXPECT_TRUE(fs::exists(tmp / "nowriter.pdf"));
+		EXPECT_NE(noWriter.console.find("Cannot write metadata or previews (--metadata 9): no metadata writer installed"),
+			std::string::npos);
 		EXPECT_FALSE(fs::exists(tmp / "page.pdf"));
 		EXPECT_FALSE(fs::exists(tmp / "page.html"));
-		EXPECT_FALSE(fs::exists(tmp / "meta.pdf"));
 	}
 }
 

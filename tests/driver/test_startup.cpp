@@ -11,6 +11,7 @@
 #include "../common/services.h"
 #include "base/corestate.h"
 #include "batch/elementlist.h"
+#include "batch/exportmetadata.h"
 #include "batch/metadataarchive.h"
 #include "batch/preview.h"
 #include "services/datapanelservice.h"
@@ -135,6 +136,11 @@ const script_row kScriptRows[] = {
 	{"frames.build_frames", [](const script::hooks& h) { return h.frames.build_frames != nullptr; }, true},
 	{"frames.load_frame", [](const script::hooks& h) { return h.frames.load_frame != nullptr; }, true},
 	{"frames.define_tag", [](const script::hooks& h) { return h.frames.define_tag != nullptr; }, true},
+	{"frames.sub_frames", [](const script::hooks& h) { return h.frames.sub_frames != nullptr; }, true},
+	{"frames.clean_frames", [](const script::hooks& h) { return h.frames.clean_frames != nullptr; }, true},
+	{"frames.set_record", [](const script::hooks& h) { return h.frames.set_record != nullptr; }, true},
+	{"frames.change_frame_tags", [](const script::hooks& h) { return h.frames.change_frame_tags != nullptr; }, true},
+	{"frames.change_text_tags", [](const script::hooks& h) { return h.frames.change_text_tags != nullptr; }, true},
 	{"frameinfo.write", [](const script::hooks& h) { return h.frameinfo.write != nullptr; }, true},
 	{"frameinfo.remove", [](const script::hooks& h) { return h.frameinfo.remove != nullptr; }, true},
 	{"frameinfo.remove_document", [](const script::hooks& h) { return h.frameinfo.remove_document != nullptr; }, true},
@@ -184,6 +190,8 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_EQ(DataPanelDocumentServices::get_element_list_builder(), &batch::element_list_request);
 	// The metadata archive of check-ins, from the batch layer.
 	EXPECT_EQ(IDataPanelServiceUtils::get_metadata_writer(), &publication::create_metadata_zip);
+	// The metadata and previews of PDF exports, from the batch layer.
+	EXPECT_EQ(cdocument::metadata_writer(), &batch::write_export_metadata);
 	// Batch previews rasterised with poppler.
 	EXPECT_EQ(server::get_image_renderer(), &helpers::make_preview_image);
 	// The one source of the run's pool.

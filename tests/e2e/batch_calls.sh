@@ -139,18 +139,22 @@ line "# Error 538631 on API call '"'getDocumentStyles'"' ignored.";test "$(pages
 test "$(size $W/o.pdf)" = "595.276 x 841.89 pts";has "Successfully finished."'
 
 # 9. Session arguments: the run's arguments unchanged, position 0 the
-# program's full path.
+# program's full path. get_nth_session_arg answers its own text, valid until
+# its next call: two answers in one printf both show the later one.
 cat >"$W/s.c" <<'C'
 int main ()
 {
-	printf ("%d [%s] [%s] [%s]\n", server::count_session_args (), server::get_nth_session_arg (1), server::get_nth_session_arg (-1), server::get_session_arg ("x"));
-	printf ("[%s] [%s]\n", server::get_nth_session_arg (0), server::get_nth_session_arg (7));
+	printf ("%d [%s] [%s]\n", server::count_session_args (), server::get_nth_session_arg (1), server::get_session_arg ("x"));
+	printf ("a [%s]\n", server::get_nth_session_arg (-1));
+	printf ("b [%s]\n", server::get_nth_session_arg (0));
+	printf ("c [%s]\n", server::get_nth_session_arg (7));
+	printf ("d [%s] [%s]\n", server::get_nth_session_arg (1), server::get_nth_session_arg (2));
 	return 0;
 }
 C
 HOME="$W/home" "$P" -i "$W/in.vezi" -e "$W/s.c" -o "$W/o.pdf" >"$W/log" 2>&1
 rc=$?
 prog=$(cd "$bin" && pwd)/vomra_pdf
-all "session args" 'test "$rc" = 0;line "7 [-i] [] []";line "[$prog] []"'
+all "session args" 'test "$rc" = 0;line "7 [-i] []";line "a []";line "b [$prog]";line "c []";line "d [$W/in.vezi] [$W/in.vezi]"'
 
 finish

@@ -119,20 +119,7 @@ check "boxes: hidden frame" sh -c "! grep -q \"'207'\" '$B'"
 
 # 4. Pages and product groups: 53 and 54 made a group by a script, 55
 # without group; page lists of document::pdf_export.
-cat >"$W/group.c" <<'CS'
-int main ()
-{
-	ItemList l = itemlist::alloc ();
-	ItemRef a = item::alloc ();
-	ItemRef b = item::alloc ();
-	item::define (a, 0, 53);
-	item::define (b, 0, 54);
-	itemlist::append (l, a);
-	itemlist::append (l, b);
-	printf ("group %d\n", itemlist::create_vomragroup (l));
-	return 0;
-}
-CS
+cp "$F/groups_53_54.c" "$W/group.c"
 G="$W/groups/doc.html"
 export_doc groups "$F/groups.vezi" -e "$W/group.c" -a e
 check "groups: exit 0" test "$rc" = 0

@@ -197,6 +197,7 @@ check "overlay: exit 0" test "$rc" = 0
 read -r r g b <<<"$(rgb "$W/F7/items.pdf" 365 290)"
 check "overlay: element colour ($r $g $b)" test "$r" -le 245 -a "$g" -ge 250 -a "$b" -le 235
 check "overlay: build information" grep -qxF "info 101 P1 1" "$W/overlay.out"
+check "overlay: not reported as left out" sh -c "! grep -qF 'not drawn' '$W/overlay.out' '$W/overlay.log'"
 read -r r g b <<<"$(rgb "$W/F1/items.pdf" 365 290)"
 check "plain: white ($r $g $b)" test "$r" = 255 -a "$g" = 255 -a "$b" = 255
 

@@ -65,9 +65,11 @@ n=0
 rendered=0
 # Left out of the round trip: a layer the file does not mark as a UI layer
 # is not read back (story/columns_table), list bullets of styles are written
-# in another encoding than read (pararules/lists), and file-name text
-# variables show the name of the document itself (textvars/textvars).
-skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.'
+# in another encoding than read (pararules/lists), file-name text
+# variables show the name of the document itself (textvars/textvars), and
+# the in-text tags of intext/story* name page templates of a data pool that
+# these runs do not have.
+skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.|/intext/story'
 # Under the sanitizers (each run some times slower) every third document
 # makes the round trip; the writer and reader code they share is the same.
 step=1

@@ -59,12 +59,13 @@ check "formats: overwrite writes a PDF" sh -c "qpdf --check '$W/o3.pdf' >/dev/nu
 check "formats: nothing written for idml" test ! -e "$W/o4.idml"
 check "formats: one warning" test "$(grep -c "format not supported" "$W/formats.log")" = 1
 
-# A failing export keeps the old file (metadata cannot be written, so every
-# export fails before its PDF is complete).
-cp "$W/o3.pdf" "$W/keep.pdf"
-sum=$(md5sum <"$W/keep.pdf")
-row keep 6 "--metadata 1" "int r; r = document::export_ (0, \"$W/keep.pdf\", \"pdf\", \"\", 0, 1); printf (\"[%d]\n\", r);" "[-1]"
-check "keep: the old PDF stays" test "$(md5sum <"$W/keep.pdf")" = "$sum"
+# With --metadata an export writes its PDF and then the zipped metadata
+# beside it, for the script's export as for the run's own.
+row meta 0 "--metadata 5" "int r; r = document::export_ (0, \"$W/meta.pdf\", \"pdf\", \"\", 0, 1); printf (\"[%d]\n\", r);" "[0]" \
+	"Writing metadata '$W/meta.pdf.metadata' done successfully."
+check "meta: the script's PDF" sh -c "qpdf --check '$W/meta.pdf' >/dev/null"
+check "meta: its archive" sh -c "unzip -l '$W/meta.pdf.metadata.zip' | grep -q manifest.xml"
+check "meta: the run's archive" sh -c "unzip -l '$W/o.pdf.metadata.zip' | grep -q manifest.xml"
 
 # 4. Save as: the folder chain is made and the document lands there as
 # ".vezi"; without a path -1. Revert and repaint change nothing.

@@ -18,6 +18,11 @@ row toxml 0 "" 'Product p = product::alloc (); Product q = 0; product::set (p, 1
 	'[<product xsi:type="cscript-product" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><classId>' \
 	'<column1/>' 'q38=1 q1=12 get6=0 gets1=[] set=1'
 xml=$(grep -o '<product xsi.*</product>' "$W/log" | head -1)
+# product::gets answers its own text, valid until its next call: two calls
+# in one printf both show the second text.
+row gets 0 "" 'Product p = product::alloc (); product::set (p, 6, "ab"); product::set (p, 7, "cd"); printf ("[%s] ", product::gets (p, 6)); printf ("[%s]\n", product::gets (p, 7)); printf ("[%s|%s]\n", product::gets (p, 6), product::gets (p, 7));' \
+	'[ab] [cd]' '[cd|cd]'
+
 check "toxml: well-formed" sh -c "printf '%s' '$xml' | xmllint --noout -"
 check "toxml: forceDelete, id, toDelete in the table's order" sh -c "printf '%s' '$xml' | grep -q '<gridElmentId>0</gridElmentId><forceDelete>true</forceDelete><id>12</id>.*<documentPosition>-1</documentPosition><toDelete>1</toDelete><start>'"
 check "toxml: thirty children" test "$(printf '%s' "$xml" | xmllint --xpath 'count(/product/*)' -)" = 30

@@ -49,6 +49,17 @@ check "link: the tag's lines" grep -qE "^Last-Updated:[0-9]{2}.[0-9]{2}.[0-9]{4}
 check "link: Type:Link ends the tag" grep -qx "Type:Link\]" "$W/log"
 check "link: one image in the PDF" test "$(images)" = 1
 
+# frame::image with a URL takes the same way: linked through the URL link
+# service, one download, the frame's link set.
+convert -size 12x12 xc:green "$W/root/img/c.png"
+urow image 0 'printf ("<%d %d %d>\n", frame::image (f, "'"$U"'/img/c.png"), frame::has_linked_url (f), frame::has_image (f));' \
+	"<0 1 1>"
+check "image: one GET" test "$(grep -c '^GET /img/c.png ' "$W/requests")" = 1
+check "image: the image in the PDF" sh -c "pdfimages -list '$W/o.pdf' | tail -n +3 | awk '{print \$4 \" \" \$5}' | grep -qx '12 12'"
+check "image: no missing image" hasnt "Missing image"
+check "image: the file in the link folder" test -s "$LINKS/$(printf '%s' "127.0.0.1:$port/img/c.png" | md5sum | cut -d' ' -f1)_c.png"
+rm -f "$LINKS"/*_c.png "$LINKS"/etags/*_c.txt
+
 # 2. The same URL again: the file and its side file match the head, so
 # heads only; f is placed from the existing file, g too, and an update of f
 # is one head.

@@ -63,6 +63,9 @@ TEST(Interpreter, Values)
 		{M("printf (\"%5d|%-5d|%05d|%#*6s|%x|%c%3c|%s\\n\", 42, 42, 42, \"ab\", 255, 65, 66, 0); "
 		   "printf (\"%d and %d|50%%\\n\", 1);"),
 			"   42|42   |00042|****ab|ff|A  B|NULL\n1 and %d|50%\n"},
+		// '%' after a width or '-' is padded like any conversion and takes no
+		// argument; '%%' alone starts no conversion.
+		{M("printf (\"[%5%][%-5%][%%][%d]\\n\", 7, 8, 9);"), "[    %][%    ][%][7]\n"},
 		{M("char b[4]; sprintf (b, \"%s\", \"toolong\"); printf (\"%s|\", b); sprintf (b, \"%s\", \"\\xc3\\xa4\\xc3\\xa4\"); "
 		   "printf (\"%d\", b[2]);"),
 			"too|0"},

@@ -85,10 +85,25 @@ TEST(Strings, TokensAndWords)
 			"a||b|||"},
 		{R"~(printf ("%s|", strword ("ab 12.5,x", 0)); printf ("%s|", strword ("ab 12.5,x", 1)); printf ("%s|", strword ("ab 12.5,x", 2)); printf ("%s|", strword ("ab 12.5,x", 3)); printf ("%s", strword ("ab 12.5,x", 4));)~",
 			"ab| |12.5,|x|"},
-		{R"~(char* a = strtoken ("x;y", ';', 0); char* b = strtoken ("x;y", ';', 1); printf ("%s %s", a, b);)~", "NULL y"},
+		// The holder lives on: an earlier answer reads the later text, never NULL.
+		{R"~(char* a = strtoken ("x;y", ';', 0); char* b = strtoken ("x;y", ';', 1); printf ("%s %s", a, b);)~", "y y"},
 		// A holder is replaced by the next call of its own built-in only.
 		{R"~(char* a = strtoken ("x;y", ';', 0); char* w = strword ("z", 0); char* b = strtoken ("x;y", ';', 1); printf ("%s %s", w, b);)~",
 			"z y"},
+	};
+	expect_rows(rows);
+}
+
+// Built-ins answering their own text: arguments are evaluated left to right,
+// so two calls in one printf both show the second call's text.
+TEST(Strings, OwnHolderRows)
+{
+	const row rows[] = {
+		{R"~(printf ("%s|%s", system::revision (), system::revision ());)~", "25152|25152"},
+		{R"~(printf ("%s|%s", system::vomra_version (), system::vomra_version ());)~", "4.1.6|4.1.6"},
+		{R"~(char b[8] = "a-b-c"; printf ("%s|%s", strtoken (b, 45, 1), strtoken (b, 45, 2));)~", "c|c"},
+		{R"~(printf ("%s|%s", strword ("ab cd", 0), strword ("ab cd", 2));)~", "cd|cd"},
+		{R"~(printf ("%s|%s", strsubstring ("abcdef", 0, 2), strsubstring ("abcdef", 3, 2));)~", "de|de"},
 	};
 	expect_rows(rows);
 }

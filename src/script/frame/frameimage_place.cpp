@@ -31,6 +31,8 @@
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
+#include "script/text/textmodel.h"
+#include "script/text/textpositions.h"
 #include "sdk/lastloaded.h"
 
 using namespace script;
@@ -329,8 +331,6 @@ namespace {
 
 using frame::scriptable::query_frame;
 
-constexpr int64_t kNoDestination = 212;
-
 // -1 with fewer than n arguments, -2 for a null frame address.
 int64_t geometry_args(const callargs& a, int n)
 {
@@ -458,38 +458,32 @@ int64_t SI_image_getpath(cinterpreter& ip, callargs& a)
 	return a.value(1);
 }
 
-// The clipping options from argument first on (frame::image order).
-std::unique_ptr<clipinfo> clip_args(const callargs& a, int first)
-{
-	if (a.count() <= first)
-		return nullptr;
-	auto clip = std::make_unique<clipinfo>();
-	clip->pathindex = static_cast<int32>(a.integer(first, clip->pathindex));
-	clip->pathname = a.str(first + 1).c_str();
-	clip->flags = static_cast<int32>(a.integer(first + 2, clip->flags));
-	clip->cliptoFrame = static_cast<int32>(a.integer(first + 3, clip->cliptoFrame));
-	clip->tolerance = a.number(first + 4, 0.0f);
-	clip->minPathSize = a.number(first + 5, 0.0f);
-	clip->inset = a.number(first + 6, 0.0f);
-	clip->alphaIndex = static_cast<int32>(a.integer(first + 7, clip->alphaIndex));
-	clip->alphaPath = a.str(first + 8).c_str();
-	clip->alphaTreshold = static_cast<UInt32>(a.integer(first + 9, clip->alphaTreshold));
-	return clip;
-}
-
-int64_t SI_image(cinterpreter&, callargs& a)
+// The frame becomes the script's current frame (no story) while the text
+// module's image binding reads the other arguments, so a file and a URL
+// take the same way: a URL is linked through the URL link service.
+int64_t SI_image(cinterpreter& ip, callargs& a)
 {
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
-	if (a.count() < 2)
-		return 0;
-	set_last_loaded_img(cstring(a.str(1)), true);
-	if (!*ref)
-		return kNoDestination;
-	std::unique_ptr<clipinfo> clip = clip_args(a, 4);
-	return frame::place_file(*ref, a.str(1).c_str(), static_cast<int32>(a.integer(2, 5)), a.number(3),
-		clip.get(), 1, 0);
+	std::vector<int64_t> values;
+	std::vector<uint8_t> types;
+	for (int i = 1; i < a.count(); ++i) {
+		values.push_back(a.value(i));
+		types.push_back(a.type(i));
+	}
+	callargs rest(ip, values, types, a.name());
+	cscript* host = textmodel::scriptable::host_of(&ip);
+	if (!host)
+		return textmodel::scriptable::image(ip, rest);  // its answer without a script host
+	ctextmodel* const savedStory = host->fTextModel;
+	const UIDRef savedFrame = host->fFrameUID;
+	host->fTextModel = nullptr;
+	host->fFrameUID = *ref;
+	const int64_t result = textmodel::scriptable::image(ip, rest);
+	host->fTextModel = savedStory;
+	host->fFrameUID = savedFrame;
+	return result;
 }
 
 int64_t SI_embed_image(cinterpreter& ip, callargs& a)

@@ -87,7 +87,8 @@ int64_t SI_embed_url(cinterpreter& ip, callargs& a)
 	const std::string url = a.str(1);
 	if (!is_local(url))
 		return link_one(ref, url, true, static_cast<int32>(a.integer(2, 5)), a.number(3));
-	const cfile src(url.c_str());
+	// A script path expands its macros as the file functions do.
+	const cfile src{cstring(url.c_str())};
 	if (!src.exists() || src.is_folder())
 		return -43;
 	const cstring dest = frame::next_embedded_path(a.str(4).c_str());

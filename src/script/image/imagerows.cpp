@@ -144,7 +144,7 @@ int64_t SI_new(cinterpreter& ip, callargs& a)
 	if (path.empty()) {
 		img = std::make_unique<cimage>();
 	} else {
-		img = std::make_unique<cimage>(cfile(path.c_str()), false);
+		img = std::make_unique<cimage>(cfile(cstring(path.c_str())), false);
 		img->create(0, 7, 72.0, 1, cstring());
 	}
 	return ip.alloc(kImage, img.release());

@@ -217,9 +217,11 @@ std::string* cinterpreter::string_object(int64_t handle)
 
 int64_t cinterpreter::new_string(const std::string& text) { return alloc(kString, new cstring(text)); }
 
-int64_t cinterpreter::own_result(const callargs& args, const std::string& text)
+int64_t cinterpreter::own_result(const callargs& args, const std::string& text) { return own_text(args.name(), text); }
+
+int64_t cinterpreter::own_text(const std::string& key, const std::string& text)
 {
-	holder& h = holders()[args.name()];
+	holder& h = holders()[key];
 	h.text = text;
 	if (fSpace->room(h.view) < 0) {
 		const uint32_t saved = fSpace->set_owner(scriptspace::kProcess);

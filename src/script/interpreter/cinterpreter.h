@@ -225,6 +225,9 @@ public:
 	// the built-in's own String object (not registered: releasing it does
 	// nothing). Both keep one handle for the life of the process.
 	int64_t own_result(const callargs& args, const std::string& text);
+	// The same for a holder named by key instead of the running built-in
+	// (a built-in name, or the name of a holder several built-ins share).
+	int64_t own_text(const std::string& key, const std::string& text);
 	int64_t own_string(const callargs& args, const std::string& text);
 
 	// Objects built-ins hand to the script (registration records, oldest

@@ -158,6 +158,20 @@ struct hooks {
 		// Gives a frame's tag the definition of a frame placeholder of the
 		// data pool and the record id.
 		ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
+		// The frames of a placed page template, for the in-text tags that
+		// name one. sub_frames: a new list (the caller's) of the frames and
+		// their sub-frames (tagged ones only with taggedOnly), no groups;
+		// clean_frames: the list without the frames another one holds;
+		// set_record: the record id of class classID into the frames' text
+		// placeholders and then their frame tags (the frame tags' answer);
+		// change_frame_tags / change_text_tags: the text value of slot into
+		// the frame tags / the text placeholders of the frames. Empty: no
+		// sub-frames (null), nothing written (0).
+		UIDList* (*sub_frames)(UIDList* frames, bool taggedOnly) = nullptr;
+		void (*clean_frames)(UIDList& frames) = nullptr;
+		ErrorCode (*set_record)(const idtype& id, int32 classID, UIDList* frames) = nullptr;
+		ErrorCode (*change_frame_tags)(int slot, const cstring& value, UIDList* frames) = nullptr;
+		ErrorCode (*change_text_tags)(int slot, const cstring& value, UIDList* frames) = nullptr;
 	} frames;
 	// Overrides the master items of page pageNumber (negative: of all pages)
 	// of the front document onto their pages and loads their placeholders

@@ -121,6 +121,11 @@ void StrFormatStr(const callargs& args, int first, std::string& result, const st
 			if (!args.text(next++, text))
 				text = "NULL";
 			break;
+		case '%':
+			// After flags or a width '%' is a conversion of its own: no
+			// argument, padded like the others.
+			text = "%";
+			break;
 		default:
 			result += conv;
 			continue;

@@ -10,7 +10,6 @@
 #include "base/clist.h"
 #include "script/interpreter/rowbind.h"
 #include "script/runtime/rows.h"
-#include "script/runtime/strings.h"
 #include "settings/args.h"
 
 namespace script {
@@ -20,16 +19,16 @@ namespace {
 int64_t count_session_args() { return gArgStrings.length(); }
 
 // The argument at a position counted from 0; "" without an argument or
-// outside the list. Each answer is a buffer of its own, so two answers in one
-// expression (printf ("%s %s", ...)) stay apart.
-int64_t get_nth_session_arg(cinterpreter& ip, const callargs& a)
+// outside the list. The answer is the built-in's own text, valid until its
+// next call (two answers in one expression both show the later one).
+std::string get_nth_session_arg(const callargs& a)
 {
 	std::string text;
 	const int64_t n = a.count() < 1 ? -1 : a.integer(0);
 	if (n >= 0 && n < gArgStrings.length())
 		if (const cstring* arg = gArgStrings.get_object(static_cast<SInt32>(n)))
 			text = *arg;
-	return new_script_text(ip, text);
+	return text;
 }
 
 cstring get_session_arg(const callargs&) { return cstring(); }

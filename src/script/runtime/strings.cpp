@@ -21,12 +21,10 @@ namespace {
 
 // ---------------------------------------------------------------- run state
 
-// What the built-ins of one run keep: the own-result holders by built-in and
-// the buffers they made. The object is registered with the run, so it ends
-// with the run.
+// What the built-ins of one run keep: the buffers they made. The object is
+// registered with the run, so it ends with the run.
 struct runstate {
 	cinterpreter* ip;
-	std::map<std::string, int64_t> holders;
 	std::set<int64_t> buffers;
 };
 std::map<cinterpreter*, runstate*> stRuns;
@@ -36,7 +34,7 @@ runstate* run_state(cinterpreter& ip)
 	auto it = stRuns.find(&ip);
 	if (it != stRuns.end())
 		return it->second;
-	auto* r = new runstate{&ip, {}, {}};
+	auto* r = new runstate{&ip, {}};
 	// A typed record: the run frees it when it ends (kNoType objects are
 	// never freed by a run).
 	if (!ip.alloc(std::string("strings::runstate"), r, [](void* p) {
@@ -662,17 +660,7 @@ const rowtable kStringRows = {kStringIntrinsics, std::size(kStringIntrinsics)};
 
 // ---------------------------------------------------------------- shared helpers
 
-int64_t own_text_result(cinterpreter& ip, const char* key, const std::string& text)
-{
-	const int64_t h = ip.space().alloc_text(text);
-	if (runstate* r = run_state(ip)) {
-		int64_t& slot = r->holders[key];
-		if (slot)
-			ip.space().release(slot);  // a stale handle (freed by the script) names nothing
-		slot = h;
-	}
-	return h;
-}
+int64_t own_text_result(cinterpreter& ip, const char* key, const std::string& text) { return ip.own_text(key, text); }
 
 int64_t new_script_buffer(cinterpreter& ip, size_t size)
 {

@@ -31,10 +31,9 @@ namespace script {
 
 extern const rowtable kStringRows;
 
-// The built-in's own text result for one run: a memory entry of the run
-// holding text, which replaces (and frees) the entry the same key held
-// before in this run (cinterpreter::own_result is the process-wide form). Its handle; 0
-// when the space is full.
+// The built-in's own text result (cinterpreter::own_text under key): one
+// holder per key until the program ends, overwritten by the next call, so
+// every handle it answered reads the latest text.
 int64_t own_text_result(cinterpreter& ip, const char* key, const std::string& text);
 // A buffer of size bytes a built-in hands
 // to the script as new data (released with the run, or earlier by free or by

@@ -1,20 +1,16 @@
 #include "script/runtime/valueargs.h"
 
+#include <cstdio>
+
 namespace scvalues {
 
 using namespace script;
 
 int64_t hold_text(cinterpreter& ip, text_holder& holder, const std::string& text)
 {
-	// The holder itself is registered (without a deleter) as the mark of the
-	// run its handle belongs to: a handle kept from an earlier run is never
-	// released in this one.
-	if (ip.handle_of(kNoType, &holder))
-		ip.space().release(holder.fHandle);
-	else
-		ip.alloc(kNoType, &holder, nullptr);
-	holder.fHandle = ip.space().alloc_text(text);
-	return holder.fHandle;
+	char key[40];
+	std::snprintf(key, sizeof key, "holder@%p", static_cast<void*>(&holder));
+	return ip.own_text(key, text);
 }
 
 }  // namespace scvalues

@@ -22,11 +22,12 @@
 
 namespace scvalues {
 
-// The text result of one built-in kind, valid until its next call in the same
-// run; answers the handle of a script buffer holding text (a holder per
-// call site; cinterpreter::own_result keeps one per built-in name).
+// The own text result of the built-ins that share a holder (its address
+// names it): cinterpreter::own_text, so every handle it answered reads the
+// latest text until the program ends (two answers in one expression both
+// show the later one, never NULL).
 struct text_holder {
-	int64_t fHandle = 0;
+	char fUnused = 0;  // gives every holder an address of its own
 };
 int64_t hold_text(script::cinterpreter& ip, text_holder& holder, const std::string& text);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -19,9 +20,13 @@
 #include "items/framehandles.h"
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
+#include "items/tagslots.h"
+#include "facades/layoutfacades.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/frame/framefit.h"
+#include "script/document/docplace.h"
 #include "script/frame/frameimage_place.h"
+#include "script/item/itemscript.h"
 #include "script/text/textmodel.h"
 #include "text/cinline.h"
 #include "text/intexttokens.h"
@@ -953,21 +958,48 @@ ErrorCode mytag::scan_in()
 	return 0;
 }
 
-ErrorCode mytag::insert(ctextmodel* story, int32, int)
+ErrorCode mytag::insert(ctextmodel* story, int32 pos, int)
 {
 	if (fName != "in")
 		return fName == "qz" || fName == "floating" || fName == "qzcross" ? -1 : 0;
 	if (!story || !story->fDB)
 		return -1;
-	if (use_master()) {
-		// Page templates are placed by the template service, which this
-		// program does not have: as without a data pool.
-		return -1;
-	}
+	if (use_master())
+		return insert_template(story, startPos + pos);
 	auto* frame = new chierarchy(UIDRef(story->fDB, story->fDB->get_next_uid()), story, PMRect_(0, 0, width, height));
 	UIDList li(story->fDB);
 	li.Append(frame->fUIDRef.fUID);
 	placed_items = li;
+	return 0;
+}
+
+ErrorCode mytag::insert_template(ctextmodel* story, int32 textPos)
+{
+	datapool pool = datapool::current();
+	if (!pool.defined())
+		return -1;
+	const UIDRef textFrame = textmodel::text_query_frame(story, textPos);
+	if (!textFrame || !frame_of(textFrame))
+		return -1;
+	const UIDRef pageRef(textFrame.GetDataBase(), ILayoutUtils().GetOwnerPageUID(textFrame));
+	UIDList* inserted = nullptr;
+	const ErrorCode r = document::insert_macro(inserted, pool, master.attribute, master.table, master.ID,
+		idtype(recordID, recordID2, recordID3, recordSID), PMPoint(0, 0), page::get2(textFrame), cstring(), pageRef,
+		true, true, false, 0, 2, 0);
+	const std::unique_ptr<UIDList> placed(inserted);
+	if (r != 0 || !placed || placed->Length() == 0)
+		return r;
+	// Last first, as each frame becomes part of the story; a frame that
+	// cannot move stops the moving (the frames moved stay in the story, the
+	// others on the page) and the tag names none of them.
+	for (int32 i = placed->Length() - 1; i >= 0; --i) {
+		chierarchy* frame = frame_of(placed->GetRef(i));
+		if (!frame)
+			return 0;
+		frame->rmv_from_parent(true);
+		frame->fParent = story;
+	}
+	placed_items = *placed;
 	return 0;
 }
 
@@ -1081,6 +1113,53 @@ ErrorCode mytag::apply_placeholder(UIDRef& ref)
 		&clip);
 }
 
+ErrorCode mytag::apply_template(const UIDRef& ref)
+{
+	wlog("# Linking and loading in-frames with id [%d, %d, %d, '%s']\n", static_cast<int>(recordID),
+		static_cast<int>(recordID2), static_cast<int>(recordID3), recordSID.c_str());
+	const auto& h = script::get_hooks().frames;
+	UIDList frames(ref.GetDataBase());
+	frames.Append(ref.GetUID());
+	const idtype id(recordID, recordID2, recordID3, recordSID);
+	const bool hasInfo = hasInfo1 || hasInfo2;
+	// The frame with its sub-frames (tagged ones only when asked), the frame
+	// itself always among them.
+	const auto with_subframes = [&](bool taggedOnly) {
+		std::unique_ptr<UIDList> list(h.sub_frames ? h.sub_frames(&frames, taggedOnly) : nullptr);
+		if (!list)
+			list = std::make_unique<UIDList>(ref.GetDataBase());
+		return list;
+	};
+	const auto write_infos = [&](ErrorCode (*change)(int, const cstring&, UIDList*), UIDList* list) {
+		if (!change)
+			return;
+		if (hasInfo1)
+			change(StdAttributesEnum::slotInfos1, tag_text(info1, true), list);
+		if (hasInfo2)
+			change(StdAttributesEnum::slotInfos2, tag_text(info2, true), list);
+	};
+	if ((applyInfos & 3) && hasInfo) {
+		std::unique_ptr<UIDList> list = with_subframes((applyInfos & 1) != 0);
+		if (list->Location(ref.GetUID()) < 0) {
+			list->Append(ref.GetUID());
+			if (!(applyInfos & 1) && h.clean_frames)
+				h.clean_frames(*list);
+		}
+		if (list->Length() > 0)
+			write_infos(h.change_frame_tags, list.get());
+	}
+	if (h.set_record)
+		if (const ErrorCode r = h.set_record(id, master.classID, &frames))
+			return r;
+	if ((applyInfos & 4) && hasInfo) {
+		std::unique_ptr<UIDList> list = with_subframes(false);
+		if (list->Location(ref.GetUID()) < 0)
+			list->Append(ref.GetUID());
+		write_infos(h.change_text_tags, list.get());
+	}
+	return 0;
+}
+
 ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 {
 	for (int32 i = 0; i < placed_items.Length(); ++i) {
@@ -1089,19 +1168,27 @@ ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 		if (!frame)
 			continue;
 		ErrorCode r = 0;
-		// The template branch needs the placeholder services of placed
-		// templates; the placeholder and image branches are ours.
+		// One of three branches: the placeholder of the frame, the record of
+		// a placed page template, or the image.
 		const bool placeholderBranch = !use_master() && placeHolderID >= 0 && recordID >= 0;
+		const bool templateBranch = use_master() && recordID >= 0;
+		bool imagesOnly = false;
 		if (placeholderBranch) {
 			UIDRef target = ref;
 			r = apply_placeholder(target);
 			if (r == 0 && !frame_of(target))
 				return 0;
+		} else if (templateBranch) {
+			r = apply_template(ref);
+		} else {
+			if (!path.empty())
+				r = textmodel::image(ref, cstring(cfile(path).fullpath()), image_pos,
+					static_cast<float>(image_size), PMRect_(0, 0, 0, 0), &clip, 1, 0, 1);
+			// A template frame with its image goes straight to the image
+			// steps.
+			imagesOnly = r == 0 && use_master();
 		}
-		if (!placeholderBranch && !use_master() && !path.empty())
-			r = textmodel::image(ref, cstring(cfile(path).fullpath()), image_pos, static_cast<float>(image_size),
-				PMRect_(0, 0, 0, 0), &clip, 1, 0, 1);
-		if (!content.empty() && path.empty() && !(placeholderBranch && r == 0)) {
+		if (!imagesOnly && !content.empty() && path.empty() && !((placeholderBranch || templateBranch) && r == 0)) {
 			if (!frame->fTextData)
 				frame->convert_to_textframe();
 			if (!frame->fTextData)
@@ -1111,7 +1198,8 @@ ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 			if (r != 0)
 				return 0;
 		}
-		textmodel::apply_frame_attributes(*this, ref);
+		if (!imagesOnly)
+			textmodel::apply_frame_attributes(*this, ref);
 		// Image steps run in passes 0 to 4 by their prio: a prio of 5 or
 		// more never runs; one pass runs position, size, scale, rotation
 		// and skew in this order.
@@ -1169,22 +1257,33 @@ ErrorCode read_and_create(ctextmodel* story, cinline* in, int32 pos)
 	mytag tag("in", in->mytag.value, -1, -1);
 	tag.content = in->mytag.content;
 	ErrorCode r = tag.scan();
-	if (r == 0 && story)
-		r = tag.insert(story, pos, 0);
+	if (r != 0 || !story)
+		return r;
+	// What the tag asks for (the page of a template, swatches, styles of its
+	// content) is found in the story's document, also while that one is
+	// being read and is not yet the front document.
+	cdocument* front = GetFrontDocument();
+	cdocument* own = story->fDB ? story->fDB->get_document() : nullptr;
+	if (own)
+		SetFrontDocument(own);
+	r = tag.insert(story, pos, 0);
 	if (r == 0) {
-		// What the tag asks for (swatches, styles of its content) is found
-		// in the story's document, also while that one is being read and is
-		// not yet the front document.
-		cdocument* front = GetFrontDocument();
-		cdocument* own = story && story->fDB ? story->fDB->get_document() : nullptr;
-		if (own)
-			SetFrontDocument(own);
 		r = tag.apply(true, PMRect_(0, 0, 0, 0));
-		if (own)
-			SetFrontDocument(front);
 		if (chierarchy* frame = frame_of(tag.placed_items.GetRef(0)))
 			in->set_frame(frame, true);
+		// The inline owns its first frame. Further frames of a template
+		// moved into the story have no inline to draw or own them: they go,
+		// rather than stay in the document owned by nothing.
+		for (int32 i = 1; i < tag.placed_items.Length(); ++i) {
+			chierarchy* other = frame_of(tag.placed_items.GetRef(i));
+			if (other && other->fParent == story && other != in->get_frame()) {
+				other->fParent = nullptr;
+				delete other;
+			}
+		}
 	}
+	if (own)
+		SetFrontDocument(front);
 	return r;
 }
 

@@ -2,8 +2,9 @@
 // mytag: one in-text tag of tagged text ("in", "floating", "graphiccell",
 // "qz", "qzcross") with everything its attribute text says, read into typed
 // groups by scan; insert places the objects it stands for (a new inline frame
-// of the tag's size), apply gives them what the attributes ask for (content,
-// image, frame attributes, image steps).
+// of the tag's size, or the frames of the page template it names), apply
+// gives them what the attributes ask for (placeholder or template record,
+// content, image, frame attributes, image steps).
 //
 // The story's inline run (text/cinline.h) keeps the tag's name, attribute
 // text and content; read_and_create turns such an inline into its frame.
@@ -201,8 +202,10 @@ public:
 	void set_scanned(bool s) { scanned = s; }
 
 	// Places the objects of the tag at pos of story (an "in" tag: a new
-	// frame of width x height). -1 for the kinds that place nothing; a
-	// template tag answers -1 (no page templates here).
+	// frame of width x height, or the frames of the page template it names,
+	// placed on the page of the text and moved into the story). -1 for the
+	// kinds that place nothing and for a template without data pool, frame
+	// or page; the placement's error.
 	ErrorCode insert(ctextmodel* story, int32 pos, int len);
 	// Gives the placed frames the attributes (scan first). 0.
 	ErrorCode apply(bool autoLoadTaggedText, const PMRect_& defaultFrameForTableCells);
@@ -225,6 +228,12 @@ private:
 	// texts, then the load of the frame (ref the null reference when its
 	// load removed it).
 	ErrorCode apply_placeholder(UIDRef& ref);
+	// The page template of the tag placed on the page of the text at
+	// textPos and its frames moved into story (placed_items then lists them).
+	ErrorCode insert_template(ctextmodel* story, int32 textPos);
+	// The template branch of a placed frame: the info texts and the record
+	// id of the tag written to the frame and its sub-frames.
+	ErrorCode apply_template(const UIDRef& ref);
 	ErrorCode apply_in(bool autoLoadTaggedText);
 	void reset_frame_grammar();
 };

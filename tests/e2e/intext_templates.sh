@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# In-text tags that name a page template of the data pool: the tag in the
+# story of intext/story.vezi names template 31 of xmldata_intext (one 80 x
+# 20 text frame "inside" with placeholder 5) for the record 7, 8, 9. The
+# template is placed on the page of the text and its frame moved into the
+# story, where it is drawn in the line between "before" and "after"; the
+# record id reaches the placed frame's tag. Without a data pool nothing is
+# placed and the inline is reported as not drawn.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+cp -r "$src/tests/fixtures/xmldata_intext" "$W/data"
+cp "$src/tests/fixtures/vezi/intext/story.vezi" "$W/story.vezi"
+printf '<?xml version="1.0"?>\n<connections><connection><id>1</id><name>x</name><type>xml</type><server>%s</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' "$W/data" >"$W/conn.xml"
+cat >"$W/read.c" <<'CS'
+int main ()
+{
+	ItemRef f = item::alloc ();
+	ItemRef g = item::alloc ();
+	char t[256];
+	int i = -5, tp = -5;
+	itemlist::get (itemlist::pageframes (1), f, 0);
+	printf ("page frames %d\n", itemlist::length (itemlist::pageframes (1)));
+	printf ("anchor %d\n", frame::get_anchor (f, 0, -1, &i, &tp, g));
+	printf ("placed [%s] %d %d %d\n", frame::gettext (g, t), placeholder::get_value (g, "ID"), placeholder::get_value (g, "ID2"), placeholder::get_value (g, "ID3"));
+	return 0;
+}
+CS
+# word TEXT: "xMin yMin xMax yMax" of the word TEXT in $W/o.html.
+word() { sed -n "s/.*xMin=\"\([^\"]*\)\" yMin=\"\([^\"]*\)\" xMax=\"\([^\"]*\)\" yMax=\"\([^\"]*\)\">$1<.*/\1 \2 \3 \4/p" "$W/o.html" | head -1; }
+
+vomra -c "$W/conn.xml" -l x -i "$W/story.vezi" -o "$W/o.pdf" -v "$W/main.log" -e "$W/read.c"
+pdftotext -bbox "$W/o.pdf" "$W/o.html" 2>/dev/null
+before=$(word before)
+inside=$(word inside)
+after=$(word after)
+checks "template" 'test "$rc" = 0;hasnt "not drawn";test -n "$inside"'
+check "template: between the words ($before | $inside | $after)" awk -v b="$before" -v i="$inside" -v a="$after" \
+	'BEGIN { split(b, B, " "); split(i, I, " "); split(a, A, " "); exit !(I[1] >= B[3] && I[3] <= A[1] && I[4] <= B[4] + 0.5) }'
+check "template: placed by the template service" grep -qF "# Inserting page item 31 successfully done." "$W/main.log"
+check "template: linked with the record" grep -qF "# Linking and loading in-frames with id [7, 8, 9, '']" "$W/main.log"
+checks "template: read back" 'has "anchor 0";has "placed [inside] 7 8 9"'
+check "template: nothing left on the page" has "page frames 1"
+check "template: drawn once" test "$(pdftotext "$W/o.pdf" - | grep -c inside)" = 1
+
+# A template of two frames: both are moved into the story, the inline draws
+# the first; the second, which no inline holds, leaves the document.
+cp "$src/tests/fixtures/vezi/intext/story2.vezi" "$W/story2.vezi"
+vomra -c "$W/conn.xml" -l x -i "$W/story2.vezi" -o "$W/two.pdf" -e "$W/read.c"
+pdftotext "$W/two.pdf" "$W/two.txt"
+checks "two frames" 'test "$rc" = 0;hasnt "not drawn";has "page frames 1";has "anchor 0"'
+check "two frames: one of them drawn" test "$(grep -cE 'first|second' "$W/two.txt")" = 1
+
+# Without a data pool the tag places nothing.
+vomra -i "$W/story.vezi" -o "$W/none.pdf"
+checks "no pool" 'test "$rc" = 0;has "Inline not drawn in text of frame 201"'
+check "no pool: no template text" sh -c "! pdftotext '$W/none.pdf' - | grep -q inside"
+
+finish
