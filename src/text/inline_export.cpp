@@ -22,10 +22,12 @@ namespace {
 // The inline of a start run with a tag value and a frame; null otherwise.
 cinline* drawable_inline(ctext::style* r)
 {
-	if (!r || !r->fProperty || r->get_name() != "in" || r->get_content().empty())
+	// Every fit walks all runs of its story; the type test comes first, as
+	// the name and content are texts made on each call.
+	auto* in = r ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
+	if (!in || !in->get_frame() || r->get_name() != "in" || r->get_content().empty())
 		return nullptr;
-	auto* in = dynamic_cast<cinline*>(r->fProperty);
-	return in && in->get_frame() ? in : nullptr;
+	return in;
 }
 
 // The kit's name of the frame's box in the flow.
