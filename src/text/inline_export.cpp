@@ -22,9 +22,12 @@ namespace {
 // The inline of a start run with a tag value and a frame; null otherwise.
 cinline* drawable_inline(ctext::style* r)
 {
-	// Every fit walks all runs of its story; the type test comes first, as
-	// the name and content are texts made on each call.
-	auto* in = r ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
+	// Every fit walks all runs of its story: the interface id (which every
+	// inline property carries) sorts out the other runs before the type
+	// test, and the name and content, texts made on each call, come last.
+	if (!r || !r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME)
+		return nullptr;
+	auto* in = dynamic_cast<cinline*>(r->fProperty);
 	if (!in || !in->get_frame() || r->get_name() != "in" || r->get_content().empty())
 		return nullptr;
 	return in;
