@@ -63,7 +63,9 @@ install_missing() {
 	echo "installing from Debian: ${missing[*]}"
 	local sudo=()
 	((EUID == 0)) || sudo=(sudo)
-	"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+	# Package lists that are out of date are refreshed once.
+	"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" ||
+		{ "${sudo[@]}" apt-get update && "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; }
 }
 
 # --- engines --------------------------------------------------------------------
