@@ -37,8 +37,13 @@ bool stLeftFirst = true;
 // a sort that never asks costs nothing; set only while a sort runs.
 struct z_order_cache {
 	std::unordered_map<int32, int32> layers;
-	std::unordered_map<const chierarchy*, const chierarchy*> firsts;
-	std::unordered_map<const chierarchy*, std::unordered_map<int32, int32>> chains;
+	// Where an item stands in its chain: the chain's first frame (null for
+	// links that run in a ring) and the number of links back to it.
+	struct chain_place {
+		const chierarchy* first = nullptr;
+		int32 pos = 0;
+	};
+	std::unordered_map<const chierarchy*, chain_place> places;
 };
 z_order_cache* stCache = nullptr;
 
@@ -231,46 +236,36 @@ int32 cached_layer_position(const UID& layer)
 	return at->second;
 }
 
-// chain_first of item, remembered for every frame the walk back passes.
-const chierarchy* cached_chain_first(const chierarchy* item)
+// The place of item in its chain, found by walking the links back to the
+// first frame. Only the items being sorted are remembered: a page sorts its
+// few items, and walking a long chain back costs less than listing it whole
+// for every page. A ring (also one the walk runs into) is found by Brent's
+// method, without remembering the frames passed.
+z_order_cache::chain_place cached_place(const chierarchy* item)
 {
-	std::vector<const chierarchy*> path;
-	std::unordered_set<const chierarchy*> onPath;
-	const chierarchy* first = nullptr;
-	for (const chierarchy* f = item;; f = f->fPrev) {
-		if (auto known = stCache->firsts.find(f); known != stCache->firsts.end()) {
-			first = known->second;
-			break;
-		}
-		if (!onPath.insert(f).second)
-			break;  // a ring
-		path.push_back(f);
+	if (auto known = stCache->places.find(item); known != stCache->places.end())
+		return known->second;
+	z_order_cache::chain_place place;
+	const chierarchy* mark = item;
+	int32 power = 1, since = 0, steps = 0;
+	for (const chierarchy* f = item;;) {
 		if (!f->fPrev) {
-			first = f;
+			place.first = f;
+			place.pos = steps;
 			break;
 		}
+		f = f->fPrev;
+		++steps;
+		if (f == mark)
+			break;  // a ring: no first frame
+		if (++since == power) {
+			mark = f;
+			power *= 2;
+			since = 0;
+		}
 	}
-	for (const chierarchy* f : path)
-		stCache->firsts.emplace(f, first);
-	return first;
-}
-
-// The positions of the UIDs of the chain get_chain lists for a, for a chain
-// with a first frame; null for links that run in a ring (each frame of a
-// ring has a chain of its own, which is not kept).
-const std::unordered_map<int32, int32>* cached_chain(const chierarchy* a)
-{
-	const chierarchy* first = cached_chain_first(a);
-	if (!first)
-		return nullptr;
-	auto [at, added] = stCache->chains.try_emplace(first);
-	if (added) {
-		std::unordered_set<const chierarchy*> seen;
-		int32 k = 0;
-		for (const chierarchy* f = first; f && seen.insert(f).second; f = f->fNext)
-			at->second.emplace(f->fUIDRef.fUID.uid, k++);
-	}
-	return &at->second;
+	stCache->places.emplace(item, place);
+	return place;
 }
 
 }  // namespace
@@ -283,12 +278,12 @@ bool sortByZ(chierarchy* a, chierarchy* b)
 		return true;
 	if (!a->fPrev && !a->fNext)
 		return false;  // a's chain is a alone
-	if (const std::unordered_map<int32, int32>* chain = stCache ? cached_chain(a) : nullptr) {
-		auto bAt = chain->find(b->fUIDRef.fUID.uid);
-		if (bAt == chain->end())
-			return false;
-		auto aAt = chain->find(a->fUIDRef.fUID.uid);
-		return aAt != chain->end() && aAt->second < bAt->second;
+	if (stCache) {
+		const z_order_cache::chain_place aAt = cached_place(a);
+		if (aAt.first) {
+			const z_order_cache::chain_place bAt = cached_place(b);
+			return bAt.first == aAt.first && aAt.pos < bAt.pos;
+		}
 	}
 	const UIDList chain = a->get_chain();
 	const int32 bAt = chain.Location(b->fUIDRef.fUID);

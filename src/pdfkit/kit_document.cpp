@@ -2,9 +2,11 @@
 
 #include "pdfkit/kit_annot.h"
 #include "pdfkit/kit_common.h"
+#include "pdfkit/kit_deflate.h"
 #include "pdfkit/kit_output.h"
 #include "pdfkit/optlist.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -170,21 +172,75 @@ QPDFObjectHandle document::shared_direct(QPDFObjectHandle object)
 	return object;
 }
 
-QPDFObjectHandle document::content_stream(const std::string& ops)
+QPDFObjectHandle document::content_stream(std::string ops)
 {
-	if (fHeld + ops.size() <= fSpillThreshold) {
-		fHeld += ops.size();
-		return QPDFObjectHandle::newStream(fPdf.get(), ops);
+	QPDFObjectHandle stream = QPDFObjectHandle::newStream(fPdf.get());
+	if (fCompress == 0) {
+		place_content(stream, ops, false);
+		return stream;
+	}
+	// A finished page's content is final: it is deflated once, on the
+	// worker, while the next pages are laid out, and then held (or spilled)
+	// compressed. A few pages at most wait for their data, and only while
+	// the memory they take keeps within the spill threshold.
+	if (!fDeflater)
+		fDeflater = std::make_unique<deflate_queue>();
+	const size_t bytes = ops.size();
+	fWaitingBytes += bytes;
+	fDeflater->push(std::move(ops), fCompress);
+	fWaiting.push_back({ stream, bytes });
+	while (!fWaiting.empty() &&
+		(fWaiting.size() > kPagesInFlight || fHeld + fWaitingBytes > fSpillThreshold))
+		settle_content(1);
+	return stream;
+}
+
+void document::settle_content(size_t count)
+{
+	for (; count > 0 && !fWaiting.empty(); --count) {
+		std::string packed = fDeflater->pop();
+		QPDFObjectHandle stream = fWaiting.front().stream;
+		fWaitingBytes -= fWaiting.front().bytes;
+		fWaiting.pop_front();
+		place_content(stream, packed, true);
+		keep_encoded(stream);
+	}
+}
+
+void document::place_content(QPDFObjectHandle& stream, const std::string& data, bool deflated)
+{
+	QPDFObjectHandle filter = deflated ? QPDFObjectHandle::newName("/FlateDecode") : QPDFObjectHandle::newNull();
+	if (fHeld + data.size() <= fSpillThreshold) {
+		fHeld += data.size();
+		stream.replaceStreamData(data, filter, QPDFObjectHandle::newNull());
+		return;
 	}
 	if (!fSpill) {
 		fSpill = std::make_unique<spill_file>(fOut->folder());
 		fSpilled = std::make_shared<spill_provider>(*fSpill);
 	}
-	uint64_t offset = fSpill->append(ops);
-	QPDFObjectHandle stream = QPDFObjectHandle::newStream(fPdf.get());
-	stream.replaceStreamData(fSpilled, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-	static_cast<spill_provider&>(*fSpilled).add(stream.getObjGen(), offset, ops.size());
-	return stream;
+	uint64_t offset = fSpill->append(data);
+	stream.replaceStreamData(fSpilled, filter, QPDFObjectHandle::newNull());
+	static_cast<spill_provider&>(*fSpilled).add(stream.getObjGen(), offset, data.size());
+}
+
+void document::deflate_streams()
+{
+	// Every stream still without a filter is deflated here, once; streams
+	// that carry filters already (the kit's own images and page content,
+	// streams of imported pages) are copied as they stand.
+	for (QPDFObjectHandle& object : fPdf->getAllObjects()) {
+		if (!object.isStream() || !object.getFilterOnWrite())
+			continue;
+		QPDFObjectHandle dict = object.getDict();
+		if (dict.hasKey("/Filter") && !dict.getKey("/Filter").isNull()) {
+			keep_encoded(object);
+			continue;
+		}
+		std::shared_ptr<Buffer> raw = object.getRawStreamData();
+		set_deflated(object,
+			std::string_view(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()), fCompress);
+	}
 }
 
 void document::set_info(const std::string& key, const std::string& value)
@@ -256,7 +312,7 @@ void document::end_page()
 	if (fPage->group.isInitialized())
 		page.replaceKey("/Group", fPage->group);
 	page.replaceKey("/Resources", shared_direct(cv.resources()));
-	page.replaceKey("/Contents", content_stream(cv.ops()));
+	page.replaceKey("/Contents", content_stream(std::move(cv.ops())));
 	page = fPdf->makeIndirectObject(page);
 	fAnnots->end_page(page);
 	fPdf->addPage(page, false);
@@ -429,13 +485,20 @@ void document::finish(fontlist& fonts)
 		fPdf->getRoot().replaceKey("/OutputIntents", intents);
 	fPdf->getTrailer().replaceKey("/Info", fInfo);
 
+	settle_content(fWaiting.size());
+	if (fCompress > 0)
+		deflate_streams();
+
 	QPDFWriter w(*fPdf);
 	w.setOutputPipeline(&fOut->pipeline());
 	w.setObjectStreamMode(fObjectStreams ? qpdf_o_generate : qpdf_o_disable);
 	if (fCompress == 0) {
 		w.setCompressStreams(false);
 	} else {
-		// The level is a process-wide setting of qpdf's deflate pipeline.
+		// Every stream is compressed and kept as it stands by now; qpdf's
+		// own deflate is left only the object and cross-reference streams
+		// it makes itself. The level is a process-wide setting of its
+		// deflate pipeline.
 		Pl_Flate::setCompressionLevel(fCompress);
 		w.setCompressStreams(true);
 	}

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ class QPDF;
 namespace pdfkit {
 
 class annotstore;
+class deflate_queue;
 class optlist;
 class output_file;
 class spill_file;
@@ -167,9 +169,28 @@ private:
 	QPDFObjectHandle fInfo;
 	int fIcc[3] = { -1, -1, -1 };
 
-	// The content stream of a finished page: in memory below the threshold,
-	// else in the spill file.
-	QPDFObjectHandle content_stream(const std::string& ops);
+	// The stream of a finished page's content. With compression its data
+	// is deflated once, on the worker of fDeflater, and placed by
+	// settle_content: the streams wait in fWaiting (in page order) until
+	// then, at most kPagesInFlight of them while pages are still added, and
+	// only while their data (fWaitingBytes, not compressed yet) and the page
+	// content held keep within the spill threshold.
+	QPDFObjectHandle content_stream(std::string ops);
+	void settle_content(size_t count);
+	// Gives stream its data: in memory below the threshold, else in the
+	// spill file.
+	void place_content(QPDFObjectHandle& stream, const std::string& data, bool deflated);
+	static constexpr size_t kPagesInFlight = 4;
+	std::unique_ptr<deflate_queue> fDeflater;
+	struct waiting_page {
+		QPDFObjectHandle stream;
+		size_t bytes;
+	};
+	std::deque<waiting_page> fWaiting;
+	uint64_t fWaitingBytes = 0;
+	// Deflates, once, every stream of the document that has no filter yet,
+	// and marks every stream to be copied as it stands when written.
+	void deflate_streams();
 	// One object for each distinct page box or resource dictionary.
 	QPDFObjectHandle shared_direct(QPDFObjectHandle object);
 	std::map<std::string, QPDFObjectHandle> fShared;

@@ -622,6 +622,13 @@ int fontlist::load(const std::string& name, const std::string& encoding, const o
 		fail(kErrParameter, "Encoding '" + enc + "' is not supported (auto, unicode, winansi, builtin)");
 	enc = lower(enc);
 
+	// A name found before names the same face again: only fonts that
+	// loaded are remembered, so a font that was missing is looked for anew.
+	std::string nameKey = name;
+	for (const std::string& folder : searchpath)
+		nameKey.append(1, '\0').append(folder);
+	if (auto known = fByName.find(nameKey); known != fByName.end())
+		return known->second;
 	location loc;
 	if (!resolve(name, searchpath, loc))
 		fail(kErrFontNotFound, "Font '" + name + "' not found");
@@ -629,11 +636,14 @@ int fontlist::load(const std::string& name, const std::string& encoding, const o
 	// the first load's encoding stays with the font.
 	std::string key = loc.path + "#" + std::to_string(loc.index);
 	auto it = fByKey.find(key);
-	if (it != fByKey.end())
+	if (it != fByKey.end()) {
+		fByName.emplace(std::move(nameKey), it->second);
 		return it->second;
+	}
 	fFonts.push_back(std::make_unique<font>(loc.path, loc.index, enc, opts));
 	int handle = static_cast<int>(fFonts.size() - 1);
 	fByKey[key] = handle;
+	fByName.emplace(std::move(nameKey), handle);
 	return handle;
 }
 

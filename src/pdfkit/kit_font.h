@@ -32,6 +32,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPDF;
@@ -153,6 +154,10 @@ private:
 
 	std::vector<std::unique_ptr<font>> fFonts;
 	std::map<std::string, int> fByKey;  // file and face index
+	// The handles of the names (with the search path) loaded before: a flow
+	// names its font in every chunk it adds, and finding the file again
+	// costs a few file system calls each time.
+	std::unordered_map<std::string, int> fByName;
 };
 
 }  // namespace pdfkit

@@ -2,11 +2,10 @@
 
 #include "pdfkit/kit_color.h"
 #include "pdfkit/kit_common.h"
+#include "pdfkit/kit_deflate.h"
 #include "pdfkit/optlist.h"
 
 #include <qpdf/QPDF.hh>
-
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -93,25 +92,6 @@ image_format sniff_image(const std::string& b)
 
 namespace {
 
-std::string deflate_data(const std::string& in, int level)
-{
-	z_stream z {};
-	if (deflateInit(&z, level) != Z_OK)
-		fail(kErrMemory, "Out of memory");
-	std::string out;
-	out.resize(deflateBound(&z, static_cast<uLong>(in.size())));
-	z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-	z.avail_in = static_cast<uInt>(in.size());
-	z.next_out = reinterpret_cast<Bytef*>(out.data());
-	z.avail_out = static_cast<uInt>(out.size());
-	int rc = deflate(&z, Z_FINISH);
-	out.resize(z.total_out);
-	deflateEnd(&z);
-	if (rc != Z_STREAM_END)
-		fail(kErrInternal, "Image data could not be compressed");
-	return out;
-}
-
 // The samples are released once they are compressed (or handed over).
 QPDFObjectHandle image_stream(QPDF& pdf, std::string& data, bool dct, int compress)
 {
@@ -120,7 +100,7 @@ QPDFObjectHandle image_stream(QPDF& pdf, std::string& data, bool dct, int compre
 		s = QPDFObjectHandle::newStream(&pdf, data);
 		s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
 	} else if (compress > 0) {
-		std::string packed = deflate_data(data, compress);
+		std::string packed = deflate_bytes(data, compress);
 		std::string().swap(data);
 		s = QPDFObjectHandle::newStream(&pdf, packed);
 		s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));

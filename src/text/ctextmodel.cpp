@@ -57,7 +57,8 @@ bool ctextmodel::export_state::is_empty() const
 	return fTextflowResult.empty() && fTextflowBytes == 0 && fIndentsToHere.empty() && fTableMarkers.length() == 0 &&
 		fRangeData.length() == 0 && fHyperlinks.length() == 0 && fLinkOrder.empty() && fLinkCursor == 0 &&
 		fLinkFitStart == 0 && fParaLines.empty() && fAnchoredRules.empty() && fNextAnchoredRule == 0 &&
-		fPlacedRules.empty() && fNumberingCopies.empty() && fTableflows.length() == 0;
+		fPlacedRules.empty() && fNumberingCopies.empty() && fTableflows.length() == 0 && !fNoInlinesIn &&
+		fNoInlinesAt == 0;
 }
 
 const ctextmodel::export_state& ctextmodel::ex() const

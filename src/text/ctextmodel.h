@@ -114,6 +114,11 @@ public:
 		std::vector<cparaline*> fPlacedRules;
 		std::vector<std::unique_ptr<cstyle>> fNumberingCopies;
 		table_datas fTableflows;  // records kept for trial fits
+		// The run list (and its change count) last found holding no inline
+		// run: the fits of later frames pass over the walk while the list
+		// stays as it was.
+		const ctext::styles* fNoInlinesIn = nullptr;
+		UInt32 fNoInlinesAt = 0;
 
 		export_state() = default;
 		export_state(const export_state&) = delete;

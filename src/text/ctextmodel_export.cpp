@@ -453,6 +453,8 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		fUsedWhiteSpace = -1.0;
 		ex().fTextflowResult.clear();
 		ex().fTextflowBytes = 0;
+		ex().fNoInlinesIn = nullptr;
+		ex().fNoInlinesAt = 0;
 		// The export is over: its state goes unless a trial fit keeps some.
 		if (state == kExportDone && fEx->is_empty())
 			fEx.reset();

@@ -22,10 +22,15 @@ namespace {
 // The inline of a start run with a tag value and a frame; null otherwise.
 cinline* drawable_inline(ctext::style* r)
 {
-	if (!r || !r->fProperty || r->get_name() != "in" || r->get_content().empty())
+	// Every fit walks all runs of its story: the interface id (which every
+	// inline property carries) sorts out the other runs before the type
+	// test, and the name and content, texts made on each call, come last.
+	if (!r || !r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME)
 		return nullptr;
 	auto* in = dynamic_cast<cinline*>(r->fProperty);
-	return in && in->get_frame() ? in : nullptr;
+	if (!in || !in->get_frame() || r->get_name() != "in" || r->get_content().empty())
+		return nullptr;
+	return in;
 }
 
 // The kit's name of the frame's box in the flow.
@@ -273,12 +278,19 @@ ErrorCode ctextmodel::draw_inlines(PDF* p, chierarchy* frame, ExportState state,
 	// boxes; boxes found then are those of an earlier fit.
 	if (!fText || state != kExport || fBlindMode)
 		return 0;
+	// A long story fitted into many frames is walked once while it holds
+	// no inline frame (and its runs stay as they were).
+	const ctext::styles* runs = &fText->fStyles;
+	if (has_export_state() && ex().fNoInlinesIn == runs && ex().fNoInlinesAt == runs->changes())
+		return 0;
 	const bool onCanvas = p == get_canvas();
 	// The page being drawn: a frame of a master is drawn on each page that
 	// uses the master, and its inline frames with it.
 	const cpage* page = frame->get_drawing_page() ? frame->get_drawing_page() : frame->get_page();
 	clist_iterator<ctext::style> it(&fText->fStyles);
+	bool anyInline = false;
 	for (ctext::style* r = it.first(); r; r = it.next()) {
+		anyInline = anyInline || (r->fProperty && r->fProperty->fInterfaceID == IID_IINLINE_FRAME);
 		cinline* in = drawable_inline(r);
 		if (!in)
 			continue;
@@ -299,6 +311,10 @@ ErrorCode ctextmodel::draw_inlines(PDF* p, chierarchy* frame, ExportState state,
 		item->MoveTo(PMPoint(0.0, e.has_template_prop() ? h : -h));
 		item->export_(p, state, true);
 		PDF_restore(p);
+	}
+	if (!anyInline) {
+		ex().fNoInlinesIn = runs;
+		ex().fNoInlinesAt = runs->changes();
 	}
 	return 0;
 }

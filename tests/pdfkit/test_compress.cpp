@@ -1,0 +1,152 @@
+// Stream compression: every stream the kit writes is deflated once per
+// write, also when the file is linearized (optimize) and when page content
+// is spilled, and the writer copies the compressed bytes as they stand. The
+// output is checked with qpdf, pdfinfo and pdftotext.
+
+#include "pdfkit/kit_deflate.h"
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <regex>
+
+namespace {
+
+const char* const kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+
+// Pages of text in an embedded font, a template drawn on each page; the
+// number of deflate calls the document took.
+uint64_t write_document(const std::string& path, const std::string& docopts, int level, int pages)
+{
+	const uint64_t before = pdfkit::deflate_calls();
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, docopts.c_str());
+	PDF_set_option(p, ("compress=" + std::to_string(level)).c_str());
+	int font = PDF_load_font(p, kSerif, 0, "unicode", "embedding");
+	int tpl = PDF_begin_template_ext(p, 50, 20, "");
+	PDF_rect(p, 0, 0, 50, 20);
+	PDF_stroke(p);
+	PDF_end_template_ext(p, 0, 0);
+	for (int i = 1; i <= pages; ++i) {
+		PDF_begin_page_ext(p, 300, 400, "");
+		PDF_setfont(p, font, 11);
+		for (int line = 0; line < 20; ++line) {
+			PDF_set_text_pos(p, 20, 360 - line * 14);
+			PDF_show(p, ("page " + std::to_string(i) + " line " + std::to_string(line) + " words").c_str());
+		}
+		PDF_fit_image(p, tpl, 200, 20, "");
+		PDF_end_page_ext(p, "");
+	}
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	return pdfkit::deflate_calls() - before;
+}
+
+// The object numbers of the streams in the file that are not qpdf's own
+// (the hint stream of a linearized file), each with its /Filter.
+std::vector<std::pair<int, std::string>> streams_of(const std::string& path)
+{
+	std::string json = kittest::run_ok({ "qpdf", "--json=2", "--json-key=qpdf", path });
+	std::vector<std::pair<int, std::string>> out;
+	// "obj:N 0 R": { "stream": { "dict": { ... } } }
+	std::regex object("\"obj:([0-9]+) 0 R\": \\{\\s*\"stream\": \\{\\s*\"dict\": \\{([^}]*)\\}");
+	for (std::sregex_iterator it(json.begin(), json.end(), object), end; it != end; ++it) {
+		const std::string dict = (*it)[2];
+		if (dict.find("\"/S\"") != std::string::npos)
+			continue;  // the hint stream qpdf makes for a linearized file
+		std::smatch filter;
+		std::regex_search(dict, filter, std::regex("\"/Filter\": \"(/[A-Za-z]+)\""));
+		out.emplace_back(std::stoi((*it)[1]), filter.empty() ? std::string() : filter[1].str());
+	}
+	return out;
+}
+
+std::string stream_data(const std::string& path, int obj, const char* which)
+{
+	return kittest::run_ok({ "qpdf", path, "--show-object=" + std::to_string(obj), which });
+}
+
+TEST(PdfkitCompress, EachStreamDeflatedOncePerWrite)
+{
+	struct row {
+		const char* opts;
+		int level;
+	} rows[] = {
+		{ "optimize=true", 9 },
+		{ "optimize=false", 9 },
+		{ "optimize=true spillthreshold=0", 9 },
+		{ "optimize=true spillthreshold=3000", 6 },
+		{ "optimize=true", 1 },
+	};
+	const int pages = 7;
+	for (const row& r : rows) {
+		SCOPED_TRACE(std::string(r.opts) + " compress=" + std::to_string(r.level));
+		kittest::tempdir dir;
+		const std::string out = dir.file("once.pdf");
+		const uint64_t calls = write_document(out, r.opts, r.level, pages);
+		std::string check = kittest::run_ok({ "qpdf", "--check", out });
+		EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+		EXPECT_NE(kittest::run_ok({ "pdfinfo", out }).find("Pages:           7"), std::string::npos);
+		std::string text = kittest::run_ok({ "pdftotext", out, "-" });
+		EXPECT_NE(text.find("page 7 line 19 words"), std::string::npos);
+		// Every stream of the file is compressed, and each was deflated
+		// exactly once: the pages, the template, the font program and its
+		// ToUnicode map, and no call besides.
+		const auto streams = streams_of(out);
+		EXPECT_GE(streams.size(), static_cast<size_t>(pages + 3));
+		for (const auto& [obj, filter] : streams)
+			EXPECT_EQ(filter, "/FlateDecode") << "object " << obj;
+		EXPECT_EQ(calls, streams.size());
+		// The written bytes are the kit's own deflate of the content: the
+		// writer neither inflated nor deflated them again.
+		for (const auto& [obj, filter] : streams) {
+			const std::string raw = stream_data(out, obj, "--raw-stream-data");
+			const std::string plain = stream_data(out, obj, "--filtered-stream-data");
+			EXPECT_EQ(raw, pdfkit::deflate_bytes(plain, r.level)) << "object " << obj;
+		}
+	}
+}
+
+TEST(PdfkitCompress, LevelZeroWritesPlainStreams)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("plain.pdf");
+	EXPECT_EQ(write_document(out, "optimize=true", 0, 2), 0u);
+	for (const auto& [obj, filter] : streams_of(out))
+		EXPECT_EQ(filter, "") << "object " << obj;
+	EXPECT_NE(kittest::run_ok({ "pdftotext", out, "-" }).find("page 2 line 19 words"), std::string::npos);
+}
+
+TEST(PdfkitCompress, DeflatedDataInflatesToItsInput)
+{
+	// Levels 1 to 9 (two libraries make them): zlib streams (header byte
+	// 0x78) that zlib inflates to the input, 9 the smallest.
+	std::string text;
+	for (int i = 0; i < 2000; ++i)
+		text += "BT /F0 10 Tf 1 0 0 -1 56.693 " + std::to_string(i) + " Tm [<00560053>-68.59<0044>] TJ ET\n";
+	size_t best = text.size();
+	for (int level = 1; level <= 9; ++level) {
+		SCOPED_TRACE(level);
+		const std::string packed = pdfkit::deflate_bytes(text, level);
+		ASSERT_GT(packed.size(), 2u);
+		EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);
+		EXPECT_LT(packed.size(), text.size() / 4);
+		std::string back(text.size() + 16, '\0');
+		uLongf n = back.size();
+		ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &n,
+					  reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+			Z_OK);
+		back.resize(n);
+		EXPECT_EQ(back, text);
+		if (level == 9) {
+			EXPECT_LE(packed.size(), best);
+		}
+		best = std::min(best, packed.size());
+	}
+}
+
+}  // namespace
