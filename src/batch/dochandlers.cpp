@@ -327,7 +327,7 @@ long DataPanelScriptProvider::MatchItems(long eventID, IScriptRequestData* data,
 		[&](handler_frame& frame) {
 			if (!frame.read_string("items", "items", "p_DocumentItems", items))
 				return false;
-			items = normalised_document_path(items);
+			items = items_argument(items);
 			frame.log_string("items (path)", items);
 			return true;
 		},

@@ -48,6 +48,7 @@
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "script/text/textmodel.h"
 #include "script/text/textpositions.h"
 #include "settings/runstate.h"
 #include "services/documentservice.h"
@@ -140,7 +141,8 @@ public:
 		for (XMLNode* c = it.first(); c; c = it.next())
 			if (c->write_as_attribute)
 				attributes.push_back({c->fName, c->content});
-		open("vkt:elementlist", attributes);
+		// The root's name as made ("elementlist" with "xmlschema" off).
+		open(root ? root->fName.c_str() : "vkt:elementlist", attributes);
 	}
 
 	// Settings to the UID translation table.
@@ -683,7 +685,10 @@ public:
 			csection* s = fDoc.fSections->QueryNthSection(i);
 			if (!s)
 				continue;
-			const int32 type = static_cast<int32>(s->fType);
+			// The page-number style (37 to 44), not the numbering type.
+			ClassID style = 37;
+			s->GetStyleInfo(&style);
+			const int32 type = static_cast<int32>(style);
 			put(tag("section")
 					.a("index", num(i))
 					.a("uid", num(s->fUIDRef.fUID.uid))
@@ -1025,15 +1030,18 @@ public:
 			properties(item, story, at);
 		// A report without properties asks for no text content.
 		if (story && !follows && full) {
-			tag content("textcontent");
-			text_sizes(item, story, content);
-			open(content);
-			open("paragraph");
-			open(tag("content").a("parastyle", item->fTextStyle));
-			text(story->get_text(0, -1, ctextmodel::kTaggedText, true));
-			close();
-			close();
-			close();
+			// The text writer's vezi form (a forced line break as "<snl:>",
+			// the paragraph style at the start); its inline frames are
+			// written from the story above.
+			LongintList formats;
+			formats.insert(static_cast<SInt64>(2));
+			std::unique_ptr<XMLNode> content(
+				textmodel::get_xml(story, 0, story->GetPrimaryStoryThreadSpan() - 1, &formats, nullptr, true, nullptr));
+			tag sizes("textcontent");
+			text_sizes(item, story, sizes);
+			for (const element_sink::attr& a : sizes.list)
+				content->add_attr_child(a.name, a.value);
+			node(content.get());
 		}
 		if (!story && item->fImageData && image_shown(item->fImageData))
 			image(item);

@@ -16,23 +16,6 @@ constexpr size_t kPieceSize = 64 * 1024;
 
 std::string escaped(const std::string& value) { return cxml::escape(cstring(value), true, true, true); }
 
-// A CDATA section whose body cannot end it early.
-std::string cdata_section(const std::string& value)
-{
-	std::string out = "<![CDATA[";
-	size_t from = 0;
-	for (;;) {
-		const size_t end = value.find("]]>", from);
-		if (end == std::string::npos)
-			break;
-		out.append(value, from, end + 2 - from);
-		out += "]]><![CDATA[";
-		from = end + 2;
-	}
-	out.append(value, from, std::string::npos);
-	out += "]]>";
-	return out;
-}
 
 bool has_child_elements(const XMLNode* node)
 {
@@ -119,7 +102,7 @@ void text_element_sink::text(const std::string& value)
 void text_element_sink::cdata(const std::string& value)
 {
 	finish_tag();
-	put(cdata_section(value));
+	put(cxml::cdata_section(cstring(value)));
 }
 
 void text_element_sink::comment(const std::string& markup)

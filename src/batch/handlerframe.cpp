@@ -14,6 +14,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "script/runtime/files.h"
 #include "script/runtime/stringlists.h"
 #include "script/xml/xmlscript.h"
 #include "services/coreservices.h"
@@ -178,6 +179,13 @@ cstring normalised_document_path(const cstring& path)
 	if (path.size() > 5 && path[0] == '<')
 		return path;
 	return cfile(path).fullpath();
+}
+
+cstring items_argument(const cstring& items)
+{
+	if (items.size() > 5 && items[0] == '<')
+		return items;
+	return script::script_file(items).fullpath();
 }
 
 bool handler_frame::failed(const char* failLabel)

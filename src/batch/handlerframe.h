@@ -160,6 +160,12 @@ private:
 // it is longer than 5 bytes and begins with "<".
 cstring normalised_document_path(const cstring& path);
 
+// An items argument (the items XML of build and matchItems): text longer
+// than 5 bytes that begins with "<" stays as it is; anything else names a
+// file, taken against the working folder, so that a short text beginning
+// with "<" is read as a file too.
+cstring items_argument(const cstring& items);
+
 // Writes text as the whole content of the file path (through the safe
 // writer: a failure keeps the old file); with makeFolders its missing
 // parent folders are made first. 0, or -1 for a folder or a failed write.

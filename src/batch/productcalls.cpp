@@ -24,7 +24,6 @@
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/files.h"
 #include "services/docregistry.h"
 
 namespace {
@@ -53,11 +52,7 @@ long DataPanelScriptProvider::Build(long eventID, IScriptRequestData* data, long
 		[&](handler_frame& f, cstring& options) {
 			if (!f.read_string("itemsXML", "itemsXML", "p_ItemsXML", items))
 				return false;
-			// Inline XML stays as it is; anything else names a file, taken
-			// against the working folder (so that a short text beginning
-			// with "<" is read as a file too).
-			if (!(items.size() > 5 && items[0] == '<'))
-				items = script::script_file(items).fullpath();
+			items = items_argument(items);
 			f.log_line(cstring(nullptr, "\n      (string) %16s  %s", "items (path)", items.c_str()));
 			return f.read_double("x", "x", "p_X", x) && f.read_double("y", "y", "p_Y", y) &&
 				   f.read_result_path(resultPath) && f.read_string("options", "options", "p_VomraOptions", options);

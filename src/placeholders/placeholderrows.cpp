@@ -395,7 +395,8 @@ int64_t SI_change_tags(cinterpreter& ip, callargs& a)
 }
 
 // The path of the frame's image as it is used, with forward slashes, in
-// the second argument (its kind decides the result's); the argument
+// the second argument (its kind decides the result's); "" when the frame
+// holds no image (none placed, or a file that was not found); the argument
 // unchanged for a null frame.
 int64_t SI_path(cinterpreter& ip, callargs& a)
 {
@@ -405,7 +406,9 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 	if (!ref)
 		return a.value(1);
 	const chierarchy* item = frame::page_item(ref);
-	std::string path = item && item->fImageData ? std::string(item->fImageData->get_path()) : std::string();
+	std::string path = item && item->fImageData && item->fImageData->has_image()
+		? std::string(item->fImageData->get_path())
+		: std::string();
 	std::replace(path.begin(), path.end(), '\\', '/');
 	a.write_text(1, path);
 	return a.value(1);

@@ -277,8 +277,10 @@ IProductsServiceUtils::simple::simple(int32 theID, const PMString& theName, cons
 
 int32 IProductsServiceUtils::simple::spread_from_text(const cstring& s)
 {
-	// The spread-type words of the page-item list, so that a page item of an
-	// XML pool has the side it has in the page-item list ("MIDDLE" is 2).
+	// The spread-type words of the page-item list without "MIDDLE", which
+	// is no word of a page item's own spread type and gives 0.
+	if (s.upper() == "MIDDLE")
+		return SpreadTypesEnum::kUndefined;
 	return SpreadTypesEnum::GetId(s, SpreadTypesEnum::kUndefined);
 }
 

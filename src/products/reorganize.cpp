@@ -447,11 +447,13 @@ ErrorCode reorganization::carry_over(ImportFocus& engine)
 
 	cdocument* doc = document_of_ref(fDocRef);
 	if (fPageOnly >= doc->count_pages()) {
-		// A page without master spread gives the new page none either.
+		// The new page takes the master spread of the old one; a page
+		// without master fails the carry-over (the frames then stay where
+		// they are, as after any failed run).
 		cpage* page = dynamic_cast<cpage*>(pageRef.get_data());
-		if (!page)
+		cmasterspread* master = page ? page->get_masterspread() : nullptr;
+		if (!master)
 			return -1;
-		cmasterspread* master = page->get_masterspread();
 		idtype id, active;
 		cstring s;
 		PMRect_ rc;
@@ -460,7 +462,7 @@ ErrorCode reorganization::carry_over(ImportFocus& engine)
 		IPageTemplatesModelServiceUtils::get_pageinfo(pageRef, kPageInfoActivated, active, s, rc, r);
 		StringList bkLayers;
 		IPageTemplatesModelServiceUtils::get_pageinfo(pageRef, kPageInfoBkLayers, bkLayers);
-		const UIDRef created = fSrv->create_page(fPageOnly + 1, master ? master->get_uidref().fUID : UID(), UID(), 0,
+		const UIDRef created = fSrv->create_page(fPageOnly + 1, master->get_uidref().fUID, UID(), 0,
 			"remaining products after page reorganizating");
 		if (!created) {
 			bkLayers.clear(true);

@@ -6,12 +6,18 @@
 // frame operations are not examined: a step that fails leaves its property
 // as it was and the next step runs.
 //
-// Angles are set to the stored angle. The group corner is the top-left
+// The frame is skewed by 360 minus the stored skew angle: the record holds
+// the page item's own angle, which the skew function takes with the
+// opposite sign. The rotation is set to the stored angle itself: the rotate
+// function takes the page item's own angle, so 360 minus it would turn the
+// frame the other way (a frame stored at 30 degrees would come back at
+// 330). The group corner is the top-left
 // corner of the group's members that are no continuation frames, measured
 // when the first frame of the group is reached; it is needed only for
 // relative positions, so a frame outside any group skips those (with a log
 // line) and gets everything else.
 
+#include <cmath>
 #include <map>
 
 #include "base/corestate.h"
@@ -98,11 +104,12 @@ void apply_one(const UIDRef& ref, const FrameInfos& r, int32 flags, std::map<int
 	const PMRect_ first = box_of(ref);
 
 	if (flags & FI::kApplyFrameSkew) {
+		const double applied = 360.0 - d(r.frameSkew);
 		wlog("# applyFrameInfo Frame %ld: Applying skew, got %2f from database, applying %2f\n", uid, d(r.frameSkew),
-			d(r.frameSkew));
-		// The record holds the page item's own skew angle, which the skew
-		// function takes with the opposite sign.
-		frame::skew(ref, -r.frameSkew, false);
+			applied);
+		// Reduced to one turn (the same skew), so that the frame reads back
+		// the angle it was stored with.
+		frame::skew(ref, static_cast<float>(std::remainder(applied, 360.0)), false);
 	}
 	if (flags & FI::kApplyWidth) {
 		const PMRect_ now = box_of(ref);

@@ -56,12 +56,22 @@ ErrorCode warn(ErrorCode code, const char* what)
 	return code;
 }
 
+// The id of a row that needs at least minimum arguments: 1115 with fewer,
+// before anything is resolved (the row's warning line follows), else as
+// resolve_id.
+ErrorCode resolve_id_of(const callargs& a, cstring& id, int minimum)
+{
+	if (a.count() < minimum)
+		return kParameterMissingErr;
+	return resolve_id(a, id);
+}
+
 // A string row: resolve the id, ask, answer the text or no string.
 template <class Ask>
-int64_t string_row(cinterpreter& ip, callargs& a, const char* what, Ask&& ask)
+int64_t string_row(cinterpreter& ip, callargs& a, const char* what, Ask&& ask, int minimum = 0)
 {
 	cstring id, out;
-	ErrorCode e = resolve_id(a, id);
+	ErrorCode e = resolve_id_of(a, id, minimum);
 	if (e == 0)
 		e = ask(id, out);
 	if (warn(e, what) != 0)
@@ -104,8 +114,9 @@ int64_t PS_get_publication_path(cinterpreter& ip, callargs& a)
 int64_t PS_get_property(cinterpreter& ip, callargs& a)
 {
 	const cstring name = text_arg(a, 1);
-	return string_row(ip, a, "get document property from server",
-		[&](const cstring& id, cstring& out) { return ::publication::get_property(id, name, out); });
+	return string_row(
+		ip, a, "get document property from server",
+		[&](const cstring& id, cstring& out) { return ::publication::get_property(id, name, out); }, 2);
 }
 
 int64_t PS_get_label(cinterpreter& ip, callargs& a)
@@ -114,12 +125,12 @@ int64_t PS_get_label(cinterpreter& ip, callargs& a)
 		[](const cstring& id, cstring& out) { return ::publication::get_property(id, "label2", out); });
 }
 
-// A code row: resolve the id, then act.
+// A code row of at least minimum arguments: resolve the id, then act.
 template <class Act>
-int64_t code_row(callargs& a, const char* what, Act&& act)
+int64_t code_row(callargs& a, const char* what, int minimum, Act&& act)
 {
 	cstring id;
-	ErrorCode e = resolve_id(a, id);
+	ErrorCode e = resolve_id_of(a, id, minimum);
 	if (e == 0)
 		e = act(id);
 	return warn(e, what);
@@ -127,23 +138,19 @@ int64_t code_row(callargs& a, const char* what, Act&& act)
 
 int64_t PS_set_property(cinterpreter&, callargs& a)
 {
-	return code_row(a, "write document property to server.",
+	return code_row(a, "write document property to server.", 3,
 		[&](const cstring& id) { return ::publication::set_property(id, text_arg(a, 1), text_arg(a, 2)); });
 }
 
 int64_t PS_set_label(cinterpreter&, callargs& a)
 {
-	return code_row(a, "write document label to server",
+	return code_row(a, "write document label to server", 2,
 		[&](const cstring& id) { return ::publication::set_property(id, "label2", text_arg(a, 1)); });
 }
 
 int64_t PS_set_parameter(cinterpreter&, callargs& a)
 {
-	// A parameter without a value is the server write's own failure: it is
-	// logged as one.
-	return code_row(a, "write document parameters to server", [&](const cstring& id) -> ErrorCode {
-		if (a.count() < 3)
-			return kParameterMissingErr;
+	return code_row(a, "write document parameters to server", 3, [&](const cstring& id) -> ErrorCode {
 		const int32 count = 1 + (a.count() > 3 ? 1 : 0) + (a.count() > 4 ? 1 : 0);
 		return ::publication::set_parameter(id, text_arg(a, 1), count, text_arg(a, 2), text_arg(a, 3), text_arg(a, 4));
 	});
@@ -151,9 +158,14 @@ int64_t PS_set_parameter(cinterpreter&, callargs& a)
 
 int64_t PS_set_document_workflow_status(cinterpreter&, callargs& a)
 {
-	return code_row(a, "write document workflow status to server", [&](const cstring& id) {
-		return ::publication::set_document_workflow_status(id, text_arg(a, 1), text_arg(a, 2));
-	});
+	cstring id;
+	ErrorCode e = resolve_id_of(a, id, 2);
+	if (e == 0)
+		e = ::publication::set_document_workflow_status(id, text_arg(a, 1), text_arg(a, 2));
+	// This row's warning has no "to" after "trying".
+	if (e != 0)
+		wlog("# Warning! Error '%ld' when trying write document workflow status to server\n", static_cast<long>(e));
+	return e;
 }
 
 int64_t PS_get_tree(cinterpreter& ip, callargs& a)
@@ -287,12 +299,14 @@ const INTRINSIC kServerIntrinsics[] = {
 	{"publication::get_rootpublication_id", PS_get_rootpublication_id, string_},
 	{"publication::get_publication_id", PS_get_publication_id, string_},
 	{"publication::get_publication_path", PS_get_publication_path, string_},
-	{"publication::set_property", PS_set_property, int_, 3, kParameterMissingErr},
-	{"publication::get_property", PS_get_property, string_, 2, 0},
-	{"publication::set_label", PS_set_label, int_, 2, kParameterMissingErr},
+	// The rows with a fewest argument count check it themselves: a call with
+	// fewer writes its warning line.
+	{"publication::set_property", PS_set_property, int_},
+	{"publication::get_property", PS_get_property, string_},
+	{"publication::set_label", PS_set_label, int_},
 	{"publication::get_label", PS_get_label, string_},
-	{"publication::set_parameter", PS_set_parameter, int_, 2, kParameterMissingErr},
-	{"publication::set_document_workflow_status", PS_set_document_workflow_status, int_, 2, kParameterMissingErr},
+	{"publication::set_parameter", PS_set_parameter, int_},
+	{"publication::set_document_workflow_status", PS_set_document_workflow_status, int_},
 	{"publication::get_tree", PS_get_tree, int_},
 	{"publication::collect_documents", PS_collect_documents, int_},
 	{"publication::get_master_documents", PS_get_master_documents, int_},

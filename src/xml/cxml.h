@@ -172,6 +172,11 @@ public:
 	// to what it writes, so what is written reads back as the same tree, less
 	// the characters left out.
 	static cstring escape(const cstring& str, bool escapeAll, bool escapeNewLines, bool utf8str);
+	// A CDATA section holding UTF-8 text as the tree writers write one: what
+	// XML cannot hold left out (with the log line of escape), "]]>" split and
+	// a carriage return standing between two sections as a reference, so
+	// that the section reads back as the text.
+	static cstring cdata_section(const cstring& text);
 	// Leaves out of text, in place, what the writers leave out of UTF-8 text
 	// (see escape); the number of characters and stray bytes left out.
 	static size_t leave_out_non_xml(std::string& text);

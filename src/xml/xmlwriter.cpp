@@ -590,6 +590,14 @@ cstring cxml::escape(const cstring& str, bool escapeAll, bool, bool utf8str)
 	return out;
 }
 
+cstring cxml::cdata_section(const cstring& text)
+{
+	size_t dropped = 0;
+	const std::string body = safe_cdata_body(text, true, dropped);
+	log_dropped(dropped, "an XML text");
+	return cstring(kCDATAOpen + body + kCDATAClose);
+}
+
 size_t cxml::leave_out_non_xml(std::string& text)
 {
 	return drop_non_xml_chars(text, true);

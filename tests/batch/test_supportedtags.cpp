@@ -87,8 +87,10 @@ TEST(SupportedTags, StoryTextsGoThroughTheFilter)
 		std::unique_ptr<XMLNode> xml(textmodel::get_xml(frame->fTextData, 0, -1, &formats, nullptr, forVEZI, nullptr));
 		ASSERT_TRUE(xml);
 		XMLNode* content = xml->find_subnode("content");
-		ASSERT_TRUE(content && content->fChildren);
-		const std::string text = content->fChildren->first()->content;
+		ASSERT_TRUE(content);
+		// The text is the content's CDATA section.
+		EXPECT_TRUE(content->isCDATA);
+		const std::string text = content->content;
 		EXPECT_EQ(forVEZI ? "<saved:>abc" : "<report:>abc", text);
 	}
 }

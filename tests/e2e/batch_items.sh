@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Item matching through call files on documents built from pool B: the
 # items report after the comparison (page templates, states, page items and
-# groups), its failures (no item list, no scope, a page that is not there)
-# and the unsupported PDF-profile call.
+# groups), its failures (no item list, no scope, a page that is not there),
+# the unsupported PDF-profile call and short items values read as files.
 set -uo pipefail
 bin=$1
 src=$2
@@ -75,5 +75,22 @@ s="$W/s.xml"
 run spread 14 "$(match SPREAD 1 '<items><item><ID>14</ID></item></items>' "!$s")"
 all "spread" 'test "$rc" = 0;res matchItems 0
 test "$(status $s | tr " " "\n" | grep -v "^pagetemplate/" | paste -sd" ")" = "product/14/normal"'
+
+# 4. Short items values: five bytes or fewer name a file in the working
+# folder even when they begin with "<" (538632 while there is none, the
+# file's list once it exists); longer text that begins with "<" is the list.
+cd "$W" || exit 1
+printf '<items><item><ID>2</ID></item></items>' >"$W/<i>"
+short_row() { # NAME ITEMS RESULT
+	run "short_$1" 2 "$(match PAGE 0 "$2" "!$W/short_$1.xml")"
+	check "short items $1: result $3" res matchItems "$3"
+}
+short_row four '<a/>' 538632
+short_row five '<a/>x' 538632
+short_row file '<i>' 0
+short_row text '<items><item><ID>1</ID></item></items>' 0
+check "short items file: the file's list" test "$(status "$W/short_file.xml")" = "pagetemplate/1/normal product/1/removed product/2/normal"
+check "short items text: the text's list" test "$(status "$W/short_text.xml")" = "pagetemplate/1/normal product/1/normal product/2/removed"
+cd - >/dev/null || exit 1
 
 finish

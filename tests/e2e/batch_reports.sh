@@ -82,18 +82,22 @@ test "$(grep -c "^vomraapi::setNotes, arguments: -\?[0-9]*, result: -1199$" $CHE
 res getPlaceholders 0;test "$(x $W/ph.xml "name(/*)")" = vkt:placeholderlist'
 
 # The element report of a document whose name holds a "ü": the character
-# as a hexadecimal entity and no byte above 127; an unknown content word
-# gives 538659 and no file.
+# as a hexadecimal entity and no byte above 127; with "xmlschema" off the
+# root is "elementlist" without namespace attributes; an unknown content
+# word gives 538659 and no file.
 elements() { # options, file
 	echo "<call method=\"getElements\" ignoreError=\"1\"><path></path><scope>DOCUMENT</scope><parent>0</parent><options>$1</options><tmpFile>!$2</tmpFile></call>"
 }
 entity() { grep -qF 'documentName="Gr&#xFC;&#xDF;e.vezi"' "$1"; }
 u="$W/Gr"$'\xc3\xbc\xc3\x9f'"e.vezi"
 cp "$src/examples/one-page.vezi" "$u"
-calls "$W/c.xml" "$(elements '' "$W/e.xml")" "$(elements 'content:foo' "$W/foo.xml")"
+calls "$W/c.xml" "$(elements '' "$W/e.xml")" "$(elements 'xmlschema:off' "$W/plain.xml")" \
+	"$(elements 'content:foo' "$W/foo.xml")"
 rm -f "$W/main.txt"
 vomra -i "$u" -j "$W/c.xml" -o "$W/o.pdf" -v "$W/main.txt"
 all "element report" 'test "$rc" = 0;res getElements 0;entity $W/e.xml;ascii $W/e.xml
+test "$(x $W/e.xml "name(/*)")" = vkt:elementlist
+test "$(x $W/plain.xml "name(/*)") $(x $W/plain.xml "count(/*/elements)")" = "elementlist 1";! grep -q "xmlns" $W/plain.xml
 res getElements 538659;test ! -e $W/foo.xml'
 
 # 4. Group moves, one run each.

@@ -152,13 +152,23 @@ xmlrun 'printf ("a=%d\n", frame::apply_frame_info (0, A, 8, 64 + 15));'
 check "xml script tags: nothing found" inlog "# loadFrameInfo Error: No frame infos found for frame with UID 100 - skipping frame"
 
 # --- 7. angles ---
+# The round trip that fixes the signs: a frame rotated by 30 and skewed by
+# 15 is written, reset and restored, and reads back both angles and the
+# size of its box (its place is the position flags' business). The record
+# holds the page item's own angles: the skew function takes the opposite
+# sign, so the skew is applied as 360 minus the stored angle; the rotate
+# function takes the item's own angle, so the rotation is applied as stored
+# (360 minus it would give 330, the frame turned the other way).
 rm -f "$FI"
 xmlrun 'frame::rotate (A, 30.0); frame::skew (A, 15.0); printf ("before %.4f %.4f ", frame::get_rotate (A), frame::get_skew (A));
+	frame::bbox (A, &x, &y, &r, &b); printf ("size %.2f %.2f ", r - x, b - y);
 	frame::write_frame_info (0, A); frame::rotate (A, 0.0); frame::skew (A, 0.0);
 	printf ("a=%d ", frame::apply_frame_info (0, A, 512 + 1024));
-	printf ("after %.4f %.4f\n", frame::get_rotate (A), frame::get_skew (A));'
-check "angles: restored" has "before 30.0000 15.0000 a=0 after 30.0000 15.0000"
+	printf ("after %.4f %.4f ", frame::get_rotate (A), frame::get_skew (A));
+	frame::bbox (A, &x, &y, &r, &b); printf ("size %.2f %.2f\n", r - x, b - y);'
+check "angles: restored" has "before 30.0000 15.0000 size 111.60 93.30 a=0 after 30.0000 15.0000 size 111.60 93.30"
 check "angles: rotation line" inlog "# applyFrameInfo Frame 100: Applying frame rotation, got 30.000000 from database, applying 30.000000"
+check "angles: skew line" inlog "# applyFrameInfo Frame 100: Applying skew, got -15.000000 from database, applying 375.000000"
 
 # --- 8. bad input ---
 rm -f "$FI"

@@ -57,6 +57,18 @@ frow one 'printf ("%d %d [%s] [%s]\n", placeholder::load (g, 0, -2), placeholder
 check "one: one image" test "$(images)" = 1
 check "one: Apple in the PDF" sh -c "pdftotext '$W/o.pdf' - | grep -qx Apple"
 
+# placeholder::path: the empty text while the frame holds no image (none
+# placed, a file that was not found, a text frame); the image's path once
+# one is loaded, as text and as a String.
+path_row() { # NAME FRAME SETUP WANT
+	frow "path_$1" "$3 strcpy (p, \"old\"); printf (\"path=[%s]\\n\", placeholder::path ($2, p));" "path=[$4]"
+}
+path_row none g '' ''
+path_row missing g 'frame::image (g, "/nonexistent/x.png");' ''
+path_row found g "frame::image (g, \"$img\");" "$img"
+path_row text t '' ''
+frow path_string "frame::image (g, \"$img\"); { String s = string::alloc (); printf (\"path=[%s]\\n\", placeholder::path (g, s)); }" "path=[$img]"
+
 # 2. The group's members in the order of their sequence numbers; the member
 # without a row keeps its text.
 frow two 'printf ("%d\n", placeholder::load (q, 0, -2)); k = itemlist::alloc (); frame::group_content (q, k);

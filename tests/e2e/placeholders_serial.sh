@@ -40,7 +40,7 @@ row two 0 "$O" "$(call "$W/d/ind.xml")" \
 	"# Individualization '$W/d/A-B_C.vezi'" "# Individualization '$W/d/X-Y.vezi' done."
 check "two: -1" sh -c "grep -qx -- -1 '$W/log'"
 for c in A-B_C:B/C X-Y:Y; do
-	check "two: ${c%%:*}.vezi saved with its text" grep -qF "&gt;${c#*:}&lt;qz:&gt;" "$W/d/${c%%:*}.vezi"
+	check "two: ${c%%:*}.vezi saved with its text" test "$(xmllint --xpath "count(//content[contains(., '>${c#*:}<qz:>')])" "$W/d/${c%%:*}.vezi")" = 1
 	check "two: ${c%%:*}.vezi saved with its image" grep -qF "$img" "$W/d/${c%%:*}.vezi"
 done
 check "two: source unchanged" cmp -s "$W/s/S.vezi" "$src/tests/fixtures/vezi/placeholders/serial.vezi"

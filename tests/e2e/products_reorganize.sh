@@ -12,9 +12,10 @@ source "$src/tests/e2e/lib/common.sh"
 setup
 source "$src/tests/e2e/lib/pool_b.sh"
 
-# reorg NAME COUNT BODY: builds products 1..COUNT, then runs BODY inside a
-# script that knows d (the established list), p(i), frame_of (text, f) and
-# ends by listing the frames.
+# reorg NAME COUNT BODY: builds products 1..COUNT (onto REORG_DOC when set,
+# else onto the program's new document, whose page has no master), then runs
+# BODY inside a script that knows d (the established list), p(i), frame_of
+# (text, f) and ends by listing the frames.
 reorg() {
 	local name=$1 count=$2 body=$3
 	mkdir -p "$W/$name"
@@ -56,7 +57,9 @@ int main ()
 	return 0;
 }
 EOF
-	vomra -c "$W/conn.xml" -l b -v "$W/$name.log" -p "$W/$name/items.xml" -e "$W/$name/t.c"
+	local -a doc=()
+	[ -n "${REORG_DOC:-}" ] && doc=(-i "$REORG_DOC")
+	vomra -c "$W/conn.xml" -l b -v "$W/$name.log" "${doc[@]}" -p "$W/$name/items.xml" -e "$W/$name/t.c"
 	cp "$W/log" "$W/$name.out"
 }
 frames() { grep '^frame ' "$W/$1.out"; }
@@ -92,15 +95,32 @@ check "moved: result 0" grep -qxF "result 0" "$W/moved.out"
 check_frames moved 5 "1 50 50 P1 Layer 1" "1 160 50 P3 Layer 1" "1 270 50 P4 Layer 1" "1 50 110 P5 Layer 1" \
 	"1 160 110 P2 Layer 1"
 
-# 4. Page mode: a widened P1 takes a row of its own; what no longer fits on
-# page 1 goes to a new page 2 at (0, 0), (1, 1), back on its layer.
-reorg page 13 'frame::resize (f1, 310.0, 40.0); printf ("result %d\n", productlist::reorganize (0, 0, 0, 1)); page::get_info (0, 2, "id", &n); printf ("page2 %d\n", n);'
+# 4. Page mode on a page with a master: a widened P1 takes a row of its
+# own; what no longer fits on page 1 goes to a new page 2 with that master at
+# (0, 0), (1, 1), back on its layer. Without a master no such page can be
+# made: the run fails and every frame stays where it was.
+cat >"$W/master.vezi" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="master.vezi">
+ <settings last_used_uid="500" pageelements_shown="0" default_pagewidth="600" default_pageheight="800" facing_pages="false" first_page_type="right"/>
+ <layers><layer name="Layer 1" uid="120" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>
+ <pages><page uid="160" num="0" width="600" height="800" pagetemplate="0" section_index="0"/></pages>
+ <masters><master id="170" prefix="A" name="Master" width="600" height="800" pagenum="1" parentid="0"><used_in><page id="0"/></used_in></master></masters>
+</vkt:elementlist>
+EOF
+page_body='frame::resize (f1, 310.0, 40.0); printf ("result %d\n", productlist::reorganize (0, 0, 0, 1)); page::get_info (0, 2, "id", &n); printf ("page2 %d\n", n); printf ("master1 [%s] master2 [%s]\n", page::get_masterpage (1), page::get_masterpage (2));'
+REORG_DOC=$W/master.vezi reorg page 13 "$page_body"
+check "page: page 2 takes the master of page 1" grep -qxF "master1 [A-Master] master2 [A-Master]" "$W/page.out"
 check "page: result 0" grep -qxF "result 0" "$W/page.out"
 check "page: page 2 takes template 1" grep -qxF "page2 1" "$W/page.out"
 check_frames page 13 "1 50 50 P1 Layer 1" "1 50 110 P2 Layer 1" "1 160 110 P3 Layer 1" "1 270 110 P4 Layer 1" \
 	"1 50 170 P5 Layer 1" "1 160 170 P6 Layer 1" "1 270 170 P7 Layer 1" "1 50 230 P8 Layer 1" "1 160 230 P9 Layer 1" \
 	"1 270 230 P10 Layer 1" "1 50 400 P11 Layer 1" "2 0 0 P12 Layer 1" "2 1 1 P13 Layer 1"
 check "page: log" grep -qxF "# Reorganizing page 1" "$W/page.log"
+reorg nomaster 13 "$page_body"
+check "nomaster: result -1" grep -qxF "result -1" "$W/nomaster.out"
+check "nomaster: no page 2" test "$(frames nomaster | grep -c '^frame 2 ')" = 0
+check_frames nomaster 13 "1 50 50 P1 Layer 1" "1 50 400 P11 Layer 1"
 
 # 5. A failing product ends the run; every frame stays where it was, on its
 # own layer.

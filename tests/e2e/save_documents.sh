@@ -139,6 +139,38 @@ check "structure: element 201 path box" test "$(x "string($e/bbox/rect[2]/@x)") 
 check "structure: chain follower" test "$(b 'count(//element[@id=202]/textcontent)') $(b 'string(//element[@id=213]/@chainParentID)') $(b 'string(//element[@id=213]/@seq)') $(b 'count(//element[@id=213]/textcontent)')" = "1 202 1 0"
 check "structure: right page item in its spread" test "$(b 'string(//element[@id=220]/bbox/rect[1]/@x)') $(b 'string(//element[@id=220]/bbox/rect[2]/@x)') $(b 'string(//element[@id=220]/area/rect/@x)')" = "456.4449 456.9449 456.4449"
 
+# A section's page-number style and a forced line break are saved as the
+# element list writes them and read back: the page strings stay "i" and "B"
+# (the style, not the numbering type), the break is "<snl:>".
+cp "$src/tests/fixtures/vezi/save/sections.vezi" "$W/sec.vezi"
+cat >"$W/pagestr.c" <<'EOF'
+int main ()
+{
+	ItemList l = itemlist::allframes ();
+	ItemRef f = item::alloc ();
+	char s[64];
+	int i;
+	for (i = 0; i < itemlist::length (l); i++) {
+		itemlist::get (l, f, i);
+		page::get_str (s, f, 1, 0);
+		printf ("[%s]", s);
+	}
+	printf ("\n");
+	return 0;
+}
+EOF
+run -i "$W/sec.vezi" -o "$W/sec.pdf" --save "$W/sec-s.vezi"
+check "sections: saved" test "$rc" = 0
+sx() { xmllint --xpath "$1" "$W/sec-s.vezi" 2>/dev/null; }
+check "sections: the style words" test "$(sx 'string(//section[@index=0]/@type)') $(sx 'string(//section[@index=1]/@type)')" = "roman_lower letters_upper"
+check "sections: the forced line break" test "$(sx 'string(//element[@id=201]/textcontent/paragraph/content)')" = "First line<snl:>second line on page <0x0018>"
+check "sections: the content form" test "$(sx 'string(//element[@id=201]/textcontent/paragraph/@seq)') $(sx 'string(//element[@id=201]/textcontent/paragraph/content/@format)')" = "0 tagged"
+check "sections: a CDATA section" grep -qF '<![CDATA[First line<snl:>second line' "$W/sec-s.vezi"
+run -i "$W/sec-s.vezi" -o "$W/sec2.pdf" -e "$W/pagestr.c"
+check "sections: the page strings read back" has "[i][B]"
+check "sections: the same text" cmp -s <(pdftotext -layout "$W/sec.pdf" -) <(pdftotext -layout "$W/sec2.pdf" -)
+check "sections: the break as a line" test "$(pdftotext -layout "$W/sec2.pdf" - | head -2 | paste -sd'|')" = "First line|second line on page 1"
+
 # 3. --autosave rewrites the input; with --save the input stays.
 cp "$src/examples/one-page.vezi" "$W/a.vezi"
 run -i "$W/a.vezi" -o "$W/auto1.pdf" --autosave

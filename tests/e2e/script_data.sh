@@ -89,13 +89,13 @@ check "assetget: error page not stored" test "$(cat "$S/keep.jpg")" = old
 check "assetget: request path and credentials" grep -qF "GET /api/assets/Folder%20One/a&b.jpg $AUTH" "$W/requests"
 check "assetget: no credentials in the URL or the log" sh -c "! grep -q 'p@ss' '$W/requests' '$W/assetget.log'"
 : >"$W/requests"
-echo '<vezi/>' >"$S/doc.vezi"
+echo '<vezi/>' >"$S/doc.qzml"
 echo x >"$S/doc.qqq"
-row assetput 0 "" "printf (\"put=%d \", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/a//b/\", \"$S/doc.vezi\")); printf (\"unknown=%d\\n\", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/c\", \"$S/doc.qqq\"));" \
+row assetput 0 "" "printf (\"put=%d \", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/a//b/\", \"$S/doc.qzml\")); printf (\"unknown=%d\\n\", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/c\", \"$S/doc.qqq\"));" \
 	"put=0 unknown=1" "No mime type found for extension 'qqq'"
 check "assetput: folders a and a/b, then the file" test "$(cut -d' ' -f1,2 "$W/requests" | head -4 | tr '\n' ' ')" = \
-	"POST /api/assets/a POST /api/assets/a/b POST /api/assets/a//b//doc.vezi PUT /api/assets/a//b//doc.vezi "
-check "assetput: file as text/xml" grep -qF "PUT /api/assets/a//b//doc.vezi $AUTH text/xml 8" "$W/requests"
+	"POST /api/assets/a POST /api/assets/a/b POST /api/assets/a//b//doc.qzml PUT /api/assets/a//b//doc.qzml "
+check "assetput: file as text/vezi" grep -qF "PUT /api/assets/a//b//doc.qzml $AUTH text/vezi 8" "$W/requests"
 check "assetput: folder made for an unknown type" grep -q "POST /api/assets/c " "$W/requests"
 check "assetput: nothing sent for the unknown type" sh -c "! grep -q doc.qqq '$W/requests'"
 

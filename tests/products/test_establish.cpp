@@ -129,6 +129,22 @@ TEST(Establish, EarlyEnds)
 		list.clear(true);
 	}
 
+	// A list of page templates only: the steps' -127 (no entry has a page
+	// item), not the 0 the edge cases name for it.
+	{
+		PS::products list;
+		for (int32 id : {1, 2}) {
+			PS::product* t = new_product(id, 0);
+			t->fType = PS::product::kPageTemplate;
+			list.insert(t, -1);
+		}
+		cstring err;
+		EXPECT_EQ(PS::establish_products(&list, err, docRef, 1, "", 0, 0, 0, 0, false, "", nullptr, ""), -127);
+		EXPECT_NE(std::string(err.c_str()).find("\r\rError -127"), std::string::npos);
+		log.take();
+		list.clear(true);
+	}
+
 	// The readable forms of ignored layers, in one line.
 	PS::EstablishData edata(UIDRef::gNull);
 	edata.ignoreLayers.insert(new cstring("ab++#--exceptLayer 2"), -1);

@@ -123,11 +123,12 @@ struct pool_b {
 		}
 		rows += pageitem_row(120, "Big", 400, 400);
 		// Middle page items with their variants: 130 has a left variant,
-		// 133 only a middle one, which is a middle page item itself.
-		rows += pageitem_row(130, "Middle", 10, 10, "middle", 131, 132, 0);
+		// 133 only a middle one, which is a middle page item itself. The
+		// words are "UNISEX" and "MITTE" ("MIDDLE" names no side here).
+		rows += pageitem_row(130, "Middle", 10, 10, "unisex", 131, 132, 0);
 		rows += pageitem_row(131, "Middle left", 20, 20, "left");
 		rows += pageitem_row(132, "Middle middle", 30, 30, "MITTE");
-		rows += pageitem_row(133, "Middle only", 10, 10, "Middle", 0, 132, 0);
+		rows += pageitem_row(133, "Middle only", 10, 10, "Mitte", 0, 132, 0);
 		replace_once(items, "</pageitems>", rows + "</pageitems>");
 		std::ofstream(dir.file("pageitems.xml")) << items;
 

@@ -270,7 +270,8 @@ TEST(Products, SimpleWordsAndBuildMarker)
 		const char* spread;
 		const char* kind;
 		int32 spreadID, kindID;
-	} cases[] = {{"MIDDLE", "table", 2, 1}, {"mitte", "Snippet", 2, 2}, {"Rechts", "frames", 3, 0},
+	} cases[] = {{"MIDDLE", "table", 0, 1}, {"middle", "", 0, 0}, {"Unisex", "", 2, 0}, {"mitte", "Snippet", 2, 2},
+		{"Rechts", "frames", 3, 0},
 		{"fortsetzung_links", "x", 4, 0}, {"continue", "", 5, 0}, {"CONTINUE_RIGHT", "FRAME", 6, 0}};
 	for (const auto& c : cases) {
 		const PS::simple s(1, "n", "", PMRect_(), c.spread, 0, 0, 0, 0, c.kind, 3, 0, 0);

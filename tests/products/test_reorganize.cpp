@@ -1,5 +1,6 @@
 // Reorganizing built documents: locked layers and frames come back locked,
-// the working layer goes, a failure keeps the frames on their layers; and
+// the working layer goes, a failure keeps the frames on their layers, page
+// mode carries what no longer fits to a new page only with a master; and
 // the comparison of the data pool's list with the document's products.
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "../common/main_log.h"
 #include "document/clayer.h"
+#include "document/cmasterspread.h"
+#include "document/cpage.h"
 #include "built_pool.h"
 #include "products/productsservice.h"
 #include "script/item/itemscript.h"
@@ -289,4 +292,83 @@ TEST(Reorganize, WithTheGoOnFlagAFailureIsReportedAndTheRestPlaced)
 	EXPECT_EQ(left_top(frame_of(built.docRef, 5)), PMPoint(270, 50));
 	EXPECT_EQ(layer::count(built.docRef), 1);
 	PS::release_productlist(got, true);
+}
+
+namespace {
+
+// Page mode on the only page of a document holding products 1 to 13 (the
+// page is full), with product 14 inserted in front of them: what no longer
+// fits is carried over. The built page has no master unless one is given.
+struct overflowing_page {
+	testutil::build_env env;
+	testutil::built_document built{13};
+	ErrorCode result = -2;
+	cstring errmess;
+	explicit overflowing_page(bool withMaster)
+	{
+		if (built.built != 0)
+			return;
+		if (withMaster) {
+			cdocument* d = built.doc;
+			auto* master = new cmasterspread(UIDRef(&d->fDB, d->fDB.get_next_uid()), "A", "Master",
+				PMPoint(600, 800), 1, UID());
+			d->get_page(0)->set_masterspread(master, true, 0);
+		}
+		clist* got = PS::get_products_of_document(built.docRef, 1, UIDRef::gNull, true);
+		auto* list = static_cast<PS::products*>(got);
+		P* inserted = product_of(14, P::kInsertion, 114);
+		list->insert(inserted, 0);
+		int32 failed = -1;
+		ErrorCode realErr = 0;
+		result = PS::reorganize(built.docRef, UIDRef::gNull, 1, *list, 0x10000, errmess, failed, nullptr, false,
+			realErr, "", true);
+		PS::release_productlist(got, true);
+	}
+};
+
+}  // namespace
+
+TEST(Reorganize, PageModeCarriesTheRestToANewPageWithTheMaster)
+{
+	overflowing_page run(true);
+	ASSERT_EQ(run.built.built, 0) << run.built.errmess.c_str();
+	ASSERT_EQ(run.built.doc->count_pages(), 2);
+	cmasterspread* master = run.built.doc->get_page(0)->get_masterspread();
+	ASSERT_NE(master, nullptr);
+	EXPECT_EQ(run.result, 0) << run.errmess.c_str();
+	EXPECT_EQ(run.built.doc->get_page(1)->get_masterspread(), master);
+	EXPECT_EQ(layer::count(run.built.docRef), 1);
+	// Product 14 took the page; the products that no longer fitted went to
+	// the new page from its left-top on, one point apart, on their layer.
+	PS* srv = PS::init();
+	const auto page_of = [&](int32 n) { return srv->get_page_num(srv->get_page_ref(frame_of(run.built.docRef, n), false)); };
+	EXPECT_EQ(page_of(14), 1);
+	const UIDRef layer1 = layer::find(run.built.docRef, "Layer 1");
+	std::vector<PMPoint> carried;
+	for (int32 n = 1; n <= 13; ++n)
+		if (page_of(n) == 2) {
+			carried.push_back(left_top(frame_of(run.built.docRef, n)));
+			EXPECT_EQ(srv->get_layer(frame_of(run.built.docRef, n)), layer1) << n;
+		}
+	ASSERT_FALSE(carried.empty());
+	EXPECT_EQ(carried.front(), PMPoint(0, 0));
+	if (carried.size() > 1) {
+		EXPECT_EQ(carried[1], PMPoint(1, 1));
+	}
+}
+
+TEST(Reorganize, PageModeWithoutMasterMakesNoCarryOverPage)
+{
+	overflowing_page run(false);
+	ASSERT_EQ(run.built.built, 0) << run.built.errmess.c_str();
+	EXPECT_EQ(run.result, -1);
+	EXPECT_EQ(run.built.doc->count_pages(), 1);
+	// The failed run keeps every frame, on its layer.
+	const UIDRef layer1 = layer::find(run.built.docRef, "Layer 1");
+	for (int32 n = 1; n <= 13; ++n) {
+		const UIDRef f = frame_of(run.built.docRef, n);
+		ASSERT_TRUE(f) << n;
+		EXPECT_EQ(PS::init()->get_layer(f), layer1) << n;
+	}
+	EXPECT_EQ(layer::count(run.built.docRef), 1);
 }

@@ -33,11 +33,16 @@ TEST(Mime, TypesByLastExtension)
 		const char* type;
 	} rows[] = {
 		{"/x/Summer.JPG", "image/jpeg"},
-		{"doc.vezi", "text/xml"},
+		{"doc.qzml", "text/vezi"},
+		{"doc.vezi", ""},
+		{"a.svg", ""},
 		{"a.indd", "application/x-indesign"},
 		{"a.idml", "application/x-indesign"},
 		{"s.jsx", "text/jscript"},
-		{"t.AAC", "audio/aac"},
+		{"t.AAC", ""},
+		{"t.aac", ""},
+		{"photo.PNG", "image/png"},
+		{"photo.png", "image/png"},
 		{"a.tar.gz", "application/x-gzip"},
 		{"a.pdf", "application/pdf"},
 		{"app.exe.config", "application/xml"},
@@ -49,7 +54,7 @@ TEST(Mime, TypesByLastExtension)
 	};
 	for (const auto& r : rows)
 		EXPECT_EQ(script::mime_type(r.path), r.type) << r.path;
-	EXPECT_EQ(script::kMimeRowCount, 566u);
+	EXPECT_EQ(script::kMimeRowCount, 565u);
 }
 
 TEST(Assets, PathEscapes)

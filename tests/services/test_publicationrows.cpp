@@ -1,7 +1,8 @@
 // The publication rows of scripts without a publishing server and without a
 // document: the document's parameters and root attributes, the products of a
 // document and the drop-down values answer their codes, no string or 0 and
-// write their warning lines.
+// write their warning lines; rows called with too few arguments answer 1115
+// and write theirs too.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,20 @@ TEST(PublicationRows, WithoutServerOrDocument)
 			"# Warning! Error '114' when trying to get document product planning from server\n"},
 		{R"(printf ("%d %d %d", publication::get_parameter_values (), publication::get_parameter_values (0), publication::get_parameter_values (-3));)",
 			"0 0 0", nullptr},
+		// Too few arguments: 1115 before the id is looked up, with the row's
+		// warning line.
+		{R"(printf ("%d", publication::set_property ("D7", "k"));)", "1115",
+			"# Warning! Error '1115' when trying to write document property to server.\n"},
+		{R"(printf ("%d", publication::set_property ());)", "1115",
+			"# Warning! Error '1115' when trying to write document property to server.\n"},
+		{R"(printf ("[%s]", publication::get_property ("D7"));)", "[NULL]",
+			"# Warning! Error '1115' when trying to get document property from server\n"},
+		{R"(printf ("%d", publication::set_label ("D7"));)", "1115",
+			"# Warning! Error '1115' when trying to write document label to server\n"},
+		{R"(printf ("%d", publication::set_parameter ("D7", "n"));)", "1115",
+			"# Warning! Error '1115' when trying to write document parameters to server\n"},
+		{R"(printf ("%d", publication::set_document_workflow_status ("D7"));)", "1115",
+			"# Warning! Error '1115' when trying write document workflow status to server\n"},
 	};
 	for (const row& r : kRows) {
 		MainLog log;
@@ -50,10 +65,15 @@ TEST(PublicationRows, WithoutServerOrDocument)
 		EXPECT_TRUE(o.ok) << r.body;
 		EXPECT_EQ(o.out, r.out) << r.body;
 		const std::string text = log.take();
-		if (r.log)
+		if (r.log) {
 			EXPECT_NE(text.find(r.log), std::string::npos) << r.body << "\n" << text;
-		else
+		} else {
 			EXPECT_EQ(text.find("# Warning!"), std::string::npos) << r.body << "\n" << text;
+		}
+		// Too few arguments stop before the front document's id is asked.
+		if (r.log && std::string(r.log).find("'1115'") != std::string::npos) {
+			EXPECT_EQ(text.find("documentId of front document"), std::string::npos) << r.body << "\n" << text;
+		}
 	}
 }
 

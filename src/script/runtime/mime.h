@@ -9,14 +9,16 @@
 namespace script {
 
 struct mime_row {
-	const char* ext;   // lower case, without the dot
+	const char* ext;   // as the table spells it; sorted byte by byte
 	const char* type;
 };
 extern const mime_row kMimeRows[];
 extern const size_t kMimeRowCount;
 
 // The media type of a file name or path by the text after the last "." of its
-// last component (case does not matter); empty for none.
+// last component, lower-cased and compared byte by byte with the keys (so
+// x.PNG finds "png", while the keys spelt with capitals or holding a dot,
+// such as "AAC" or "dll.config", are never found); empty for none.
 std::string mime_type(const std::string& path);
 
 }  // namespace script

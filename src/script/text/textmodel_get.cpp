@@ -29,6 +29,26 @@ bool is_one_of(int32 f, std::initializer_list<int32> l)
 	return false;
 }
 
+// The control characters of a tagged text that XML cannot hold (the
+// page-number mark 0x18, say) as tagged-text escapes, so that the text
+// survives its CDATA section; tab, line feed and carriage return stay.
+cstring escaped_controls(const cstring& text)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (const char c : static_cast<const std::string&>(text)) {
+		const auto u = static_cast<unsigned char>(c);
+		if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+			char buf[16];
+			std::snprintf(buf, sizeof buf, "<0x%.4X>", static_cast<unsigned>(u));
+			out += buf;
+		} else {
+			out += c;
+		}
+	}
+	return cstring(out);
+}
+
 }  // namespace
 
 cstring get(ctextmodel* story, int32 pos, int32 len, int32 fmt)
@@ -74,22 +94,30 @@ XMLNode* get_xml(ctextmodel* story, int32 pos, int32 len, LongintList* exportFor
 	auto* content = new XMLNode("content", XMLNode::kNormal);
 	for (XMLNode* n : { root, para, content })
 		n->set_unicode_level(unicode_utf8);
+	// Attributes as attribute children too, so that the writers put them
+	// out; the text is the content's own CDATA section.
 	root->insert_child(para);
-	para->add_attr("seq", "0");
+	para->add_attr_child("seq", "0");
 	para->insert_child(content);
-	content->add_attr("format", "tagged");
+	content->add_attr_child("format", "tagged");
+	content->isCDATA = true;
 	const int32 span = story ? story->GetPrimaryStoryThreadSpan() : 0;
 	cstring s = story ? get(story, pos, span - 1, forVEZI ? kExportVEZI : kExportQZ) : cstring();
+	// A story without characters can still hold tags (a text variable of
+	// its own, say): the vezi form keeps them, or the document would lose
+	// them on saving.
+	if (forVEZI && story && span <= 1)
+		s = story->get_text(0, -1, ctextmodel::kTaggedText, true);
 	cxml::set_non_skipable_spaces(s);
 	if (const auto filter = script::get_hooks().tag_filter)
 		filter(s, forVEZI);
 	if (forVEZI) {
 		s.replace_all("<0x000A>", "<snl:>");
-		content->add_cdata_child(s);
-		content->add_attr("parastyle", story ? text::get_parastyle(story, 0, true) : cstring());
+		content->content = escaped_controls(s);
+		content->add_attr_child("parastyle", story ? text::get_parastyle(story, 0, true) : cstring());
 	} else {
 		const char* utf8 = s_TaggedText2UTF8Str(s.c_str());
-		content->add_cdata_child(cstring(utf8 ? utf8 : ""));
+		content->content = cstring(utf8 ? utf8 : "");
 	}
 	if (forVEZI && story) {
 		const auto add = [&](const UIDRef& ref, int32 at) {

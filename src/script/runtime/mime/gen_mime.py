@@ -28,7 +28,7 @@ def main():
             system.setdefault(e.lower(), parts[0])
     rows = {}
     for k in keys:
-        t = given.get(k) or system.get(k)
+        t = given.get(k) or system.get(k.lower())
         if not t:
             sys.exit(f"gen_mime.py: no media type for '{k}'")
         rows[k] = t
