@@ -5,6 +5,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "sdk/sdktypes.h"
 
 class chierarchy;
 class cimg;
