@@ -10,9 +10,10 @@
 # in the build's compile commands (lib/alone.py), in parallel.
 #
 # HEADER_ALONE_SOURCES=1 also compiles each source the build compiles on its
-# own. That takes three to four times as long as the headers, more than a
-# test run on two cores can give, so the test leaves it to a request (a
-# build with VOMRA_UNITY=OFF checks the same):
+# own. That takes two and a half times as long as the headers (on two cores
+# about 7 minutes more than their 3), more than a test run there can give,
+# so the test leaves it to a request (a build with VOMRA_UNITY=OFF checks the
+# same):
 #   HEADER_ALONE_SOURCES=1 ctest -R header_alone
 #
 # Before the real tree the check proves that it fails: on a header planted in
