@@ -20,6 +20,7 @@
 #include "batch/spreadmoves.h"
 #include "batch/pagetemplatecalls.h"
 #include "batch/scopedcall.h"
+#include "batch/vomraapi.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"

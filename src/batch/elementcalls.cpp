@@ -9,6 +9,7 @@
 #include "batch/dataprovider.h"
 #include "batch/elementops.h"
 #include "batch/handlerframe.h"
+#include "batch/vomraapi.h"
 #include "document/cdocument.h"
 
 namespace {

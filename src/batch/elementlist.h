@@ -35,6 +35,7 @@
 #include "base/basetypes.h"
 #include "batch/cmdcontext.h"
 #include "batch/elementsink.h"
+#include "sdk/iids.h"
 #include "sdk/uid.h"
 
 class LongintList;

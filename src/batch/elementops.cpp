@@ -13,6 +13,7 @@
 #include "facades/layoutfacades.h"
 #include "items/cimg.h"
 #include "items/refpoint.h"
+#include "script/document/docscript.h"
 #include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
 #include "script/text/textmodel.h"

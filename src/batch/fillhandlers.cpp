@@ -14,6 +14,7 @@
 #include "batch/handlerframe.h"
 #include "batch/placeholderops.h"
 #include "batch/grouppreviews.h"
+#include "batch/vomraapi.h"
 #include "sdk/pmrect.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "services/dovantdocs.h"
 #include "services/pagequeries.h"
 #include "services/textservice.h"
+#include "text/ctextmodel.h"
 #include "xml/cxmlentities.h"
 #include "xml/xmlnode.h"
 #include "items/tagslots.h"

@@ -5,6 +5,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "db/statement.h"
+#include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "placeholders/prologs.h"

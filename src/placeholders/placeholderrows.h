@@ -20,6 +20,7 @@ class ctextmodel;
 class IDataLinkDataTagTextAttr;
 class LongintList;
 class idlist;
+class idtype;
 
 namespace placeholder {
 

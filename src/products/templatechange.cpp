@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "document/pagetemplates.h"

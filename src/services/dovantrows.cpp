@@ -6,6 +6,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "services/coreservices.h"
+#include "services/datapanelservice.h"
 #include "services/documentservice.h"
 
 namespace publication {

@@ -5,6 +5,7 @@
 
 #include "base/corestate.h"
 #include "base/typedlists.h"
+#include "document/idatabase.h"
 #include "products/productrows.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"

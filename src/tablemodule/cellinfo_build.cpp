@@ -14,6 +14,7 @@
 #include "base/cscanner.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "document/idatabase.h"
 #include "facades/cmdutils.h"
 #include "script/table/tableattrs.h"
 #include "script/table/tableparents.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/basetypes.h"
+#include "sdk/sdktypes.h"
 
 namespace fenwick {
 

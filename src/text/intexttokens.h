@@ -12,6 +12,7 @@
 
 #include "base/cscanner.h"
 #include "base/cstring.h"
+#include "sdk/sdktypes.h"
 
 struct intext_tokens {
 	cstring text;  // the scanner reads this copy in place

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "base/basetypes.h"
+#include "sdk/sdktypes.h"
 
 class text_index {
 public:

@@ -17,6 +17,7 @@
 #include "document/cspread.h"
 #include "batch/vomraapi.h"
 #include "facades/layoutfacades.h"
+#include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
 #include "products/productsservice.h"
 #include "script/item/itemscript.h"

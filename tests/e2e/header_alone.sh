@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Every header compiles on its own (and, on request, every source outside its
+# unity batch).
+# A unity build compiles a folder's sources in batches, one translation unit
+# a batch, where a header or a source may use a name that only an earlier
+# file of its batch included; the batches shift when a file is added, and a
+# build without them (VOMRA_UNITY=OFF) fails on such a file. Each header
+# under src/, tests/, tools/, bench/ and examples/ is compiled here as the one
+# line of a translation unit, with -fsyntax-only and the flags of its target
+# in the build's compile commands (lib/alone.py), in parallel.
+#
+# HEADER_ALONE_SOURCES=1 also compiles each source the build compiles on its
+# own. That takes two and a half times as long as the headers (on two cores
+# about 7 minutes more than their 3), more than a test run there can give,
+# so the test leaves it to a request (a build with VOMRA_UNITY=OFF checks the
+# same):
+#   HEADER_ALONE_SOURCES=1 ctest -R header_alone
+#
+# Before the real tree the check proves that it fails: on a header planted in
+# a scratch folder that uses a name its includes do not declare, and on a
+# source that uses std::string without including <string>.
+set -uo pipefail
+bin=$1
+src=$2
+build=$(dirname "$bin")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/common.sh"
+
+W=$(mktemp -d)
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
+alone() { python3 "$here/lib/alone.py" "$@"; }
+
+# --- the check itself, on planted files ---
+mkdir -p "$W/src/text"
+cat >"$W/src/text/planted.h" <<'EOF'
+#pragma once
+#include "base/basetypes.h"
+// int32 is the SDK's name (sdk/sdktypes.h), which this header does not include.
+inline int32 planted_width() { return 4; }
+EOF
+cat >"$W/src/text/planted_ok.h" <<'EOF'
+#pragma once
+#include "sdk/sdktypes.h"
+inline int32 planted_width() { return 4; }
+EOF
+cat >"$W/src/text/planted.cpp" <<'EOF'
+#include <cstddef>
+std::string planted_name() { return "planted"; }
+EOF
+
+CHECK_LOG=$W/planted.log
+alone "$build" "$W" "$W/src/text/planted.h" "$W/src/text/planted_ok.h" "$W/src/text/planted.cpp" >"$CHECK_LOG"
+rc=$?
+cat "$CHECK_LOG"
+checks "the planted files fail the check" "test $rc = 1;has 'src/text/planted.h: does not compile on its own';has 'planted.h:4:';has int32;has 'src/text/planted.cpp: does not compile on its own';hasnt 'planted_ok.h';has '1 of 3 files compile on their own'"
+check "a build without compile commands fails the check" \
+	test "$(alone "$W" "$W" "$W/src/text/planted_ok.h" >/dev/null; echo $?)" = 2
+
+# --- the real tree ---
+scope=
+[ "${HEADER_ALONE_SOURCES:-0}" = 1 ] && scope=--sources
+CHECK_LOG=$W/tree.log
+SECONDS=0
+alone "$build" "$src" $scope >"$CHECK_LOG"
+rc=$?
+echo "the tree: $(tail -n 1 "$CHECK_LOG") (${SECONDS} s)"
+check "every ${scope:+header and source}${scope:-header} of the tree compiles on its own" test "$rc" = 0
+
+finish
