@@ -18,17 +18,6 @@ namespace {
 
 typedef PlaceHolderFunctionVariable FV;
 
-// A value text as stored: double quotes doubled (escapeQuotes) and every
-// backslash written as four, since the reader takes a backslash as an escape
-// twice (the scanner of the stored text, then splitToken).
-cstring stored_text(cstring text, bool escapeQuotes)
-{
-	text.replace_all("\\", "\\\\\\\\");
-	if (escapeQuotes)
-		text.replace_all("\"", "\"\"");
-	return text;
-}
-
 // The statement cache of an action type; null for other types.
 statements1* cache_of(FV::ActionType t)
 {
@@ -93,8 +82,8 @@ cstring PlaceHolderFunctionVariable::asString(bool escapeQuotes, bool includeDis
 	cstring value = fValue.fActualValue;
 	if (includeDisplayName && !fValue.fDisplayValue.empty())
 		value = cstring(nullptr, "%s//%s", fValue.fActualValue.c_str(), fValue.fDisplayValue.c_str());
-	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", fName.c_str(), stored_text(value, escapeQuotes).c_str(),
-		static_cast<long>(fDefinedBy));
+	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", funcvar_text::stored_field(fName, 1, escapeQuotes).c_str(),
+		funcvar_text::stored_field(value, 2, escapeQuotes).c_str(), static_cast<long>(fDefinedBy));
 }
 
 cstring PlaceHolderFunctionVariableUtils::funcVarsToString(const FuncVars& input, bool escapeQuotes)
@@ -449,6 +438,14 @@ std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, boo
 			g.values.push_back(split(id.s1, keepLastBackslash));
 	}
 	return groups;
+}
+
+cstring stored_field(cstring text, int levels, bool escapeQuotes)
+{
+	text.replace_all("\\", levels == 1 ? "\\\\" : "\\\\\\\\");
+	if (escapeQuotes)
+		text.replace_all("\"", "\"\"");
+	return text;
 }
 
 std::vector<stored_entry> read_stored(const cstring& input, bool keepLastBackslash)

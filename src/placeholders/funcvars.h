@@ -167,6 +167,11 @@ struct definition {
 };
 std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, bool keepLastBackslash);
 
+// A field of the stored list as written: every backslash written levels
+// times over (the reader takes one level off per pass: the name one, a value
+// two), a double quote doubled with escapeQuotes.
+cstring stored_field(cstring text, int levels, bool escapeQuotes);
+
 // The stored list: name, value pair and action kind per variable, three
 // tokens each; tokens left over at the end are dropped.
 struct stored_entry {
