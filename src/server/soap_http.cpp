@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/runlimits.h"
 #include "server/soap_attach.h"
 #include "server/soap_envelope.h"
 #include "server/soap_runtime.h"
@@ -187,6 +188,10 @@ int transport_error(soap* ctx, CURL* h, CURLcode rc, exchange& x, bool& readPart
 			return kSoapEOM;
 		}
 		return kSoapEOF;
+	case CURLE_OPERATION_TIMEDOUT:
+		soap_log_test(ctx, "No complete answer within %lld s (%s)\n",
+			static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+		break;
 	case CURLE_COULDNT_RESOLVE_HOST:
 	case CURLE_COULDNT_RESOLVE_PROXY:
 	case CURLE_COULDNT_CONNECT:
@@ -324,8 +329,16 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 	}
 	if (!ctx->cafile.empty())
 		curl_easy_setopt(h, CURLOPT_CAINFO, ctx->cafile.c_str());
-	if (ctx->connect_timeout > 0)
-		curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ctx->connect_timeout));
+	// The connect and the whole exchange are bounded whatever the context
+	// says: a peer that sends a byte now and then cannot hold the call
+	// (base/runlimits.h).
+	const long connectLimit = static_cast<long>(limit_of(run_limit::connect_seconds));
+	curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT,
+		ctx->connect_timeout > 0 && ctx->connect_timeout < connectLimit ? static_cast<long>(ctx->connect_timeout)
+																		: connectLimit);
+	curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limit_of(run_limit::transfer_seconds)));
+	if (ctx->recv_maxlength > static_cast<uint64_t>(limit_of(run_limit::download_bytes)))
+		ctx->recv_maxlength = static_cast<uint64_t>(limit_of(run_limit::download_bytes));
 	soap_log_test(ctx, "POST %s (action '%s', %zu bytes)\n", endpoint.c_str(), action.c_str(), message.size());
 	const CURLcode rc = curl_easy_perform(h);
 	curl_slist_free_all(headers);
