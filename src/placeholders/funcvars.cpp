@@ -79,11 +79,11 @@ cstring PlaceHolderFunctionVariable::asString(bool escapeQuotes, bool includeDis
 {
 	if (fType == kDelimiter)
 		return cstring();
-	cstring value = fValue.fActualValue;
+	cstring value = funcvar_text::stored_field(fValue.fActualValue, 2, escapeQuotes);
 	if (includeDisplayName && !fValue.fDisplayValue.empty())
-		value = cstring(nullptr, "%s//%s", fValue.fActualValue.c_str(), fValue.fDisplayValue.c_str());
+		value += cstring("//") + funcvar_text::stored_field(fValue.fDisplayValue, 2, escapeQuotes);
 	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", funcvar_text::stored_field(fName, 1, escapeQuotes).c_str(),
-		funcvar_text::stored_field(value, 2, escapeQuotes).c_str(), static_cast<long>(fDefinedBy));
+		value.c_str(), static_cast<long>(fDefinedBy));
 }
 
 cstring PlaceHolderFunctionVariableUtils::funcVarsToString(const FuncVars& input, bool escapeQuotes)
@@ -442,7 +442,24 @@ std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, boo
 
 cstring stored_field(cstring text, int levels, bool escapeQuotes)
 {
-	text.replace_all("\\", levels == 1 ? "\\\\" : "\\\\\\\\");
+	if (levels > 1) {
+		// The pair reader's level: a backslash escaped, and a slash that
+		// would make a "//" with the next one (or with a separator after the
+		// field) taken as it is.
+		std::string pair;
+		for (size_t i = 0; i < text.size(); ++i) {
+			const char c = text[i];
+			if (c == '\\')
+				pair += "\\\\";
+			else if (c == '/' && (i + 1 == text.size() || text[i + 1] == '/'))
+				pair += "\\/";
+			else
+				pair += c;
+		}
+		text = cstring(pair);
+	}
+	// The scanner's level.
+	text.replace_all("\\", "\\\\");
 	if (escapeQuotes)
 		text.replace_all("\"", "\"\"");
 	return text;

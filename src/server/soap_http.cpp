@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -336,7 +337,20 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 	curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT,
 		ctx->connect_timeout > 0 && ctx->connect_timeout < connectLimit ? static_cast<long>(ctx->connect_timeout)
 																		: connectLimit);
-	curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limit_of(run_limit::transfer_seconds)));
+	long long timeoutMs = limit_of(run_limit::transfer_seconds) * 1000;
+	if (ctx->deadline != std::chrono::steady_clock::time_point{}) {
+		const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			ctx->deadline - std::chrono::steady_clock::now()).count();
+		if (left <= 0) {
+			curl_slist_free_all(headers);
+			soap_log_test(ctx, "The login has used its %lld s (%s)\n",
+				static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+			soap_http_close(ctx);
+			return ctx->error = kSoapEOF;
+		}
+		timeoutMs = std::min(timeoutMs, left);
+	}
+	curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
 	if (ctx->recv_maxlength > static_cast<uint64_t>(limit_of(run_limit::download_bytes)))
 		ctx->recv_maxlength = static_cast<uint64_t>(limit_of(run_limit::download_bytes));
 	soap_log_test(ctx, "POST %s (action '%s', %zu bytes)\n", endpoint.c_str(), action.c_str(), message.size());

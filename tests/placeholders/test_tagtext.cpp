@@ -129,6 +129,18 @@ TEST(FuncVars, StoredTextReadsBack)
 	EXPECT_EQ(std::string(namesBack[1].fName), "q\"x\\");
 	EXPECT_EQ(std::string(namesBack[1].fValue.fActualValue), "2");
 	EXPECT_EQ(U::funcVarsToString(namesBack, true), namesText);
+	// A value holding "//" (or ending in "/") is no pair of actual and
+	// display value: it reads back whole.
+	FuncVars slashes(2);
+	slashes[0].fName = "u";
+	slashes[0].fValue.fActualValue = "http://x//y";
+	slashes[1].fName = "e";
+	slashes[1].fValue.fActualValue = "a\\/";
+	const FuncVars slashesBack = U::stringToFuncVars(U::funcVarsToString(slashes, true));
+	ASSERT_EQ(slashesBack.size(), 2u);
+	EXPECT_EQ(std::string(slashesBack[0].fValue.fActualValue), "http://x//y");
+	EXPECT_EQ(std::string(slashesBack[0].fValue.fDisplayValue), "");
+	EXPECT_EQ(std::string(slashesBack[1].fValue.fActualValue), "a\\/");
 	// Five tokens make one variable.
 	EXPECT_EQ(U::stringToFuncVars(cstring("\"a\" \"1\" \"1\" \"b\" \"x\"")).size(), 1u);
 }
