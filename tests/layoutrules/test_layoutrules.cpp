@@ -207,14 +207,15 @@ TEST(LayoutRuleScripts, MarkerValues)
 // refused rather than pasted into the script whole.
 TEST(LayoutRuleScripts, NumbersCountToTheValuesEnd)
 {
+	using namespace std::string_literals;
 	const struct {
 		const char* name;
 		int id;
 		cstring v1, v4;
 	} cases[] = {
-		{"table number", -19, cstring(std::string("0\0); system (\"x\"", 18)), cstring()},
-		{"table width number", -20, cstring(std::string("1\0|x", 4)), cstring()},
-		{"table index", -26, cstring(std::string("-1\0x", 4)), cstring()},
+		{"table number", -19, cstring("0\0); system (\"x\""s), cstring()},
+		{"table width number", -20, cstring("1\0|x"s), cstring()},
+		{"table index", -26, cstring("-1\0x"s), cstring()},
 		{"sign alone", -26, cstring("-"), cstring()},
 	};
 	for (const auto& c : cases) {
@@ -223,7 +224,7 @@ TEST(LayoutRuleScripts, NumbersCountToTheValuesEnd)
 		layoutrules::prepare_markers(r, false, UIDRef(), e);
 		EXPECT_EQ(e, 403) << c.name;
 	}
-	tag_rule text(-21, 8, cstring(), cstring("text only"), cstring("3"), cstring(std::string("5\0x", 3)));
+	tag_rule text(-21, 8, cstring(), cstring("text only"), cstring("3"), cstring("5\0x"s));
 	ErrorCode e = 0;
 	layoutrules::prepare_markers(text, false, UIDRef(), e);
 	EXPECT_EQ(e, 403);
