@@ -19,8 +19,10 @@
 //   download_bytes         256 MiB     of one URL image written to the link
 //                                      folder, or of one SOAP answer with
 //                                      its attachments; a longer one fails
-//   document_url_seconds   180         for all URL downloads of one
-//                                      document together
+//   document_url_seconds   170         for all URL transfers (heads and
+//                                      downloads) of one document together,
+//                                      so that a run with them ends within
+//                                      180 s
 // A transfer that passes its time or size fails as a failed transfer does,
 // and leaves nothing of itself on disk.
 //

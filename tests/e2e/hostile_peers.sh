@@ -36,6 +36,8 @@ TABLE="$W/table"
 row() {
 	local name=$1 bound=$2 limits=$3 envs=() l
 	shift 4
+	rm -rf "$W/d"
+	mkdir -p "$W/d"
 	for l in $limits; do
 		[ -n "$FULL" ] || envs+=("VOMRA_LIMIT_$l")
 	done
@@ -152,7 +154,7 @@ for i in 0 1 2 3; do
 	printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 100 100\n%% file %d\n{ } loop\nshowpage\n' "$i" >"$W/eps/loop$i.eps"
 done
 image_doc "$W/eps.vezi" "$W"/eps/loop{0,1,2,3}.eps
-row "8 four looping EPS files" 170 "CONVERSION_SECONDS=2 RUN_CONVERSION_SECONDS=3" -- -i "$W/eps.vezi" -o "$W/d/o8.pdf"
+row "8 four looping EPS files" 155 "CONVERSION_SECONDS=2 RUN_CONVERSION_SECONDS=3" -- -i "$W/eps.vezi" -o "$W/d/o8.pdf"
 checks "8 four looping EPS files" "has 'VOMRA_LIMIT_RUN_CONVERSION_SECONDS';has '$W/eps/loop3.eps';test -s '$W/d/o8.pdf'"
 note "8 four looping EPS files" "$(left "$W/d") (cache: $(find "$W/cache" -name '.tooltmp_*' | wc -l) tool folders)"
 rm -f "$W/d/o8.pdf"
