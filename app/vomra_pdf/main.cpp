@@ -31,6 +31,7 @@
 #include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
 #include "db/odbc_database.h"
@@ -225,7 +226,7 @@ void run_job(run_state& rs, const char* program)
 	// ends the run.
 	rs.result = ccolorprofiles::register_(gArgs->colorprofiles);
 	cfile conn(gArgs->connections);
-	if (!conn.exists() || conn.is_folder()) {
+	if (regular_file::check(std::string(conn.fullpath().c_str())) != 0) {
 		report_failure(rs, kConnectionsXMLNotFound,
 			cstring(nullptr, "Connections file missing or not found : '%s'.", gArgs->connections.c_str()),
 			kFileNotFound);

@@ -2,7 +2,9 @@
 
 #include "base/safewrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,51 @@ std::string name_of(const std::string& path)
 // goes, removed (remove_temp) or renamed into place (release_temp); each is
 // listed for the signal cleanup while it exists.
 
+// The process id of a temporary name ".<base>.tmp<pid>_<n>" of base, or 0
+// when name is no such name.
+long temp_owner(const std::string& name, const std::string& base)
+{
+	const std::string prefix = "." + base + ".tmp";
+	if (name.compare(0, prefix.size(), prefix) != 0)
+		return 0;
+	size_t i = prefix.size();
+	long pid = 0;
+	size_t digits = 0;
+	for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 10; ++i, ++digits)
+		pid = pid * 10 + (name[i] - '0');
+	if (digits == 0 || i >= name.size() || name[i] != '_' || ++i == name.size())
+		return 0;
+	for (; i < name.size(); ++i)
+		if (name[i] < '0' || name[i] > '9')
+			return 0;
+	return pid;
+}
+
+// Removes the temporary files of earlier writes of target that a process
+// killed without a chance to clean up (kill -9, a power cut) left beside
+// it: only regular files of that name whose process no longer exists.
+void remove_stale_temps(const std::string& target)
+{
+	const std::string folder = folder_of(target);
+	const std::string base = name_of(target).substr(0, kMaxTempBase);
+	DIR* dir = ::opendir(folder.c_str());
+	if (!dir)
+		return;
+	while (const dirent* e = ::readdir(dir)) {
+		const std::string name = e->d_name;
+		const long pid = temp_owner(name, base);
+		if (pid <= 0 || pid == static_cast<long>(::getpid()))
+			continue;
+		if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+			continue;
+		const std::string path = folder + "/" + name;
+		struct stat st;
+		if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+			::unlink(path.c_str());
+	}
+	::closedir(dir);
+}
+
 // A new temporary file beside the final file target: its descriptor, or
 // -errno. temp receives its path.
 // The path is listed for the signal cleanup (tempfiles) before the file
@@ -47,6 +94,7 @@ std::string name_of(const std::string& path)
 // leave it behind; slot receives its entry.
 int create_temp(const std::string& target, mode_t mode, std::string& temp, int& slot)
 {
+	remove_stale_temps(target);
 	std::string folder = folder_of(target);
 	std::string base = name_of(target).substr(0, kMaxTempBase);
 	for (int attempt = 0; attempt < 100; ++attempt) {

@@ -14,6 +14,9 @@
 //   the process may give them, the owner and group of the file it replaces.
 //   A new file gets 0666 less the process's umask, applied by the system at
 //   creation; the umask is only read, never changed.
+// - Stale files: a write first removes the temporary files of earlier writes
+//   of the same final file whose process no longer exists (killed before it
+//   could clean up); only regular files of that name pattern are removed.
 // - Completion: every write, the flush, fsync and close are checked; only
 //   then is the temporary file renamed over the final file.
 // - Failure: the temporary file is removed, the old file stays as it was and

@@ -2,12 +2,16 @@
 
 #include "batch/pagestructure.h"
 
+#include <algorithm>
+
+#include "base/runlimits.h"
 #include "batch/handlerframe.h"
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "script/document/docscript.h"
+#include "sdk/calert.h"
 
 namespace server {
 
@@ -81,7 +85,16 @@ ErrorCode add_spread_or_page(CmdContext& cmdContext, const cstring& masterpage, 
 	if (perUnit < 1)
 		perUnit = static_cast<int32>(doc->fPagesPerSpread);
 	const UID master = find_master(doc, masterpage);
-	const long pages = count > 0 ? count * perUnit : 0;
+	// One call adds at most call_added_pages pages (the pages items may add
+	// in one read of a document); the rest is reported, not added.
+	const long limit = static_cast<long>(limit_of(run_limit::call_added_pages));
+	const long units = count > 0 ? std::min(count, limit + 1) : 0;
+	const long pages = std::min(units * perUnit, limit);
+	if (units * perUnit > limit)
+		CAlert::WarningAlert(cstring(nullptr,
+			"addSpreadOrPage: count %ld asks for more than %ld pages, the most one call adds (%s): %ld pages are added, "
+			"the rest is not.",
+			count, limit, limit_variable(run_limit::call_added_pages), pages));
 	for (long i = 0; i < pages; ++i)
 		if (!doc->add_page(UIDRef::gNull, position + i, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, master))
 			return -1;

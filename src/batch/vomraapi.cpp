@@ -1,9 +1,11 @@
 #include "batch/vomraapi.h"
 
+#include <cerrno>
 #include <iterator>
 #include <memory>
 
 #include "base/cfile.h"
+#include "base/regularfile.h"
 #include "facades/layoutfacades.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -148,12 +150,14 @@ cxmltree* vomraapi::get_calls()
 	if (fPath.empty())
 		return nullptr;
 	const cfile file(fPath);
-	if (!file.exists()) {
-		CAlert::ErrorAlert(cstring(nullptr, "Javascript data file '%s' not found.", fPath.c_str()));
+	// A FIFO or device is refused as a missing file, before anything opens it.
+	const int notRegular = regular_file::check(std::string(file.fullpath().c_str()));
+	if (notRegular == EISDIR) {
+		CAlert::ErrorAlert(cstring(nullptr, "Javascript data file '%s' points to a folder!", fPath.c_str()));
 		return nullptr;
 	}
-	if (file.is_folder()) {
-		CAlert::ErrorAlert(cstring(nullptr, "Javascript data file '%s' points to a folder!", fPath.c_str()));
+	if (notRegular != 0) {
+		CAlert::ErrorAlert(cstring(nullptr, "Javascript data file '%s' not found.", fPath.c_str()));
 		return nullptr;
 	}
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);

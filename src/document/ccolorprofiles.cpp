@@ -7,6 +7,7 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/regularfile.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "sdk/calert.h"
@@ -189,13 +190,15 @@ ErrorCode ccolorprofiles::register_(const cstring& path)
 {
 	stColorProfiles.clear(true);
 	cstring file = path;
-	if (path.empty() || !cfile(path).is_file()) {
+	// A FIFO, device or folder is refused as a missing file, before anything
+	// opens it.
+	if (path.empty() || regular_file::check(std::string(cfile(path).fullpath().c_str())) != 0) {
 		if (!path.empty())
 			CAlert::InformationAlert(
 				cstring(nullptr, "Color profiles xml '%s' not found, using default colorprofiles.xml", path.c_str()));
 		file = corestate::get_apppath(1, cstring()) + "/colorprofiles.xml";
 	}
-	if (!cfile(file).is_file())
+	if (regular_file::check(std::string(cfile(file).fullpath().c_str())) != 0)
 		return 0;
 	const cstring xmlName = last_component(file);
 

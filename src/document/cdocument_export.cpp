@@ -11,6 +11,7 @@
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
 #include "document/pdfsetup.h"
+#include "items/itemlimits.h"
 #include "items/skippedcontent.h"
 #include "text/ctextmodel.h"
 #include "pdfkit/pdf_api.h"
@@ -210,6 +211,7 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			clogfile::write("Begin exporting document '%s'\n", fullPath.c_str());
 			gPage = 1;
 			gPages = count_pages();
+			document_limits_reset();
 
 			if (PDF_begin_document(pdf, fullPath.c_str(), 0, "objectstreams=none  optimize=true") == -1) {
 				CAlert::ErrorAlert(cstring(nullptr, "'%s' : Error while opening PDF out file - %s", fileName.c_str(),

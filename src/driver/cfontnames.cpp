@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cfile.h"
+#include "base/regularfile.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -364,7 +365,7 @@ ErrorCode cfontnames::register_(const cstring& path)
 		if (files[i].empty())
 			continue;
 		cfile f(files[i]);
-		if (f.is_file())
+		if (regular_file::check(std::string(f.fullpath().c_str())) == 0)
 			read_file(f.fullpath());
 		else
 			result = kFileNotFound;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +20,13 @@
 #include "base/corestate.h"
 #include "base/filebytes.h"
 #include "base/regularfile.h"
+#include "base/runlimits.h"
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/execscript.h"
 #include "script/interpreter/scriptspace.h"
+#include "script/runtime/files.h"
 #include "script/runtime/stringlists.h"
 
 namespace {
@@ -198,18 +202,21 @@ long pdf_to_image(const cstring& pdf, const PMPoint& pageSize, const PMRect_& cl
 // conversion_key, with the status of the failure.
 std::map<std::string, int32> stFailedConversions;
 
-// A file as it is now: its absolute path, size and modification time; empty
-// when it cannot be read.
+// A file by its content (its MD5 digest and size), so that copies of one
+// failing file under other names fail at once too; empty when it cannot be
+// read.
 std::string conversion_key(const cstring& path)
 {
 	struct stat st {};
 	const std::string abs = absolute_path(path);
 	if (::stat(abs.c_str(), &st) != 0)
 		return std::string();
-	return abs + '\n' + std::to_string(static_cast<long long>(st.st_size)) + '\n' +
-		std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + '.' +
-		std::to_string(static_cast<long long>(st.st_mtim.tv_nsec));
+	const std::string digest = script::file_md5(cstring(abs));
+	return digest.empty() ? std::string() : digest + '\n' + std::to_string(static_cast<long long>(st.st_size));
 }
+
+// Seconds the external conversions of this run have taken so far.
+double stConversionSeconds = 0;
 
 // A new empty folder (mode 0700) below the cache folder for one run of a
 // tool; empty when none can be made.
@@ -257,15 +264,28 @@ bool exec_ps2pdf_script(const cstring& pspath, const cstring& pdfpath)
 
 int32 ps2pdf(const cstring& src, const cstring& target)
 {
-	const std::string key = conversion_key(src);
-	if (const auto failed = stFailedConversions.find(key); failed != stFailedConversions.end())
-		return failed->second;
 	if (const int e = regular_file::check(absolute_path(src))) {
 		wlog("# Cannot convert '%s' to PDF: %s\n", src.c_str(), regular_file::reason(e).c_str());
 		return -1;
 	}
+	const std::string key = conversion_key(src);
+	if (const auto failed = stFailedConversions.find(key); failed != stFailedConversions.end()) {
+		wlog("# Cannot convert '%s' to PDF: a file of the same content failed before in this run\n", src.c_str());
+		return failed->second;
+	}
 	if (exec_ps2pdf_script(src, target))
 		return 0;
+	// Each conversion has its own time, and all of one run share one total.
+	const double left = static_cast<double>(limit_of(run_limit::run_conversion_seconds)) - stConversionSeconds;
+	if (left < 1) {
+		wlog("# Cannot convert '%s' to PDF: the conversions of this run have used their %lld s (%s)\n", src.c_str(),
+			static_cast<long long>(limit_of(run_limit::run_conversion_seconds)),
+			limit_variable(run_limit::run_conversion_seconds));
+		return -1;
+	}
+	const long long seconds =
+		std::min(static_cast<long long>(limit_of(run_limit::conversion_seconds)), static_cast<long long>(left));
+	const auto started = std::chrono::steady_clock::now();
 	const std::string temp = target + cstring(nullptr, ".%d.tmp", static_cast<int>(::getpid()));
 	int status = -1;
 	// Ghostscript may read and write its temporary folder even with
@@ -276,7 +296,7 @@ int32 ps2pdf(const cstring& src, const cstring& target)
 		tool_run run;
 		// timeout(1) ends the conversion after the time limit (and kills it
 		// when it does not stop).
-		run.argv = {"timeout", "-k", "5", std::to_string(kPs2pdfSeconds), "ps2pdfwr", "-dPDFSETTINGS=/prepress",
+		run.argv = {"timeout", "-k", "5", std::to_string(seconds), "ps2pdfwr", "-dPDFSETTINGS=/prepress",
 			"-dEPSCrop", absolute_path(src), temp};
 		run.env = {"TMPDIR=" + gsTemp, "TEMP=" + gsTemp, "TMP=" + gsTemp};
 		run.out = tool_run::kDiscard;
@@ -285,6 +305,8 @@ int32 ps2pdf(const cstring& src, const cstring& target)
 		std::error_code ec;
 		std::filesystem::remove_all(gsTemp, ec);
 	}
+	stConversionSeconds +=
+		std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 	if (status == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
 		status = -1;
 	if (status != 0) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/cfile.h"
+#include "base/regularfile.h"
 #include "batch/vomraapi.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
@@ -119,7 +120,7 @@ cdocument* open_or_create_doc(const cstring& path, cfile* org, ErrorCode* readEr
 	cdocument* doc = nullptr;
 	if (!path.empty()) {
 		cfile in(path);
-		if (!in.exists() || in.is_folder()) {
+		if (regular_file::check(std::string(in.fullpath().c_str())) != 0) {
 			CAlert::WarningAlert(cstring(nullptr, "Input file not found : '%s'.", in.fullpath().c_str()));
 			return nullptr;
 		}
@@ -171,7 +172,7 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 	case -2000: {
 		cstring text;
 		const cfile file(gArgs->actionPath);
-		if (!gArgs->actionPath.empty() && file.exists() && !file.is_folder())
+		if (!gArgs->actionPath.empty() && regular_file::check(std::string(file.fullpath().c_str())) == 0)
 			text = args::read_file(gArgs->actionPath);
 		if (text.empty()) {
 			CAlert::WarningAlert(cstring(nullptr, "Action '%s' not found or empty", gArgs->actionPath.c_str()));

@@ -12,6 +12,7 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/regularfile.h"
 #include "document/cdocument.h"
 #include "document/pdfsetup.h"
 #include "pdfkit/pdf_api.h"
@@ -122,9 +123,12 @@ void log_kit_reason(PDF* p)
 }
 
 // The parts of the schedule, in document order. false when the statement
-// fails (no such file, not XML).
+// fails (no such file, not XML); a FIFO, device or folder is refused as a
+// missing file, before anything opens it.
 bool read_schedule(const cstring& schedule, std::vector<std::pair<cstring, cstring>>& parts)
 {
+	if (regular_file::check(std::string(cfile(schedule).fullpath().c_str())) != 0)
+		return false;
 	cxmltree t(cfile(schedule).fullpath(), cxml::kParserDefault);
 	t.fQuiet = true;
 	t.send("xmlget path, pages node parts.part");
@@ -207,7 +211,7 @@ long merge_parts(PDF* p, const std::vector<std::pair<cstring, cstring>>& parts, 
 		}
 		cfile file(path);
 		m.subfile = file.fullpath();
-		if (!file.exists() || file.is_folder())
+		if (regular_file::check(std::string(m.subfile.c_str())) != 0)
 			return kSubFileNotFound;
 		int doc = PDF_open_pdi_document(p, m.subfile.c_str(), 0, "");
 		if (doc < 0) {

@@ -6,6 +6,7 @@
 #include "base/cfile.h"
 #include "base/cscanner.h"
 #include "base/cstring.h"
+#include "base/regularfile.h"
 #include "base/typedlists.h"
 #include "document/cdocobject.h"
 #include "document/cdocument.h"
@@ -88,7 +89,7 @@ void run_products_job(run_state& rs)
 	cfile listFile(given);
 
 	if (!asset) {
-		if (!listFile.exists() || listFile.is_folder()) {
+		if (regular_file::check(std::string(listFile.fullpath().c_str())) != 0) {
 			report_failure(rs, kProductsXMLNotFound,
 				cstring(nullptr, "Products XML missing or not found : '%s'.", listFile.fullpath().c_str()), 0);
 			return;

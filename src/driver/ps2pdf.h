@@ -6,12 +6,14 @@
 //
 // ps2pdfwr runs from an argument list (posix_spawn, never a shell; the paths
 // reach it as they are), with Ghostscript's file access limited to its input
-// and output (-dSAFER, its default), and is stopped after kPs2pdfSeconds.
+// and output (-dSAFER, its default), and is stopped after conversion_seconds
+// or when the conversions of the run have used run_conversion_seconds
+// together (base/runlimits.h); once they have, no further one starts.
 // Its temporary folder (TMPDIR, TEMP, TMP) is a new empty folder of mode
 // 0700 below the cache folder, removed after the run, so the PostScript
 // reaches no other temporary files. A file whose conversion failed or timed
-// out is not tried again in the run while its path, size and time stay the
-// same: later calls answer the first failure's status at once.
+// out is not tried again in the run, nor is any file of the same content
+// (under any name): later calls answer the first failure's status at once.
 // The PDF is written to a temporary file beside target and renamed into
 // place only after a successful run, so a failed conversion leaves no
 // target behind.
@@ -21,8 +23,6 @@
 #include "sdk/sdktypes.h"
 
 namespace helpers {
-
-constexpr int kPs2pdfSeconds = 60;
 
 // Converts the PostScript file src into the PDF file target. 0 when the
 // script or ps2pdfwr did it; otherwise the tool's wait status, -1 when it

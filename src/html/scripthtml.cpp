@@ -4,7 +4,10 @@
 //
 // html::tidy writes one "Tidying:" log line per call and Tidy's
 // diagnostics and result to standard output; a script sees only the text.
-// Failures show as an empty (or partial) text, never as a code.
+// Failures show as an empty (or partial) text, never as a code. Tags nested
+// deeper than tidy_nesting (base/runlimits.h) are dropped before Tidy sees
+// the text (their content stays), with one warning, so deep nesting costs no
+// more than flat tags.
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
@@ -13,6 +16,8 @@
 #include <string>
 
 #include "base/corestate.h"
+#include "base/runlimits.h"
+#include "sdk/calert.h"
 #include "html/scripthtml.h"
 
 #include "html/html2tagged.h"
@@ -22,8 +27,90 @@ using namespace script;
 
 namespace html {
 
-cstring tidy(const cstring& input)
+namespace {
+
+bool is_name_char(char c)
 {
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':' ||
+		c == '_';
+}
+
+// Elements that never hold content, so never nest.
+bool is_void_element(std::string name)
+{
+	for (char& c : name)
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+		"param", "source", "track", "wbr"};
+	for (const char* v : kVoid)
+		if (name == v)
+			return true;
+	return false;
+}
+
+// The text with every start tag deeper than limit open elements, and the end
+// tags that close them, left out; the number left out in dropped. One pass.
+std::string bounded_nesting(const std::string& in, size_t limit, size_t& dropped)
+{
+	std::string out;
+	out.reserve(in.size());
+	size_t depth = 0;   // open elements kept
+	size_t excess = 0;  // open elements left out
+	dropped = 0;
+	size_t i = 0;
+	while (i < in.size()) {
+		const size_t lt = in.find('<', i);
+		if (lt == std::string::npos) {
+			out.append(in, i, std::string::npos);
+			break;
+		}
+		out.append(in, i, lt - i);
+		const size_t gt = in.find('>', lt + 1);
+		if (gt == std::string::npos) {
+			out.append(in, lt, std::string::npos);
+			break;
+		}
+		const bool closing = lt + 1 < in.size() && in[lt + 1] == '/';
+		size_t n = lt + (closing ? 2 : 1);
+		const size_t nameStart = n;
+		while (n < gt && is_name_char(in[n]))
+			++n;
+		const std::string name = in.substr(nameStart, n - nameStart);
+		bool keep = true;
+		if (!name.empty() && !closing && in[gt - 1] != '/' && !is_void_element(name)) {
+			if (depth < limit)
+				++depth;
+			else {
+				++excess;
+				keep = false;
+			}
+		} else if (!name.empty() && closing) {
+			if (excess > 0) {
+				--excess;
+				keep = false;
+			} else if (depth > 0)
+				--depth;
+		}
+		if (keep)
+			out.append(in, lt, gt + 1 - lt);
+		else
+			++dropped;
+		i = gt + 1;
+	}
+	return out;
+}
+
+}  // namespace
+
+cstring tidy(const cstring& given)
+{
+	size_t dropped = 0;
+	const size_t limit = static_cast<size_t>(limit_of(run_limit::tidy_nesting));
+	const cstring input(bounded_nesting(std::string(given.c_str()), limit, dropped));
+	if (dropped > 0)
+		CAlert::WarningAlert(cstring(nullptr, "html::tidy: %zu tags nested deeper than %zu elements left out (%s).",
+			dropped, limit, limit_variable(run_limit::tidy_nesting)));
 	wlog("Tidying:\t%s\n", input.c_str());
 	TidyBuffer output = {};
 	TidyBuffer errbuf = {};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/runlimits.h"
 #include "document/idatabase.h"
 #include "items/ccorner.h"
 #include "items/chierarchy.h"
@@ -19,6 +20,23 @@ bool stReported = false;
 long stPageMarks = kMaxMarksPerPage;
 double stPageRepeats = kMaxPatternRepeatsPerPage;
 std::vector<cstring> stPageSaid;
+// What the current PDF document has left of its budgets, what it has said,
+// and whether the last budget that ran out was the document's.
+long stDocMarks = 0;
+double stDocRepeats = 0;
+std::vector<cstring> stDocSaid;
+bool stDocumentOut = false;
+
+void document_limits_fill()
+{
+	stDocMarks = static_cast<long>(limit_of(run_limit::document_marks));
+	stDocRepeats = static_cast<double>(limit_of(run_limit::document_repeats));
+	stDocSaid.clear();
+}
+
+struct document_budget_start {
+	document_budget_start() { document_limits_fill(); }
+} stDocumentBudgetStart;
 
 // Collects the first value that cannot be drawn.
 struct value_check {
@@ -126,29 +144,41 @@ void page_limits_reset()
 	stPageSaid.clear();
 }
 
+void document_limits_reset() { document_limits_fill(); }
+
 bool take_page_marks(long n)
 {
-	if (n > stPageMarks)
+	// The page's budget is named when both run out.
+	stDocumentOut = n <= stPageMarks && n > stDocMarks;
+	if (n > stPageMarks || stDocumentOut)
 		return false;
 	stPageMarks -= n;
+	stDocMarks -= n;
 	return true;
 }
 
 bool take_page_repeats(double n)
 {
-	if (!(n <= stPageRepeats))
+	stDocumentOut = n <= stPageRepeats && !(n <= stDocRepeats);
+	if (!(n <= stPageRepeats) || stDocumentOut)
 		return false;
 	stPageRepeats -= n;
+	stDocRepeats -= n;
 	return true;
 }
 
+bool document_budget_out() { return stDocumentOut; }
+
+const char* budget_scope() { return stDocumentOut ? "in the document" : "on the page"; }
+
 void note_page_simplified(const cstring& what)
 {
-	for (const cstring& said : stPageSaid) {
+	std::vector<cstring>& saidList = stDocumentOut ? stDocSaid : stPageSaid;
+	for (const cstring& said : saidList) {
 		if (said == what)
 			return;
 	}
-	stPageSaid.push_back(what);
+	saidList.push_back(what);
 	// The item's own line is said with it.
 	stReported = true;
 	CAlert::WarningAlert(cstring(nullptr, "%s: %s", item_label(stItem).c_str(), what.c_str()));
@@ -158,8 +188,9 @@ bool take_page_pattern(double repeats)
 {
 	if (take_page_repeats(repeats))
 		return true;
-	note_page_simplified(cstring(nullptr, "dotted and dashed strokes beyond %g pattern repeats on the page drawn solid",
-		kMaxPatternRepeatsPerPage));
+	note_page_simplified(cstring(nullptr, "dotted and dashed strokes beyond %g pattern repeats %s drawn solid",
+		stDocumentOut ? static_cast<double>(limit_of(run_limit::document_repeats)) : kMaxPatternRepeatsPerPage,
+		budget_scope()));
 	return false;
 }
 

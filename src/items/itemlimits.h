@@ -16,7 +16,11 @@
 // kMaxPatternRepeatsPerPage pattern repeats the further dashed and dotted
 // strokes are drawn solid. The budgets start afresh with every PDF page
 // (page_limits_reset); a page says once that it ran out
-// (note_page_simplified).
+// (note_page_simplified). A PDF document has the same two budgets over all
+// its pages (document_marks, document_repeats of base/runlimits.h; they
+// start afresh with document_limits_reset), so that a thousand dotted
+// strokes cost about as much spread over many pages as on one; a document
+// says once that it ran out.
 //
 // Values: a page item whose numbers (box, transformation, path points,
 // stroke weight, miter, tints, corner radii, colour values, insets) are not
@@ -72,16 +76,23 @@ void note_simplified(const cstring& what);
 
 // A new PDF page begins: its budgets are full and it has said nothing.
 void page_limits_reset();
-// Takes n dot shapes (n pattern repeats) from the page's budget: true when
-// they fit, false (nothing taken) when they do not.
+// A new PDF document begins: its budgets are full and it has said nothing.
+void document_limits_reset();
+// Takes n dot shapes (n pattern repeats) from the page's and the document's
+// budgets: true when they fit both, false (nothing taken) when they do not.
 bool take_page_marks(long n);
 bool take_page_repeats(double n);
 // take_page_repeats; when they do not fit, the page says once that its
 // further patterns are drawn solid.
 bool take_page_pattern(double repeats);
+// Whether the budget that last ran out was the document's, and where it
+// lies for messages: "in the document" or "on the page".
+bool document_budget_out();
+const char* budget_scope();
 // One warning line per page and kind: "<item>: <what>" naming the item
 // that first ran out of a page budget; later calls on the same page with
-// the same what say nothing.
+// the same what say nothing (per document when the document's budget ran
+// out).
 void note_page_simplified(const cstring& what);
 
 // 0 when every number of the item is finite and within kMaxItemValue;

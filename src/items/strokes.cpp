@@ -1,5 +1,6 @@
 #include "items/strokes.h"
 
+#include "base/runlimits.h"
 #include "items/chierarchy.h"
 #include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
@@ -40,7 +41,7 @@ void stroke_segment(PDF* p, double x1, double y1, double x2, double y2)
 // kMaxPatternRepeatsPerLine repeats (or than the page has left) are drawn
 // solid. pageBudget: the page's dot shapes ran out, not the line's.
 void draw_dots_bounded(PDF* p, long n, double period, double w, double x1, double y1, double x2, double y2,
-	bool pageBudget)
+	bool pageBudget, bool documentBudget)
 {
 	PDF_setlinewidth(p, w);
 	if (static_cast<double>(n) > kMaxPatternRepeatsPerLine || !(period > 0)) {
@@ -48,8 +49,11 @@ void draw_dots_bounded(PDF* p, long n, double period, double w, double x1, doubl
 			n, kMaxPatternRepeatsPerLine));
 	} else if (take_page_pattern(static_cast<double>(n))) {
 		if (pageBudget)
-			note_page_simplified(cstring(nullptr,
-				"dotted strokes beyond %ld dot shapes on the page drawn as dash patterns", kMaxMarksPerPage));
+			note_page_simplified(documentBudget
+					? cstring(nullptr, "dotted strokes beyond %ld dot shapes in the document drawn as dash patterns",
+						  static_cast<long>(limit_of(run_limit::document_marks)))
+					: cstring(nullptr, "dotted strokes beyond %ld dot shapes on the page drawn as dash patterns",
+						  kMaxMarksPerPage));
 		else
 			note_simplified(cstring(nullptr,
 				"dotted stroke of %ld dots drawn as a dash pattern (at most %ld dot shapes a line)", n,
@@ -241,9 +245,11 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 				n += 1;
 			const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
 			const bool lineBudget = n > kMaxMarksPerLine;
-			if (lineBudget || (n > 1 && !take_page_marks(n))) {
+			const bool budgetOut = !lineBudget && n > 1 && !take_page_marks(n);
+			if (lineBudget || budgetOut) {
+				const bool documentBudget = budgetOut && document_budget_out();
 				const double g = (L - static_cast<double>(n) * strokeW) / static_cast<double>(n - 1);
-				draw_dots_bounded(p, n, g + strokeW, strokeW, x1, y1, x2, y2, !lineBudget);
+				draw_dots_bounded(p, n, g + strokeW, strokeW, x1, y1, x2, y2, !lineBudget, documentBudget);
 				PDF_restore(p);
 				return 0;
 			}

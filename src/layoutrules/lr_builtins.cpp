@@ -448,15 +448,17 @@ void scan_numbers(const cstring& v, double& first, double& second, bool& percent
 
 cstring lf(double d) { return cstring(nullptr, "%lf", d); }
 
-// An integer written in decimal, with an optional sign.
+// An integer written in decimal, with an optional sign. The whole value
+// counts, to its length: a NUL inside it is not a digit.
 bool is_integer(const cstring& v)
 {
 	const char* p = v.c_str();
-	if (*p == '-' || *p == '+')
+	const char* const end = p + v.size();
+	if (p != end && (*p == '-' || *p == '+'))
 		++p;
-	if (!*p)
+	if (p == end)
 		return false;
-	for (; *p; ++p)
+	for (; p != end; ++p)
 		if (!std::isdigit(static_cast<unsigned char>(*p)))
 			return false;
 	return true;

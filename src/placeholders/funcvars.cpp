@@ -19,17 +19,6 @@ namespace {
 
 typedef PlaceHolderFunctionVariable FV;
 
-// A value text as stored: double quotes doubled (escapeQuotes) and every
-// backslash written as four, since the reader takes a backslash as an escape
-// twice (the scanner of the stored text, then splitToken).
-cstring stored_text(cstring text, bool escapeQuotes)
-{
-	text.replace_all("\\", "\\\\\\\\");
-	if (escapeQuotes)
-		text.replace_all("\"", "\"\"");
-	return text;
-}
-
 // The statement cache of an action type; null for other types.
 statements1* cache_of(FV::ActionType t)
 {
@@ -91,11 +80,11 @@ cstring PlaceHolderFunctionVariable::asString(bool escapeQuotes, bool includeDis
 {
 	if (fType == kDelimiter)
 		return cstring();
-	cstring value = fValue.fActualValue;
+	cstring value = funcvar_text::stored_field(fValue.fActualValue, 2, escapeQuotes);
 	if (includeDisplayName && !fValue.fDisplayValue.empty())
-		value = cstring(nullptr, "%s//%s", fValue.fActualValue.c_str(), fValue.fDisplayValue.c_str());
-	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", fName.c_str(), stored_text(value, escapeQuotes).c_str(),
-		static_cast<long>(fDefinedBy));
+		value += cstring("//") + funcvar_text::stored_field(fValue.fDisplayValue, 2, escapeQuotes);
+	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", funcvar_text::stored_field(fName, 1, escapeQuotes).c_str(),
+		value.c_str(), static_cast<long>(fDefinedBy));
 }
 
 cstring PlaceHolderFunctionVariableUtils::funcVarsToString(const FuncVars& input, bool escapeQuotes)
@@ -450,6 +439,31 @@ std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, boo
 			g.values.push_back(split(id.s1, keepLastBackslash));
 	}
 	return groups;
+}
+
+cstring stored_field(cstring text, int levels, bool escapeQuotes)
+{
+	if (levels > 1) {
+		// The pair reader's level: a backslash escaped, and a slash that
+		// would make a "//" with the next one (or with a separator after the
+		// field) taken as it is.
+		std::string pair;
+		for (size_t i = 0; i < text.size(); ++i) {
+			const char c = text[i];
+			if (c == '\\')
+				pair += "\\\\";
+			else if (c == '/' && (i + 1 == text.size() || text[i + 1] == '/'))
+				pair += "\\/";
+			else
+				pair += c;
+		}
+		text = cstring(pair);
+	}
+	// The scanner's level.
+	text.replace_all("\\", "\\\\");
+	if (escapeQuotes)
+		text.replace_all("\"", "\"\"");
+	return text;
 }
 
 std::vector<stored_entry> read_stored(const cstring& input, bool keepLastBackslash)

@@ -167,6 +167,13 @@ struct definition {
 };
 std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, bool keepLastBackslash);
 
+// A field of the stored list as written: escaped for each of its levels of
+// reading (the name one: the scanner; a value two: the actual//display
+// reader, then the scanner): a backslash escaped at each level, at the
+// second a slash that would form a "//" escaped too; a double quote doubled
+// with escapeQuotes.
+cstring stored_field(cstring text, int levels, bool escapeQuotes);
+
 // The stored list: name, value pair and action kind per variable, three
 // tokens each; tokens left over at the end are dropped.
 struct stored_entry {

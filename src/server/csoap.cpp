@@ -16,6 +16,7 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/runlimits.h"
 #include "base/cscanner.h"
 #include "sdk/calert.h"
 #include "server/soap_client.h"
@@ -399,7 +400,16 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 	} answer{fData};
 	vomraxsd__LoginResult*& result = answer.response.loginResult;
 	fResult = -1;
+	// All tries of the login share one time (base/runlimits.h): a server
+	// that keeps the connection busy cannot hold the run.
+	const auto loginEnd = std::chrono::steady_clock::now() + std::chrono::seconds(limit_of(run_limit::transfer_seconds));
+	fData->setdeadline(loginEnd);
 	for (int i = 1; i <= kLoginTries && fResult < 0; ++i) {
+		if (i > 1 && std::chrono::steady_clock::now() >= loginEnd) {
+			clogfile::write("# The login has used its %lld s (%s)\n",
+				static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+			break;
+		}
 		if (is_playback()) {
 			fResult = 0;
 			break;
@@ -409,6 +419,7 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), answer.response);
 		clogfile::write("\n");
 	}
+	fData->setdeadline({});
 	fData->settimeout(requestTimeout >= 1 ? requestTimeout : 0);
 
 	if (fResult != 0) {

@@ -174,6 +174,12 @@ void vomra_zoltrane::settimeout(int secs)
 		soap_settimeout(data, secs);
 }
 
+void vomra_zoltrane::setdeadline(std::chrono::steady_clock::time_point end)
+{
+	if (data)
+		data->deadline = end;
+}
+
 void vomra_zoltrane::setprogress(progress_func func, uint64_t fullSize, void* client_data, bool download)
 {
 	if (!data)

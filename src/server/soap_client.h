@@ -28,6 +28,7 @@
 //
 // Threads: used by the thread of its connection only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -180,6 +181,9 @@ public:
 	virtual int getAttachment(const char* href, const char* filename, const char* mimetype, attachment& attach);
 
 	virtual void settimeout(int secs);
+	// The end of the time a whole login may take (all its exchanges); the
+	// epoch: none.
+	void setdeadline(std::chrono::steady_clock::time_point end);
 	// download: the receive progress with the expected full size; else the
 	// send progress (the size of each attachment is taken as it is sent).
 	virtual void setprogress(progress_func func, uint64_t fullSize, void* client_data, bool download);

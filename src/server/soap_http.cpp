@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
 
+#include "base/runlimits.h"
 #include "server/soap_attach.h"
 #include "server/soap_envelope.h"
 #include "server/soap_runtime.h"
@@ -187,6 +189,10 @@ int transport_error(soap* ctx, CURL* h, CURLcode rc, exchange& x, bool& readPart
 			return kSoapEOM;
 		}
 		return kSoapEOF;
+	case CURLE_OPERATION_TIMEDOUT:
+		soap_log_test(ctx, "No complete answer within %lld s (%s)\n",
+			static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+		break;
 	case CURLE_COULDNT_RESOLVE_HOST:
 	case CURLE_COULDNT_RESOLVE_PROXY:
 	case CURLE_COULDNT_CONNECT:
@@ -324,8 +330,29 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 	}
 	if (!ctx->cafile.empty())
 		curl_easy_setopt(h, CURLOPT_CAINFO, ctx->cafile.c_str());
-	if (ctx->connect_timeout > 0)
-		curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ctx->connect_timeout));
+	// The connect and the whole exchange are bounded whatever the context
+	// says: a peer that sends a byte now and then cannot hold the call
+	// (base/runlimits.h).
+	const long connectLimit = static_cast<long>(limit_of(run_limit::connect_seconds));
+	curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT,
+		ctx->connect_timeout > 0 && ctx->connect_timeout < connectLimit ? static_cast<long>(ctx->connect_timeout)
+																		: connectLimit);
+	long long timeoutMs = limit_of(run_limit::transfer_seconds) * 1000;
+	if (ctx->deadline != std::chrono::steady_clock::time_point{}) {
+		const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			ctx->deadline - std::chrono::steady_clock::now()).count();
+		if (left <= 0) {
+			curl_slist_free_all(headers);
+			soap_log_test(ctx, "The login has used its %lld s (%s)\n",
+				static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+			soap_http_close(ctx);
+			return ctx->error = kSoapEOF;
+		}
+		timeoutMs = std::min(timeoutMs, left);
+	}
+	curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+	if (ctx->recv_maxlength > static_cast<uint64_t>(limit_of(run_limit::download_bytes)))
+		ctx->recv_maxlength = static_cast<uint64_t>(limit_of(run_limit::download_bytes));
 	soap_log_test(ctx, "POST %s (action '%s', %zu bytes)\n", endpoint.c_str(), action.c_str(), message.size());
 	const CURLcode rc = curl_easy_perform(h);
 	curl_slist_free_all(headers);

@@ -18,6 +18,7 @@
 //
 // Threads: a context is used by one thread at a time.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -129,6 +130,9 @@ struct soap {
 	int send_timeout = 0;
 	int connect_timeout = 0;
 	uint64_t recv_maxlength = kSoapMaxMessage;
+	// The end of the time a whole login may take (all its tries); before
+	// and after a login the epoch: each exchange then has its own time.
+	std::chrono::steady_clock::time_point deadline{};
 	uint64_t recv_maxenvelope = kSoapMaxEnvelope;
 	std::string userid, passwd;  // Basic authorization at the server
 	std::string proxy_host, proxy_userid, proxy_passwd;

@@ -15,6 +15,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/filebytes.h"
+#include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "base/urlcredentials.h"
 #include "items/urllink_tags.h"
@@ -26,7 +27,9 @@ cstring stDlSoapSessionID;
 std::atomic<long> stDlStallSeconds{60};
 std::once_flag stDlCurlInitialized;
 
-constexpr long kDlConnectSeconds = 30;
+// The end of the time the URL downloads of the current document may take
+// (steady clock, nanoseconds; 0: none set).
+std::atomic<int64_t> stDlDeadline{0};
 constexpr int kDlDoneColor = 92;
 
 cstring dl_formatted(const char* format, va_list ap)
@@ -113,6 +116,11 @@ cstring Download::cryptURLCredentials(const cstring& url) { return url_credentia
 cstring Download::decryptURLCredentials(const cstring& url) { return url_credentials::decrypt(url); }
 void Download::setSessionID(const cstring& session) { stDlSoapSessionID = session; }
 cstring Download::sessionID() { return stDlSoapSessionID; }
+void Download::setDeadline(std::chrono::steady_clock::time_point end)
+{
+	stDlDeadline = std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count();
+}
+
 void Download::setStallSeconds(long seconds) { stDlStallSeconds = seconds > 0 ? seconds : 60; }
 long Download::stallSeconds() { return stDlStallSeconds; }
 
@@ -151,6 +159,24 @@ int CCURLJob::progressCallback(void* p, long long dltotal, long long dlnow, long
 
 bool CCURLJob::begin(const cstring& storedURL)
 {
+	// The whole transfer ends within its own time and within what is left of
+	// the document's time.
+	long long budget = limit_of(run_limit::transfer_seconds) * 1000;
+	if (const int64_t deadline = stDlDeadline.load()) {
+		const int64_t now =
+			std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+				.count();
+		const long long left = (deadline - now) / 1000000;
+		if (left <= 0) {
+			std::snprintf(fErrorBuffer, sizeof fErrorBuffer,
+				"The time for the URL downloads of the document (%lld s, %s) is used up",
+				static_cast<long long>(limit_of(run_limit::document_url_seconds)),
+				limit_variable(run_limit::document_url_seconds));
+			setProgress(100);
+			return false;
+		}
+		budget = std::min(budget, left);
+	}
 	fCURL = curl_easy_init();
 	if (!fCURL)
 		return false;
@@ -175,7 +201,8 @@ bool CCURLJob::begin(const cstring& storedURL)
 	curl_easy_setopt(fCURL, CURLOPT_FAILONERROR, 1L);
 	curl_easy_setopt(fCURL, CURLOPT_ERRORBUFFER, fErrorBuffer);
 	curl_easy_setopt(fCURL, CURLOPT_NOSIGNAL, 1L);
-	curl_easy_setopt(fCURL, CURLOPT_CONNECTTIMEOUT, kDlConnectSeconds);
+	curl_easy_setopt(fCURL, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limit_of(run_limit::connect_seconds)));
+	curl_easy_setopt(fCURL, CURLOPT_TIMEOUT_MS, static_cast<long>(budget));
 	curl_easy_setopt(fCURL, CURLOPT_LOW_SPEED_LIMIT, 1L);
 	curl_easy_setopt(fCURL, CURLOPT_LOW_SPEED_TIME, stDlStallSeconds.load());
 	const cstring session = Download::sessionID();
@@ -231,6 +258,8 @@ void GetURLHeaderJob::work()
 struct DownloadJob::Body {
 	safe_writer fWriter;
 	int fWriteError = 0;
+	uint64_t fReceived = 0;
+	bool fTooLarge = false;
 };
 
 DownloadJob::DownloadJob(const cstring& url, const cstring& destination) : fURL(url), fDestination(destination) {}
@@ -246,6 +275,13 @@ size_t DownloadJob::writeCallback(char* data, size_t size, size_t nmemb, void* p
 		return static_cast<size_t>(-1);
 	}
 	std::printf("writeCallback : %ld bytes\n", static_cast<long>(n));
+	// An answer without a length, or longer than it said: the cap holds all
+	// the same.
+	job->fBody->fReceived += n;
+	if (job->fBody->fReceived > static_cast<uint64_t>(limit_of(run_limit::download_bytes))) {
+		job->fBody->fTooLarge = true;
+		return static_cast<size_t>(-1);
+	}
 	if (const int e = job->fBody->fWriter.write(data, n)) {
 		job->fBody->fWriteError = e;
 		return static_cast<size_t>(-1);
@@ -301,6 +337,7 @@ void DownloadJob::work()
 		fBody.reset();
 		return;
 	}
+	curl_easy_setopt(fCURL, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit_of(run_limit::download_bytes)));
 	curl_easy_setopt(fCURL, CURLOPT_WRITEFUNCTION, &DownloadJob::writeCallback);
 	curl_easy_setopt(fCURL, CURLOPT_WRITEDATA, this);
 	std::printf("\033[0;%dmDownloading '%s'\033[0m", kDlDoneColor, fURL.c_str());
@@ -312,6 +349,13 @@ void DownloadJob::work()
 	if (!ok) {
 		if (fBody->fWriteError)
 			fail("Cannot write '%s': %s", full.c_str(), std::strerror(fBody->fWriteError));
+		else if (fBody->fTooLarge || res == CURLE_FILESIZE_EXCEEDED)
+			fail("The image is larger than %lld bytes (%s)", static_cast<long long>(limit_of(run_limit::download_bytes)),
+				limit_variable(run_limit::download_bytes));
+		else if (res == CURLE_OPERATION_TIMEDOUT)
+			fail("No complete answer within %lld s (%s, %s)",
+				static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds),
+				limit_variable(run_limit::document_url_seconds));
 		else if (!fErrorBuffer[0])
 			fail("%s", curl_easy_strerror(res));
 		dl_hook("DOWNLOAD FAIL: '%s' to '%s' - CURL ERROR: '%s' - CURL Error Code %d\n", fURL.c_str(),

@@ -25,7 +25,10 @@
 // its URL gets that download's result.
 //
 // A transfer that moves less than one byte per second for the stall time
-// (60 s; Download::setStallSeconds) or cannot connect within 30 s fails.
+// (60 s; Download::setStallSeconds), cannot connect within connect_seconds,
+// takes longer than transfer_seconds or than what is left of the document's
+// time (Download::setDeadline), or brings more than download_bytes fails;
+// what it brought is discarded whole (base/runlimits.h).
 //
 // Threads: a batch is built, pushed, run, polled and destroyed on the main
 // thread. The workers take and return jobs under the pool's one mutex; a
@@ -34,6 +37,7 @@
 // are atomic. Results are read after the state is kFinished.
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -61,6 +65,10 @@ public:
 	// The publishing server's session, set before a batch runs.
 	static void setSessionID(const cstring& session);
 	static cstring sessionID();
+
+	// The end of the time of the current document's URL transfers: a job
+	// that starts later fails at once, a running one ends by then.
+	static void setDeadline(std::chrono::steady_clock::time_point end);
 
 	// Seconds below one byte per second after which a transfer fails.
 	static void setStallSeconds(long seconds);

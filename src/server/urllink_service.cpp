@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/cregex.h"
 #include "base/filebytes.h"
+#include "base/runlimits.h"
 #include "base/urlcredentials.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -100,6 +103,18 @@ void ul_wait(ICURLBatchJob& batch, IURLLinkServiceUtils::ProgressCallback progre
 }
 
 void ul_no_progress(double) {}
+
+// Starts (at its first transfer) the time of the URL transfers of the
+// document of db, which all its checks and downloads share, and hands its
+// end to the download pool.
+void ul_document_clock(IDataBase* db)
+{
+	static std::mutex stMutex;
+	static std::map<IDataBase*, std::chrono::steady_clock::time_point> stStarted;
+	std::lock_guard<std::mutex> lock(stMutex);
+	const auto started = stStarted.emplace(db, std::chrono::steady_clock::now()).first->second;
+	Download::setDeadline(started + std::chrono::seconds(limit_of(run_limit::document_url_seconds)));
+}
 
 // The temporary image folder, removed only when it lies below the run's
 // cache folder.
@@ -286,6 +301,7 @@ ErrorCode IURLLinkServiceUtils::embed(const std::vector<URLLink::EmbedInfo>& inf
 IURLLinkServiceUtils::StateMap IURLLinkServiceUtils::getLinkStates(const UIDList& frames, ProgressCallback progress)
 {
 	StateMap states;
+	ul_document_clock(frames.fDB);
 	GetURLHeaderBatchJob batch(kURLLinkWorkers);
 	for (int32 i = 0; i < frames.Length(); ++i) {
 		const UIDRef ref = frames.GetRef(i);
@@ -404,6 +420,7 @@ ErrorCode IURLLinkServiceUtils::update(const UIDList& frames, int32)
 	if (anyEmbedded && !cfile(tempFolder).exists())
 		cfile::make_path(cfile(tempFolder).fullpath());
 
+	ul_document_clock(frames.fDB);
 	DownloadBatchJob batch(kURLLinkWorkers);
 	std::map<UIDRef, cstring, UIDRefLess> destinations;
 	for (const UIDRef& ref : selected) {

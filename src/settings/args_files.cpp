@@ -7,6 +7,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/regularfile.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "settings/options.h"
@@ -26,7 +27,9 @@ cstring args::read_file(const cstring& path)
 	if (path.empty())
 		return cstring();
 	cfile f(path);
-	if (!f.exists()) {
+	// A FIFO, device or folder is refused as a missing file, before anything
+	// opens it.
+	if (regular_file::check(std::string(f.fullpath().c_str())) != 0) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot read file, file does not exist : '%s'", path.c_str()));
 		return cstring();
 	}

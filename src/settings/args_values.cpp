@@ -1,4 +1,5 @@
 // args: applying one option (set_value) and expanding option shortcuts.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/cscanner.h"
+#include "base/regularfile.h"
 #include "base/textcipher.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -129,7 +131,11 @@ void args::set_exec(const cstring& value)
 	}
 	cstring completed = complete(value);
 	cstring ext = cfile(completed).extender('.').upper();
-	if (ext == "CRPT" || ext == "C" || ext == "CP" || ext == "CPP" || ext == "C++") {
+	// A folder, FIFO or device at the path is no action id: it is a script
+	// file that cannot be read, and ends as a missing one does.
+	const int kind = regular_file::check(std::string(cfile(completed).fullpath().c_str()));
+	const bool notRegular = kind == EISDIR || kind == EINVAL;
+	if (notRegular || ext == "CRPT" || ext == "C" || ext == "CP" || ext == "CPP" || ext == "C++") {
 		actionID = -2000;
 		actionPath = cfile(completed).fullpath();
 		return;

@@ -18,16 +18,6 @@ namespace {
 typedef CellFunctionVariable CFV;
 typedef CellFunctionVariableUtils::AvailableValue AvailableValue;
 
-// A stored field: every backslash written levels times over (the reader
-// takes one level off per pass), a double quote doubled with escapeQuotes.
-cstring stored_field(cstring text, int levels, bool escapeQuotes)
-{
-	text.replace_all("\\", levels == 1 ? "\\\\" : "\\\\\\\\");
-	if (escapeQuotes)
-		text.replace_all("\"", "\"\"");
-	return text;
-}
-
 // The value and definition actions nesting at the moment.
 int stActionDepth = 0;
 
@@ -100,10 +90,10 @@ cstring CellFunctionVariable::asString(bool escapeQuotes, bool includeDisplayNam
 {
 	if (fType != kFunctionVariable)
 		return cstring();
-	cstring value = stored_field(fValue.fActualValue, 2, escapeQuotes);
+	cstring value = funcvar_text::stored_field(fValue.fActualValue, 2, escapeQuotes);
 	if (includeDisplayName && !fValue.fDisplayValue.empty())
-		value += cstring("//") + stored_field(fValue.fDisplayValue, 2, escapeQuotes);
-	return cstring(nullptr, "\"%s\" \"%s\" \"%d\"", stored_field(fName, 1, escapeQuotes).c_str(), value.c_str(),
+		value += cstring("//") + funcvar_text::stored_field(fValue.fDisplayValue, 2, escapeQuotes);
+	return cstring(nullptr, "\"%s\" \"%s\" \"%d\"", funcvar_text::stored_field(fName, 1, escapeQuotes).c_str(), value.c_str(),
 		static_cast<int>(fDefinedBy));
 }
 

@@ -20,15 +20,17 @@ cstring text_form(IDataLinkDataTagTextAttr* tag)
 	return value;
 }
 
-// A quoted text of the tag text: single quotes doubled, a backslash doubled
-// (the reader takes it as an escape), with toTagged the characters outside
-// ASCII as "<0x....>".
+// A quoted text of the tag text: with toTagged the characters outside ASCII
+// as "<0x....>", then single quotes doubled and a backslash doubled (the
+// reader takes it as an escape). The reader undoes the quoting first, so it
+// is done last: a malformed UTF-8 sequence cannot take a quote of the
+// quoting into its bytes.
 cstring quoted(cstring text, bool toTagged)
 {
-	text.replace_all("\\", "\\\\");
-	text.replace_all("'", "''");
 	if (toTagged)
 		text = cstring(s_UTF8Str2TaggedText(text.c_str()));
+	text.replace_all("\\", "\\\\");
+	text.replace_all("'", "''");
 	return cstring("'") + text + "'";
 }
 

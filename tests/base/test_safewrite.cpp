@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -209,4 +210,33 @@ TEST(SafeWrite, StreamingCommitAndAbort)
 	std::fclose(kept);
 	EXPECT_EQ(slurp(path), "kept after");
 	EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"s.txt"}));
+}
+
+// A write removes the temporary files that earlier writes of the same file
+// left when their process was killed (kill -9): only those of processes that
+// no longer exist, only of that file's name, only regular files.
+TEST(SafeWrite, StaleTemporaryFilesOfDeadWritersGo)
+{
+	temp_folder dir("vomra-safewrite");
+	const std::string path = dir.path() + "/doc.vezi";
+	put(path, "old");
+	// A process id that no longer exists: a child that has ended.
+	const pid_t child = ::fork();
+	if (child == 0)
+		::_exit(0);
+	ASSERT_GT(child, 0);
+	int status = 0;
+	ASSERT_EQ(::waitpid(child, &status, 0), child);
+	const std::string dead = std::to_string(child), live = std::to_string(::getppid());
+	put(dir.path() + "/.doc.vezi.tmp" + dead + "_1", "half");
+	put(dir.path() + "/.doc.vezi.tmp" + dead + "_22", "half");
+	put(dir.path() + "/.doc.vezi.tmp" + live + "_3", "busy");
+	put(dir.path() + "/.other.vezi.tmp" + dead + "_1", "other");
+	put(dir.path() + "/.doc.vezi.tmp" + dead + "_x", "not ours");
+	fs::create_directory(dir.path() + "/.doc.vezi.tmp" + dead + "_4");
+	ASSERT_EQ(safe_write_file(path, std::string("new")), 0);
+	EXPECT_EQ(slurp(path), "new");
+	EXPECT_EQ(names_in(dir.path()),
+		(std::set<std::string>{"doc.vezi", ".doc.vezi.tmp" + live + "_3", ".other.vezi.tmp" + dead + "_1",
+			".doc.vezi.tmp" + dead + "_x", ".doc.vezi.tmp" + dead + "_4"}));
 }

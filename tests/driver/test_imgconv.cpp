@@ -280,13 +280,15 @@ TEST_F(ImgConv, PostScriptToPdf)
 }
 
 // A conversion that failed is not tried again in the run while the file
-// stays as it is: the same status at once. Another file, or the same file
-// changed, is converted again.
+// stays as it is: the same status at once, also for a copy of it under
+// another name (it is remembered by its content). Another content, or the
+// same file changed, is converted again.
 TEST_F(ImgConv, FailedPostScriptIsTriedOnce)
 {
-	const std::string ps = dir("loop.eps"), other = dir("other.eps");
+	const std::string ps = dir("loop.eps"), other = dir("other.eps"), copy = dir("copy.eps");
 	spit(ps, "%!PS\n");
-	spit(other, "%!PS\n");
+	spit(other, "%!PS\n% other\n");
+	spit(copy, "%!PS\n");
 	const std::string target = dir("out/loop.pdf");
 	fs::create_directories(dir("out"));
 	const auto count = [&]() {
@@ -301,6 +303,8 @@ TEST_F(ImgConv, FailedPostScriptIsTriedOnce)
 	EXPECT_EQ(count(), 1);
 	for (int i = 0; i < 3; ++i)
 		EXPECT_EQ(helpers::ps2pdf(cstring(ps), cstring(target)), 124 * 256);
+	EXPECT_EQ(count(), 1);
+	EXPECT_EQ(helpers::ps2pdf(cstring(copy), cstring(target)), 124 * 256);
 	EXPECT_EQ(count(), 1);
 	EXPECT_FALSE(fs::exists(target));
 	EXPECT_EQ(helpers::ps2pdf(cstring(other), cstring(target)), 124 * 256);

@@ -12,6 +12,7 @@ set -uo pipefail
 bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/image_doc.sh"
 # The work folder (cache and output) lies outside the system's temporary
 # folder, so that nothing there is reachable as a folder of the document.
 TMPDIR=$bin setup
@@ -48,26 +49,11 @@ render() {
 # doc NAME PATH [FRAMES]: $W/NAME.vezi with FRAMES (1) image frames of 100 x
 # 100 points showing PATH, one a page, and the word Pageword on every page.
 doc() {
-	local n=${3:-1} i pages="" elements=""
+	local n=${3:-1} i paths=()
 	for ((i = 0; i < n; i++)); do
-		pages+="<page uid=\"$((160 + i))\" num=\"$i\" width=\"300\" height=\"200\" pagetemplate=\"0\" section_index=\"0\"/>"
-		elements+="<element id=\"$((201 + i))\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\">
-   <parents idgroup=\"0\" pageID=\"$i\" textmodel=\"0\"/>
-   <properties><bbox x=\"50\" y=\"50\" w=\"100\" h=\"100\" type=\"GraphicFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/></properties>
-   <imagecontent><path>$2</path><pos blue_x=\"0\" blue_y=\"0\" blue_w=\"100\" blue_h=\"100\"/></imagecontent>
-  </element>"
+		paths+=("$2")
 	done
-	cat >"$W/$1.vezi" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="$1.vezi">
- <settings last_used_uid="900" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="300" default_pageheight="200" facing_pages="false" first_page_type="right"/>
- <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>
- <pages>$pages</pages>
- <elements>
-$elements
- </elements>
-</vkt:elementlist>
-EOF
+	image_doc "$W/$1.vezi" "${paths[@]}"
 }
 # eps NAME BODY: an EPS file of 100 x 100 points in $I.
 eps() {

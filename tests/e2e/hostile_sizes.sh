@@ -36,10 +36,13 @@ gen dots "$W/dots3000.vezi" 3000 1
 gen dots "$W/twopages.vezi" 120 2
 gen dots "$W/fewdots.vezi" 20 1
 shapes='dotted strokes beyond 20000 dot shapes on the page drawn as dash patterns'
+docShapes='dotted strokes beyond 20000 dot shapes in the document drawn as dash patterns'
 solid='dotted and dashed strokes beyond 2e+06 pattern repeats on the page drawn solid'
+# The document's budgets hold over its pages: the first page takes all the
+# dot shapes, the second draws its dots as dash patterns.
 rows=(
 	"3000 dotted lines|dots3000|count '$shapes' 1;count '$solid' 1;small dots3000 3000000"
-	"dotted lines on two pages|twopages|count '$shapes' 2;count '$solid' 0"
+	"dotted lines on two pages|twopages|count '$shapes' 1;count '$docShapes' 1;count '$solid' 0"
 	"20 dotted lines|fewdots|count 'dotted stroke' 0;small fewdots 1000000"
 )
 # table NAME|NAME|CHECKS...: runs each row's document; it ends with exit 0,

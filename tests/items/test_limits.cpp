@@ -182,6 +182,7 @@ TEST(ItemLimits, HugeRealsBecomeBoundedIntegers)
 // can.
 TEST(ItemLimits, PageBudgetsHoldAcrossItems)
 {
+	document_limits_reset();
 	page_limits_reset();
 	EXPECT_TRUE(take_page_marks(kMaxMarksPerPage - 10));
 	EXPECT_FALSE(take_page_marks(11));
@@ -190,9 +191,42 @@ TEST(ItemLimits, PageBudgetsHoldAcrossItems)
 	EXPECT_TRUE(take_page_repeats(kMaxPatternRepeatsPerPage));
 	EXPECT_FALSE(take_page_repeats(1));
 	EXPECT_FALSE(take_page_repeats(std::numeric_limits<double>::quiet_NaN()));
+	document_limits_reset();
 	page_limits_reset();
 	EXPECT_TRUE(take_page_marks(kMaxMarksPerPage));
 	EXPECT_TRUE(take_page_repeats(1));
 	// The tests after this one in the program draw with a fresh page.
+	document_limits_reset();
+	page_limits_reset();
+}
+
+// A document's budgets hold over all its pages: dots spread over many pages
+// run out as they do on one, and start afresh with the next document.
+TEST(ItemLimits, DocumentBudgetsHoldAcrossPages)
+{
+	document_limits_reset();
+	const long perPage = kMaxMarksPerPage / 10;
+	for (int page = 0; page < 10; ++page) {
+		page_limits_reset();
+		EXPECT_TRUE(take_page_marks(perPage)) << page;
+		EXPECT_FALSE(document_budget_out());
+	}
+	page_limits_reset();
+	EXPECT_FALSE(take_page_marks(1));
+	EXPECT_TRUE(document_budget_out());
+	EXPECT_STREQ(budget_scope(), "in the document");
+	EXPECT_TRUE(take_page_repeats(kMaxPatternRepeatsPerPage / 2));
+	page_limits_reset();
+	EXPECT_TRUE(take_page_repeats(kMaxPatternRepeatsPerPage / 2));
+	page_limits_reset();
+	EXPECT_FALSE(take_page_repeats(1));
+	EXPECT_TRUE(document_budget_out());
+	document_limits_reset();
+	page_limits_reset();
+	EXPECT_TRUE(take_page_marks(kMaxMarksPerPage));
+	EXPECT_FALSE(take_page_marks(1));
+	EXPECT_FALSE(document_budget_out());
+	EXPECT_STREQ(budget_scope(), "on the page");
+	document_limits_reset();
 	page_limits_reset();
 }

@@ -202,6 +202,40 @@ TEST(LayoutRuleScripts, MarkerValues)
 	}
 }
 
+// A marker standing as code takes a number to the value's end: a value
+// whose digits are followed by a NUL and more text is no number, and is
+// refused rather than pasted into the script whole.
+TEST(LayoutRuleScripts, NumbersCountToTheValuesEnd)
+{
+	using namespace std::string_literals;
+	const struct {
+		const char* name;
+		int id;
+		cstring v1, v4;
+	} cases[] = {
+		{"table number", -19, cstring("0\0); system (\"x\""s), cstring()},
+		{"table width number", -20, cstring("1\0|x"s), cstring()},
+		{"table index", -26, cstring("-1\0x"s), cstring()},
+		{"sign alone", -26, cstring("-"), cstring()},
+	};
+	for (const auto& c : cases) {
+		tag_rule r(c.id, 8, c.v1, cstring(), cstring(), c.v4);
+		ErrorCode e = 0;
+		layoutrules::prepare_markers(r, false, UIDRef(), e);
+		EXPECT_EQ(e, 403) << c.name;
+	}
+	tag_rule text(-21, 8, cstring(), cstring("text only"), cstring("3"), cstring("5\0x"s));
+	ErrorCode e = 0;
+	layoutrules::prepare_markers(text, false, UIDRef(), e);
+	EXPECT_EQ(e, 403);
+	tag_rule whole(-26, 8, cstring("+12"), cstring(), cstring(), cstring());
+	e = 0;
+	const layoutrules::markers m = layoutrules::prepare_markers(whole, false, UIDRef(), e);
+	EXPECT_EQ(e, 0);
+	ASSERT_NE(m.find("$$TABLEINDEX$$"), m.end());
+	EXPECT_EQ(m.find("$$TABLEINDEX$$")->second, "+12");
+}
+
 TEST(LayoutRuleScripts, GridAndNames)
 {
 	EXPECT_EQ(layoutrules::grid_point(cstring("mitte"), cstring("links")), 3);

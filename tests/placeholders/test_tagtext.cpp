@@ -64,6 +64,21 @@ TEST(TagText, RoundTripKeepsEveryText)
 	}
 }
 
+// A text that is no well-formed UTF-8 before a quote: the quote is not
+// taken into the malformed sequence, so what is written reads back and
+// writes the same.
+TEST(TagText, MalformedUtf8BeforeAQuote)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetPlaceholderID(7);
+	t.SetID(idtype(1, 0, 0, cstring("i\xBB's\xC3\xA4")));
+	t.SetPrefix(cstring("\xC3'x"));
+	const cstring once = write(&t);
+	auto back = read(once);
+	EXPECT_EQ(write(back.get()), once);
+	EXPECT_EQ(back->GetPlaceholderID(), 7);
+}
+
 TEST(TagText, MalformedValuesStopReadingOnly)
 {
 	// A short date is not read; an unknown key and its value are passed over.
@@ -100,6 +115,32 @@ TEST(FuncVars, StoredTextReadsBack)
 	ASSERT_EQ(back.size(), 2u);
 	EXPECT_EQ(std::string(back[1].fValue.fActualValue), "\"hi\" C:\\n");
 	EXPECT_EQ(back[1].fDefinedBy, PlaceHolderFunctionVariable::kWriteAction);
+	// A name holding a backslash or a double quote reads back as itself, and
+	// the list as the same list.
+	FuncVars names(2);
+	names[0].fName = "a\\b";
+	names[0].fValue.fActualValue = "1";
+	names[1].fName = "q\"x\\";
+	names[1].fValue.fActualValue = "2";
+	const cstring namesText = U::funcVarsToString(names, true);
+	const FuncVars namesBack = U::stringToFuncVars(namesText);
+	ASSERT_EQ(namesBack.size(), 2u);
+	EXPECT_EQ(std::string(namesBack[0].fName), "a\\b");
+	EXPECT_EQ(std::string(namesBack[1].fName), "q\"x\\");
+	EXPECT_EQ(std::string(namesBack[1].fValue.fActualValue), "2");
+	EXPECT_EQ(U::funcVarsToString(namesBack, true), namesText);
+	// A value holding "//" (or ending in "/") is no pair of actual and
+	// display value: it reads back whole.
+	FuncVars slashes(2);
+	slashes[0].fName = "u";
+	slashes[0].fValue.fActualValue = "http://x//y";
+	slashes[1].fName = "e";
+	slashes[1].fValue.fActualValue = "a\\/";
+	const FuncVars slashesBack = U::stringToFuncVars(U::funcVarsToString(slashes, true));
+	ASSERT_EQ(slashesBack.size(), 2u);
+	EXPECT_EQ(std::string(slashesBack[0].fValue.fActualValue), "http://x//y");
+	EXPECT_EQ(std::string(slashesBack[0].fValue.fDisplayValue), "");
+	EXPECT_EQ(std::string(slashesBack[1].fValue.fActualValue), "a\\/");
 	// Five tokens make one variable.
 	EXPECT_EQ(U::stringToFuncVars(cstring("\"a\" \"1\" \"1\" \"b\" \"x\"")).size(), 1u);
 }

@@ -16,6 +16,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "base/textcipher.h"
 #include "base/texthelpers.h"
@@ -42,12 +43,6 @@ void global_init()
 	(void)stInit;
 }
 
-size_t collect(char* data, size_t size, size_t count, void* target)
-{
-	static_cast<std::string*>(target)->append(data, size * count);
-	return size * count;
-}
-
 size_t read_file(char* buffer, size_t size, size_t count, void* stream)
 {
 	return fread(buffer, size, count, static_cast<FILE*>(stream));
@@ -56,6 +51,8 @@ size_t read_file(char* buffer, size_t size, size_t count, void* stream)
 struct easy {
 	CURL* h = curl_easy_init();
 	curl_slist* headers = nullptr;
+	std::string url;
+	std::string* answer = nullptr;
 	~easy()
 	{
 		curl_slist_free_all(headers);
@@ -64,15 +61,56 @@ struct easy {
 	}
 };
 
+// The request's address for messages: without user name and password.
+std::string shown_url(const std::string& url)
+{
+	const size_t scheme = url.find("://");
+	const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+	const size_t hostEnd = url.find_first_of("/?#", start);
+	const size_t at = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+	return at == std::string::npos || at < start ? url : url.substr(0, start) + url.substr(at + 1);
+}
+
+// Collects the answer up to answer_bytes; a longer one fails the transfer.
+size_t collect(char* data, size_t size, size_t count, void* target)
+{
+	easy& e = *static_cast<easy*>(target);
+	const size_t n = size * count;
+	if (e.answer->size() + n > static_cast<uint64_t>(limit_of(run_limit::answer_bytes))) {
+		printf("# ERROR: the answer of '%s' is longer than %lld bytes (%s)\n", shown_url(e.url).c_str(),
+			static_cast<long long>(limit_of(run_limit::answer_bytes)), limit_variable(run_limit::answer_bytes));
+		e.answer->clear();
+		return 0;
+	}
+	e.answer->append(data, n);
+	return n;
+}
+
+// Reports a failed transfer; a time-out names its setting.
+void report_failure(CURLcode rc, const easy& e)
+{
+	printf("# ERROR in curl_easy_perform : %s\n", curl_easy_strerror(rc));
+	if (rc == CURLE_OPERATION_TIMEDOUT)
+		printf("# ERROR: no complete answer of '%s' within %lld s (%s)\n", shown_url(e.url).c_str(),
+			static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+}
+
 // The common options of a request: URL, credentials (as the transfer's user
-// name and password), the answer collected, the protocols restricted.
+// name and password), the answer collected (at most answer_bytes), the
+// protocols restricted, the connect and the whole transfer bounded in time
+// (base/runlimits.h).
 void prepare(easy& e, const std::string& url, const std::string* user, const std::string* password, std::string& answer)
 {
+	e.url = url;
+	e.answer = &answer;
 	curl_easy_setopt(e.h, CURLOPT_URL, url.c_str());
 	curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "http,https");
 	curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 1L);
+	curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
+	curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limit_of(run_limit::connect_seconds)));
+	curl_easy_setopt(e.h, CURLOPT_TIMEOUT, static_cast<long>(limit_of(run_limit::transfer_seconds)));
 	curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, collect);
-	curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &answer);
+	curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &e);
 	if (user && password) {
 		curl_easy_setopt(e.h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
 		curl_easy_setopt(e.h, CURLOPT_USERNAME, user->c_str());
@@ -99,7 +137,7 @@ long reported_status(const std::string& answer)
 int judge(CURLcode rc, easy& e, const std::string& answer, bool folder)
 {
 	if (rc != CURLE_OK) {
-		printf("# ERROR in curl_easy_perform : %s\n", curl_easy_strerror(rc));
+		report_failure(rc, e);
 		return static_cast<int>(rc);
 	}
 	const long reported = reported_status(answer);
@@ -174,8 +212,10 @@ int fetch_asset(const std::string& address, const std::string& user, const std::
 		return 2;
 	prepare(e, url, own ? nullptr : &user, own ? nullptr : &password, answer);
 	const CURLcode rc = curl_easy_perform(e.h);
-	if (rc != CURLE_OK)
+	if (rc != CURLE_OK) {
+		report_failure(rc, e);
 		return static_cast<int>(rc);
+	}
 	if (answer == "\n")
 		return 404;
 	const long status = http_status(e);
@@ -281,7 +321,7 @@ int put_asset(const std::string& given, const std::string& user, const std::stri
 	const CURLcode rc = curl_easy_perform(e.h);
 	fclose(f);
 	if (rc != CURLE_OK) {
-		printf("# ERROR in curl_easy_perform : %s\n", curl_easy_strerror(rc));
+		report_failure(rc, e);
 		return static_cast<int>(rc);
 	}
 	const long reported = reported_status(answer);
@@ -365,8 +405,10 @@ int list_assets(const std::string& address, const std::string& user, const std::
 	std::string answer;
 	prepare(e, url, &user, &password, answer);
 	const CURLcode rc = curl_easy_perform(e.h);
-	if (rc != CURLE_OK)
+	if (rc != CURLE_OK) {
+		report_failure(rc, e);
 		return static_cast<int>(rc);
+	}
 	const long status = http_status(e);
 	if (status && (status < 200 || status > 299))
 		return static_cast<int>(status);

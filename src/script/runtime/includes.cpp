@@ -13,6 +13,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/order.h"
+#include "base/regularfile.h"
 #include "base/textcipher.h"
 #include "db/database.h"
 #include "db/datapool.h"
@@ -235,7 +236,9 @@ int file_include(const datapool& pool, const std::string& path, std::string& tex
 	}
 	if (!f.exists())
 		return failed(errmess, "#include : File not found\n\n\"" + full + "\"\n\n");
-	FILE* fi = f.is_folder() ? nullptr : fopen(full.c_str(), "rb");
+	// A folder, FIFO or device cannot be opened: it is refused before
+	// anything opens it (a FIFO would wait for a writer for ever).
+	FILE* fi = regular_file::fopen_read(full);
 	if (!fi)
 		return failed(errmess, "#include : cannot open file\n\n\"" + full + "\"\n\n");
 	std::string value;

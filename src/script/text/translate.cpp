@@ -12,6 +12,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/runlimits.h"
 #include "base/texthelpers.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -26,9 +27,16 @@ std::map<std::string, std::string> stTranslations;
 translation_transport stTransport = nullptr;
 bool stCurlReady = false;
 
+// Collects the answer up to answer_bytes (base/runlimits.h); a longer one
+// fails the transfer.
 size_t WriteCallbackDeepl(void* contents, size_t size, size_t nmemb, void* userp)
 {
-	static_cast<std::string*>(userp)->append(static_cast<const char*>(contents), size * nmemb);
+	std::string& answer = *static_cast<std::string*>(userp);
+	if (answer.size() + size * nmemb > static_cast<uint64_t>(limit_of(run_limit::answer_bytes))) {
+		answer.clear();
+		return 0;
+	}
+	answer.append(static_cast<const char*>(contents), size * nmemb);
 	return size * nmemb;
 }
 
@@ -52,8 +60,9 @@ int post_translation_request(const std::string& url, const std::string& body, st
 	curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallbackDeepl);
 	curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
 	// A service that does not answer must not hold the export for ever.
-	curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-	curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+	curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+	curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limit_of(run_limit::connect_seconds)));
+	curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(limit_of(run_limit::transfer_seconds)));
 	const CURLcode rc = curl_easy_perform(curl);
 	curl_easy_cleanup(curl);
 	return static_cast<int>(rc);

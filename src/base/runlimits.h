@@ -1,0 +1,64 @@
+#pragma once
+// Limits of the waits and sizes of one run: how long the program waits for
+// a peer or a converter, and how much it accepts from one. A server renderer
+// runs unattended, so every wait and every size that outside input or an
+// outside peer decides is bounded here, next to the drawing limits of one
+// page item (items/itemlimits.h).
+//
+// Each limit is a named setting with a sound default. The environment
+// variable "VOMRA_LIMIT_<NAME>" (the name in capitals: a whole positive
+// number) sets it for the run, so that a test can lower it; any other text
+// leaves the default. The values are read once, at the first use.
+//
+// Network transfers (URL images, the asset store, SOAP exchanges):
+//   connect_seconds        30          to connect to a peer
+//   transfer_seconds       120         for a whole transfer or login, from
+//                                      the connect on (not reset by bytes)
+//   answer_bytes           64 MiB      of an answer of the asset store
+//                                      (kept in memory); a longer one fails
+//   download_bytes         256 MiB     of one URL image written to the link
+//                                      folder, or of one SOAP answer with
+//                                      its attachments; a longer one fails
+//   document_url_seconds   170         for all URL transfers (heads and
+//                                      downloads) of one document together,
+//                                      so that a run with them ends within
+//                                      180 s
+// A transfer that passes its time or size fails as a failed transfer does,
+// and leaves nothing of itself on disk.
+//
+// External conversions (EPS and other converters of config/imgconv):
+//   conversion_seconds     60          for one conversion
+//   run_conversion_seconds 150         for all conversions of one run
+//
+// Documents:
+//   call_added_pages       2000        pages one call of a call file adds
+//   document_marks         20000       dot shapes of dotted strokes over a
+//                                      whole PDF document
+//   document_repeats       2000000     dash and dot pattern repeats over a
+//                                      whole PDF document
+//   tidy_nesting           256         open tags html::tidy nests before the
+//                                      deeper ones are dropped
+//
+// Threads: any (the values are read once, under a static initialiser).
+
+#include <cstdint>
+
+enum class run_limit {
+	connect_seconds,
+	transfer_seconds,
+	answer_bytes,
+	download_bytes,
+	document_url_seconds,
+	conversion_seconds,
+	run_conversion_seconds,
+	call_added_pages,
+	document_marks,
+	document_repeats,
+	tidy_nesting,
+};
+
+// The value of a limit for this run.
+int64_t limit_of(run_limit which);
+
+// The setting's name as the environment names it ("VOMRA_LIMIT_...").
+const char* limit_variable(run_limit which);
