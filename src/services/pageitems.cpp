@@ -174,10 +174,14 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	if (result != 0 || made.IsEmpty())
 		return result;
 
-	// The record goes into the placeholder tags of the new frames.
+	// The record goes into the placeholder tags of the new frames and, for a
+	// product, into the text placeholders of their texts (of the product's
+	// class; static links keep theirs).
 	for (int32 i = 0; i < made.Length(); ++i)
 		if (chierarchy* f = item_of(made.GetRef(i)); f && f->fTag && f->fTag->GetPlaceholderID() > 0)
 			f->fTag->SetID(id);
+	if (id.l1 != 0)
+		ITagLinkServiceUtils::set_recordID(id, classid, IDesignate::kUndef, &made, -1, -1, nullptr, 0);
 
 	const double sx = ToDouble(data.scale.x), sy = ToDouble(data.scale.y);
 	if (!((sx == 0 && sy == 0) || (sx == 1 && sy == 1)))
