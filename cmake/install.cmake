@@ -18,3 +18,44 @@ add_custom_command(OUTPUT "${VOMRA_DATAPOOL_DIR}/connections.xml" "${VOMRA_DATAP
   DEPENDS make_pool ${VOMRA_DATAPOOL_SOURCES}
   COMMENT "Assembling the data folder of the data-pool example")
 add_custom_target(datapool_example ALL DEPENDS "${VOMRA_DATAPOOL_DIR}/connections.xml")
+
+# The installed program folder: the programs and the configuration beside
+# them in <prefix>/lib/vomra_pdf (the program reads its configuration from
+# its own folder), links to both in <prefix>/bin, the man pages (made from
+# docs/*.md by scripts/man) and the docs. Installing needs only the two
+# programs, not the whole build (so cpack does not build the tests first).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(VOMRA_INSTALL_DIR lib/vomra_pdf)
+install(TARGETS vomra_pdf pgraster RUNTIME DESTINATION ${VOMRA_INSTALL_DIR})
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/config/" DESTINATION ${VOMRA_INSTALL_DIR})
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  file(MAKE_DIRECTORY \"\${root}/bin\")
+  foreach(program vomra_pdf pgraster)
+    file(REMOVE \"\${root}/bin/\${program}\")
+    file(CREATE_LINK \"../${VOMRA_INSTALL_DIR}/\${program}\" \"\${root}/bin/\${program}\" SYMBOLIC)
+    message(STATUS \"Installing: \${root}/bin/\${program} -> ../${VOMRA_INSTALL_DIR}/\${program}\")
+  endforeach()")
+install(FILES "${CMAKE_SOURCE_DIR}/docs/man/vomra_pdf.1" "${CMAKE_SOURCE_DIR}/docs/man/pgraster.1"
+  DESTINATION share/man/man1)
+install(FILES "${CMAKE_SOURCE_DIR}/docs/datapool.md" "${CMAKE_SOURCE_DIR}/docs/vomra_pdf.md"
+  "${CMAKE_SOURCE_DIR}/docs/pgraster.md" DESTINATION share/doc/vomra_pdf)
+
+# The Debian package of that folder (cpack -G DEB in the build folder): its
+# dependencies are the runtime list of scripts/install-deps.
+execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/install-deps" --runtime
+  OUTPUT_VARIABLE VOMRA_RUNTIME_PACKAGES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE VOMRA_RUNTIME_STATUS)
+if(NOT VOMRA_RUNTIME_STATUS EQUAL 0)
+  message(FATAL_ERROR "scripts/install-deps --runtime failed: the package's dependencies are not known")
+endif()
+string(REPLACE "," ", " VOMRA_RUNTIME_PACKAGES "${VOMRA_RUNTIME_PACKAGES}")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vomra-pdf)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Headless publishing renderer: vezi layout documents to PDF and HTML")
+set(CPACK_PACKAGE_CONTACT "vomra_pdf maintainers <maintainers@vomra.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VOMRA_RUNTIME_PACKAGES}")
+include(CPack)
