@@ -27,6 +27,12 @@ add_custom_target(datapool_example ALL DEPENDS "${VOMRA_DATAPOOL_DIR}/connection
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(VOMRA_INSTALL_DIR lib/vomra_pdf)
 install(TARGETS vomra_pdf pgraster RUNTIME DESTINATION ${VOMRA_INSTALL_DIR})
+# With shared libraries (the sanitizer builds) the two libraries go beside
+# the program, which finds them there.
+if(VOMRA_SHARED_LIBS)
+  install(TARGETS vomra pdfkit LIBRARY DESTINATION ${VOMRA_INSTALL_DIR})
+  set_target_properties(vomra_pdf PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/config/" DESTINATION ${VOMRA_INSTALL_DIR})
 install(CODE "
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")

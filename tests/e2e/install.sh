@@ -13,6 +13,13 @@ bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 setup
+# The package is made from the default build; a sanitizer build's programs
+# need the sanitizer's runtime and settings to start.
+if [ -n "${VOMRA_SANITIZED:-}" ]; then
+	echo "skipped under the sanitizers"
+	finish
+	exit
+fi
 build=$(cd "$bin/.." && pwd)
 E="$build/examples/datapool"
 
