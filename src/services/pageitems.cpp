@@ -291,6 +291,10 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	// The new frames in the order of their sequence numbers, then each one
 	// bound to the record, loaded and given its OnCreate rules.
 	IFrameLinkServiceUtils::sortframes(made);
+	// For a product, the text placeholders of the new frames' texts take its
+	// record too (of the product's class; static links keep theirs).
+	if (id.l1 != 0)
+		ITagLinkServiceUtils::set_recordID(id, classid, IDesignate::kUndef, &made, -1, -1, nullptr, 0);
 	result = bind_and_load(made, id, data);
 	if (result == 0)
 		result = transform(made, data);
