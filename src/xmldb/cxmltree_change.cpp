@@ -264,12 +264,9 @@ XMLNodes cxmltree::find_in_index(const cstring& path, const cstring& value)
 XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 {
 	XMLNodes result;
-	if (!idx || idx->nodes.length() == 0)
+	if (!idx || idx->sorted.empty())
 		return result;
-	std::vector<XMLNode*> v;
-	clist_iterator<XMLNode> it(&idx->nodes);
-	for (XMLNode* n = it.first(); n; n = it.next())
-		v.push_back(n);
+	const std::vector<XMLNode*>& v = idx->sorted;
 	cstring firstName = v.front()->name();
 	stIsInt = isIntegerNodeName(firstName);
 
