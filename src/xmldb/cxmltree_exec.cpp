@@ -112,6 +112,12 @@ bool cxmltree::execute(bool autoShowErrors)
 	} else if (!root) {
 		root = parse(parseError);
 		fChanged = false;
+	} else if (fTreeBuffer && !fromNode && !fChanged && !onOpen) {
+		// A tree taken from the cache is asked for again at every statement:
+		// a file changed on disk since the last one (or written through
+		// another engine) is read fresh, an unchanged one costs a look at its
+		// size and time. The engine's own unwritten changes keep their tree.
+		root = parse(parseError);
 	}
 
 	if ((xpathKind && !pugiDoc) || (!xpathKind && !root)) {

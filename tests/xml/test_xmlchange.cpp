@@ -214,3 +214,56 @@ TEST(XMLChange, RootsAndIndexesSurviveChanges)
 	// Built before the log was captured, dropped by the xmlset, built again.
 	EXPECT_EQ(count, 1u) << text;
 }
+
+TEST(XMLPoolCache, ParsedOnceAndReadFreshAfterWritesAndEdits)
+{
+	changefolder f;
+	const std::vector<std::string> apple{"Apple"};
+	const char* const byId = "xmlget name node items.item where id = 3";
+	const char* const byGroup = "xmlget name node items.item where group = '2' orderby name";
+
+	// Two engines on the file share one parse of it.
+	cxmltree* reader = f.engine(false);
+	EXPECT_EQ(xst::rows(*reader, byId, 1), apple);
+	cxmltree* other = f.engine(false);
+	EXPECT_EQ(xst::rows(*other, byGroup, 1), (std::vector<std::string>{"Apple", "item10", "pear"}));
+	EXPECT_EQ(f.cache.length(), 1);
+	EXPECT_EQ(reader->root, other->root);
+	delete other;
+
+	// Written through the pool (another engine, committed to the file): the
+	// engine kept from before reads the written value at its next statement,
+	// and the file holds it.
+	cxmltree* writer = f.engine(false);
+	EXPECT_EQ(change(*writer, "xmlset name = 'Plum' node items.item where id = 3"), 1);
+	EXPECT_EQ(change(*writer, "xmlcommit"), 0);
+	delete writer;
+	EXPECT_NE(f.text().find("<name>Plum</name>"), std::string::npos);
+	EXPECT_EQ(xst::rows(*reader, byId, 1), std::vector<std::string>{"Plum"});
+	EXPECT_EQ(f.cache.length(), 1);
+
+	// Changed on disk between two statements of the same engine, to a text
+	// of the same size within the same second: the second statement reads
+	// the file again, through an index made for the new parse.
+	std::string text = f.text();
+	text.replace(text.find("Plum"), 4, "Kiwi");
+	text.replace(text.find("<group>1</group>"), 16, "<group>2</group>");
+	xmltest::write_file(f.dir.file("items.xml"), text);
+	EXPECT_EQ(xst::rows(*reader, byId, 1), std::vector<std::string>{"Kiwi"});
+	EXPECT_EQ(xst::rows(*reader, byGroup, 1), (std::vector<std::string>{"item10", "item2", "Kiwi", "pear"}));
+	EXPECT_EQ(f.cache.length(), 1);
+
+	// An unchanged file keeps its parse from one statement to the next.
+	XMLNode* const parsed = reader->root;
+	EXPECT_EQ(xst::rows(*reader, byId, 1), std::vector<std::string>{"Kiwi"});
+	EXPECT_EQ(reader->root, parsed);
+	delete reader;
+
+	// A fresh engine after a change on disk reads it too.
+	text.replace(text.find("Kiwi"), 4, "Lime");
+	xmltest::write_file(f.dir.file("items.xml"), text);
+	cxmltree* fresh = f.engine(false);
+	EXPECT_EQ(xst::rows(*fresh, byId, 1), std::vector<std::string>{"Lime"});
+	delete fresh;
+	EXPECT_EQ(f.cache.length(), 1);
+}
