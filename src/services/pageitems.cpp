@@ -174,10 +174,18 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	if (result != 0 || made.IsEmpty())
 		return result;
 
-	// The record goes into the placeholder tags of the new frames.
-	for (int32 i = 0; i < made.Length(); ++i)
+	// The record goes into the placeholder tags of the new frames, and is
+	// linked to each frame for every class the options name: its text
+	// placeholders (the whole text) and its frame placeholder.
+	for (int32 i = 0; i < made.Length(); ++i) {
 		if (chierarchy* f = item_of(made.GetRef(i)); f && f->fTag && f->fTag->GetPlaceholderID() > 0)
 			f->fTag->SetID(id);
+		for (const int32 cls : data.link_classes) {
+			UIDList one(made.GetRef(i));
+			ITagLinkServiceUtils::set_recordID(id, cls, IDesignate::kUndef, &one, -1, -1, nullptr, false);
+			IFrameLinkServiceUtils::set_recordID(id, cls, &one, nullptr, false);
+		}
+	}
 
 	const double sx = ToDouble(data.scale.x), sy = ToDouble(data.scale.y);
 	if (!((sx == 0 && sy == 0) || (sx == 1 && sy == 1)))
