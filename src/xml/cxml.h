@@ -80,13 +80,16 @@ public:
 
 	// A named node index of the statement engine; nodes point into the tree
 	// and are not owned. sorted holds the same nodes in their order (given
-	// sorted) for lookups by halving.
+	// sorted) for lookups by halving. An automatic index is one the engine
+	// made itself for a statement's filter (not one of the folder's index
+	// definitions); one that is not ok says that the filter cannot use one.
 	struct index {
 		cstring path;
 		XMLNodes nodes;
 		std::vector<XMLNode*> sorted;
 		bool unique = false;
 		bool ok = false;
+		bool automatic = false;
 		index(const cstring& path, const XMLNodes& nodes, bool unique) : path(path), nodes(nodes), unique(unique)
 		{
 			clist_iterator<XMLNode> it(&this->nodes);

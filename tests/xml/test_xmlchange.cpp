@@ -1,12 +1,14 @@
 // Changing XML data through the statement engine: xmlset, xmlinsert,
 // xmldelete and xmlcommit, writing back (temporary file and rename), the
-// tree cache after a change, and the indexes after changes.
+// tree cache after a change, and the indexes after changes; the cache of the
+// data pool: one parse, fresh reads after writes and edits, automatic indexes.
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,4 +268,53 @@ TEST(XMLPoolCache, ParsedOnceAndReadFreshAfterWritesAndEdits)
 	EXPECT_EQ(xst::rows(*fresh, byId, 1), std::vector<std::string>{"Lime"});
 	delete fresh;
 	EXPECT_EQ(f.cache.length(), 1);
+}
+
+TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
+{
+	changefolder f;
+	// 200 records, every id twice (ties in document order), names telling
+	// the position; a second file whose record 150 has no id.
+	const auto write = [&](const char* name, bool gap) {
+		std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
+		for (int i = 0; i < 200; ++i) {
+			text += "<rec>";
+			if (!(gap && i == 150))
+				text += "<id>" + std::to_string(i % 100) + "</id>";
+			text += "<name>n" + std::to_string(i) + "</name></rec>\n";
+		}
+		xmltest::write_file(f.dir.file(name), text + "</r>\n");
+	};
+	write("many.xml", false);
+	write("gap.xml", true);
+	const auto engine = [&](const char* name, bool cached) {
+		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
+			&f.files, cxml::kParserDefault);
+		t->fQuiet = true;
+		return std::unique_ptr<cxmltree>(t);
+	};
+	const std::vector<std::string> statements = {
+		"xmlget name node r.rec where id = 7",
+		"xmlget name node r.rec where id == 99",
+		"xmlget name node r.rec where id = 100",
+		"xmlget name node r.rec where id = 3 and name = 'n103'",
+		"xmlget name node r.rec where 5 = id",
+		"xmlget name node r.rec where id = 8 orderby name",
+	};
+	for (const char* file : {"many.xml", "gap.xml"}) {
+		auto cached = engine(file, true);
+		auto walked = engine(file, false);
+		for (const std::string& s : statements) {
+			EXPECT_EQ(xst::rows(*cached, s, 1), xst::rows(*walked, s, 1)) << file << ": " << s;
+			cstring a, b;
+			EXPECT_EQ(cached->get_exec_error(a), walked->get_exec_error(b)) << file << ": " << s;
+		}
+	}
+	auto cached = engine("many.xml", true);
+	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 7", 1), (std::vector<std::string>{"n7", "n107"}));
+	// A change of the field is seen by the next lookup.
+	EXPECT_EQ(change(*cached, "xmlset id = 7 node r.rec where name = 'n8'"), 1);
+	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 7", 1),
+		(std::vector<std::string>{"n7", "n8", "n107"}));
+	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 8", 1), std::vector<std::string>{"n108"});
 }
