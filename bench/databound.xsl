@@ -1,8 +1,8 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The blocks of bench/databound_build.sh as XSL-FO, from the same data file
      (products.xml of bench/databound_pool.py): per product a 150 x 110 pt
-     block with its name, its line of text and its picture, four blocks a
-     page (as the grid of page template 1 places them). Used by bench/peers_databound.sh
+     block with its name, its line of text and its picture, five blocks a
+     page (as page template 1 places them). Used by bench/peers_databound.sh
      (xsltproc, then FOP). -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform" xmlns:fo="http://www.w3.org/1999/XSL/Format">
   <xsl:output method="xml" indent="no"/>
@@ -22,7 +22,7 @@
   </xsl:template>
   <xsl:template match="product">
     <fo:block-container width="150pt" height="110pt" space-after="24pt" overflow="hidden">
-      <xsl:if test="position() mod 4 = 1 and position() &gt; 1">
+      <xsl:if test="position() mod 5 = 1 and position() &gt; 1">
         <xsl:attribute name="break-before">page</xsl:attribute>
       </xsl:if>
       <fo:block font-weight="bold"><xsl:value-of select="name"/></fo:block>
