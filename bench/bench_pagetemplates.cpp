@@ -2,11 +2,13 @@
 // data folder with a small and a large number of page templates (each with 20
 // elements) is loaded, then every template is looked up by id and each of its
 // elements by sequence number and by position, the way the building engine
-// walks its pages. Prints the time per lookup of both sizes and their ratio;
-// the one-time loading of the elements is printed beside them (each template
-// reads its own elements from the data folder's file once). Exits 1 when a
-// lookup of the large list takes more than 4 times one of the
-// small list (a lookup that walks the list).
+// walks its pages. Prints the time per lookup of both sizes and their ratio,
+// and the one-time loading of the elements per template of both sizes and
+// their ratio (each template reads its own elements from the data folder's
+// file once, without walking the other templates). Exits 1 when a lookup of
+// the large list takes more than 4 times one of the small list (a lookup
+// that walks the list) or the loading of a template of the large list more
+// than 1.3 times one of the small list.
 //
 //   bench_pagetemplates [small templates] [large templates]
 
@@ -48,8 +50,9 @@ void write_folder(const fs::path& dir, int templates)
 	out << "</pagetemplates>\n";
 }
 
-// Seconds per lookup over all templates and their elements (loaded once).
-double run(const fs::path& dir, int templates)
+// Seconds per lookup over all templates and their elements (loaded once);
+// loadPer gets the seconds of the loading per template.
+double run(const fs::path& dir, int templates, double& loadPer)
 {
 	write_folder(dir, templates);
 	ICoreServiceUtils::set_xmlpath(cstring(dir.string().c_str()));
@@ -60,6 +63,7 @@ double run(const fs::path& dir, int templates)
 	for (int t = 1; t <= templates; ++t)
 		IPageTemplatesUIServiceUtils::find_pagetemplate(t)->LoadElements();
 	const double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
+	loadPer = load / templates;
 	long lookups = 0, found = 0;
 	const auto start = std::chrono::steady_clock::now();
 	for (int round = 0; round < 20; ++round)
@@ -74,8 +78,9 @@ double run(const fs::path& dir, int templates)
 		}
 	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	const double per = secs / static_cast<double>(lookups);
-	std::printf("%6d templates: elements loaded in %.3f s; %ld lookups (%ld found) in %.3f s, %.1f ns each\n",
-		templates, load, lookups, found, secs, per * 1e9);
+	std::printf("%6d templates: elements loaded in %.3f s (%.1f us a template); %ld lookups (%ld found) in %.3f s, "
+				"%.1f ns each\n",
+		templates, load, loadPer * 1e6, lookups, found, secs, per * 1e9);
 	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	return per;
 }
@@ -89,12 +94,15 @@ int main(int argc, char** argv)
 	driver::install_services();
 	set_logstate(0);
 	const fs::path base = fs::temp_directory_path() / ("vomra-bench-templates-" + std::to_string(::getpid()));
-	const double a = run(base / "small", small);
-	const double b = run(base / "large", large);
+	double loadA = 0, loadB = 0;
+	const double a = run(base / "small", small, loadA);
+	const double b = run(base / "large", large, loadB);
 	corestate::set_xmlpath(cstring(), nullptr);
 	std::error_code ec;
 	fs::remove_all(base, ec);
 	const double ratio = b / (a > 1e-12 ? a : 1e-12);
+	const double loadRatio = loadB / (loadA > 1e-12 ? loadA : 1e-12);
 	std::printf("ratio large/small per lookup: %.2f (sizes x%d)\n", ratio, large / (small ? small : 1));
-	return ratio > 4 ? 1 : 0;
+	std::printf("ratio large/small of the loading per template: %.2f (at most 1.30)\n", loadRatio);
+	return ratio > 4 || loadRatio > 1.3 ? 1 : 0;
 }

@@ -157,6 +157,15 @@ public:
 	cstring fActionAttribute;             // column holding the text
 	cstring fFunction;                    // for kFunction: the stored function's name
 	translations trans;                   // owned
+	// The script file of an XML data folder the text was last read from,
+	// with its size and modification time before the read and the text read:
+	// an unchanged file is not read again.
+	struct read_file {
+		cstring path;
+		SInt64 size = -1, sec = 0, nsec = 0;
+		cstring text;
+	};
+	read_file fReadFile;
 
 	// A statement given its text: never loaded, kind kUndef until decided.
 	statement(SInt32 id, define_type type, const cstring& command, cxmls* treebuffer = nullptr,

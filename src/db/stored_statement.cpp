@@ -3,6 +3,8 @@
 
 #include "db/statement.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "base/clogfile.h"
@@ -264,10 +266,29 @@ bool statement::load_command(datapool pool)
 			// The script loader confines the folder name to the data pool.
 			cstring table = fActionTable.tolower();
 			cstring attribute = fActionAttribute.tolower();
-			if (textcipher::decrypt_script(fCommand, fID, table.c_str(), attribute.c_str(), pool, false) != 0) {
+			// A script file of the folder itself (no server behind it) that is
+			// unchanged since the last read keeps the text then read.
+			read_file now;
+			const cstring rel = pool.dbc() ? cstring() : textcipher::get_crypt_path(fID, table.c_str(), pool);
+			struct stat st;
+			if (!rel.empty() && ::stat(pool.path(rel).c_str(), &st) == 0) {
+				now.path = pool.path(rel);
+				now.size = static_cast<SInt64>(st.st_size);
+				now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
+				now.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+			}
+			const read_file& last = fReadFile;
+			if (now.size >= 0 && now.path == last.path && now.size == last.size && now.sec == last.sec &&
+				now.nsec == last.nsec) {
+				fCommand = last.text;
+			} else if (textcipher::decrypt_script(fCommand, fID, table.c_str(), attribute.c_str(), pool, false) != 0) {
 				fCommand.clear();
+				fReadFile = read_file();
 				okay = false;
 				return false;
+			} else {
+				now.text = fCommand;
+				fReadFile = now.size >= 0 ? now : read_file();
 			}
 		}
 	}

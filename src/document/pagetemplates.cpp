@@ -638,16 +638,63 @@ cstring PageTemplatesPageData::GetLabel(bool withID) const
 
 // ---------------------------------------------------------------- elements of a template
 
-std::unique_ptr<cxmltree> PageTemplatesPageData::element_source() const
+namespace {
+
+// The one "pagetemplate" node of template id in the data folder's file,
+// looked up in an index of the file's template ids that lives with the
+// parsed file (made at the first question after each parse, so that a
+// template does not walk all the others); null when the file has none or
+// several of that id.
+XMLNode* template_node(cxmltree& file, XMLNode* root, SInt32 id)
 {
-	if (elementsXML)
-		return std::make_unique<cxmltree>(elementsXML);
-	const auto open = pagetemplates::get_hooks().open_file;
-	return std::unique_ptr<cxmltree>(open ? open() : nullptr);
+	static const cstring kPath("pagetemplates.pagetemplate.ID.ID");
+	XMLNode* list = root ? root->find_child("pagetemplates") : nullptr;
+	if (!list || !list->fChildren)
+		return nullptr;
+	if (!file.find_index(kPath)) {
+		cxmlindex::entry e(datapool(), cstring(), cstring(), false);
+		e.nodePath = kPath;
+		const bool quiet = file.fQuiet;
+		file.fQuiet = true;
+		file.create_index(&e);
+		file.fQuiet = quiet;
+	}
+	XMLNodes hits = file.find_in_index(kPath, cstring(nullptr, "%d", static_cast<int>(id)));
+	if (hits.length() != 1)
+		return nullptr;
+	XMLNode* idNode = hits.first()->parent;
+	XMLNode* t = idNode ? idNode->parent : nullptr;
+	return t && t->parent == list && t->name() == "pagetemplate" ? t : nullptr;
 }
 
-cstring PageTemplatesPageData::element_nodes() const
+}  // namespace
+
+PageTemplatesPageData::element_engine PageTemplatesPageData::element_source() const
 {
+	element_engine e;
+	if (elementsXML) {
+		e.own = std::make_unique<cxmltree>(elementsXML);
+		e.tree = e.own.get();
+		return e;
+	}
+	const auto open = pagetemplates::get_hooks().open_file;
+	e.file.reset(open ? open() : nullptr);
+	e.tree = e.file.get();
+	if (!e.file)
+		return e;
+	cstring err;
+	if (XMLNode* node = template_node(*e.file, e.file->parse(err), fID.l1)) {
+		e.own = std::make_unique<cxmltree>(node);
+		e.tree = e.own.get();
+		e.scoped = true;
+	}
+	return e;
+}
+
+cstring PageTemplatesPageData::element_nodes(const element_engine& source) const
+{
+	if (source.scoped)
+		return " node templates.template";
 	if (elementsXML)
 		return " node pagetemplates.pagetemplate.templates.template";
 	return cstring(nullptr, " node pagetemplates.pagetemplate where ID.ID = %d node templates.template",
@@ -734,7 +781,8 @@ XMLNode* own_template(XMLNode* root, SInt32 id)
 bool PageTemplatesPageData::LoadElements()
 {
 	clear_elements();
-	std::unique_ptr<cxmltree> tree = element_source();
+	element_engine source = element_source();
+	cxmltree* tree = source.tree;
 	if (!tree)
 		return false;
 	XMLNode* root = elementsXML;
@@ -746,7 +794,7 @@ bool PageTemplatesPageData::LoadElements()
 	}
 	// Only this template's nodes are read: the defaults go there (a file
 	// of many templates is not walked whole for each of them).
-	XMLNode* own = elementsXML ? root : own_template(root, fID.l1);
+	XMLNode* own = elementsXML || source.scoped ? root : own_template(root, fID.l1);
 	insert_dummies(own, "template", "UseInPlanning", "0");
 	insert_dummies(own, "template", "LimitedByMargins", "0");
 	complete_templates(own);
@@ -756,9 +804,14 @@ bool PageTemplatesPageData::LoadElements()
 	stmt += "HasMoreFrames, BuildDirection, MinDistX, MinDistY, JustificationEnabled, ";
 	stmt += "JustificationX, JustificationY, JustificationScript, BBox.Left, BBox.Top, BBox.Right, BBox.Bottom, "
 			"UseInPlanning, LimitedByMargins ";
-	stmt += "node pagetemplates.pagetemplate where ID.ID = ? node templates.template orderby Sequ";
-	tree->send(stmt);
-	*tree << static_cast<SInt32>(fID.l1);
+	if (source.scoped) {
+		stmt += "node templates.template orderby Sequ";
+		tree->send(stmt);
+	} else {
+		stmt += "node pagetemplates.pagetemplate where ID.ID = ? node templates.template orderby Sequ";
+		tree->send(stmt);
+		*tree << static_cast<SInt32>(fID.l1);
+	}
 	cstring name, stylesVJ;
 	SInt32 uid = 0, active = 0, sequ = 0, color = 0, type = 0, autoLink = 0, vj = 0, minVJEnabled = 0,
 		   stylesVJEnabled = 0, moreObjects = 0, moreFrames = 0, direction = 0, justEnabled = 0, justX = 0, justY = 0,
@@ -782,7 +835,8 @@ bool PageTemplatesPageData::LoadElements()
 
 int32 PageTemplatesPageData::CountElements()
 {
-	std::unique_ptr<cxmltree> tree = element_source();
+	element_engine source = element_source();
+	cxmltree* tree = source.tree;
 	if (!tree)
 		return 0;
 	const bool quiet = tree->fQuiet;
@@ -790,9 +844,9 @@ int32 PageTemplatesPageData::CountElements()
 	// Every template node counts, with or without its frame's UID.
 	cstring err;
 	XMLNode* root = elementsXML ? elementsXML : tree->parse(err);
-	insert_dummies(elementsXML ? root : own_template(root, fID.l1), "template", "UID", "0");
+	insert_dummies(elementsXML || source.scoped ? root : own_template(root, fID.l1), "template", "UID", "0");
 	cstring stmt("select UID");
-	stmt += element_nodes();
+	stmt += element_nodes(source);
 	tree->send(stmt);
 	int32 count = 0;
 	if (tree->execute(false)) {
@@ -807,13 +861,14 @@ bool PageTemplatesPageData::element_info(const int32* seq, int32 idx, const cstr
 {
 	if (!is_field_path(attr))
 		return false;
-	std::unique_ptr<cxmltree> tree = element_source();
+	element_engine source = element_source();
+	cxmltree* tree = source.tree;
 	if (!tree)
 		return false;
 	tree->fQuiet = true;
 	cstring stmt("select ");
 	stmt += attr;
-	stmt += element_nodes();
+	stmt += element_nodes(source);
 	if (seq)
 		stmt += " where Sequ = ?";
 	tree->send(stmt);

@@ -315,11 +315,20 @@ private:
 	std::unordered_map<int32, PageTemplatesTagData*> fBySequ;
 	void clear_elements();
 	void copy_generic(const PageTemplatesPageData& org);
-	// The tree the element statements run on: over elementsXML, or over the
-	// data folder's "pagetemplates.xml" (null without one).
-	std::unique_ptr<cxmltree> element_source() const;
+	// The engine the element statements run on (tree; null without a
+	// source): over elementsXML; or over this template's own "pagetemplate"
+	// node of the data folder's "pagetemplates.xml" (scoped; file keeps the
+	// file's engine, whose tree it is); or, when the file has no single node
+	// of the template's id, over the file itself.
+	struct element_engine {
+		std::unique_ptr<cxmltree> file;
+		std::unique_ptr<cxmltree> own;
+		cxmltree* tree = nullptr;
+		bool scoped = false;
+	};
+	element_engine element_source() const;
 	// The statement tail that selects this template's "template" nodes.
-	cstring element_nodes() const;
+	cstring element_nodes(const element_engine& source) const;
 	// One field of the element with the sequence number *seq (the last
 	// match), or without seq of the element at position idx.
 	bool element_info(const int32* seq, int32 idx, const cstring& attr, cstring& value);

@@ -394,14 +394,11 @@ void install_services_layer()
 	// The shape runs of table::expand, from the table module.
 	table::set_shape_runner(&cellinfo::expand_shapes);
 	table::set_reduce_runner(&cellinfo::reduce);
-	// The placeholders of the cells the table build makes: record ids,
-	// tags taken off, loads.
+	// The placeholders of the cells the table build makes: record ids and
+	// loads.
 	cellinfo::stPlaceholderHooks.set_recordID = [](ctextmodel* story, const idtype& id, long start, long len) {
 		return ITagLinkServiceUtils::set_recordID(story, 0, id, static_cast<int32>(start), static_cast<int32>(len),
 			nullptr, 0);
-	};
-	cellinfo::stPlaceholderHooks.clear_tags = [](ctextmodel* story, long start, long len) {
-		return ITagLinkServiceUtils::clear_tags(story, static_cast<int32>(start), static_cast<int32>(len));
 	};
 	cellinfo::stPlaceholderHooks.load = [](ctextmodel* story, long start, long len) {
 		return ITagLinkServiceUtils::load(story, static_cast<int32>(start), static_cast<int32>(len), nullptr, nullptr,

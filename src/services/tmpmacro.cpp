@@ -1,6 +1,11 @@
 #include "services/tmpmacro.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/corestate.h"
 #include "base/pagekinds.h"
@@ -26,6 +31,93 @@ struct watch_guard {
 	watch_guard(const watch_guard&) = delete;
 	watch_guard& operator=(const watch_guard&) = delete;
 };
+
+// The page items of XML data folders read in this run, kept as parsed while
+// their files stay as they were (size and modification time to the
+// nanosecond), so that a build placing one item for every product reads and
+// parses its file once and copies the frames from the parsed form, as from a
+// template. A kept document is closed when its file changes, when it was
+// closed elsewhere (it is then forgotten) and at the end of the run.
+struct kept_item {
+	std::string path;
+	SInt64 size = 0, sec = 0, nsec = 0;
+	cdocument* doc = nullptr;
+};
+
+std::vector<kept_item>& kept_items()
+{
+	static std::vector<kept_item> items;
+	return items;
+}
+
+bool stamp_of(const std::string& path, kept_item& k)
+{
+	struct stat st;
+	if (::stat(path.c_str(), &st) != 0)
+		return false;
+	k.size = static_cast<SInt64>(st.st_size);
+	k.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
+	k.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	return true;
+}
+
+// Whether doc is still an open document (compared by address only).
+bool still_open(const cdocument* doc)
+{
+	IDocumentList* list = gApp ? gApp->get_doclist() : nullptr;
+	for (int32 i = list ? list->GetDocCount() - 1 : -1; i >= 0; --i)
+		if (list->GetNthDoc(i) == doc)
+			return true;
+	return false;
+}
+
+bool is_kept(const cdocument* doc)
+{
+	for (const kept_item& k : kept_items())
+		if (k.doc == doc)
+			return true;
+	return false;
+}
+
+// The kept document of the file at path when the file is unchanged; a
+// changed file's document is closed and forgotten.
+cdocument* kept_document(const std::string& path)
+{
+	std::vector<kept_item>& items = kept_items();
+	for (size_t i = 0; i < items.size(); ++i) {
+		if (items[i].path != path)
+			continue;
+		kept_item now;
+		const bool alive = still_open(items[i].doc) && static_cast<const std::string&>(items[i].doc->fPath) == path;
+		if (alive && stamp_of(path, now) && now.size == items[i].size && now.sec == items[i].sec &&
+			now.nsec == items[i].nsec)
+			return items[i].doc;
+		if (alive)
+			delete items[i].doc;
+		items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+		return nullptr;
+	}
+	return nullptr;
+}
+
+// Keeps doc, read from path with the file's stamp taken before the read.
+void keep_document(const std::string& path, const kept_item& before, cdocument* doc)
+{
+	static bool stRegistered = false;
+	if (!stRegistered) {
+		stRegistered = true;
+		std::atexit(+[] {
+			for (const kept_item& k : kept_items())
+				if (still_open(k.doc))
+					delete k.doc;
+			kept_items().clear();
+		});
+	}
+	kept_item k = before;
+	k.path = path;
+	k.doc = doc;
+	kept_items().push_back(k);
+}
 
 cpage* target_page(int32 page, const UIDRef& originPage)
 {
@@ -225,14 +317,22 @@ ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& a
 			return -43;
 		tmpFile = file;
 		path = file.fullpath();
+		if (cdocument* kept = kept_document(path)) {
+			docRef = GetUIDRef(kept);
+			return 0;
+		}
 	}
 
+	kept_item before;
+	const bool stamped = xml && stamp_of(path, before);
 	auto* doc = new cdocument(path, PMPoint(595.276, 841.89), PMRect_(36, 36, 36, 36), PMRect_(0, 0, 0, 0), 2, true);
 	if (doc->fState != 0 || !GetUIDRef(doc)) {
 		delete doc;
 		return 123;
 	}
 	docRef = GetUIDRef(doc);
+	if (stamped)
+		keep_document(path, before, doc);
 	return 0;
 }
 
@@ -241,7 +341,7 @@ ErrorCode DataPanelMacroServices::close_tmp_macro(const cfile&, bool, const UIDR
 	if (!docRef)
 		return 0;
 	cdocument* doc = docRef.fDB ? docRef.fDB->get_document() : nullptr;
-	if (doc && doc->fUIDRef == docRef)
+	if (doc && doc->fUIDRef == docRef && !is_kept(doc))
 		delete doc;
 	return 0;
 }

@@ -19,7 +19,10 @@
 // Database items are streamed into "<cache>/pit<ID>.vezi" ("<table><ID>.vezi"
 // for other tables), written afresh through export_service; while a document
 // of that file is open the data pool is not read again. XML items are the
-// files <folder>/<table>/<attr>/<ID>.vezi (names lowercased).
+// files <folder>/<table>/<attr>/<ID>.vezi (names lowercased); the document
+// of such a file stays open for the run while the file is unchanged (size and
+// modification time), and a later opening of the same file hands out that
+// document again instead of reading the file anew; closing it leaves it open.
 //
 // Codes: 400 no data pool, 1219 no page, 405 no database query, 1246 the
 // page-side query failed, 1247 no page item, 122 the file cannot be made,
@@ -61,7 +64,7 @@ public:
 	static ErrorCode open_tmp_macro(datapool pool, const cstring& attr, const cstring& table, int32 ID,
 		const idtype& objID, int32 page, UIDRef originPage, bool checkPageType, bool execScript, cfile& tmpFile,
 		bool& hasTmpFile, UIDRef& docRef, bool& mustclose, bool& wasSnippet);
-	// Deletes the document of docRef (nothing for the null reference). The
-	// file stays. 0.
+	// Deletes the document of docRef (nothing for the null reference, nor for
+	// the kept document of an XML item). The file stays. 0.
 	static ErrorCode close_tmp_macro(const cfile& tmpFile, bool hasTmpFile, const UIDRef& docRef, bool wasSnippet);
 };

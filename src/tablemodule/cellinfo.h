@@ -215,12 +215,11 @@ public:
 
 	// --- action preparation and the build (cellinfo_build.cpp) ---
 	// The placeholder services the build calls on a cell's text range: give
-	// its placeholders a record id, take the tags off a range, load them.
+	// its placeholders a record id, load them.
 	// Handed in by the placeholder layer; while one is null that step is
 	// left out (0).
 	struct placeholder_hooks {
 		int32 (*set_recordID)(ctextmodel* story, const idtype& id, long start, long len) = nullptr;
-		int32 (*clear_tags)(ctextmodel* story, long start, long len) = nullptr;
 		int32 (*load)(ctextmodel* story, long start, long len) = nullptr;
 	};
 	static placeholder_hooks stPlaceholderHooks;

@@ -7,6 +7,7 @@
 // ids written into their cells, which is how the next build or a reduce
 // finds and removes them.
 
+#include <algorithm>
 #include <memory>
 
 #include "base/corestate.h"
@@ -15,6 +16,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "facades/cmdutils.h"
 #include "script/table/tableattrs.h"
 #include "script/table/tableparents.h"
@@ -1192,9 +1194,6 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	if (loaded != 0)
 		return loaded;
 	const idtype id = current_id();
-	// The cell's own story gives its tables; the range in the
-	// table's story is asked for only by the placeholder services (it is
-	// found by a walk over the rows before the cell).
 	ctablemodel* model = table::model(fTableRef);
 	const GridAddress at(fRow, fCol);
 	if (!model->IsValid(at))
@@ -1204,21 +1203,24 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	if (!model->GetParent())
 		return 13;
 	ccell* cell = model->GetCell(fRow, fCol);
-	ctextmodel* own = cell ? cell->get_textmodel() : nullptr;
+	// The placeholder services walk the cell's own story (made now for a
+	// cell that has none), the whole of it: the range the cell takes in
+	// the table's story is that story from its start, and a walk from the
+	// table's story would only lead there (a walk over all rows before the
+	// cell, for every cell the build links).
 	ctextmodel* story = nullptr;
-	long start = 0, rangeLen = 0;
-	const bool placing = stPlaceholderHooks.set_recordID || stPlaceholderHooks.clear_tags || stPlaceholderHooks.load;
+	long rangeLen = 0;
+	const bool placing = stPlaceholderHooks.set_recordID || stPlaceholderHooks.load;
 	if (placing) {
-		const long e = table::get_text_model(fTableRef, fCol, fRow, story, start, rangeLen);
-		if (e != 0)
-			return static_cast<int32>(e);
+		InterfacePtr<ctextmodel> made(cell, IID_ITEXTMODEL);
+		story = made;
 		if (!story)
 			return 13;
+		rangeLen = std::max<long>(story->TotalLength(), 1);
 	}
+	ctextmodel* own = cell ? cell->get_textmodel() : nullptr;
 	logf("# Linking table cell (%d, %d) with id [%d, %d, %d, '%s']\n", fRow, fCol, id.l1, id.l2, id.l3, id.s1.c_str());
-	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, start, rangeLen) : 0;
-	if (stPlaceholderHooks.clear_tags)
-		stPlaceholderHooks.clear_tags(story, start + rangeLen - 1, 1);
+	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, 0, rangeLen) : 0;
 	int32 k = 0;
 	const long ownLen = own ? own->TotalLength() : 0;
 	for (long i = 0; own && i < table::count(own, 0, ownLen); ++i) {
@@ -1249,7 +1251,7 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 		return result;
 	if (suppressLoad || !stPlaceholderHooks.load)
 		return 0;
-	result = stPlaceholderHooks.load(story, start, rangeLen);
+	result = stPlaceholderHooks.load(story, 0, rangeLen);
 	// The placeholders' scripts may have changed the table's lines or ids.
 	table::parent_index::forget(fTableRef);
 	return result;

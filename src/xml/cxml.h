@@ -33,6 +33,7 @@
 // prepared replacements are stored in the shared definitions).
 
 #include <functional>
+#include <vector>
 
 #include "base/basetypes.h"
 #include "base/cfile.h"
@@ -78,13 +79,23 @@ public:
 	};
 
 	// A named node index of the statement engine; nodes point into the tree
-	// and are not owned.
+	// and are not owned. sorted holds the same nodes in their order (given
+	// sorted) for lookups by halving. An automatic index is one the engine
+	// made itself for a statement's filter (not one of the folder's index
+	// definitions); one that is not ok says that the filter cannot use one.
 	struct index {
 		cstring path;
 		XMLNodes nodes;
+		std::vector<XMLNode*> sorted;
 		bool unique = false;
 		bool ok = false;
-		index(const cstring& path, const XMLNodes& nodes, bool unique) : path(path), nodes(nodes), unique(unique) {}
+		bool automatic = false;
+		index(const cstring& path, const XMLNodes& nodes, bool unique) : path(path), nodes(nodes), unique(unique)
+		{
+			clist_iterator<XMLNode> it(&this->nodes);
+			for (XMLNode* n = it.first(); n; n = it.next())
+				sorted.push_back(n);
+		}
 	};
 	class indexe : public typedlist<index> {
 	public:

@@ -252,6 +252,9 @@ public:
 		cxmls* treebuffer, cxmlindex* indexlist, cxmlentities* ent, cxmldatafiles* dfs);
 
 private:
+	// The fewest records for which a filter gets an automatic index.
+	static constexpr SInt32 kAutomaticIndexRecords = 64;
+
 	bool fOwnsParser = false;
 	cstring fTempFile;  // constructor 2's file, deleted with the object
 
@@ -259,6 +262,13 @@ private:
 	void add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc);
 	bool load_through_cache(cstring& errString);
 	XMLNodes select_nodes(nodeWhereList& clauses, const cstring& retCols, bool& stop);
+	// The index of the integer field of the records a node clause selects,
+	// made at the first question for a tree of the cache and kept with the
+	// parsed file until it changes (as a definition's index): null when the
+	// engine has no cached tree, when there are fewer than
+	// kAutomaticIndexRecords records or when one of them has the field
+	// other than once.
+	cxml::index* automatic_index(const cstring& recordPath, const cstring& field);
 	void drop_indexes();
 	void remove_duplicates(xmlQueryResultSet& rows);
 	cstring evaluate_function(const cstring& marker, cscanner* sc, xmlQueryRow* r);

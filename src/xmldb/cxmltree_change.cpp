@@ -264,12 +264,9 @@ XMLNodes cxmltree::find_in_index(const cstring& path, const cstring& value)
 XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 {
 	XMLNodes result;
-	if (!idx || idx->nodes.length() == 0)
+	if (!idx || idx->sorted.empty())
 		return result;
-	std::vector<XMLNode*> v;
-	clist_iterator<XMLNode> it(&idx->nodes);
-	for (XMLNode* n = it.first(); n; n = it.next())
-		v.push_back(n);
+	const std::vector<XMLNode*>& v = idx->sorted;
 	cstring firstName = v.front()->name();
 	stIsInt = isIntegerNodeName(firstName);
 
@@ -290,14 +287,63 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	}
 	if (hit < 0)
 		return result;
-	result.insert(v[static_cast<size_t>(hit)]);
-	if (idx->unique)
+	if (idx->unique) {
+		result.insert(v[static_cast<size_t>(hit)]);
 		return result;
-	for (long i = hit - 1; i >= 0 && findNode(&value, v[static_cast<size_t>(i)]) == 0; --i)
-		result.insert(v[static_cast<size_t>(i)]);
-	for (size_t i = static_cast<size_t>(hit) + 1; i < v.size() && findNode(&value, v[i]) == 0; ++i)
+	}
+	// Equal keys in the index's order (the order of the document, the sort
+	// being stable), as a walk over the nodes finds them.
+	size_t first = static_cast<size_t>(hit);
+	while (first > 0 && findNode(&value, v[first - 1]) == 0)
+		--first;
+	for (size_t i = first; i < v.size() && findNode(&value, v[i]) == 0; ++i)
 		result.insert(v[i]);
 	return result;
+}
+
+cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring& field)
+{
+	if (!parser || !root || !fTreeBuffer || fromNode)
+		return nullptr;
+	const cstring path = recordPath + "." + field;
+	if (cxml::index* known = find_index(path))
+		return known->ok ? known : nullptr;
+	// The records as a statement's node clause finds them, each with
+	// exactly one field node (else a walk would find what the index cannot
+	// tell: a record without the field, or one with several).
+	XMLNodes records;
+	records.insert(root);
+	cstring walk = recordPath;
+	std::vector<XMLNode*> keys;
+	bool usable = traverse(records, walk) && records.length() >= kAutomaticIndexRecords;
+	clist_iterator<XMLNode> it(&records);
+	for (XMLNode* r = usable ? it.first() : nullptr; r && usable; r = it.next()) {
+		XMLNode* key = nullptr;
+		if (r->fChildren) {
+			clist_iterator<XMLNode> kids(r->fChildren);
+			for (XMLNode* c = kids.first(); c && usable; c = kids.next()) {
+				if (c->name() != field)
+					continue;
+				usable = key == nullptr;
+				key = c;
+			}
+		}
+		usable = usable && key != nullptr;
+		keys.push_back(key);
+	}
+	XMLNodes sorted;
+	if (usable) {
+		cstring firstName = field;
+		stIsInt = isIntegerNodeName(firstName);
+		sort_nodes(keys);
+		for (XMLNode* k : keys)
+			sorted.insert(k);
+	}
+	cxml::index* idx = new cxml::index(path, sorted, false);
+	idx->ok = usable;
+	idx->automatic = true;
+	parser->fIndexe.insert(idx);
+	return usable ? idx : nullptr;
 }
 
 int cxmltree::sortNodes(void* node1, void* node2)

@@ -112,6 +112,12 @@ bool cxmltree::execute(bool autoShowErrors)
 	} else if (!root) {
 		root = parse(parseError);
 		fChanged = false;
+	} else if (fTreeBuffer && !fromNode && !fChanged && !onOpen) {
+		// A tree taken from the cache is asked for again at every statement:
+		// a file changed on disk since the last one (or written through
+		// another engine) is read fresh, an unchanged one costs a look at its
+		// size and time. The engine's own unwritten changes keep their tree.
+		root = parse(parseError);
 	}
 
 	if ((xpathKind && !pugiDoc) || (!xpathKind && !root)) {
@@ -268,7 +274,9 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 {
 	stop = false;
 	nodeWhere* firstClause = clauses.first();
-	if (!firstClause || !parser || parser->fIndexe.length() == 0)
+	// Without an index of the folder's definitions a tree of the cache may
+	// get an automatic one (automatic_index).
+	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
 		return traverseTree(clauses, nullptr);
 
 	parsed_condition parsed(firstClause->where);
@@ -287,9 +295,10 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 		field.clear();
 		value.clear();
 		isString = false;
-		cstring op;
+		cstring op, firstName;
 		int names = 0;
 		int literals = 0;
+		bool integerLiteral = false;
 		const cstring text(a->value);
 		cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
 		for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false)) {
@@ -298,9 +307,13 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 					op = "like";
 					continue;
 				}
-				++names;
+				if (++names == 1)
+					firstName = sc.yytext;
 				if (!idx) {
 					idx = find_index(firstClause->node + "." + sc.yytext);
+					// An automatic index that found the records unfit answers nothing.
+					if (idx && idx->automatic && !idx->ok)
+						idx = nullptr;
 					if (idx)
 						field = sc.yytext;
 				}
@@ -308,11 +321,21 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 				++literals;
 				value = sc.yytext;
 				isString = t == cscanner::string_;
+				integerLiteral = t == cscanner::integer_;
 				if (t == cscanner::real_)
 					literals = 2;  // a real is compared as a number: no text index can answer it
 			} else {
 				op += sc.yytext;
 			}
+		}
+		// An integer field compared with an integer literal is compared as a
+		// number by the filter as by the index: such a filter gets an
+		// automatic index when the folder defines none.
+		if (!idx && names == 1 && literals == 1 && integerLiteral && (op == "=" || op == "==") &&
+			isIntegerNodeName(firstName)) {
+			idx = automatic_index(firstClause->node, firstName);
+			if (idx)
+				field = firstName;
 		}
 		if (!idx || value.empty())
 			continue;
@@ -335,13 +358,14 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 	if (!usable)
 		return traverseTree(clauses, nullptr);
 
-	if (!fQuiet) {
+	// An automatic index is the engine's own: the log reads as for a walk.
+	if (!fQuiet && !idx->automatic) {
 		const char* q = isString ? "\"" : "";
 		clogfile::write("# Searching %s = %s%s%s using %s index '%s'\n", field.c_str(), q, value.c_str(), q,
 			idx->unique ? "unique" : "nonunique", idx->path.c_str());
 	}
 	XMLNodes hits = find_in_index(idx, value);
-	if (!fQuiet)
+	if (!fQuiet && !idx->automatic)
 		clogfile::write("# >> Index contains %ld element(s)\n", hits.length());
 
 	XMLNodes selection;

@@ -232,6 +232,34 @@ TEST(statement_load, FromScriptFiles)
 	EXPECT_NE(log.take().find("refused"), std::string::npos);
 }
 
+TEST(statement_load, ScriptFilesReadAgainOnlyWhenChanged)
+{
+	sttest::folder dir;
+	std::filesystem::create_directories(dir.file("actions"));
+	ASSERT_EQ(textcipher::crypt_script("select a from b", 31, "actions", "script", dir.pool()), 0);
+	statement s(31, "actions", "script", define_type_cstr);
+	EXPECT_TRUE(s.load_command(dir.pool()));
+	EXPECT_EQ(s.fCommand, cstring("select a from b"));
+
+	// Loaded again unchanged: the same text.
+	s.fAutoLoadDone = false;
+	EXPECT_TRUE(s.load_command(dir.pool()));
+	EXPECT_EQ(s.fCommand, cstring("select a from b"));
+
+	// Rewritten with a text of the same length within the same second: the
+	// next load reads the new text.
+	ASSERT_EQ(textcipher::crypt_script("select c from d", 31, "actions", "script", dir.pool()), 0);
+	s.fAutoLoadDone = false;
+	EXPECT_TRUE(s.load_command(dir.pool()));
+	EXPECT_EQ(s.fCommand, cstring("select c from d"));
+
+	// Gone: the load fails and keeps nothing of the old text.
+	std::filesystem::remove(dir.file("actions/31.crpt"));
+	s.fAutoLoadDone = false;
+	EXPECT_FALSE(s.load_command(dir.pool()));
+	EXPECT_TRUE(s.fCommand.empty());
+}
+
 TEST(statement_load, FromAnSQLTable)
 {
 	memdb db;

@@ -178,7 +178,6 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_NE(table::get_reduce_runner(), nullptr);
 	// The placeholder services of the table build's cells.
 	EXPECT_NE(cellinfo::stPlaceholderHooks.set_recordID, nullptr);
-	EXPECT_NE(cellinfo::stPlaceholderHooks.clear_tags, nullptr);
 	EXPECT_NE(cellinfo::stPlaceholderHooks.load, nullptr);
 	EXPECT_NE(table::get_copy_runner(), nullptr);
 	// The HTML export of the document, from the HTML layer.

@@ -1,12 +1,14 @@
 // Changing XML data through the statement engine: xmlset, xmlinsert,
 // xmldelete and xmlcommit, writing back (temporary file and rename), the
-// tree cache after a change, and the indexes after changes.
+// tree cache after a change, and the indexes after changes; the cache of the
+// data pool: one parse, fresh reads after writes and edits, automatic indexes.
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,4 +215,106 @@ TEST(XMLChange, RootsAndIndexesSurviveChanges)
 		++count;
 	// Built before the log was captured, dropped by the xmlset, built again.
 	EXPECT_EQ(count, 1u) << text;
+}
+
+TEST(XMLPoolCache, ParsedOnceAndReadFreshAfterWritesAndEdits)
+{
+	changefolder f;
+	const std::vector<std::string> apple{"Apple"};
+	const char* const byId = "xmlget name node items.item where id = 3";
+	const char* const byGroup = "xmlget name node items.item where group = '2' orderby name";
+
+	// Two engines on the file share one parse of it.
+	cxmltree* reader = f.engine(false);
+	EXPECT_EQ(xst::rows(*reader, byId, 1), apple);
+	cxmltree* other = f.engine(false);
+	EXPECT_EQ(xst::rows(*other, byGroup, 1), (std::vector<std::string>{"Apple", "item10", "pear"}));
+	EXPECT_EQ(f.cache.length(), 1);
+	EXPECT_EQ(reader->root, other->root);
+	delete other;
+
+	// Written through the pool (another engine, committed to the file): the
+	// engine kept from before reads the written value at its next statement,
+	// and the file holds it.
+	cxmltree* writer = f.engine(false);
+	EXPECT_EQ(change(*writer, "xmlset name = 'Plum' node items.item where id = 3"), 1);
+	EXPECT_EQ(change(*writer, "xmlcommit"), 0);
+	delete writer;
+	EXPECT_NE(f.text().find("<name>Plum</name>"), std::string::npos);
+	EXPECT_EQ(xst::rows(*reader, byId, 1), std::vector<std::string>{"Plum"});
+	EXPECT_EQ(f.cache.length(), 1);
+
+	// Changed on disk between two statements of the same engine, to a text
+	// of the same size within the same second: the second statement reads
+	// the file again, through an index made for the new parse.
+	std::string text = f.text();
+	text.replace(text.find("Plum"), 4, "Kiwi");
+	text.replace(text.find("<group>1</group>"), 16, "<group>2</group>");
+	xmltest::write_file(f.dir.file("items.xml"), text);
+	EXPECT_EQ(xst::rows(*reader, byId, 1), std::vector<std::string>{"Kiwi"});
+	EXPECT_EQ(xst::rows(*reader, byGroup, 1), (std::vector<std::string>{"item10", "item2", "Kiwi", "pear"}));
+	EXPECT_EQ(f.cache.length(), 1);
+
+	// An unchanged file keeps its parse from one statement to the next.
+	XMLNode* const parsed = reader->root;
+	EXPECT_EQ(xst::rows(*reader, byId, 1), std::vector<std::string>{"Kiwi"});
+	EXPECT_EQ(reader->root, parsed);
+	delete reader;
+
+	// A fresh engine after a change on disk reads it too.
+	text.replace(text.find("Kiwi"), 4, "Lime");
+	xmltest::write_file(f.dir.file("items.xml"), text);
+	cxmltree* fresh = f.engine(false);
+	EXPECT_EQ(xst::rows(*fresh, byId, 1), std::vector<std::string>{"Lime"});
+	delete fresh;
+	EXPECT_EQ(f.cache.length(), 1);
+}
+
+TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
+{
+	changefolder f;
+	// 200 records, every id twice (ties in document order), names telling
+	// the position; a second file whose record 150 has no id.
+	const auto write = [&](const char* name, bool gap) {
+		std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
+		for (int i = 0; i < 200; ++i) {
+			text += "<rec>";
+			if (!(gap && i == 150))
+				text += "<id>" + std::to_string(i % 100) + "</id>";
+			text += "<name>n" + std::to_string(i) + "</name></rec>\n";
+		}
+		xmltest::write_file(f.dir.file(name), text + "</r>\n");
+	};
+	write("many.xml", false);
+	write("gap.xml", true);
+	const auto engine = [&](const char* name, bool cached) {
+		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
+			&f.files, cxml::kParserDefault);
+		t->fQuiet = true;
+		return std::unique_ptr<cxmltree>(t);
+	};
+	const std::vector<std::string> statements = {
+		"xmlget name node r.rec where id = 7",
+		"xmlget name node r.rec where id == 99",
+		"xmlget name node r.rec where id = 100",
+		"xmlget name node r.rec where id = 3 and name = 'n103'",
+		"xmlget name node r.rec where 5 = id",
+		"xmlget name node r.rec where id = 8 orderby name",
+	};
+	for (const char* file : {"many.xml", "gap.xml"}) {
+		auto cached = engine(file, true);
+		auto walked = engine(file, false);
+		for (const std::string& s : statements) {
+			EXPECT_EQ(xst::rows(*cached, s, 1), xst::rows(*walked, s, 1)) << file << ": " << s;
+			cstring a, b;
+			EXPECT_EQ(cached->get_exec_error(a), walked->get_exec_error(b)) << file << ": " << s;
+		}
+	}
+	auto cached = engine("many.xml", true);
+	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 7", 1), (std::vector<std::string>{"n7", "n107"}));
+	// A change of the field is seen by the next lookup.
+	EXPECT_EQ(change(*cached, "xmlset id = 7 node r.rec where name = 'n8'"), 1);
+	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 7", 1),
+		(std::vector<std::string>{"n7", "n8", "n107"}));
+	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 8", 1), std::vector<std::string>{"n108"});
 }
