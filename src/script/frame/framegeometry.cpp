@@ -17,6 +17,7 @@
 #include "script/frame/policyhooks.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
+#include "script/text/textmodel.h"
 #include "base/corestate.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
@@ -320,25 +321,21 @@ ErrorCode remove(const UIDRef& frameRef)
 
 namespace scriptable {
 
-UIDRef query_frame(cinterpreter& ip, const callargs& args, int cp)
+UIDRef query_frame(cinterpreter& ip, const callargs& args, int cp, frame_default fallback)
 {
-	if (cp < args.count()) {
-		const UIDRef* ref = static_cast<const UIDRef*>(args.object(cp, kUIDRef));
-		if (ref && *ref)
-			return *ref;
-	}
+	const bool given = args.has(cp) && args.value(cp) != 0;
+	const UIDRef* ref = given ? static_cast<const UIDRef*>(args.object(cp, kUIDRef)) : nullptr;
+	if (ref && *ref != UIDRef::gNull)
+		return *ref;
+	if (given && fallback == frame_default::run_frame_strict)
+		return UIDRef::gNull;
 	cscript* host = dynamic_cast<cscript*>(&ip);
 	if (!host)
 		return UIDRef::gNull;
-	UIDRef found;
-	if (host->fTextModel) {
-		// provisional: the text-position lookup of the data-panel service
-		// replaces this; until then the story's first frame.
-		if (host->fTextModel->fParent)
-			found = host->fTextModel->fParent->fUIDRef;
-	} else if (host->fFrameUID)
-		found = host->fFrameUID;
-	return found ? found : UIDRef::gNull;
+	if (fallback == frame_default::text_position && host->fTextModel)
+		if (const UIDRef f = textmodel::text_query_frame(host->fTextModel, host->fStart); f != UIDRef::gNull)
+			return f;
+	return host->fFrameUID ? host->fFrameUID : UIDRef::gNull;
 }
 
 }  // namespace scriptable

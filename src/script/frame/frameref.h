@@ -37,10 +37,20 @@ cstring get_script_tag(const UIDRef& frameRef, const cstring& key);
 ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
 
 namespace scriptable {
-// The frame of a binding: the live reference argument cp names when it is
-// not the null reference, else the frame of the run's text position, else
-// the frame the run is for, else the null reference.
-UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
+// What query_frame answers when argument cp names no frame.
+enum class frame_default {
+	// The frame showing the run's text position (textmodel::text_query_frame
+	// of the run's story at its start), else the frame the run is for.
+	text_position,
+	// A given argument that is not 0 and names no frame: the null reference;
+	// a missing or 0 argument: the frame the run is for.
+	run_frame_strict,
+};
+// The frame of a binding, the one rule of every script row: the live
+// reference argument cp names when it is not the null reference, else the
+// fall-back, else the null reference.
+UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp,
+	frame_default fallback = frame_default::text_position);
 }  // namespace scriptable
 
 }  // namespace frame
