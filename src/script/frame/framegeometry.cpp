@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
@@ -11,14 +12,12 @@
 #include "facades/itemref.h"
 #include "items/refpoint.h"
 #include "pdfkit/pdf_api.h"
-#include "sdk/pmmatrix.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
-#include "script/frame/policyhooks.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
-#include "script/text/textmodel.h"
-#include "base/corestate.h"
+#include "script/runtime/policyhooks.h"
+#include "sdk/pmmatrix.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 
@@ -318,28 +317,6 @@ ErrorCode remove(const UIDRef& frameRef)
 	delete item;
 	return 0;
 }
-
-namespace scriptable {
-
-UIDRef query_frame(cinterpreter& ip, const callargs& args, int cp, frame_default fallback)
-{
-	const bool given = args.has(cp) && args.value(cp) != 0;
-	const UIDRef* ref = given ? static_cast<const UIDRef*>(args.object(cp, kUIDRef)) : nullptr;
-	if (ref && *ref != UIDRef::gNull)
-		return *ref;
-	if (given && fallback == frame_default::run_frame_strict)
-		return UIDRef::gNull;
-	cscript* host = dynamic_cast<cscript*>(&ip);
-	if (!host)
-		return UIDRef::gNull;
-	if (fallback == frame_default::text_position && host->fTextModel)
-		if (const UIDRef f = textmodel::text_query_frame(host->fTextModel, host->fStart); f != UIDRef::gNull)
-			return f;
-	return host->fFrameUID ? host->fFrameUID : UIDRef::gNull;
-}
-
-}  // namespace scriptable
-
 }  // namespace frame
 
 namespace framerows {

@@ -17,6 +17,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
