@@ -265,3 +265,24 @@ TEST(ScriptLists, TooFewArgumentsAndFloatArguments)
 	};
 	run_cases(cases, std::size(cases));
 }
+
+// An index given as a float reads as every built-in reads an integer from a
+// float: cut toward zero (1.9 is 1, -0.5 is 0), never as the float's bits.
+TEST(ScriptLists, FloatIndexesCutTowardZero)
+{
+	const listcase cases[] = {
+		{"List l = list::alloc (); list::append (l, 10); list::append (l, 20); list::append (l, 30);"
+		 "printf (\"%d %d %d %d\", list::get (l, 1.0), list::get (l, 1.9), list::get (l, -0.5), list::get (l, 2.5));",
+			"20 20 10 30"},
+		{"List l = list::alloc (); char b[8]; list::append (l, 7); list::append (l, 8);"
+		 "printf (\"%d %s %d\", list::getint (l, 1.5, \"x\"), list::gettext (l, 1.0, \"x\", b), list::getint (l, 0.9, \"x\"));",
+			"8 8 7"},
+		{"FloatList l = floatlist::alloc (); floatlist::append (l, 1.5); floatlist::append (l, 2.5);"
+		 "printf (\"%f %f\", floatlist::get (l, 1.0), floatlist::get (l, 0.7));",
+			"2.5000 1.5000"},
+		{"StringList l = stringlist::alloc (); char b[8]; stringlist::append (l, \"a\"); stringlist::append (l, \"12\");"
+		 "printf (\"%d %s\", stringlist::getint (l, 1.2, \"x\"), stringlist::gettext (l, 0.0, \"x\", b));",
+			"12 a"},
+	};
+	run_cases(cases, std::size(cases));
+}

@@ -19,18 +19,18 @@
 #include <vector>
 
 #include "document/cdocument.h"
-#include "styles/cproperty.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/execscript.h"
-#include "script/text/facerequests.h"
-#include "script/text/fontdb.h"
+#include "script/runtime/facerequests.h"
+#include "script/runtime/fontdb.h"
+#include "script/runtime/striptags.h"
+#include "script/runtime/typografics.h"
 #include "script/text/fortune.h"
-#include "script/text/striptags.h"
 #include "script/text/textpositions.h"
 #include "script/text/textrows.h"
 #include "script/text/textstyles.h"
 #include "script/text/translate.h"
-#include "script/text/typografics.h"
+#include "styles/cproperty.h"
 #include "text/ctextmodel.h"
 
 #include "../common/item_doc.h"

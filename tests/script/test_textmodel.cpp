@@ -359,10 +359,11 @@ TEST(TextModelRows, InlinesMoveTheRange)
 TEST(TextModelRows, OutArgumentsAndBuffers)
 {
 	story_fixture f("0123456789ABCDEFGHIJ", true);
-	// A float variable where an integer is written reads as missing.
+	// A float variable where an integer is written takes it as a float (the
+	// out-argument rule of every built-in).
 	EXPECT_EQ(f.run(R"(int s = 7, p = 7; float l = 1.5; printf ("%d %d %f %d", textmodel::get_placeholder (0, 12, &s, &l, &p), s, l, p);)",
 				  0, 0, false),
-		"0 10 1.5000 7");
+		"0 10 5.0000 7");
 	// A caller buffer takes what fits, cut on a character boundary.
 	EXPECT_EQ(f.run(R"(char b[4]; textmodel::gettext (b, 0, -1, 0, 0, 1); printf ("%s", b);)", 0, 0, false), "012");
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
@@ -11,13 +12,12 @@
 #include "facades/itemref.h"
 #include "items/refpoint.h"
 #include "pdfkit/pdf_api.h"
-#include "sdk/pmmatrix.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
-#include "script/frame/policyhooks.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
-#include "base/corestate.h"
+#include "script/runtime/policyhooks.h"
+#include "sdk/pmmatrix.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 
@@ -317,32 +317,6 @@ ErrorCode remove(const UIDRef& frameRef)
 	delete item;
 	return 0;
 }
-
-namespace scriptable {
-
-UIDRef query_frame(cinterpreter& ip, const callargs& args, int cp)
-{
-	if (cp < args.count()) {
-		const UIDRef* ref = static_cast<const UIDRef*>(args.object(cp, kUIDRef));
-		if (ref && *ref)
-			return *ref;
-	}
-	cscript* host = dynamic_cast<cscript*>(&ip);
-	if (!host)
-		return UIDRef::gNull;
-	UIDRef found;
-	if (host->fTextModel) {
-		// provisional: the text-position lookup of the data-panel service
-		// replaces this; until then the story's first frame.
-		if (host->fTextModel->fParent)
-			found = host->fTextModel->fParent->fUIDRef;
-	} else if (host->fFrameUID)
-		found = host->fFrameUID;
-	return found ? found : UIDRef::gNull;
-}
-
-}  // namespace scriptable
-
 }  // namespace frame
 
 namespace framerows {

@@ -3,10 +3,11 @@
 // rest of the frame module (script/frame/framescript.h includes this header;
 // code that also sees the item layer's bounds kinds of items/frameimage.h
 // includes only this one): the page item of a reference, bounds of a type
-// code, moves, resizes, script tags, and how a binding finds its frame.
+// code, moves, resizes, script tags, and how a binding finds its frame (script/runtime/framequery.h).
 
 #include "base/cstring.h"
 #include "items/chierarchy.h"
+#include "script/runtime/framequery.h"
 #include "sdk/pmrect.h"
 #include "sdk/uid.h"
 
@@ -36,11 +37,5 @@ ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint);
 cstring get_script_tag(const UIDRef& frameRef, const cstring& key);
 ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
 
-namespace scriptable {
-// The frame of a binding: the live reference argument cp names when it is
-// not the null reference, else the frame of the run's text position, else
-// the frame the run is for, else the null reference.
-UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
-}  // namespace scriptable
 
 }  // namespace frame

@@ -12,12 +12,12 @@
 #include "base/corestate.h"
 #include "document/cpage.h"
 #include "items/frametags.h"
-#include "script/frame/areahooks.h"
-#include "script/frame/policyhooks.h"
-#include "script/runtime/intlists.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/runtime/areahooks.h"
+#include "script/runtime/intlists.h"
+#include "script/runtime/policyhooks.h"
 #include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 
@@ -521,14 +521,6 @@ const INTRINSIC kFrameRuleIntrinsics[] = {
 };
 
 }  // namespace
-
-namespace areabuild {
-namespace {
-hooks stHooks;
-}
-void set_hooks(const hooks& h) { stHooks = h; }
-const hooks& get_hooks() { return stHooks; }
-}  // namespace areabuild
 
 namespace script {
 const rowtable kFrameRuleRows = {kFrameRuleIntrinsics, std::size(kFrameRuleIntrinsics)};

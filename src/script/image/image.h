@@ -14,16 +14,7 @@
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
-namespace script {
-class cinterpreter;
-class callargs;
-}  // namespace script
-
 namespace image {
-
-// Argument 0 when given and not 0 (a number naming no live frame gives the
-// null reference), else the frame the running script belongs to.
-UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args);
 
 // Getters of the clip record for other areas (the stored values; -1 or an
 // empty text without image content).

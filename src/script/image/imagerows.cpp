@@ -53,18 +53,6 @@ void store_shared(cimg* img, double tolerance, double minPathSize, double inset,
 
 }  // namespace
 
-UIDRef query_frame(cinterpreter& ip, const callargs& args)
-{
-	if (args.count() > 0 && args.value(0) != 0) {
-		const UIDRef* ref = static_cast<const UIDRef*>(args.object(0, kUIDRef));
-		return ref ? *ref : UIDRef::gNull;
-	}
-	if (const cscript* host = dynamic_cast<const cscript*>(&ip))
-		if (host->fFrameUID)
-			return host->fFrameUID;
-	return UIDRef::gNull;
-}
-
 cstring pathname(const UIDRef& frameRef, int32 index)
 {
 	const cimg* img = index < 0 ? nullptr : content(frameRef);
@@ -179,7 +167,7 @@ struct clip_args {
 
 int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
 {
-	const UIDRef ref = image::query_frame(ip, a);
+	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0, frame::scriptable::frame_default::run_frame_strict);
 	if (!ref)
 		return kParameterMissingErr;
 	const int first = named ? 3 : 2;
@@ -190,7 +178,7 @@ int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
 
 int64_t alpha_row(cinterpreter& ip, callargs& a, bool named)
 {
-	const UIDRef ref = image::query_frame(ip, a);
+	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0, frame::scriptable::frame_default::run_frame_strict);
 	if (!ref)
 		return kParameterMissingErr;
 	const int first = named ? 3 : 2;
@@ -206,7 +194,7 @@ int64_t SI_setalpha2(cinterpreter& ip, callargs& a) { return alpha_row(ip, a, tr
 
 int64_t SI_barcode(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = image::query_frame(ip, a);
+	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0, frame::scriptable::frame_default::run_frame_strict);
 	if (!ref)
 		return kFrameNotFoundErr;
 	std::string text, type;

@@ -11,7 +11,6 @@
 #include "script/interpreter/strformat.h"
 #include "script/runtime/includes.h"
 #include "script/runtime/rows.h"
-#include "script/text/textpositions.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
 #include "text/ctextmodel.h"
@@ -81,6 +80,8 @@ int stDumpScripts = -1;  // -1 undecided, 0 off, 1 on
 int stScriptCounter = 0;
 std::string stDumpfile;
 constexpr int32_t kIncludeDumpID = -120456;
+// The script position "end of all text" (textmodel::kTotalEnd).
+constexpr int32 kTotalEndPosition = -3;
 
 }  // namespace
 
@@ -165,7 +166,33 @@ bool cscript::host_global(std::string_view name, int64_t& v)
 	return true;
 }
 
-void cscript::justify_index(int32& pos, int32& len) { textmodel::scriptable::justify_index(this, pos, len); }
+void cscript::justify_index(int32& pos, int32& len)
+{
+	if (fCurrentTag) {
+		const int32 end = static_cast<int32>(fStart + fLen);
+		pos = pos < 0 ? end : pos + fStart;
+		if (pos >= end)
+			pos = end;
+		if (len < 0 || pos + len > end)
+			len = end - pos;
+	}
+	ctextmodel* story = fTextModel;
+	if (!story)
+		return;
+	const int32 maxlenTab = story->TotalLength() - 1;
+	const int32 maxlen = story->GetPrimaryStoryThreadSpan() - 1;
+	if (pos == kTotalEndPosition)
+		pos = maxlenTab;
+	else if (pos < 0)
+		pos = maxlen;
+	if (pos > maxlenTab)
+		pos = maxlenTab;
+	const int32 limit = pos < maxlen ? maxlen : maxlenTab;
+	if (len < 0)
+		len = limit - pos;
+	else if (len > 0 && pos + len > limit)
+		len = limit - pos;
+}
 
 int cscript::text_destination(const UIDRef* frameRef, ctextmodel*& textModel, int32& start, int32& len,
 	bool)

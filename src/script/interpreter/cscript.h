@@ -74,8 +74,8 @@ public:
 	// Turns a script range into a range of the host's story, in place: a
 	// placeholder run addresses only its own text (positions relative to
 	// fStart, -1 its end), then the range is clamped to the story (-1 the
-	// end of the primary text, -3 the end of all text); the text context's
-	// textmodel::scriptable::justify_index.
+	// end of the primary text, -3 the end of all text). The text context's
+	// textmodel::scriptable::justify_index is this.
 	void justify_index(int32& pos, int32& len);
 
 	// The error text of a failed run: "Error while executing script :",

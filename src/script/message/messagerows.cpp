@@ -11,7 +11,7 @@
 #include "script/interpreter/execscript.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/interpreter/strformat.h"
-#include "script/message/messagehooks.h"
+#include "script/runtime/messagehooks.h"
 #include "script/runtime/rows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
@@ -19,24 +19,6 @@
 using namespace script;
 
 namespace message {
-
-cstring catalogue(const cstring& key, bool findKey)
-{
-	const message_services& m = get_hooks().message;
-	return m.translate ? m.translate(key, findKey) : key;
-}
-
-long showhelp(const cstring& url, const cstring& anchor)
-{
-	const message_services& m = get_hooks().message;
-	return m.showhelp ? m.showhelp(url, anchor) : 0;
-}
-
-cstring document_id(const UIDRef& docRef)
-{
-	const message_services& m = get_hooks().message;
-	return m.document_id ? m.document_id(docRef) : cstring();
-}
 
 // The translation of text as a format over the script values of args from
 // first on.

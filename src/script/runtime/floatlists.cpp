@@ -108,7 +108,7 @@ int64_t SC_float_get(cinterpreter&, callargs& a)
 	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
-	return answer(l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
+	return answer(l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
 }
 
 int64_t SC_float_get_pos(cinterpreter&, callargs& a)

@@ -3,12 +3,12 @@
 #include <iterator>
 #include <vector>
 
-#include "script/frame/areahooks.h"
-#include "script/frame/frameref.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/areahooks.h"
+#include "script/runtime/framequery.h"
 #include "script/runtime/listrows.h"
-#include "sdk/calert.h"
 #include "script/runtime/valuexml.h"
+#include "sdk/calert.h"
 #include "sdk/resultcodes.h"
 #include "xml/xmlnode.h"
 

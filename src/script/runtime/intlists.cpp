@@ -274,7 +274,7 @@ int64_t SC_intlist_get(cinterpreter&, callargs& a)
 		return -1;
 	// Outside the list: 0; a selecting get then leaves the cursor of an
 	// integer list on the first value, that of a 64-bit list where it was.
-	const int64_t i = a.value(1);
+	const int64_t i = a.integer(1);
 	const bool outside = i < 0 || i >= l->length();
 	return l->get_object(outside ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(i), a.integer(2) != 0);
 }
@@ -354,7 +354,7 @@ bool text_of(callargs& a, cstring& out)
 	std::string attr;
 	if (!l || !a.text(2, attr) || attr.empty())
 		return false;
-	out = sclist::element_text(l, a.value(1), cstring(attr));
+	out = sclist::element_text(l, a.integer(1), cstring(attr));
 	return true;
 }
 

@@ -6,8 +6,8 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
-#include "script/frame/policyhooks.h"
 #include "script/interpreter/rowbind.h"
+#include "script/runtime/policyhooks.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
 #include "sdk/resultcodes.h"

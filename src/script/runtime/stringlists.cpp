@@ -298,7 +298,7 @@ bool text_of(callargs& a, cstring& out)
 	StringListCl* l = stringrows::arg(a);
 	if (!l)
 		return false;
-	out = scstringlist::gettext(l, a.value(1), cstring(a.str(2)));
+	out = scstringlist::gettext(l, a.integer(1), cstring(a.str(2)));
 	return true;
 }
 

@@ -22,9 +22,9 @@
 #include "db/datapool.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/interpreter/strformat.h"
-#include "script/message/messagehooks.h"
 #include "script/runtime/assets.h"
-#include "script/text/netweight.h"
+#include "script/runtime/messagehooks.h"
+#include "script/runtime/netweight.h"
 
 namespace script {
 

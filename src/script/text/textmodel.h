@@ -30,9 +30,10 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/runtime/framequery.h"
 #include "script/text/textpositions.h"
-#include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
+#include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 #include "text/cinline.h"
@@ -183,9 +184,6 @@ ErrorCode get_anchor(ctextmodel* story, UIDRef& frameRef, int32& index, int32 le
 // The frame's text insets; 1244 null frame, 1107 no page item.
 ErrorCode set_insets(const UIDRef& frameRef, const PMReal& insetText, const PMRect_& insetRect);
 
-// The frame showing pos of story: its only frame, else the story's first
-// frame (the frame holding a cell's table for a cell story).
-UIDRef text_query_frame(ctextmodel* story, int32 pos);
 // The frame of story's chain whose text holds pos: the frame the last layout
 // put it in; before the story is laid out (again: an edit drops the layout)
 // its chain's only frame, else the first frame of its chain. Null without

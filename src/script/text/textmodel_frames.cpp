@@ -10,9 +10,9 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/framehandles.h"
-#include "sdk/calert.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/text/textmodel.h"
+#include "sdk/calert.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctext.h"
@@ -21,8 +21,6 @@
 namespace textmodel {
 
 namespace {
-
-bool stQueryFrameWarned = false;
 
 // The inline of the first inline run at or behind index, with its
 // position; null.
@@ -221,26 +219,5 @@ UIDRef frame_containing(ctextmodel* story, int32 pos)
 	return frames.Length() > 0 ? frames.GetRef(0) : UIDRef::gNull;
 }
 
-UIDRef text_query_frame(ctextmodel* story, int32 pos)
-{
-	if (!story)
-		return UIDRef::gNull;
-	if (pos > 0) {
-		const UIDList frames = story->QueryFrameList();
-		if (frames.Length() == 1)
-			return frames.GetRef(0);
-		if (frames.Length() > 1 && !stQueryFrameWarned) {
-			stQueryFrameWarned = true;
-			CAlert::ErrorAlert("IDataPanelServiceUtils::text_query_frame called with a text index > 0 not "
-							   "supported, using first text frame.");
-		}
-	}
-	if (story->fParent)
-		return story->fParent->fUIDRef;
-	if (story->fOwner && story->fOwner->fTable)
-		if (ctextmodel* outer = story->fOwner->fTable->GetParent(); outer && outer != story)
-			return text_query_frame(outer, 0);
-	return UIDRef::gNull;
-}
 
 }  // namespace textmodel

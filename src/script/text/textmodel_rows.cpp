@@ -2,9 +2,10 @@
 // answer overset and table questions, over the script text context
 // (textpositions.h) and the operations of textmodel.h.
 //
-// Out arguments: an integer or float variable is written only when the
-// argument is given, not 0 and, where it names a variable, a variable of
-// that kind; any other argument reads as "missing" and stays untouched.
+// Out arguments follow callargs::put_int and put_real: a missing or 0
+// argument stays untouched, a variable takes the value converted to its own
+// type (an int variable a float cut toward zero, a float variable an
+// integer widened).
 // Texts go into caller buffers through callargs::write_text (bounded, a cut
 // logged).
 
@@ -14,6 +15,7 @@
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/frametags.h"
+#include "script/frame/frameref.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
@@ -37,44 +39,7 @@ using script::cscript;
 
 bool stGetTableWarning = false;
 
-// Whether argument i may take a value of kind want: given, not 0, and not a
-// variable of another kind.
-bool out_ok(cinterpreter& ip, const callargs& a, int i, uint8_t want)
-{
-	if (i >= a.count() || a.value(i) == 0)
-		return false;
-	uint8_t type = script::none_;
-	if (ip.find_by_addr(a.value(i), nullptr, &type))
-		return type == want;
-	return true;
-}
-
-void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
-{
-	if (out_ok(ip, a, i, script::int_))
-		a.put_int(i, v);
-}
-
-void put_float(cinterpreter& ip, const callargs& a, int i, double v)
-{
-	if (out_ok(ip, a, i, script::float_))
-		a.put_real(i, v);
-}
-
-// The frame argument i names; else the script's frame: the frame showing
-// fStart of the script's story, else fFrameUID; the null reference.
-UIDRef query_frame(cinterpreter& ip, const callargs& a, int i)
-{
-	if (const UIDRef* r = a.object<UIDRef>(i, script::kUIDRef); r && *r != UIDRef::gNull)
-		return *r;
-	cscript* cis = host_of(&ip);
-	if (!cis)
-		return UIDRef::gNull;
-	if (cis->fTextModel)
-		if (const UIDRef f = text_query_frame(cis->fTextModel, cis->fStart); f != UIDRef::gNull)
-			return f;
-	return cis->fFrameUID;
-}
+using frame::scriptable::query_frame;
 
 // The story of the frame-placing rows: the script frame's story, else the
 // script's own story.
@@ -179,9 +144,9 @@ int64_t get_placeholder(cinterpreter& ip, callargs& a)
 	IDataLinkDataTagTextAttr* tag = tag_at(story, index, start, len);
 	if (!tag)
 		return -1;
-	put_int(ip, a, 2, start);
-	put_int(ip, a, 3, len);
-	put_int(ip, a, 4, tag->GetPlaceholderID());
+	a.put_int(2, start);
+	a.put_int(3, len);
+	a.put_int(4, tag->GetPlaceholderID());
 	if (a.count() > 5)
 		if (auto* id = static_cast<idtype*>(a.object(5, script::kIdType)))
 			*id = tag->GetID();
@@ -310,9 +275,9 @@ int64_t coordinates(cinterpreter& ip, callargs& a)
 	if (check_selection(&ip, index, len) != 0)
 		return kSelectionOutOfRangeErr;
 	justify_index(&ip, index, len);
-	put_float(ip, a, 2, 0.0);
-	put_float(ip, a, 3, 0.0);
-	put_float(ip, a, 4, 0.0);
+	a.put_real(2, 0.0);
+	a.put_real(3, 0.0);
+	a.put_real(4, 0.0);
 	return 0;
 }
 
@@ -427,23 +392,23 @@ int64_t get_anchor(cinterpreter& ip, callargs& a)
 	int32 halign = v.halign;
 	if (v.type == kAboveLine && v.spine2)
 		halign = halign == kRightSide ? 4 : halign == kLeftSide ? 5 : halign;
-	put_int(ip, a, 2, index);
-	put_int(ip, a, 3, v.type);
+	a.put_int(2, index);
+	a.put_int(3, v.type);
 	if (UIDRef* r = a.object<UIDRef>(4, script::kUIDRef))
 		*r = frame;
-	put_int(ip, a, 5, v.spine ? 1 : 0);
-	put_int(ip, a, 6, v.refpoint_obj);
-	put_int(ip, a, 7, v.refpoint_pt);
-	put_int(ip, a, 8, v.xrel);
-	put_float(ip, a, 9, v.xoff);
-	put_int(ip, a, 10, v.yrel);
-	put_float(ip, a, 11, v.yoff);
-	put_int(ip, a, 12, v.keepWithin ? 1 : 0);
-	put_int(ip, a, 13, v.locked ? 1 : 0);
-	put_int(ip, a, 14, halign);
-	put_float(ip, a, 15, v.above);
-	put_float(ip, a, 16, v.below);
-	put_float(ip, a, 17, v.yoff2);
+	a.put_int(5, v.spine ? 1 : 0);
+	a.put_int(6, v.refpoint_obj);
+	a.put_int(7, v.refpoint_pt);
+	a.put_int(8, v.xrel);
+	a.put_real(9, v.xoff);
+	a.put_int(10, v.yrel);
+	a.put_real(11, v.yoff);
+	a.put_int(12, v.keepWithin ? 1 : 0);
+	a.put_int(13, v.locked ? 1 : 0);
+	a.put_int(14, halign);
+	a.put_real(15, v.above);
+	a.put_real(16, v.below);
+	a.put_real(17, v.yoff2);
 	return 0;
 }
 
@@ -523,7 +488,7 @@ int64_t get_table(cinterpreter& ip, callargs& a)
 	if (tableRef)
 		*tableRef = UIDRef::gNull;
 	for (int i = 3; i < 13; ++i)
-		put_int(ip, a, i, -1);
+		a.put_int(i, -1);
 	if (textIndex < story->GetPrimaryStoryThreadSpan())
 		return kTableTextModelErr;
 	for (int32 t = 0; t < story->fTableModels.GetModelCount(false); ++t) {
@@ -537,11 +502,11 @@ int64_t get_table(cinterpreter& ip, callargs& a)
 			continue;
 		if (tableRef)
 			*tableRef = table->fUIDRef;
-		put_int(ip, a, 9, start);
-		put_int(ip, a, 10, len);
+		a.put_int(9, start);
+		a.put_int(10, len);
 		bool cellsWanted = false;
 		for (int i : { 3, 4, 5, 6, 11, 12 })
-			cellsWanted = cellsWanted || out_ok(ip, a, i, script::int_);
+			cellsWanted = cellsWanted || a.value(i) != 0;
 		if (!cellsWanted)
 			return 0;
 		int32 r = 0;
@@ -553,12 +518,12 @@ int64_t get_table(cinterpreter& ip, callargs& a)
 				if (cs < 0 || textIndex < cs || textIndex >= cs + cellLen)
 					continue;
 				const GridSpan span = cell->GetSpan();
-				put_int(ip, a, 3, c);
-				put_int(ip, a, 4, r);
-				put_int(ip, a, 5, c + span.width);
-				put_int(ip, a, 6, r + span.height);
-				put_int(ip, a, 11, cs);
-				put_int(ip, a, 12, cellLen);
+				a.put_int(3, c);
+				a.put_int(4, r);
+				a.put_int(5, c + span.width);
+				a.put_int(6, r + span.height);
+				a.put_int(11, cs);
+				a.put_int(12, cellLen);
 				return 0;
 			}
 		}

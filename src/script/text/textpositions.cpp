@@ -140,33 +140,8 @@ int32 check_selection(script::cinterpreter* cip, int32& index, int32& len)
 
 void justify_index(script::cinterpreter* cip, int32& pos, int32& len)
 {
-	script::cscript* cis = host_of(cip);
-	if (!cis)
-		return;
-	if (cis->fCurrentTag) {
-		const int32 end = static_cast<int32>(cis->fStart + cis->fLen);
-		pos = pos < 0 ? end : pos + cis->fStart;
-		if (pos >= end)
-			pos = end;
-		if (len < 0 || pos + len > end)
-			len = end - pos;
-	}
-	ctextmodel* story = query_textmodel(cip, nullptr);
-	if (!story)
-		return;
-	const int32 maxlenTab = story->TotalLength() - 1;
-	const int32 maxlen = story->GetPrimaryStoryThreadSpan() - 1;
-	if (pos == kTotalEnd)
-		pos = maxlenTab;
-	else if (pos < 0)
-		pos = maxlen;
-	if (pos > maxlenTab)
-		pos = maxlenTab;
-	const int32 limit = pos < maxlen ? maxlen : maxlenTab;
-	if (len < 0)
-		len = limit - pos;
-	else if (len > 0 && pos + len > limit)
-		len = limit - pos;
+	if (script::cscript* cis = host_of(cip))
+		cis->justify_index(pos, len);
 }
 
 int32 prepare_script_tag(cstring& outTmpID, script::cscript* cis, ctextmodel* textModel)

@@ -2,12 +2,12 @@
 
 #include <iterator>
 
+#include "script/runtime/fontdb.h"
 #include "script/runtime/strings.h"
+#include "script/runtime/typografics.h"
 #include "script/runtime/valueargs.h"
-#include "script/text/fontdb.h"
 #include "script/text/fortune.h"
 #include "script/text/textstyles.h"
-#include "script/text/typografics.h"
 #include "text/ctextmodel.h"
 #include "text/texttempl2zarvel.h"
 

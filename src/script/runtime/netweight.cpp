@@ -1,4 +1,4 @@
-#include "script/text/netweight.h"
+#include "script/runtime/netweight.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "base/cregex.h"
 #include "base/textconv.h"
-#include "script/text/typografics.h"
+#include "script/runtime/typografics.h"
 #include "settings/stringkeys.h"
 
 namespace text {

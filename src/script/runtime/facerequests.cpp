@@ -1,10 +1,10 @@
-#include "script/text/facerequests.h"
+#include "script/runtime/facerequests.h"
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "script/text/fontdb.h"
+#include "script/runtime/fontdb.h"
 #include "sdk/calert.h"
 #include "styles/cproperty.h"
 #include "text/ctext.h"

@@ -1,4 +1,4 @@
-#include "script/text/fontdb.h"
+#include "script/runtime/fontdb.h"
 
 #include "base/cfile.h"
 #include "base/corestate.h"

@@ -1,4 +1,4 @@
-#include "script/text/typografics.h"
+#include "script/runtime/typografics.h"
 
 #include <cstdio>
 #include <iterator>

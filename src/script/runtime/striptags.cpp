@@ -1,4 +1,4 @@
-#include "script/text/striptags.h"
+#include "script/runtime/striptags.h"
 
 #include "base/textconv.h"
 

@@ -1,4 +1,4 @@
-#include "script/frame/policyhooks.h"
+#include "script/runtime/policyhooks.h"
 
 namespace framepolicy {
 

@@ -1,0 +1,66 @@
+#include "script/runtime/framequery.h"
+
+#include "items/chierarchy.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "sdk/calert.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
+
+namespace textmodel {
+
+namespace {
+bool stQueryFrameWarned = false;
+}  // namespace
+
+UIDRef text_query_frame(ctextmodel* story, int32 pos)
+{
+	if (!story)
+		return UIDRef::gNull;
+	if (pos > 0) {
+		const UIDList frames = story->QueryFrameList();
+		if (frames.Length() == 1)
+			return frames.GetRef(0);
+		if (frames.Length() > 1 && !stQueryFrameWarned) {
+			stQueryFrameWarned = true;
+			CAlert::ErrorAlert("IDataPanelServiceUtils::text_query_frame called with a text index > 0 not "
+							   "supported, using first text frame.");
+		}
+	}
+	if (story->fParent)
+		return story->fParent->fUIDRef;
+	if (story->fOwner && story->fOwner->fTable)
+		if (ctextmodel* outer = story->fOwner->fTable->GetParent(); outer && outer != story)
+			return text_query_frame(outer, 0);
+	return UIDRef::gNull;
+}
+
+}  // namespace textmodel
+
+namespace frame {
+namespace scriptable {
+
+using script::callargs;
+using script::cinterpreter;
+using script::cscript;
+using script::kUIDRef;
+
+UIDRef query_frame(cinterpreter& ip, const callargs& args, int cp, frame_default fallback)
+{
+	const bool given = args.has(cp) && args.value(cp) != 0;
+	const UIDRef* ref = given ? static_cast<const UIDRef*>(args.object(cp, kUIDRef)) : nullptr;
+	if (ref && *ref != UIDRef::gNull)
+		return *ref;
+	if (given && fallback == frame_default::run_frame_strict)
+		return UIDRef::gNull;
+	cscript* host = dynamic_cast<cscript*>(&ip);
+	if (!host)
+		return UIDRef::gNull;
+	if (fallback == frame_default::text_position && host->fTextModel)
+		if (const UIDRef f = textmodel::text_query_frame(host->fTextModel, host->fStart); f != UIDRef::gNull)
+			return f;
+	return host->fFrameUID ? host->fFrameUID : UIDRef::gNull;
+}
+
+}  // namespace scriptable
+}  // namespace frame
