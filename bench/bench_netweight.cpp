@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/cstring.h"
-#include "script/text/netweight.h"
+#include "script/runtime/netweight.h"
 
 namespace {
 

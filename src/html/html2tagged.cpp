@@ -11,7 +11,7 @@
 #include "base/corestate.h"
 #include "base/textconv.h"
 #include "html/html_parser.h"
-#include "script/text/fontdb.h"
+#include "script/runtime/fontdb.h"
 
 namespace HTML2TT {
 

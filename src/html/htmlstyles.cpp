@@ -8,7 +8,7 @@
 #include "html/htmlout.h"
 #include "html/stylename_css.h"
 #include "html/texttohtml.h"
-#include "script/text/fontdb.h"
+#include "script/runtime/fontdb.h"
 #include "sdk/iids.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"

@@ -3,8 +3,8 @@
 #include "layoutrules/areabuild.h"
 #include "layoutrules/framepolicyservices.h"
 #include "layoutrules/layoutrules.h"
-#include "script/frame/areahooks.h"
-#include "script/frame/policyhooks.h"
+#include "script/runtime/areahooks.h"
+#include "script/runtime/policyhooks.h"
 
 namespace {
 

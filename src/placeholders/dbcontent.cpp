@@ -25,7 +25,7 @@
 #include "script/interpreter/execscript.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
-#include "script/text/netweight.h"
+#include "script/runtime/netweight.h"
 #include "services/coreservices.h"
 #include "services/docutils.h"
 #include "services/textservice.h"

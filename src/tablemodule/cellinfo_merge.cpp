@@ -8,7 +8,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "script/table/tablescript.h"
-#include "script/text/netweight.h"
+#include "script/runtime/netweight.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"

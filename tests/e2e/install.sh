@@ -25,6 +25,9 @@ E="$build/examples/datapool"
 
 DESTDIR="$W/dest" cmake --install "$build" --prefix /opt/vomra >"$W/install.log" 2>&1
 check "install: exit 0" test $? = 0
+# What the install wrote is older than this mark (the log's last line can
+# come before the last file is copied).
+touch "$W/installed"
 R="$W/dest/opt/vomra"
 for f in lib/vomra_pdf/vomra_pdf lib/vomra_pdf/pgraster lib/vomra_pdf/connections.xml lib/vomra_pdf/fontnames_default.xml \
 	lib/vomra_pdf/settings/pdfprofiles/PDFX1a.joboptions share/man/man1/vomra_pdf.1 share/man/man1/pgraster.1 \
@@ -45,7 +48,7 @@ rc=$?
 checks "installed run" "test $rc = 0;has 'Successfully finished.';hasnt 'PDF profile not found'"
 check "installed run: the configuration of its folder" grep -qF "parsing xml file '$R/lib/vomra_pdf/fontnames_default.xml'" "$W/work/shop.log"
 check "installed run: 48 prices" test "$(pdftotext "$W/work/shop.pdf" - | grep -c ' EUR$')" = 48
-check "installed run: nothing written into the program folder" sh -c "test -z \"\$(find '$R' -newer '$W/install.log' -print -quit)\""
+check "installed run: nothing written into the program folder" sh -c "f=\$(find '$R' -newer '$W/installed' -print); test -z \"\$f\" || { echo \"written: \$f\"; false; }"
 (cd "$W/work" && "$R/bin/pgraster" -i shop.pdf -e first -t png -o "$W/work" -f -a -l off >/dev/null 2>&1)
 check "installed pgraster: page 1 as PNG" sh -c "file '$W/work/shop0001.png' | grep -q 'PNG image data'"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/cstring.h"
-#include "script/text/netweight.h"
+#include "script/runtime/netweight.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

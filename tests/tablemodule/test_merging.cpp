@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "script/text/netweight.h"
+#include "script/runtime/netweight.h"
 #include "table_doc.h"
 
 namespace {
