@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Saving long documents: generated catalogues of the given page counts, each
 # rendered with and without --save; prints the wall time and the peak RSS of
-# both runs, the save's time per page, and checks that the saved document
-# renders again to the same text.
+# both runs, the save's time per page, then the wall time and peak RSS of
+# rendering the saved document against the original's, and checks that it
+# renders to the same text.
 #
 #   bench/save_check.sh <build> [pages ...]     (pages: 1000 4000 10000)
 set -uo pipefail
@@ -37,6 +38,10 @@ for n in "${sizes[@]}"; do
 			n, t0, m0, t1, m1, (t1 - t0) * 1000 / n, m1 / m0 }'
 	timed "$W/again" -i "$W/s.vezi" -o "$W/c.pdf"
 	check "$n pages: the saved document renders" test $? = 0
+	read -r t2 m2 <"$W/again"
+	awk -v n="$n" -v t0="$t0" -v t2="$t2" -v m0="$m0" -v m2="$m2" 'BEGIN {
+		printf "%d pages: the saved document renders in %.2f s / %d KB; RSS x %.3f of the original render\n",
+			n, t2, m2, m2 / m0 }'
 	check "$n pages: the same text" cmp -s <(pdftotext -layout "$W/a.pdf" -) <(pdftotext -layout "$W/c.pdf" -)
 	rm -f "$W"/*.pdf "$W/s.vezi"
 done

@@ -1147,9 +1147,10 @@ public:
 	// nothing but the defaults.
 	static std::string policy_text(chierarchy* item)
 	{
-		if (!item->fFramePolicyTag)
+		const IFramePolicyTag* policy = item->fFramePolicyTag.find();
+		if (!policy)
 			return std::string();
-		const cstring own = item->fFramePolicyTag->WriteToString();
+		const cstring own = policy->WriteToString();
 		return own == FramePolicyTagData().WriteToString(item->fUIDRef) ? std::string() : std::string(own);
 	}
 

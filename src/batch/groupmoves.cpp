@@ -41,7 +41,7 @@ namespace utils {
 
 bool carries_tag(const chierarchy& item)
 {
-	const DataLinkDataTagTextAttr* tag = item.fTag;
+	const DataLinkDataTagTextAttr* tag = item.fTag.find();
 	if (!tag)
 		return false;
 	const idtype record = tag->GetID();

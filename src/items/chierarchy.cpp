@@ -74,11 +74,12 @@ chierarchy::shape::~shape() { delete_paths(fPaths); }
 
 // --- construction ---
 
+DataLinkDataTagTextAttr* make_item_tag(cdocobject* item) { return new DataLinkDataTagTextAttr(item); }
+IFramePolicyTag* make_item_policy(cdocobject* item) { return new FramePolicyTag(item); }
+
 chierarchy::chierarchy(const UIDRef& uidref, cdocobject* parent, const PMRect_& bbox)
 	: cdocobject(uidref, IID_IHIERARCHY, false), fParent(parent), fBBox(bbox)
 {
-	fTag = new DataLinkDataTagTextAttr(this);
-	fFramePolicyTag = new FramePolicyTag(this);
 	adopt_by_parent(parent);
 	if (parent)
 		take_front_layer();
@@ -87,12 +88,11 @@ chierarchy::chierarchy(const UIDRef& uidref, cdocobject* parent, const PMRect_& 
 chierarchy::chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings)
 	: cdocobject(GetNewUIDRef(parent), IID_IHIERARCHY, false), fParent(parent), fOrigin(cstring())
 {
-	auto* tag = new DataLinkDataTagTextAttr(this);
-	tag->CopyFrom(org->fTag);
-	fTag = tag;
-	fFramePolicyTag = new FramePolicyTag(this);
-	if (org->fFramePolicyTag)
-		fFramePolicyTag->SetData(org->fFramePolicyTag->GetData());
+	// An original without a tag or policy gives a copy without one.
+	if (const DataLinkDataTagTextAttr* tag = org->fTag.find())
+		fTag->CopyFrom(tag);
+	if (IFramePolicyTag* policy = org->fFramePolicyTag.find())
+		fFramePolicyTag->SetData(policy->GetData());
 	add_mapping(uid_mappings, org, this);
 	adopt_by_parent(parent);
 
@@ -216,10 +216,8 @@ chierarchy::~chierarchy()
 	fImageData = nullptr;
 	delete fTextData;
 	fTextData = nullptr;
-	delete fTag;
-	fTag = nullptr;
-	delete fFramePolicyTag;
-	fFramePolicyTag = nullptr;
+	fTag.reset();
+	fFramePolicyTag.reset();
 	delete fShape;
 	fShape = nullptr;
 	fScriptLabels.clear(true);
@@ -284,20 +282,20 @@ UID chierarchy::GetChildUID(int32 n) const
 
 chierarchy* chierarchy::QueryChild(int32 n) const { return fGroupData ? fGroupData->get_nth(n) : nullptr; }
 
-long chierarchy::vomra_group() const { return fTag ? fTag->GetGroupID() : 0; }
+long chierarchy::vomra_group() const { return fTag.find() ? fTag.find()->GetGroupID() : 0; }
 
 void chierarchy::set_vomra_group(long id)
 {
-	if (fTag)
+	if (id != 0 || fTag.find())
 		fTag->fGroupID = static_cast<int>(id);
 }
 
 std::vector<long> chierarchy::vomra_members() const
 {
 	std::vector<long> out;
-	if (!fTag)
+	if (!fTag.find())
 		return out;
-	const cstring& list = fTag->fGroupMembers;
+	const cstring& list = fTag.find()->fGroupMembers;
 	const long me = fUIDRef.fUID.uid;
 	for (size_t at = 0; at < list.size();) {
 		size_t end = list.find(' ', at);
@@ -328,7 +326,7 @@ void chierarchy::add_vomra_member(long uid)
 
 void chierarchy::remove_vomra_member(long uid)
 {
-	if (fTag)
+	if (fTag.find())
 		fTag->RemoveGroupMember(uid);
 }
 

@@ -23,6 +23,7 @@
 #include "document/cdocobject.h"
 #include "items/ccorner.h"
 #include "items/cimg.h"
+#include "items/itemrecord.h"
 #include "items/strokes.h"
 #include "sdk/pmpathpoint.h"
 #include "sdk/pmrect.h"
@@ -37,6 +38,10 @@ class ctextmodel;
 class DataLinkDataTagTextAttr;
 class IFramePolicyTag;
 class PMMatrix;
+
+// The placeholder tag and the frame policy of a page item, made on first use.
+DataLinkDataTagTextAttr* make_item_tag(cdocobject* item);
+IFramePolicyTag* make_item_policy(cdocobject* item);
 
 // Text wrap settings of a page item.
 class ctextwrap {
@@ -203,8 +208,10 @@ public:
 	cgroup* fGroupData = nullptr;
 	cimg* fImageData = nullptr;
 	ctextmodel* fTextData = nullptr;
-	DataLinkDataTagTextAttr* fTag = nullptr;
-	IFramePolicyTag* fFramePolicyTag = nullptr;
+	// Made on first use (items/itemrecord.h): find() for reading without
+	// making one.
+	item_record<DataLinkDataTagTextAttr, &make_item_tag> fTag{this};
+	item_record<IFramePolicyTag, &make_item_policy> fFramePolicyTag{this};
 	bool fClipToImage = false;
 	chierarchy* fNext = nullptr;
 	chierarchy* fPrev = nullptr;

@@ -113,7 +113,7 @@ PMRect_ framepolicy_image_rect(const UIDRef& frameRef)
 IFramePolicyTag* framepolicy_tag(const UIDRef& ref)
 {
 	chierarchy* item = item_of(ref);
-	return item ? item->fFramePolicyTag : nullptr;
+	return item ? item->fFramePolicyTag.get() : nullptr;
 }
 
 // --- Chain ---

@@ -179,7 +179,7 @@ DataLinkDataTagTextAttr* DataLinkDataTagTextAttr::frame_tag(long uid) const
 	if (uid <= 0 || !me.fDB)
 		return nullptr;
 	auto* item = dynamic_cast<chierarchy*>(UIDRef(me.fDB, UID(static_cast<int32>(uid))).get_data());
-	return item ? item->fTag : nullptr;
+	return item ? item->fTag.get() : nullptr;
 }
 
 bool DataLinkDataTagTextAttr::IsGroupParent() const

@@ -26,7 +26,7 @@ const char* const kElementOrderKey = "kAreaBuildElementOrder";
 DataLinkDataTagTextAttr* tag_of(const UIDRef& ref)
 {
 	chierarchy* item = frame::page_item(ref);
-	return item ? item->fTag : nullptr;
+	return item ? item->fTag.get() : nullptr;
 }
 
 // A stored number: -1 for the empty text, else the integer reading of it.

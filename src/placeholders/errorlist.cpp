@@ -60,7 +60,7 @@ void write_block()
 		if (e->is_frame()) {
 			wlog("#\tPage %d, Frame at %0.4f x %0.4f, %0.4f x %0.4f\n", static_cast<int>(e->pg + 1), l, t, w, h);
 			auto* item = dynamic_cast<chierarchy*>(e->uidref.get_data());
-			tag = item ? item->fTag : nullptr;
+			tag = item ? item->fTag.get() : nullptr;
 		} else {
 			wlog("#\tPage %d, Textframe at %0.4f x %0.4f, %0.4f x %0.4f\n", static_cast<int>(e->pg + 1), l, t, w, h);
 			wlog("#\tPosition %d - %d\n", static_cast<int>(e->start), static_cast<int>(e->start + e->len));

@@ -32,7 +32,7 @@ void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out
 	if (!ref)
 		return;
 	auto* item = dynamic_cast<chierarchy*>(ref.get_data());
-	const bool appendable = !out.Contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag : nullptr));
+	const bool appendable = !out.Contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag.find() : nullptr));
 	if (!item)
 		return;
 	const UIDList children = item->GetChildren();
@@ -55,7 +55,7 @@ void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out
 DataLinkDataTagTextAttr* IFrameLinkServiceUtils::tag_of(const UIDRef& frame)
 {
 	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
-	return item ? item->fTag : nullptr;
+	return item ? item->fTag.get() : nullptr;
 }
 
 bool IFrameLinkServiceUtils::check_layer(const UIDRef& pageItemRef, int32 layerIndex)

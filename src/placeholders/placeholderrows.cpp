@@ -582,8 +582,7 @@ ErrorCode define_(const UIDRef& placed_item, long plid, long id, long id2, long 
 		chierarchy* item = frame::page_item(placed_item);
 		if (!item)
 			return 1244;
-		delete item->fTag;
-		item->fTag = new DataLinkDataTagTextAttr(item);
+		item->fTag.reset(new DataLinkDataTagTextAttr(item));
 		return 0;
 	}
 	if (plid < 0)

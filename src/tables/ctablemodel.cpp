@@ -294,6 +294,22 @@ void ctablemodel::release_export_rows()
 	keep_rows_text(std::move(*fKept));
 }
 
+cstring ctablemodel::read_tagged_text()
+{
+	if (fExporting || !rows_kept())
+		return get_tagged_text();
+	fExporting = true;
+	const cstring text = get_tagged_text();
+	for (crow* row = fRowList.first(); row; row = fRowList.next()) {
+		clist_iterator<ccell> cells(&row->cells);
+		for (ccell* cell = cells.first(); cell; cell = cells.next())
+			cell->release_export_story();
+	}
+	release_export_rows();
+	fExporting = false;
+	return text;
+}
+
 crow* ctablemodel::row_at(int32 r) const
 {
 	crows& list = rows();

@@ -22,8 +22,9 @@
 // text of its rows instead of rows and cells (keep_rows_text): every access
 // to the rows makes them again, with the cells' kept texts and the UIDs
 // their stories were given when the table was read. Made while the table is
-// exported, they go again when its export ends (release_export_rows); made
-// otherwise, they stay and the text goes.
+// exported, they go again when its export ends (release_export_rows), and
+// so do those made to read the table's tagged text (read_tagged_text, as
+// saving reads it); made otherwise, they stay and the text goes.
 // Property resolution and the table face are in tables/ctableface.*,
 // structure editing in tables/tableedit.cpp.
 
@@ -357,6 +358,11 @@ public:
 	// Ends the export's use of rows made while the table was exported: they
 	// go again (the kept text remains) unless a cell kept its story.
 	void release_export_rows();
+	// The tagged text (get_tagged_text) of a table that keeps its rows as
+	// text, read as an export reads it: the rows and cell stories made for
+	// the reading go again and the table keeps its text. Other tables answer
+	// get_tagged_text as it is.
+	cstring read_tagged_text();
 	// For debugging: mess, then per row the spans "|  h w\t" of its cells
 	// and "|", then an empty line, on standard output.
 	void PrintSpans(const char* mess) const;

@@ -26,7 +26,8 @@ bool table_tagged_text(ctextmodel* story, const cstring& anchor, cstring& out)
 	auto* table = db && uid.uid != 0 ? dynamic_cast<ctablemodel*>(db->get_object(uid)) : nullptr;
 	if (!table || table->GetParent() != story)
 		return false;
-	out = table->get_tagged_text();
+	// Reading the text leaves a table that keeps its rows as text as it was.
+	out = table->read_tagged_text();
 	return true;
 }
 

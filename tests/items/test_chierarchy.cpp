@@ -12,6 +12,8 @@
 #include "document/interfaceptr.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/frametags.h"
+#include "items/placeholdertag.h"
 #include "sdk/calert.h"
 #include "text/ctextmodel.h"
 
@@ -55,6 +57,44 @@ TEST(PageItem, NewItemDefaults)
 	EXPECT_EQ(orphan->fLayerUID.uid, 0);
 	delete orphan;
 	EXPECT_EQ(doc.page->count_children(), 1);
+}
+
+// The placeholder tag and the frame policy are made on first use: a new item
+// holds neither, reading its group answers 0 without making a tag, and a tag
+// made later answers what a new tag answers. A copy of an item without them
+// has none; a copy of a tagged item gets a copy of the tag.
+TEST(PageItem, TagAndPolicyMadeOnFirstUse)
+{
+	Doc doc;
+	chierarchy* it = doc.item(42);
+	EXPECT_EQ(it->fTag.find(), nullptr);
+	EXPECT_EQ(it->fFramePolicyTag.find(), nullptr);
+	EXPECT_EQ(it->vomra_group(), 0);
+	EXPECT_TRUE(it->vomra_members().empty());
+	it->remove_vomra_member(7);
+	it->set_vomra_group(0);
+	EXPECT_EQ(it->fTag.find(), nullptr);
+
+	chierarchy* plain = new chierarchy(it, doc.page, nullptr);
+	EXPECT_EQ(plain->fTag.find(), nullptr);
+	EXPECT_EQ(plain->fFramePolicyTag.find(), nullptr);
+
+	DataLinkDataTagTextAttr fresh(it);
+	DataLinkDataTagTextAttr* tag = it->fTag.get();
+	ASSERT_NE(tag, nullptr);
+	EXPECT_EQ(it->fTag.find(), tag);
+	EXPECT_EQ(it->QueryInterface(IID_IDataLinkDATATAGTEXTATTR), tag);
+	EXPECT_EQ(std::string(tag->WriteToString()), std::string(fresh.WriteToString()));
+	EXPECT_EQ(std::string(it->fFramePolicyTag->WriteToString()), std::string(FramePolicyTagData().WriteToString(it->fUIDRef)));
+
+	tag->SetPlaceholderID(12);
+	it->set_vomra_group(5);
+	chierarchy* copy = new chierarchy(it, doc.page, nullptr);
+	ASSERT_NE(copy->fTag.find(), nullptr);
+	EXPECT_NE(copy->fTag.find(), tag);
+	EXPECT_EQ(copy->fTag.find()->GetPlaceholderID(), 12);
+	EXPECT_EQ(copy->vomra_group(), 5);
+	EXPECT_NE(copy->fFramePolicyTag.find(), nullptr);
 }
 
 TEST(PageItem, ScaleInsetsStrokeAndText)

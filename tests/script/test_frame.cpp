@@ -333,7 +333,7 @@ TEST(FrameObjectStyles, CreationDateGoesToThePlaceholderTag)
 {
 	itemtest::Doc doc;
 	chierarchy* f = doc.item(300);
-	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(f->fTag);
+	auto* tag = f->fTag.get();
 	ASSERT_NE(tag, nullptr);
 	EXPECT_EQ(tag->fCreated_Lo, 0);
 	EXPECT_EQ(tag->fCreated_Hi, 0);

@@ -114,7 +114,7 @@ TEST(ItemListCopy, FilterAndCreationDate)
 	EXPECT_EQ(itemlist::filter_items(l), 0);
 	EXPECT_EQ(uids(l), "302 304 301 ");
 
-	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(a->fTag);
+	auto* tag = a->fTag.get();
 	ASSERT_NE(tag, nullptr);
 	EXPECT_EQ(tag->fCreated_Lo, 0);
 	EXPECT_EQ(tag->fCreated_Hi, 0);

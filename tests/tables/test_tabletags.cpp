@@ -212,7 +212,10 @@ TEST(TableTags, RowsKeptAsTextUntilAskedFor)
 	ctablemodel* t = lazy.table();
 	ASSERT_NE(t, nullptr);
 	EXPECT_TRUE(t->rows_kept());
+	// Reading the text (as saving does) leaves the text kept.
 	EXPECT_EQ(no_uids(lazy.tagged()), no_uids(eager.tagged()));
+	EXPECT_TRUE(t->rows_kept());
+	EXPECT_EQ(describe(&lazy.m), want);
 	EXPECT_FALSE(t->rows_kept());
 
 	// Made for an export: the same rows, the same story UIDs; they go again

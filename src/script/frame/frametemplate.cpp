@@ -25,7 +25,7 @@ namespace {
 DataLinkDataTagTextAttr* tag_of(const UIDRef& frameRef)
 {
 	chierarchy* item = page_item(frameRef);
-	return item ? item->fTag : nullptr;
+	return item ? item->fTag.get() : nullptr;
 }
 
 // The stored form: an inner quote doubled, a backslash written as two so

@@ -309,7 +309,7 @@ UIDList* masteritems(const UIDRef& docRef, const cstring& masterName, int32 ipag
 	const bool byRecord = id.l1 > 0 || id.l2 > 0 || id.l3 > 0 || !id.s1.empty();
 	for (int32 i = collected.Length(); i-- > 0;) {
 		chierarchy* item = item_of(collected.GetRef(i));
-		const IDataLinkDataTagTextAttr* tag = item ? item->fTag : nullptr;
+		const IDataLinkDataTagTextAttr* tag = item ? item->fTag.get() : nullptr;
 		if (placeholderID > 0 && tag && tag->GetPlaceholderID() != placeholderID) {
 			collected.Remove(i);
 			continue;

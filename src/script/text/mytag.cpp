@@ -1067,7 +1067,7 @@ cstring tag_text(const cstring& tagged, bool doubleQuotes)
 ErrorCode mytag::apply_placeholder(UIDRef& ref)
 {
 	chierarchy* frame = frame_of(ref);
-	DataLinkDataTagTextAttr* tag = frame ? frame->fTag : nullptr;
+	DataLinkDataTagTextAttr* tag = frame ? frame->fTag.get() : nullptr;
 	if (!tag)
 		return 808;
 	const idtype id(recordID, recordID2, recordID3, recordSID);
