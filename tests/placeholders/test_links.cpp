@@ -263,8 +263,7 @@ TEST(FrameListsByRecords, KeepFramesOfTheListedRecords)
 		f->fTag->SetID(records[i]);
 	}
 	chierarchy* untagged = doc.item(305);
-	delete untagged->fTag;
-	untagged->fTag = nullptr;
+	untagged->fTag.reset();
 	const UIDRef ref = GetUIDRef(doc.d);
 	auto uids = [&](sclinklist* list) {
 		UIDList l(ref.fDB);
