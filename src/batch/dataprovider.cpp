@@ -3,10 +3,10 @@
 #include <map>
 
 #include "batch/apilog.h"
+#include "batch/apimethods.h"
 #include "batch/docsetup.h"
 #include "batch/handlerframe.h"
 #include "batch/unsupportedops.h"
-#include "batch/vomraapi.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
@@ -67,12 +67,8 @@ void reset_session()
 
 cstring method_name(long eventID)
 {
-	size_t count = 0;
-	const vomra_method* rows = vomraapi::methods(&count);
-	for (size_t i = 0; i < count; ++i)
-		if (rows[i].eventID == eventID)
-			return rows[i].name;
-	return cstring();
+	const vomra_method* method = find_method(eventID);
+	return method ? cstring(method->name) : cstring();
 }
 
 long handle_vomra_api_call(long eventID, IScriptRequestData* data, long* script)
@@ -82,284 +78,15 @@ long handle_vomra_api_call(long eventID, IScriptRequestData* data, long* script)
 
 long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* data, long* script)
 {
-	long result = -1;
-	switch (eventID) {
-	case 0:
-		result = kApiUnknownMethod;
-		break;
-	case event_id("iQab"):
-		result = About(eventID, data, script);
-		break;
-	case event_id("iQUS"):
-		result = Use(eventID, data, script);
+	// Event ID 0 is a name the runner did not find (it has alerted already).
+	long result = kApiUnknownMethod;
+	const vomra_method* method = find_method(eventID);
+	if (method && method->handler) {
+		result = (this->*method->handler)(eventID, data, script);
 		if (result == -1)
-			result = kApiUseFailed;
-		break;
-	case event_id("iQev"):
-		result = Eval(eventID, data, script);
-		if (result == -1)
-			result = kApiEvalFailed;
-		break;
-	case event_id("iQex"):
-		result = Exec(eventID, data, script);
-		if (result == -1)
-			result = kApiEvalFailed;
-		break;
-	case event_id("iQDC"):
-		result = GetDocumentCount(eventID, data, script);
-		break;
-	case event_id("iQdl"):
-		result = GetDocumentList(eventID, data, script);
-		break;
-	case event_id("iQse"):
-		result = SetEnvironment(eventID, data, script);
-		break;
-	case event_id("iQdw"):
-		result = DocumentSaveAs(eventID, data, script);
-		break;
-	case event_id("iQdW"):
-		result = DocumentSave(eventID, data, script);
-		break;
-	case event_id("iQrC"):
-		result = ReloadConfig(eventID, data, script);
-		break;
-	case event_id("iQSp"):
-		result = GetSpreadIDs(eventID, data, script);
-		break;
-	case event_id("iQPu"):
-		result = GetPageIDs(eventID, data, script);
-		break;
-	case event_id("iQsu"):
-		result = SpreadGetPageIDs(eventID, data, script);
-		break;
-	case event_id("iQSu"):
-		result = SpreadGetPages(eventID, data, script);
-		break;
-	case event_id("iQdd"):
-		result = DocumentDuplicate(eventID, data, script);
-		break;
-	case event_id("iQGU"):
-		result = GetGroupUIDs(eventID, data, script);
-		break;
-	case event_id("iQPG"):
-		result = GetNextGridPosition(eventID, data, script);
-		break;
-	case event_id("iQAS"):
-		result = ApplicationShutdown(eventID, data, script);
-		break;
-	case event_id("iQBX"):
-		result = BuildWithTemplate(eventID, data, script);
-		break;
-	case event_id("iQDA"):
-		result = AdaptDocument(eventID, data, script);
-		break;
-	case event_id("iQdo"):
-		result = DocumentOpen(eventID, data, script);
-		break;
-	case event_id("iQCC"):
-		result = DocumentOpenCached(eventID, data, script);
-		break;
-	case event_id("iQdC"):
-		result = DocumentClose(eventID, data, script);
-		break;
-	case event_id("iQDc"):
-		result = DocumentCreate(eventID, data, script);
-		break;
-	case event_id("iQdS"):
-		result = DocumentSetup(eventID, data, script);
-		break;
-	case event_id("iQST"):
-		result = DocumentGetStyles(eventID, data, script);
-		break;
-	case event_id("iQPx"):
-		result = RunPanelAction(eventID, data, script);
-		break;
-	case event_id("iQeI"):
-		result = ExportIDML(eventID, data, script);
-		break;
-	case event_id("iQhl"):
-		result = PlaceholderLoad(eventID, data, script);
-		break;
-	case event_id("iQHS"):
-		result = PlaceholderStore(eventID, data, script);
-		break;
-	case event_id("iQhS"):
-		result = PlaceholderSync(eventID, data, script);
-		break;
-	case event_id("iQhs"):
-		result = PlaceholderSetValue(eventID, data, script);
-		break;
-	case event_id("iQSI"):
-		result = PlaceholderSetImage(eventID, data, script);
-		break;
-	case event_id("iQpp"):
-		result = GetPreview(eventID, data, script);
-		break;
-	case event_id("iQpj"):
-		result = GetPreviewOfClipping(eventID, data, script);
-		break;
-	case event_id("iQDL"):
-		result = DocumentGetLayers(eventID, data, script);
-		break;
-	case event_id("iQdP"):
-		result = DocumentGeneratePDF(eventID, data, script);
-		break;
-	case event_id("iQGp"):
-		result = GeneratePDF(eventID, data, script);
-		break;
-	case event_id("iQGs"):
-		result = GenerateSWF(eventID, data, script);
-		break;
-	case event_id("iQDU"):
-		result = PlaceholderUpdate(eventID, data, script);
-		break;
-	case event_id("iQDp"):
-		result = ElementDeletePara(eventID, data, script);
-		break;
-	case event_id("iQIP"):
-		result = ElementInsertPara(eventID, data, script);
-		break;
-	case event_id("iQII"):
-		result = PlaceDocument(eventID, data, script);
-		break;
-	case event_id("iQES"):
-		result = SpreadElementsSnippet(eventID, data, script);
-		break;
-	case event_id("iQGS"):
-		result = SpreadGroupsSnippet(eventID, data, script);
-		break;
-	case event_id("iQEP"):
-		result = SpreadElementsPreview(eventID, data, script);
-		break;
-	case event_id("iQgp"):
-		result = SpreadGroupsPreview(eventID, data, script);
-		break;
-	case event_id("iQGP"):
-		result = VomraGroupGetPreviews(eventID, data, script);
-		break;
-	case event_id("iQEM"):
-		result = ElementMove(eventID, data, script);
-		break;
-	case event_id("iQET"):
-		result = ElementTransform(eventID, data, script);
-		break;
-	case event_id("iQED"):
-		result = ElementDelete(eventID, data, script);
-		break;
-	case event_id("iQEI"):
-		result = ElementSetImage(eventID, data, script);
-		break;
-	case event_id("iQEV"):
-		result = ElementSetValue(eventID, data, script);
-		break;
-	case event_id("iQit"):
-		result = ExecTemplate(eventID, data, script);
-		break;
-	case event_id("iQSc"):
-		result = GetSpreadCount(eventID, data, script);
-		break;
-	case event_id("iQPC"):
-		result = GetPageCount(eventID, data, script);
-		break;
-	case event_id("iQds"):
-		result = GetSpreads(eventID, data, script);
-		break;
-	case event_id("iQdp"):
-		result = GetPlaceholders(eventID, data, script);
-		break;
-	case event_id("iQde"):
-		result = GetElements(eventID, data, script);
-		break;
-	case event_id("iQdn"):
-		result = GetNotes(eventID, data, script);
-		break;
-	case event_id("iQdc"):
-		result = GetVomraGroups(eventID, data, script);
-		break;
-	case event_id("iQDs"):
-		result = SetNotes(eventID, data, script);
-		break;
-	case event_id("iQGT"):
-		result = GetTemplate(eventID, data, script);
-		break;
-	case event_id("iQGi"):
-		result = GetTemplateID(eventID, data, script);
-		break;
-	case event_id("iQSi"):
-		result = SetTemplateID(eventID, data, script);
-		break;
-	case event_id("iQCM"):
-		result = MoveGroupBy(eventID, data, script);
-		break;
-	case event_id("iQct"):
-		result = MoveGroupTo(eventID, data, script);
-		break;
-	case event_id("iQig"):
-		result = ImportGroup(eventID, data, script);
-		break;
-	case event_id("iQMS"):
-		result = MoveSpreadsOrPages(eventID, data, script);
-		break;
-	case event_id("iQAM"):
-		result = ApplyMasterpage(eventID, data, script);
-		break;
-	case event_id("iQaS"):
-		result = AddSpreadOrPage(eventID, data, script);
-		break;
-	case event_id("iQDD"):
-		result = DeleteSpreadOrPage(eventID, data, script);
-		break;
-	case event_id("iQMI"):
-		result = MatchItems(eventID, data, script);
-		break;
-	case event_id("iQPF"):
-		result = GetPDFProfiles(eventID, data, script);
-		break;
-	case event_id("iQCB"):
-		result = Build(eventID, data, script);
-		break;
-	case event_id("iQpt"):
-		result = PlaceTemplate(eventID, data, script);
-		break;
-	case event_id("iQdr"):
-		result = DocumentReorganize(eventID, data, script);
-		break;
-	case event_id("iQag"):
-		result = PageApplyGrid(eventID, data, script);
-		break;
-	case event_id("iQiT"):
-		result = VomraGroupInsertBefore(eventID, data, script);
-		break;
-	case event_id("iQTA"):
-		result = VomraGroupInsertAfter(eventID, data, script);
-		break;
-	case event_id("iQrg"):
-		result = ReplaceGroup(eventID, data, script);
-		break;
-	case event_id("iQpd"):
-		result = DeleteVomraGroup(eventID, data, script);
-		break;
-	case event_id("iQMG"):
-		result = ModifyVomraGroup(eventID, data, script);
-		break;
-	case event_id("iQgi"):
-		result = GetItems(eventID, data, script);
-		break;
-	case event_id("iQsi"):
-		result = SetItems(eventID, data, script);
-		break;
-	case event_id("iQpi"):
+			result = method->failedResult;
+	} else if (eventID != 0) {
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
-		result = kApiUnknownMethod;
-		break;
-	default:
-		if (method_name(eventID).empty()) {
-			CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
-			result = kApiUnknownMethod;
-		} else {
-			result = NotCarriedOut(eventID);
-		}
-		break;
 	}
 	reset_session();
 	return result;
