@@ -193,6 +193,21 @@ struct ns1__autovomraGetNextHotfolderResult : ns1__result {
 
 // --- Requests ------------------------------------------------------------
 
+// The request of the operations that name a method and its argument (call,
+// getElementList, getList).
+struct ns1__methodRequest {
+	char* sessionId = nullptr;
+	char* method = nullptr;
+	char* arg = nullptr;
+};
+// The request of the document operations that name a document and a
+// callback (revertDocument, documentStatus, downloadMetaData).
+struct ns1__documentRequest {
+	char* sessionID = nullptr;
+	char* documentID = nullptr;
+	char* callback = nullptr;
+};
+
 struct ns1__login {
 	char* user = nullptr;
 	char* password = nullptr;
@@ -206,11 +221,7 @@ struct ns1__setLanguage {
 	char* sessionId = nullptr;
 	char* language = nullptr;
 };
-struct ns1__call {
-	char* sessionId = nullptr;
-	char* method = nullptr;
-	char* arg = nullptr;
-};
+struct ns1__call : ns1__methodRequest {};
 struct ns1__getMessage {
 	char* sessionId = nullptr;
 	int resultCode = 0;
@@ -231,16 +242,8 @@ struct ns1__putBinaryFile {
 	char* fileId = nullptr;
 	ns1__vomraBinary* file = nullptr;
 };
-struct ns1__getElementList {
-	char* sessionId = nullptr;
-	char* method = nullptr;
-	char* arg = nullptr;
-};
-struct ns1__getList {
-	char* sessionId = nullptr;
-	char* method = nullptr;
-	char* arg = nullptr;
-};
+struct ns1__getElementList : ns1__methodRequest {};
+struct ns1__getList : ns1__methodRequest {};
 struct ns1__autovomraGetNextJob {
 	char* sessionId = nullptr;
 	char* program = nullptr;
@@ -279,11 +282,7 @@ struct ns1__checkinDocument {
 	ns1__serverDocument* document = nullptr;
 	char* callback = nullptr;
 };
-struct ns1__revertDocument {
-	char* sessionID = nullptr;
-	char* documentID = nullptr;
-	char* callback = nullptr;
-};
+struct ns1__revertDocument : ns1__documentRequest {};
 struct ns1__checkoutDocument {
 	char* sessionID = nullptr;
 	char* documentID = nullptr;
@@ -297,16 +296,8 @@ struct ns1__uploadMetaData {
 	ns1__serverDocument* document = nullptr;
 	char* callback = nullptr;
 };
-struct ns1__documentStatus {
-	char* sessionID = nullptr;
-	char* documentID = nullptr;
-	char* callback = nullptr;
-};
-struct ns1__downloadMetaData {
-	char* sessionID = nullptr;
-	char* documentID = nullptr;
-	char* callback = nullptr;
-};
+struct ns1__documentStatus : ns1__documentRequest {};
+struct ns1__downloadMetaData : ns1__documentRequest {};
 
 // --- Responses: the "return" of the answer, null when there is none ---------
 
