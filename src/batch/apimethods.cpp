@@ -1,10 +1,15 @@
 #include "batch/apimethods.h"
 
-#include <cstring>
+#include <map>
 
 #include "batch/dataprovider.h"
+#include "batch/docsetup.h"
 #include "batch/eventid.h"
 #include "batch/handlerframe.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "sdk/calert.h"
+#include "services/coreservices.h"
 
 namespace {
 
@@ -99,6 +104,25 @@ const vomra_method kMethods[] = {
 	{"adapt", event_id("iQDA"), kKeepResult, &DataPanelScriptProvider::AdaptDocument},
 };
 
+// The methods of other parts of the batch API that have alerted already.
+std::map<long, bool>& not_carried_out_warned()
+{
+	static std::map<long, bool> warned;
+	return warned;
+}
+
+// Undoes the session settings a handler may have made from its options.
+void reset_session()
+{
+	const datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (!pool.soaped())
+		return;
+	if (database* soap = pool.soap()) {
+		soap->set_use_transparent_session(false);
+		soap->set_api_session_id(cstring());
+	}
+}
+
 }  // namespace
 
 std::span<const vomra_method> vomra_methods() { return kMethods; }
@@ -111,4 +135,36 @@ const vomra_method* find_method(long eventID)
 		if (m.eventID == eventID)
 			return &m;
 	return nullptr;
+}
+
+cstring method_name(long eventID)
+{
+	const vomra_method* method = find_method(eventID);
+	return method ? cstring(method->name) : cstring();
+}
+
+long handle_vomra_api_call(long eventID, IScriptRequestData* data, long* script)
+{
+	return stDataPanelScriptProvider.HandleMethod(eventID, data, script);
+}
+
+long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* data, long* script)
+{
+	// Event ID 0 is a name the runner did not find (it has alerted already).
+	long result = kApiUnknownMethod;
+	const vomra_method* method = find_method(eventID);
+	if (method && method->handler) {
+		result = (this->*method->handler)(eventID, data, script);
+		if (result == -1)
+			result = method->failedResult;
+	} else if (eventID != 0) {
+		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
+	}
+	reset_session();
+	return result;
+}
+
+long DataPanelScriptProvider::NotCarriedOut(long eventID)
+{
+	return server::utils::not_implemented(not_carried_out_warned()[eventID], method_name(eventID).c_str());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The method table of the batch API, the one list of its 86 methods: the
 // call-file runner (vomraapi.h) maps a call's method name to its event ID by
-// it, and the dispatcher (DataPanelScriptProvider::HandleMethod,
-// dataprovider.h) maps the event ID to the handler and applies the row's
-// result rule.
+// it, and the dispatcher (DataPanelScriptProvider::HandleMethod of
+// dataprovider.h, defined with the table) maps the event ID to the handler
+// and applies the row's result rule.
 //
 // Rows: the method name (compared exactly, first equal row wins), the event
 // ID (eventid.h), the result rule (what a handler result of -1 becomes:

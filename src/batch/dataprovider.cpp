@@ -1,14 +1,9 @@
 #include "batch/dataprovider.h"
 
-#include <map>
-
 #include "batch/apilog.h"
-#include "batch/apimethods.h"
 #include "batch/docsetup.h"
 #include "batch/handlerframe.h"
 #include "batch/unsupportedops.h"
-#include "db/database.h"
-#include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "layoutrules/framepolicyservices.h"
@@ -30,13 +25,6 @@ bool stUseWarned = false;
 bool stSetEnvironmentWarned = false;
 bool stGetPDFProfilesWarned = false;
 
-// The methods of other parts of the batch API that have alerted already.
-std::map<long, bool>& not_carried_out_warned()
-{
-	static std::map<long, bool> warned;
-	return warned;
-}
-
 // The unsupported-method pattern: log name and profiler, one alert per
 // process, -1199; no argument is read, nothing is traced.
 long unsupported(long eventID, IScriptRequestData* data, long* script, const char* logName, const char* method,
@@ -51,51 +39,7 @@ long unsupported(long eventID, IScriptRequestData* data, long* script, const cha
 	return frame.finish();
 }
 
-// Undoes the session settings a handler may have made from its options.
-void reset_session()
-{
-	const datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	if (!pool.soaped())
-		return;
-	if (database* soap = pool.soap()) {
-		soap->set_use_transparent_session(false);
-		soap->set_api_session_id(cstring());
-	}
-}
-
 }  // namespace
-
-cstring method_name(long eventID)
-{
-	const vomra_method* method = find_method(eventID);
-	return method ? cstring(method->name) : cstring();
-}
-
-long handle_vomra_api_call(long eventID, IScriptRequestData* data, long* script)
-{
-	return stDataPanelScriptProvider.HandleMethod(eventID, data, script);
-}
-
-long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* data, long* script)
-{
-	// Event ID 0 is a name the runner did not find (it has alerted already).
-	long result = kApiUnknownMethod;
-	const vomra_method* method = find_method(eventID);
-	if (method && method->handler) {
-		result = (this->*method->handler)(eventID, data, script);
-		if (result == -1)
-			result = method->failedResult;
-	} else if (eventID != 0) {
-		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
-	}
-	reset_session();
-	return result;
-}
-
-long DataPanelScriptProvider::NotCarriedOut(long eventID)
-{
-	return server::utils::not_implemented(not_carried_out_warned()[eventID], method_name(eventID).c_str());
-}
 
 long DataPanelScriptProvider::AccessProperty(long, IScriptRequestData*, long*) { return -1; }
 long DataPanelScriptProvider::AccessScriptIO(long, IScriptRequestData*, long*) { return -1; }

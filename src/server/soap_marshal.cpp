@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/base64.h"
-#include "server/soap_messages.h"
 
 namespace soap_marshal {
 
@@ -13,37 +12,7 @@ namespace {
 
 std::atomic<unsigned> stPartCounter{0};
 
-constexpr std::string_view kClassPrefix = "ns1:";
-
-const char* base_of(std::string_view cls)
-{
-	for (const soap_messages::gen2::class_row& row : soap_messages::gen2::kClasses) {
-		if (cls == row.name)
-			return row.base;
-	}
-	return nullptr;
-}
-
 }  // namespace
-
-int check_class(soap* ctx, int node, const char* cls)
-{
-	if (soap_check_type(ctx, node, cls) == kSoapOK)
-		return kSoapOK;
-	std::string_view local(cls);
-	if (local.starts_with(kClassPrefix))
-		local.remove_prefix(kClassPrefix.size());
-	for (const soap_messages::gen2::class_row& row : soap_messages::gen2::kClasses) {
-		if (soap_check_type(ctx, node, std::string(kClassPrefix) + row.name) != kSoapOK)
-			continue;
-		for (const char* c = row.base; c; c = base_of(c)) {
-			if (local == c)
-				return kSoapOK;
-		}
-		break;
-	}
-	return kSoapType;
-}
 
 // Bytes with an id or a type go as an attachment queued on the context
 // (MTOM: an "xop:Include" child; else an "href" to a DIME record); bytes

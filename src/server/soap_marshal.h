@@ -79,7 +79,8 @@ void read_fields(soap* ctx, soap_record_reader& rd, const record<T>& d, T& r)
 }
 
 // 0 when the node's xsi:type names the qualified class of generation 2, a
-// class derived from it, or none; else kSoapType (soap_messages.h).
+// class derived from it, or none; else kSoapType (the classes are those
+// of soap_messages.h, which defines it).
 int check_class(soap* ctx, int node, const char* cls);
 
 // --- Plain values --------------------------------------------------------
@@ -407,56 +408,23 @@ struct string_table {
 // The field makers of a record type T.
 template <class T>
 struct of {
-	template <auto P>
-	static constexpr field<T> plain(const char* n)
+	template <class Kind>
+	static constexpr field<T> make(const char* n)
 	{
-		return {n, &soap_marshal::plain<T, P>::write, &soap_marshal::plain<T, P>::read};
+		return {n, &Kind::write, &Kind::read};
 	}
-	template <auto P, const auto& D>
-	static constexpr field<T> record(const char* n)
-	{
-		return {n, &nested<T, P, D, false>::write, &nested<T, P, D, false>::read};
-	}
-	template <auto P, const auto& D>
-	static constexpr field<T> typed(const char* n)
-	{
-		return {n, &nested<T, P, D, true>::write, &nested<T, P, D, true>::read};
-	}
+	template <auto P> static constexpr field<T> plain(const char* n) { return make<soap_marshal::plain<T, P>>(n); }
+	template <auto P, const auto& D> static constexpr field<T> record(const char* n) { return make<nested<T, P, D, false>>(n); }
+	template <auto P, const auto& D> static constexpr field<T> typed(const char* n) { return make<nested<T, P, D, true>>(n); }
 	template <auto S, auto P, const auto& D>
-	static constexpr field<T> repeated(const char* n)
-	{
-		return {n, &soap_marshal::repeated<T, S, P, D>::write, &soap_marshal::repeated<T, S, P, D>::read};
-	}
-	template <auto S, auto P>
-	static constexpr field<T> texts(const char* n)
-	{
-		return {n, &soap_marshal::texts<T, S, P>::write, &soap_marshal::texts<T, S, P>::read};
-	}
-	template <auto P>
-	static constexpr field<T> content(const char* n)
-	{
-		return {n, &soap_marshal::content<T, P>::write, &soap_marshal::content<T, P>::read};
-	}
-	template <auto P>
-	static constexpr field<T> href(const char* n)
-	{
-		return {n, &soap_marshal::href<T, P>::write, &soap_marshal::href<T, P>::read};
-	}
+	static constexpr field<T> repeated(const char* n) { return make<soap_marshal::repeated<T, S, P, D>>(n); }
+	template <auto S, auto P> static constexpr field<T> texts(const char* n) { return make<soap_marshal::texts<T, S, P>>(n); }
+	template <auto P> static constexpr field<T> content(const char* n) { return make<soap_marshal::content<T, P>>(n); }
+	template <auto P> static constexpr field<T> href(const char* n) { return make<soap_marshal::href<T, P>>(n); }
 	template <auto P, const auto& D>
-	static constexpr field<T> encoded(const char* n)
-	{
-		return {n, &soap_marshal::encoded<T, P, D>::write, &soap_marshal::encoded<T, P, D>::read};
-	}
-	template <auto P>
-	static constexpr field<T> strings(const char* n)
-	{
-		return {n, &soap_marshal::strings<T, P>::write, &soap_marshal::strings<T, P>::read};
-	}
-	template <auto P>
-	static constexpr field<T> string_table(const char* n)
-	{
-		return {n, &soap_marshal::string_table<T, P>::write, &soap_marshal::string_table<T, P>::read};
-	}
+	static constexpr field<T> encoded(const char* n) { return make<soap_marshal::encoded<T, P, D>>(n); }
+	template <auto P> static constexpr field<T> strings(const char* n) { return make<soap_marshal::strings<T, P>>(n); }
+	template <auto P> static constexpr field<T> string_table(const char* n) { return make<soap_marshal::string_table<T, P>>(n); }
 };
 
 }  // namespace soap_marshal
