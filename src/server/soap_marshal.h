@@ -63,6 +63,8 @@ struct message {
 	const record<Arguments>& arguments;
 	const record<Result>& answer;
 };
+template <class Arguments, class Result>
+message(const char*, const record<Arguments>&, const record<Result>&) -> message<Arguments, Result>;
 
 template <class T>
 void write_fields(soap* ctx, soap_writer& w, const record<T>& d, const T& r)
