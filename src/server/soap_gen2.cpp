@@ -83,66 +83,20 @@ std::string soap_default_endpoint()
 	return gen2_wire::stEndpoint;
 }
 
-// --- Call routines -------------------------------------------------------
+// --- Call routines and reading an answer already received ---------------
 
-#define VOMRA_GEN2_CALL(op)                                                                               \
-	int soap_call___ns1__##op(soap* ctx, const char* endpoint, const char* action, ns1__##op* request,     \
+#define VOMRA_GEN2_DEFINE(op)                                                                               \
+	int soap_call___ns1__##op(soap* ctx, const char* endpoint, const char* action, ns1__##op* request, \
 		ns1__##op##Response* response)                                                                  \
-	{                                                                                                 \
-		return call(ctx, endpoint, action, soap_messages::gen2::op##_message, request, response); \
-	}
-VOMRA_GEN2_CALL(login)
-VOMRA_GEN2_CALL(logout)
-VOMRA_GEN2_CALL(setLanguage)
-VOMRA_GEN2_CALL(call)
-VOMRA_GEN2_CALL(getMessage)
-VOMRA_GEN2_CALL(getProductList)
-VOMRA_GEN2_CALL(getBinaryFile)
-VOMRA_GEN2_CALL(putBinaryFile)
-VOMRA_GEN2_CALL(getElementList)
-VOMRA_GEN2_CALL(getList)
-VOMRA_GEN2_CALL(autovomraGetNextJob)
-VOMRA_GEN2_CALL(autovomraSetStart)
-VOMRA_GEN2_CALL(autovomraSetStatus)
-VOMRA_GEN2_CALL(autovomraSetDone)
-VOMRA_GEN2_CALL(autovomraGetNextHotfolder)
-VOMRA_GEN2_CALL(checkinDocument)
-VOMRA_GEN2_CALL(revertDocument)
-VOMRA_GEN2_CALL(checkoutDocument)
-VOMRA_GEN2_CALL(uploadMetaData)
-VOMRA_GEN2_CALL(documentStatus)
-VOMRA_GEN2_CALL(downloadMetaData)
-#undef VOMRA_GEN2_CALL
-
-// --- Reading an answer already received ----------------------------------
-
-#define VOMRA_GEN2_GET_RESPONSE(op)                                                                     \
-	int soap_get_response(soap* ctx, ns1__##op##Response* response)                                     \
 	{                                                                                                   \
-		return ctx && response ? read_response(ctx, soap_messages::gen2::op##_message, response) \
-							   : kSoapFatalError;                                                      \
+		return call(ctx, endpoint, action, soap_messages::gen2::op##_message, request, response);       \
+	}                                                                                                   \
+	int soap_get_response(soap* ctx, ns1__##op##Response* response)                                    \
+	{                                                                                                   \
+		return ctx && response ? read_response(ctx, soap_messages::gen2::op##_message, response)         \
+							   : kSoapFatalError;                                                        \
 	}
-VOMRA_GEN2_GET_RESPONSE(login)
-VOMRA_GEN2_GET_RESPONSE(logout)
-VOMRA_GEN2_GET_RESPONSE(setLanguage)
-VOMRA_GEN2_GET_RESPONSE(call)
-VOMRA_GEN2_GET_RESPONSE(getMessage)
-VOMRA_GEN2_GET_RESPONSE(getProductList)
-VOMRA_GEN2_GET_RESPONSE(getBinaryFile)
-VOMRA_GEN2_GET_RESPONSE(putBinaryFile)
-VOMRA_GEN2_GET_RESPONSE(getElementList)
-VOMRA_GEN2_GET_RESPONSE(getList)
-VOMRA_GEN2_GET_RESPONSE(autovomraGetNextJob)
-VOMRA_GEN2_GET_RESPONSE(autovomraSetStart)
-VOMRA_GEN2_GET_RESPONSE(autovomraSetStatus)
-VOMRA_GEN2_GET_RESPONSE(autovomraSetDone)
-VOMRA_GEN2_GET_RESPONSE(autovomraGetNextHotfolder)
-VOMRA_GEN2_GET_RESPONSE(checkinDocument)
-VOMRA_GEN2_GET_RESPONSE(revertDocument)
-VOMRA_GEN2_GET_RESPONSE(checkoutDocument)
-VOMRA_GEN2_GET_RESPONSE(uploadMetaData)
-VOMRA_GEN2_GET_RESPONSE(documentStatus)
-VOMRA_GEN2_GET_RESPONSE(downloadMetaData)
-#undef VOMRA_GEN2_GET_RESPONSE
+VOMRA_GEN2_OPERATIONS(VOMRA_GEN2_DEFINE)
+#undef VOMRA_GEN2_DEFINE
 
 }  // namespace newsoap
