@@ -1,8 +1,9 @@
 #pragma once
 // The batch API provider: one object, stDataPanelScriptProvider, serves the
 // calls of a call file (vomraapi.h). HandleMethod selects the handler of an
-// event ID, runs it and afterwards resets the publishing server's session
-// settings that a handler may have made.
+// event ID from the method table (apimethods.h), runs it and afterwards
+// resets the publishing server's session settings that a handler may have
+// made.
 //
 // Every handler has the signature (eventID, request, script) and answers the
 // call's result, 0 on success. The return value a handler builds goes to

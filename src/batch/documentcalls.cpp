@@ -14,6 +14,7 @@
 #include "batch/dataprovider.h"
 #include "batch/docreports.h"
 #include "batch/elementlist.h"
+#include "batch/eventid.h"
 #include "batch/grouplist.h"
 #include "batch/groupmoves.h"
 #include "batch/handlerframe.h"

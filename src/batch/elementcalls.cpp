@@ -8,6 +8,7 @@
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/elementops.h"
+#include "batch/eventid.h"
 #include "batch/handlerframe.h"
 #include "batch/vomraapi.h"
 #include "document/cdocument.h"

@@ -11,6 +11,7 @@
 #include "base/safewrite.h"
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
+#include "batch/eventid.h"
 #include "batch/handlerframe.h"
 #include "batch/placeholderops.h"
 #include "batch/grouppreviews.h"

@@ -1,6 +1,7 @@
 // Product-group changes: see groupchanges.h.
 
 #include "batch/groupchanges.h"
+#include "batch/eventid.h"
 
 
 #include "batch/batchreorganize.h"
@@ -9,7 +10,6 @@
 #include "batch/itemsreport.h"
 #include "batch/placetemplate.h"
 #include "batch/pagetemplatecalls.h"
-#include "batch/vomraapi.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"

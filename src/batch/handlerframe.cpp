@@ -9,7 +9,7 @@
 #include "base/textconv.h"
 #include "batch/apilog.h"
 #include "batch/cmdcontext.h"
-#include "batch/vomraapi.h"
+#include "batch/eventid.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"

@@ -1,7 +1,6 @@
 #include "batch/vomraapi.h"
 
 #include <cerrno>
-#include <iterator>
 #include <memory>
 
 #include "base/cfile.h"
@@ -14,95 +13,6 @@
 #include "xmldb/cxmltree.h"
 
 namespace {
-
-const vomra_method kMethods[] = {
-	{"about", event_id("iQab")},
-	{"eval", event_id("iQev")},
-	{"exec", event_id("iQex")},
-	{"use", event_id("iQUS")},
-	{"getDocumentCount", event_id("iQDC")},
-	{"getDocumentList", event_id("iQdl")},
-	{"setEnvironment", event_id("iQse")},
-	{"ping", event_id("iQpi")},
-	{"getSpreads", event_id("iQds")},
-	{"getVomraGroups", event_id("iQdc")},
-	{"getElements", event_id("iQde")},
-	{"getPlaceholders", event_id("iQdp")},
-	{"getTemplate", event_id("iQGT")},
-	{"getTemplateID", event_id("iQGi")},
-	{"setTemplateID", event_id("iQSi")},
-	{"getNotes", event_id("iQdn")},
-	{"setNotes", event_id("iQDs")},
-	{"documentGeneratePDF", event_id("iQdP")},
-	{"generateSWF", event_id("iQGs")},
-	{"generatePDF", event_id("iQGp")},
-	{"documentOpen", event_id("iQdo")},
-	{"documentOpenCached", event_id("iQCC")},
-	{"documentClose", event_id("iQdC")},
-	{"documentSaveAs", event_id("iQdw")},
-	{"documentSave", event_id("iQdW")},
-	{"documentGetLayers", event_id("iQDL")},
-	{"reloadConfig", event_id("iQrC")},
-	{"getPreview", event_id("iQpp")},
-	{"getPreviewOfClipping", event_id("iQpj")},
-	{"vomraGroupDeleteGroup", event_id("iQpd")},
-	{"modifyVomraGroup", event_id("iQMG")},
-	{"placeholderLoad", event_id("iQhl")},
-	{"placeholderStore", event_id("iQHS")},
-	{"placeholderSync", event_id("iQhS")},
-	{"placeholderSetValue", event_id("iQhs")},
-	{"elementSetValue", event_id("iQEV")},
-	{"elementSetImage", event_id("iQEI")},
-	{"elementMove", event_id("iQEM")},
-	{"elementDelete", event_id("iQED")},
-	{"elementDeletePara", event_id("iQDp")},
-	{"elementInsertPara", event_id("iQIP")},
-	{"elementTransform", event_id("iQET")},
-	{"placeholderUpdate", event_id("iQDU")},
-	{"placeholderSetImage", event_id("iQSI")},
-	{"execTemplate", event_id("iQit")},
-	{"placeTemplate", event_id("iQpt")},
-	{"build", event_id("iQCB")},
-	{"buildDynamic", event_id("iQBX")},
-	{"vomraGroupInsertBefore", event_id("iQiT")},
-	{"vomraGroupInsertAfter", event_id("iQTA")},
-	{"vomraGroupReplaceGroup", event_id("iQrg")},
-	{"documentReorganize", event_id("iQdr")},
-	{"pageApplyGrid", event_id("iQag")},
-	{"applyMasterpage", event_id("iQAM")},
-	{"addSpreadOrPage", event_id("iQaS")},
-	{"deleteSpreadOrPage", event_id("iQDD")},
-	{"documentGetSpreadCount", event_id("iQSc")},
-	{"documentGetSpreadIDs", event_id("iQSp")},
-	{"documentGetPageIDs", event_id("iQPu")},
-	{"documentGetPageCount", event_id("iQPC")},
-	{"spreadGetPageIDs", event_id("iQsu")},
-	{"spreadGetPages", event_id("iQSu")},
-	{"documentCreate", event_id("iQDc")},
-	{"documentSetup", event_id("iQdS")},
-	{"documentDuplicate", event_id("iQdd")},
-	{"getGroupUIDs", event_id("iQGU")},
-	{"vomraGroupMoveBy", event_id("iQCM")},
-	{"vomraGroupMoveTo", event_id("iQct")},
-	{"importGroup", event_id("iQig")},
-	{"vomraGroupGetPreviews", event_id("iQGP")},
-	{"getNextGridPosition", event_id("iQPG")},
-	{"applicationShutdown", event_id("iQAS")},
-	{"spreadGetElementsPreview", event_id("iQEP")},
-	{"spreadGetVomraGroupsPreview", event_id("iQgp")},
-	{"spreadGetElementsSnippet", event_id("iQES")},
-	{"spreadGetVomraGroupsSnippet", event_id("iQGS")},
-	{"spreadPlaceDocument", event_id("iQII")},
-	{"setItems", event_id("iQsi")},
-	{"getItems", event_id("iQgi")},
-	{"matchItems", event_id("iQMI")},
-	{"getPdfProfiles", event_id("iQPF")},
-	{"runPanelAction", event_id("iQPx")},
-	{"getIDML", event_id("iQeI")},
-	{"getDocumentStyles", event_id("iQST")},
-	{"moveSpreadsOrPages", event_id("iQMS")},
-	{"adapt", event_id("iQDA")},
-};
 
 // The children of a node that take part (vomraapi::counts), in order.
 long count_children(XMLNode* node)
@@ -123,14 +33,15 @@ vomraapi::vomraapi(const cstring& path) : fPath(path) {}
 
 const vomra_method* vomraapi::methods(size_t* count)
 {
+	const std::span<const vomra_method> rows = vomra_methods();
 	if (count)
-		*count = std::size(kMethods);
-	return kMethods;
+		*count = rows.size();
+	return rows.data();
 }
 
 long vomraapi::method2eventID(cstring name)
 {
-	for (const vomra_method& m : kMethods)
+	for (const vomra_method& m : vomra_methods())
 		if (name == m.name)
 			return m.eventID;
 	CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call '%s'.", name.c_str()));

@@ -1,7 +1,8 @@
 #pragma once
 // The call-file runner: a batch call file (XML) names document operations
 // one after the other. The runner reads the file, hands each call to the
-// batch API provider (dataprovider.h) by its event ID and applies the
+// batch API provider (dataprovider.h) by its event ID from the method
+// table (apimethods.h) and applies the
 // file's error policy.
 //
 // The file: any top-level element; each of its child elements (and
@@ -22,28 +23,14 @@
 //
 // Threads: main thread only.
 
-#include <cstdint>
+#include <cstddef>
 
 #include "base/cstring.h"
+#include "batch/apimethods.h"
 
 class IScriptRequestData;
 class cxmltree;
 class XMLNode;
-
-// Event IDs are four ASCII characters, the first in the most significant
-// byte ('iQab' is 0x69516162).
-constexpr long event_id(const char (&code)[5])
-{
-	return (static_cast<long>(static_cast<unsigned char>(code[0])) << 24) |
-		(static_cast<long>(static_cast<unsigned char>(code[1])) << 16) |
-		(static_cast<long>(static_cast<unsigned char>(code[2])) << 8) | static_cast<long>(static_cast<unsigned char>(code[3]));
-}
-
-// One row of the method table.
-struct vomra_method {
-	const char* name;
-	long eventID;
-};
 
 class vomraapi {
 public:
@@ -58,7 +45,7 @@ public:
 	// The event ID of a method name; 0, with the alert
 	// "# Unknown Vomra API Call '<name>'.", for a name outside the table.
 	static long method2eventID(cstring name);
-	// The method table (86 rows, in lookup order).
+	// The method table (apimethods.h: 86 rows, in lookup order).
 	static const vomra_method* methods(size_t* count);
 
 	// Whether a child node takes part as a call or an argument: elements and
@@ -75,5 +62,3 @@ public:
 	cstring fPath;
 };
 
-// The dispatcher's entry: the provider's HandleMethod.
-long handle_vomra_api_call(long eventID, IScriptRequestData* data, long* script);

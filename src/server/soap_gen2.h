@@ -193,6 +193,21 @@ struct ns1__autovomraGetNextHotfolderResult : ns1__result {
 
 // --- Requests ------------------------------------------------------------
 
+// The request of the operations that name a method and its argument (call,
+// getElementList, getList).
+struct ns1__methodRequest {
+	char* sessionId = nullptr;
+	char* method = nullptr;
+	char* arg = nullptr;
+};
+// The request of the document operations that name a document and a
+// callback (revertDocument, documentStatus, downloadMetaData).
+struct ns1__documentRequest {
+	char* sessionID = nullptr;
+	char* documentID = nullptr;
+	char* callback = nullptr;
+};
+
 struct ns1__login {
 	char* user = nullptr;
 	char* password = nullptr;
@@ -206,11 +221,7 @@ struct ns1__setLanguage {
 	char* sessionId = nullptr;
 	char* language = nullptr;
 };
-struct ns1__call {
-	char* sessionId = nullptr;
-	char* method = nullptr;
-	char* arg = nullptr;
-};
+struct ns1__call : ns1__methodRequest {};
 struct ns1__getMessage {
 	char* sessionId = nullptr;
 	int resultCode = 0;
@@ -231,16 +242,8 @@ struct ns1__putBinaryFile {
 	char* fileId = nullptr;
 	ns1__vomraBinary* file = nullptr;
 };
-struct ns1__getElementList {
-	char* sessionId = nullptr;
-	char* method = nullptr;
-	char* arg = nullptr;
-};
-struct ns1__getList {
-	char* sessionId = nullptr;
-	char* method = nullptr;
-	char* arg = nullptr;
-};
+struct ns1__getElementList : ns1__methodRequest {};
+struct ns1__getList : ns1__methodRequest {};
 struct ns1__autovomraGetNextJob {
 	char* sessionId = nullptr;
 	char* program = nullptr;
@@ -279,11 +282,7 @@ struct ns1__checkinDocument {
 	ns1__serverDocument* document = nullptr;
 	char* callback = nullptr;
 };
-struct ns1__revertDocument {
-	char* sessionID = nullptr;
-	char* documentID = nullptr;
-	char* callback = nullptr;
-};
+struct ns1__revertDocument : ns1__documentRequest {};
 struct ns1__checkoutDocument {
 	char* sessionID = nullptr;
 	char* documentID = nullptr;
@@ -297,40 +296,24 @@ struct ns1__uploadMetaData {
 	ns1__serverDocument* document = nullptr;
 	char* callback = nullptr;
 };
-struct ns1__documentStatus {
-	char* sessionID = nullptr;
-	char* documentID = nullptr;
-	char* callback = nullptr;
-};
-struct ns1__downloadMetaData {
-	char* sessionID = nullptr;
-	char* documentID = nullptr;
-	char* callback = nullptr;
-};
+struct ns1__documentStatus : ns1__documentRequest {};
+struct ns1__downloadMetaData : ns1__documentRequest {};
 
 // --- Responses: the "return" of the answer, null when there is none ---------
 
-struct ns1__loginResponse { ns1__loginResult* return_ = nullptr; };
-struct ns1__logoutResponse { ns1__logoutResult* return_ = nullptr; };
-struct ns1__setLanguageResponse { ns1__setLanguageResult* return_ = nullptr; };
-struct ns1__callResponse { ns1__callResult* return_ = nullptr; };
-struct ns1__getMessageResponse { ns1__getMessageResult* return_ = nullptr; };
-struct ns1__getProductListResponse { ns1__getProductListResult* return_ = nullptr; };
-struct ns1__getBinaryFileResponse { ns1__getBinaryFileResult* return_ = nullptr; };
-struct ns1__putBinaryFileResponse { ns1__putBinaryFileResult* return_ = nullptr; };
-struct ns1__getElementListResponse { ns1__getElementListResult* return_ = nullptr; };
-struct ns1__getListResponse { ns1__getListResult* return_ = nullptr; };
-struct ns1__autovomraGetNextJobResponse { ns1__autovomraGetNextJobResult* return_ = nullptr; };
-struct ns1__autovomraSetStartResponse { ns1__autovomraSetStartResult* return_ = nullptr; };
-struct ns1__autovomraSetStatusResponse { ns1__autovomraSetStatusResult* return_ = nullptr; };
-struct ns1__autovomraSetDoneResponse { ns1__autovomraSetDoneResult* return_ = nullptr; };
-struct ns1__autovomraGetNextHotfolderResponse { ns1__autovomraGetNextHotfolderResult* return_ = nullptr; };
-struct ns1__checkinDocumentResponse { ns1__checkinDocumentResult* return_ = nullptr; };
-struct ns1__revertDocumentResponse { ns1__revertDocumentResult* return_ = nullptr; };
-struct ns1__checkoutDocumentResponse { ns1__checkoutDocumentResult* return_ = nullptr; };
-struct ns1__uploadMetaDataResponse { ns1__uploadMetaDataResult* return_ = nullptr; };
-struct ns1__documentStatusResponse { ns1__documentStatusResult* return_ = nullptr; };
-struct ns1__downloadMetaDataResponse { ns1__downloadMetaDataResult* return_ = nullptr; };
+// The operations, in the order of the service: X(op) for each.
+#define VOMRA_GEN2_OPERATIONS(X) \
+	X(login) X(logout) X(setLanguage) X(call) X(getMessage) X(getProductList) X(getBinaryFile) \
+	X(putBinaryFile) X(getElementList) X(getList) X(autovomraGetNextJob) X(autovomraSetStart) \
+	X(autovomraSetStatus) X(autovomraSetDone) X(autovomraGetNextHotfolder) X(checkinDocument) \
+	X(revertDocument) X(checkoutDocument) X(uploadMetaData) X(documentStatus) X(downloadMetaData)
+
+#define VOMRA_GEN2_RESPONSE(op) \
+	struct ns1__##op##Response { \
+		ns1__##op##Result* return_ = nullptr; \
+	};
+VOMRA_GEN2_OPERATIONS(VOMRA_GEN2_RESPONSE)
+#undef VOMRA_GEN2_RESPONSE
 
 // --- The default address -------------------------------------------------
 
@@ -341,74 +324,18 @@ std::string soap_default_endpoint();
 
 // --- Call routines -------------------------------------------------------
 
-int soap_call___ns1__login(soap* ctx, const char* endpoint, const char* action, ns1__login* request,
-	ns1__loginResponse* response);
-int soap_call___ns1__logout(soap* ctx, const char* endpoint, const char* action, ns1__logout* request,
-	ns1__logoutResponse* response);
-int soap_call___ns1__setLanguage(soap* ctx, const char* endpoint, const char* action, ns1__setLanguage* request,
-	ns1__setLanguageResponse* response);
-int soap_call___ns1__call(soap* ctx, const char* endpoint, const char* action, ns1__call* request,
-	ns1__callResponse* response);
-int soap_call___ns1__getMessage(soap* ctx, const char* endpoint, const char* action, ns1__getMessage* request,
-	ns1__getMessageResponse* response);
-int soap_call___ns1__getProductList(soap* ctx, const char* endpoint, const char* action, ns1__getProductList* request,
-	ns1__getProductListResponse* response);
-int soap_call___ns1__getBinaryFile(soap* ctx, const char* endpoint, const char* action, ns1__getBinaryFile* request,
-	ns1__getBinaryFileResponse* response);
-int soap_call___ns1__putBinaryFile(soap* ctx, const char* endpoint, const char* action, ns1__putBinaryFile* request,
-	ns1__putBinaryFileResponse* response);
-int soap_call___ns1__getElementList(soap* ctx, const char* endpoint, const char* action, ns1__getElementList* request,
-	ns1__getElementListResponse* response);
-int soap_call___ns1__getList(soap* ctx, const char* endpoint, const char* action, ns1__getList* request,
-	ns1__getListResponse* response);
-int soap_call___ns1__autovomraGetNextJob(soap* ctx, const char* endpoint, const char* action,
-	ns1__autovomraGetNextJob* request, ns1__autovomraGetNextJobResponse* response);
-int soap_call___ns1__autovomraSetStart(soap* ctx, const char* endpoint, const char* action,
-	ns1__autovomraSetStart* request, ns1__autovomraSetStartResponse* response);
-int soap_call___ns1__autovomraSetStatus(soap* ctx, const char* endpoint, const char* action,
-	ns1__autovomraSetStatus* request, ns1__autovomraSetStatusResponse* response);
-int soap_call___ns1__autovomraSetDone(soap* ctx, const char* endpoint, const char* action,
-	ns1__autovomraSetDone* request, ns1__autovomraSetDoneResponse* response);
-int soap_call___ns1__autovomraGetNextHotfolder(soap* ctx, const char* endpoint, const char* action,
-	ns1__autovomraGetNextHotfolder* request, ns1__autovomraGetNextHotfolderResponse* response);
-int soap_call___ns1__checkinDocument(soap* ctx, const char* endpoint, const char* action,
-	ns1__checkinDocument* request, ns1__checkinDocumentResponse* response);
-int soap_call___ns1__revertDocument(soap* ctx, const char* endpoint, const char* action, ns1__revertDocument* request,
-	ns1__revertDocumentResponse* response);
-int soap_call___ns1__checkoutDocument(soap* ctx, const char* endpoint, const char* action,
-	ns1__checkoutDocument* request, ns1__checkoutDocumentResponse* response);
-int soap_call___ns1__uploadMetaData(soap* ctx, const char* endpoint, const char* action, ns1__uploadMetaData* request,
-	ns1__uploadMetaDataResponse* response);
-int soap_call___ns1__documentStatus(soap* ctx, const char* endpoint, const char* action, ns1__documentStatus* request,
-	ns1__documentStatusResponse* response);
-int soap_call___ns1__downloadMetaData(soap* ctx, const char* endpoint, const char* action,
-	ns1__downloadMetaData* request, ns1__downloadMetaDataResponse* response);
-
-// --- Reading an answer already received ----------------------------------
-
-// Reads the answer element of the response's operation from the context's
-// parsed answer (soap_read_answer) into the response, as the call routines
-// do after the exchange. 0 or a code, also left in ctx->error.
-int soap_get_response(soap* ctx, ns1__loginResponse* response);
-int soap_get_response(soap* ctx, ns1__logoutResponse* response);
-int soap_get_response(soap* ctx, ns1__setLanguageResponse* response);
-int soap_get_response(soap* ctx, ns1__callResponse* response);
-int soap_get_response(soap* ctx, ns1__getMessageResponse* response);
-int soap_get_response(soap* ctx, ns1__getProductListResponse* response);
-int soap_get_response(soap* ctx, ns1__getBinaryFileResponse* response);
-int soap_get_response(soap* ctx, ns1__putBinaryFileResponse* response);
-int soap_get_response(soap* ctx, ns1__getElementListResponse* response);
-int soap_get_response(soap* ctx, ns1__getListResponse* response);
-int soap_get_response(soap* ctx, ns1__autovomraGetNextJobResponse* response);
-int soap_get_response(soap* ctx, ns1__autovomraSetStartResponse* response);
-int soap_get_response(soap* ctx, ns1__autovomraSetStatusResponse* response);
-int soap_get_response(soap* ctx, ns1__autovomraSetDoneResponse* response);
-int soap_get_response(soap* ctx, ns1__autovomraGetNextHotfolderResponse* response);
-int soap_get_response(soap* ctx, ns1__checkinDocumentResponse* response);
-int soap_get_response(soap* ctx, ns1__revertDocumentResponse* response);
-int soap_get_response(soap* ctx, ns1__checkoutDocumentResponse* response);
-int soap_get_response(soap* ctx, ns1__uploadMetaDataResponse* response);
-int soap_get_response(soap* ctx, ns1__documentStatusResponse* response);
-int soap_get_response(soap* ctx, ns1__downloadMetaDataResponse* response);
+// soap_call___ns1__<op>(ctx, endpoint, action, request, response) for each
+// operation: one exchange, as above.
+//
+// soap_get_response(ctx, response): reads the answer element of the
+// response's operation from the context's parsed answer (soap_read_answer)
+// into the response, as the call routines do after the exchange. 0 or a
+// code, also left in ctx->error.
+#define VOMRA_GEN2_DECLARE(op)                                                                              \
+	int soap_call___ns1__##op(soap* ctx, const char* endpoint, const char* action, ns1__##op* request, \
+		ns1__##op##Response* response);                                                                 \
+	int soap_get_response(soap* ctx, ns1__##op##Response* response);
+VOMRA_GEN2_OPERATIONS(VOMRA_GEN2_DECLARE)
+#undef VOMRA_GEN2_DECLARE
 
 }  // namespace newsoap

@@ -13,6 +13,7 @@
 #include "../common/temp_dir.h"
 #include "base/typedlists.h"
 #include "batch/dataprovider.h"
+#include "batch/eventid.h"
 #include "batch/handlerframe.h"
 #include "batch/pagecalls.h"
 #include "batch/vomraapi.h"

@@ -21,8 +21,10 @@
 #include "../server/soap_fake_server.h"
 #include "base/typedlists.h"
 #include "batch/apilog.h"
+#include "batch/apimethods.h"
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
+#include "batch/eventid.h"
 #include "batch/handlerframe.h"
 #include "batch/setitems.h"
 #include "batch/itemsreport.h"
@@ -153,6 +155,50 @@ size_t count_of(const std::string& text, const std::string& what)
 }
 
 }  // namespace
+
+// The dispatcher reads the runner's table: each row but "ping" names its
+// handler, and only "use", "eval" and "exec" turn a handler's -1 into a code.
+TEST(MethodTable, RowsNameHandlerAndResultRule)
+{
+	struct Case {
+		const char* name;
+		vomra_handler handler;
+		long failedResult;
+	};
+	const Case cases[] = {
+		{"about", &DataPanelScriptProvider::About, -1},
+		{"use", &DataPanelScriptProvider::Use, 0x83821},
+		{"eval", &DataPanelScriptProvider::Eval, 0x83800},
+		{"exec", &DataPanelScriptProvider::Exec, 0x83800},
+		{"ping", nullptr, -1},
+		{"getIDML", &DataPanelScriptProvider::ExportIDML, -1},
+		{"buildDynamic", &DataPanelScriptProvider::BuildWithTemplate, -1},
+		{"vomraGroupReplaceGroup", &DataPanelScriptProvider::ReplaceGroup, -1},
+		{"vomraGroupDeleteGroup", &DataPanelScriptProvider::DeleteVomraGroup, -1},
+		{"spreadGetPages", &DataPanelScriptProvider::SpreadGetPages, -1},
+		{"spreadPlaceDocument", &DataPanelScriptProvider::PlaceDocument, -1},
+		{"adapt", &DataPanelScriptProvider::AdaptDocument, -1},
+	};
+	for (const Case& c : cases) {
+		const long id = vomraapi::method2eventID(c.name);
+		const vomra_method* row = find_method(id);
+		ASSERT_NE(row, nullptr) << c.name;
+		EXPECT_STREQ(row->name, c.name);
+		EXPECT_TRUE(row->handler == c.handler) << c.name;
+		EXPECT_EQ(row->failedResult, c.failedResult) << c.name;
+	}
+	size_t withoutHandler = 0;
+	size_t withRule = 0;
+	for (const vomra_method& row : vomra_methods()) {
+		withoutHandler += row.handler == nullptr;
+		withRule += row.failedResult != -1;
+		EXPECT_EQ(find_method(row.eventID), &row) << row.name;
+	}
+	EXPECT_EQ(withoutHandler, 1u);
+	EXPECT_EQ(withRule, 3u);
+	EXPECT_EQ(find_method(0), nullptr);
+	EXPECT_EQ(find_method(event_id("iQPt")), nullptr);
+}
 
 TEST(MethodTable, EightySixNamesWithTheirIds)
 {
