@@ -64,7 +64,6 @@ bool run_on_eval_stack(const std::function<void()>& job)
 	return started;
 }
 
-
 // Kinds whose objects a run never frees: their records only disappear.
 bool never_freed(alloc_type t)
 {
@@ -639,7 +638,6 @@ void cinterpreter::load(const std::string& source)
 
 // ---------------------------------------------------------------- tokens
 
-
 unsigned char cinterpreter::nexttoken()
 {
 	const unsigned char t = peek();
@@ -722,93 +720,6 @@ void cinterpreter::skippair(unsigned char l, unsigned char r)
 	}
 }
 
-void cinterpreter::clear_index()
-{
-	fAux.clear();
-	fNames.clear();
-	fNameIndex.clear();
-	fConsts.clear();
-	fStrings.clear();
-	fFast.clear();
-	fFastAt.clear();
-}
-
-uint32_t cinterpreter::name_id(std::string_view name)
-{
-	const auto it = fNameIndex.find(name);
-	if (it != fNameIndex.end())
-		return it->second;
-	name_info n;
-	n.name = std::string(name);
-	n.host = name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
-		name == "gOutFrame";
-	fNames.push_back(std::move(n));
-	const auto id = static_cast<uint32_t>(fNames.size() - 1);
-	fNameIndex.emplace(std::string(name), id);
-	return id;
-}
-
-void cinterpreter::index_tokens(size_t from)
-{
-	// Positions are 32 bits wide; the token budget keeps buffers far below.
-	fAux.resize(fTok.size(), 0);
-	std::vector<size_t> braces, parens;
-	size_t p = from;
-	while (p < fTok.size()) {
-		const unsigned char t = static_cast<unsigned char>(fTok[p]);
-		const size_t at = p++;
-		switch (t) {
-		case tok::kConst:
-		case tok::kIdent:
-		case tok::kString: {
-			const size_t z = fTok.find('\0', p);
-			const size_t textEnd = z == std::string::npos ? fTok.size() : z;
-			const std::string text = fTok.substr(p, textEnd - p);
-			p = z == std::string::npos ? fTok.size() : z + 1;
-			if (t == tok::kIdent) {
-				fAux[at] = name_id(text) + 1;
-			} else if (t == tok::kString) {
-				fStrings.push_back({at + 1, textEnd, p, 0});
-				fAux[at] = static_cast<uint32_t>(fStrings.size());
-			} else if (t == tok::kConst) {
-				const_info c{};
-				if (text.find('.') != std::string::npos) {
-					c.value = fbits(parse_float(text));
-					c.type = float_;
-				} else {
-					c.value = a2x(text.c_str());
-					c.type = int_;
-				}
-				c.end = p;
-				fConsts.push_back(c);
-				fAux[at] = static_cast<uint32_t>(fConsts.size());
-			}
-			break;
-		}
-		case '{': braces.push_back(at); break;
-		case '(': parens.push_back(at); break;
-		case '}':
-			if (!braces.empty()) {
-				fAux[braces.back()] = static_cast<uint32_t>(p);
-				braces.pop_back();
-			}
-			break;
-		case ')':
-			if (!parens.empty()) {
-				fAux[parens.back()] = static_cast<uint32_t>(p);
-				parens.pop_back();
-			}
-			break;
-		case tok::kEnd:
-			// The scan of a pair stops at the end mark: nothing matches across it.
-			braces.clear();
-			parens.clear();
-			break;
-		default: break;
-		}
-	}
-}
-
 bool cinterpreter::is_type(unsigned char t)
 {
 	return t == tok::kChar || t == tok::kInt || t == tok::kFloat || t == tok::kStringType;
@@ -844,7 +755,6 @@ int cinterpreter::findsymbol(size_t scope, uint32_t nameId)
 	}
 	return found;
 }
-
 
 namespace {
 

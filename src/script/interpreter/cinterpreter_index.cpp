@@ -1,0 +1,99 @@
+#include <string>
+#include <vector>
+
+#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scriptvalues.h"
+
+// The index of a run's token buffer (see fAux): made once at load and for the
+// entry call, cleared with the run.
+
+namespace script {
+
+void cinterpreter::clear_index()
+{
+	fAux.clear();
+	fNames.clear();
+	fNameIndex.clear();
+	fConsts.clear();
+	fStrings.clear();
+	fFast.clear();
+	fFastAt.clear();
+}
+
+uint32_t cinterpreter::name_id(std::string_view name)
+{
+	const auto it = fNameIndex.find(name);
+	if (it != fNameIndex.end())
+		return it->second;
+	name_info n;
+	n.name = std::string(name);
+	n.host = name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
+		name == "gOutFrame";
+	fNames.push_back(std::move(n));
+	const auto id = static_cast<uint32_t>(fNames.size() - 1);
+	fNameIndex.emplace(std::string(name), id);
+	return id;
+}
+
+void cinterpreter::index_tokens(size_t from)
+{
+	// Positions are 32 bits wide; the token budget keeps buffers far below.
+	fAux.resize(fTok.size(), 0);
+	std::vector<size_t> braces, parens;
+	size_t p = from;
+	while (p < fTok.size()) {
+		const unsigned char t = static_cast<unsigned char>(fTok[p]);
+		const size_t at = p++;
+		switch (t) {
+		case tok::kConst:
+		case tok::kIdent:
+		case tok::kString: {
+			const size_t z = fTok.find('\0', p);
+			const size_t textEnd = z == std::string::npos ? fTok.size() : z;
+			const std::string text = fTok.substr(p, textEnd - p);
+			p = z == std::string::npos ? fTok.size() : z + 1;
+			if (t == tok::kIdent) {
+				fAux[at] = name_id(text) + 1;
+			} else if (t == tok::kString) {
+				fStrings.push_back({at + 1, textEnd, p, 0});
+				fAux[at] = static_cast<uint32_t>(fStrings.size());
+			} else if (t == tok::kConst) {
+				const_info c{};
+				if (text.find('.') != std::string::npos) {
+					c.value = fbits(parse_float(text));
+					c.type = float_;
+				} else {
+					c.value = a2x(text.c_str());
+					c.type = int_;
+				}
+				c.end = p;
+				fConsts.push_back(c);
+				fAux[at] = static_cast<uint32_t>(fConsts.size());
+			}
+			break;
+		}
+		case '{': braces.push_back(at); break;
+		case '(': parens.push_back(at); break;
+		case '}':
+			if (!braces.empty()) {
+				fAux[braces.back()] = static_cast<uint32_t>(p);
+				braces.pop_back();
+			}
+			break;
+		case ')':
+			if (!parens.empty()) {
+				fAux[parens.back()] = static_cast<uint32_t>(p);
+				parens.pop_back();
+			}
+			break;
+		case tok::kEnd:
+			// The scan of a pair stops at the end mark: nothing matches across it.
+			braces.clear();
+			parens.clear();
+			break;
+		default: break;
+		}
+	}
+}
+
+}  // namespace script
