@@ -2,65 +2,15 @@
 // root, settings, metadata, notes, swatches, styles, text variables, layers,
 // pages, sections, the UID translation table, masters and the spreads' walk.
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <memory>
-#include <unordered_map>
-#include <vector>
-
-#include "base/base64.h"
-#include "base/corestate.h"
-#include "base/cstring.h"
-#include "base/filebytes.h"
-#include "base/idtype.h"
-#include "base/safewrite.h"
 #include "base/textconv.h"
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
 #include "batch/elementwriter.h"
-#include "batch/framescope.h"
-#include "batch/grouplist.h"
-#include "batch/groupmoves.h"
 #include "batch/pagecollect.h"
-#include "batch/reportutils.h"
-#include "batch/spreadwalk.h"
 #include "batch/stylereport.h"
-#include "document/cdocument.h"
-#include "document/clayer.h"
-#include "document/cmasterspread.h"
-#include "document/cpage.h"
-#include "document/csection.h"
-#include "document/cspread.h"
-#include "document/pagetemplates.h"
 #include "document/vezi_annotation.h"
 #include "document/vezi_reader.h"
-#include "facades/layoutfacades.h"
-#include "items/ccorner.h"
-#include "items/cgroup.h"
-#include "items/chierarchy.h"
-#include "items/cimg.h"
-#include "items/framepolicytagdata.h"
-#include "items/frametags.h"
-#include "items/placeholdertag.h"
-#include "items/wrapnames.h"
-#include "script/document/docscript.h"
-#include "script/frame/frameimage_place.h"
-#include "script/frame/framethread.h"
-#include "script/text/textmodel.h"
-#include "script/text/textpositions.h"
-#include "services/documentservice.h"
-#include "services/vomragroups.h"
-#include "settings/runstate.h"
-#include "styles/ccolor.h"
-#include "styles/cstyle.h"
-#include "styles/stylevocabulary.h"
-#include "tables/ctablemodel.h"
-#include "text/chyperlink.h"
-#include "text/cinline.h"
-#include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
-#include "xml/cxml.h"
 #include "xml/xmlnode.h"
 
 namespace batch::elementwriter {
