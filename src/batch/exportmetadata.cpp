@@ -16,6 +16,7 @@
 #include "document/cdocument.h"
 #include "document/csection.h"
 #include "document/cspread.h"
+#include "document/interfaceptr.h"
 #include "sdk/calert.h"
 #include "script/document/docframes.h"
 #include "settings/args.h"
