@@ -40,17 +40,17 @@ done
 check "install: nothing of the build's tests" sh -c "! find '$R' -name 'test_*' | grep -q ."
 
 # The installed program from another working folder, its cache in -x.
-mkdir -p "$W/work"
-(cd "$W/work" && HOME="$W/home" "$R/bin/vomra_pdf" --no_bash_colors -x "$W/work/cache" -c "$E/connections.xml" -l shop \
-	-i "$src/examples/datapool/catalogue.vezi" -p "$E/items.xml" -o "$W/work/shop.pdf" -z '[PDFX1a]' \
-	-v "$W/work/shop.log" >"$W/log" 2>&1)
+mkdir -p "$W/elsewhere"
+(cd "$W/elsewhere" && HOME="$W/home" "$R/bin/vomra_pdf" --no_bash_colors -x "$W/elsewhere/cache" -c "$E/connections.xml" -l shop \
+	-i "$src/examples/datapool/catalogue.vezi" -p "$E/items.xml" -o "$W/elsewhere/shop.pdf" -z '[PDFX1a]' \
+	-v "$W/elsewhere/shop.log" >"$W/log" 2>&1)
 rc=$?
 checks "installed run" "test $rc = 0;has 'Successfully finished.';hasnt 'PDF profile not found'"
-check "installed run: the configuration of its folder" grep -qF "parsing xml file '$R/lib/vomra_pdf/fontnames_default.xml'" "$W/work/shop.log"
-check "installed run: 48 prices" test "$(pdftotext "$W/work/shop.pdf" - | grep -c ' EUR$')" = 48
+check "installed run: the configuration of its folder" grep -qF "parsing xml file '$R/lib/vomra_pdf/fontnames_default.xml'" "$W/elsewhere/shop.log"
+check "installed run: 48 prices" test "$(pdftotext "$W/elsewhere/shop.pdf" - | grep -c ' EUR$')" = 48
 check "installed run: nothing written into the program folder" sh -c "f=\$(find '$R' -newer '$W/installed' -print); test -z \"\$f\" || { echo \"written: \$f\"; false; }"
-(cd "$W/work" && "$R/bin/pgraster" -i shop.pdf -e first -t png -o "$W/work" -f -a -l off >/dev/null 2>&1)
-check "installed pgraster: page 1 as PNG" sh -c "file '$W/work/shop0001.png' | grep -q 'PNG image data'"
+(cd "$W/elsewhere" && "$R/bin/pgraster" -i shop.pdf -e first -t png -o "$W/elsewhere" -f -a -l off >/dev/null 2>&1)
+check "installed pgraster: page 1 as PNG" sh -c "file '$W/elsewhere/shop0001.png' | grep -q 'PNG image data'"
 
 # The man pages.
 for p in vomra_pdf pgraster; do
