@@ -264,7 +264,12 @@ void cxmltree2::definition::init(XMLNode* root)
 	document = nullptr;
 	docp.reset();
 	pendingDocument.reset();
+	// The description's own time when that is later: file times and the
+	// clock can stand a tick apart across a second, and a description read in
+	// the second it was written must not count as changed since.
 	ctime = datetime::now(shortDateTime);
+	if (const datetime m = get_mtime(); m > ctime)
+		ctime = m;
 	if (!root)
 		return;
 	cstring text;
