@@ -490,7 +490,15 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	std::string_view bytes(text ? text : "", text ? (len > 0 ? static_cast<size_t>(len) : strlen(text)) : 0);
 
 	flow_style next = im.cur;
-	apply_options(p, opts, next);
+	{
+		const void* doc = p.fDoc.get();
+		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
+		flowstore::applied_styles& applied = p.fFlows->applied();
+		if (!applied.find(opts, im.cur, doc, icc, p.fOptions.searchPath, next)) {
+			apply_options(p, opts, next);
+			applied.keep(opts, im.cur, doc, icc, p.fOptions.searchPath, next);
+		}
+	}
 	std::string mb;
 	optlist mbList;
 	bool endBox = false, newBox = false;
@@ -904,6 +912,48 @@ double textflow::info(PDF_s& p, const std::string& key) const
 }
 
 // --- flowstore ------------------------------------------------------------------------
+
+namespace {
+
+bool same_icc(const int* a, const int* b)
+{
+	for (int i = 0; i < 3; ++i)
+		if ((a ? a[i] : -1) != (b ? b[i] : -1))
+			return false;
+	return true;
+}
+
+}  // namespace
+
+bool flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
+	const int* icc, const std::vector<std::string>& searchPath, flow_style& after) const
+{
+	for (size_t i = 0; i < fUsed; ++i) {
+		const applied& a = fSlots[i];
+		if (a.doc == doc && same_icc(a.icc, icc) && a.opts.entries() == opts.entries() && a.before == before &&
+			a.searchPath == searchPath) {
+			after = a.after;
+			return true;
+		}
+	}
+	return false;
+}
+
+void flowstore::applied_styles::keep(const optlist& opts, const flow_style& before, const void* doc,
+	const int* icc, const std::vector<std::string>& searchPath, const flow_style& after)
+{
+	applied& a = fSlots[fNext];
+	a.opts = opts;
+	a.before = before;
+	a.after = after;
+	a.doc = doc;
+	for (int i = 0; i < 3; ++i)
+		a.icc[i] = icc ? icc[i] : -1;
+	a.searchPath = searchPath;
+	fNext = (fNext + 1) % kSize;
+	if (fUsed < kSize)
+		++fUsed;
+}
 
 flowstore::flowstore() = default;
 flowstore::~flowstore() = default;

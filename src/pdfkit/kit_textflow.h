@@ -29,6 +29,7 @@
 
 #include "pdfkit/kit_color.h"
 #include "pdfkit/kit_font.h"
+#include "pdfkit/optlist.h"
 
 #include <cstdint>
 #include <map>
@@ -207,12 +208,43 @@ public:
 
 	matchbox_registry& boxes() { return fBoxes; }
 
+	// The styles that option lists of added text made of the style in
+	// force, the latest few: a renderer hands the same option list to every
+	// chunk of a paragraph style and every cell of a table, and reading it
+	// again costs far more than comparing it. An entry holds only for the
+	// document, colour defaults and font search path it was made with; the
+	// document's begin and end and every change of the kit's options forget
+	// them all.
+	class applied_styles {
+	public:
+		// The style opts made of before, into after; false when not kept.
+		bool find(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
+			const std::vector<std::string>& searchPath, flow_style& after) const;
+		void keep(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
+			const std::vector<std::string>& searchPath, const flow_style& after);
+		void clear() { fUsed = fNext = 0; }
+
+	private:
+		struct applied {
+			optlist opts;
+			flow_style before, after;
+			const void* doc = nullptr;
+			int icc[3] = { -1, -1, -1 };
+			std::vector<std::string> searchPath;
+		};
+		static constexpr size_t kSize = 8;
+		applied fSlots[kSize];
+		size_t fUsed = 0, fNext = 0;
+	};
+	applied_styles& applied() { return fApplied; }
+
 private:
 	std::vector<std::unique_ptr<textflow>> fFlows;
 	// Deleted flow handles, lowest first: the next flow takes the lowest.
 	std::priority_queue<int, std::vector<int>, std::greater<int>> fFreeFlows;
 	std::vector<std::unique_ptr<kittable>> fTables;
 	matchbox_registry fBoxes;
+	applied_styles fApplied;
 };
 
 }  // namespace pdfkit

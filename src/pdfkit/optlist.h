@@ -31,6 +31,7 @@ public:
 		std::string value;  // raw text, braces and quotes removed
 		bool bare = false;  // no value given: a boolean true
 		bool braced = false;
+		bool operator==(const entry&) const = default;
 	};
 
 	optlist() = default;

@@ -147,6 +147,7 @@ void PDF_set_option(PDF* p, const char* optlist_)
 {
 	trap(p, "PDF_set_option", false, [&] {
 		optlist opts = optlist::parse(optlist_);
+		p->fFlows->applied().clear();
 		kit_options& o = p->fOptions;
 		int idx = 0;
 		if (opts.get_keyword("errorpolicy", { "exception", "return", "legacy" }, idx))
@@ -218,6 +219,7 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
 		p->fFonts.reset_document();
 		p->fDoc = std::make_unique<document>(path, opts, p->fOptions);
 		p->fFlows->boxes().clear();
+		p->fFlows->applied().clear();
 		return 1;
 	});
 }
@@ -237,6 +239,7 @@ void PDF_end_document(PDF* p, const char* optlist_)
 		}
 		p->fFonts.reset_document();
 		p->fDoc.reset();
+		p->fFlows->applied().clear();
 	});
 }
 

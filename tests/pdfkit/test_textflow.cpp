@@ -17,6 +17,7 @@
 #include <functional>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -787,4 +788,51 @@ TEST(PdfkitTextflow, ChunkStylesAndUsedOverALongFlow)
 		EXPECT_NEAR(few[i].used, own[i].used, 1e-9) << "box " << i;
 	}
 	EXPECT_TRUE(ownPage.pixels == fewPage.pixels);
+}
+
+// The same option list handed again reads against the style in force then:
+// a relative size grows from the size reached, and a colour named by its
+// spot name is the spot colour of the document the text goes into, also
+// when the kit object wrote another document before.
+TEST(PdfkitTextflow, OptionListHandedAgainReadsAgainstItsPlace)
+{
+	kittest::tempdir dir;
+	PDF* p = PDF_new();
+	PDF_set_option(p, "topdown=true");
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	const std::string spotted = "fillcolor={spotname {Plate B} 1}";
+	for (int docNo = 0; docNo < 2; ++docNo) {
+		const std::string path = dir.file("doc" + std::to_string(docNo) + ".pdf");
+		ASSERT_EQ(PDF_begin_document(p, path.c_str(), 0, ""), 1);
+		PDF_begin_page_ext(p, 300, 300, "");
+		PDF_save(p);
+		// The second document defines another plate first: its handles differ.
+		if (docNo == 1) {
+			PDF_setcolor(p, "fill", "cmyk", 1, 0, 0, 0);
+			PDF_makespotcolor(p, "Plate A", 0);
+		}
+		PDF_setcolor(p, "fill", "cmyk", 0, 0, 1, 0);
+		PDF_makespotcolor(p, "Plate B", 0);
+		PDF_restore(p);
+		int tf = PDF_add_textflow(p, -1, "small ", 0, font.c_str());
+		tf = PDF_add_textflow(p, tf, "larger ", 0, "fontsize=200%");
+		tf = PDF_add_textflow(p, tf, "largest\n", 0, "fontsize=200%");
+		tf = PDF_add_textflow(p, tf, "plate", 0, spotted.c_str());
+		EXPECT_STREQ(PDF_fit_textflow(p, tf, 10, 10, 290, 290, ""), "_stop");
+		PDF_delete_textflow(p, tf);
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+
+		std::map<std::string, double> height;
+		for (const word& w : words_of(dir, path))
+			height[w.text] = w.y1 - w.y0;
+		ASSERT_EQ(height.count("small") + height.count("larger") + height.count("largest"), 3u) << "document " << docNo;
+		EXPECT_NEAR(height["larger"] / height["small"], 2.0, 0.05) << "document " << docNo;
+		EXPECT_NEAR(height["largest"] / height["small"], 4.0, 0.1) << "document " << docNo;
+		const std::string sep = dir.file("sep" + std::to_string(docNo) + ".tif");
+		kittest::run_ok({ "gs", "-q", "-o", sep, "-sDEVICE=tiffsep", path });
+		EXPECT_TRUE(std::filesystem::exists(dir.file("sep" + std::to_string(docNo) + "(Plate B).tif")))
+			<< "document " << docNo;
+	}
+	PDF_delete(p);
 }
