@@ -397,6 +397,9 @@ void resolve_charrefs(std::u32string& text, std::vector<uint32_t>& ends)
 		{ U"trade", 0x2122 }, { U"ndash", 0x2013 }, { U"mdash", 0x2014 }, { U"hellip", 0x2026 },
 		{ U"bull", 0x2022 }, { U"zwsp", 0x200B }, { U"ensp", 0x2002 }, { U"emsp", 0x2003 },
 		{ U"thinsp", 0x2009 } };
+	// Text without an ampersand holds no reference: it stays as it is.
+	if (text.find(U'&') == std::u32string::npos)
+		return;
 	std::u32string out;
 	std::vector<uint32_t> outEnds;
 	out.reserve(text.size());
@@ -535,6 +538,8 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 			ends.push_back(im.totalBytes + static_cast<uint32_t>(i + 1));
 		}
 	} else {
+		chars.reserve(bytes.size());
+		ends.reserve(bytes.size());
 		decode_utf8(bytes, im.totalBytes, chars, ends);
 	}
 	if (next.charref)
@@ -587,8 +592,8 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		if (!box.object)
 			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
+	im.chars.append(chars);
 	for (size_t i = 0; i < chars.size(); ++i) {
-		im.chars.push_back(chars[i]);
 		im.styleOf.push_back(styleIndex);
 		im.srcEnd.push_back(ends[i]);
 	}
