@@ -122,11 +122,14 @@ std::string break_letter_runs(const std::string& s)
 {
 	std::string out;
 	out.reserve(s.size() + 8);
+	// The text goes over in stretches: from copied up to each inserted hyphen.
+	size_t copied = 0;
 	uint32_t last = 0;
 	int run = 0;
 	for (size_t i = 0; i < s.size();) {
-		size_t len = 0;
-		const uint32_t cp = decode(s, i, len);
+		size_t len = 1;
+		const auto byte = static_cast<unsigned char>(s[i]);
+		const uint32_t cp = byte < 0x80 ? byte : decode(s, i, len);
 		if (is_letter(cp) && cp == last) {
 			++run;
 		} else {
@@ -137,17 +140,18 @@ std::string break_letter_runs(const std::string& s)
 		if (run == 2) {
 			size_t j = i + len, l2 = 0, l3 = 0;
 			if (j < s.size() && decode(s, j, l2) == cp && j + l2 < s.size() && decode(s, j + l2, l3) == cp) {
-				out.append(s, i, len);
+				out.append(s, copied, i + len - copied);
 				out += kSoftHyphen;
 				i += len;
+				copied = i;
 				run = 0;
 				last = 0;
 				continue;
 			}
 		}
-		out.append(s, i, len);
 		i += len;
 	}
+	out.append(s, copied, std::string::npos);
 	return out;
 }
 
@@ -271,8 +275,11 @@ class walk_cursor {
 public:
 	walk_cursor(const std::string& text, const std::string& plain, int32 plen) : fText(text), fPlain(plain), fPlen(plen)
 	{
-		for (size_t i = 0, len = 0; i < text.size(); i += len, ++fChars)
-			decode(text, i, len);
+		for (size_t i = 0, len = 0; i < text.size(); i += len, ++fChars) {
+			len = 1;
+			if (static_cast<unsigned char>(text[i]) >= 0x80)
+				decode(text, i, len);
+		}
 	}
 	int32 at(int32 pos)
 	{
@@ -283,6 +290,14 @@ public:
 		if (pos < fC)
 			fC = fJC = 0, fI = fJ = 0;
 		for (; fC < pos; ++fC) {
+			// An ASCII character on both sides: no soft hyphen between.
+			if (fJ < fPlain.size() && static_cast<unsigned char>(fText[fI]) < 0x80 &&
+				static_cast<unsigned char>(fPlain[fJ]) < 0x80) {
+				++fI;
+				++fJ;
+				++fJC;
+				continue;
+			}
 			size_t li = 0, lj = 0;
 			const uint32_t a = decode(fText, fI, li);
 			// Inserted soft hyphens are passed over.

@@ -63,21 +63,43 @@ TEST(StoryExport, PassesWithoutPdfWork)
 	PDF_delete(p);
 }
 
+namespace {
+
+// A story of a document whose every font name answers the installed
+// LiberationSans (the default font too), with a kit object.
+struct font_story {
+	font_story()
+	{
+		gDefaultFont = "LiberationSans";
+		hooks.change([](text::hooks& h) {
+			h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+			h.hyphenate = nullptr;
+		});
+		story->fDB = &doc->fDB;
+	}
+	~font_story()
+	{
+		PDF_delete(p);
+		delete story;
+		delete doc;
+		gDefaultFont = oldFont;
+	}
+	const cstring oldFont = gDefaultFont;
+	testutil::text_hooks_scope hooks;
+	cdocument* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
+	ctextmodel* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
+	PDF* p = PDF_new();
+};
+
+}  // namespace
+
 // A story of one blank needs the x-height and descender of its font; any
 // other story answers -1.
 TEST(StoryExport, HeightOfOneBlank)
 {
-	const cstring oldFont = gDefaultFont;
-	gDefaultFont = "LiberationSans";
-	// The registry's answer for every display name: the installed font.
-	testutil::text_hooks_scope hooks;
-	hooks.change([](text::hooks& h) {
-		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
-	});
-	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
-	auto* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
-	story->fDB = &doc->fDB;
-	PDF* p = PDF_new();
+	font_story fs;
+	ctextmodel* story = fs.story;
+	PDF* p = fs.p;
 	EXPECT_EQ(story->get_height_of_whitespace(nullptr, cdocobject::kExport), -1.0);
 	struct {
 		const char* text;
@@ -108,9 +130,39 @@ TEST(StoryExport, HeightOfOneBlank)
 	EXPECT_NEAR(ToDouble(story->fTextSize.y), want, 0.01);
 	story->export_(p, cdocobject::kExportDone, false);
 	EXPECT_EQ(story->fUsedWhiteSpace, -1.0);
-	PDF_delete(p);
 	std::remove(out.c_str());
-	delete story;
-	delete doc;
-	gDefaultFont = oldFont;
+}
+
+// The story text is built with a soft hyphen behind the second letter of
+// every run of four equal letters (ASCII or not); the rest of the text goes
+// over unchanged, whatever its characters.
+TEST(StoryExport, LetterRunsTakeASoftHyphen)
+{
+	font_story fs;
+	ctextmodel* story = fs.story;
+	PDF* p = fs.p;
+	const testutil::temp_dir scratch("letterruns");
+	const std::string out = scratch.file("runs.pdf");
+	PDF_begin_document(p, out.c_str(), 0, "");
+	const std::string shy = "\xC2\xAD";
+	const std::string ae = "\xC3\xA4";
+	struct {
+		std::string text, built;
+	} const cases[] = {
+		{ "plain text", "plain text" },
+		{ "aaaa", "aa" + shy + "aa" },
+		{ "aaa bbb", "aaa bbb" },
+		{ "Commmmmmand", "Comm" + shy + "mm" + shy + "mmand" },
+		{ ae + ae + ae + ae + " x", ae + ae + shy + ae + ae + " x" },
+		{ "1111 ....", "1111 ...." },
+		{ "\xE2\x80\x83" "zzzz\xE2\x80\x83", "\xE2\x80\x83" "zz" + shy + "zz\xE2\x80\x83" },
+	};
+	for (const auto& c : cases) {
+		story->get_ctext()->fText = c.text;
+		story->get_ctext()->fHyphenated.clear();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		EXPECT_EQ(story->get_ctext()->fHyphenated, c.built) << c.text;
+		story->export_(p, cdocobject::kExportDone, false);
+	}
+	std::remove(out.c_str());
 }
