@@ -822,7 +822,7 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 		return 0;
 	element_index* index = element_index::active(tree);
 	XMLNode* container = index ? index->container(frame->s1) : nullptr;
-	if (!container || !container->fChildren || container->fChildren->length() == 0)
+	if (!index || !index->has_children(container))
 		return 0;
 	ItemReader r(doc, tree, container, frame, parent, revision);
 	r.element = r.find_element(frame->l1);
