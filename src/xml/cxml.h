@@ -232,7 +232,8 @@ public:
 	size_t deferred_count() const { return fDeferred.size(); }
 	// The child at position built again from the file: a new node the caller
 	// owns, whose parent names the container (which does not list it); null
-	// when the position is out of range or the file no longer holds it.
+	// when the position is out of range or the file no longer holds it. Its
+	// leaves count again in the parse's counters and pass entered() again.
 	XMLNode* build_deferred(size_t position);
 
 private:
