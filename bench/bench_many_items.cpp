@@ -7,7 +7,8 @@
 // layout is rendered once; the work per page has to grow linearly with the
 // page's items, so the ratio stays near 1.
 //
-//   bench_many_items [work folder] [items]     (items: 100000)
+//   bench_many_items [work folder] [items] [program]
+//                                   (items: 100000; program: this build's vomra_pdf)
 //
 // Exit 1 when a render fails or the ratio is above 1.5.
 
@@ -25,7 +26,6 @@
 
 namespace {
 
-const char* const kProgram = VOMRA_BIN_DIR "/vomra_pdf";
 
 // `pages` pages of perPage filled rectangles each, laid out in a grid that
 // fills the 400 x 600 page, the colours taking turns among three swatches.
@@ -72,13 +72,14 @@ int main(int argc, char** argv)
 	const std::string folder =
 		argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/bench_many_items";
 	const int items = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 100000;
+	const std::string program = argc > 3 ? argv[3] : VOMRA_BIN_DIR "/vomra_pdf";
 	std::filesystem::create_directories(folder + "/cache");
 	std::vector<Layout> layouts = { { 1, items }, { 10, items / 10 }, { items / 100, 100 } };
 	bool failed = false;
 	for (Layout& l : layouts) {
 		const std::string name = folder + "/items" + std::to_string(l.pages) + "x" + std::to_string(l.perPage);
 		write_document(name + ".vezi", l.pages, l.perPage);
-		l.wall = run_program(kProgram, { "--no_bash_colors", "-x", folder + "/cache", "-i", name + ".vezi", "-o",
+		l.wall = run_program(program, { "--no_bash_colors", "-x", folder + "/cache", "-i", name + ".vezi", "-o",
 			name + ".pdf" }, folder, name + ".log", &l.peakMB, &l.cpu);
 		if (l.wall < 0) {
 			std::printf("%d pages of %d items: the render failed (see %s.log)\n", l.pages, l.perPage, name.c_str());

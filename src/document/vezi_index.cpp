@@ -10,7 +10,6 @@ namespace {
 
 element_index* stActive = nullptr;
 
-const std::vector<XMLNode*> kNoNodes;
 const element_index::chain_links kNoLinks;
 
 // Every child of node in order (the list's iterator stops at a null element;
@@ -25,15 +24,87 @@ void each_child(XMLNode* node, F f)
 		f(c);
 }
 
+// The names that first_named finds in one walk.
+const char* const kLookedForNames[] = {"elements", "masters", "elem", "guides", "parastyles", "charstyles",
+	"tablestyles", "cellstyles", "objectstyles", "numberinglists"};
+
 }  // namespace
 
+element_facts element_facts::of(XMLNode* c)
+{
+	element_facts f;
+	if (!c)
+		return f;
+	if (c->fName == "element")
+		f.has |= kElement;
+	if (c->attr_val("id", f.id, 0))
+		f.has |= kID;
+	if (c->attr_val("textmodel", f.textmodel, 0))
+		f.has |= kTextmodel;
+	if (XMLNode* parents = find_direct_subnode(c, "parents", 0)) {
+		f.has |= kParents;
+		if (parents->attr_val("pageID", f.page, 0))
+			f.has |= kPage;
+		if (parents->attr_val("idgroup", f.group, 0))
+			f.has |= kGroup;
+		if (parents->attr_val("textmodel", f.parentText, 0))
+			f.has |= kParentText;
+	}
+	cstring cp, seq, id;
+	if ((f.has & kElement) && own_value(c, "chainParentID", cp) && own_value(c, "seq", seq) &&
+		own_value(c, "id", id)) {
+		f.has |= kChain;
+		f.chainParent = static_cast<SInt32>(cp);
+		f.seq = to_real(seq);
+		f.chainID = static_cast<SInt32>(id);
+	}
+	return f;
+}
+
+bool element_facts::holds_looked_for_name(XMLNode* node)
+{
+	if (!node)
+		return false;
+	std::vector<XMLNode*> work{node};
+	while (!work.empty()) {
+		XMLNode* n = work.back();
+		work.pop_back();
+		for (const char* name : kLookedForNames) {
+			if (n->fName == name)
+				return true;
+		}
+		clist_iterator<XMLNode> it(n->fChildren);
+		for (XMLNode* c = it.first(); c; c = it.next())
+			work.push_back(c);
+	}
+	return false;
+}
+
+// The tables of one container, all made in one pass over the facts of its
+// children; positions are indexes into facts.
 struct element_index::tables {
-	bool idsBuilt = false, groupsBuilt = false, textBuilt = false, chainsBuilt = false;
-	std::unordered_map<long, XMLNode*> byID;
+	std::vector<element_facts> facts;
+	// A container in the tree: the children the facts are of.
+	std::vector<XMLNode*> nodes;
+	// The deferred container: the children built and not yet released, and
+	// the ones released.
+	bool deferred = false;
+	std::unordered_map<size_t, XMLNode*> built;
+	std::vector<bool> released;
+	std::unordered_map<long, size_t> byID;
 	std::unordered_set<long> repeatedIDs;
-	std::unordered_map<long, std::vector<XMLNode*>> byGroup;
-	std::unordered_map<long, std::vector<XMLNode*>> byText;
+	std::unordered_map<long, std::vector<size_t>> byGroup;
+	std::unordered_map<long, std::vector<size_t>> byText;
 	std::unordered_map<long, chain_links> byChain;
+	// The positions that release() keeps, once prepared.
+	bool prepared = false;
+	std::unordered_set<size_t> kept;
+
+	~tables()
+	{
+		for (auto& [k, n] : built)
+			delete n;
+	}
 };
 
 element_index::element_index(cxml* tree) : fTree(tree) {}
@@ -47,10 +118,8 @@ XMLNode* element_index::first_named(XMLNode* from, const char* name)
 		// Every name the reader looks up this way, found in one depth-first
 		// walk in document order (a node before its children, the children
 		// before the next sibling).
-		static const char* const kNames[] = {"elements", "masters", "elem", "guides", "parastyles", "charstyles",
-			"tablestyles", "cellstyles", "objectstyles", "numberinglists"};
 		std::unordered_map<std::string, XMLNode*> first;
-		for (const char* n : kNames)
+		for (const char* n : kLookedForNames)
 			first.emplace(n, nullptr);
 		size_t missing = first.size();
 		std::vector<clist_iterator<XMLNode>> stack;
@@ -101,12 +170,71 @@ XMLNode* element_index::container(const cstring& masterPrefix)
 	return it == fMasterByID.end() ? fMasters : it->second;
 }
 
+void element_index::take_deferred(std::vector<element_facts> facts)
+{
+	fDeferredFacts = std::move(facts);
+}
+
 element_index::tables& element_index::tables_of(XMLNode* container)
 {
-	std::unique_ptr<tables>& t = fTables[container];
-	if (!t)
-		t = std::make_unique<tables>();
-	return *t;
+	std::unique_ptr<tables>& slot = fTables[container];
+	if (slot)
+		return *slot;
+	slot = std::make_unique<tables>();
+	tables& t = *slot;
+	if (fTree && container && container == fTree->deferred_container() &&
+		fDeferredFacts.size() == fTree->deferred_count()) {
+		t.deferred = true;
+		t.facts = std::move(fDeferredFacts);
+		t.released.assign(t.facts.size(), false);
+	} else {
+		each_child(container, [&t](XMLNode* c) {
+			if (c->write_as_attribute)
+				return;
+			t.nodes.push_back(c);
+			t.facts.push_back(element_facts::of(c));
+		});
+	}
+	for (size_t k = 0; k < t.facts.size(); ++k) {
+		const element_facts& f = t.facts[k];
+		if ((f.has & element_facts::kID) && !t.byID.emplace(f.id, k).second)
+			t.repeatedIDs.insert(f.id);
+		if (f.has & element_facts::kGroup)
+			t.byGroup[f.group].push_back(k);
+		if (f.has & element_facts::kParentText)
+			t.byText[f.parentText].push_back(k);
+		if (f.has & element_facts::kChain)
+			t.byChain[f.chainParent].emplace_back(f.seq, f.chainID);
+	}
+	return t;
+}
+
+XMLNode* element_index::child_at(tables& t, size_t k)
+{
+	if (!t.deferred)
+		return k < t.nodes.size() ? t.nodes[k] : nullptr;
+	auto found = t.built.find(k);
+	if (found != t.built.end())
+		return found->second;
+	XMLNode* n = fTree->build_deferred(k);
+	if (!n)
+		return nullptr;
+	// Released once, a child stays as release left it.
+	if (t.released[k])
+		n->delete_subtree();
+	t.built.emplace(k, n);
+	return n;
+}
+
+std::vector<XMLNode*> element_index::children_at(tables& t, const std::vector<size_t>& positions)
+{
+	std::vector<XMLNode*> out;
+	out.reserve(positions.size());
+	for (size_t k : positions) {
+		if (XMLNode* n = child_at(t, k))
+			out.push_back(n);
+	}
+	return out;
 }
 
 XMLNode* element_index::element(XMLNode* container, long id)
@@ -114,52 +242,26 @@ XMLNode* element_index::element(XMLNode* container, long id)
 	if (!container)
 		return nullptr;
 	tables& t = tables_of(container);
-	if (!t.idsBuilt) {
-		each_child(container, [&t](XMLNode* c) {
-			long v = 0;
-			if (!c->write_as_attribute && c->attr_val("id", v, 0) && !t.byID.emplace(v, c).second)
-				t.repeatedIDs.insert(v);
-		});
-		t.idsBuilt = true;
-	}
 	auto it = t.byID.find(id);
-	return it == t.byID.end() ? nullptr : it->second;
+	return it == t.byID.end() ? nullptr : child_at(t, it->second);
 }
 
-const std::vector<XMLNode*>& element_index::group_members(XMLNode* container, long group)
+std::vector<XMLNode*> element_index::group_members(XMLNode* container, long group)
 {
 	if (!container)
-		return kNoNodes;
+		return {};
 	tables& t = tables_of(container);
-	if (!t.groupsBuilt) {
-		each_child(container, [&t](XMLNode* c) {
-			XMLNode* parents = c->write_as_attribute ? nullptr : find_direct_subnode(c, "parents", 0);
-			long g = 0;
-			if (parents && parents->attr_val("idgroup", g, 0))
-				t.byGroup[g].push_back(c);
-		});
-		t.groupsBuilt = true;
-	}
 	auto it = t.byGroup.find(group);
-	return it == t.byGroup.end() ? kNoNodes : it->second;
+	return it == t.byGroup.end() ? std::vector<XMLNode*>() : children_at(t, it->second);
 }
 
-const std::vector<XMLNode*>& element_index::text_dependants(XMLNode* container, long textmodel)
+std::vector<XMLNode*> element_index::text_dependants(XMLNode* container, long textmodel)
 {
 	if (!container)
-		return kNoNodes;
+		return {};
 	tables& t = tables_of(container);
-	if (!t.textBuilt) {
-		each_child(container, [&t](XMLNode* c) {
-			XMLNode* parents = c->write_as_attribute ? nullptr : find_direct_subnode(c, "parents", 0);
-			long text = 0;
-			if (parents && parents->attr_val("textmodel", text, 0))
-				t.byText[text].push_back(c);
-		});
-		t.textBuilt = true;
-	}
 	auto it = t.byText.find(textmodel);
-	return it == t.byText.end() ? kNoNodes : it->second;
+	return it == t.byText.end() ? std::vector<XMLNode*>() : children_at(t, it->second);
 }
 
 const element_index::chain_links& element_index::chain(XMLNode* container, long parentID)
@@ -167,58 +269,77 @@ const element_index::chain_links& element_index::chain(XMLNode* container, long 
 	if (!container)
 		return kNoLinks;
 	tables& t = tables_of(container);
-	if (!t.chainsBuilt) {
-		each_child(container, [&t](XMLNode* c) {
-			cstring cp, seq, id;
-			if (c->write_as_attribute || c->fName != "element" || !own_value(c, "chainParentID", cp) ||
-				!own_value(c, "seq", seq) || !own_value(c, "id", id))
-				return;
-			t.byChain[static_cast<SInt32>(cp)].emplace_back(to_real(seq), static_cast<SInt32>(id));
-		});
-		t.chainsBuilt = true;
-	}
 	auto it = t.byChain.find(parentID);
 	return it == t.byChain.end() ? kNoLinks : it->second;
 }
 
+const std::vector<element_facts>& element_index::facts(XMLNode* container)
+{
+	static const std::vector<element_facts> kNone;
+	return container ? tables_of(container).facts : kNone;
+}
+
+bool element_index::has_children(XMLNode* container)
+{
+	if (!container)
+		return false;
+	if (container->fChildren && container->fChildren->length() > 0)
+		return true;
+	return tables_of(container).deferred && !tables_of(container).facts.empty();
+}
+
 void element_index::prepare_release(XMLNode* container)
 {
-	if (!container || fKept.count(container))
+	if (!container)
 		return;
-	element(container, 0);
-	chain(container, 0);
-	group_members(container, 0);
-	text_dependants(container, 0);
 	tables& t = tables_of(container);
-	std::unordered_set<const XMLNode*>& kept = fKept[container];
+	if (t.prepared)
+		return;
+	t.prepared = true;
 	// Members are asked for by the id of their group, dependants by any story
 	// but 0.
 	for (const auto& [group, members] : t.byGroup) {
 		if (t.byID.count(group))
-			kept.insert(members.begin(), members.end());
+			t.kept.insert(members.begin(), members.end());
 	}
 	for (const auto& [text, dependants] : t.byText) {
 		if (text != 0)
-			kept.insert(dependants.begin(), dependants.end());
+			t.kept.insert(dependants.begin(), dependants.end());
 	}
-	// The masters are looked up later; a file may hide them in an element.
+	// The masters are looked up later; a file may hide them in an element
+	// (a deferred child never holds them).
 	this->container(cstring());
 	for (XMLNode* n = fMasters; n && n != fTree->root; n = n->parent) {
-		if (n->parent == container)
-			kept.insert(n);
+		if (n->parent != container || t.deferred)
+			continue;
+		for (size_t k = 0; k < t.nodes.size(); ++k) {
+			if (t.nodes[k] == n)
+				t.kept.insert(k);
+		}
 	}
 }
 
 bool element_index::release(XMLNode* container, long id)
 {
-	auto kept = fKept.find(container);
-	if (kept == fKept.end())
+	if (!container)
 		return false;
 	tables& t = tables_of(container);
-	auto it = t.byID.find(id);
-	if (it == t.byID.end() || t.repeatedIDs.count(id) || kept->second.count(it->second))
+	if (!t.prepared)
 		return false;
-	it->second->delete_subtree();
+	auto it = t.byID.find(id);
+	if (it == t.byID.end() || t.repeatedIDs.count(id) || t.kept.count(it->second))
+		return false;
+	const size_t k = it->second;
+	if (!t.deferred) {
+		t.nodes[k]->delete_subtree();
+		return true;
+	}
+	auto built = t.built.find(k);
+	if (built != t.built.end()) {
+		delete built->second;
+		t.built.erase(built);
+	}
+	t.released[k] = true;
 	return true;
 }
 

@@ -24,12 +24,39 @@
 #include <utility>
 #include <vector>
 
+#include "base/basetypes.h"
 #include "base/cstring.h"
 
 class cxml;
 class XMLNode;
 
 namespace vezi {
+
+// What the reader takes from one child of a container before it reads the
+// child as an item: the values the index's tables and the lists of entries
+// are made of, each as the reader reads it from the node.
+struct element_facts {
+	enum : unsigned short {
+		kElement = 1,      // an element named "element"
+		kID = 2,           // attribute id (as a whole number)
+		kTextmodel = 4,    // attribute textmodel
+		kParents = 8,      // a direct child "parents"
+		kPage = 16,        // its attribute pageID
+		kGroup = 32,       // its attribute idgroup
+		kParentText = 64,  // its attribute textmodel
+		kChain = 128       // own values chainParentID, seq and id (of an "element")
+	};
+	unsigned short has = 0;
+	SInt32 chainParent = 0, chainID = 0;
+	long id = 0, textmodel = 0, page = 0, group = 0, parentText = 0;
+	double seq = 0.0;
+
+	// The facts of a child that is not an attribute.
+	static element_facts of(XMLNode* child);
+	// Whether the node or a descendant carries a name that first_named
+	// looks for: such a child has to stay in the tree for the walk.
+	static bool holds_looked_for_name(XMLNode* node);
+};
 
 class element_index {
 public:
@@ -57,9 +84,20 @@ public:
 	XMLNode* element(XMLNode* container, long id);
 	// The children of the container whose "parents" child has that integer
 	// idgroup, in file order.
-	const std::vector<XMLNode*>& group_members(XMLNode* container, long group);
+	std::vector<XMLNode*> group_members(XMLNode* container, long group);
 	// The children whose "parents" child has that integer textmodel.
-	const std::vector<XMLNode*>& text_dependants(XMLNode* container, long textmodel);
+	std::vector<XMLNode*> text_dependants(XMLNode* container, long textmodel);
+	// The facts of the children of the container that are not attributes,
+	// in file order.
+	const std::vector<element_facts>& facts(XMLNode* container);
+	// Whether the container has children (attributes included).
+	bool has_children(XMLNode* container);
+
+	// The children of the tree's deferred container (cxml::parse_deferring)
+	// are built when first asked for, from these facts of theirs (one per
+	// child, in file order); a built child belongs to the index until it is
+	// released or the index goes.
+	void take_deferred(std::vector<element_facts> facts);
 	// The "element" children with own values chainParentID (as a number:
 	// parentID), seq and id.
 	const chain_links& chain(XMLNode* container, long parentID);
@@ -72,8 +110,9 @@ public:
 	// container, empties its element's subtree when nothing later can look
 	// at it: its id is the only one of its kind in container, it is not the
 	// member of a group or the dependant of a story that may still be read,
-	// and it does not hold the masters node. Only after prepare_release();
-	// true when the subtree was emptied.
+	// and it does not hold the masters node. A deferred child is dropped
+	// whole (asked for again, it comes back as an emptied element). Only
+	// after prepare_release(); true when the subtree was emptied.
 	bool release(XMLNode* container, long id);
 
 	// Items may add at most this many pages to a document in one read.
@@ -101,6 +140,12 @@ public:
 private:
 	struct tables;
 	tables& tables_of(XMLNode* container);
+	// The child at position k of the facts of t (built when deferred); null
+	// when a deferred child cannot be built again.
+	XMLNode* child_at(tables& t, size_t k);
+	std::vector<XMLNode*> children_at(tables& t, const std::vector<size_t>& positions);
+
+	std::vector<element_facts> fDeferredFacts;
 
 	cxml* fTree;
 	long fPagesAdded = 0;
@@ -111,8 +156,6 @@ private:
 	std::unordered_map<long, XMLNode*> fMasterByID;
 	std::unordered_map<const XMLNode*, std::unordered_map<std::string, XMLNode*>> fFirstNamed;
 	std::unordered_map<const XMLNode*, std::unique_ptr<tables>> fTables;
-	// The elements that release() keeps, per prepared container.
-	std::unordered_map<const XMLNode*, std::unordered_set<const XMLNode*>> fKept;
 };
 
 }  // namespace vezi

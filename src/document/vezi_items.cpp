@@ -13,6 +13,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/base64.h"
@@ -822,7 +823,7 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 		return 0;
 	element_index* index = element_index::active(tree);
 	XMLNode* container = index ? index->container(frame->s1) : nullptr;
-	if (!container || !container->fChildren || container->fChildren->length() == 0)
+	if (!index || !index->has_children(container))
 		return 0;
 	ItemReader r(doc, tree, container, frame, parent, revision);
 	r.element = r.find_element(frame->l1);
@@ -910,20 +911,23 @@ ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entri
 	element_index* index = element_index::active(tree);
 	// Entries are visited breadth first through a work list, so that deep
 	// group nesting cannot exhaust the stack; each item is visited once.
-	std::vector<idtype> work;
+	// The work list names each item by its id and the master prefix of its
+	// entry (group members share their group's).
+	std::vector<std::pair<int32, const cstring*>> work;
 	clist_iterator<idtype> it(entries);
 	for (idtype* e = it.first(); e; e = it.next())
-		work.push_back(*e);
-	std::set<int32> seen;
+		work.emplace_back(e->l1, &e->s1);
+	std::unordered_set<int32> seen;
+	seen.reserve(work.size());
 	for (size_t k = 0; k < work.size(); ++k) {
-		const idtype e = work[k];
-		if (!seen.insert(e.l1).second)
+		const auto [id, prefix] = work[k];
+		if (!seen.insert(id).second)
 			continue;
-		XMLNode* container = index->container(e.s1);
-		std::vector<std::pair<double, long>> chain = index->chain(container, e.l1);
+		XMLNode* container = index->container(*prefix);
+		std::vector<std::pair<double, long>> chain = index->chain(container, id);
 		std::stable_sort(chain.begin(), chain.end(),
 			[](const std::pair<double, long>& a, const std::pair<double, long>& b) { return a.first < b.first; });
-		int32 previous = e.l1;
+		int32 previous = id;
 		for (const auto& link : chain) {
 			if (link_frames(UIDRef(&doc.fDB, UID(previous)), UIDRef(&doc.fDB, UID(link.second))) == 0)
 				previous = link.second;
@@ -932,7 +936,7 @@ ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entri
 		if (last && last->fGroupData) {
 			clist_iterator<chierarchy> git(last->fGroupData->fChildren);
 			for (chierarchy* c = git.first(); c; c = git.next())
-				work.emplace_back(c->fUIDRef.fUID.uid, 0, 0, e.s1);
+				work.emplace_back(c->fUIDRef.fUID.uid, prefix);
 		}
 	}
 	return -1;

@@ -341,14 +341,15 @@ void read_pages(cdocument& doc, XMLNode* root, SInt32 rev)
 // The ids the file gives its page items are taken before anything made
 // during the read (spreads, images, stories) asks for a new one, also when
 // the file's last used UID lies below them.
-void reserve_item_ids(cdocument& doc, XMLNode* root)
+void reserve_item_ids(cdocument& doc, cxml* tree, XMLNode* root)
 {
 	long top = 0;
-	auto scan = [&top](XMLNode* list) {
-		for (XMLNode* e : children(list, "element")) {
-			long id = 0;
-			if (e->attr_val("id", id, 0) && id > top)
-				top = id;
+	element_index* index = element_index::active(tree);
+	auto scan = [&top, index](XMLNode* list) {
+		for (const element_facts& f : index->facts(list)) {
+			const unsigned short named = element_facts::kElement | element_facts::kID;
+			if ((f.has & named) == named && f.id > top)
+				top = f.id;
 		}
 	};
 	scan(child(root, "elements"));
@@ -360,24 +361,19 @@ void reserve_item_ids(cdocument& doc, XMLNode* root)
 
 // The page-element entries of a container: (id, page index, own text model)
 // of the elements that hang neither in a group nor in text.
-void collect_entries(XMLNode* container, SInt32 rev, const cstring& prefix, idlist& out)
+void collect_entries(element_index* index, XMLNode* container, SInt32 rev, const cstring& prefix, idlist& out)
 {
-	if (!container || !container->fChildren)
-		return;
-	clist_iterator<XMLNode> it(container->fChildren);
-	for (XMLNode* e = it.first(); e; e = it.next()) {
-		if (e->write_as_attribute || e->fName != "element")
-			continue;
-		XMLNode* parents = child(e, "parents");
-		long id = 0, page = 0, textmodel = 0, idgroup = 0, ptext = 0;
-		if (!e->attr_val("id", id, 0) || !parents || !parents->attr_val("pageID", page, 0))
+	using F = element_facts;
+	for (const F& f : index->facts(container)) {
+		const unsigned short placed = F::kElement | F::kID | F::kParents | F::kPage;
+		if ((f.has & placed) != placed)
 			continue;
 		if (rev > 4616) {
-			if (!e->attr_val("textmodel", textmodel, 0) || !parents->attr_val("idgroup", idgroup, 0) ||
-				!parents->attr_val("textmodel", ptext, 0) || idgroup != 0 || ptext != 0)
+			const unsigned short free = F::kTextmodel | F::kGroup | F::kParentText;
+			if ((f.has & free) != free || f.group != 0 || f.parentText != 0)
 				continue;
 		}
-		out.insert(new idtype(id, page, textmodel, prefix));
+		out.insert(new idtype(f.id, f.page, rev > 4616 ? f.textmodel : 0, prefix));
 	}
 }
 
@@ -459,7 +455,7 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess, bool r
 	}
 
 	read_settings(doc, root, rev);
-	reserve_item_ids(doc, root);
+	reserve_item_ids(doc, tree, root);
 	Row p;
 	if (fetch_row(root, {"documentPath", "documentName"}, p))
 		doc.fIDPath = p.s(0) + (p.s(0).empty() ? "" : "/") + p.s(1);
@@ -486,10 +482,10 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess, bool r
 	{
 		idlist entries;
 		XMLNode* elements = child(root, "elements");
-		collect_entries(elements, rev, cstring(), entries);
+		element_index* index = element_index::active(tree);
+		collect_entries(index, elements, rev, cstring(), entries);
 		// The items' elements are released as they are read only when the
 		// index looks them up in the same list the entries come from.
-		element_index* index = element_index::active(tree);
 		release = release && elements && index && index->container(cstring()) == elements;
 		if (release)
 			index->prepare_release(elements);
@@ -545,7 +541,7 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess, bool r
 			if (!n->attr_val("id", id, 0))
 				continue;
 			const cstring prefix(nullptr, " node vkt:elementlist.masters.master where id = %ld node ", id);
-			collect_entries(n, rev, prefix, entries);
+			collect_entries(element_index::active(tree), n, rev, prefix, entries);
 		}
 		const std::unordered_map<int32, cmasterspread*> byUID = masters_by_uid(doc);
 		clist_iterator<idtype> it(&entries);
@@ -606,6 +602,7 @@ ErrorCode vezi_reader::read_file(cdocument& doc, cfile& file, bool)
 		builtin = "awesome";
 
 	cxml tree(nullptr, true);
+	std::vector<element_facts> facts;
 	bool parsed = true;
 	if (builtin.empty()) {
 		const cstring path = file.fullpath();
@@ -613,10 +610,27 @@ ErrorCode vezi_reader::read_file(cdocument& doc, cfile& file, bool)
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot find file '%s'.", path.c_str()));
 			return -49;
 		}
-		parsed = tree.parse(path, nullptr, order(), order(), cxml::kParserOld);
+		// The page items' elements stay in the file until each is read, so
+		// that a long document is not held as one tree; the facts the
+		// index needs of them are taken as the parse passes them.
+		cxml::deferral how;
+		how.rootName = "vkt:elementlist";
+		how.containerName = "elements";
+		how.look = [&facts](XMLNode* element, size_t) {
+			if (element_facts::holds_looked_for_name(element))
+				return false;
+			facts.push_back(element_facts::of(element));
+			return true;
+		};
+		parsed = tree.parse_deferring(path, how);
 	} else {
 		parsed = tree.parse_text(builtin_document(builtin), builtin, cxml::kParserOld);
 	}
+	if (!tree.deferred_container())
+		facts.clear();
+	facts.shrink_to_fit();
+	element_index::scope scope(&tree);
+	element_index::active(&tree)->take_deferred(std::move(facts));
 	// The XML error says more than the reader could about a tree it never got.
 	const cstring xmlError = parsed ? cstring() : xml_error_text(tree);
 	if (!parsed)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pugixml.hpp>
@@ -17,6 +19,7 @@
 #include "base/corestate.h"
 #include "xml/cxmlentities.h"
 #include "xml/xmllimits.h"
+#include "xml/xmlscan.h"
 
 namespace {
 
@@ -319,6 +322,10 @@ bool holds_non_xml(const char* text)
 	std::string copy(text);
 	return cxml::leave_out_non_xml(copy) != 0;
 }
+
+// The parser's options for the tree kinds.
+constexpr unsigned kTreeOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
+	| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
 
 const char* const kBadName = "Name with a character XML cannot hold";
 const char* const kBadInstruction = "Processing instruction with a character XML cannot hold";
@@ -647,6 +654,12 @@ cxml::~cxml()
 
 void cxml::clean(bool)
 {
+	if (fDeferredFile >= 0)
+		::close(fDeferredFile);
+	fDeferredFile = -1;
+	fDeferred.clear();
+	fDeferred.shrink_to_fit();
+	fDeferredContainer = nullptr;
 	fIndexe.clear(true);
 	delete root;
 	root = nullptr;
@@ -709,7 +722,8 @@ void cxml::report_syntax_error(const cstring& message, const cstring& text, long
 		err += "\n\nNear\n\n";
 		err += near;
 	}
-	clogfile::write("# XML ERROR\n%s\n", err.c_str());
+	if (!fErrorsUnlogged)
+		clogfile::write("# XML ERROR\n%s\n", err.c_str());
 }
 
 bool cxml::entity_applies(const cstring& path) const
@@ -1010,9 +1024,8 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 		return false;
 	}
 	pugi::xml_document pdoc;
-	const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
-		| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
-	pugi::xml_parse_result result = pdoc.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
+	pugi::xml_parse_result result =
+		pdoc.load_buffer_inplace(text.data(), text.size(), kTreeOptions, pugi::encoding_utf8);
 	if (!result) {
 		const long offset = static_cast<long>(result.offset);
 		report_syntax_error(cstring(result.description()), as_prepared(), offset);
@@ -1115,6 +1128,186 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 		return false;
 	}
 	return true;
+}
+
+// --- children left in the file ---
+
+XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
+{
+	// What prepare_working_text does to the whole text it does to each
+	// piece: the control characters become their markers (entity
+	// definitions that apply keep the children out of deferral).
+	prereplace(text);
+	if (text.find('\0') != std::string::npos || null_reference(text) >= 0)
+		return nullptr;
+	text.push_back('\0');
+	pugi::xml_document pdoc;
+	if (!pdoc.load_buffer_inplace(text.data(), text.size(), kTreeOptions, pugi::encoding_utf8))
+		return nullptr;
+	pugi::xml_node e = pdoc.first_child();
+	if (!e || e.type() != pugi::node_element || e.next_sibling())
+		return nullptr;
+	const bool hadList = parent->fChildren != nullptr;
+	const SInt32 before = hadList ? parent->fChildren->length() : 0;
+	cxml_builder builder(*this);
+	builder.convert_child(e, parent, depth);
+	XMLNode* n = nullptr;
+	if (parent->fChildren && parent->fChildren->length() > before)
+		n = parent->fChildren->remove(static_cast<SInt32>(before));
+	if (!hadList && parent->fChildren && parent->fChildren->length() == 0) {
+		delete parent->fChildren;
+		parent->fChildren = nullptr;
+	}
+	if (builder.failed) {
+		delete n;
+		return nullptr;
+	}
+	return n;
+}
+
+bool cxml::defer_children(const cstring& url_path, const deferral& how)
+{
+	if ((fEntities && fEntities->length() > 0) || !how.look)
+		return false;
+	// The attempt reports nothing: whatever it refuses, the whole parse
+	// reports.
+	const bool quiet = fQuiet;
+	fQuiet = true;
+	begin_parse(*this, url_path, kParserOld, false);
+	fQuiet = quiet;
+	fi = cfile(url_path);
+	if (fi.is_folder() || !fi.is_file())
+		return false;
+	fParsetime = fi.get_date(cfile::modified);
+	const int fd = ::open(fi.fullpath().c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	struct stat st {};
+	void* map = MAP_FAILED;
+	if (fstat(fd, &st) == 0 && st.st_size >= 4)
+		map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+	if (map == MAP_FAILED) {
+		::close(fd);
+		return false;
+	}
+	const size_t size = static_cast<size_t>(st.st_size);
+	const char* const bytes = static_cast<const char*>(map);
+	const unsigned char* const b = reinterpret_cast<const unsigned char*>(bytes);
+	// Only UTF-8 without a byte-order mark reads the same in pieces: the
+	// marks and the 16- and 32-bit forms start with these bytes.
+	bool ok = b[0] != 0 && b[1] != 0 && b[0] != 0xEF && b[0] != 0xFE && b[0] != 0xFF;
+	if (ok) {
+		// A header has to name UTF-8 or nothing. The encoding is read from
+		// the text up to the first "?>", as from the whole text.
+		const std::string_view all(bytes, size);
+		const size_t headerEnd = all.find("?>");
+		const cstring declared = declared_encoding(
+			cstring(std::string(all.substr(0, headerEnd == std::string_view::npos ? 0 : headerEnd + 2))));
+		ok = declared.empty() || is_utf8_name(declared);
+	}
+
+	// The pages already scanned go back to the system as the scan goes on
+	// (they are the file's: they read again from it), in steps of a few
+	// megabytes.
+	static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+	constexpr size_t kStep = 4 << 20;
+	size_t givenBack = 0;
+	auto give_back = [&](size_t upTo) {
+		const size_t to = upTo & ~(kPage - 1);
+		if (to >= givenBack + kStep) {
+			madvise(const_cast<char*>(bytes) + givenBack, to - givenBack, MADV_DONTNEED);
+			givenBack = to;
+		}
+	};
+	XMLNode holder(how.containerName, XMLNode::kNormal);
+	holder.encoding = kCFStringEncodingUTF8;
+	holder.ucl = unicode_utf8;
+	xml_container_scan found;
+	if (ok) {
+		ok = scan_container_children(bytes, size, how.rootName, how.containerName,
+			[&](size_t offset, size_t length) {
+				cstring piece(std::string(bytes + offset, length));
+				XMLNode* child = build_piece(piece, &holder, 3);
+				fDeferred.emplace_back(offset, length);
+				const bool taken = child && how.look(child, fDeferred.size() - 1);
+				delete child;
+				give_back(offset + length);
+				return taken;
+			},
+			found);
+	}
+	cstring skeleton;
+	if (ok) {
+		// The document without the children (and the white space between
+		// them) gives the rest of the tree.
+		skeleton.reserve(found.contentBegin + (size - found.contentEnd) + 1);
+		skeleton.append(bytes, found.contentBegin);
+		skeleton.append(bytes + found.contentEnd, size - found.contentEnd);
+	}
+	munmap(map, size);
+	if (ok) {
+		fErrorsUnlogged = true;
+		ok = parse_working_text(skeleton, kParserOld, [](cstring&) { return false; });
+		fErrorsUnlogged = false;
+	}
+	XMLNode* container = nullptr;
+	if (ok) {
+		// The container as the tree finds it: the first child of its name
+		// of the first document element of the root name, and the first
+		// node of that name in the whole tree.
+		XMLNode* document = nullptr;
+		clist_iterator<XMLNode> it(root ? root->fChildren : nullptr);
+		for (XMLNode* n = it.first(); n && !document; n = it.next()) {
+			if ((n->type == XMLNode::kNormal || n->type == XMLNode::kContent) && !n->write_as_cdata &&
+				n->fName == how.rootName)
+				document = n;
+		}
+		clist_iterator<XMLNode> cit(document ? document->fChildren : nullptr);
+		for (XMLNode* n = cit.first(); n && !container; n = cit.next()) {
+			if (!n->write_as_attribute && !n->write_as_cdata && n->fName == how.containerName)
+				container = n;
+		}
+		ok = container && root->find_subnode(how.containerName) == container;
+	}
+	if (!ok) {
+		fDeferred.clear();
+		fDeferred.shrink_to_fit();
+		::close(fd);
+		return false;
+	}
+	// With its children the container is an element of element content.
+	container->type = XMLNode::kNormal;
+	fDeferredContainer = container;
+	fDeferredFile = fd;
+	fDeferred.shrink_to_fit();
+	if (!fQuiet)
+		clogfile::write("# parsing xml file '%s' using %s xml parser\n", url_path.c_str(), kind_name(kParserOld));
+	return end_parse(*this, true, true);
+}
+
+bool cxml::parse_deferring(const cstring& url_path, const deferral& how)
+{
+	if (defer_children(url_path, how))
+		return true;
+	return parse(url_path, nullptr, order(), order(), kParserOld);
+}
+
+XMLNode* cxml::build_deferred(size_t position)
+{
+	if (position >= fDeferred.size() || fDeferredFile < 0 || !fDeferredContainer)
+		return nullptr;
+	const auto [offset, length] = fDeferred[position];
+	cstring piece;
+	piece.resize(static_cast<size_t>(length));
+	size_t got = 0;
+	while (got < length) {
+		const ssize_t r = pread(fDeferredFile, piece.data() + got, static_cast<size_t>(length) - got,
+			static_cast<off_t>(offset + got));
+		if (r <= 0)
+			return nullptr;
+		got += static_cast<size_t>(r);
+	}
+	return build_piece(piece, fDeferredContainer, 3);
 }
 
 // --- entity definitions ---

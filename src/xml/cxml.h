@@ -202,8 +202,56 @@ public:
 	// The text of the document as write puts it into a file.
 	cstring document_text();
 
+	// --- children left in the file ---
+	// A long document need not be held as one tree: parse_deferring reads
+	// the file like parse (classical kind) but leaves the element children
+	// of one container element in the file, and builds each again on
+	// request, as parse would have built it, so that a reader can build,
+	// read and drop them one at a time.
+	struct deferral {
+		cstring rootName;       // the document element's name
+		cstring containerName;  // its child whose element children are left in the file
+		// Each of those children in document order with its position (from
+		// 0), built as parse builds it and dropped again after the call; its
+		// parent names the container, which does not list it. false has the
+		// whole tree built instead.
+		std::function<bool(XMLNode* child, size_t position)> look;
+	};
+	// As parse(url_path, nullptr, ..., kParserOld). The children are left in
+	// the file only when that cannot change what the tree says: the file is
+	// UTF-8 without entity definitions that apply, the container is the
+	// first element of its name in the document and a child of the first
+	// document element, its children are elements with white space between
+	// them, everything parses, and look accepts every child. Otherwise, and
+	// for any file that is not well-formed, the whole tree is built and an
+	// error reported exactly as parse does. The file stays open until the
+	// next parse or clean.
+	bool parse_deferring(const cstring& url_path, const deferral& how);
+	// The container whose children were left in the file; null when none were.
+	XMLNode* deferred_container() const { return fDeferredContainer; }
+	size_t deferred_count() const { return fDeferred.size(); }
+	// The child at position built again from the file: a new node the caller
+	// owns, whose parent names the container (which does not list it); null
+	// when the position is out of range or the file no longer holds it. Its
+	// leaves count again in the parse's counters and pass entered() again.
+	XMLNode* build_deferred(size_t position);
+
 private:
 	friend struct cxml_builder;
+
+	// parse_deferring's attempt; false (and nothing kept) when the children
+	// cannot be left in the file.
+	bool defer_children(const cstring& url_path, const deferral& how);
+	// The one element of text (a piece of the document from '<' to '>')
+	// built below parent as parse builds a child of it at depth, and taken
+	// out of parent's list again; null when the piece is not one element
+	// that parses.
+	XMLNode* build_piece(cstring& text, XMLNode* parent, int depth);
+
+	XMLNode* fDeferredContainer = nullptr;  // in the tree; null when nothing is deferred
+	std::vector<std::pair<UInt64, UInt64>> fDeferred;  // offset and length of each child in the file
+	int fDeferredFile = -1;                 // the file, open while children are deferred
+	bool fErrorsUnlogged = false;           // report_syntax_error writes no log line
 
 	// Parses text (prepared first: encoding, pre-replacements) in place.
 	// source gives the document's bytes again for an error report made

@@ -50,6 +50,19 @@ struct Loaded {
 		tree.parse_text(cstring(text), "doc.vezi", cxml::kParserOld);
 		result = vezi_reader::read(*doc, &tree, err, release);
 	}
+	// Read as the program reads a document: from a file.
+	struct from_file {};
+	Loaded(const std::string& text, from_file)
+	{
+		char dir[] = "/tmp/vezi_reader_XXXXXX";
+		const std::string path = std::string(mkdtemp(dir)) + "/doc.vezi";
+		std::ofstream(path, std::ios::binary) << text;
+		doc->fPath = path;
+		cfile file{cstring(path)};
+		result = vezi_reader::read_file(*doc, file, false);
+		std::remove(path.c_str());
+		std::remove(dir);
+	}
 	~Loaded() { delete doc; }
 	chierarchy* item(long uid)
 	{
@@ -768,7 +781,63 @@ TEST(VeziReader, ReleasingReadElementsReadsTheSame)
 		// Only the elements nothing later needs were emptied: members,
 		// dependants, both of id 40 and the one holding the masters stay.
 		EXPECT_EQ(filled_elements(kept.tree), filled_elements(released.tree) + 5);
+		// Read from a file, the elements are built one at a time (the one
+		// holding the masters keeps them all in the tree): the same read.
+		const std::string unhidden = vezi(elements(std::string(c.items).replace(c.items.find(hidden), hidden.size(),
+			element(60, "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\"/>"))) + masters, c.rev);
+		for (const std::string& t : {text, unhidden, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + unhidden}) {
+			Loaded whole(t);
+			Loaded fromFile(t, Loaded::from_file{});
+			EXPECT_EQ(fromFile.result, whole.result);
+			EXPECT_EQ(summary(fromFile, ids), summary(whole, ids));
+		}
 	}
+}
+
+TEST(VeziReader, FromAFileAsFromTheTree)
+{
+	// Many items of every kind on several pages, and files that are not
+	// well-formed or not documents.
+	std::string items;
+	for (long id = 100; id < 400; id += 3) {
+		const std::string page = std::to_string(id % 7);
+		items += element(id, "<bbox x=\"" + std::to_string(id % 50) + "\" y=\"0\" w=\"10\" h=\"5\" type=\"Group\"/>",
+			"", "", "idgroup=\"0\" pageID=\"" + page + "\" textmodel=\"0\"");
+		items += element(id + 1, "<bbox x=\"1\" y=\"1\" w=\"2\" h=\"2\"/>", "", "",
+			"idgroup=\"" + std::to_string(id) + "\" pageID=\"" + page + "\" textmodel=\"0\"");
+		items += element(id + 2, "<bbox x=\"3\" y=\"1\" w=\"2\" h=\"2\" type=\"TextFrame\"/>",
+			"<textcontent><paragraph><content>Item " + std::to_string(id) + "</content></paragraph></textcontent>",
+			"chainParentID=\"" + std::to_string(id == 100 ? 0 : id - 1) + "\" seq=\"" + std::to_string(id) + "\"",
+			"idgroup=\"0\" pageID=\"" + page + "\" textmodel=\"0\"");
+	}
+	std::vector<long> ids;
+	for (long id = 99; id < 401; ++id)
+		ids.push_back(id);
+	const std::string good = vezi("<pages><page uid=\"90\" num=\"0\" width=\"300\" height=\"400\" "
+								  "pagetemplate=\"0\" section_index=\"0\"/></pages>\n<elements>\n" + items +
+								  "\n</elements>");
+	const std::vector<std::pair<const char*, std::string>> rows = {
+		{"good", good},
+		{"cut short", good.substr(0, good.size() / 2)},
+		{"bad after the items", good.substr(0, good.size() - 20) + "<x y=1/></vkt:elementlist>"},
+		{"no revision", "<vkt:elementlist><elements>" + element(5, "<bbox/>") + "</elements></vkt:elementlist>"},
+	};
+	for (const auto& [name, text] : rows) {
+		SCOPED_TRACE(name);
+		Loaded whole(text);
+		Loaded fromFile(text, Loaded::from_file{});
+		EXPECT_EQ(fromFile.result, whole.result);
+		std::string a, b;
+		for (long id : ids) {
+			a += summary(fromFile, {id});
+			b += summary(whole, {id});
+		}
+		EXPECT_EQ(a, b);
+	}
+	Loaded fromFile(good, Loaded::from_file{});
+	EXPECT_EQ(fromFile.doc->count_pages(), 7);
+	ASSERT_NE(fromFile.item(101), nullptr);
+	EXPECT_EQ(fromFile.item(101)->fParent, fromFile.item(100));
 }
 
 TEST(VeziReader, PagesOfItemsAndGuides)
