@@ -1,7 +1,8 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The blocks of bench/databound_build.sh as XSL-FO, from the same data file
      (products.xml of bench/databound_pool.py): per product a 150 x 110 pt
-     block with its name, its line of text and its picture, five blocks a
+     block with its name, its line of text, its price table (a row of
+     quantity and price for each of its prices) and its picture, five blocks a
      page (as page template 1 places them). Used by bench/peers_databound.sh
      (xsltproc, then FOP). -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform" xmlns:fo="http://www.w3.org/1999/XSL/Format">
@@ -27,7 +28,21 @@
       </xsl:if>
       <fo:block font-weight="bold"><xsl:value-of select="name"/></fo:block>
       <fo:block><xsl:value-of select="text"/></fo:block>
-      <fo:block><fo:external-graphic src="url('file://{image}')" content-width="60pt" content-height="45pt"/></fo:block>
+      <fo:table table-layout="fixed" width="90pt">
+        <fo:table-column column-width="45pt"/>
+        <fo:table-column column-width="45pt"/>
+        <fo:table-body>
+          <xsl:for-each select="prices/price">
+            <fo:table-row height="12pt">
+              <fo:table-cell><fo:block><xsl:value-of select="qty"/></fo:block></fo:table-cell>
+              <fo:table-cell><fo:block><xsl:value-of select="amount"/></fo:block></fo:table-cell>
+            </fo:table-row>
+          </xsl:for-each>
+        </fo:table-body>
+      </fo:table>
+      <fo:block-container absolute-position="absolute" left="100pt" top="40pt" width="50pt" height="37pt">
+        <fo:block><fo:external-graphic src="url('file://{image}')" content-width="50pt" content-height="37pt"/></fo:block>
+      </fo:block-container>
     </fo:block-container>
   </xsl:template>
 </xsl:stylesheet>

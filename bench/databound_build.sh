@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A data-bound product build: `vomra_pdf -p` builds 100, 1,000 and 10,000
 # products (by default) of page item 101 of bench/databound_pool.py, whose
-# placeholders (the name, a line of text, the picture) are filled from the
-# data file of an XML data folder by xmlget statements filtered by the
-# product's id. Prints per size the time of the whole run (build and PDF),
-# the time per product and the peak resident memory, checks the first and the
-# last product's name in the PDF, then the time per product of the largest
+# placeholders (the name, a line of text, the price table, the picture) are
+# filled from the data file of an XML data folder by xmlget statements
+# filtered by the product's id (the table's three rows by a row action over
+# the product's prices). Prints per size the time of the whole run (build and
+# PDF), the time per product and the peak resident memory, checks the first
+# and the last product's name and price table in the PDF and the number of
+# pictures, then the time per product of the largest
 # size over that of the middle one; exits 1 when a run fails or that ratio is
 # above 1.3.
 #
@@ -31,6 +33,14 @@ for n in "${list[@]}"; do
 	pdftotext -raw "$d/items.pdf" "$d/items.txt"
 	for p in 1 "$n"; do
 		grep -qx "Product $p" "$d/items.txt" || { echo "$n products: no product $p in the PDF"; exit 1; }
+		# The price table: quantity and amount of its three prices (as
+		# databound_pool.py writes them).
+		for k in 0 1 2; do
+			q=$((10 ** k))
+			a=$(printf '%d.%02d' $(((p * (k + 3)) % 90 + 10)) $(((p * 7 + k * 25) % 100)))
+			grep -qx "$q $a" "$d/items.txt" ||
+				{ echo "$n products: no price row '$q $a' of product $p in the PDF"; exit 1; }
+		done
 	done
 	images=$(pdfimages -list "$d/items.pdf" | tail -n +3 | wc -l)
 	[ "$images" -eq "$n" ] || { echo "$n products: $images pictures in the PDF"; exit 1; }

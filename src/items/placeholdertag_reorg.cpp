@@ -18,6 +18,7 @@
 #include "items/placeholdertag.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -46,7 +47,30 @@ cstring quoted(const cstring& text, char quote)
 	return out;
 }
 
-cstring real_text(const PMReal& r) { return cstring(nullptr, "%lf", ToDouble(r)); }
+// "%lf" of r: the reorganization data is written at every change of the
+// tag, so the finite values take the faster conversion (the same digits).
+cstring real_text(const PMReal& r)
+{
+	const double v = ToDouble(r);
+	char text[400];
+	const auto done = std::isfinite(v) ? std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6)
+	                                   : std::to_chars_result{text, std::errc::value_too_large};
+	if (done.ec != std::errc())
+		return cstring(nullptr, "%lf", v);
+	return cstring(std::string(text, done.ptr));
+}
+
+// Appends the numbers as "%d" writes them, each followed by a blank.
+template <class... T>
+void append_ints(cstring& out, T... values)
+{
+	for (const int v : {static_cast<int>(values)...}) {
+		char text[16];
+		const auto done = std::to_chars(text, text + sizeof text, v);
+		out.append(text, done.ptr);
+		out += ' ';
+	}
+}
 
 // The scanner set-up of the reorganization data and the rule text.
 cscanner value_scanner(const cstring& text)
@@ -101,12 +125,15 @@ cstring unique_text(cstring& mac, short range, SInt64& counter)
 
 void DataLinkDataTagTextAttr::WriteReorganizationData(long)
 {
-	cstring out(nullptr, "%d %d %d ", static_cast<int>(fBuildByID.l1), static_cast<int>(fBuildByID.l2),
-		static_cast<int>(fBuildByID.l3));
+	cstring out;
+	out.reserve(256);
+	append_ints(out, fBuildByID.l1, fBuildByID.l2, fBuildByID.l3);
 	out += quoted(fBuildByID.s1, '"');
-	out += cstring(nullptr, " %d %d %d ", fChapter, fChapterRule, fIsContinue);
+	out += ' ';
+	append_ints(out, fChapter, fChapterRule, fIsContinue);
 	out += real_text(fHeightFromTemplate);
-	out += cstring(nullptr, " %d %d %d ", fPageBreakID, fPageBreakTemplateID, fPageBreakType);
+	out += ' ';
+	append_ints(out, fPageBreakID, fPageBreakTemplateID, fPageBreakType);
 	out += quoted(fPageBreakBkLayer, '\'');
 	for (const PMReal* r : {&fOldFrame2.left, &fOldFrame2.top, &fOldFrame2.right, &fOldFrame2.bottom}) {
 		out += " ";
@@ -123,11 +150,14 @@ void DataLinkDataTagTextAttr::WriteReorganizationData(long)
 		out += " ";
 		out += quoted(*t, '"');
 	}
-	out += cstring(nullptr, " %d %d ", fRepetitionParent, fOriginalTemplate);
+	out += ' ';
+	append_ints(out, fRepetitionParent, fOriginalTemplate);
 	out += quoted(fFunctionVariables, '"');
 	out += " ";
 	out += quoted(fValueHashes, '"');
-	out += cstring(nullptr, " %d", fStaticLink);
+	out += ' ';
+	append_ints(out, fStaticLink);
+	out.pop_back();
 	if (out != fReservedID3.s1)
 		fReservedID3.s1 = out;
 }

@@ -17,6 +17,7 @@
 #include "script/runtime/stringlists.h"
 #include "script/text/textstyles.h"
 #include "services/coreservices.h"
+#include "services/datapanelservice.h"
 #include "services/pagequeries.h"
 #include "services/textservice.h"
 #include "settings/stringkeys.h"
@@ -313,6 +314,8 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	}
 	stmt->reset_locals();
 	const int64_t changed = cells.read(syncChanged, 0);
+	const int32 table = static_cast<int32>(cells.read(tableID, 0));
+	const bool suppressBuild = cells.read(buildTable, 0) != 1;
 	wlog(ok ? "# Load text action %ld successfully finished.\n" : "# Load text action %ld returned with error code!\n",
 		log_long(actionID));
 	correct_bounds(oldSpan, textModel->GetPrimaryStoryThreadSpan(), delLen);
@@ -349,7 +352,7 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 		wlog("# Loading placeholder %ld at textpos %ld done with result code %d.\n", pid, log_long(position), 0);
 		return 0;
 	}
-	insert_value(textModel, cstring());
+	insert_value(textModel, cstring(), table, suppressBuild);
 	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
 	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
 	return 0;
@@ -429,20 +432,80 @@ ErrorCode DataLinkLoadStoryCallback::replay_content(ctextmodel* textModel, int32
 	return 0;
 }
 
-void DataLinkLoadStoryCallback::insert_value(ctextmodel* textModel, cstring value)
+cstring DataLinkLoadStoryCallback::list_value(ctextmodel* textModel, const cstring& value)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const int32 lovID = tag->GetLovID();
+	if (lovID <= 0)
+		return value;
+	statement1* stmt = ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(), lovID);
+	if (!stmt)
+		return value;
+	stmt->Init(textModel, fBeginTagPos, fBeginTagLen);
+	stmt->clear_trans();
+	const idtype id = tag->GetID();
+	stmt->add_trans("ID2", static_cast<SInt32>(id.l2));
+	stmt->add_trans("ID3", static_cast<SInt32>(id.l3));
+	stmt->add_trans("&StringID", id.s1, true);
+	stmt->add_trans("placeholderID", static_cast<SInt32>(tag->GetPlaceholderID()));
+	stmt->add_trans("&created", tag->GetCreated().write(yyyymmddhhmmss), true);
+	stmt->add_trans("&modified", tag->GetModified().write(yyyymmddhhmmss), true);
+	tag->AddTrans(stmt);
+	cstring listed = value;
+	stmt->execute(ICoreServiceUtils::get_datapool(false, true), listed, id, nullptr, false);
+	stmt->reset_locals();
+	return listed;
+}
+
+void DataLinkLoadStoryCallback::insert_table(ctextmodel* textModel, int32 delLen, int32 tableID,
+	const cstring& objectName, bool suppressBuild)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const idtype record = tag->GetID();
+	const cstring kept = textModel->get_text(fBeginTagPos, delLen, ctextmodel::kTaggedText);
+	const int32 placeholder = tag->GetPlaceholderID();
+	ctablemodellist& tables = textModel->fTableModels;
+	const int32 before = tables.GetModelCount(false);
+	textservice::restore_text(textModel, fBeginTagPos, delLen, ICoreServiceUtils::get_datapool(false, true), tableID,
+		tag, false);
+	const int32 after = tables.GetModelCount(false);
+	if (after == before || after == 0)
+		return;
+	const idtype none(0, 0, 0, cstring());
+	for (int32 n = before; n < after; ++n) {
+		ctablemodel* table = tables.QueryNthModel(n);
+		if (!table)
+			break;
+		const UIDRef ref = table->get_uidref();
+		ITagLinkServiceUtils::set_tableattr(ref, kTableID, 0, cstring(), record);
+		ITagLinkServiceUtils::set_tableattr(ref, kTableObjectName, 0, objectName, none);
+		ITagLinkServiceUtils::set_tableattr(ref, kTablePlaceholderID, placeholder, cstring(), none);
+		ITagLinkServiceUtils::set_tableattr(ref, kTableOriginalText, 0, kept, none);
+		ITagLinkServiceUtils::set_tableattr(ref, kTableTemplateID, tableID, cstring(), none);
+		IDataPanelServiceUtils::reduce_table(ref, -1, -1);
+		if (!suppressBuild)
+			IDataPanelServiceUtils::expand_table(ref, -1, -1);
+	}
+}
+
+void DataLinkLoadStoryCallback::insert_value(ctextmodel* textModel, cstring value, int32 tableID, bool suppressBuild)
 {
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
 	const int32 related = tag->GetRelatedToID();
 	const int32 delLen = replaced_length(textModel);
 	const int32 oldSpan = textModel->GetPrimaryStoryThreadSpan();
-	if (related == 1) {
+	if (related == 8) {
+		value = list_value(textModel, value);
+		if (tableID > 0)
+			insert_table(textModel, delLen, tableID, value, suppressBuild);
+	} else if (related == 1) {
 		if (value.TaggedTextToPlainText(false).empty())
 			value += "<0x200B>";
 		textservice::insert_text(textModel, value.c_str(), fBeginTagPos, delLen, tag, true);
 	} else if (related == 2 || related == 3) {
 		textservice::insert_image(textModel, value, 5, 0.0f, nullptr, 1);
 		return;
-	} else if (related != 8) {
+	} else {
 		return;
 	}
 	ProcessOutsideText(textModel, false, false);

@@ -66,8 +66,19 @@ private:
 	void correct_bounds(int32 oldSpan, int32 newSpan, int32 delLen);
 	// The length the tag's text may be replaced with (never the story's end).
 	int32 replaced_length(ctextmodel* textModel) const;
-	// Puts value into the tag's range and the outside texts around it.
-	void insert_value(ctextmodel* textModel, cstring value);
+	// Puts value into the tag's range and the outside texts around it. A
+	// table placeholder (related to 8) with a table id above 0 gets instead
+	// the text of that stored page item, its new tables set up and built
+	// (not built when suppressBuild).
+	void insert_value(ctextmodel* textModel, cstring value, int32 tableID = 0, bool suppressBuild = false);
+	// A table placeholder's list of values: the value its list-of-values
+	// action answers, else value unchanged.
+	cstring list_value(ctextmodel* textModel, const cstring& value);
+	// The stored page item tableID in place of the tag's delLen characters;
+	// the tables it adds to the story get the tag's record, objectName, the
+	// placeholder, the replaced text and the template id, and are built.
+	void insert_table(ctextmodel* textModel, int32 delLen, int32 tableID, const cstring& objectName,
+		bool suppressBuild);
 	ErrorCode run_script(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
 	ErrorCode run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
 	// The prolog values of a script action of the current tag: its range's

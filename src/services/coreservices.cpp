@@ -1,5 +1,7 @@
 #include "services/coreservices.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <cstring>
@@ -94,9 +96,11 @@ bool valid_xml_folder(const cstring& path)
 {
 	if (path.empty())
 		return false;
-	cfile folder(path);
-	cfile statements(path + "/panelstatements.xml");
-	return folder.is_folder() && statements.exists() && !statements.is_folder();
+	// A file found in the folder tells that the folder is one: a single look
+	// (the pool is asked for at nearly every statement).
+	const cstring statements = cfile(path + "/panelstatements.xml").fullpath();
+	struct stat st {};
+	return !statements.empty() && ::stat(statements.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // Runs the folder callbacks (on a copy of the list) with path; the count of

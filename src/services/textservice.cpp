@@ -139,8 +139,8 @@ ErrorCode restore_text_from(ctextmodel* story, int32 iStart, int32 iLen, cdocume
 	ctextmodel* source = frame ? textmodel::story_of_frame(frame->fUIDRef) : nullptr;
 	if (!source)
 		return 0;
-	// The tagged text carries its tables as table tags: the story reads them
-	// into new tables of its own, so no anchor of the template is reused.
+	// The tagged text holds the anchors of the template's tables: the story
+	// gets copies of them, the anchors naming the copies.
 	cstring txt = source->GetPrimaryStoryThreadSpan() > 1
 		? source->get_text(0, source->GetPrimaryStoryThreadSpan() - 1, ctextmodel::kTaggedText)
 		: cstring();
@@ -148,6 +148,7 @@ ErrorCode restore_text_from(ctextmodel* story, int32 iStart, int32 iLen, cdocume
 		txt.erase(0, 4);
 	if (txt.empty())
 		txt = "<200B>";
+	story->copy_tables(source, txt);
 	const ErrorCode r = story->replace_text("%!TT" + txt, start, len, false, cstring(), ctextmodel::kRight);
 	const int32 inserted = (story->TotalLength() - 1) - oldLen + len;
 	if (r == 0 && autoLoad && inserted > 0)

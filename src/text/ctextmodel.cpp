@@ -139,6 +139,35 @@ const char* const kAnchorMarker = "\x01new-table-anchor\x01";
 
 }  // namespace
 
+bool ctextmodel::copy_tables(ctextmodel* src, cstring& text)
+{
+	// The anchors go through a marker, so that a new anchor equal to a
+	// later table's old one is not rewritten again.
+	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
+	bool marked = false;
+	if (!db || !src)
+		return false;
+	for (int32 i = 0; i < src->fTableModels.GetModelCount(false); ++i) {
+		ctablemodel* org = src->fTableModels.QueryNthModel(i);
+		if (!org)
+			continue;
+		const UIDRef ref = ctablemodel::new_table_ref(db);
+		if (!ref.fDB)
+			continue;
+		auto* table = new ctablemodel(ref, this, org->GetTotalRows().count, org->GetTotalCols().count,
+			org->GetHeaderRows().count, org->GetFooterRows().count, org->GetStyle(), src->fDB);
+		table->assign_cells(org);
+		fTableModels.AddModel(table);
+		cstring anchor = ctablemodel::build_anchor(ref);
+		anchor.replace_all(ctablemodel::stTableMark, kAnchorMarker);
+		text.replace_all(ctablemodel::build_anchor(org->fUIDRef), anchor);
+		marked = true;
+	}
+	if (marked)
+		text.replace_all(kAnchorMarker, ctablemodel::stTableMark);
+	return marked;
+}
+
 void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 {
 	if (!src || src == this)
@@ -206,28 +235,10 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			copy_style(fromDoc, intoDoc, fUIDRef.fDB, IID_ICHARSTYLE, content);
 	}
 
-	// Tables: fresh UIDs, anchors rewritten through a marker.
+	// Tables: fresh UIDs, anchors rewritten.
 	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
 	if (db) {
-		bool marked = false;
-		for (int32 i = 0; i < src->fTableModels.GetModelCount(false); ++i) {
-			ctablemodel* org = src->fTableModels.QueryNthModel(i);
-			if (!org)
-				continue;
-			const UIDRef ref = ctablemodel::new_table_ref(db);
-			if (!ref.fDB)
-				continue;
-			auto* table = new ctablemodel(ref, this, org->GetTotalRows().count, org->GetTotalCols().count,
-				org->GetHeaderRows().count, org->GetFooterRows().count, org->GetStyle(), src->fDB);
-			table->assign_cells(org);
-			fTableModels.AddModel(table);
-			cstring anchor = ctablemodel::build_anchor(ref);
-			anchor.replace_all(ctablemodel::stTableMark, kAnchorMarker);
-			fText->fText.replace_all(ctablemodel::build_anchor(org->fUIDRef), anchor);
-			marked = true;
-		}
-		if (marked)
-			fText->fText.replace_all(kAnchorMarker, ctablemodel::stTableMark);
+		copy_tables(src, fText->fText);
 		fText->text_reset();
 	}
 

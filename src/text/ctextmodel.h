@@ -209,6 +209,11 @@ public:
 	// definitions) behind the text of this story; across documents also the
 	// swatches and styles the runs name. Null src: nothing.
 	virtual void assign(ctextmodel* src, ccell* owner, idlist* uid_mappings);
+	// Copies the tables of src into this story's table list (fresh UIDs of
+	// this story's database, this story their parent, src's cells) and
+	// rewrites src's anchors in text to the new ones. True when a table was
+	// copied.
+	bool copy_tables(ctextmodel* src, cstring& text);
 	// 0; adds nothing.
 	virtual ErrorCode write(cstring& out, cdocobject::Format format);
 
