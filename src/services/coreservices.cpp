@@ -15,7 +15,7 @@
 #include "db/serverfiles.h"
 #include "db/statement.h"
 #include "items/framehandles.h"
-#include "placeholders/taglinkservice.h"
+#include "services/servicehooks.h"
 #include "text/ctextmodel.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/datapoolrows.h"
@@ -755,7 +755,7 @@ void ICoreServiceUtils::reset_global_buffers()
 	stXMLEntitiesInited = stXMLEntitiesLoaded = false;
 	stXMLIndexInited = false;
 	// The placeholder statements are fetched again from the pool.
-	ITagLinkServiceUtils::reset_statements();
+	services::reset_statements();
 }
 
 cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
