@@ -54,7 +54,10 @@
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
+#include "server/aem.h"
+#include "server/csoap.h"
 #include "server/urllink_service.h"
+#include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/dovantprefs.h"
 #include "services/dovantrows.h"
@@ -460,6 +463,14 @@ void install_services_layer()
 	// area.
 	DataPanelPageitemServices::set_trace_point(&IProductsServiceUtils::preview_spread);
 	install_core_hooks();
+	// The publishing-server connections of the data pools, from the server
+	// layer; the asset store has no client in this build, so none is created
+	// for it.
+	connection::set_server_factory([](bool assetStore, order errorHandler, unicode_level unicode) -> database* {
+		if (assetStore)
+			return new aem(errorHandler, unicode);
+		return new csoap(errorHandler, unicode);
+	});
 }
 
 }  // namespace

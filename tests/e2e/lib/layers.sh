@@ -14,10 +14,18 @@ declare -A rank=(
 	[styles]=5 [text]=5 [items]=5 [tables]=5 [document]=5
 	[facades]=6
 	[script]=7
-	[services]=8 [server]=8 [placeholders]=8 [tablemodule]=8 [layoutrules]=8
-	[products]=8 [notes]=8 [messages]=8 [import]=8 [html]=8
-	[batch]=9
-	[driver]=10
+	[services]=8
+	[messages]=9
+	[server]=10
+	[html]=11
+	[import]=12
+	[layoutrules]=13
+	[placeholders]=14
+	[tablemodule]=15
+	[products]=16
+	[notes]=17
+	[batch]=18
+	[driver]=19
 )
 kit=pdfkit
 kit_from=5  # the lowest layer that may use the kit
