@@ -30,6 +30,13 @@ declare -A rank=(
 kit=pdfkit
 kit_from=5  # the lowest layer that may use the kit
 
+# The service folders, lowest first, each a layer of its own: the core
+# services, then the folders that use them. The lower ones get what they need
+# of the higher ones handed down at start-up (driver/startup.cpp), so no two
+# of them call each other. link_layers.sh plants an upward call between each
+# neighbouring pair and must see every one.
+service_band=(services messages server html import layoutrules placeholders tablemodule products notes)
+
 # The order inside src/script, lowest first, checked the same way on the
 # includes between its folders: the interpreter and its script host; the
 # runtime (values, lists, strings, files, the hooks the layers above hand
