@@ -4,7 +4,7 @@
 // statement text, the safe tagged-text switch, the context criteria of a
 // frame's load statement), the HTML converter of the text service and the
 // product lists that the publication server answers. The driver hands them
-// down in one piece at start-up (driver/startup.h).
+// down together at start-up (driver/startup.h).
 //
 // Every member may be empty; an empty member keeps the fallback written
 // beside it, which is also what a run without start-up gets.
