@@ -22,7 +22,7 @@
 #include "script/frame/frameref.h"
 #include "script/item/itemscript.h"
 #include "services/coreservices.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "services/vomragroups.h"
 
 namespace {

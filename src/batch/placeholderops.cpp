@@ -14,7 +14,7 @@
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frametext.h"
 #include "script/interpreter/execscript.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 namespace server {
 

@@ -1,5 +1,6 @@
 #include "driver/startup.h"
 
+#include <memory>
 #include <vector>
 
 #include "base/cfile.h"
@@ -8,6 +9,7 @@
 #include "batch/metadataarchive.h"
 #include "batch/preview.h"
 #include "batch/supportedtags.h"
+#include "db/database.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "document/vezi_reader.h"
@@ -27,6 +29,7 @@
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/install.h"
+#include "placeholders/pscontext.h"
 #include "products/install.h"
 #include "products/productsservice.h"
 #include "messages/messagelist.h"
@@ -34,7 +37,7 @@
 #include "placeholders/framelinkservice.h"
 #include "placeholders/framerows.h"
 #include "script/interpreter/execscript.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
 #include "placeholders/psload.h"
@@ -51,7 +54,10 @@
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
+#include "server/aem.h"
+#include "server/csoap.h"
 #include "server/urllink_service.h"
+#include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/dovantprefs.h"
 #include "services/dovantrows.h"
@@ -59,8 +65,10 @@
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
 #include "services/frameinfohandler.h"
+#include "services/frameinfos.h"
 #include "services/missions.h"
 #include "services/publicationrows.h"
+#include "services/servicehooks.h"
 #include "services/syncservice.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
@@ -379,6 +387,46 @@ void install_script()
 	script::add_rows(publication::kDovantRows);
 }
 
+// What the core services ask of the placeholders, the HTML converter and
+// the products.
+void install_core_hooks()
+{
+	services::hooks h;
+	h.reset_statements = &ITagLinkServiceUtils::reset_statements;
+	h.replace_tags = [](const cstring& org, cstring& dest, ctextmodel* story, int32 start, int32 len,
+						 const UIDRef& frame) {
+		return ITagLinkServiceUtils::replace_tags(org, dest, story, start, len, frame);
+	};
+	h.set_safe_taggedtext = &ITagLinkServiceUtils::set_safe_taggedtext;
+	// The context criteria come from the placeholder's load statement,
+	// fetched without error reports.
+	h.frame_context = [](database* soap, int32 placeholderId, const UIDRef& frame, FrameInfos& infos) {
+		const bool savedMode = soap->error_mode;
+		int logState = 0;
+		soap->set_error_mode(false, logState);
+		cstring statement;
+		const long fetched = placeholder::ps_get_placeholder_statement(soap, placeholderId, statement, cstring());
+		soap->set_error_mode(savedMode, logState);
+		if (fetched != 0)
+			return;
+		const std::unique_ptr<placeholder::PSContext> context(placeholder::PSContext::create_from_statement(statement));
+		infos.assortment = context->processAssortmentForFrame(frame);
+		infos.country = context->processCountryForFrame(frame);
+		infos.language = context->processLanguageForFrame(frame);
+		infos.well = context->processWellForFrame(frame);
+	};
+	h.html_to_tagged = [](const cstring& html, cstring& tagged, int unescapeMode) {
+		HTML2TT::Options options;
+		options.fCSSUnescapeMode = unescapeMode;
+		return html::to_tagged(html, tagged, options);
+	};
+	h.product_list = &products::list_of_rows;
+	h.product_list_handle = [](script::cinterpreter& ip, clist* list) {
+		return product::productlist_handle(ip, static_cast<product::list*>(list));
+	};
+	services::set_hooks(h);
+}
+
 void install_services_layer()
 {
 	// The -g globals that the login and folder actions define again.
@@ -405,6 +453,24 @@ void install_services_layer()
 			nullptr, 0, 0, nullptr, nullptr, false);
 	};
 	table::set_copy_runner(&cellinfo::copy_content);
+	// The cell actions of the table insert statements, from the table module.
+	placeholder::set_cell_action([](const UIDRef& tableRef, int32 row, int32 column, int32 slot,
+									 const cstring& statement, statement::statement_type& kind) {
+		cellinfo cell(tableRef, row, column, true);
+		return cell.prepare_action(static_cast<cellinfo::slot_type>(slot), statement, kind);
+	});
+	// The product builder's trace point of page items moved into their layout
+	// area.
+	DataPanelPageitemServices::set_trace_point(&IProductsServiceUtils::preview_spread);
+	install_core_hooks();
+	// The publishing-server connections of the data pools, from the server
+	// layer; the asset store has no client in this build, so none is created
+	// for it.
+	connection::set_server_factory([](bool assetStore, order errorHandler, unicode_level unicode) -> database* {
+		if (assetStore)
+			return new aem(errorHandler, unicode);
+		return new csoap(errorHandler, unicode);
+	});
 }
 
 }  // namespace

@@ -38,7 +38,7 @@
 #include "script/runtime/intlists.h"
 #include "script/runtime/statement1.h"
 #include "services/coreservices.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "services/vomragroups.h"
 #include "xml/cxmlentities.h"
 #include "xmldb/cxmltree.h"

@@ -21,11 +21,12 @@
 #include "script/text/textpositions.h"
 #include "sdk/resultcodes.h"
 #include "services/coreservices.h"
-#include "tablemodule/cellinfo.h"
 
 namespace placeholder {
 
 namespace {
+
+cell_action stCellAction = nullptr;
 
 using script::callargs;
 using script::cinterpreter;
@@ -217,6 +218,8 @@ long ps_save_placeholder(const char*, IDataLinkDataTagTextAttr* currentTag, UIDR
 	return run_statement(prepared, nullptr, gotRow);
 }
 
+void set_cell_action(cell_action action) { stCellAction = action; }
+
 long ps_load_table_ids(const UIDRef& tableRef, long column, long row, long type, long tableInsertScriptId,
 	idlist* resultList, StringList* moreGroups, StringPairList* keyValues, StringList* funcVarNames,
 	StringList* funcVarValues)
@@ -229,9 +232,10 @@ long ps_load_table_ids(const UIDRef& tableRef, long column, long row, long type,
 		return r;
 	wlog("# Table insert statement received from server:\n\t'%s'\n", statement.c_str());
 	apply_pairs(statement, keyValues);
-	cellinfo cell(tableRef, static_cast<int32>(row), static_cast<int32>(column), true);
-	statement_kind kind = statement::kUndef;
-	statement = cell.prepare_action(static_cast<cellinfo::slot_type>(type), statement, kind);
+	statement::statement_type kind = statement::kUndef;
+	if (stCellAction)
+		statement = stCellAction(tableRef, static_cast<int32>(row), static_cast<int32>(column), static_cast<int32>(type),
+			statement, kind);
 	statement1 s(cstring(""));
 	tag_values none;
 	add_translations(s, none, funcVarNames, funcVarValues);

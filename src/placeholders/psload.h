@@ -19,6 +19,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/typedlists.h"
+#include "db/statement.h"
 #include "placeholders/pscontext.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cinterpreter.h"
@@ -39,6 +40,12 @@ long ps_save_placeholder(const char* value, IDataLinkDataTagTextAttr* currentTag
 long ps_load_table_ids(const UIDRef& tableRef, long column, long row, long type, long tableInsertScriptId,
 	idlist* resultList, StringList* moreGroups, StringPairList* keyValues, StringList* funcVarNames,
 	StringList* funcVarValues);
+// The statement of a table cell's action slot (the table module's cell
+// actions), handed down at start-up for ps_load_table_ids; the kind of the
+// statement into kind. None before: the statement stays as fetched.
+using cell_action = cstring (*)(const UIDRef& tableRef, int32 row, int32 column, int32 slot, const cstring& statement,
+	statement::statement_type& kind);
+void set_cell_action(cell_action action);
 // Runs a data provider into the script object argument resultArg of the
 // call names, of kind type: a String, a character buffer (written with the
 // bounded writer: cut to its room and logged), a StringList or an

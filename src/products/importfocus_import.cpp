@@ -35,7 +35,7 @@
 #include "script/interpreter/execscript.h"
 #include "script/item/itemscript.h"
 #include "sdk/calert.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "services/snippets.h"
 #include "services/textservice.h"
 #include "services/vomragroups.h"

@@ -31,4 +31,37 @@ void install()
 	SnippetHandler::set_product_hooks(p);
 }
 
+clist* list_of_rows(const std::vector<services::product_row>& rows)
+{
+	using PS = IProductsServiceUtils;
+	clist* list = PS::create_productlist();
+	for (const services::product_row& r : rows) {
+		void* p = PS::create_product(nullptr);
+		const auto number = [p](PS::value_selector sel, SInt32 v) {
+			PS::set_productvalue(p, sel, v, cstring(), nullptr, nullptr);
+		};
+		const auto text = [p](PS::value_selector sel, const cstring& v) {
+			PS::set_productvalue(p, sel, 0, v, nullptr, nullptr);
+		};
+		number(PS::id, r.l1);
+		number(PS::id2, r.l2);
+		number(PS::id3, r.l3);
+		number(PS::pageitemid, r.pageItemId);
+		number(PS::docid, r.docId);
+		text(PS::masterpage, r.masterpage);
+		text(PS::grid, r.grid);
+		text(PS::element, r.gridElement);
+		number(PS::gridid, r.gridId);
+		number(PS::elementid, r.gridElementId);
+		number(PS::classid, r.classId);
+		text(PS::row1, r.num);
+		text(PS::row2, r.name);
+		number(PS::substatement, r.panelId);
+		text(PS::stringid, r.sid);
+		number(PS::toDelete, r.forceDelete);
+		PS::insertinto_productlist(list, p, -1, true);
+	}
+	return list;
+}
+
 }  // namespace products

@@ -25,7 +25,7 @@
 #include "products/pageitemlist.h"
 #include "script/document/docplace.h"
 #include "script/frame/frametemplate.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "services/textservice.h"
 #include "services/vomragroups.h"
 #include "text/ctextmodel.h"

@@ -25,6 +25,7 @@
 
 #include "base/cstring.h"
 #include "db/database.h"
+#include "services/documentserver.h"
 
 class vomra_zoltrane;
 struct vomra_zoltrane_settings;
@@ -32,9 +33,8 @@ struct vomra_zoltrane_settings;
 // The publishing-server error code of an invalid settings file.
 constexpr long kSoapInvalidSettings = 200000;
 
-class csoap : public database {
+class csoap : public database, public document_server {
 public:
-	enum dovant_checkout { kAutoDownload = 0, kAlwaysDownload = 1, kNeverDownload = 2 };
 	enum soap_tasks {
 		kPreparingUpload = 0,
 		kUploading = 1,
@@ -94,24 +94,24 @@ public:
 	// archive path that is a folder, -61 a document already in the cache.
 	// progress receives the soap_tasks event (an SInt32*) and, for some
 	// events, a StringList* of texts.
-	cstring get_publication_path(const cstring& cache, const cstring& documentId);
-	virtual int checkoutDocument(const cstring& documentId, const cstring& masterDocID,
-		const cstring& serverCallback, cfile& fi, const cstring& cachePath, bool forceDownload, order progress);
-	virtual int checkinDocument(const cstring& documentId, const cstring& serverCallback, cfile& fi,
-		const cstring& cachePath, order progress);
-	virtual int uploadMetaData(const cstring& documentId, const cstring& serverCallback, cfile& zipdata,
-		order progress);
-	virtual int downloadMetaData(const cstring& documentId, const cstring& serverCallback,
-		const cstring& cachePath, cfile& fi, bool forceDownload, order progress);
+	cstring get_publication_path(const cstring& cache, const cstring& documentId) override;
+	int checkoutDocument(const cstring& documentId, const cstring& masterDocID, const cstring& serverCallback,
+		cfile& fi, const cstring& cachePath, bool forceDownload, order progress) override;
+	int checkinDocument(const cstring& documentId, const cstring& serverCallback, cfile& fi,
+		const cstring& cachePath, order progress) override;
+	int uploadMetaData(const cstring& documentId, const cstring& serverCallback, cfile& zipdata,
+		order progress) override;
+	int downloadMetaData(const cstring& documentId, const cstring& serverCallback, const cstring& cachePath,
+		cfile& fi, bool forceDownload, order progress) override;
 	// The server's status number of the document, -1 on failure.
-	virtual int documentStatus(const cstring& documentId, const cstring& serverCallback);
-	virtual int revertDocument(const cstring& documentId, const cstring& serverCallback, cfile& fi,
-		const cstring& cachePath, order progress);
+	int documentStatus(const cstring& documentId, const cstring& serverCallback) override;
+	int revertDocument(const cstring& documentId, const cstring& serverCallback, cfile& fi,
+		const cstring& cachePath, order progress) override;
 
 	// Logs in again with the stored data after the server reported a lost
 	// session; false for a lent session or when the new login fails.
 	virtual bool reconnect();
-	virtual cstring get_session_id();
+	cstring get_session_id() override;
 	// The session id every server call sends.
 	virtual cstring get_context_session_id();
 	// Reports a failure: err the server's result code (0: none), mess the
@@ -130,10 +130,6 @@ public:
 	// The session-loss protocol of the operations.
 	bool tryReconnect = false;
 	bool secondTry = false;
-
-	dovant_checkout checkout_mode = kAutoDownload;
-	bool localbackup = true;
-	bool updateprogress = true;
 
 	// The text shown in the label for an empty server (a setting).
 	static void set_default_server_text(const cstring& text);
@@ -172,7 +168,3 @@ cstring soap_upload_estimate(UInt64 size);
 // writing (csystem::sleep unless replaced; null restores it).
 void soap_set_metadata_wait(void (*wait)(SInt32 ms));
 
-// The connection's client text as the one path component it is in the
-// publication folder below the cache: "/" and "\\" become "_" and a "." or
-// ".." is "_", so that a check-out stays inside the cache folder.
-cstring publication_client(const cstring& client);

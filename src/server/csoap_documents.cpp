@@ -24,6 +24,7 @@
 #include "server/csoap.h"
 #include "server/csoap_transfer.h"
 #include "server/soap_client.h"
+#include "services/publication.h"
 
 namespace csoap_documents_impl {
 
@@ -183,21 +184,9 @@ cstring soap_upload_estimate(UInt64 size)
 
 void soap_set_metadata_wait(void (*wait)(SInt32 ms)) { cdi::stMetadataWait = wait; }
 
-cstring publication_client(const cstring& client)
-{
-	std::string part(client.c_str());
-	if (part == "." || part == "..")
-		return cstring("_");
-	for (char& c : part)
-		if (c == '/' || c == '\\')
-			c = '_';
-	return cstring(part.c_str());
-}
-
 cstring csoap::get_publication_path(const cstring& cache, const cstring& documentId)
 {
-	return cstring(nullptr, "%s/publication/%s/%s/", cache.c_str(), publication_client(client).c_str(),
-		csystem::md5(documentId).c_str());
+	return publication::get_publication_folder(cache, client, documentId);
 }
 
 // --- check-out ---

@@ -11,8 +11,6 @@
 #include "db/odbc_wdatabase.h"
 #include "db/query.h"
 #include "sdk/calert.h"
-#include "server/aem.h"
-#include "server/csoap.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
 #include "settings/runstate.h"
@@ -36,6 +34,8 @@ unsigned long gSOAPLog = 0;
 
 namespace {
 
+connection::server_factory stServerFactory = nullptr;
+
 dbc_error_handler* stErrorHandler = nullptr;
 bool stShowAEMWarning = false;
 
@@ -55,13 +55,11 @@ database* new_odbc(unicode_level unicode)
 	return new odbc_unicode(error_order(), unicode);
 }
 
-// A publishing-server connection; the asset store has no client in this
-// build, so none is created for it.
+// A publishing-server connection of the factory the server hands down; none
+// without one.
 database* new_soap(bool assetStore, unicode_level unicode)
 {
-	if (assetStore)
-		return new aem(error_order(), unicode);
-	return new csoap(error_order(), unicode);
+	return stServerFactory ? stServerFactory(assetStore, error_order(), unicode) : nullptr;
 }
 
 // The run's messages are English: the texts are used as they stand.
@@ -96,6 +94,8 @@ void close_connection(database*& slot)
 }
 
 }  // namespace
+
+void connection::set_server_factory(server_factory factory) { stServerFactory = factory; }
 
 bool connection::init_db_stuff()
 {

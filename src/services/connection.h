@@ -31,6 +31,13 @@
 
 class connection {
 public:
+	// Creates a publishing-server connection (the asset store's when
+	// assetStore) with the error handler and unicode level: the server's
+	// connection classes, handed down at start-up. None before: no
+	// publishing-server connection is made and its login fails.
+	using server_factory = database* (*)(bool assetStore, order errorHandler, unicode_level unicode);
+	static void set_server_factory(server_factory factory);
+
 	// Opens the process-wide connection of kind type (DATABASE_Pool or
 	// SOAP_Pool; any other kind fails with "Unknown connection type"). A kind
 	// that is connected already answers true and changes nothing.

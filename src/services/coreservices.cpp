@@ -17,13 +17,13 @@
 #include "db/serverfiles.h"
 #include "db/statement.h"
 #include "items/framehandles.h"
-#include "placeholders/taglinkservice.h"
+#include "services/documentserver.h"
+#include "services/servicehooks.h"
 #include "text/ctextmodel.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
-#include "server/csoap.h"
 #include "services/connection.h"
 #include "services/datapanelservice.h"
 #include "settings/runstate.h"
@@ -443,7 +443,7 @@ cstring ICoreServiceUtils::get_session_id()
 		return cstring();
 	// The publishing-server connections are the only SOAP connections with a
 	// session of their own.
-	csoap* server = dynamic_cast<csoap*>(dbc);
+	document_server* server = dynamic_cast<document_server*>(dbc);
 	return server ? server->get_session_id() : cstring();
 }
 
@@ -759,7 +759,7 @@ void ICoreServiceUtils::reset_global_buffers()
 	stXMLEntitiesInited = stXMLEntitiesLoaded = false;
 	stXMLIndexInited = false;
 	// The placeholder statements are fetched again from the pool.
-	ITagLinkServiceUtils::reset_statements();
+	services::reset_statements();
 }
 
 cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()

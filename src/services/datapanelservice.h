@@ -14,7 +14,6 @@
 #include "db/datapool.h"
 #include "services/documentservice.h"
 #include "services/frameutils.h"
-#include "services/pageitems.h"
 #include "services/pagequeries.h"
 #include "services/tmpmacro.h"
 #include "services/vomragroups.h"
@@ -25,7 +24,6 @@ class IDataPanelServiceUtils : public DataPanelPageServices,
 							   public DataPanelGroupServices,
 							   public DataPanelDocumentServices,
 							   public DataPanelMacroServices,
-							   public DataPanelPageitemServices,
 							   public DataPanelFrameServices {
 public:
 	// Loads the persistent globals of pool (the table is replaced).

@@ -7,7 +7,6 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/statement.h"
-#include "placeholders/taglinkservice.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/execscript.h"
@@ -15,6 +14,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/documentservice.h"
+#include "services/servicehooks.h"
 #include "settings/stringkeys.h"
 
 dbservice* dbservice::stService = nullptr;
@@ -145,7 +145,7 @@ void run_login_statement(database* dbc)
 		// own.
 		cstring call;
 		if (st->fCommand.size() <= 5 ||
-			!ITagLinkServiceUtils::replace_tags(cstring(st->fCommand.substr(5)), call, nullptr, 0, 0, UIDRef()))
+			!services::replace_tags(cstring(st->fCommand.substr(5)), call, nullptr, 0, 0, UIDRef()))
 			return;
 		std::unique_ptr<database::query> q(dbc->new_query());
 		if (q) {

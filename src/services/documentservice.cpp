@@ -5,7 +5,6 @@
 #include "document/cdocument.h"
 #include "db/statement.h"
 #include "document/iapplication.h"
-#include "placeholders/taglinkservice.h"
 #include "script/document/docopen.h"
 #include "script/document/docsave.h"
 #include "script/interpreter/execscript.h"
@@ -13,6 +12,7 @@
 #include "script/xml/xmlscript.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "services/servicehooks.h"
 #include "settings/args.h"
 #include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"
@@ -98,9 +98,9 @@ ErrorCode DataPanelDocumentServices::export_vezi(const UIDRef& docRef, const cst
 	if (!folder.empty() && !cfile(folder).exists())
 		cfile::make_path(folder);
 	// Placeholder texts go into the file in their safe form.
-	const bool safe = ITagLinkServiceUtils::set_safe_taggedtext(true);
+	const bool safe = services::set_safe_taggedtext(true);
 	const ErrorCode result = writer(*doc, path);
-	ITagLinkServiceUtils::set_safe_taggedtext(safe);
+	services::set_safe_taggedtext(safe);
 	return result;
 }
 

@@ -15,7 +15,7 @@
 #include "script/interpreter/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "sdk/calert.h"
-#include "server/csoap.h"
+#include "services/publication.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/docutils.h"

@@ -2,13 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/query.h"
-#include "products/productsservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "services/servicehooks.h"
 
 namespace docsvc {
 
@@ -149,51 +150,24 @@ ErrorCode call_last_value(const char* method, const cstring& arg, cstring& out)
 
 // A product list command: each row one product of the product service,
 // appended at the end (doubles allowed). The list on success; on any failure
-// it is released with its products and the answer is null.
+// the answer is null.
 template <class Bind>
 clist* product_rows(const char* method, int marks, Bind&& bind)
 {
-	using PS = IProductsServiceUtils;
-	clist* list = PS::create_productlist();
-	SInt32 l1 = 0, l2 = 0, l3 = 0, classId = 0, iconId = 0, forceDelete = 0, panelId = 0, docId = 0, gridId = 0,
-		   gridElementId = 0, pageItemId = 0;
-	cstring num, name, masterpage, grid, gridElement, sid;
+	std::vector<services::product_row> rows;
+	services::product_row r;
 	const ErrorCode code = run_command(
 		"getlist productlist", method, marks, true,
 		[&](database::query& q) {
 			bind(q);
-			q >> l1 >> l2 >> l3 >> classId >> iconId >> num >> name >> forceDelete >> panelId >> docId >>
-				masterpage >> grid >> gridElement >> gridId >> gridElementId >> pageItemId >> sid;
+			q >> r.l1 >> r.l2 >> r.l3 >> r.classId >> r.iconId >> r.num >> r.name >> r.forceDelete >> r.panelId >>
+				r.docId >> r.masterpage >> r.grid >> r.gridElement >> r.gridId >> r.gridElementId >> r.pageItemId >>
+				r.sid;
 		},
-		[&] {
-			void* p = PS::create_product(nullptr);
-			const auto number = [p](PS::value_selector sel, SInt32 v) {
-				PS::set_productvalue(p, sel, v, cstring(), nullptr, nullptr);
-			};
-			const auto text = [p](PS::value_selector sel, const cstring& v) {
-				PS::set_productvalue(p, sel, 0, v, nullptr, nullptr);
-			};
-			number(PS::id, l1);
-			number(PS::id2, l2);
-			number(PS::id3, l3);
-			number(PS::pageitemid, pageItemId);
-			number(PS::docid, docId);
-			text(PS::masterpage, masterpage);
-			text(PS::grid, grid);
-			text(PS::element, gridElement);
-			number(PS::gridid, gridId);
-			number(PS::elementid, gridElementId);
-			number(PS::classid, classId);
-			text(PS::row1, num);
-			text(PS::row2, name);
-			number(PS::substatement, panelId);
-			text(PS::stringid, sid);
-			number(PS::toDelete, forceDelete);
-			PS::insertinto_productlist(list, p, -1, true);
-		});
-	if (code == 0)
-		return list;
-	PS::release_productlist(list, true);
+		[&] { rows.push_back(r); });
+	const auto& make = services::get_hooks().product_list;
+	if (code == 0 && make)
+		return make(rows);
 	return nullptr;
 }
 

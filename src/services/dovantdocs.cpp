@@ -11,10 +11,10 @@
 #include "document/iapplication.h"
 #include "facades/cmdutils.h"
 #include "sdk/calert.h"
-#include "server/csoap.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "services/documentserver.h"
 #include "services/documentsservice.h"
 #include "settings/args.h"
 #include "settings/stringkeys.h"
@@ -118,15 +118,15 @@ public:
 // The first two steps of every document operation: the usable connection
 // with its settings refreshed from the preference flags; null when there is
 // none.
-csoap* prepared_connection()
+document_server* prepared_connection()
 {
-	csoap* c = dynamic_cast<csoap*>(usable_connection());
+	document_server* c = dynamic_cast<document_server*>(usable_connection());
 	if (!c)
 		return nullptr;
 	const CoreDocumentServices::dovant_settings s = CoreDocumentServices::refresh_dovant_settings();
 	c->localbackup = s.localbackup;
 	c->updateprogress = s.updateprogress;
-	c->checkout_mode = static_cast<csoap::dovant_checkout>(s.mode);
+	c->checkout_mode = static_cast<document_server::dovant_checkout>(s.mode);
 	return c;
 }
 
@@ -135,14 +135,14 @@ csoap* prepared_connection()
 
 int CoreDocumentServices::document_status(const cstring& documentId, const cstring& serverCallback)
 {
-	csoap* c = prepared_connection();
+	document_server* c = prepared_connection();
 	return c ? c->documentStatus(documentId, serverCallback) : -1;
 }
 
 ErrorCode CoreDocumentServices::checkout_document(const cstring& documentId, const cstring& masterDocID,
 	const cstring& serverCallback, cfile& file, bool doMetaDownload)
 {
-	csoap* c = prepared_connection();
+	document_server* c = prepared_connection();
 	if (!c)
 		return 400;
 	upload_progress_service progress(cstring(nullptr, kCoreServiceDovantDownloadingStringKey.c_str(),
@@ -169,7 +169,7 @@ ErrorCode CoreDocumentServices::checkout_document(const cstring& documentId, con
 
 ErrorCode CoreDocumentServices::download_metadata(const cstring& documentId, const cstring& serverCallback, cfile& fi)
 {
-	csoap* c = prepared_connection();
+	document_server* c = prepared_connection();
 	if (!c)
 		return 400;
 	return c->downloadMetaData(documentId, serverCallback, ICoreServiceUtils::cache_path(true), fi, false, order());
@@ -178,7 +178,7 @@ ErrorCode CoreDocumentServices::download_metadata(const cstring& documentId, con
 ErrorCode CoreDocumentServices::revert_document(const cstring& documentId, const cstring& serverCallback,
 	cfile& file)
 {
-	csoap* c = prepared_connection();
+	document_server* c = prepared_connection();
 	if (!c)
 		return 400;
 	upload_progress_service progress(cstring(nullptr, kCoreServiceDovantRevertingStringKey.c_str(),
@@ -209,7 +209,7 @@ ErrorCode CoreDocumentServices::upload_metadata(const cstring& documentId, const
 	}
 	if (!docRef.fDB)
 		return 201;
-	csoap* c = dynamic_cast<csoap*>(get_dovant_connection());
+	document_server* c = dynamic_cast<document_server*>(get_dovant_connection());
 	if (!c) {
 		if (openedHere)
 			IDataPanelServiceUtils::closefile(docRef, false, false, false);
@@ -236,7 +236,7 @@ ErrorCode CoreDocumentServices::upload_metadata(const cstring& documentId, const
 ErrorCode CoreDocumentServices::checkin_document(const cstring& documentId, const cstring& serverCallback,
 	cfile& file)
 {
-	csoap* c = prepared_connection();
+	document_server* c = prepared_connection();
 	if (!c)
 		return 400;
 	upload_progress_service progress(checkin_task_name(documentId, file.size()), 4);

@@ -1,7 +1,6 @@
 #include "services/frameinfohandler.h"
 
 #include <iterator>
-#include <memory>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -16,7 +15,6 @@
 #include "items/chierarchy.h"
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
-#include "placeholders/pscontext.h"
 #include "script/document/docframes.h"
 #include "script/document/docscript.h"
 #include "script/frame/framelayers.h"
@@ -26,6 +24,7 @@
 #include "script/xml/xmlscript.h"
 #include "services/coreservices.h"
 #include "services/frameinfostores.h"
+#include "services/servicehooks.h"
 #include "services/vomragroups.h"
 
 const cstring FrameInfoHandler::kFileName = "frameinfo.xml";
@@ -239,24 +238,9 @@ ErrorCode FrameInfoHandler::getFrameInfo(const UIDRef& docRef, const UIDRef& fra
 	// failed fetch leaves the caller's values.
 	if (!suppressServer) {
 		datapool pool = ICoreServiceUtils::get_datapool(false, true);
-		if (pool.defined() && newer_server(pool)) {
-			database* soap = pool.soap();
-			const bool savedMode = soap->error_mode;
-			int logState = 0;
-			soap->set_error_mode(false, logState);
-			cstring statement;
-			const long fetched =
-				placeholder::ps_get_placeholder_statement(soap, infos.placeholderId, statement, cstring());
-			soap->set_error_mode(savedMode, logState);
-			if (fetched == 0) {
-				const std::unique_ptr<placeholder::PSContext> context(
-					placeholder::PSContext::create_from_statement(statement));
-				infos.assortment = context->processAssortmentForFrame(frameRef);
-				infos.country = context->processCountryForFrame(frameRef);
-				infos.language = context->processLanguageForFrame(frameRef);
-				infos.well = context->processWellForFrame(frameRef);
-			}
-		}
+		const auto& context = services::get_hooks().frame_context;
+		if (pool.defined() && newer_server(pool) && context)
+			context(pool.soap(), infos.placeholderId, frameRef, infos);
 	}
 
 	PMReal l, t, r, b;

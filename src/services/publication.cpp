@@ -1,6 +1,7 @@
 #include "services/publication.h"
 
 #include <ctime>
+#include <string>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
@@ -8,9 +9,19 @@
 #include "base/typedlists.h"
 #include "db/database.h"
 #include "db/datapool.h"
-#include "server/csoap.h"
 #include "services/coreservices.h"
 #include "services/documentsservice.h"
+
+cstring publication_client(const cstring& client)
+{
+	std::string part(client.c_str());
+	if (part == "." || part == "..")
+		return cstring("_");
+	for (char& c : part)
+		if (c == '/' || c == '\\')
+			c = '_';
+	return cstring(part.c_str());
+}
 
 namespace publication {
 

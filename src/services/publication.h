@@ -11,7 +11,7 @@
 //
 // Layout below the cache folder: "publication/<client>/<md5 of the id>/"
 // holds "<id>.vezi" and ".meta"; the client is one path component there
-// (publication_client, server/csoap.h). A document file already at that place is
+// (publication_client). A document file already at that place is
 // kept under the name "<name>.<seconds since 1970>" before the check-out.
 //
 // Threads: main thread only.
@@ -24,6 +24,11 @@
 class StringList;
 class clist;
 class idtype;
+
+// The connection's client text as the one path component it is in the
+// publication folder below the cache: "/" and "\\" become "_" and a "." or
+// ".." is "_", so that a check-out stays inside the cache folder.
+cstring publication_client(const cstring& client);
 
 namespace publication {
 

@@ -6,7 +6,6 @@
 #include "base/corestate.h"
 #include "base/typedlists.h"
 #include "document/idatabase.h"
-#include "products/productrows.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/publications.h"
@@ -14,6 +13,7 @@
 #include "services/datapanelservice.h"
 #include "services/documentsservice.h"
 #include "services/publication.h"
+#include "services/servicehooks.h"
 
 using namespace script;
 
@@ -255,7 +255,9 @@ int64_t product_list_row(cinterpreter& ip, callargs& a, const char* what, Ask&& 
 	cstring id;
 	if (warn(resolve_id(a, id), what) != 0)
 		return 0;
-	return product::productlist_handle(ip, static_cast<product::list*>(ask(id)));
+	clist* list = ask(id);
+	const auto& handle = services::get_hooks().product_list_handle;
+	return handle ? handle(ip, list) : 0;
 }
 
 int64_t PS_get_document_product_selection(cinterpreter& ip, callargs& a)

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "layoutrules/areabuild.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/areahooks.h"
 #include "services/pagequeries.h"
 
 namespace repeating {
@@ -61,7 +61,8 @@ int32 area_build_chain_id(const UIDRef& frameRef)
 
 layout_map area_build_layout_frames(const UIDList& frames)
 {
-	return IFrameRulesServiceUtils::get_area_build_layout_frames(frames);
+	const auto chains = areabuild::get_hooks().get_chains;
+	return chains ? chains(frames) : layout_map();
 }
 
 bool takes_part(const UIDRef& frameRef)

@@ -14,8 +14,9 @@
 // program keeps no related-to id and no format, so only frames of area-build
 // chains take part.
 //
-// The area-build layouts of a frame are the chains of the layout rules
-// (IFrameRulesServiceUtils::get_area_build_layout_frames); the shrink step
+// The area-build layouts of a frame are the chains of the layout rules, as
+// they hand them down at start-up (script/runtime/areahooks.h; none before);
+// the shrink step
 // takes the layout lookup as a parameter so that the tests can give one.
 //
 // Failure: 1232 for an empty frame list, 1219 when enlarging meets a frame

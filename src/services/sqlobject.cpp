@@ -10,9 +10,9 @@
 #include "db/query.h"
 #include "db/statement.h"
 #include "items/placeholdertag.h"
-#include "placeholders/taglinkservice.h"
 #include "services/coreservices.h"
 #include "services/documentslist.h"
+#include "services/servicehooks.h"
 #include "xmldb/cxmltree.h"
 
 namespace {
@@ -460,7 +460,7 @@ bool SQLObject::prepare(const cstring& statement, cstring& result, bool onOpen, 
 {
 	cstring text(statement);
 	replace_ids(text, fID, sqlEscape);
-	if (!ITagLinkServiceUtils::replace_tags(text, result, nullptr, -1, -1, UIDRef::gNull))
+	if (!services::replace_tags(text, result, nullptr, -1, -1, UIDRef::gNull))
 		return false;
 	if (!IDocumentsServiceUtils::DocumentsListService::srv())
 		return true;

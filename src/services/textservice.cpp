@@ -8,7 +8,6 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
-#include "html/html2tagged.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/framehandles.h"
@@ -16,6 +15,7 @@
 #include "script/text/textmodel.h"
 #include "services/importfile.h"
 #include "sdk/calert.h"
+#include "services/servicehooks.h"
 #include "services/tmpmacro.h"
 #include "text/ctextmodel.h"
 
@@ -30,9 +30,8 @@ bool stWarnTextImage = true;
 
 int html_to_tagged(const cstring& html, cstring& tagged, int unescapeMode)
 {
-	HTML2TT::Options options;
-	options.fCSSUnescapeMode = unescapeMode;
-	return html::to_tagged(html, tagged, options);
+	const auto& convert = services::get_hooks().html_to_tagged;
+	return convert ? convert(html, tagged, unescapeMode) : -1;
 }
 
 ErrorCode import_image(const UIDRef& frame, const cstring& fullpath, int32 align, float size, const PMRect_& cell,

@@ -18,7 +18,9 @@
 # compile_commands.json names (stale objects of removed sources are not
 # read); one nm pass over all of them. Before the real tree the script checks
 # itself on a small tree of objects compiled here, with known upward
-# references that it must report, and no others.
+# references that it must report, and no others: among them an upward call
+# between each two neighbouring folders of the service band (service_band in
+# lib/layers.sh), so a band whose folders share a layer fails.
 set -uo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -141,7 +143,7 @@ W=$(mktemp -d)
 fixture=$W/build
 # folder/name: source. low_fn is the base function every layer may call;
 # shared_fn has a weak definition in base and another in html; html_fn is
-# weak and defined only in html.
+# weak and defined only in html. The folders of the service band follow.
 declare -A sources=(
 	[base/low]='int high_fn(); int kit_fn(); int shared_fn(); extern "C" int puts(const char*);
 		int low_fn() { return high_fn() + kit_fn() + shared_fn() + puts("x"); }'
@@ -155,6 +157,27 @@ declare -A sources=(
 	[pdfkit/kit]='int low_fn(); int kit_fn() { return low_fn(); }'
 	[spare/odd]='int odd_fn() { return 0; }'
 )
+# The service band: each folder calls its neighbours above (an upward call,
+# to be reported) and below (allowed).
+band_expected=
+for ((i = 0; i < ${#service_band[@]}; ++i)); do
+	f=${service_band[i]}
+	up=${service_band[i + 1]:-}
+	down=
+	((i > 0)) && down=${service_band[i - 1]}
+	src="int band_$f() { return 0"
+	decl=
+	if [[ -n $up ]]; then
+		decl+="int band_$up(); "
+		src+=" + band_$up()"
+		band_expected+="src/$f/band.cpp: band_$up() is defined only in $up"$'\n'
+	fi
+	if [[ -n $down ]]; then
+		decl+="int band_$down(); "
+		src+=" + band_$down()"
+	fi
+	sources[$f/band]="$decl$src; }"
+done
 mkdir -p "$fixture"
 {
 	echo "["
@@ -182,7 +205,8 @@ mkdir -p "$fixture"
 
 CHECK_LOG=$W/fixture.log
 upward_references "$fixture" >"$CHECK_LOG"
-cat >"$W/expected" <<'EOF'
+{
+	cat <<'EOF'
 src/base/low.cpp: high_fn() is defined only in html
 src/base/low.cpp: kit_fn() is defined only in pdfkit
 src/pdfkit/kit.cpp: low_fn() is defined only in base
@@ -190,6 +214,8 @@ src/spare: folder without a layer (add it to the table in tests/e2e/lib/layers.s
 src/xml (batch unity_xml_0): high_fn() is defined only in html
 src/xml/mid.cpp: html_fn() is defined only in html
 EOF
+	printf '%s' "$band_expected"
+} | LC_ALL=C sort >"$W/expected"
 check "the check reports exactly the upward references of the compiled tree" diff "$W/expected" "$CHECK_LOG"
 # A build without the compile database is no pass.
 mkdir -p "$W/empty"

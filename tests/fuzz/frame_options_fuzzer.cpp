@@ -13,7 +13,7 @@
 
 #include "items/cimg.h"
 #include "placeholders/frameload.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "products/pageitemlist.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

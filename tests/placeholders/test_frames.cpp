@@ -19,7 +19,7 @@
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
 #include "script/runtime/statement1.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "text/ctextmodel.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
 #include "services/coreservices.h"
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 #include "services/vomragroups.h"
 #include "text/ctextmodel.h"
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "../db/log_capture.h"
 #include "sqlite_source.h"
@@ -127,6 +128,8 @@ TEST(DatabaseLogin, ScriptsUserCheckProbesAndCredentialQuery)
 TEST(DatabaseLogin, FunctionFormLoginStatementHasItsTagsReplaced)
 {
 	testutil::Quiet quiet;
+	// The placeholders replace the tags, handed down at start-up.
+	const testutil::services_scope services;
 	sqlite_source src;
 	src.exec("create table iuser(ID integer, LoginName text);\n"
 			 "insert into iuser values(5, 'U');\n"

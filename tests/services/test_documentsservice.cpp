@@ -12,6 +12,7 @@
 
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../server/soap_fake_documents.h"
 #include "server/csoap.h"
 #include "services/connection.h"
@@ -212,6 +213,8 @@ const ds_row kServiceRows[] = {
 
 TEST(DocumentsService, AgainstTheFakeServer)
 {
+	// The product lists are the products layer's, handed down at start-up.
+	const testutil::services_scope services;
 	MainLog log;
 	for (const ds_row& r : kServiceRows) {
 		SCOPED_TRACE(r.name);

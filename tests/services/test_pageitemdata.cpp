@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "items/frametags.h"
+#include "placeholders/pageitems.h"
 #include "script/frame/frameref.h"
 #include "services/coreservices.h"
 #include "layoutrules/areabuild.h"
@@ -226,7 +227,7 @@ TEST(PageItems, InsertForARecord)
 	{
 		pageitem_data data;
 		data.pageNum = 1;
-		EXPECT_EQ(400, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
+		EXPECT_EQ(400, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
 	}
 	XmlFolder folder;
 	cpage* page1 = t.d->get_page(0);
@@ -234,13 +235,13 @@ TEST(PageItems, InsertForARecord)
 	pageitem_data data;
 	data.pageNum = 1;
 	data.inserted = &inserted;
-	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
+	ASSERT_EQ(0, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
 	ASSERT_EQ(1, inserted.Length());
 	ASSERT_EQ(1, page1->count_children());
 	EXPECT_EQ("40 60 140 110", show(page1->get_nth(0)->get_bbox(chierarchy::kOuterPath, nullptr)));
 
 	pageitem_data none;
-	EXPECT_EQ(1219, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, none));
+	EXPECT_EQ(1219, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 12, none));
 
 	// 0.5 pt left of the page is accepted, 1.5 pt refused.
 	struct Row {
@@ -253,7 +254,7 @@ TEST(PageItems, InsertForARecord)
 		d.pageNum = 1;
 		d.pageSizeCheck = true;
 		d.init(PMRect_(row.x, 300, row.x, 300));
-		EXPECT_EQ(row.result, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << row.x;
+		EXPECT_EQ(row.result, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << row.x;
 		EXPECT_EQ(row.frames, page1->count_children()) << row.x;
 	}
 	EXPECT_EQ("-0.5 300 99.5 350", show(page1->get_nth(1)->get_bbox(chierarchy::kOuterPath, nullptr)));
@@ -265,11 +266,11 @@ TEST(PageItems, InsertForARecord)
 	reuse.pageNum = 1;
 	reuse.checker = 1;
 	reuse.type = pageitem_data::row;  // a row's frame follows the items placed
-	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 3, 12, reuse));
+	EXPECT_EQ(0, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 3, 12, reuse));
 	EXPECT_EQ(2, page1->count_children());
 	EXPECT_EQ("40 60 140 110", show(reuse.getframe()));
 	// Another record gets a new frame.
-	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
+	EXPECT_EQ(0, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
 	EXPECT_EQ(3, page1->count_children());
 
 	// Scaling and rotating the new frames: one alert each per run, the frames
@@ -291,7 +292,7 @@ TEST(PageItems, InsertForARecord)
 			d.post = 2;
 			d.link_classes = { 4, 5 };
 			d.promises = { "logo" };
-			ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << i;
+			ASSERT_EQ(0, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << i;
 			EXPECT_EQ(show(PMRect_(200, 400 + 60 * i, 300, 450 + 60 * i)), show(d.getframe())) << i;
 		}
 		testing::internal::GetCapturedStdout();
@@ -380,8 +381,8 @@ TEST(PageItems, AreaBuilding)
 		data.parent = layoutRef;
 		data.init_area(layoutRef);
 		for (int i = 0; i < 6; ++i)
-			ASSERT_EQ(IDataPanelServiceUtils::insert_pageitem(layoutRef, idtype(i + 1), 0, 12, data), 0) << c.what << i;
-		EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(layoutRef, idtype(7), 0, 12, data), c.seventh) << c.what;
+			ASSERT_EQ(DataPanelPageitemServices::insert_pageitem(layoutRef, idtype(i + 1), 0, 12, data), 0) << c.what << i;
+		EXPECT_EQ(DataPanelPageitemServices::insert_pageitem(layoutRef, idtype(7), 0, 12, data), c.seventh) << c.what;
 		data.fAreaData.doAlignments();
 		std::string got;
 		for (int32 i = layouts; i < page->count_children(); ++i)
@@ -403,7 +404,7 @@ TEST(PageItems, AreaBuilding)
 	UIDList inserted(&t.d->fDB);
 	data.inserted = &inserted;
 	MainLog log;
-	EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(data.parent, idtype(1, 2, 3, "s"), 0, 12, data), 1113);
+	EXPECT_EQ(DataPanelPageitemServices::insert_pageitem(data.parent, idtype(1, 2, 3, "s"), 0, 12, data), 1113);
 	EXPECT_EQ(page->count_children(), 1);
 	EXPECT_TRUE(inserted.IsEmpty());
 	EXPECT_EQ(show(data.get_frame_needed()), "0 0 100 50");
@@ -428,7 +429,7 @@ TEST(PageItems, SortsLinksAndKeepsPromises)
 	data.post = 2;
 	data.add_promise("logo");
 	data.add_promise("price");
-	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 15, data));
+	ASSERT_EQ(0, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 15, data));
 	ASSERT_EQ(3, inserted.Length());
 	const char* const labels[] = { "price", "", "logo" };
 	for (int32 i = 0; i < 3; ++i)
@@ -457,6 +458,6 @@ TEST(PageItems, SortsLinksAndKeepsPromises)
 	plain.pageNum = 1;
 	plain.post = 2;
 	plain.init(PMRect_(40, 200, 40, 200));
-	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 15, plain));
+	ASSERT_EQ(0, DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, record, 0, 15, plain));
 	EXPECT_EQ(std::string::npos, log.take().find("Suppress loading"));
 }

@@ -14,13 +14,28 @@ declare -A rank=(
 	[styles]=5 [text]=5 [items]=5 [tables]=5 [document]=5
 	[facades]=6
 	[script]=7
-	[services]=8 [server]=8 [placeholders]=8 [tablemodule]=8 [layoutrules]=8
-	[products]=8 [notes]=8 [messages]=8 [import]=8 [html]=8
-	[batch]=9
-	[driver]=10
+	[services]=8
+	[messages]=9
+	[server]=10
+	[html]=11
+	[import]=12
+	[layoutrules]=13
+	[placeholders]=14
+	[tablemodule]=15
+	[products]=16
+	[notes]=17
+	[batch]=18
+	[driver]=19
 )
 kit=pdfkit
 kit_from=5  # the lowest layer that may use the kit
+
+# The service folders, lowest first, each a layer of its own: the core
+# services, then the folders that use them. The lower ones get what they need
+# of the higher ones handed down at start-up (driver/startup.cpp), so no two
+# of them call each other. link_layers.sh plants an upward call between each
+# neighbouring pair and must see every one.
+service_band=(services messages server html import layoutrules placeholders tablemodule products notes)
 
 # The order inside src/script, lowest first, checked the same way on the
 # includes between its folders: the interpreter and its script host; the

@@ -1,4 +1,4 @@
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,7 +17,6 @@
 #include "layoutrules/layoutrules.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/placeholderrows.h"
-#include "products/productsservice.h"
 #include "script/interpreter/execscript.h"
 #include "placeholders/taglinkservice.h"
 #include "sdk/calert.h"
@@ -26,6 +25,8 @@
 #include "services/tmpmacro.h"
 
 namespace {
+
+ErrorCode (*stTracePoint)(const UIDRef& frame, const cstring& step) = nullptr;
 
 PMRect_ box_of(chierarchy* item) { return item->get_bbox(chierarchy::kStrokePath, nullptr); }
 
@@ -212,6 +213,11 @@ ErrorCode transform(const UIDList& made, const pageitem_data& data)
 
 }  // namespace
 
+void DataPanelPageitemServices::set_trace_point(ErrorCode (*trace)(const UIDRef& frame, const cstring& step))
+{
+	stTracePoint = trace;
+}
+
 ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid,
 	int32 pageitemid, pageitem_data& data)
 {
@@ -330,7 +336,8 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 		itemlist::move_items_to(made, at.x, at.y, -1);
 		if (pageitem_data::AreaData::StripData* strip = data.fAreaData.getCurrentStrip())
 			strip->insert(id, pageitemid, made);
-		IProductsServiceUtils::preview_spread(made.GetRef(0), cstring("insert_pageitem_MovedToLayoutArea"));
+		if (stTracePoint)
+			stTracePoint(made.GetRef(0), cstring("insert_pageitem_MovedToLayoutArea"));
 	}
 	if (data.inserted)
 		data.inserted->Append(made);

@@ -3,8 +3,7 @@
 // opened as a temporary macro document) placed on a page for one data
 // record, with a page-bounds check before and after the placement, reuse of
 // a frame that already shows the record, and the record written into the
-// placeholder tags of the new frames. IDataPanelServiceUtils
-// (services/datapanelservice.h) inherits these members.
+// placeholder tags of the new frames.
 //
 // pageitem_data carries the options of a series of insertions (the caller
 // keeps it across the series): the point of each item comes from its
@@ -212,4 +211,8 @@ public:
 	// a reusable frame (0 or less: none).
 	static ErrorCode insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid, int32 pageitemid,
 		pageitem_data& data);
+	// The trace point a series reports after moving an item into its layout
+	// area (the product builder's preview step), handed down at start-up;
+	// none before.
+	static void set_trace_point(ErrorCode (*trace)(const UIDRef& frame, const cstring& step));
 };

@@ -1,7 +1,7 @@
 // The insertion record's option text, position series and promises (see
 // pageitem_data in pageitems.h).
 
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 #include <initializer_list>
 

@@ -4,7 +4,7 @@
 // bounding box of a frame list (page-relative) and every move places the
 // left-top of such a box on a point of its page.
 
-#include "services/pageitems.h"
+#include "placeholders/pageitems.h"
 
 #include <cmath>
 
