@@ -100,6 +100,27 @@ TEST(ScriptSpace, Handles)
 	EXPECT_EQ(stale, 0);
 }
 
+TEST(ScriptSpace, HandleComingRoundAgainIsCounted)
+{
+	// A handle names a new entry again only after its slot's generation
+	// came round, which the wrap count shows.
+	scriptspace sp;
+	const int64_t first = sp.alloc(8);
+	sp.release(first);
+	const uint64_t before = sp.generation_wraps();
+	int64_t h = 0;
+	long turns = 0;
+	for (; turns < 4000000; ++turns) {
+		h = sp.alloc(8);
+		if (sp.generation_wraps() != before)
+			break;
+		ASSERT_NE(h, first) << turns;  // no handle comes round without a wrap
+		sp.release(h);
+	}
+	EXPECT_NE(sp.generation_wraps(), before);
+	EXPECT_GT(turns, 1000000);
+}
+
 TEST(ScriptSpace, TrackedObjects)
 {
 	stFreed = 0;

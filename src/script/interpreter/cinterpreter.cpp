@@ -113,10 +113,10 @@ float callargs::number(int i, float def) const
 
 std::string callargs::str(int i, const char* def) const
 {
-	std::string s;
-	if (!text(i, s) || s.empty())
+	std::string_view s;
+	if (!text_view(i, s) || s.empty())
 		return def ? def : "";
-	return s;
+	return std::string(s);
 }
 
 bool callargs::put_slot(int i, int64_t asInt, float asFloat, bool isFloat) const
@@ -153,7 +153,15 @@ void* callargs::typed_object(int i, const std::string& typeID) const
 
 bool callargs::text(int i, std::string& out) const
 {
-	out.clear();
+	std::string_view v;
+	const bool found = text_view(i, v);
+	out.assign(v);
+	return found;
+}
+
+bool callargs::text_view(int i, std::string_view& out) const
+{
+	out = std::string_view();
 	const int64_t v = value(i);
 	if (v == 0 || i < 0 || i >= count())
 		return false;
@@ -168,7 +176,7 @@ bool callargs::text(int i, std::string& out) const
 	case int_:
 	case char_:
 	case string_:
-		return fIp.space().read_text(v, out);
+		return fIp.space().text_view(v, out);
 	default:
 		return false;
 	}

@@ -100,6 +100,9 @@ public:
 	// The text of argument i (a character buffer or a String object); false
 	// for 0, a float, or a value that names no text.
 	bool text(int i, std::string& out) const;
+	// The same text in place, without a copy: valid until the script's
+	// memory or that String changes (read it before writing anything).
+	bool text_view(int i, std::string_view& out) const;
 	// The text of argument i; def when it is missing, no text or empty.
 	std::string str(int i, const char* def = "") const;
 	// The tracked object of that kind argument i names; null ("missing") for
@@ -540,8 +543,10 @@ private:
 		// (a live memory entry keeps its bytes where they are).
 		std::vector<int64_t> storage;
 		std::vector<unsigned char*> bytes;
+		uint64_t wraps = 0;  // the space's generation wraps when they were found
 		int64_t callee = 0;  // a call's function value at the latest evaluation, and its row
 		size_t calleeRow = 0;
+		std::string calleeName;
 		size_t end = 0;
 		bool usable = false;
 	};

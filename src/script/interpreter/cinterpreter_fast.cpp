@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -288,6 +289,8 @@ bool cinterpreter::compile_fast(fast_expr& out)
 	out.end = fPos;
 	fPos = start;
 	out.usable = ok && !out.ops.empty();
+	if (out.usable && out.ops.back().code == kCall)
+		out.calleeName = fNames[out.names[out.ops.back().slot]].name;
 	out.storage.assign(out.names.size(), 0);
 	out.bytes.assign(out.names.size(), nullptr);
 	return out.usable;
@@ -310,19 +313,38 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		return false;
 	// Every name what the program needs now, before anything runs: a plain
 	// int variable, a variable (any type but a host global), a built-in.
+	// The bytes of a storage found at an earlier evaluation are still its
+	// bytes unless a handle may have come round since.
+	if (f.wraps != fSpace->generation_wraps()) {
+		std::fill(f.storage.begin(), f.storage.end(), 0);
+		f.wraps = fSpace->generation_wraps();
+	}
 	unsigned char* vars[kMaxNames];
-	int syms[kMaxNames];
+	bool byteVar[kMaxNames];
+	uint8_t argTypes[kMaxNames];
 	size_t row = 0;
 	for (size_t i = 0; i < f.names.size(); ++i) {
 		const int s = lookup_symbol(sp, f.names[i]);
 		if (s == -1)
 			return false;
 		const symbol& sy = sym(s);
-		syms[i] = s;
 		if (f.kinds[i] != kIntName) {
 			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
 				return false;
-			if (f.kinds[i] == kCallName) {
+			if (f.kinds[i] == kAnyName) {
+				// A call's argument read as the general evaluation reads a
+				// variable: a char alone as its byte, anything else as 8.
+				byteVar[i] = sy.size == 1 && sy.ind == 0;
+				argTypes[i] = sy.type;
+				if (sy.storage != f.storage[i]) {
+					unsigned char* p = fSpace->resolve(sy.storage, byteVar[i] ? 1 : 8);
+					if (!p)
+						return false;  // the general evaluation reports it
+					f.storage[i] = sy.storage;
+					f.bytes[i] = p;
+				}
+				vars[i] = f.bytes[i];
+			} else {
 				// The function value of the name (its slot can be assigned):
 				// the built-in it names, known when the value is the one met
 				// last time.
@@ -440,9 +462,8 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			types->push_back(int_);
 			break;
 		case kArgVar: {
-			const symbol& sy = sym(syms[op.slot]);
-			values->push_back(sy.size == 1 && sy.ind == 0 ? loadbyte(sy.storage) : load8(sy.storage));
-			types->push_back(sy.type);
+			values->push_back(byteVar[op.slot] ? static_cast<signed char>(*vars[op.slot]) : load(op.slot));
+			types->push_back(argTypes[op.slot]);
 			break;
 		}
 		case kArgText: {
@@ -460,15 +481,16 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			if (!fCheckOnly) {
 				const uint8_t savedOverride = fReturnOverride;
 				fReturnOverride = 255;
-				const std::string name = fNames[f.names[op.slot]].name;
-				callargs a(*this, *values, *types, name);
+				// (no code a built-in can reach adds programs: f stays)
+				callargs a(*this, *values, *types, f.calleeName);
 				const INTRINSIC& r = fRows[row];
 				frtn = static_cast<int>(values->size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
 				fReturnOverride = savedOverride;
 			} else {
 				frtn = 0;
 			}
-			release_to(fSyms.size(), owned);
+			if (fOwned.size() > owned)
+				release_to(fSyms.size(), owned);
 			stack[n++] = frtn;
 			break;
 		}

@@ -46,8 +46,10 @@ int64_t scriptspace::make(entry*& e)
 	}
 	e = &fEntries[slot];
 	e->gen = static_cast<uint16_t>((e->gen + 1) & kGenMask);
-	if (e->gen == 0)
+	if (e->gen == 0) {
 		e->gen = 1;
+		++fWraps;
+	}
 	e->owner = fOwner;
 	++fLive;
 	return make_handle(slot, e->gen);
@@ -350,16 +352,26 @@ int64_t scriptspace::room(int64_t handle)
 
 bool scriptspace::read_text(int64_t handle, std::string& out)
 {
-	out.clear();
-	const int64_t n = room(handle);
-	if (n < 0)
+	std::string_view v;
+	const bool found = text_view(handle, v);
+	out.assign(v);
+	return found;
+}
+
+bool scriptspace::text_view(int64_t handle, std::string_view& out)
+{
+	out = std::string_view();
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	size_t size = 0;
+	const unsigned char* p = e ? data_of(*e, size) : nullptr;
+	if (!p || off > size)
 		return false;
-	if (n == 0)
-		return true;
-	const unsigned char* p = resolve(handle, 0);
-	const void* z = memchr(p, 0, static_cast<size_t>(n));
-	out.assign(reinterpret_cast<const char*>(p), z ? static_cast<size_t>(static_cast<const unsigned char*>(z) - p)
-	                                                : static_cast<size_t>(n));
+	const size_t n = size - off;
+	p += off;
+	const void* z = n ? memchr(p, 0, n) : nullptr;
+	out = std::string_view(reinterpret_cast<const char*>(p),
+		z ? static_cast<size_t>(static_cast<const unsigned char*>(z) - p) : n);
 	return true;
 }
 
