@@ -100,25 +100,35 @@ TEST(ScriptSpace, Handles)
 	EXPECT_EQ(stale, 0);
 }
 
-TEST(ScriptSpace, HandleComingRoundAgainIsCounted)
+TEST(ScriptSpace, EndedEntriesAndFixedBytes)
 {
-	// A handle names a new entry again only after its slot's generation
-	// came round, which the wrap count shows.
+	// Every ended entry counts, also one ended with its owner; making or
+	// reading entries does not.
 	scriptspace sp;
-	const int64_t first = sp.alloc(8);
-	sp.release(first);
-	const uint64_t before = sp.generation_wraps();
-	int64_t h = 0;
-	long turns = 0;
-	for (; turns < 4000000; ++turns) {
-		h = sp.alloc(8);
-		if (sp.generation_wraps() != before)
-			break;
-		ASSERT_NE(h, first) << turns;  // no handle comes round without a wrap
-		sp.release(h);
-	}
-	EXPECT_NE(sp.generation_wraps(), before);
-	EXPECT_GT(turns, 1000000);
+	const int64_t a = sp.alloc(8);
+	const uint64_t n = sp.ended();
+	std::string text = "abc";
+	const int64_t v = sp.view(&text);
+	std::string t;
+	EXPECT_TRUE(sp.read_text(v, t));
+	EXPECT_EQ(sp.ended(), n);
+	// Only a memory entry's bytes stay where they are.
+	EXPECT_EQ(sp.fixed_bytes(a, 8), sp.resolve(a, 8));
+	EXPECT_EQ(sp.fixed_bytes(a + 1, 8), nullptr);
+	EXPECT_NE(sp.resolve(v, 4), nullptr);
+	EXPECT_EQ(sp.fixed_bytes(v, 4), nullptr);
+	sp.release(a);
+	EXPECT_EQ(sp.ended(), n + 1);
+	EXPECT_EQ(sp.fixed_bytes(a, 8), nullptr);
+	sp.release(a);  // nothing left to end
+	EXPECT_EQ(sp.ended(), n + 1);
+	const uint32_t owner = sp.new_owner();
+	const uint32_t saved = sp.set_owner(owner);
+	sp.alloc(1);
+	sp.alloc(1);
+	sp.set_owner(saved);
+	sp.end_owner(owner);
+	EXPECT_EQ(sp.ended(), n + 3);
 }
 
 TEST(ScriptSpace, TrackedObjects)

@@ -568,6 +568,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	++fSymbolChanges;
 	clear_index();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
@@ -618,6 +619,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	++fSymbolChanges;
 	clear_index();
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
@@ -646,28 +648,8 @@ void cinterpreter::load(const std::string& source)
 
 // ---------------------------------------------------------------- tokens
 
-unsigned char cinterpreter::nexttoken()
+void cinterpreter::missing(unsigned char t)
 {
-	const unsigned char t = peek();
-	if (fPos < fTok.size())
-		++fPos;
-	return t;
-}
-
-bool cinterpreter::iftoken(unsigned char t)
-{
-	if (peek() != t)
-		return false;
-	++fPos;
-	return true;
-}
-
-void cinterpreter::needtoken(unsigned char t)
-{
-	if (peek() == t) {
-		++fPos;
-		return;
-	}
 	std::string b(1, static_cast<char>(t));
 	if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
 		b += std::string(1, '\0');
@@ -810,6 +792,7 @@ int cinterpreter::outside_symbol(std::string_view name)
 	}
 	s.name = std::string(name);
 	fOutside.push_back(std::move(s));
+	++fSymbolChanges;
 	const int idx = -static_cast<int>(fOutside.size()) - 1;
 	fOutsideIndex.emplace(std::string(name), idx);
 	return idx;
@@ -840,6 +823,7 @@ int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size,
 	fUsed += kSymbolCost + storage;
 	s.nameId = name_id(name);
 	fSyms.push_back(std::move(s));
+	++fSymbolChanges;
 	const int index = static_cast<int>(fSyms.size() - 1);
 	name_info& n = fNames[fSyms.back().nameId];
 	n.syms.push_back(index);
@@ -861,7 +845,7 @@ int64_t cinterpreter::allocate(size_t size)
 	return h;
 }
 
-void cinterpreter::release_to(size_t symbols, size_t owned)
+void cinterpreter::release_rest(size_t symbols, size_t owned)
 {
 	while (fSyms.size() > symbols) {
 		const symbol& s = fSyms.back();
@@ -870,6 +854,7 @@ void cinterpreter::release_to(size_t symbols, size_t owned)
 		if (s.nameId < fNames.size() && !fNames[s.nameId].syms.empty())
 			fNames[s.nameId].syms.pop_back();
 		fSyms.pop_back();
+		++fSymbolChanges;
 	}
 	while (fOwned.size() > owned) {
 		fUsed -= fSpace->size_of(fOwned.back());
@@ -995,6 +980,7 @@ int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8
 		return 0;
 	memcpy(fSpace->resolve(s.storage, 8), &value, 8);
 	fOutside.push_back(std::move(s));
+	++fSymbolChanges;
 	fOutsideIndex.emplace(name, -static_cast<int>(fOutside.size()) - 1);
 	return fOutside.back().storage;
 }
@@ -1023,6 +1009,7 @@ void cinterpreter::declarations()
 		stOuterGlobals.enter(*this);
 	// Rows enter on first use (outside_symbol).
 	fEndGlobals = fSyms.size();
+	++fSymbolChanges;
 	fPos = 0;
 	for (;;) {
 		const unsigned char t = nexttoken();
@@ -1036,6 +1023,7 @@ void cinterpreter::declarations()
 			const int s = addsymbol(0, name, 0, 0, int_);
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
 			skippair('(', ')');
 			skippair('{', '}');
 		} else if (t == tok::kInclude) {
@@ -1076,6 +1064,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
 			skippair('(', ')');
 			skippair('{', '}');
 			return;
@@ -1084,8 +1073,10 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 		const uint8_t size = typeTok == tok::kChar && ind == 0 && !array ? 1 : 8;
 		const int s = addsymbol(scope, name, typeTok == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind + (array ? 1 : 0)),
 			tokentype(typeTok, ind));
-		if (global)
+		if (global) {
 			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
+		}
 		symbol* sym = &fSyms[static_cast<size_t>(s)];
 		bool sized = false;
 		if (iftoken('[')) {
@@ -1193,12 +1184,6 @@ void cinterpreter::compound_statement(size_t sp)
 	release_to(syms, owned);
 	fPos = open;
 	skippair('{', '}');
-}
-
-void cinterpreter::count_step()
-{
-	if (max_steps > 0 && ++fSteps > max_steps)
-		error(MEMERR, "step budget");
 }
 
 void cinterpreter::statement(size_t sp)

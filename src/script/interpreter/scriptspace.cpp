@@ -46,10 +46,8 @@ int64_t scriptspace::make(entry*& e)
 	}
 	e = &fEntries[slot];
 	e->gen = static_cast<uint16_t>((e->gen + 1) & kGenMask);
-	if (e->gen == 0) {
+	if (e->gen == 0)
 		e->gen = 1;
-		++fWraps;
-	}
 	e->owner = fOwner;
 	++fLive;
 	return make_handle(slot, e->gen);
@@ -140,6 +138,7 @@ void scriptspace::end(entry* e, bool freeObject)
 	e->deleter = nullptr;
 	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
 	--fLive;
+	++fEnded;
 	if (objectView)
 		release(objectView);  // a view of the object's text ends with it
 	if (inside) {
@@ -338,6 +337,13 @@ unsigned char* scriptspace::resolve(int64_t handle, size_t len, bool* outside)
 	if (!p || off > size || len > size - off)
 		return nullptr;
 	return p + off;
+}
+
+unsigned char* scriptspace::fixed_bytes(int64_t handle, size_t len)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	return e && e->k == kMemory ? resolve(handle, len) : nullptr;
 }
 
 int64_t scriptspace::room(int64_t handle)

@@ -123,11 +123,13 @@ public:
 	size_t size_of(int64_t handle);
 
 	size_t live() const { return fLive; }
-	// How often a slot's generation has come round: an old handle can name a
-	// new entry only after this has changed, so a handle's bytes found once
-	// stay its bytes while the handle still names a live entry and this
-	// count is the same.
-	uint64_t generation_wraps() const { return fWraps; }
+	// The entries ended so far: while the count is the same, every entry
+	// found earlier still lives, and the bytes of a memory entry (see
+	// fixed_bytes) are where they were.
+	uint64_t ended() const { return fEnded; }
+	// len bytes at the handle as resolve, but only in a memory entry (not a
+	// view, whose text may move): they stay where they are while it lives.
+	unsigned char* fixed_bytes(int64_t handle, size_t len);
 
 private:
 	struct entry {
@@ -152,7 +154,7 @@ private:
 	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
-	uint64_t fWraps = 0;
+	uint64_t fEnded = 0;
 	uint32_t fOwner = kProcess;
 	uint32_t fLastOwner = 0;
 };
