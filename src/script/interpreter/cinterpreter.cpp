@@ -1182,6 +1182,10 @@ void cinterpreter::compound_statement(size_t sp)
 		statements(fScope);
 	}
 	release_to(syms, owned);
+	if (!breaking && !returning) {
+		++fPos;  // every statement read: the '}' they stopped at is the block's
+		return;
+	}
 	fPos = open;
 	skippair('{', '}');
 }

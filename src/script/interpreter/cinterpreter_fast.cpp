@@ -73,11 +73,15 @@ bool is_assign(unsigned char t)
 
 // The integer operation of the general evaluation: false for a division by
 // zero.
-bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
+inline bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
 {
-	if (oper == tok::kAmp) {
-		r = a & b;
-		return true;
+	// The commonest operators first, as int_op does them.
+	switch (oper) {
+	case '+': r = static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); return true;
+	case '-': r = static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); return true;
+	case '<': r = a < b; return true;
+	case tok::kAmp: r = a & b; return true;
+	default: break;
 	}
 	bool divide = false;
 	if (!int_op(oper, a, b, r, divide))
