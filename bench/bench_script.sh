@@ -5,7 +5,8 @@
 #   sort     M pseudo-random integers appended to a list and sorted (M = 100,000),
 #            ten lists (the 64-bit integer list, indexed as python3's list)
 #   append   M appends of a two-character text to one string in a function,
-#            twenty strings
+#            a hundred strings (so that each side's loop time is well above
+#            its start-up, which is subtracted)
 # Each case runs R times (5 unless given) in each language; the median CPU
 # time (user + system: both run the loop on one thread, and CPU time is what
 # a shared machine disturbs least) of an empty script (start-up, and for
@@ -73,7 +74,7 @@ print(run())
 S
 cat >"$W/append.c" <<S
 int run () { String s; int k; int i; int n = 0;
-  for (k = 0; k < 20; k++) { s = string::alloc (); for (i = 0; i < $M; i++) { string::append (s, "ab"); }
+  for (k = 0; k < 100; k++) { s = string::alloc (); for (i = 0; i < $M; i++) { string::append (s, "ab"); }
     n += string::length (s); string::release (s); }
   return n; }
 int main () { printf ("%d\n", run ()); return 0; }
@@ -81,7 +82,7 @@ S
 cat >"$W/append.py" <<S
 def run():
     n = 0
-    for k in range(20):
+    for k in range(100):
         s = ""
         for i in range($M):
             s += "ab"

@@ -139,6 +139,17 @@ TEST(Interpreter, IntegerExpressionsEveryTurn)
 		{M("char c = 'x'; float f = 2.5; char* s = \"st\"; char b[8]; int i; for (i = 0; i < 3; i++) { "
 		   "sprintf (b, \"<%d>\", i * 2 + 1); printf (\"%d %c %.1f %s %s|\", i, c, f, s, b); printf (\"\"); }"),
 			"0 x 2.5 st <1>|1 x 2.5 st <3>|2 x 2.5 st <5>|"},
+		// The same statements over the locals of each call, of recursive
+		// calls at several depths, and of a String made and released every turn.
+		{"int f (int n) { int k; k = n * 2; printf (\"%d \", k + n); return k; } int main () { int t; int s = 0; "
+		 "for (t = 0; t < 3; t++) { s += f (t); } printf (\"%d\", s); return 0; }",
+			"0 3 6 6"},
+		{"int g (int n) { int v; v = n * 10; if (n > 0) g (n - 1); printf (\"%d \", v + n); return 0; } "
+		 "int main () { int t; for (t = 0; t < 2; t++) { g (2); } return 0; }",
+			"0 11 22 0 11 22 "},
+		{M("String s; char c = 'y'; int t; for (t = 0; t < 3; t++) { s = string::alloc (); string::append (s, \"a\"); "
+		   "string::append (s, \"%c%d\", c, t); string::append (s, s); printf (\"%s \", s); string::release (s); }"),
+			"ay0ay0 ay1ay1 ay2ay2 "},
 		// A block's local hides the outer variable of the same name.
 		{M("int k = 5; int t; for (t = 0; t < 2; t++) { { float k = 2.5; k = k + 1; printf (\"%.1f \", k); } k = k + 1; "
 		   "printf (\"%d \", k); }"),

@@ -100,6 +100,37 @@ TEST(ScriptSpace, Handles)
 	EXPECT_EQ(stale, 0);
 }
 
+TEST(ScriptSpace, EndedEntriesAndFixedBytes)
+{
+	// Every ended entry counts, also one ended with its owner; making or
+	// reading entries does not.
+	scriptspace sp;
+	const int64_t a = sp.alloc(8);
+	const uint64_t n = sp.ended();
+	std::string text = "abc";
+	const int64_t v = sp.view(&text);
+	std::string t;
+	EXPECT_TRUE(sp.read_text(v, t));
+	EXPECT_EQ(sp.ended(), n);
+	// Only a memory entry's bytes stay where they are.
+	EXPECT_EQ(sp.fixed_bytes(a, 8), sp.resolve(a, 8));
+	EXPECT_EQ(sp.fixed_bytes(a + 1, 8), nullptr);
+	EXPECT_NE(sp.resolve(v, 4), nullptr);
+	EXPECT_EQ(sp.fixed_bytes(v, 4), nullptr);
+	sp.release(a);
+	EXPECT_EQ(sp.ended(), n + 1);
+	EXPECT_EQ(sp.fixed_bytes(a, 8), nullptr);
+	sp.release(a);  // nothing left to end
+	EXPECT_EQ(sp.ended(), n + 1);
+	const uint32_t owner = sp.new_owner();
+	const uint32_t saved = sp.set_owner(owner);
+	sp.alloc(1);
+	sp.alloc(1);
+	sp.set_owner(saved);
+	sp.end_owner(owner);
+	EXPECT_EQ(sp.ended(), n + 3);
+}
+
 TEST(ScriptSpace, TrackedObjects)
 {
 	stFreed = 0;

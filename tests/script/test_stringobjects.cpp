@@ -106,6 +106,14 @@ TEST(StringObjects, Rows)
 		{"String a = string::alloc (\"%d-%s\", 7, \"x\"); char b[4]; string::set (b, \"toolong\"); string::append (a, \"!\"); "
 		 "printf (\"%s %s %d\", a, b, string::length (0));",
 			"7-x! too 0"},
+		// appending a String to itself, also through its own buffer
+		{"string::set (s, \"ab\"); string::append (s, s); string::append (s, string::get (s)); printf (\"%s\", s);",
+			"abababab"},
+		// without values the text is taken as it is; with them it is a format
+		{"char b[8]; string::set (s, \"a%%b\"); string::append (s, \"%%\"); string::append (s, 0); string::append (s, \"\"); "
+		 "string::set (b, \"cd\"); string::append (s, b); string::append (s, \"[%d+%s]\", 3, \"x\"); printf (\"%d %s\", "
+		 "string::length (s), s);",
+			"13 a%%b%%cd[3+x]"},
 		{"char* p; string::set (s, \"abc\"); p = string::get (s); printf (\"%d %s \", p == string::data (s), p); "
 		 "string::release (s); printf (\"%d\", string::length (s));",
 			"1 abc 0"},

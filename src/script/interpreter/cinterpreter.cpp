@@ -113,10 +113,10 @@ float callargs::number(int i, float def) const
 
 std::string callargs::str(int i, const char* def) const
 {
-	std::string s;
-	if (!text(i, s) || s.empty())
+	std::string_view s;
+	if (!text_view(i, s) || s.empty())
 		return def ? def : "";
-	return s;
+	return std::string(s);
 }
 
 bool callargs::put_slot(int i, int64_t asInt, float asFloat, bool isFloat) const
@@ -153,7 +153,15 @@ void* callargs::typed_object(int i, const std::string& typeID) const
 
 bool callargs::text(int i, std::string& out) const
 {
-	out.clear();
+	std::string_view v;
+	const bool found = text_view(i, v);
+	out.assign(v);
+	return found;
+}
+
+bool callargs::text_view(int i, std::string_view& out) const
+{
+	out = std::string_view();
 	const int64_t v = value(i);
 	if (v == 0 || i < 0 || i >= count())
 		return false;
@@ -168,7 +176,7 @@ bool callargs::text(int i, std::string& out) const
 	case int_:
 	case char_:
 	case string_:
-		return fIp.space().read_text(v, out);
+		return fIp.space().text_view(v, out);
 	default:
 		return false;
 	}
@@ -560,6 +568,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	++fSymbolChanges;
 	clear_index();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
@@ -610,6 +619,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	++fSymbolChanges;
 	clear_index();
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
@@ -638,28 +648,8 @@ void cinterpreter::load(const std::string& source)
 
 // ---------------------------------------------------------------- tokens
 
-unsigned char cinterpreter::nexttoken()
+void cinterpreter::missing(unsigned char t)
 {
-	const unsigned char t = peek();
-	if (fPos < fTok.size())
-		++fPos;
-	return t;
-}
-
-bool cinterpreter::iftoken(unsigned char t)
-{
-	if (peek() != t)
-		return false;
-	++fPos;
-	return true;
-}
-
-void cinterpreter::needtoken(unsigned char t)
-{
-	if (peek() == t) {
-		++fPos;
-		return;
-	}
 	std::string b(1, static_cast<char>(t));
 	if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
 		b += std::string(1, '\0');
@@ -802,6 +792,7 @@ int cinterpreter::outside_symbol(std::string_view name)
 	}
 	s.name = std::string(name);
 	fOutside.push_back(std::move(s));
+	++fSymbolChanges;
 	const int idx = -static_cast<int>(fOutside.size()) - 1;
 	fOutsideIndex.emplace(std::string(name), idx);
 	return idx;
@@ -832,6 +823,7 @@ int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size,
 	fUsed += kSymbolCost + storage;
 	s.nameId = name_id(name);
 	fSyms.push_back(std::move(s));
+	++fSymbolChanges;
 	const int index = static_cast<int>(fSyms.size() - 1);
 	name_info& n = fNames[fSyms.back().nameId];
 	n.syms.push_back(index);
@@ -853,7 +845,7 @@ int64_t cinterpreter::allocate(size_t size)
 	return h;
 }
 
-void cinterpreter::release_to(size_t symbols, size_t owned)
+void cinterpreter::release_rest(size_t symbols, size_t owned)
 {
 	while (fSyms.size() > symbols) {
 		const symbol& s = fSyms.back();
@@ -862,6 +854,7 @@ void cinterpreter::release_to(size_t symbols, size_t owned)
 		if (s.nameId < fNames.size() && !fNames[s.nameId].syms.empty())
 			fNames[s.nameId].syms.pop_back();
 		fSyms.pop_back();
+		++fSymbolChanges;
 	}
 	while (fOwned.size() > owned) {
 		fUsed -= fSpace->size_of(fOwned.back());
@@ -987,6 +980,7 @@ int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8
 		return 0;
 	memcpy(fSpace->resolve(s.storage, 8), &value, 8);
 	fOutside.push_back(std::move(s));
+	++fSymbolChanges;
 	fOutsideIndex.emplace(name, -static_cast<int>(fOutside.size()) - 1);
 	return fOutside.back().storage;
 }
@@ -1015,6 +1009,7 @@ void cinterpreter::declarations()
 		stOuterGlobals.enter(*this);
 	// Rows enter on first use (outside_symbol).
 	fEndGlobals = fSyms.size();
+	++fSymbolChanges;
 	fPos = 0;
 	for (;;) {
 		const unsigned char t = nexttoken();
@@ -1028,6 +1023,7 @@ void cinterpreter::declarations()
 			const int s = addsymbol(0, name, 0, 0, int_);
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
 			skippair('(', ')');
 			skippair('{', '}');
 		} else if (t == tok::kInclude) {
@@ -1068,6 +1064,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
 			skippair('(', ')');
 			skippair('{', '}');
 			return;
@@ -1076,8 +1073,10 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 		const uint8_t size = typeTok == tok::kChar && ind == 0 && !array ? 1 : 8;
 		const int s = addsymbol(scope, name, typeTok == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind + (array ? 1 : 0)),
 			tokentype(typeTok, ind));
-		if (global)
+		if (global) {
 			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
+		}
 		symbol* sym = &fSyms[static_cast<size_t>(s)];
 		bool sized = false;
 		if (iftoken('[')) {
@@ -1183,14 +1182,12 @@ void cinterpreter::compound_statement(size_t sp)
 		statements(fScope);
 	}
 	release_to(syms, owned);
+	if (!breaking && !returning) {
+		++fPos;  // every statement read: the '}' they stopped at is the block's
+		return;
+	}
 	fPos = open;
 	skippair('{', '}');
-}
-
-void cinterpreter::count_step()
-{
-	if (max_steps > 0 && ++fSteps > max_steps)
-		error(MEMERR, "step budget");
 }
 
 void cinterpreter::statement(size_t sp)

@@ -100,6 +100,9 @@ public:
 	// The text of argument i (a character buffer or a String object); false
 	// for 0, a float, or a value that names no text.
 	bool text(int i, std::string& out) const;
+	// The same text in place, without a copy: valid until the script's
+	// memory or that String changes (read it before writing anything).
+	bool text_view(int i, std::string_view& out) const;
 	// The text of argument i; def when it is missing, no text or empty.
 	std::string str(int i, const char* def = "") const;
 	// The tracked object of that kind argument i names; null ("missing") for
@@ -382,6 +385,7 @@ private:
 	unsigned char nexttoken();
 	bool iftoken(unsigned char t);
 	void needtoken(unsigned char t);
+	[[noreturn]] void missing(unsigned char t);
 	std::string take_text();
 	std::string_view take_view();  // valid until the buffer changes
 	// A declarator: its stars (added to *ind), then its name.
@@ -405,6 +409,7 @@ private:
 	int64_t allocate(size_t size);
 	int64_t literal(size_t pos, const std::string& text);
 	void release_to(size_t symbols, size_t owned);
+	void release_rest(size_t symbols, size_t owned);
 
 	// memory
 	int64_t load8(int64_t h);
@@ -427,6 +432,7 @@ private:
 
 	// expressions
 	int64_t expression(size_t sp);
+	int64_t general_expression(size_t sp);
 	void expression(size_t sp, env& e);
 	void assign(size_t sp, env& e);
 	void binary(int level, size_t sp, env& e);
@@ -540,18 +546,41 @@ private:
 		// (a live memory entry keeps its bytes where they are).
 		std::vector<int64_t> storage;
 		std::vector<unsigned char*> bytes;
+		uint64_t ended = 0;  // the space's ended entries when they were found
+		// The outcome of the latest check of the names (while neither the
+		// symbols, the scope nor the space's entries changed since, it holds):
+		// each name's bytes, whether an argument is read as a byte and its
+		// type, the callee's name slot (or kNoCallee) and its row.
+		static constexpr size_t kNames = 8;
+		static constexpr uint8_t kNoCallee = 255;
+		uint64_t checkedSymbols = 0;
+		uint64_t checkedEnded = 0;
+		size_t checkedScope = 0;
+		unsigned char* vars[kNames] = {};
+		bool byteVar[kNames] = {};
+		uint8_t argTypes[kNames] = {};
+		uint8_t calleeSlot = kNoCallee;
 		int64_t callee = 0;  // a call's function value at the latest evaluation, and its row
 		size_t calleeRow = 0;
+		std::string calleeName;
+		size_t args = 0;  // the arguments a call passes
 		size_t end = 0;
 		bool usable = false;
 	};
 	std::vector<fast_expr> fFast;
+	// Counts every change of the symbols or of what a name resolves to
+	// (symbols made or ended, outside symbols entered, the end of the
+	// globals moved).
+	uint64_t fSymbolChanges = 1;
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
 	struct fast_compiler;
 	// The value of the integer expression at fPos, fPos moved behind it;
 	// false (nothing evaluated, fPos unchanged) when it has no program.
 	bool fast_expression(size_t sp, int64_t& value);
 	bool compile_fast(fast_expr& out);
+	// Checks and finds the names of a program for the scope; false when one
+	// is not what the program needs.
+	bool check_fast_names(size_t sp, fast_expr& f);
 
 	// registration records, oldest first
 	struct allocrec {

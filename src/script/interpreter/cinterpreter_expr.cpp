@@ -13,11 +13,8 @@ namespace script {
 
 // ---------------------------------------------------------------- expressions
 
-int64_t cinterpreter::expression(size_t sp)
+int64_t cinterpreter::general_expression(size_t sp)
 {
-	int64_t v;
-	if (!skipping && fast_expression(sp, v))
-		return v;
 	env e;
 	expression(sp, e);
 	rvalue(e);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -22,6 +23,7 @@ namespace {
 enum : uint8_t {
 	kPushConst,
 	kPushVar,
+	kVarConst,  // oper: the binary operator of the variable and the constant
 	kBinary,  // oper: the operator token
 	kUnary,  // oper: '-', '!' or '~'
 	kPreStep,  // oper: kInc or kDec; pushes the new value
@@ -71,11 +73,15 @@ bool is_assign(unsigned char t)
 
 // The integer operation of the general evaluation: false for a division by
 // zero.
-bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
+inline bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
 {
-	if (oper == tok::kAmp) {
-		r = a & b;
-		return true;
+	// The commonest operators first, as int_op does them.
+	switch (oper) {
+	case '+': r = static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); return true;
+	case '-': r = static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); return true;
+	case '<': r = a < b; return true;
+	case tok::kAmp: r = a & b; return true;
+	default: break;
 	}
 	bool divide = false;
 	if (!int_op(oper, a, b, r, divide))
@@ -173,6 +179,20 @@ struct cinterpreter::fast_compiler {
 		}
 		return ip.peek() == ';' && emit(kCall, 0, fn);
 	}
+	// A variable and a constant with their operator become one step (the
+	// variable read first, as before).
+	void fuse()
+	{
+		const size_t n = out.ops.size();
+		if (n < 3 || out.ops[n - 3].code != kPushVar || out.ops[n - 2].code != kPushConst)
+			return;
+		fast_op f = out.ops[n - 1];
+		f.code = kVarConst;
+		f.slot = out.ops[n - 3].slot;
+		f.value = out.ops[n - 2].value;
+		out.ops.resize(n - 3);
+		out.ops.push_back(f);
+	}
 	// An operand may not be followed by a call or an index.
 	bool plain_after() { return ip.peek() != '(' && ip.peek() != '['; }
 
@@ -218,6 +238,7 @@ struct cinterpreter::fast_compiler {
 			--depth;
 			if (!emit(kBinary, t, 0, 0, ip.fPos))
 				return false;
+			fuse();
 		}
 	}
 	bool unary()
@@ -276,6 +297,7 @@ struct cinterpreter::fast_compiler {
 
 bool cinterpreter::compile_fast(fast_expr& out)
 {
+	static_assert(fast_expr::kNames == kMaxNames);
 	const size_t start = fPos;
 	fast_compiler c{*this, out};
 	bool ok = c.assign();
@@ -288,9 +310,81 @@ bool cinterpreter::compile_fast(fast_expr& out)
 	out.end = fPos;
 	fPos = start;
 	out.usable = ok && !out.ops.empty();
+	if (out.usable && out.ops.back().code == kCall)
+		out.calleeName = fNames[out.names[out.ops.back().slot]].name;
+	for (const fast_op& op : out.ops)
+		out.args += op.code == kArgInt || op.code == kArgVar || op.code == kArgText;
 	out.storage.assign(out.names.size(), 0);
 	out.bytes.assign(out.names.size(), nullptr);
 	return out.usable;
+}
+
+bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
+{
+	f.checkedSymbols = 0;
+	// The bytes of a storage found at an earlier check are still its bytes
+	// while no entry has ended since.
+	if (f.ended != fSpace->ended()) {
+		std::fill(f.storage.begin(), f.storage.end(), 0);
+		f.ended = fSpace->ended();
+	}
+	unsigned char** vars = f.vars;
+	bool* byteVar = f.byteVar;
+	uint8_t* argTypes = f.argTypes;
+	const size_t names = f.names.size();
+	for (size_t i = 0; i < names; ++i) {
+		const int s = lookup_symbol(sp, f.names[i]);
+		if (s == -1)
+			return false;
+		const symbol& sy = sym(s);
+		if (f.kinds[i] != kIntName) {
+			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
+				return false;
+			if (f.kinds[i] == kAnyName) {
+				// A call's argument read as the general evaluation reads a
+				// variable: a char alone as its byte, anything else as 8.
+				byteVar[i] = sy.size == 1 && sy.ind == 0;
+				argTypes[i] = sy.type;
+				if (sy.storage != f.storage[i]) {
+					unsigned char* p = fSpace->fixed_bytes(sy.storage, byteVar[i] ? 1 : 8);
+					if (!p)
+						return false;  // the general evaluation reads it
+					f.storage[i] = sy.storage;
+					f.bytes[i] = p;
+				}
+				vars[i] = f.bytes[i];
+			} else {
+				// The function value of the name (its slot can be assigned):
+				// the built-in it names.
+				int64_t fn = 0, def = 0;
+				unsigned char* p = fSpace->fixed_bytes(sy.storage, 8);
+				if (!p)
+					return false;
+				memcpy(&fn, p, 8);
+				if (!fSpace->object(fn, kFunctionObject, def) || def >= 0)
+					return false;
+				vars[i] = p;
+				f.calleeSlot = static_cast<uint8_t>(i);
+				f.callee = fn;
+				f.calleeRow = static_cast<size_t>(-def - 1);
+			}
+			continue;
+		}
+		if (sy.storage != f.storage[i]) {
+			if (sy.size != 8 || sy.ind != 0 || sy.type != int_ || fNames[f.names[i]].host)
+				return false;
+			unsigned char* p = fSpace->fixed_bytes(sy.storage, 8);
+			if (!p)
+				return false;
+			f.storage[i] = sy.storage;
+			f.bytes[i] = p;
+		}
+		vars[i] = f.bytes[i];
+	}
+	f.checkedSymbols = fSymbolChanges;
+	f.checkedEnded = fSpace->ended();
+	f.checkedScope = sp;
+	return true;
 }
 
 bool cinterpreter::fast_expression(size_t sp, int64_t& value)
@@ -309,60 +403,30 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 	if (!f.usable)
 		return false;
 	// Every name what the program needs now, before anything runs: a plain
-	// int variable, a variable (any type but a host global), a built-in.
-	unsigned char* vars[kMaxNames];
-	int syms[kMaxNames];
-	size_t row = 0;
-	for (size_t i = 0; i < f.names.size(); ++i) {
-		const int s = lookup_symbol(sp, f.names[i]);
-		if (s == -1)
-			return false;
-		const symbol& sy = sym(s);
-		syms[i] = s;
-		if (f.kinds[i] != kIntName) {
-			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
-				return false;
-			if (f.kinds[i] == kCallName) {
-				// The function value of the name (its slot can be assigned):
-				// the built-in it names, known when the value is the one met
-				// last time.
-				int64_t fn = 0, def = 0;
-				unsigned char* p = sy.storage == f.storage[i] ? f.bytes[i] : fSpace->resolve(sy.storage, 8);
-				if (!p)
-					return false;
-				memcpy(&fn, p, 8);
-				if (sy.storage == f.storage[i] && fn == f.callee) {
-					row = f.calleeRow;
-					continue;
-				}
-				if (!fSpace->object(fn, kFunctionObject, def) || def >= 0)
-					return false;
-				row = static_cast<size_t>(-def - 1);
-				f.storage[i] = sy.storage;
-				f.bytes[i] = p;
-				f.callee = fn;
-				f.calleeRow = row;
-			}
-			continue;
-		}
-		if (sy.storage == f.storage[i]) {
-			vars[i] = f.bytes[i];
-			continue;
-		}
-		if (sy.size != 8 || sy.ind != 0 || sy.type != int_ || fNames[f.names[i]].host)
-			return false;
-		vars[i] = fSpace->resolve(sy.storage, 8);
-		if (!vars[i])
-			return false;
-		f.storage[i] = sy.storage;
-		f.bytes[i] = vars[i];
+	// int variable, a variable (any type but a host global), a built-in;
+	// checked again when the symbols, the scope or the space's entries
+	// changed since the latest check, or the callee's slot holds another
+	// function.
+	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
+	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
+		int64_t fn;
+		memcpy(&fn, f.vars[f.calleeSlot], 8);
+		checked = fn == f.callee;
 	}
+	if (!checked && !check_fast_names(sp, f))
+		return false;
+	unsigned char* const* vars = f.vars;
+	const bool* byteVar = f.byteVar;
+	const uint8_t* argTypes = f.argTypes;
+	const size_t row = f.calleeRow;
 	// A call counts its step and holds its argument lists (those of its
 	// depth, as a call of the general evaluation) before its arguments run.
 	const bool isCall = f.ops.back().code == kCall;
 	std::optional<depth_guard> guard;
 	std::vector<int64_t>* values = nullptr;
 	std::vector<uint8_t>* types = nullptr;
+	int64_t* argValue = nullptr;
+	uint8_t* argType = nullptr;
 	if (isCall) {
 		guard.emplace(*this);
 		count_step();
@@ -370,8 +434,10 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			fArgLists.emplace_back();
 		values = &fArgLists[fArgDepth].values;
 		types = &fArgLists[fArgDepth].types;
-		values->clear();
-		types->clear();
+		values->resize(f.args);
+		types->resize(f.args);
+		argValue = values->data();
+		argType = types->data();
 		++fArgDepth;
 	}
 	struct depth_hold {
@@ -394,6 +460,14 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		switch (op.code) {
 		case kPushConst: stack[n++] = op.value; break;
 		case kPushVar: stack[n++] = load(op.slot); break;
+		case kVarConst: {
+			int64_t& a = stack[n++];
+			if (!int_binary(op.oper, load(op.slot), op.value, a)) {
+				fPos = op.pos;
+				error(DIVIDEERR);
+			}
+			break;
+		}
 		case kBinary: {
 			const int64_t b = stack[--n];
 			int64_t& a = stack[n - 1];
@@ -436,21 +510,20 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			break;
 		}
 		case kArgInt:
-			values->push_back(stack[--n]);
-			types->push_back(int_);
+			*argValue++ = stack[--n];
+			*argType++ = int_;
 			break;
 		case kArgVar: {
-			const symbol& sy = sym(syms[op.slot]);
-			values->push_back(sy.size == 1 && sy.ind == 0 ? loadbyte(sy.storage) : load8(sy.storage));
-			types->push_back(sy.type);
+			*argValue++ = byteVar[op.slot] ? static_cast<signed char>(*vars[op.slot]) : load(op.slot);
+			*argType++ = argTypes[op.slot];
 			break;
 		}
 		case kArgText: {
 			string_info& si = fStrings[static_cast<size_t>(op.value)];
 			if (!si.handle)
 				si.handle = literal(si.textStart, fTok.substr(si.textStart, si.textEnd - si.textStart));
-			values->push_back(si.handle);
-			types->push_back(char_);
+			*argValue++ = si.handle;
+			*argType++ = char_;
 			break;
 		}
 		case kCall: {
@@ -460,15 +533,16 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			if (!fCheckOnly) {
 				const uint8_t savedOverride = fReturnOverride;
 				fReturnOverride = 255;
-				const std::string name = fNames[f.names[op.slot]].name;
-				callargs a(*this, *values, *types, name);
+				// (no code a built-in can reach adds programs: f stays)
+				callargs a(*this, *values, *types, f.calleeName);
 				const INTRINSIC& r = fRows[row];
 				frtn = static_cast<int>(values->size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
 				fReturnOverride = savedOverride;
 			} else {
 				frtn = 0;
 			}
-			release_to(fSyms.size(), owned);
+			if (fOwned.size() > owned)
+				release_to(fSyms.size(), owned);
 			stack[n++] = frtn;
 			break;
 		}

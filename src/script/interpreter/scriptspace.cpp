@@ -138,6 +138,7 @@ void scriptspace::end(entry* e, bool freeObject)
 	e->deleter = nullptr;
 	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
 	--fLive;
+	++fEnded;
 	if (objectView)
 		release(objectView);  // a view of the object's text ends with it
 	if (inside) {
@@ -338,6 +339,13 @@ unsigned char* scriptspace::resolve(int64_t handle, size_t len, bool* outside)
 	return p + off;
 }
 
+unsigned char* scriptspace::fixed_bytes(int64_t handle, size_t len)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	return e && e->k == kMemory ? resolve(handle, len) : nullptr;
+}
+
 int64_t scriptspace::room(int64_t handle)
 {
 	uint32_t off = 0;
@@ -350,16 +358,26 @@ int64_t scriptspace::room(int64_t handle)
 
 bool scriptspace::read_text(int64_t handle, std::string& out)
 {
-	out.clear();
-	const int64_t n = room(handle);
-	if (n < 0)
+	std::string_view v;
+	const bool found = text_view(handle, v);
+	out.assign(v);
+	return found;
+}
+
+bool scriptspace::text_view(int64_t handle, std::string_view& out)
+{
+	out = std::string_view();
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	size_t size = 0;
+	const unsigned char* p = e ? data_of(*e, size) : nullptr;
+	if (!p || off > size)
 		return false;
-	if (n == 0)
-		return true;
-	const unsigned char* p = resolve(handle, 0);
-	const void* z = memchr(p, 0, static_cast<size_t>(n));
-	out.assign(reinterpret_cast<const char*>(p), z ? static_cast<size_t>(static_cast<const unsigned char*>(z) - p)
-	                                                : static_cast<size_t>(n));
+	const size_t n = size - off;
+	p += off;
+	const void* z = n ? memchr(p, 0, n) : nullptr;
+	out = std::string_view(reinterpret_cast<const char*>(p),
+		z ? static_cast<size_t>(static_cast<const unsigned char*>(z) - p) : n);
 	return true;
 }
 

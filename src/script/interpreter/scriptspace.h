@@ -30,6 +30,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace script {
@@ -113,12 +114,22 @@ public:
 	// The text at the handle up to its terminator or the entry's end; false
 	// for no live memory entry.
 	bool read_text(int64_t handle, std::string& out);
+	// The same text in place: valid until the entry's bytes (or the text a
+	// view shows) change or the entry ends.
+	bool text_view(int64_t handle, std::string_view& out);
 	// The payload of an object entry of that kind; false otherwise.
 	bool object(int64_t handle, int objectKind, int64_t& payload);
 	// The exact size of the entry the handle names; 0 for none.
 	size_t size_of(int64_t handle);
 
 	size_t live() const { return fLive; }
+	// The entries ended so far: while the count is the same, every entry
+	// found earlier still lives, and the bytes of a memory entry (see
+	// fixed_bytes) are where they were.
+	uint64_t ended() const { return fEnded; }
+	// len bytes at the handle as resolve, but only in a memory entry (not a
+	// view, whose text may move): they stay where they are while it lives.
+	unsigned char* fixed_bytes(int64_t handle, size_t len);
 
 private:
 	struct entry {
@@ -143,6 +154,7 @@ private:
 	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
+	uint64_t fEnded = 0;
 	uint32_t fOwner = kProcess;
 	uint32_t fLastOwner = 0;
 };

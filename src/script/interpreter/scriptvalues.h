@@ -102,6 +102,49 @@ inline unsigned char cinterpreter::peek()
 	return fPos < fTok.size() ? static_cast<unsigned char>(fTok[fPos]) : tok::kEnd;
 }
 
+inline unsigned char cinterpreter::nexttoken()
+{
+	const unsigned char t = peek();
+	if (fPos < fTok.size())
+		++fPos;
+	return t;
+}
+
+inline bool cinterpreter::iftoken(unsigned char t)
+{
+	if (peek() != t)
+		return false;
+	++fPos;
+	return true;
+}
+
+inline void cinterpreter::needtoken(unsigned char t)
+{
+	if (peek() != t)
+		missing(t);
+	++fPos;
+}
+
+inline void cinterpreter::count_step()
+{
+	if (max_steps > 0 && ++fSteps > max_steps)
+		error(MEMERR, "step budget");
+}
+
+inline void cinterpreter::release_to(size_t symbols, size_t owned)
+{
+	if (fSyms.size() > symbols || fOwned.size() > owned)
+		release_rest(symbols, owned);
+}
+
+inline int64_t cinterpreter::expression(size_t sp)
+{
+	int64_t v;
+	if (!skipping && fast_expression(sp, v))
+		return v;
+	return general_expression(sp);
+}
+
 inline int cinterpreter::lookup_symbol(size_t scope, uint32_t nameId)
 {
 	// The running call's locals, innermost first (the newest symbol of the

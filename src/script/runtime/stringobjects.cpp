@@ -256,7 +256,11 @@ int64_t SC_append(cinterpreter&, callargs& a)
 	cstring* s = str(a, 0);
 	if (!s)
 		return 0;
-	s->append(formatted(a, 1));
+	std::string_view t;
+	if (a.count() > 2)
+		s->append(formatted(a, 1));
+	else if (a.text_view(1, t))
+		s->append(t);  // straight from its place, which may be s itself
 	return a.value(0);
 }
 
