@@ -17,7 +17,7 @@
 #include "items/framehandles.h"
 #include "placeholders/taglinkservice.h"
 #include "text/ctextmodel.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"

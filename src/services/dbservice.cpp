@@ -10,7 +10,7 @@
 #include "placeholders/taglinkservice.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"

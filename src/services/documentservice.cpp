@@ -8,7 +8,7 @@
 #include "placeholders/taglinkservice.h"
 #include "script/document/docopen.h"
 #include "script/document/docsave.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/assets.h"
 #include "script/xml/xmlscript.h"
 #include "sdk/calert.h"

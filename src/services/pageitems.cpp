@@ -18,7 +18,7 @@
 #include "placeholders/framelinkservice.h"
 #include "placeholders/placeholderrows.h"
 #include "products/productsservice.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "placeholders/taglinkservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"

@@ -22,9 +22,9 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
+#include "script/item/rowtables.h"
 #include "script/runtime/areahooks.h"
 #include "script/runtime/policyhooks.h"
-#include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 

@@ -8,7 +8,7 @@
 #include "script/color/cscolor.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "styles/ccolor.h"
 

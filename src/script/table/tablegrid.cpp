@@ -7,7 +7,7 @@
 
 #include "base/corestate.h"
 #include "script/frame/framerows.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "tables/rowheights.h"
 

@@ -29,6 +29,7 @@
 #include "sdk/uid.h"
 #include "tables/ctablemodel.h"
 
+class ccolor;
 class ctextmodel;
 
 namespace script {
@@ -143,11 +144,11 @@ struct stroke_data {
 	long sides = Tables::eNoSides;
 	double weight = 0;
 	UID color;
-	class ccolor* colorObj = nullptr;
+	ccolor* colorObj = nullptr;
 	double tint = 100;
 	bool overprint = false;
 	UID gapColor;
-	class ccolor* gapColorObj = nullptr;
+	ccolor* gapColorObj = nullptr;
 	double gapTint = 100;
 	bool gapOverprint = false;
 	long lineType = 0;

@@ -12,7 +12,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/intlists.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "sdk/calert.h"
 #include "tables/rowheights.h"
