@@ -36,6 +36,39 @@ idtype read_id(XMLNode* node, bool withSelf)
 	return id;
 }
 
+// The four id fields of a record, then its own fields.
+void add_id_fields(XMLNode* node, const idtype& id)
+{
+	valuexml::add_element(node, "id", id.l1);
+	valuexml::add_element(node, "id2", id.l2);
+	valuexml::add_element(node, "id3", id.l3);
+	valuexml::add_element(node, "stringId", id.s1);
+}
+
+// A record's text under rootElementName with the envelope attributes.
+template <class T, class Add>
+cstring record_xml(const T& record, const cstring& rootElementName, const char* typeName, Add add)
+{
+	XMLNode* root = valuexml::new_element(rootElementName, typeName, false);
+	add(root, record);
+	return valuexml::write_root(root);
+}
+
+// A list's text: each entry an element named item without the envelope.
+template <class T, class L, class Add>
+cstring list_xml(L& list, const cstring& rootElementName, const cstring& typeName, const char* item, Add add)
+{
+	std::vector<const T*> v;
+	clist_iterator<T> it(&list);
+	for (const T* p = it.first(); p; p = it.next())
+		v.push_back(p);
+	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()), [&](long i) {
+		XMLNode* n = valuexml::new_element(item, cstring(), true);
+		add(n, *v[static_cast<size_t>(i)]);
+		return n;
+	});
+}
+
 }  // namespace
 
 cstring string_id_part(const cstring& stringid, UInt32 n)
@@ -45,10 +78,7 @@ cstring string_id_part(const cstring& stringid, UInt32 n)
 
 void add_id_elements(XMLNode* node, const idtype& id)
 {
-	valuexml::add_element(node, "id", id.l1);
-	valuexml::add_element(node, "id2", id.l2);
-	valuexml::add_element(node, "id3", id.l3);
-	valuexml::add_element(node, "stringId", id.s1);
+	add_id_fields(node, id);
 	valuexml::add_element(node, "groupName", cstring());
 }
 
@@ -56,30 +86,17 @@ idtype id_from_node(XMLNode* node) { return read_id(node, false); }
 
 cstring idtype_to_xml(const idtype& id, const cstring& rootElementName)
 {
-	XMLNode* root = valuexml::new_element(rootElementName, "cscript-idtype", false);
-	add_id_elements(root, id);
-	return valuexml::write_root(root);
+	return record_xml(id, rootElementName, "cscript-idtype", add_id_elements);
 }
 
 cstring idtypelist_to_xml(scidlist_t& list, const cstring& rootElementName, const cstring& typeName)
 {
-	std::vector<const idtype*> ids;
-	clist_iterator<scid_t> it(&list);
-	for (const scid_t* p = it.first(); p; p = it.next())
-		ids.push_back(p);
-	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(ids.size()), [&](long i) {
-		XMLNode* n = valuexml::new_element("recordid", cstring(), true);
-		add_id_elements(n, *ids[static_cast<size_t>(i)]);
-		return n;
-	});
+	return list_xml<scid_t>(list, rootElementName, typeName, "recordid", add_id_elements);
 }
 
 void add_element_elements(XMLNode* node, const element& e)
 {
-	valuexml::add_element(node, "id", e.l1);
-	valuexml::add_element(node, "id2", e.l2);
-	valuexml::add_element(node, "id3", e.l3);
-	valuexml::add_element(node, "stringId", e.s1);
+	add_id_fields(node, e);
 	valuexml::add_element(node, "templateId", e.templateid);
 	valuexml::add_element(node, "classId", e.classid);
 	valuexml::add_element(node, "formatString", e.formatstring);
@@ -96,22 +113,12 @@ element element_from_node(XMLNode* node)
 
 cstring element_to_xml(const element& e, const cstring& rootElementName)
 {
-	XMLNode* root = valuexml::new_element(rootElementName, "cscript-element", false);
-	add_element_elements(root, e);
-	return valuexml::write_root(root);
+	return record_xml(e, rootElementName, "cscript-element", add_element_elements);
 }
 
 cstring elementlist_to_xml(scelementlist_t& list, const cstring& rootElementName, const cstring& typeName)
 {
-	std::vector<const element*> v;
-	clist_iterator<scelement_t> it(&list);
-	for (const scelement_t* p = it.first(); p; p = it.next())
-		v.push_back(p);
-	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()), [&](long i) {
-		XMLNode* n = valuexml::new_element("element", cstring(), true);
-		add_element_elements(n, *v[static_cast<size_t>(i)]);
-		return n;
-	});
+	return list_xml<scelement_t>(list, rootElementName, typeName, "element", add_element_elements);
 }
 
 }  // namespace scidtype
