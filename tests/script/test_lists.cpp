@@ -283,6 +283,13 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 		{"StringList l = stringlist::alloc (); char b[8]; stringlist::append (l, \"a\"); stringlist::append (l, \"12\");"
 		 "printf (\"%d %s\", stringlist::getint (l, 1.2, \"x\"), stringlist::gettext (l, 0.0, \"x\", b));",
 			"12 a"},
+		{"FloatList l = floatlist::alloc (); floatlist::append (l, 1.5); floatlist::append (l, 2.5);"
+		 "floatlist::insert (l, 1.0, 9.5); floatlist::insert (l, 0.6, 0.5);"
+		 "printf (\"%f %f %f %f\", floatlist::get (l, 0), floatlist::get (l, 1), floatlist::get (l, 2), floatlist::get (l, 3));",
+			"0.5000 1.5000 9.5000 2.5000"},
+		{"StringList l = stringlist::alloc (); stringlist::append (l, \"a\"); stringlist::append (l, \"b\");"
+		 "printf (\"%s %s\", stringlist::get (l, 1.0), stringlist::get (l, 0.8));",
+			"b a"},
 	};
 	run_cases(cases, std::size(cases));
 }

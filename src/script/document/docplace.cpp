@@ -505,18 +505,12 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 		if (!target)
 			return kPageNotFound;
 		const PageType side = target->get_pagetype();
-		if (pool.dbased()) {
+		// The page type's variant of the page item, from the database or the
+		// pool's files, then the page-item script.
+		const bool dbased = pool.dbased();
+		if (dbased || (pool.xmled() && fromPool)) {
 			if (itemMode && checkPageType)
-				if (const ErrorCode r = database_variant(pool.dbc(), ID, side))
-					return r;
-			if (ID < 1)
-				return kPageItemNotDefined;
-			if (itemMode)
-				if (const ErrorCode r = script_step(pool, ID, given, objID, target, layer, position, side, execScript))
-					return r;
-		} else if (pool.xmled() && fromPool) {
-			if (itemMode && checkPageType)
-				if (const ErrorCode r = xml_variant(pool, ID, side))
+				if (const ErrorCode r = dbased ? database_variant(pool.dbc(), ID, side) : xml_variant(pool, ID, side))
 					return r;
 			if (ID < 1)
 				return kPageItemNotDefined;

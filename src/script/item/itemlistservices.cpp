@@ -16,6 +16,7 @@
 #include "base/cfile.h"
 #include "base/typedlists.h"
 #include "items/urllink_tags.h"
+#include "script/document/doclinks.h"
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/frameref.h"
@@ -161,11 +162,7 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 			s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
 		else if (has_link_tag(frames->GetRef(i)))
 			s = URLLink::LinkState::kError;
-		if (s == URLLink::LinkState::kNeedUpdate) {
-			if (outdated)
-				outdated->Append(frames->At(i));
-		} else if (s != URLLink::LinkState::kOk && failed)
-			failed->Append(frames->At(i));
+		document::file_by_link_state(s, frames->At(i), outdated, failed);
 	}
 	return 0;
 }
