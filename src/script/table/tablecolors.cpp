@@ -61,12 +61,10 @@ long each_area_cell(const UIDRef& table, long left, long top, long right, long b
 template <class P, class F>
 long read_anchor(const UIDRef& table, long left, long top, PMIID iid, F read)
 {
-	ctablemodel* t = model(table);
-	if (!t)
-		return -1;
+	ctablemodel* t = nullptr;
 	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));
-	if (!justify_cells(table, a))
-		return tableIndexErr;
+	if (const long e = justified_model(table, a, t))
+		return e;
 	a = t->FindCellAnchor(a, -1);
 	if (auto* p = dynamic_cast<P*>(t->GetProperty(a.row, a.col, iid, false, true, nullptr)))
 		read(*p);
