@@ -7,6 +7,12 @@
 # declaration in a lower header defined above it, an extern written by hand,
 # a row table of a higher layer listed in a lower one).
 #
+# Inside src/script the folders keep their own order (script_rank in
+# lib/layers.sh) the same way: each folder of src/script stands in the layer
+# of src/script towards the other layers, and between two of its folders the
+# script order decides. Its sources are batched per folder (CMake's
+# vomra_unity_folders), so every object belongs to one of them.
+#
 # Symbols defined outside our objects (the libraries) are not looked at. A
 # symbol defined in several objects (inline functions, templates, weak
 # definitions) is fine as long as one of its definitions is in an allowed
