@@ -376,30 +376,34 @@ int64_t SI_colorize_cols(cinterpreter&, callargs& a)
 }
 int64_t SI_colorize(cinterpreter&, callargs& a) { return fill(a, area_args(a, 1), 5, 10); }
 
-int64_t SI_colorize_cmyk(cinterpreter&, callargs& a)
+// The colour rows over the area of arguments 1 to 4: the colour colour()
+// makes, the tint at argument tintAt (100 without it); parameterMissingErr
+// with fewer than tintAt arguments.
+template <class Colour>
+int64_t fill_area(callargs& a, int tintAt, Colour colour)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
 		return table::tableRefErr;
-	if (a.count() < 9)
+	if (a.count() < tintAt)
 		return table::parameterMissingErr;
 	const area4 r = area_args(a, 1);
-	const UID id = cscolor::get(cstring(a.str(10)), a.number(5), a.number(6), a.number(7),
-		a.number(8));
-	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(9, 100.0f)));
+	const UID id = colour();
+	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(tintAt, 100.0f)));
+}
+
+int64_t SI_colorize_cmyk(cinterpreter&, callargs& a)
+{
+	return fill_area(a, 9,
+		[&] { return cscolor::get(cstring(a.str(10)), a.number(5), a.number(6), a.number(7), a.number(8)); });
 }
 
 int64_t SI_colorize_lab(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::ref_test(t))
-		return table::tableRefErr;
-	if (a.count() < 8)
-		return table::parameterMissingErr;
-	const area4 r = area_args(a, 1);
-	const UID id = cscolor::get(cstring(a.str(9)), a.number(5), static_cast<long>(a.integer(6)),
-		static_cast<long>(a.integer(7)));
-	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(8, 100.0f)));
+	return fill_area(a, 8, [&] {
+		return cscolor::get(cstring(a.str(9)), a.number(5), static_cast<long>(a.integer(6)),
+			static_cast<long>(a.integer(7)));
+	});
 }
 
 // Rows of one value over an area (inset, rotation): kind 0 rows, 1 columns,
