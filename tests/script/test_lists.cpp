@@ -290,6 +290,14 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 		{"StringList l = stringlist::alloc (); stringlist::append (l, \"a\"); stringlist::append (l, \"b\");"
 		 "printf (\"%s %s\", stringlist::get (l, 1.0), stringlist::get (l, 0.8));",
 			"b a"},
+		{"IDTypeList l = idtypelist::alloc (); idtypelist::append (l, 1, 0, 0, \"a\"); idtypelist::append (l, 2, 0, 0, \"b\");"
+		 "idtypelist::insert (l, 1.0, 3, 0, 0, \"c\");"
+		 "printf (\"%d %d %d\", idtype::id (idtypelist::get (l, 1.0)), idtype::id (idtypelist::get (l, 2.9)), idtype::id (idtypelist::get (l, 0.4)));",
+			"3 2 1"},
+		{"RectList l = rectlist::alloc (); Rect a = rect::alloc (1.0); Rect b = rect::alloc (2.0);"
+		 "rectlist::append (l, a); rectlist::append (l, a); rectlist::insert (l, 1.0, b); rectlist::insert_by_value (l, 0.7, 0.0, 0.0, 4.0, 4.0);"
+		 "printf (\"%f %f %f\", rect::right (rectlist::get (l, 0.2)), rect::right (rectlist::get (l, 1.9)), rect::right (rectlist::get (l, 2.0)));",
+			"4.0000 1.0000 2.0000"},
 	};
 	run_cases(cases, std::size(cases));
 }

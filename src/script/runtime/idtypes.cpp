@@ -327,7 +327,7 @@ int64_t SC_id_list_get(cinterpreter& ip, callargs& a)
 	scidlist_t* l = list_arg(a);
 	if (!l)
 		return 0;
-	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
+	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
 }
 
 int64_t SC_id_list_get_pos(cinterpreter&, callargs& a)
@@ -373,7 +373,7 @@ int64_t add_id(cinterpreter& ip, callargs& a, int64_t pos, int idArg, int values
 
 int64_t SC_id_list_append(cinterpreter& ip, callargs& a) { return add_id(ip, a, -1, 1, 1); }
 
-int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.value(1), 2, 2); }
+int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.integer(1), 2, 2); }
 
 int64_t SC_id_list_remove(cinterpreter& ip, callargs& a)
 {
