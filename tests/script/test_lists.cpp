@@ -298,6 +298,11 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 		 "rectlist::append (l, a); rectlist::append (l, a); rectlist::insert (l, 1.0, b); rectlist::insert_by_value (l, 0.7, 0.0, 0.0, 4.0, 4.0);"
 		 "printf (\"%f %f %f\", rect::right (rectlist::get (l, 0.2)), rect::right (rectlist::get (l, 1.9)), rect::right (rectlist::get (l, 2.0)));",
 			"4.0000 1.0000 2.0000"},
+		{"ElementList l = elementlist::alloc (); elementlist::append (l, 1, 0, 0, \"a\"); elementlist::append (l, 2, 0, 0, \"b\");"
+		 "elementlist::insert (l, 1.0, 3, 0, 0, \"c\");"
+		 "printf (\"%d %d %d \", element::id (elementlist::get (l, 1.0)), element::id (elementlist::get (l, 2.9)), element::id (elementlist::get (l, 0.4)));"
+		 "elementlist::remove_pos (l, 1.0); printf (\"%d %d\", elementlist::length (l), element::id (elementlist::get (l, 1)));",
+			"3 2 1 2 2"},
 	};
 	run_cases(cases, std::size(cases));
 }

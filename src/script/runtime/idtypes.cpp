@@ -576,7 +576,7 @@ int64_t EL_list_get(cinterpreter& ip, callargs& a)
 	scelementlist_t* l = elist_arg(a);
 	if (!l)
 		return 0;
-	const int64_t pos = a.value(1);
+	const int64_t pos = a.integer(1);
 	const bool select = a.integer(2) != 0;
 	if (pos < 0 || pos >= l->length()) {
 		if (select)
@@ -611,7 +611,7 @@ int64_t add_element(cinterpreter& ip, callargs& a, int64_t pos, int elemArg)
 
 int64_t EL_list_append(cinterpreter& ip, callargs& a) { return add_element(ip, a, -1, 1); }
 
-int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_element(ip, a, a.value(1), 2); }
+int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_element(ip, a, a.integer(1), 2); }
 
 int64_t EL_list_remove(cinterpreter& ip, callargs& a)
 {
