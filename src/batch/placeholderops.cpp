@@ -13,7 +13,7 @@
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frametext.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "placeholders/pageitems.h"
 
 namespace server {

@@ -13,7 +13,7 @@
 #include "batch/handlerframe.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"

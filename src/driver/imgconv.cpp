@@ -24,7 +24,7 @@
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/files.h"
 #include "script/runtime/stringlists.h"

@@ -11,7 +11,7 @@
 #include "base/safewrite.h"
 #include "document/cdocument.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 

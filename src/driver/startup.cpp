@@ -36,7 +36,7 @@
 #include "notes/kalverohelper.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/framerows.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "placeholders/pageitems.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
@@ -49,7 +49,7 @@
 #include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
 #include "script/interpreter/scripthooks.h"
-#include "script/runtime/rows.h"
+#include "script/host/rows.h"
 #include "script/table/tablescript.h"
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
@@ -436,6 +436,8 @@ void install_services_layer()
 	});
 	// Page-item scripts of temporary macro documents.
 	IDataPanelServiceUtils::set_pageitem_script_runner(document::exec_pageitemscript);
+	// Frame scripts the script layers below the host start.
+	script::set_frame_runner(script::exec_script_frame);
 	// The login callbacks: they empty the script include cache at every
 	// data-pool login and logout and fill and clear the table actions.
 	autoload::startup();

@@ -5,7 +5,7 @@
 #include "base/corestate.h"
 #include "import/definition.h"
 #include "import/tmpobject.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/stringlists.h"
 #include "xml/xmlnode.h"

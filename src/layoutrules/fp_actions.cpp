@@ -14,7 +14,7 @@
 #include "layoutrules/framepolicyutils.h"
 #include "layoutrules/fp_internal.h"
 #include "messages/messagelist.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/coreservices.h"
 #include "services/documentservice.h"
 #include "xmldb/cxmltree.h"

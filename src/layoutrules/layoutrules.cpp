@@ -22,7 +22,7 @@
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/system.h"

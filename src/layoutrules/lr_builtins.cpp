@@ -28,7 +28,7 @@
 #include "script/frame/frameimage_place.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frametemplate.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 
 namespace layoutrules {
 

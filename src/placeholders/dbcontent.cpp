@@ -22,7 +22,7 @@
 #include "placeholders/storywalker.h"
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frameref.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/netweight.h"

@@ -14,7 +14,7 @@
 #include "items/placeholdertag.h"
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frameref.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/textservice.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"

@@ -33,7 +33,7 @@
 #include "script/frame/framegroups.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/statement1.h"

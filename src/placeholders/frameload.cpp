@@ -23,7 +23,7 @@
 #include "script/frame/frameref.h"
 #include "script/frame/frametext.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "services/coreservices.h"

@@ -7,7 +7,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "script/frame/frameref.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 
 namespace placeholders {
 

@@ -5,7 +5,7 @@
 #include "placeholders/framelinkservice.h"
 #include "script/frame/frameref.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 
 namespace placeholder {
 

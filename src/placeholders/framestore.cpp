@@ -14,7 +14,7 @@
 #include "placeholders/funcvars.h"
 #include "placeholders/storywalker.h"
 #include "placeholders/taglinkservice.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/statement1.h"
 #include "services/coreservices.h"
 #include "xml/cxmlentities.h"

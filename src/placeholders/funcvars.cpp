@@ -10,7 +10,7 @@
 #include "items/placeholdertag.h"
 #include "placeholders/prologs.h"
 #include "placeholders/taglinkservice.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"
 #include "services/coreservices.h"

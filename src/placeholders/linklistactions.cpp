@@ -18,7 +18,7 @@
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frametext.h"
 #include "script/interpreter/cscript.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/text/textpositions.h"
 #include "sdk/resultcodes.h"
 #include "services/coreservices.h"

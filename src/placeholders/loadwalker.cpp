@@ -11,7 +11,7 @@
 #include "placeholders/prologs.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/xltext.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"

@@ -17,7 +17,7 @@
 #include "layoutrules/layoutrules.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/placeholderrows.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "placeholders/taglinkservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"

@@ -15,7 +15,7 @@
 #include "placeholders/taglinkservice.h"
 #include "script/document/docopen.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/coreservices.h"
 #include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"

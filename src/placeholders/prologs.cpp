@@ -8,7 +8,7 @@
 #include "document/idatabase.h"
 #include "items/placeholdertag.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/stringlists.h"

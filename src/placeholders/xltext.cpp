@@ -9,7 +9,7 @@
 #include "items/placeholdertag.h"
 #include "placeholders/prologs.h"
 #include "placeholders/taglinkservice.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/globals.h"
 #include "script/text/textstyles.h"
 #include "services/coreservices.h"

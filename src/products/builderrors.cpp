@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/corestate.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 
 namespace builderrors {
 

@@ -9,7 +9,7 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/documentservice.h"
 
 namespace buildscripts {

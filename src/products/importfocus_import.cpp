@@ -32,7 +32,7 @@
 #include "products/templatechange.h"
 #include "script/document/docplace.h"
 #include "script/frame/frametemplate.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/item/itemscript.h"
 #include "sdk/calert.h"
 #include "placeholders/pageitems.h"

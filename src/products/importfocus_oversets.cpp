@@ -32,7 +32,7 @@
 #include "script/document/docplace.h"
 #include "script/frame/framefit.h"
 #include "script/frame/frametemplate.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/text/textpositions.h"
 #include "services/vomragroups.h"
 #include "text/ctextmodel.h"

@@ -22,7 +22,7 @@
 #include "products/pagetemplatelist.h"
 #include "products/productrows.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/coreservices.h"
 #include "services/documentservice.h"
 #include "services/vomragroups.h"

@@ -25,7 +25,7 @@
 #include "products/productrows.h"
 #include "products/productsservice.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "settings/stringkeys.h"
 

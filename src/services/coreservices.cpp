@@ -20,7 +20,7 @@
 #include "services/documentserver.h"
 #include "services/servicehooks.h"
 #include "text/ctextmodel.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"

@@ -9,7 +9,7 @@
 #include "db/statement.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"

@@ -7,7 +7,7 @@
 #include "document/iapplication.h"
 #include "script/document/docopen.h"
 #include "script/document/docsave.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/assets.h"
 #include "script/xml/xmlscript.h"
 #include "sdk/calert.h"

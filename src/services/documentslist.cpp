@@ -12,7 +12,7 @@
 #include "base/safewrite.h"
 #include "db/database.h"
 #include "document/idatabase.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "sdk/calert.h"
 #include "services/publication.h"

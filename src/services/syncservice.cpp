@@ -22,7 +22,7 @@
 #include "script/document/docpages.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/prefs.h"

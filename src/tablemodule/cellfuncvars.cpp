@@ -6,7 +6,7 @@
 #include "base/cscanner.h"
 #include "db/statement.h"
 #include "document/idatabase.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/stringlists.h"
 #include "script/table/tableattrs.h"

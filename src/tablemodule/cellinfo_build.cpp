@@ -26,7 +26,7 @@
 #include "tablemodule/cellfuncvars.h"
 #include "tablemodule/datapanel.h"
 #include "tablemodule/script_handle.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"

@@ -10,7 +10,7 @@
 #include "base/corestate.h"
 #include "document/idatabase.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/table/tablescript.h"
 #include "services/documentservice.h"

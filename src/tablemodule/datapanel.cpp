@@ -17,7 +17,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "messages/messagelist.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/coreservices.h"
 #include "xmldb/cxmltree.h"
 

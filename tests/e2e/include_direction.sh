@@ -9,15 +9,13 @@
 #
 # Inside src/script the same holds for the order of its folders (script_rank
 # in lib/layers.sh): a file under src/script/<folder>/ includes headers of
-# script folders of its own rank or below, apart from the host's includes
-# listed in script_upward_allowed. Before the real tree the script checks
+# script folders of its own rank or below. Before the real tree the script checks
 # itself on a small tree with planted upward includes, which it must report,
 # and no others.
 set -euo pipefail
 src=$2
 
-# The table of layers: rank, kit, kit_from, script_rank and
-# script_upward_allowed.
+# The table of layers: rank, kit, kit_from and script_rank.
 . "$(dirname "$0")/lib/layers.sh"
 
 # includes_of DIR PATTERN: "file:line:target" per include of DIR's files
@@ -30,7 +28,7 @@ includes_of() {
 # against_order ROOT: one line per include under ROOT/src that breaks the
 # order, and per folder without a place in it.
 against_order() {
-	local root=$1 dir folder file line target to where rel allowed entry
+	local root=$1 dir folder file line target to where
 	for dir in "$root"/src/*/; do
 		folder=$(basename "$dir")
 		if [[ $folder != "$kit" && -z ${rank[$folder]+x} ]]; then
@@ -69,12 +67,7 @@ against_order() {
 			if [[ -z ${script_rank[$to]+x} ]]; then
 				echo "$where (no such script folder)"
 			elif ((script_rank[$to] > script_rank[$folder])); then
-				rel=${file#"$root"/src/script/}
-				allowed=0
-				for entry in "${script_upward_allowed[@]}"; do
-					[[ $entry == "$rel $target" ]] && allowed=1
-				done
-				((allowed)) || echo "$where (script/$to is above script/$folder)"
+				echo "$where (script/$to is above script/$folder)"
 			fi
 		done < <(includes_of "$dir" 'script/[A-Za-z0-9_]+/[^"]*')
 	done
@@ -97,11 +90,14 @@ trap 'rm -rf "$W"' EXIT
 declare -A planted=(
 	[base/low.cpp]='#include "xml/node.h"'
 	[xml/node.cpp]='#include "base/low.h"'
-	[script/interpreter/cscript.cpp]='#include "script/runtime/rows.h"'
-	[script/interpreter/eval.cpp]='#include "script/runtime/rows.h"'
-	[script/runtime/rows.cpp]='#include "script/interpreter/cscript.h"
+	[script/host/rows.cpp]='#include "script/frame/rowtables.h"
+#include "script/message/rowtables.h"
+#include "script/interpreter/cscript.h"'
+	[script/interpreter/cscript.cpp]='#include "script/host/rows.h"'
+	[script/interpreter/eval.cpp]='#include "script/runtime/includes.h"'
+	[script/runtime/runs.cpp]='#include "script/interpreter/cscript.h"
 #include "script/frame/framerows.h"'
-	[script/frame/framerows.cpp]='#include "script/runtime/rows.h"
+	[script/frame/framerows.cpp]='#include "script/runtime/strings.h"
 #include "script/text/textmodel.h"
 #include "script/message/messagehooks.h"'
 	[script/spare/odd.cpp]='#include "base/low.h"'
@@ -114,8 +110,9 @@ against_order "$W" | LC_ALL=C sort >"$W/found"
 cat >"$W/expected" <<'OUT'
 src/base/low.cpp:1: includes xml/node.h (layer xml is above base)
 src/script/frame/framerows.cpp:3: includes script/message/messagehooks.h (script/message is above script/frame)
-src/script/interpreter/eval.cpp:1: includes script/runtime/rows.h (script/runtime is above script/interpreter)
-src/script/runtime/rows.cpp:2: includes script/frame/framerows.h (script/frame is above script/runtime)
+src/script/interpreter/cscript.cpp:1: includes script/host/rows.h (script/host is above script/interpreter)
+src/script/interpreter/eval.cpp:1: includes script/runtime/includes.h (script/runtime is above script/interpreter)
+src/script/runtime/runs.cpp:2: includes script/frame/framerows.h (script/frame is above script/runtime)
 src/script/spare: folder without a place in the script order (add it to script_rank in tests/e2e/lib/layers.sh)
 OUT
 check "the check reports exactly the planted includes against the order" diff "$W/expected" "$W/found"

@@ -7,6 +7,12 @@
 # declaration in a lower header defined above it, an extern written by hand,
 # a row table of a higher layer listed in a lower one).
 #
+# Inside src/script the folders keep their own order (script_rank in
+# lib/layers.sh) the same way: each folder of src/script stands in the layer
+# of src/script towards the other layers, and between two of its folders the
+# script order decides. Its sources are batched per folder (CMake's
+# vomra_unity_folders), so every object belongs to one of them.
+#
 # Symbols defined outside our objects (the libraries) are not looked at. A
 # symbol defined in several objects (inline functions, templates, weak
 # definitions) is fine as long as one of its definitions is in an allowed
@@ -31,6 +37,10 @@ ranks=
 for f in "${!rank[@]}"; do
 	ranks+="$f=${rank[$f]} "
 done
+script_ranks=
+for f in "${!script_rank[@]}"; do
+	script_ranks+="$f=${script_rank[$f]} "
+done
 
 # upward_references BUILD: one line per object and symbol that breaks the
 # order, sorted: "src/<file>: <symbol> is defined only in <folders>", and
@@ -45,24 +55,47 @@ upward_references() {
 		return 2
 	fi
 	# An object is a source of src/<folder>/ or a unity batch of one folder
-	# (Unity/unity_<folder>_<n>_cxx.cxx.o); any other object of the two
+	# (Unity/unity_<folder>_<n>_cxx.cxx.o, in src/script one of its folders:
+	# unity_script_<folder>_<n>_cxx.cxx.o); any other object of the two
 	# libraries (a batch across folders) cannot be placed and fails the check.
+	# So can no source or batch of src/script outside its folders.
 	while read -r obj; do
 		[[ -f $build/$obj ]] || { echo "not built: $build/$obj"; missing=1; }
-		[[ $obj =~ \.dir/src/[^/]+/ || $obj =~ \.dir/Unity/unity_[a-z]+_[0-9]+_cxx\.cxx\.o$ ]] ||
-			{ echo "object of no folder of src/: $obj"; missing=1; }
+		if [[ $obj =~ \.dir/src/script/ || $obj =~ \.dir/Unity/unity_script_ ]]; then
+			[[ $obj =~ \.dir/src/script/[^/]+/ || $obj =~ \.dir/Unity/unity_script_[a-z]+_[0-9]+_cxx\.cxx\.o$ ]] ||
+				{ echo "object of no folder of src/script/: $obj"; missing=1; }
+		else
+			[[ $obj =~ \.dir/src/[^/]+/ || $obj =~ \.dir/Unity/unity_[a-z]+_[0-9]+_cxx\.cxx\.o$ ]] ||
+				{ echo "object of no folder of src/: $obj"; missing=1; }
+		fi
 	done <<<"$objects"
 	((missing == 0)) || return 2
 	(cd "$build" && xargs nm -P -A <<<"$objects") |
-		awk -v ranks="$ranks" -v kit="$kit" -v kit_from="$kit_from" '
+		awk -v ranks="$ranks" -v script_ranks="$script_ranks" -v kit="$kit" -v kit_from="$kit_from" '
 		BEGIN {
 			n = split(ranks, pairs, " ")
 			for (i = 1; i <= n; ++i) {
 				split(pairs[i], kv, "=")
 				rank[kv[1]] = kv[2] + 0
 			}
+			n = split(script_ranks, pairs, " ")
+			for (i = 1; i <= n; ++i) {
+				split(pairs[i], kv, "=")
+				script_rank[kv[1]] = kv[2] + 0
+			}
+		}
+		# A folder of src/script ("script/<folder>") stands in the layer of
+		# src/script; between two of them the script order decides.
+		function top(folder) {
+			return folder ~ /^script\// ? "script" : folder
 		}
 		function allowed(from, to) {
+			if (from == to)
+				return 1
+			if (from ~ /^script\// && to ~ /^script\//)
+				return (substr(to, 8) in script_rank) && script_rank[substr(to, 8)] <= script_rank[substr(from, 8)]
+			from = top(from)
+			to = top(to)
 			if (from == to)
 				return 1
 			if (from == kit || !(from in rank))
@@ -83,15 +116,25 @@ upward_references() {
 			if (sym ~ /^_Z(N|NK|T[ISV]N?)?St/)
 				next
 			folder = file
-			if (folder ~ /\/Unity\/unity_[a-z]+_[0-9]+_cxx\.cxx\.o$/) {
+			if (folder ~ /\/Unity\/unity_script_[a-z]+_[0-9]+_cxx\.cxx\.o$/) {
+				sub(/^.*\/Unity\/unity_script_/, "", folder)
+				sub(/_.*$/, "", folder)
+				folder = "script/" folder
+			} else if (folder ~ /\/Unity\/unity_[a-z]+_[0-9]+_cxx\.cxx\.o$/) {
 				sub(/^.*\/Unity\/unity_/, "", folder)
 				sub(/_.*$/, "", folder)
+			} else if (folder ~ /\/src\/script\/[^\/]+\//) {
+				sub(/^.*\/src\/script\//, "", folder)
+				sub(/\/.*$/, "", folder)
+				folder = "script/" folder
 			} else {
 				sub(/^.*\/src\//, "", folder)
 				sub(/\/.*$/, "", folder)
 			}
-			if (folder != kit && !(folder in rank))
+			if (folder != kit && !(top(folder) in rank))
 				unplaced[folder] = 1
+			else if (folder ~ /^script\// && !(substr(folder, 8) in script_rank))
+				unplaced_script[folder] = 1
 			if (type == "U" || type == "w" || type == "v") {
 				key = file SUBSEP sym
 				if (!(key in refs))
@@ -104,6 +147,8 @@ upward_references() {
 		END {
 			for (f in unplaced)
 				printf "src/%s: folder without a layer (add it to the table in tests/e2e/lib/layers.sh)\n", f
+			for (f in unplaced_script)
+				printf "src/%s: folder without a place in the script order (add it to script_rank in tests/e2e/lib/layers.sh)\n", f
 			for (key in refs) {
 				split(key, p, SUBSEP)
 				sym = p[2]
@@ -156,6 +201,12 @@ declare -A sources=(
 	[document/page]='int kit_fn(); int page_fn() { return kit_fn(); }'
 	[pdfkit/kit]='int low_fn(); int kit_fn() { return low_fn(); }'
 	[spare/odd]='int odd_fn() { return 0; }'
+	[xml/toscript]='int frame_fn(); int xs_fn() { return frame_fn(); }'
+	[html/usescript]='int rt_fn(); int use_fn() { return rt_fn(); }'
+	[script/interpreter/core]='int rt_fn(); int low_fn(); int core_fn() { return rt_fn() + low_fn(); }'
+	[script/runtime/rt]='int core_fn(); int low_fn(); int rt_fn() { return core_fn() + low_fn(); }'
+	[script/host/table]='int rt_fn(); int frame_fn(); int use_fn(); int table_fn() { return rt_fn() + frame_fn() + use_fn(); }'
+	[script/odd/x]='int sodd_fn() { return 0; }'
 )
 # The service band: each folder calls its neighbours above (an upward call,
 # to be reported) and below (allowed).
@@ -193,13 +244,18 @@ mkdir -p "$fixture"
 			"$sep" "$fixture" "$obj" "$W/src/$name.cpp" "$W/src/$name.cpp"
 		sep=,
 	done
-	# A unity batch of the xml folder: its object is named after the batch.
+	# A unity batch of the xml folder and one of src/script/frame: their
+	# objects are named after the batch.
 	mkdir -p "$fixture/CMakeFiles/vomra.dir/Unity"
 	printf 'int high_fn(); int batch_fn() { return high_fn(); }\n' >"$W/unity_xml_0_cxx.cxx"
-	obj=CMakeFiles/vomra.dir/Unity/unity_xml_0_cxx.cxx.o
-	c++ -O0 -x c++ -c -o "$fixture/$obj" "$W/unity_xml_0_cxx.cxx" || echo "cannot compile the batch" >&2
-	printf ',{\n  "directory": "%s",\n  "command": "c++ -O0 -o %s -c %s",\n  "file": "%s"\n}\n' \
-		"$fixture" "$obj" "$W/unity_xml_0_cxx.cxx" "$W/unity_xml_0_cxx.cxx"
+	printf 'int table_fn(); int core_fn(); int frame_fn() { return table_fn() + core_fn(); }\n' \
+		>"$W/unity_script_frame_0_cxx.cxx"
+	for batch in unity_xml_0 unity_script_frame_0; do
+		obj=CMakeFiles/vomra.dir/Unity/${batch}_cxx.cxx.o
+		c++ -O0 -x c++ -c -o "$fixture/$obj" "$W/${batch}_cxx.cxx" || echo "cannot compile $batch" >&2
+		printf ',{\n  "directory": "%s",\n  "command": "c++ -O0 -o %s -c %s",\n  "file": "%s"\n}\n' \
+			"$fixture" "$obj" "$W/${batch}_cxx.cxx" "$W/${batch}_cxx.cxx"
+	done
 	echo "]"
 } >"$fixture/compile_commands.json"
 
@@ -210,9 +266,14 @@ upward_references "$fixture" >"$CHECK_LOG"
 src/base/low.cpp: high_fn() is defined only in html
 src/base/low.cpp: kit_fn() is defined only in pdfkit
 src/pdfkit/kit.cpp: low_fn() is defined only in base
+src/script/frame (batch unity_script_frame_0): table_fn() is defined only in script/host
+src/script/host/table.cpp: use_fn() is defined only in html
+src/script/interpreter/core.cpp: rt_fn() is defined only in script/runtime
+src/script/odd: folder without a place in the script order (add it to script_rank in tests/e2e/lib/layers.sh)
 src/spare: folder without a layer (add it to the table in tests/e2e/lib/layers.sh)
 src/xml (batch unity_xml_0): high_fn() is defined only in html
 src/xml/mid.cpp: html_fn() is defined only in html
+src/xml/toscript.cpp: frame_fn() is defined only in script/frame
 EOF
 	printf '%s' "$band_expected"
 } | LC_ALL=C sort >"$W/expected"
@@ -227,6 +288,16 @@ cp "$fixture/CMakeFiles/vomra.dir/Unity/unity_xml_0_cxx.cxx.o" "$W/mixed/CMakeFi
 printf '[{\n  "directory": "%s",\n  "command": "c++ -o CMakeFiles/vomra.dir/Unity/unity_3_cxx.cxx.o -c x",\n  "file": "x"\n}]\n' \
 	"$W/mixed" >"$W/mixed/compile_commands.json"
 check "a batch across folders fails the check" test "$(upward_references "$W/mixed" >/dev/null; echo $?)" = 2
+# Nor one of all src/script, or a source of src/script outside its folders.
+for obj in Unity/unity_script_0_cxx.cxx.o src/script/loose.cpp.o; do
+	rm -rf "$W/mixed"
+	mkdir -p "$W/mixed/CMakeFiles/vomra.dir/$(dirname "$obj")"
+	cp "$fixture/CMakeFiles/vomra.dir/Unity/unity_xml_0_cxx.cxx.o" "$W/mixed/CMakeFiles/vomra.dir/$obj"
+	printf '[{\n  "directory": "%s",\n  "command": "c++ -o CMakeFiles/vomra.dir/%s -c x",\n  "file": "x"\n}]\n' \
+		"$W/mixed" "$obj" >"$W/mixed/compile_commands.json"
+	check "an object of no one folder of src/script fails the check ($obj)" \
+		test "$(upward_references "$W/mixed" >/dev/null; echo $?)" = 2
+done
 
 # --- the real tree ---
 CHECK_LOG=$W/tree.log

@@ -18,7 +18,7 @@
 #include "layoutrules/lr_internal.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/frame/frametemplate.h"
 
 namespace {

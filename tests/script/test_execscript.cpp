@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "script/host/execscript.h"
 #include "script/interpreter/cscript.h"
-#include "script/interpreter/execscript.h"
 #include "script/interpreter/scripterrors.h"
 #include "sdk/calert.h"
 
@@ -72,4 +72,35 @@ TEST(ExecScript, BoundedFormats)
 	const std::string out = testing::internal::GetCapturedStdout();
 	EXPECT_EQ(out.size(), 32767u + 1 + 2 + 1000 + 1 + 4);
 	EXPECT_EQ(out.substr(out.size() - 5), "|NULL");
+}
+
+// The layers below the host run frame scripts through the runner the host
+// hands down: without one nothing runs and the run fails with its error;
+// every host installs exec_script_frame when it is made.
+TEST(ExecScript, FrameScriptsFromBelowTheHost)
+{
+	testutil::Quiet q;
+	set_frame_runner(nullptr);
+	EXPECT_FALSE(run_frame_script("int main () { return 0; }", 0, "below", 7));
+	EXPECT_EQ(cinterpreter::stErr, -1);
+	EXPECT_NE(cinterpreter::stErrDescr.find("below"), std::string::npos);
+
+	static std::string seen;
+	set_frame_runner([](const std::string& script, int counter, const std::string& name, int32_t id,
+						 const std::function<void(cinterpreter&)>&, UIDRef*, const UIDRef&, script_outdata*) {
+		seen = script + "|" + std::to_string(counter) + "|" + name + "|" + std::to_string(id);
+		return true;
+	});
+	EXPECT_TRUE(run_frame_script("x", 3, "handed", 9));
+	EXPECT_EQ(seen, "x|3|handed|9");
+
+	{
+		cscript host(1 << 16, "", 0);
+	}
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(run_frame_script("int main () { printf (\"%d\", gRun); return 0; }", 5, "run", 1));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "5");
+	EXPECT_FALSE(run_frame_script("int main () { return 2; }", 0, "run", 1));
+	EXPECT_EQ(cinterpreter::stExitValue, 2);
+	EXPECT_EQ(seen, "x|3|handed|9");
 }

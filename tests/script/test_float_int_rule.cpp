@@ -8,7 +8,7 @@
 #include <string>
 
 #include "items/chierarchy.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "sdk/calert.h"
 #include "text/ctextmodel.h"
 

@@ -12,13 +12,13 @@
 
 #include "base/cfile.h"
 #include "pdfkit/pdf_api.h"
-#include "script/text/textmodel.h"
-#include "text/ctextmodel.h"
 #include "script/frame/framefit.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/svg/svgcoords.h"
+#include "script/text/textmodel.h"
+#include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 
 #include "../common/cache_scope.h"

@@ -283,6 +283,26 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 		{"StringList l = stringlist::alloc (); char b[8]; stringlist::append (l, \"a\"); stringlist::append (l, \"12\");"
 		 "printf (\"%d %s\", stringlist::getint (l, 1.2, \"x\"), stringlist::gettext (l, 0.0, \"x\", b));",
 			"12 a"},
+		{"FloatList l = floatlist::alloc (); floatlist::append (l, 1.5); floatlist::append (l, 2.5);"
+		 "floatlist::insert (l, 1.0, 9.5); floatlist::insert (l, 0.6, 0.5);"
+		 "printf (\"%f %f %f %f\", floatlist::get (l, 0), floatlist::get (l, 1), floatlist::get (l, 2), floatlist::get (l, 3));",
+			"0.5000 1.5000 9.5000 2.5000"},
+		{"StringList l = stringlist::alloc (); stringlist::append (l, \"a\"); stringlist::append (l, \"b\");"
+		 "printf (\"%s %s\", stringlist::get (l, 1.0), stringlist::get (l, 0.8));",
+			"b a"},
+		{"IDTypeList l = idtypelist::alloc (); idtypelist::append (l, 1, 0, 0, \"a\"); idtypelist::append (l, 2, 0, 0, \"b\");"
+		 "idtypelist::insert (l, 1.0, 3, 0, 0, \"c\");"
+		 "printf (\"%d %d %d\", idtype::id (idtypelist::get (l, 1.0)), idtype::id (idtypelist::get (l, 2.9)), idtype::id (idtypelist::get (l, 0.4)));",
+			"3 2 1"},
+		{"RectList l = rectlist::alloc (); Rect a = rect::alloc (1.0); Rect b = rect::alloc (2.0);"
+		 "rectlist::append (l, a); rectlist::append (l, a); rectlist::insert (l, 1.0, b); rectlist::insert_by_value (l, 0.7, 0.0, 0.0, 4.0, 4.0);"
+		 "printf (\"%f %f %f\", rect::right (rectlist::get (l, 0.2)), rect::right (rectlist::get (l, 1.9)), rect::right (rectlist::get (l, 2.0)));",
+			"4.0000 1.0000 2.0000"},
+		{"ElementList l = elementlist::alloc (); elementlist::append (l, 1, 0, 0, \"a\"); elementlist::append (l, 2, 0, 0, \"b\");"
+		 "elementlist::insert (l, 1.0, 3, 0, 0, \"c\");"
+		 "printf (\"%d %d %d \", element::id (elementlist::get (l, 1.0)), element::id (elementlist::get (l, 2.9)), element::id (elementlist::get (l, 0.4)));"
+		 "elementlist::remove_pos (l, 1.0); printf (\"%d %d\", elementlist::length (l), element::id (elementlist::get (l, 1)));",
+			"3 2 1 2 2"},
 	};
 	run_cases(cases, std::size(cases));
 }

@@ -17,12 +17,12 @@
 #include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
 #include "products/productrows.h"
+#include "script/host/rows.h"
 #include "script/interpreter/cscript.h"
+#include "script_run.h"
 #include "services/dovantprefs.h"
 #include "services/dovantrows.h"
 #include "services/publicationrows.h"
-#include "script/runtime/rows.h"
-#include "script_run.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "base/textcipher.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/cscript.h"
-#include "script/interpreter/execscript.h"
 #include "script/interpreter/strformat.h"
 #include "sdk/calert.h"
 

@@ -15,7 +15,7 @@
 #include "../common/services.h"
 #include "../xml/xmltest_util.h"
 #include "base/corestate.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "script/runtime/facerequests.h"
 #include "script/runtime/files.h"
 #include "script/runtime/prefs.h"

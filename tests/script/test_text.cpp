@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "script/host/execscript.h"
 #include "script/interpreter/cscript.h"
-#include "script/interpreter/execscript.h"
 #include "script/runtime/facerequests.h"
 #include "script/runtime/fontdb.h"
 #include "script/runtime/striptags.h"

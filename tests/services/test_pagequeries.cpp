@@ -10,7 +10,7 @@
 #include "document/cpage.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
-#include "script/interpreter/execscript.h"
+#include "script/host/execscript.h"
 #include "services/datapanelservice.h"
 #include "text/ctextmodel.h"
 

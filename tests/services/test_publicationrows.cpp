@@ -11,7 +11,7 @@
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
 #include "../script/script_run.h"
-#include "script/runtime/rows.h"
+#include "script/host/rows.h"
 #include "services/publicationrows.h"
 
 namespace {

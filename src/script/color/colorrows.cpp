@@ -6,9 +6,9 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/color/cscolor.h"
+#include "script/color/rowtables.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
-#include "script/runtime/rows.h"
 
 using namespace script;
 using namespace framerows;

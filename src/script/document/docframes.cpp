@@ -20,11 +20,11 @@
 #include "items/chierarchy.h"
 #include "items/frametags.h"
 #include "script/document/docscript.h"
+#include "script/document/rowtables.h"
 #include "script/frame/frameref.h"
-#include "script/interpreter/scripthooks.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 

@@ -14,12 +14,12 @@
 #include "items/chierarchy.h"
 #include "items/urllink_tags.h"
 #include "script/document/docscript.h"
+#include "script/document/rowtables.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametext.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
 #include "script/runtime/valueargs.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
@@ -161,13 +161,19 @@ ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* miss
 	check(*list, flags, states);
 	for (int32 i = 0; i < list->Length(); ++i) {
 		const int32 s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
-		if (s == URLLink::LinkState::kNeedUpdate) {
-			if (outdated)
-				outdated->Append(list->At(i));
-		} else if (s != URLLink::LinkState::kOk && missing)
-			missing->Append(list->At(i));
+		file_by_link_state(s, list->At(i), outdated, missing);
 	}
 	return 0;
+}
+
+void file_by_link_state(int32 state, UID entry, UIDList* outdated, UIDList* failed)
+{
+	if (state == URLLink::LinkState::kNeedUpdate) {
+		if (outdated)
+			outdated->Append(entry);
+	} else if (state != URLLink::LinkState::kOk && failed) {
+		failed->Append(entry);
+	}
 }
 
 ErrorCode update_url_links(const UIDRef& docRef, int32 flags)

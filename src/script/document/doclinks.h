@@ -32,6 +32,10 @@ UIDList* embedded_urls(const UIDRef& docRef);
 // frames whose link is broken; -1 (lists untouched) for no document, -1 for
 // a document without URL frames.
 ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* missing, int32 flags);
+// Files the entry of a checked list by its link state: one to update into
+// outdated, one with any state but ok into failed (either list may be
+// null).
+void file_by_link_state(int32 state, UID entry, UIDList* outdated, UIDList* failed);
 // 0 without URL frames; -1 for no document.
 ErrorCode update_url_links(const UIDRef& docRef, int32 flags);
 // "<folder>/<name without extension>_Links" of the document's file; empty

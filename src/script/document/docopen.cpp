@@ -25,8 +25,8 @@
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
 #include "script/document/foskhelper.h"
+#include "script/document/rowtables.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/rows.h"
 
 using namespace script;
 

@@ -20,16 +20,16 @@
 #include "items/chierarchy.h"
 #include "items/frametags.h"
 #include "script/document/docscript.h"
+#include "script/document/rowtables.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
-#include "script/interpreter/execscript.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/policyhooks.h"
-#include "script/runtime/rows.h"
+#include "script/runtime/scriptruns.h"
 #include "script/runtime/valueargs.h"
 #include "script/xml/xmlscript.h"
 #include "sdk/resultcodes.h"
@@ -353,7 +353,7 @@ ErrorCode exec_pageitemscript(datapool pool, int32& pageitemID, const idtype& ob
 
 	const std::string script = pageitem_preamble(pageNum, layer, pos, cells, objID, document_id(), text);
 	script_outdata out;
-	const bool ok = exec_script_frame(script, -1, "Page item script", sid, nullptr, nullptr, UIDRef(), &out);
+	const bool ok = run_frame_script(script, -1, "Page item script", sid, nullptr, nullptr, UIDRef(), &out);
 	ErrorCode result = -1;
 	// A cell the script released answers like a failed run.
 	unsigned char* at[4] = {sp.resolve(cells[0], 8), sp.resolve(cells[1], 8), sp.resolve(cells[2], 8),
@@ -505,18 +505,12 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 		if (!target)
 			return kPageNotFound;
 		const PageType side = target->get_pagetype();
-		if (pool.dbased()) {
+		// The page type's variant of the page item, from the database or the
+		// pool's files, then the page-item script.
+		const bool dbased = pool.dbased();
+		if (dbased || (pool.xmled() && fromPool)) {
 			if (itemMode && checkPageType)
-				if (const ErrorCode r = database_variant(pool.dbc(), ID, side))
-					return r;
-			if (ID < 1)
-				return kPageItemNotDefined;
-			if (itemMode)
-				if (const ErrorCode r = script_step(pool, ID, given, objID, target, layer, position, side, execScript))
-					return r;
-		} else if (pool.xmled() && fromPool) {
-			if (itemMode && checkPageType)
-				if (const ErrorCode r = xml_variant(pool, ID, side))
+				if (const ErrorCode r = dbased ? database_variant(pool.dbc(), ID, side) : xml_variant(pool, ID, side))
 					return r;
 			if (ID < 1)
 				return kPageItemNotDefined;

@@ -14,8 +14,8 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
+#include "script/document/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/runtime/rows.h"
 #include "sdk/calert.h"
 
 using namespace script;

@@ -586,6 +586,16 @@ int64_t set_wrap_flag(cinterpreter& ip, callargs& a, Set set)
 		return -1;
 	return set(ref, a.integer(1));
 }
+
+// A wrap flag of the frame: 1 or 0; failed without a frame argument or when
+// the read fails (v, the flag's start value, is what the read leaves alone).
+template <class T, class Get>
+int64_t get_wrap_flag(cinterpreter& ip, callargs& a, T v, int64_t failed, Get get)
+{
+	if (a.count() == 0 || get(query_frame(ip, a, 0), &v) != 0)
+		return failed;
+	return v ? 1 : 0;
+}
 }  // namespace
 
 int64_t SI_wrap_ignore(cinterpreter& ip, callargs& a)
@@ -610,24 +620,16 @@ int64_t SI_wrap_side(cinterpreter& ip, callargs& a)
 
 int64_t SI_getwrap_ignore(cinterpreter& ip, callargs& a)
 {
-	bool8 v = true;
-	if (a.count() == 0 || wraps().GetIgnoreWrap(query_frame(ip, a, 0), &v) != 0)
-		return 1;
-	return v ? 1 : 0;
+	return get_wrap_flag(ip, a, bool8(true), 1, [](const UIDRef& r, bool8* v) { return wraps().GetIgnoreWrap(r, v); });
 }
 int64_t SI_getwrap_invert(cinterpreter& ip, callargs& a)
 {
-	bool8 v = false;
-	if (a.count() == 0 || wraps().GetInvert(query_frame(ip, a, 0), &v) != 0)
-		return 0;
-	return v ? 1 : 0;
+	return get_wrap_flag(ip, a, bool8(false), 0, [](const UIDRef& r, bool8* v) { return wraps().GetInvert(r, v); });
 }
 int64_t SI_getwrap_zorderbased(cinterpreter& ip, callargs& a)
 {
-	bool16 v = false;
-	if (a.count() == 0 || wraps().GetZOrderBasedTextWrap(query_frame(ip, a, 0), &v) != 0)
-		return 0;
-	return v ? 1 : 0;
+	return get_wrap_flag(ip, a, bool16(false), 0,
+		[](const UIDRef& r, bool16* v) { return wraps().GetZOrderBasedTextWrap(r, v); });
 }
 int64_t SI_getwrap_side(cinterpreter& ip, callargs& a)
 {

@@ -17,9 +17,9 @@
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
+#include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
 #include "sdk/calert.h"
 
 using namespace script;

@@ -15,7 +15,7 @@
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametext.h"
-#include "script/runtime/rows.h"
+#include "script/frame/rowtables.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "tables/ctablemodel.h"

@@ -16,9 +16,9 @@
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "script/frame/framethread.h"
+#include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
 #include "sdk/iids.h"
 
 using namespace script;

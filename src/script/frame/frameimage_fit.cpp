@@ -19,7 +19,7 @@
 #include "script/frame/frameref.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framethread.h"
-#include "script/runtime/rows.h"
+#include "script/frame/rowtables.h"
 #include "sdk/calert.h"
 
 using namespace script;

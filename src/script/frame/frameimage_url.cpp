@@ -22,9 +22,9 @@
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/rowtables.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/prefs.h"
-#include "script/runtime/rows.h"
 
 using namespace script;
 

@@ -11,8 +11,8 @@
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
-#include "document/idatabase.h"
 #include "document/cspread.h"
+#include "document/idatabase.h"
 #include "facades/masterspreadutils.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
@@ -21,9 +21,9 @@
 #include "script/frame/framescript.h"
 #include "script/frame/frametext.h"
 #include "script/frame/framethread.h"
+#include "script/frame/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
 #include "sdk/iids.h"
 #include "text/ctextmodel.h"
 
@@ -65,16 +65,19 @@ bool spread_box(const UIDRef& ref, PMRect_& box)
 	return bbox(ref, box.Left(), box.Top(), box.Right(), box.Bottom(), true, Geometry::kPathBounds, false) == 0;
 }
 
-}  // namespace
-
-ErrorCode show(const UIDRef& frameRef, bool visible)
+// Sets an integer property of the frame's item.
+ErrorCode set_int_property(const UIDRef& frameRef, PMIID iid, int32 value)
 {
 	chierarchy* item = page_item(frameRef);
 	if (!item)
 		return kNoFrameGeometryErr;
-	item->fProperties.set_property<cint32val>(IID_IVISIBLE, visible ? 1 : 0);
+	item->fProperties.set_property<cint32val>(iid, value);
 	return 0;
 }
+
+}  // namespace
+
+ErrorCode show(const UIDRef& frameRef, bool visible) { return set_int_property(frameRef, IID_IVISIBLE, visible ? 1 : 0); }
 
 bool is_hidden(const UIDRef& frameRef)
 {
@@ -84,11 +87,7 @@ bool is_hidden(const UIDRef& frameRef)
 
 ErrorCode set_printable(const UIDRef& frameRef, bool printable)
 {
-	chierarchy* item = page_item(frameRef);
-	if (!item)
-		return kNoFrameGeometryErr;
-	item->fProperties.set_property<cint32val>(IID_INONPRINTABLE, printable ? 0 : 1);
-	return 0;
+	return set_int_property(frameRef, IID_INONPRINTABLE, printable ? 0 : 1);
 }
 
 bool get_printable(const UIDRef& frameRef)

@@ -6,9 +6,9 @@
 #include "facades/itemref.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
-#include "script/runtime/rows.h"
 #include "script/runtime/strings.h"
 #include "text/ctextmodel.h"
 

@@ -14,11 +14,11 @@
 #include "items/frametags.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/rowtables.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/areahooks.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/policyhooks.h"
-#include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

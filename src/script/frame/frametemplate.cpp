@@ -10,11 +10,11 @@
 #include "document/idatabase.h"
 #include "document/pagetemplates.h"
 #include "items/frametags.h"
-#include "script/frame/framerows.h"
 #include "script/frame/framegroups.h"
+#include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/rowtables.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

@@ -12,10 +12,10 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "document/interfaceptr.h"
+#include "script/grid/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/runtime/datapoolrows.h"
-#include "script/runtime/rows.h"
 #include "script/runtime/valueargs.h"
 #include "xmldb/cxmltree.h"
 

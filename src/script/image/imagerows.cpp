@@ -11,13 +11,13 @@
 #include "base/corestate.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
-#include "script/frame/framerows.h"
-#include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
+#include "script/frame/frameref.h"
+#include "script/frame/framerows.h"
 #include "script/image/barcode.h"
+#include "script/image/rowtables.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/rows.h"
 
 using namespace script;
 

@@ -173,6 +173,8 @@ public:
 		const std::vector<runarg>& args = {});
 
 	void set_intrinsics(const INTRINSIC* rows, size_t count) { fRows = rows, fRowCount = count; }
+	// The row at index row of the table installed; null outside it.
+	const INTRINSIC* intrinsic_at(size_t row) const { return row < fRowCount ? fRows + row : nullptr; }
 
 	err_func error_handler;
 	include_func include_handler;

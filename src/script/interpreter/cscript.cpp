@@ -1,16 +1,10 @@
 #include "script/interpreter/cscript.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <iterator>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "items/chierarchy.h"
-#include "script/interpreter/strformat.h"
-#include "script/runtime/includes.h"
-#include "script/runtime/rows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
 #include "text/ctextmodel.h"
@@ -18,61 +12,6 @@
 namespace script {
 
 cscript* gScript = nullptr;
-
-namespace {
-
-const INTRINSIC kFormatRows[] = {
-	{"display", SI_display, int_},
-	{"printf", SI_display, int_},
-	{"format", SI_format, string_},
-	{"sprintf", SI_format, string_},
-};
-
-}  // namespace
-
-const rowtable kHostRows = {kFormatRows, std::size(kFormatRows)};
-
-namespace {
-
-// The tables of the layers above (add_rows), in the order added.
-std::vector<const rowtable*>& added_rows()
-{
-	static std::vector<const rowtable*> tables;
-	return tables;
-}
-
-std::atomic<bool> stRowsBuilt{false};
-
-std::vector<INTRINSIC>& host_rows()
-{
-	static std::vector<INTRINSIC> rows = [] {
-		std::vector<INTRINSIC> all;
-		for (const rowtable* t : module_rows())
-			all.insert(all.end(), t->rows, t->rows + t->count);
-		for (const rowtable* t : added_rows())
-			all.insert(all.end(), t->rows, t->rows + t->count);
-		stRowsBuilt = true;
-		return all;
-	}();
-	return rows;
-}
-
-}  // namespace
-
-const std::vector<INTRINSIC>& cscript::intrinsics()
-{
-	return host_rows();
-}
-
-void add_rows(const rowtable& table)
-{
-	std::vector<const rowtable*>& added = added_rows();
-	if (std::find(added.begin(), added.end(), &table) != added.end())
-		return;
-	added.push_back(&table);
-	if (stRowsBuilt)
-		host_rows().insert(host_rows().end(), table.rows, table.rows + table.count);
-}
 
 namespace {
 
@@ -84,47 +23,6 @@ constexpr int32_t kIncludeDumpID = -120456;
 constexpr int32 kTotalEndPosition = -3;
 
 }  // namespace
-
-cscript::cscript(int min_script_space, const std::string& name, int32_t id) : cinterpreter(min_script_space, name, id)
-{
-	iinit();
-}
-
-cscript::cscript(UIDRef* docRef, const UIDRef& frame, int min_script_space, const std::string& name, int32_t id)
-	: cinterpreter(min_script_space, name, id), fDocRef(docRef), fFrameUID(frame)
-{
-	iinit();
-}
-
-cscript::cscript(UIDRef* docRef, ctextmodel* textModel, int32 start, int len, int min_script_space,
-	IDataLinkDataTagTextAttr* currentTag, const std::string& name, int32_t id)
-	: cinterpreter(min_script_space, name, id), fDocRef(docRef), fTextModel(textModel), fStart(start), fLen(len),
-	  fCurrentTag(currentTag)
-{
-	iinit();
-}
-
-cscript::cscript(UIDRef* docRef, XMLNode* xmlElement, int min_script_space, const std::string& name, int32_t id)
-	: cinterpreter(min_script_space, name, id), fxmlElement(xmlElement), fDocRef(docRef)
-{
-	iinit();
-	CAlert::ErrorAlert("cScript of XML elements not supported be vomra_pdf");
-}
-
-void cscript::iinit()
-{
-	set_intrinsics(intrinsics().data(), intrinsics().size());
-	error_handler = [](const std::string& n, int32_t i, int code, const std::string& descr, int line) {
-		stErrDescr = errstring(n, i, code, descr, line);
-		show_error(PMString(cstring(stErrDescr)), 0);
-	};
-	include_handler = script_include_handler;
-	fPassengers = nullptr;
-	fPassengersOrg = UIDList();
-	fUngrouped = std::make_unique<UIDRefList>(nullptr);
-	fLastGScript = gScript;
-	gScript = this;
-}
 
 cscript::~cscript()
 {

@@ -47,6 +47,9 @@ struct rule_context {
 
 class cscript : public cinterpreter, public rule_context {
 public:
+	// The constructors and the table of built-ins are the host's
+	// (script/host): the class stays here for the layers that read a run's
+	// context.
 	// A run without document context (a frame run on no frame).
 	cscript(int min_script_space, const std::string& name, int32_t id);
 	// A frame run: fFrameUID is frame.

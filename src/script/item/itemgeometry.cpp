@@ -16,7 +16,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
+#include "script/item/rowtables.h"
 #include "script/runtime/strings.h"
 #include "sdk/resultcodes.h"
 

@@ -18,7 +18,7 @@
 #include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
+#include "script/item/rowtables.h"
 
 using namespace script;
 

@@ -16,15 +16,16 @@
 #include "base/cfile.h"
 #include "base/typedlists.h"
 #include "items/urllink_tags.h"
+#include "script/document/doclinks.h"
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/frameref.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
+#include "script/item/rowtables.h"
 #include "script/runtime/areahooks.h"
 #include "script/runtime/policyhooks.h"
-#include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 
@@ -161,11 +162,7 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 			s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
 		else if (has_link_tag(frames->GetRef(i)))
 			s = URLLink::LinkState::kError;
-		if (s == URLLink::LinkState::kNeedUpdate) {
-			if (outdated)
-				outdated->Append(frames->At(i));
-		} else if (s != URLLink::LinkState::kOk && failed)
-			failed->Append(frames->At(i));
+		document::file_by_link_state(s, frames->At(i), outdated, failed);
 	}
 	return 0;
 }

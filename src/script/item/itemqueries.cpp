@@ -21,7 +21,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
+#include "script/item/rowtables.h"
 #include "script/text/textpositions.h"
 #include "text/ctextmodel.h"
 

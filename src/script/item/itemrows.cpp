@@ -19,7 +19,7 @@
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
+#include "script/item/rowtables.h"
 #include "sdk/resultcodes.h"
 #include "text/ctextmodel.h"
 
@@ -412,9 +412,7 @@ const INTRINSIC* builtin_of(cinterpreter& ip, const callargs& a, int i)
 	int64_t def = 0;
 	if (!dynamic_cast<cscript*>(&ip) || !ip.space().object(a.value(i), kFunctionObject, def) || def >= 0)
 		return nullptr;
-	const size_t row = static_cast<size_t>(-def - 1);
-	const auto& rows = cscript::intrinsics();
-	return row < rows.size() ? &rows[row] : nullptr;
+	return ip.intrinsic_at(static_cast<size_t>(-def - 1));
 }
 
 // Moves the tagged entries as a block so that the list's box starts at x, y

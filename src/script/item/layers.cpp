@@ -12,10 +12,10 @@
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
-#include "script/interpreter/rowbind.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/rowbind.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rows.h"
+#include "script/item/rowtables.h"
 
 using namespace script;
 

@@ -8,11 +8,11 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "script/frame/framerows.h"
-#include "script/interpreter/execscript.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/interpreter/strformat.h"
+#include "script/message/rowtables.h"
 #include "script/runtime/messagehooks.h"
-#include "script/runtime/rows.h"
+#include "script/runtime/scriptruns.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
 

@@ -140,7 +140,7 @@ int64_t SC_float_insert(cinterpreter&, callargs& a)
 	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
-	const int64_t pos = a.value(1);
+	const int64_t pos = a.integer(1);
 	l->insert(new float(a.number(2)), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
 	return callargs::real_result(a.number(2));
 }

@@ -49,30 +49,30 @@ std::string timer_name(callargs& args)
 	return s;
 }
 
-int64_t SI_timer_start(cinterpreter&, callargs& args)
+// timer::start and timer::stop: a named timer with one argument; the frame
+// timers (frameCount arguments) are not available and only warn; 1 for any
+// other count.
+int64_t timer_call(callargs& args, void (*op)(const char*, profiler::domain), int frameCount, const char* warning)
 {
 	if (args.count() == 1) {
-		profiler::start(timer_name(args).c_str(), profiler::kCscript);
+		op(timer_name(args).c_str(), profiler::kCscript);
 		return 0;
 	}
-	if (args.count() == 3) {
-		CAlert::WarningAlert("timer::start : frame timers n/a for vomra_pdf.");
+	if (args.count() == frameCount) {
+		CAlert::WarningAlert(warning);
 		return 0;
 	}
 	return 1;
 }
 
+int64_t SI_timer_start(cinterpreter&, callargs& args)
+{
+	return timer_call(args, profiler::start, 3, "timer::start : frame timers n/a for vomra_pdf.");
+}
+
 int64_t SI_timer_stop(cinterpreter&, callargs& args)
 {
-	if (args.count() == 1) {
-		profiler::stop(timer_name(args).c_str(), profiler::kCscript);
-		return 0;
-	}
-	if (args.count() == 2) {
-		CAlert::WarningAlert("timer::stop : frame timers n/a for vomra_pdf.");
-		return 0;
-	}
-	return 1;
+	return timer_call(args, profiler::stop, 2, "timer::stop : frame timers n/a for vomra_pdf.");
 }
 
 int64_t SI_timer_reset(cinterpreter&, callargs& args)

@@ -36,6 +36,39 @@ idtype read_id(XMLNode* node, bool withSelf)
 	return id;
 }
 
+// The four id fields of a record, then its own fields.
+void add_id_fields(XMLNode* node, const idtype& id)
+{
+	valuexml::add_element(node, "id", id.l1);
+	valuexml::add_element(node, "id2", id.l2);
+	valuexml::add_element(node, "id3", id.l3);
+	valuexml::add_element(node, "stringId", id.s1);
+}
+
+// A record's text under rootElementName with the envelope attributes.
+template <class T, class Add>
+cstring record_xml(const T& record, const cstring& rootElementName, const char* typeName, Add add)
+{
+	XMLNode* root = valuexml::new_element(rootElementName, typeName, false);
+	add(root, record);
+	return valuexml::write_root(root);
+}
+
+// A list's text: each entry an element named item without the envelope.
+template <class T, class L, class Add>
+cstring list_xml(L& list, const cstring& rootElementName, const cstring& typeName, const char* item, Add add)
+{
+	std::vector<const T*> v;
+	clist_iterator<T> it(&list);
+	for (const T* p = it.first(); p; p = it.next())
+		v.push_back(p);
+	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()), [&](long i) {
+		XMLNode* n = valuexml::new_element(item, cstring(), true);
+		add(n, *v[static_cast<size_t>(i)]);
+		return n;
+	});
+}
+
 }  // namespace
 
 cstring string_id_part(const cstring& stringid, UInt32 n)
@@ -45,10 +78,7 @@ cstring string_id_part(const cstring& stringid, UInt32 n)
 
 void add_id_elements(XMLNode* node, const idtype& id)
 {
-	valuexml::add_element(node, "id", id.l1);
-	valuexml::add_element(node, "id2", id.l2);
-	valuexml::add_element(node, "id3", id.l3);
-	valuexml::add_element(node, "stringId", id.s1);
+	add_id_fields(node, id);
 	valuexml::add_element(node, "groupName", cstring());
 }
 
@@ -56,30 +86,17 @@ idtype id_from_node(XMLNode* node) { return read_id(node, false); }
 
 cstring idtype_to_xml(const idtype& id, const cstring& rootElementName)
 {
-	XMLNode* root = valuexml::new_element(rootElementName, "cscript-idtype", false);
-	add_id_elements(root, id);
-	return valuexml::write_root(root);
+	return record_xml(id, rootElementName, "cscript-idtype", add_id_elements);
 }
 
 cstring idtypelist_to_xml(scidlist_t& list, const cstring& rootElementName, const cstring& typeName)
 {
-	std::vector<const idtype*> ids;
-	clist_iterator<scid_t> it(&list);
-	for (const scid_t* p = it.first(); p; p = it.next())
-		ids.push_back(p);
-	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(ids.size()), [&](long i) {
-		XMLNode* n = valuexml::new_element("recordid", cstring(), true);
-		add_id_elements(n, *ids[static_cast<size_t>(i)]);
-		return n;
-	});
+	return list_xml<scid_t>(list, rootElementName, typeName, "recordid", add_id_elements);
 }
 
 void add_element_elements(XMLNode* node, const element& e)
 {
-	valuexml::add_element(node, "id", e.l1);
-	valuexml::add_element(node, "id2", e.l2);
-	valuexml::add_element(node, "id3", e.l3);
-	valuexml::add_element(node, "stringId", e.s1);
+	add_id_fields(node, e);
 	valuexml::add_element(node, "templateId", e.templateid);
 	valuexml::add_element(node, "classId", e.classid);
 	valuexml::add_element(node, "formatString", e.formatstring);
@@ -96,22 +113,12 @@ element element_from_node(XMLNode* node)
 
 cstring element_to_xml(const element& e, const cstring& rootElementName)
 {
-	XMLNode* root = valuexml::new_element(rootElementName, "cscript-element", false);
-	add_element_elements(root, e);
-	return valuexml::write_root(root);
+	return record_xml(e, rootElementName, "cscript-element", add_element_elements);
 }
 
 cstring elementlist_to_xml(scelementlist_t& list, const cstring& rootElementName, const cstring& typeName)
 {
-	std::vector<const element*> v;
-	clist_iterator<scelement_t> it(&list);
-	for (const scelement_t* p = it.first(); p; p = it.next())
-		v.push_back(p);
-	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()), [&](long i) {
-		XMLNode* n = valuexml::new_element("element", cstring(), true);
-		add_element_elements(n, *v[static_cast<size_t>(i)]);
-		return n;
-	});
+	return list_xml<scelement_t>(list, rootElementName, typeName, "element", add_element_elements);
 }
 
 }  // namespace scidtype
@@ -320,7 +327,7 @@ int64_t SC_id_list_get(cinterpreter& ip, callargs& a)
 	scidlist_t* l = list_arg(a);
 	if (!l)
 		return 0;
-	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
+	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
 }
 
 int64_t SC_id_list_get_pos(cinterpreter&, callargs& a)
@@ -366,7 +373,7 @@ int64_t add_id(cinterpreter& ip, callargs& a, int64_t pos, int idArg, int values
 
 int64_t SC_id_list_append(cinterpreter& ip, callargs& a) { return add_id(ip, a, -1, 1, 1); }
 
-int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.value(1), 2, 2); }
+int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.integer(1), 2, 2); }
 
 int64_t SC_id_list_remove(cinterpreter& ip, callargs& a)
 {
@@ -569,7 +576,7 @@ int64_t EL_list_get(cinterpreter& ip, callargs& a)
 	scelementlist_t* l = elist_arg(a);
 	if (!l)
 		return 0;
-	const int64_t pos = a.value(1);
+	const int64_t pos = a.integer(1);
 	const bool select = a.integer(2) != 0;
 	if (pos < 0 || pos >= l->length()) {
 		if (select)
@@ -604,7 +611,7 @@ int64_t add_element(cinterpreter& ip, callargs& a, int64_t pos, int elemArg)
 
 int64_t EL_list_append(cinterpreter& ip, callargs& a) { return add_element(ip, a, -1, 1); }
 
-int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_element(ip, a, a.value(1), 2); }
+int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_element(ip, a, a.integer(1), 2); }
 
 int64_t EL_list_remove(cinterpreter& ip, callargs& a)
 {

@@ -102,7 +102,7 @@ struct listrows {
 		L* l = arg(a);
 		if (!l)
 			return T::none();
-		const int64_t pos = a.value(1);
+		const int64_t pos = a.integer(1);
 		if (pos < 0 || pos >= l->length())
 			return 0;
 		return T::remove_at(ip, *l, static_cast<SInt32>(pos));

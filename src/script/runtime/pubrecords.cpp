@@ -50,51 +50,13 @@ documents_records::Publication::Publication(int32 id1, int32 id2, int32 id3, con
 {
 }
 
-void documents_records::Publication::Assign(const Publication& o, bool)
-{
-	id = o.id;
-	info = o.info;
-	name = o.name;
-	type = o.type;
-	status = o.status;
-	info1 = o.info1;
-	info2 = o.info2;
-	domain = o.domain;
-	path = o.path;
-	url = o.url;
-	canOverrideURL = o.canOverrideURL;
-	canOverrideLocal = o.canOverrideLocal;
-	hasChildren = o.hasChildren;
-	statementId = o.statementId;
-	iconId = o.iconId;
-	changedByUser = o.changedByUser;
-}
+void documents_records::Publication::Assign(const Publication& o, bool) { *this = o; }
 
-void documents_records::WorkflowStatus::Assign(const WorkflowStatus& o, bool)
-{
-	id = o.id;
-	label = o.label;
-	type = o.type;
-	actionId = o.actionId;
-}
+void documents_records::WorkflowStatus::Assign(const WorkflowStatus& o, bool) { *this = o; }
 
-void documents_records::Parameter::Assign(const Parameter& o, bool)
-{
-	type = o.type;
-	id = o.id;
-	stringid = o.stringid;
-	label = o.label;
-	value1 = o.value1;
-	value2 = o.value2;
-	value3 = o.value3;
-	fieldCount = o.fieldCount;
-}
+void documents_records::Parameter::Assign(const Parameter& o, bool) { *this = o; }
 
-void documents_records::PublicationType::Assign(const PublicationType& o, bool)
-{
-	id = o.id;
-	label = o.label;
-}
+void documents_records::PublicationType::Assign(const PublicationType& o, bool) { *this = o; }
 
 documents_records::Planning::~Planning()
 {

@@ -55,14 +55,11 @@ public:
 			const cstring& name, const cstring& type, const cstring& status, const cstring& info1,
 			const cstring& info2, const cstring& domain, const cstring& path, const cstring& url,
 			bool canOverrideURL, bool canOverrideLocal, int32 statementId, int32 iconId);
-		Publication(const Publication& other) { Assign(other, true); }
-		Publication& operator=(const Publication& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
+		Publication(const Publication& other) = default;
+		Publication& operator=(const Publication& other) = default;
 		virtual ~Publication() = default;
-		// Copies every field (changedByUser too); the flag has no effect.
+		// Copies every field (changedByUser too), as the copy does; the flag
+		// has no effect.
 		virtual void Assign(const Publication& other, bool assignAll);
 
 		idtype id;
@@ -82,12 +79,8 @@ public:
 			: id(id), label(label), type(type), actionId(actionId)
 		{
 		}
-		WorkflowStatus(const WorkflowStatus& other) { Assign(other, true); }
-		WorkflowStatus& operator=(const WorkflowStatus& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
+		WorkflowStatus(const WorkflowStatus& other) = default;
+		WorkflowStatus& operator=(const WorkflowStatus& other) = default;
 		virtual ~WorkflowStatus() = default;
 		virtual void Assign(const WorkflowStatus& other, bool assignAll);
 
@@ -103,12 +96,8 @@ public:
 			  value3(value3), fieldCount(fieldCount)
 		{
 		}
-		Parameter(const Parameter& other) { Assign(other, true); }
-		Parameter& operator=(const Parameter& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
+		Parameter(const Parameter& other) = default;
+		Parameter& operator=(const Parameter& other) = default;
 		virtual ~Parameter() = default;
 		virtual void Assign(const Parameter& other, bool assignAll);
 
@@ -122,12 +111,8 @@ public:
 	public:
 		PublicationType() = default;
 		PublicationType(const cstring& id, const cstring& label) : id(id), label(label) {}
-		PublicationType(const PublicationType& other) { Assign(other, true); }
-		PublicationType& operator=(const PublicationType& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
+		PublicationType(const PublicationType& other) = default;
+		PublicationType& operator=(const PublicationType& other) = default;
 		virtual ~PublicationType() = default;
 		virtual void Assign(const PublicationType& other, bool assignAll);
 

@@ -65,170 +65,140 @@ void get_list(XMLNode* n, const char* name, const char* item, StringList& l)
 
 // --- the fields of each kind ---
 
-void write_fields(XMLNode* n, const DR::Publication& p)
-{
-	put(n, "id", p.id.l1);
-	put(n, "id2", p.id.l2);
-	put(n, "id3", p.id.l3);
-	put(n, "stringId", p.id.s1);
-	put(n, "info", p.info);
-	put(n, "info1", p.info1);
-	put(n, "info2", p.info2);
-	put(n, "name", p.name);
-	put(n, "type", p.type);
-	put(n, "status", p.status);
-	put(n, "domain", p.domain);
-	put(n, "path", p.path);
-	put(n, "url", p.url);
-	put(n, "iconId", p.iconId);
-	put(n, "statementId", p.statementId);
-}
-
-void read_fields(XMLNode* n, DR::Publication& p)
-{
-	p.id.l1 = number(n, "id");
-	p.id.l2 = number(n, "id2");
-	p.id.l3 = number(n, "id3");
-	p.id.s1 = text(n, "stringId");
-	p.info = text(n, "info");
-	p.info1 = text(n, "info1");
-	p.info2 = text(n, "info2");
-	p.name = text(n, "name");
-	p.type = text(n, "type");
-	p.status = text(n, "status");
-	p.domain = text(n, "domain");
-	p.path = text(n, "path");
-	p.url = text(n, "url");
-	p.iconId = number(n, "iconId");
-	p.statementId = number(n, "statementId");
-	p.hasChildren = p.statementId != 0;
-}
-
-void write_fields(XMLNode* n, const DR::PublicationType& t)
-{
-	put(n, "id", t.id);
-	put(n, "label", t.label);
-}
-
-void read_fields(XMLNode* n, DR::PublicationType& t)
-{
-	t.id = text(n, "id");
-	t.label = text(n, "label");
-}
-
-void write_fields(XMLNode* n, const DR::WorkflowStatus& w)
-{
-	put(n, "id", w.id);
-	put(n, "label", w.label);
-	put(n, "type", w.type);
-	put(n, "actionId", w.actionId);
-}
-
-void read_fields(XMLNode* n, DR::WorkflowStatus& w)
-{
-	w.id = text(n, "id");
-	w.label = text(n, "label");
-	w.type = text(n, "type");
-	w.actionId = text(n, "actionId");
-}
-
-void write_fields(XMLNode* n, const DR::Parameter& p)
-{
-	put(n, "id", p.id);
-	put(n, "label", p.label);
-	put(n, "stringid", p.stringid);
-	put(n, "value1", p.value1);
-	put(n, "value2", p.value2);
-	put(n, "value3", p.value3);
-	put(n, "fieldCount", p.fieldCount);
-}
-
-void read_fields(XMLNode* n, DR::Parameter& p)
-{
-	p.id = number(n, "id");
-	p.label = text(n, "label");
-	p.stringid = text(n, "stringid");
-	p.value1 = text(n, "value1");
-	p.value2 = text(n, "value2");
-	p.value3 = text(n, "value3");
-	p.fieldCount = static_cast<int>(number(n, "fieldCount"));
-}
-
-// The planning's fields in order: a text, a number, a real or a list (with
-// its item name).
-struct planning_field {
-	const char* name;
-	cstring DR::Planning::*s = nullptr;
-	int32 DR::Planning::*i = nullptr;
-	double DR::Planning::*d = nullptr;
-	StringList DR::Planning::*l = nullptr;
-	const char* item = nullptr;
+// Writes each field as an element of its own.
+struct field_writer {
+	XMLNode* n;
+	void operator()(const char* name, const cstring& s) const { put(n, name, s); }
+	void operator()(const char* name, int32 v) const { put(n, name, int64_t(v)); }
+	void operator()(const char* name, int v) const { put(n, name, int64_t(v)); }
+	void operator()(const char* name, double v) const { put_real(n, name, v); }
+	void operator()(const char* name, StringList& l, const char* item) const { put_list(n, name, item, l); }
 };
 
-typedef DR::Planning PN;
-planning_field S(const char* n, cstring PN::*m) { return {n, m}; }
-planning_field I(const char* n, int32 PN::*m) { return {n, nullptr, m}; }
-planning_field D(const char* n, double PN::*m) { return {n, nullptr, nullptr, m}; }
-planning_field L(const char* n, StringList PN::*m, const char* item) { return {n, nullptr, nullptr, nullptr, m, item}; }
-
-const planning_field kPlanningFields[] = {
-	S("bucketId", &PN::bucketId), L("bucketRefs", &PN::bucketRefs, "bucketRef"),
-	S("contextAssortment", &PN::contextAssortment), S("contextCountry", &PN::contextCountry),
-	S("contextLanguage", &PN::contextLanguage), S("contextWell", &PN::contextWell),
-	S("contextMarket", &PN::contextMarket), S("contextTargetGroup", &PN::contextTargetGroup),
-	S("contextPublication", &PN::contextPublication), S("contextDocumentId", &PN::contextDocumentId),
-	L("cordRefs", &PN::cordRefs, "cordRef"), S("createdBy", &PN::createdBy), S("createdOn", &PN::createdOn),
-	I("deleted", &PN::deleted), S("dpTemplateId", &PN::dpTemplateId), S("entityBucketId", &PN::entityBucketId),
-	S("entityModelId", &PN::entityModelId), S("entityPlanningId", &PN::entityPlanningId), I("id", &PN::id),
-	S("identifier", &PN::identifier), I("importId", &PN::importId),
-	L("keyValueRefs", &PN::keyValueRefs, "keyValueRef"), S("label", &PN::label),
-	L("children", &PN::children, "planning"), L("mediaAssetRefs", &PN::mediaAssetRefs, "mediaAssetRef"),
-	L("metaData", &PN::metaData, "metaData"), S("origin", &PN::origin), S("pageId", &PN::pageId),
-	I("pageTemplateElementId", &PN::pageTemplateElementId), I("pageTemplateId", &PN::pageTemplateId),
-	S("parentPlanningId", &PN::parentPlanningId), L("priceRefs", &PN::priceRefs, "priceRef"),
-	I("printTemplateId", &PN::printTemplateId), I("sequence", &PN::sequence),
-	L("tableDataRefs", &PN::tableDataRefs, "tableDataRef"), L("textRefs", &PN::textRefs, "textRef"),
-	S("timestamp", &PN::timestamp), S("updatedBy", &PN::updatedBy), S("updatedOn", &PN::updatedOn),
-	I("usePrintPageTemplate", &PN::usePrintPageTemplate), S("version", &PN::version),
-	D("xPosBottomRight", &PN::xPosBottomRight), D("xPosTopLeft", &PN::xPosTopLeft),
-	D("yPosBottomRight", &PN::yPosBottomRight), D("yPosTopLeft", &PN::yPosTopLeft),
+// Reads each field from the first element of its name.
+struct field_reader {
+	XMLNode* n;
+	void operator()(const char* name, cstring& s) const { s = text(n, name); }
+	void operator()(const char* name, int32& v) const { v = number(n, name); }
+	void operator()(const char* name, int& v) const { v = static_cast<int>(number(n, name)); }
+	void operator()(const char* name, double& v) const { v = real(n, name); }
+	void operator()(const char* name, StringList& l, const char* item) const { get_list(n, name, item, l); }
 };
 
-void write_fields(XMLNode* n, const DR::Planning& p)
+// Each kind's fields in their order, for the writer and the reader alike: a
+// text, a number, a real or a list (with its item name).
+template <class F>
+void fields(DR::Publication& p, F f)
 {
-	auto& q = const_cast<DR::Planning&>(p);  // list iteration moves the lists' cursors only
-	for (const planning_field& f : kPlanningFields) {
-		if (f.s)
-			put(n, f.name, p.*f.s);
-		else if (f.i)
-			put(n, f.name, p.*f.i);
-		else if (f.d)
-			put_real(n, f.name, p.*f.d);
-		else
-			put_list(n, f.name, f.item, q.*f.l);
-	}
+	f("id", p.id.l1);
+	f("id2", p.id.l2);
+	f("id3", p.id.l3);
+	f("stringId", p.id.s1);
+	f("info", p.info);
+	f("info1", p.info1);
+	f("info2", p.info2);
+	f("name", p.name);
+	f("type", p.type);
+	f("status", p.status);
+	f("domain", p.domain);
+	f("path", p.path);
+	f("url", p.url);
+	f("iconId", p.iconId);
+	f("statementId", p.statementId);
 }
 
-void read_fields(XMLNode* n, DR::Planning& p)
+template <class F>
+void fields(DR::PublicationType& t, F f)
 {
-	for (const planning_field& f : kPlanningFields) {
-		if (f.s)
-			p.*f.s = text(n, f.name);
-		else if (f.i)
-			p.*f.i = number(n, f.name);
-		else if (f.d)
-			p.*f.d = real(n, f.name);
-		else
-			get_list(n, f.name, f.item, p.*f.l);
-	}
+	f("id", t.id);
+	f("label", t.label);
+}
+
+template <class F>
+void fields(DR::WorkflowStatus& w, F f)
+{
+	f("id", w.id);
+	f("label", w.label);
+	f("type", w.type);
+	f("actionId", w.actionId);
+}
+
+template <class F>
+void fields(DR::Parameter& p, F f)
+{
+	f("id", p.id);
+	f("label", p.label);
+	f("stringid", p.stringid);
+	f("value1", p.value1);
+	f("value2", p.value2);
+	f("value3", p.value3);
+	f("fieldCount", p.fieldCount);
+}
+
+template <class F>
+void fields(DR::Planning& p, F f)
+{
+	f("bucketId", p.bucketId);
+	f("bucketRefs", p.bucketRefs, "bucketRef");
+	f("contextAssortment", p.contextAssortment);
+	f("contextCountry", p.contextCountry);
+	f("contextLanguage", p.contextLanguage);
+	f("contextWell", p.contextWell);
+	f("contextMarket", p.contextMarket);
+	f("contextTargetGroup", p.contextTargetGroup);
+	f("contextPublication", p.contextPublication);
+	f("contextDocumentId", p.contextDocumentId);
+	f("cordRefs", p.cordRefs, "cordRef");
+	f("createdBy", p.createdBy);
+	f("createdOn", p.createdOn);
+	f("deleted", p.deleted);
+	f("dpTemplateId", p.dpTemplateId);
+	f("entityBucketId", p.entityBucketId);
+	f("entityModelId", p.entityModelId);
+	f("entityPlanningId", p.entityPlanningId);
+	f("id", p.id);
+	f("identifier", p.identifier);
+	f("importId", p.importId);
+	f("keyValueRefs", p.keyValueRefs, "keyValueRef");
+	f("label", p.label);
+	f("children", p.children, "planning");
+	f("mediaAssetRefs", p.mediaAssetRefs, "mediaAssetRef");
+	f("metaData", p.metaData, "metaData");
+	f("origin", p.origin);
+	f("pageId", p.pageId);
+	f("pageTemplateElementId", p.pageTemplateElementId);
+	f("pageTemplateId", p.pageTemplateId);
+	f("parentPlanningId", p.parentPlanningId);
+	f("priceRefs", p.priceRefs, "priceRef");
+	f("printTemplateId", p.printTemplateId);
+	f("sequence", p.sequence);
+	f("tableDataRefs", p.tableDataRefs, "tableDataRef");
+	f("textRefs", p.textRefs, "textRef");
+	f("timestamp", p.timestamp);
+	f("updatedBy", p.updatedBy);
+	f("updatedOn", p.updatedOn);
+	f("usePrintPageTemplate", p.usePrintPageTemplate);
+	f("version", p.version);
+	f("xPosBottomRight", p.xPosBottomRight);
+	f("xPosTopLeft", p.xPosTopLeft);
+	f("yPosBottomRight", p.yPosBottomRight);
+	f("yPosTopLeft", p.yPosTopLeft);
+}
+
+// What a read derives from the fields read.
+void after_read(DR::Publication& p) { p.hasChildren = p.statementId != 0; }
+template <class T>
+void after_read(T&)
+{
 }
 
 template <class T>
 XMLNode* to_node(const T* record, const cstring& rootElementName, bool suppressType)
 {
 	XMLNode* n = valuexml::new_element(rootElementName, xmlnames<T>::type, suppressType);
+	// The writer only reads the fields (a list's iteration moves its cursor).
 	if (record)
-		write_fields(n, *record);
+		fields(const_cast<T&>(*record), field_writer{n});
 	return n;
 }
 
@@ -236,7 +206,8 @@ template <class T>
 scvalues::held<T>* from_node(XMLNode* n)
 {
 	auto* r = new scvalues::held<T>();
-	read_fields(n, *r);
+	fields(*r, field_reader{n});
+	after_read(static_cast<T&>(*r));
 	return r;
 }
 

@@ -171,7 +171,7 @@ int64_t SC_rect_list_get(cinterpreter& ip, callargs& a)
 	PMRectList* l = rect_list_arg(a);
 	if (!l)
 		return 0;
-	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
+	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
 }
 
 // The position of the last rectangle equal to r; the walk moves the list's
@@ -226,13 +226,13 @@ int64_t SC_rect_list_insert(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = rect_list_arg(a);
 	const screct_t* r = rect_arg(a, 2);
-	return !l || !r ? 0 : put(ip, *l, *r, a.value(1));
+	return !l || !r ? 0 : put(ip, *l, *r, a.integer(1));
 }
 
 int64_t SC_rect_list_insert_by_value(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = rect_list_arg(a);
-	return !l ? 0 : put(ip, *l, edges(a, 2), a.value(1));
+	return !l ? 0 : put(ip, *l, edges(a, 2), a.integer(1));
 }
 
 // Takes the first rectangle equal to r out of the list; the run owns it.

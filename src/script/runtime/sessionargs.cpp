@@ -4,12 +4,13 @@
 //
 // The texts reach the script unchanged; nothing here writes a log.
 
+#include "script/runtime/sessionargs.h"
+
 #include <iterator>
 #include <string>
 
 #include "base/clist.h"
 #include "script/interpreter/rowbind.h"
-#include "script/runtime/rows.h"
 #include "settings/args.h"
 
 namespace script {

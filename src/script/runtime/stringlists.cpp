@@ -240,7 +240,7 @@ int64_t SC_strlist_get(cinterpreter& ip, callargs& a)
 	StringListCl* l = stringrows::arg(a);
 	if (!l)
 		return 0;
-	const int64_t i = a.value(1);
+	const int64_t i = a.integer(1);
 	if (i < 0 || i >= l->length())
 		return 0;
 	if (a.integer(2))

@@ -8,7 +8,7 @@
 #include "script/color/cscolor.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "styles/ccolor.h"
 
@@ -42,20 +42,33 @@ void each_cell(ctablemodel* t, const GridArea& area, F f)
 				f(cell, r, c);
 }
 
-// The cell's anchor at a normalised address; false when refused (err set).
-bool anchor_address(const UIDRef& table, long left, long top, GridAddress& a, long& err)
+// Calls f(cell, row, col) for each cell of the area of the four bounds
+// (checked_area): 0, or -1 when the table or the area fails.
+template <class F>
+long each_area_cell(const UIDRef& table, long left, long top, long right, long bottom, F f)
 {
-	ctablemodel* t = model(table);
-	err = -1;
+	GridArea area;
+	ctablemodel* t = checked_area(table, left, top, right, bottom, area);
 	if (!t)
-		return false;
-	a = GridAddress(static_cast<int32>(top), static_cast<int32>(left));
-	err = tableIndexErr;
-	if (!justify_cells(table, a))
-		return false;
+		return -1;
+	each_cell(t, area, f);
+	return 0;
+}
+
+// Calls read(property) with the property iid of the cell's anchor at a
+// normalised address when it is a P: 0, -1 without the table,
+// tableIndexErr for an address outside it.
+template <class P, class F>
+long read_anchor(const UIDRef& table, long left, long top, PMIID iid, F read)
+{
+	ctablemodel* t = nullptr;
+	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));
+	if (const long e = justified_model(table, a, t))
+		return e;
 	a = t->FindCellAnchor(a, -1);
-	err = 0;
-	return true;
+	if (auto* p = dynamic_cast<P*>(t->GetProperty(a.row, a.col, iid, false, true, nullptr)))
+		read(*p);
+	return 0;
 }
 
 }  // namespace
@@ -64,48 +77,33 @@ long colorize(const UIDRef& table, long left, long top, long right, long bottom,
 {
 	if (colorID.uid == 0 && tint < 0)
 		return 0;
-	GridArea area;
-	ctablemodel* t = checked_area(table, left, top, right, bottom, area);
-	if (!t)
-		return -1;
-	each_cell(t, area, [&](ccell* cell, int32, int32) {
+	return each_area_cell(table, left, top, right, bottom, [&](ccell* cell, int32, int32) {
 		if (colorID.uid != 0)
 			cell->fProperties.set_property<ccolor, const UIDRef&>(IID_ICELL_FILLCOLOR, UIDRef(table.fDB, colorID));
 		if (tint >= 0)
 			cell->fProperties.set_property<crealval, double>(IID_ICELL_FILLTINT, ToDouble(tint));
 	});
-	return 0;
 }
 
 long inset(const UIDRef& table, long left, long top, long right, long bottom, long sides, const PMReal& value)
 {
-	GridArea area;
-	ctablemodel* t = checked_area(table, left, top, right, bottom, area);
-	if (!t)
-		return -1;
 	static const std::pair<long, PMIID> kSides[] = {{Tables::eLeftSide, IID_ICELL_LEFTINSET},
 		{Tables::eTopSide, IID_ICELL_TOPINSET}, {Tables::eRightSide, IID_ICELL_RIGHTINSET},
 		{Tables::eBottomSide, IID_ICELL_BOTTOMINSET}};
-	each_cell(t, area, [&](ccell* cell, int32, int32) {
+	return each_area_cell(table, left, top, right, bottom, [&](ccell* cell, int32, int32) {
 		for (const auto& [bit, iid] : kSides)
 			if (sides & bit)
 				cell->fProperties.set_property<crealval, double>(iid, ToDouble(value));
 	});
-	return 0;
 }
 
 long get_cellinsets(const UIDRef& table, long left, long top, PMRect_& bbox)
 {
-	GridAddress a;
-	long err = 0;
-	if (!anchor_address(table, left, top, a, err))
-		return err;
-	ctablemodel* t = model(table);
 	double v[4] = {0, 0, 0, 0};
 	const PMIID ids[4] = {IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET};
 	for (int i = 0; i < 4; ++i)
-		if (auto* p = dynamic_cast<crealval*>(t->GetProperty(a.row, a.col, ids[i], false, true, nullptr)))
-			v[i] = p->get_value();
+		if (const long err = read_anchor<crealval>(table, left, top, ids[i], [&](crealval& p) { v[i] = p.get_value(); }))
+			return err;
 	bbox = PMRect_(v[0], v[1], v[2], v[3]);
 	return 0;
 }
@@ -115,27 +113,19 @@ long rotate(const UIDRef& table, long left, long top, long right, long bottom, c
 	const long degrees = static_cast<long>(std::trunc(ToDouble(angle)));
 	if (degrees % 90 != 0)
 		return -1;
-	GridArea area;
-	ctablemodel* t = checked_area(table, left, top, right, bottom, area);
-	if (!t)
-		return -1;
-	each_cell(t, area, [&](ccell* cell, int32, int32) {
+	return each_area_cell(table, left, top, right, bottom, [&](ccell* cell, int32, int32) {
 		cell->fProperties.set_property<cint32val, int32>(IID_ICELL_ROTATION, static_cast<int32>(degrees));
 	});
-	return 0;
 }
 
 long get_rotate(const UIDRef& table, long left, long top, PMReal& angle)
 {
-	GridAddress a;
-	long err = 0;
-	if (!anchor_address(table, left, top, a, err))
-		return err;
-	angle = 0;
-	if (auto* p = dynamic_cast<cint32val*>(model(table)->GetProperty(a.row, a.col, IID_ICELL_ROTATION, false, true,
-			nullptr)))
-		angle = static_cast<double>(p->get_value());
-	return 0;
+	double degrees = 0;
+	const long err = read_anchor<cint32val>(table, left, top, IID_ICELL_ROTATION,
+		[&](cint32val& p) { degrees = static_cast<double>(p.get_value()); });
+	if (err == 0)
+		angle = degrees;
+	return err;
 }
 
 long space_before_after(const UIDRef& table, const PMReal& space, bool before)
@@ -386,30 +376,34 @@ int64_t SI_colorize_cols(cinterpreter&, callargs& a)
 }
 int64_t SI_colorize(cinterpreter&, callargs& a) { return fill(a, area_args(a, 1), 5, 10); }
 
-int64_t SI_colorize_cmyk(cinterpreter&, callargs& a)
+// The colour rows over the area of arguments 1 to 4: the colour colour()
+// makes, the tint at argument tintAt (100 without it); parameterMissingErr
+// with fewer than tintAt arguments.
+template <class Colour>
+int64_t fill_area(callargs& a, int tintAt, Colour colour)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
 		return table::tableRefErr;
-	if (a.count() < 9)
+	if (a.count() < tintAt)
 		return table::parameterMissingErr;
 	const area4 r = area_args(a, 1);
-	const UID id = cscolor::get(cstring(a.str(10)), a.number(5), a.number(6), a.number(7),
-		a.number(8));
-	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(9, 100.0f)));
+	const UID id = colour();
+	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(tintAt, 100.0f)));
+}
+
+int64_t SI_colorize_cmyk(cinterpreter&, callargs& a)
+{
+	return fill_area(a, 9,
+		[&] { return cscolor::get(cstring(a.str(10)), a.number(5), a.number(6), a.number(7), a.number(8)); });
 }
 
 int64_t SI_colorize_lab(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::ref_test(t))
-		return table::tableRefErr;
-	if (a.count() < 8)
-		return table::parameterMissingErr;
-	const area4 r = area_args(a, 1);
-	const UID id = cscolor::get(cstring(a.str(9)), a.number(5), static_cast<long>(a.integer(6)),
-		static_cast<long>(a.integer(7)));
-	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(8, 100.0f)));
+	return fill_area(a, 8, [&] {
+		return cscolor::get(cstring(a.str(9)), a.number(5), static_cast<long>(a.integer(6)),
+			static_cast<long>(a.integer(7)));
+	});
 }
 
 // Rows of one value over an area (inset, rotation): kind 0 rows, 1 columns,

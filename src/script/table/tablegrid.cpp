@@ -7,7 +7,7 @@
 
 #include "base/corestate.h"
 #include "script/frame/framerows.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "tables/rowheights.h"
 
@@ -55,12 +55,10 @@ long insert_cols(const UIDRef& table, long at, long n, Tables::ERelativePosition
 long resize_rows(const UIDRef& table, long at, long n, const PMReal& height, const PMReal& minHeight,
 	const PMReal& maxHeight)
 {
-	ctablemodel* t = model(table);
-	if (!t)
-		return -1;
+	ctablemodel* t = nullptr;
 	RowRange r(static_cast<int32>(at), static_cast<int32>(n));
-	if (!justify_cells(table, r))
-		return tableIndexErr;
+	if (const long e = justified_model(table, r, t))
+		return e;
 	const double h = ToDouble(height), mn = ToDouble(minHeight), mx = ToDouble(maxHeight);
 	for (int32 row = r.start; row < r.start + r.count; ++row) {
 		long e = -1;
@@ -78,12 +76,10 @@ long resize_rows(const UIDRef& table, long at, long n, const PMReal& height, con
 
 long resize_cols(const UIDRef& table, long at, long n, const PMReal& width)
 {
-	ctablemodel* t = model(table);
-	if (!t)
-		return -1;
+	ctablemodel* t = nullptr;
 	ColRange c(static_cast<int32>(at), static_cast<int32>(n));
-	if (!justify_cells(table, c))
-		return tableIndexErr;
+	if (const long e = justified_model(table, c, t))
+		return e;
 	for (int32 col = c.start; col < c.start + c.count; ++col)
 		if (const long e = t->SetColWidth(col, width); e != 0)
 			return e;

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "document/interfaceptr.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "script/table/tablescript.h"
 #include "script/text/textpositions.h"
-#include "document/interfaceptr.h"
 #include "tables/rowheights.h"
 #include "text/ctextmodel.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "script/interpreter/cinterpreter.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablescript.h"
 
 namespace tablerows {

@@ -29,6 +29,7 @@
 #include "sdk/uid.h"
 #include "tables/ctablemodel.h"
 
+class ccolor;
 class ctextmodel;
 
 namespace script {
@@ -81,6 +82,16 @@ bool justify_cells(const UIDRef& table, RowRange& r);
 bool justify_cells(const UIDRef& table, ColRange& r);
 bool justify_cells(const UIDRef& table, GridAddress& a);
 bool justify_cells(const UIDRef& table, GridArea& a);
+// The table's model with the range normalised against it (justify_cells):
+// 0 with t set; -1 without a table, tableIndexErr for a range outside it.
+template <class Range>
+long justified_model(const UIDRef& table, Range& range, ctablemodel*& t)
+{
+	t = model(table);
+	if (!t)
+		return -1;
+	return justify_cells(table, range) ? 0 : static_cast<long>(tableIndexErr);
+}
 
 // --- rows, columns, merging, break settings (tablegrid.cpp) ---
 long insert_rows(const UIDRef& table, long at, long n, Tables::ERelativePosition pos, const PMReal& height);
@@ -143,11 +154,11 @@ struct stroke_data {
 	long sides = Tables::eNoSides;
 	double weight = 0;
 	UID color;
-	class ccolor* colorObj = nullptr;
+	ccolor* colorObj = nullptr;
 	double tint = 100;
 	bool overprint = false;
 	UID gapColor;
-	class ccolor* gapColorObj = nullptr;
+	ccolor* gapColorObj = nullptr;
 	double gapTint = 100;
 	bool gapOverprint = false;
 	long lineType = 0;

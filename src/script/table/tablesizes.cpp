@@ -12,7 +12,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/intlists.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "sdk/calert.h"
 #include "tables/rowheights.h"
@@ -26,12 +26,10 @@ namespace table {
 
 long get_cellsize(const UIDRef& table, long left, long top, bool insetRelative, PMRect_& bbox)
 {
-	ctablemodel* t = model(table);
-	if (!t)
-		return -1;
+	ctablemodel* t = nullptr;
 	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));
-	if (!justify_cells(table, a))
-		return tableIndexErr;
+	if (const long e = justified_model(table, a, t))
+		return e;
 	bbox = PMRect_(0, 0, t->GetColWidth(a.col), GetRowHeight(t, a.row, nullptr));
 	if (!insetRelative)
 		return 0;

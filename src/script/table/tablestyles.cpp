@@ -9,7 +9,7 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "script/frame/framerows.h"
-#include "script/runtime/rows.h"
+#include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "styles/cstyle.h"
 

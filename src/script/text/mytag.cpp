@@ -583,23 +583,18 @@ step read_page_item_id(toks& t, mytag& m)
 	return kNext;
 }
 
-step read_clip_path(toks& t, mytag& m)
+// A path or channel by name: its index is then unknown (-1).
+step named_path(toks& t, cstring& name, int32& index)
 {
 	if (!t.next_str())
 		return kEnd;
-	m.clip.pathname = t.sc.yytext;
-	m.clip.pathindex = -1;
+	name = t.sc.yytext;
+	index = -1;
 	return kNext;
 }
 
-step read_alpha_channel(toks& t, mytag& m)
-{
-	if (!t.next_str())
-		return kEnd;
-	m.clip.alphaPath = t.sc.yytext;
-	m.clip.alphaIndex = -1;
-	return kNext;
-}
+step read_clip_path(toks& t, mytag& m) { return named_path(t, m.clip.pathname, m.clip.pathindex); }
+step read_alpha_channel(toks& t, mytag& m) { return named_path(t, m.clip.alphaPath, m.clip.alphaIndex); }
 
 // "ignore" or a mode, then up to four distances.
 step read_wrap(toks& t, mytag& m)

@@ -9,11 +9,11 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
-#include "script/interpreter/execscript.h"
 #include "script/runtime/messagehooks.h"
-#include "script/runtime/rows.h"
+#include "script/runtime/scriptruns.h"
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
+#include "script/xmlstruct/rowtables.h"
 #include "script/xmlstruct/xmlpaths.h"
 #include "script/xmlstruct/xmlplus.h"
 #include "sdk/resultcodes.h"
@@ -399,7 +399,7 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 		return 0;
 	UIDRef noDocument;
 	script_outdata out;
-	const bool ok = exec_script_frame(exec_text(message::document_id(doc), script), 0,
+	const bool ok = run_frame_script(exec_text(message::document_id(doc), script), 0,
 		"Document watcher", -1199, nullptr, &noDocument, frame, &out);
 	return ok ? 0 : -1;
 }

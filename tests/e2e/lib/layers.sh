@@ -38,20 +38,17 @@ kit_from=5  # the lowest layer that may use the kit
 service_band=(services messages server html import layoutrules placeholders tablemodule products notes)
 
 # The order inside src/script, lowest first, checked the same way on the
-# includes between its folders: the interpreter and its script host; the
-# runtime (values, lists, strings, files, the hooks the layers above hand
-# down, the frame query); the document model of scripts, whose folders call
-# each other; the modules that only use that model.
+# includes between its folders and on the symbols of their objects: the
+# interpreter with the script host class; the runtime (values, lists,
+# strings, files, the hooks the layers above hand down, the frame query);
+# the document model of scripts, whose folders call each other; the modules
+# that only use that model; on top the host, which makes the script hosts,
+# joins every module's table of built-ins into its own and runs scripts
+# (execscript).
 declare -A script_rank=(
 	[interpreter]=0
 	[runtime]=1
 	[document]=2 [frame]=2 [item]=2 [text]=2 [svg]=2 [table]=2 [color]=2 [xml]=2 [xmlstruct]=2
 	[grid]=3 [hyperlink]=3 [image]=3 [interactive]=3 [message]=3
-)
-# The host's reach into the runtime: the script host (cscript) builds its
-# table of built-ins from the module tables and installs the include handler
-# of the runtime. These two includes are the only ones that run upward.
-script_upward_allowed=(
-	"interpreter/cscript.cpp script/runtime/includes.h"
-	"interpreter/cscript.cpp script/runtime/rows.h"
+	[host]=4
 )

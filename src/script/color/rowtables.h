@@ -1,0 +1,12 @@
+#pragma once
+// The built-in tables of the folder script/color (colour definitions and
+// swatches), each defined in the file of its rows; the host joins them into
+// its table (script/host/rows.h).
+
+#include "script/interpreter/cinterpreter.h"
+
+namespace script {
+
+extern const rowtable kColorRows;
+
+}  // namespace script

@@ -1,0 +1,145 @@
+#include "script/runtime/scriptruns.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "base/textcipher.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "db/query.h"
+#include "sdk/calert.h"
+
+namespace script {
+
+std::string literal_escape(const std::string& value)
+{
+	std::string r;
+	r.reserve(value.size());
+	for (const char c : value) {
+		const unsigned char u = static_cast<unsigned char>(c);
+		if (c == '\\' || c == '"') {
+			r += '\\';
+			r += c;
+		} else if (u < 32 || u == 127) {
+			char b[8];
+			snprintf(b, sizeof b, "\\x%02X", u);
+			r += b;
+		} else {
+			r += c;
+		}
+	}
+	return r;
+}
+
+std::string replace_mac_nbsp(const std::string& text)
+{
+	std::string r = text;
+	const size_t n = r.size();
+	for (size_t i = 0; i < n;) {
+		const unsigned char c = static_cast<unsigned char>(r[i]);
+		size_t len = 0;
+		if (c >= 0xC2 && c <= 0xDF)
+			len = 2;
+		else if (c >= 0xE0 && c <= 0xEF)
+			len = 3;
+		else if (c >= 0xF0 && c <= 0xF4)
+			len = 4;
+		bool valid = len > 0 && i + len <= n;
+		for (size_t k = 1; valid && k < len; ++k)
+			valid = (static_cast<unsigned char>(r[i + k]) & 0xC0) == 0x80;
+		if (valid && len == 3) {
+			const unsigned char d = static_cast<unsigned char>(r[i + 1]);
+			valid = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d > 0x9F);
+		} else if (valid && len == 4) {
+			const unsigned char d = static_cast<unsigned char>(r[i + 1]);
+			valid = !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d > 0x8F);
+		}
+		if (valid) {
+			i += len;
+			continue;
+		}
+		if (c == 0xCA)
+			r[i] = ' ';
+		++i;
+	}
+	return r;
+}
+
+std::string load_script(int32_t id, const datapool& pool)
+{
+	if (id <= 0)
+		return std::string();
+	if (pool.dbased()) {
+		std::unique_ptr<database::query> q(pool.dbc()->new_query());
+		if (!q)
+			return std::string();
+		cstring statement;
+		q->send("select statement from actions where id = ?", false);
+		*q << static_cast<SInt32>(id);
+		*q >> statement;
+		std::string r;
+		if (q->execute(0, true))
+			while (q->fetch())
+				r = std::string(statement);
+		return r;
+	}
+	if (pool.xmlbased()) {
+		cstring text;
+		if (textcipher::decrypt_script(text, static_cast<SInt32>(id), "actions", "statement", pool, false) != 0)
+			return std::string();
+		return std::string(text);
+	}
+	return std::string();
+}
+
+namespace {
+
+frame_runner stFrameRunner = nullptr;
+
+}  // namespace
+
+void set_frame_runner(frame_runner runner) { stFrameRunner = runner; }
+
+bool run_frame_script(const std::string& script, int counter, const std::string& name, int32_t id,
+	const std::function<void(cinterpreter&)>& atEnd, UIDRef* docRef, const UIDRef& frame, script_outdata* outData)
+{
+	if (!stFrameRunner) {
+		set_global_scripterror(-1, "no script host to run \"" + name + "\"");
+		return false;
+	}
+	return stFrameRunner(script, counter, name, id, atEnd, docRef, frame, outData);
+}
+
+void set_global_scripterror(int res, const std::string& descr)
+{
+	cinterpreter::stErr = res;
+	cinterpreter::stErrDescr = descr;
+}
+
+bool get_global_scripterror(int& res, std::string& descr)
+{
+	res = cinterpreter::stErr;
+	descr = cinterpreter::stErrDescr;
+	return true;
+}
+
+std::string serror(int64_t res) { return "Error " + std::to_string(res); }
+
+bool get_script_exitvalue(int& res, std::string& descr)
+{
+	res = cinterpreter::stExitValue;
+	descr = serror(res);
+	return true;
+}
+
+bool compile_script(const std::string&)
+{
+	static bool stCompileScriptNA = true;
+	if (stCompileScriptNA) {
+		CAlert::ErrorAlert("IDataPanelServiceUtils::compile_script not implemented");
+		stCompileScriptNA = false;
+	}
+	return true;
+}
+
+}  // namespace script
