@@ -1,8 +1,8 @@
 // The placeholder tag's reorganization data, its Vomra groups, the watch
 // flags of its layout rules, the comparison of two tags and the unique ids.
 //
-// Reorganization data: one line in the string of fReservedID3 with, in this
-// order, the build-by id (three numbers and a double-quoted text), chapter,
+// Reorganization data: one line, made from the attributes when asked for
+// (and written as the text of fReservedID3), with, in this order, the build-by id (three numbers and a double-quoted text), chapter,
 // chapter rule, is-continue, height from template (real), page-break id,
 // template id and type, page-break layer (single-quoted), old frame 2 (four
 // reals), origin box (four reals, all 0 when one exceeds 10000000), prefix,
@@ -99,45 +99,46 @@ cstring unique_text(cstring& mac, short range, SInt64& counter)
 
 // --- reorganization data ---
 
-void DataLinkDataTagTextAttr::WriteReorganizationData(long)
+cstring DataLinkDataTagTextAttr::reorganization_text() const
 {
+	const tag_extras& e = extras();
 	cstring out(nullptr, "%d %d %d ", static_cast<int>(fBuildByID.l1), static_cast<int>(fBuildByID.l2),
 		static_cast<int>(fBuildByID.l3));
 	out += quoted(fBuildByID.s1, '"');
 	out += cstring(nullptr, " %d %d %d ", fChapter, fChapterRule, fIsContinue);
 	out += real_text(fHeightFromTemplate);
 	out += cstring(nullptr, " %d %d %d ", fPageBreakID, fPageBreakTemplateID, fPageBreakType);
-	out += quoted(fPageBreakBkLayer, '\'');
-	for (const PMReal* r : {&fOldFrame2.left, &fOldFrame2.top, &fOldFrame2.right, &fOldFrame2.bottom}) {
+	out += quoted(e.fPageBreakBkLayer, '\'');
+	for (const PMReal* r : {&e.fOldFrame2.left, &e.fOldFrame2.top, &e.fOldFrame2.right, &e.fOldFrame2.bottom}) {
 		out += " ";
 		out += real_text(*r);
 	}
-	const PMRect_& o = fOriginBBox;
+	const PMRect_& o = e.fOriginBBox;
 	const bool tooBig = ToDouble(o.left) > 10000000 || ToDouble(o.top) > 10000000 || ToDouble(o.right) > 10000000 ||
 		ToDouble(o.bottom) > 10000000;
 	for (const PMReal* r : {&o.left, &o.top, &o.right, &o.bottom}) {
 		out += " ";
 		out += tooBig ? cstring("0.000000") : real_text(*r);
 	}
-	for (const cstring* t : {&fPrefix, &fPostfix, &fPrefixIfEmpty, &fPostfixIfEmpty}) {
+	for (const cstring* t : {&e.fPrefix, &e.fPostfix, &e.fPrefixIfEmpty, &e.fPostfixIfEmpty}) {
 		out += " ";
 		out += quoted(*t, '"');
 	}
 	out += cstring(nullptr, " %d %d ", fRepetitionParent, fOriginalTemplate);
-	out += quoted(fFunctionVariables, '"');
+	out += quoted(e.fFunctionVariables, '"');
 	out += " ";
-	out += quoted(fValueHashes, '"');
+	out += quoted(e.fValueHashes, '"');
 	out += cstring(nullptr, " %d", fStaticLink);
-	if (out != fReservedID3.s1)
-		fReservedID3.s1 = out;
+	return out;
 }
 
-void DataLinkDataTagTextAttr::ReadReorganizationData()
+void DataLinkDataTagTextAttr::read_reorganization(const cstring& stored)
 {
 	fBuildByID = idtype(0, 0, 0, cstring());
-	// The scanner reads the stored text in place: a copy keeps it unchanged
-	// while the attributes are set.
-	const cstring text = fReservedID3.s1;
+	tag_extras e = extras();
+	// The scanner reads its text in place: a copy keeps it unchanged while
+	// the attributes are set.
+	const cstring text = stored;
 	cscanner sc = value_scanner(text);
 	bool ok = true;
 	auto integer = [&](auto& v) {
@@ -164,11 +165,12 @@ void DataLinkDataTagTextAttr::ReadReorganizationData()
 	integer(fBuildByID.l1) && integer(fBuildByID.l2) && integer(fBuildByID.l3) && str(fBuildByID.s1) &&
 		integer(fChapter) && integer(fChapterRule) && integer(fIsContinue) && real(fHeightFromTemplate) &&
 		integer(fPageBreakID) && integer(fPageBreakTemplateID) && integer(fPageBreakType) &&
-		str(fPageBreakBkLayer) && real(fOldFrame2.left) && real(fOldFrame2.top) && real(fOldFrame2.right) &&
-		real(fOldFrame2.bottom) && real(fOriginBBox.left) && real(fOriginBBox.top) && real(fOriginBBox.right) &&
-		real(fOriginBBox.bottom) && str(fPrefix) && str(fPostfix) && str(fPrefixIfEmpty) &&
-		str(fPostfixIfEmpty) && integer(fRepetitionParent) && integer(fOriginalTemplate) &&
-		str(fFunctionVariables) && str(fValueHashes) && integer(fStaticLink);
+		str(e.fPageBreakBkLayer) && real(e.fOldFrame2.left) && real(e.fOldFrame2.top) &&
+		real(e.fOldFrame2.right) && real(e.fOldFrame2.bottom) && real(e.fOriginBBox.left) &&
+		real(e.fOriginBBox.top) && real(e.fOriginBBox.right) && real(e.fOriginBBox.bottom) && str(e.fPrefix) &&
+		str(e.fPostfix) && str(e.fPrefixIfEmpty) && str(e.fPostfixIfEmpty) && integer(fRepetitionParent) &&
+		integer(fOriginalTemplate) && str(e.fFunctionVariables) && str(e.fValueHashes) && integer(fStaticLink);
+	set_extras(e);
 }
 
 // --- groups ---
@@ -334,6 +336,5 @@ void DataLinkDataTagTextAttr::DefineUniqueTmpID()
 
 void DataLinkDataTagTextAttr::SetUniqueTmpID(const cstring& v)
 {
-	if (v != fUniqueTmpID)
-		fUniqueTmpID = v;
+	set_extra(&tag_extras::fUniqueTmpID, v);
 }

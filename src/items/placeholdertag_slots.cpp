@@ -70,11 +70,11 @@ const macro_row stMacroRows[] = {
 	{"GridElement", macro_row::number, [](const T& t) -> long { return t.GetGridElementID(); }, nullptr},
 	{"PreRule", macro_row::number, [](const T& t) -> long { return t.GetPreRuleID(); }, nullptr},
 	{"PostRule", macro_row::number, [](const T& t) -> long { return t.GetPostRuleID(); }, nullptr},
-	{"&PreRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fPreRuleParams; }},
-	{"&PostRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fPostRuleParams; }},
-	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fAdParams; }},
-	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fInfo1; }},
-	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fInfo2; }},
+	{"&PreRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetPreRuleParams(); }},
+	{"&PostRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetPostRuleParams(); }},
+	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetAdParams(); }},
+	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetInfos1(); }},
+	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetInfos2(); }},
 	{"SequenceNr", macro_row::number, [](const T& t) -> long { return t.GetSequenceNr(); }, nullptr},
 	{"PostScript", macro_row::number, [](const T& t) -> long { return t.GetPostScriptID(); }, nullptr},
 	{"ShowPostScript", macro_row::number, [](const T& t) -> long { return t.GetShowSequenceNr(); }, nullptr},
@@ -122,13 +122,13 @@ void DataLinkDataTagTextAttr::GetValue(int slot, long& value, cstring& svalue) c
 	case S::slotGridElement: value = GetGridElementID(); break;
 	case S::slotPreRule: value = GetPreRuleID(); break;
 	case S::slotPostRule: value = GetPostRuleID(); break;
-	case S::slotPreRuleParams: svalue = fPreRuleParams; break;
-	case S::slotPostRuleParams: svalue = fPostRuleParams; break;
+	case S::slotPreRuleParams: svalue = GetPreRuleParams(); break;
+	case S::slotPostRuleParams: svalue = GetPostRuleParams(); break;
 	case S::slotGroup: value = GetGroupID(); break;
-	case S::slotAdParams: svalue = fAdParams; break;
+	case S::slotAdParams: svalue = GetAdParams(); break;
 	case S::slotStringID: svalue = id.s1; break;
-	case S::slotInfos1: svalue = fInfo1; break;
-	case S::slotInfos2: svalue = fInfo2; break;
+	case S::slotInfos1: svalue = GetInfos1(); break;
+	case S::slotInfos2: svalue = GetInfos2(); break;
 	case S::slotPostScript: value = GetPostScriptID(); break;
 	case S::slotSequenceNr: value = GetSequenceNr(); break;
 	case S::slotShowSequenceNr: value = GetShowSequenceNr(); break;
