@@ -1,15 +1,16 @@
 // The placeholder tag's reorganization data, its Vomra groups, the watch
 // flags of its layout rules, the comparison of two tags and the unique ids.
 //
-// Reorganization data: one line, made from the attributes when asked for
-// (and written as the text of fReservedID3), with, in this order, the build-by id (three numbers and a double-quoted text), chapter,
-// chapter rule, is-continue, height from template (real), page-break id,
-// template id and type, page-break layer (single-quoted), old frame 2 (four
-// reals), origin box (four reals, all 0 when one exceeds 10000000), prefix,
-// postfix, prefix and postfix if empty, repetition parent, original
-// template, function variables, value hashes (double-quoted) and the static
-// link. Quotes inside a text are doubled and backslashes written as two, so
-// that the reader's escapes give every text back as it was.
+// Reorganization data: one line, made from the attributes when asked for (and
+// written as the text of fReservedID3), with, in this order, the build-by id
+// (three numbers and a double-quoted text), chapter, chapter rule,
+// is-continue, height from template (real), page-break id, template id and type,
+// page-break layer (single-quoted), old frame 2 (four reals), origin box (four
+// reals, all 0 when one exceeds 10000000), prefix, postfix, prefix and postfix
+// if empty, repetition parent, original template, function variables, value
+// hashes (double-quoted) and the static link. Quotes inside a text are doubled
+// and backslashes written as two, so that the reader's escapes give every text
+// back as it was.
 //
 // Groups: a frame heads its group when its tag's group id is its own UID; the
 // head's tag lists the member UIDs ("12 13 "), and for a nested group the

@@ -111,13 +111,16 @@ struct slot_row {
 	}
 #define VOMRA_NUMBER_SLOT(slot, name) VOMRA_SLOT(slot, value = t.Get##name(), t.Set##name(value))
 #define VOMRA_TEXT_SLOT(slot, name, as) VOMRA_SLOT(slot, svalue = t.Get##name(), t.Set##name(as(svalue)))
+// One part of the record id or the build-by id; the other parts stay.
+#define VOMRA_ID_SLOT(slot, name, part, from) \
+	VOMRA_SLOT(slot, from = t.Get##name().part, idtype id = t.Get##name(); id.part = from; t.Set##name(id))
 
 const slot_row kSlotRows[] = {
 	VOMRA_NUMBER_SLOT(S::slotPlaceholder, PlaceholderID),
-	VOMRA_SLOT(S::slotID, value = t.GetID().l1, idtype id = t.GetID(); id.l1 = value; t.SetID(id)),
-	VOMRA_SLOT(S::slotID2, value = t.GetID().l2, idtype id = t.GetID(); id.l2 = value; t.SetID(id)),
-	VOMRA_SLOT(S::slotID3, value = t.GetID().l3, idtype id = t.GetID(); id.l3 = value; t.SetID(id)),
-	VOMRA_SLOT(S::slotStringID, svalue = t.GetID().s1, idtype id = t.GetID(); id.s1 = svalue; t.SetID(id)),
+	VOMRA_ID_SLOT(S::slotID, ID, l1, value),
+	VOMRA_ID_SLOT(S::slotID2, ID, l2, value),
+	VOMRA_ID_SLOT(S::slotID3, ID, l3, value),
+	VOMRA_ID_SLOT(S::slotStringID, ID, s1, svalue),
 	VOMRA_NUMBER_SLOT(S::slotClass, ClassID),
 	VOMRA_NUMBER_SLOT(S::slotSelect, SelectID),
 	VOMRA_NUMBER_SLOT(S::slotSync, SyncID),
@@ -164,10 +167,10 @@ const slot_row kSlotRows[] = {
 	VOMRA_NUMBER_SLOT(S::slotOldGroupUID, OldVomraGroupUID),
 	VOMRA_TEXT_SLOT(S::slotSmartitemInfo, SmartItemInfos, cstring),
 	VOMRA_NUMBER_SLOT(S::slotObjectNameID, ObjectNameID),
-	VOMRA_SLOT(S::slotBuildByID1, value = t.GetBuildByID().l1, idtype id = t.GetBuildByID(); id.l1 = value; t.SetBuildByID(id)),
-	VOMRA_SLOT(S::slotBuildByID2, value = t.GetBuildByID().l2, idtype id = t.GetBuildByID(); id.l2 = value; t.SetBuildByID(id)),
-	VOMRA_SLOT(S::slotBuildByID3, value = t.GetBuildByID().l3, idtype id = t.GetBuildByID(); id.l3 = value; t.SetBuildByID(id)),
-	VOMRA_SLOT(S::slotBuildByStringID, svalue = t.GetBuildByID().s1, idtype id = t.GetBuildByID(); id.s1 = svalue; t.SetBuildByID(id)),
+	VOMRA_ID_SLOT(S::slotBuildByID1, BuildByID, l1, value),
+	VOMRA_ID_SLOT(S::slotBuildByID2, BuildByID, l2, value),
+	VOMRA_ID_SLOT(S::slotBuildByID3, BuildByID, l3, value),
+	VOMRA_ID_SLOT(S::slotBuildByStringID, BuildByID, s1, svalue),
 	VOMRA_NUMBER_SLOT(S::slotChapter, Chapter),
 	VOMRA_NUMBER_SLOT(S::slotChapterRule, ChapterRule),
 	VOMRA_NUMBER_SLOT(S::slotContinue, IsContinue),
@@ -175,7 +178,8 @@ const slot_row kSlotRows[] = {
 	VOMRA_SLOT(kSlotReadFrameUID, value = t.fReservedID3.l1, ),
 	VOMRA_SLOT(kSlotReadGroupID, value = t.fReservedID3.l2, ),
 	VOMRA_NUMBER_SLOT(kSlotOldLayer, OldLayer),
-	VOMRA_SLOT(S::slotHeightFromTemplate, svalue = cstring(nullptr, "%lf", ToDouble(t.GetHeightFromTemplate())), t.SetHeightFromTemplate(PMReal(atof(svalue.c_str())))),
+	VOMRA_SLOT(S::slotHeightFromTemplate, svalue = cstring(nullptr, "%lf", ToDouble(t.GetHeightFromTemplate())),
+		t.SetHeightFromTemplate(PMReal(atof(svalue.c_str())))),
 	VOMRA_SLOT(S::slotOriginBBox, svalue = origin_box_text(t.GetOriginBBox()), t.SetOriginBBox(r)),
 	VOMRA_TEXT_SLOT(S::slotPrefix, Prefix, cstring),
 	VOMRA_TEXT_SLOT(S::slotPostfix, Postfix, cstring),
@@ -195,6 +199,7 @@ const slot_row kSlotRows[] = {
 #undef VOMRA_SLOT
 #undef VOMRA_NUMBER_SLOT
 #undef VOMRA_TEXT_SLOT
+#undef VOMRA_ID_SLOT
 
 // The row of a slot; null for slot 0 and the unknown ones.
 const slot_row* slot_row_of(int slot)
