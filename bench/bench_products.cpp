@@ -12,7 +12,15 @@
 // resident memory, then per task the time per product of the largest size
 // over that of the smallest; exit 1 when a run fails or a ratio is above 1.3.
 //
+// With --one-a-page only the builds run, on page template 9 of the copied
+// pool, whose one template holds exactly one product (10,000 and 100,000
+// products unless sizes are given): per size the time and the peak resident
+// memory, then the memory a built page adds, (peak(largest) -
+// peak(smallest)) / (largest - smallest); exit 1 when a build fails or that
+// slope is above 6 KB.
+//
 //   bench_products [work folder] [sizes, e.g. 1000,10000] [comparison sizes, as sizes]
+//   bench_products --one-a-page [work folder] [sizes, e.g. 10000,100000]
 
 #include <sys/resource.h>
 
@@ -57,6 +65,23 @@ bool make_pool(const fs::path& pool)
 		"<middleitem>0</middleitem><rightitem>0</rightitem><continue>0</continue></spread><domain><id>0</id>"
 		"</domain><kind>frames</kind><memberships></memberships></pageitem>\n");
 	std::ofstream(pool / "pageitems.xml") << xml;
+	std::ifstream tin(pool / "pagetemplates.xml");
+	std::string templates((std::istreambuf_iterator<char>(tin)), std::istreambuf_iterator<char>());
+	const size_t tend = templates.rfind("</pagetemplates>");
+	if (tend == std::string::npos)
+		return false;
+	// Page template 9: one template of exactly one product (100 x 40), its
+	// own successor.
+	templates.insert(tend,
+		" <pagetemplate>\n  <ID><ID>9</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></ID>\n"
+		"  <Name>One</Name><DocName></DocName><PageType>0</PageType>\n"
+		"  <Successor><ID>9</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Successor>\n"
+		"  <Oposite><ID>0</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Oposite>\n"
+		"  <PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active><Barrier>0</Barrier><Masterpages></Masterpages>\n"
+		"  <templates>\n   <template><Name>Single</Name><Active>1</Active><Sequ>1</Sequ><Type>0</Type>\n"
+		"    <BBox><Left>50</Left><Top>50</Top><Right>150</Right><Bottom>90</Bottom></BBox></template>\n"
+		"  </templates>\n </pagetemplate>\n");
+	std::ofstream(pool / "pagetemplates.xml") << templates;
 	std::ofstream(pool / "pageitems/data/101.vezi")
 		<< "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 		   "<vkt:elementlist xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" "
@@ -83,11 +108,12 @@ bool make_pool(const fs::path& pool)
 	return true;
 }
 
-void make_list(const fs::path& file, int products)
+void make_list(const fs::path& file, int products, int pageTemplate)
 {
 	std::ofstream out(file);
 	out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<items>\n"
-		   "<item><type>pagetemplate</type><ID>1</ID></item>\n";
+		   "<item><type>pagetemplate</type><ID>"
+		<< pageTemplate << "</ID></item>\n";
 	for (int i = 1; i <= products; ++i)
 		out << "<item><ID>" << i << "</ID><pageitemID>101</pageitemID></item>\n";
 	out << "</items>\n";
@@ -194,12 +220,60 @@ bool ratio_ok(const char* task, const std::vector<int>& sizes, const std::vector
 	return ratio <= 1.3;
 }
 
+// Builds a list of n products on pageTemplate with the program: the seconds
+// (-1 when the build fails, printed) and the peak resident memory.
+double build_seconds(const fs::path& work, int n, int pageTemplate, double& peakMB)
+{
+	std::error_code ec;
+	const fs::path dir = work / ("list_" + std::to_string(n));
+	fs::create_directories(dir, ec);
+	make_list(dir / "items.xml", n, pageTemplate);
+	peakMB = 0;
+	const double secs = run_program(kProgram,
+		{"--no_bash_colors", "-x", (work / "cache").string(), "-c", (work / "conn.xml").string(), "-l", "b", "-p",
+			(dir / "items.xml").string()},
+		(work / "home").string(), (dir / "run.log").string(), &peakMB);
+	if (secs < 0 || !fs::exists(dir / "items.pdf")) {
+		std::printf("%d products: the build failed (see %s)\n", n, (dir / "run.log").c_str());
+		return -1;
+	}
+	std::printf("%6d products in %7.2f s: %.3f ms per product; peak RSS %.1f MB\n", n, secs, 1000.0 * secs / n,
+		peakMB);
+	std::fflush(stdout);
+	return secs;
+}
+
+// One product a page at each size; the slope of the peak memory over the
+// pages built.
+int one_a_page(const fs::path& work, const std::vector<int>& sizes)
+{
+	std::vector<double> peaks;
+	for (int n : sizes) {
+		double peakMB = 0;
+		if (build_seconds(work, n, 9, peakMB) < 0)
+			return 1;
+		peaks.push_back(peakMB);
+	}
+	if (sizes.size() < 2 || sizes.back() == sizes.front())
+		return 0;
+	const double slopeKB = (peaks.back() - peaks.front()) * 1024.0 / (sizes.back() - sizes.front());
+	std::printf("one product a page: (peak at %d - peak at %d) / %d pages: %.2f KB a built page (at most 6)\n",
+		sizes.back(), sizes.front(), sizes.back() - sizes.front(), slopeKB);
+	return slopeKB <= 6.0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+	const bool onePerPage = argc > 1 && std::string(argv[1]) == "--one-a-page";
+	if (onePerPage) {
+		--argc;
+		++argv;
+	}
 	const fs::path work = fs::absolute(argc > 1 ? argv[1] : "bench_products");
-	const std::vector<int> sizes = bench_sizes(argc > 2 ? argv[2] : nullptr, "1000,10000");
+	const std::vector<int> sizes =
+		bench_sizes(argc > 2 ? argv[2] : nullptr, onePerPage ? "10000,100000" : "1000,10000");
 	std::error_code ec;
 	fs::create_directories(work / "cache", ec);
 	fs::create_directories(work / "home", ec);
@@ -207,24 +281,15 @@ int main(int argc, char** argv)
 		std::printf("cannot copy the pool %s\n", kPoolT);
 		return 1;
 	}
+	if (onePerPage)
+		return one_a_page(work, sizes);
 	std::vector<double> perProduct;
 	for (int n : sizes) {
-		const fs::path dir = work / ("list_" + std::to_string(n));
-		fs::create_directories(dir, ec);
-		make_list(dir / "items.xml", n);
 		double peakMB = 0;
-		const double secs = run_program(kProgram,
-			{"--no_bash_colors", "-x", (work / "cache").string(), "-c", (work / "conn.xml").string(), "-l", "b",
-				"-p", (dir / "items.xml").string()},
-			(work / "home").string(), (dir / "run.log").string(), &peakMB);
-		if (secs < 0 || !fs::exists(dir / "items.pdf")) {
-			std::printf("%d products: the build failed (see %s)\n", n, (dir / "run.log").c_str());
+		const double secs = build_seconds(work, n, 1, peakMB);
+		if (secs < 0)
 			return 1;
-		}
 		perProduct.push_back(secs / n);
-		std::printf("%6d products in %7.2f s: %.3f ms per product; peak RSS %.1f MB\n", n, secs, 1000.0 * secs / n,
-			peakMB);
-		std::fflush(stdout);
 	}
 	driver::install_services();
 	set_logstate(0);

@@ -14,9 +14,51 @@
 // Indexes outside their ranges give null, false, 0 or no change; nothing is
 // reported.
 
+#include "base/accessors.h"
 #include "document/cdocobject.h"
 #include "items/framepolicytagdata.h"
 #include "items/placeholdertag.h"
+
+// The attributes the frame-policy tag hands on to its record as they are,
+// one row each: the value type and the name of the Get/Set pair of both;
+// those of an action (by position) or of a side (by number) take that
+// number first.
+#define VOMRA_POLICY_ATTRS(X) \
+	X(bool, EdgeNailPerferMax, fData) \
+	X(PMRect_, MaxMargins, fData) \
+	X(SInt32, RefPoint, fData) \
+	X(SInt32, PageBefore, fData) \
+	X(PMRect_, BBoxBefore, fData) \
+	X(PMRect_, ImageBoxBefore, fData) \
+	X(PMPoint, ImageScaleBefore, fData) \
+	X(SInt32, LockedBefore, fData) \
+	X(SInt32, FitContent, fData) \
+	X(SInt32, FitFrame, fData) \
+	X(SInt32, TextRotation, fData) \
+	X(SInt32, SequNr, fData) \
+	X(cstring, ScriptUpdateError, fData)
+
+#define VOMRA_POLICY_ACTION_ATTRS(X) \
+	X(SInt32, ActionID) \
+	X(bool, ActionEnabled) \
+	X(cstring, ActionParams) \
+	X(cstring, ActionText) \
+	X(cstring, ActionName) \
+	X(SInt32, ActionType) \
+	X(cstring, ActionParamNames) \
+	X(cstring, ActionParamsHeadLine) \
+	X(cstring, ActionDoku) \
+	X(bool, SuppressAutoCut)
+
+#define VOMRA_POLICY_FORWARD(T, N, M)                 \
+	T Get##N() const override { return M.Get##N(); } \
+	void Set##N(accessor_arg<T> v) override { M.Set##N(v); }
+#define VOMRA_POLICY_DECLARE_AT(T, N)      \
+	virtual T Get##N(int32 at) const = 0; \
+	virtual void Set##N(int32 at, accessor_arg<T> v) = 0;
+#define VOMRA_POLICY_FORWARD_AT(T, N)                              \
+	T Get##N(int32 at) const override { return fData.Get##N(at); } \
+	void Set##N(int32 at, accessor_arg<T> v) override { fData.Set##N(at, v); }
 
 class IFramePolicyTag : public cdocobject {
 public:
@@ -58,31 +100,9 @@ public:
 	virtual int32 CountErrors() const = 0;
 	virtual SInt64 GetError(int32 index) const = 0;
 	virtual void AddError(SInt64 code) = 0;
-	virtual cstring GetScriptUpdateError() const = 0;
-	virtual void SetScriptUpdateError(const cstring& s) = 0;
+	VOMRA_POLICY_ATTRS(VOMRA_ACCESSOR_DECLARE)
+	VOMRA_POLICY_ACTION_ATTRS(VOMRA_POLICY_DECLARE_AT)
 	virtual int32 CountActions() const = 0;
-	virtual SInt32 GetActionID(int32 pos) const = 0;
-	virtual bool GetActionEnabled(int32 pos) const = 0;
-	virtual cstring GetActionParams(int32 pos) const = 0;
-	virtual cstring GetActionText(int32 pos) const = 0;
-	virtual cstring GetActionName(int32 pos) const = 0;
-	virtual SInt32 GetActionType(int32 pos) const = 0;
-	virtual void SetActionID(int32 pos, SInt32 v) = 0;
-	virtual void SetActionEnabled(int32 pos, bool v) = 0;
-	virtual void SetActionParams(int32 pos, const cstring& v) = 0;
-	virtual cstring GetActionParamNames(int32 pos) const = 0;
-	virtual void SetActionParamNames(int32 pos, const cstring& v) = 0;
-	virtual cstring GetActionParamsHeadLine(int32 pos) const = 0;
-	virtual void SetActionParamsHeadLine(int32 pos, const cstring& v) = 0;
-	virtual void SetActionText(int32 pos, const cstring& v) = 0;
-	virtual void SetActionName(int32 pos, const cstring& v) = 0;
-	virtual void SetActionType(int32 pos, SInt32 v) = 0;
-	virtual cstring GetActionDoku(int32 pos) const = 0;
-	virtual void SetActionDoku(int32 pos, const cstring& v) = 0;
-	virtual bool GetSuppressAutoCut(int32 side) const = 0;
-	virtual void SetSuppressAutoCut(int32 side, bool on) = 0;
-	virtual SInt32 GetSequNr() const = 0;
-	virtual void SetSequNr(SInt32 v) = 0;
 	virtual SInt32 GetLongUID() const = 0;
 	virtual void SetLongUID(SInt32 v) = 0;
 	virtual void MapChainUIDs(const UIDRef& frameRef, FramePolicyTagData* org, uid_pairs* pairs,
@@ -96,34 +116,12 @@ public:
 	virtual void MoveAction(int32 pos, int32 direction) = 0;
 	virtual Type GetPinType(int32 index) const = 0;
 	virtual void SetPinType(int32 index, Type type) = 0;
-	virtual bool GetEdgeNailPerferMax() const = 0;
-	virtual void SetEdgeNailPerferMax(bool v) = 0;
 	virtual PMRect_ GetMinMargins() const = 0;
 	virtual void SetMinMargins(const PMRect_& r) = 0;
-	virtual PMRect_ GetMaxMargins() const = 0;
-	virtual void SetMaxMargins(const PMRect_& r) = 0;
 	virtual PMRect_ GetMarginsControl() const = 0;
 	virtual void SetMarginsControl(const PMRect_& r) = 0;
-	virtual SInt32 GetRefPoint() const = 0;
-	virtual void SetRefPoint(SInt32 v) = 0;
-	virtual SInt32 GetPageBefore() const = 0;
-	virtual void SetPageBefore(SInt32 v) = 0;
-	virtual PMRect_ GetBBoxBefore() const = 0;
-	virtual void SetBBoxBefore(const PMRect_& r) = 0;
-	virtual PMRect_ GetImageBoxBefore() const = 0;
-	virtual void SetImageBoxBefore(const PMRect_& r) = 0;
-	virtual PMPoint GetImageScaleBefore() const = 0;
-	virtual void SetImageScaleBefore(const PMPoint& p) = 0;
-	virtual SInt32 GetLockedBefore() const = 0;
-	virtual void SetLockedBefore(SInt32 v) = 0;
 	virtual SInt32 IsHeadline() const = 0;
 	virtual void SetIsHeadline(SInt32 v) = 0;
-	virtual SInt32 GetFitContent() const = 0;
-	virtual void SetFitContent(SInt32 v) = 0;
-	virtual SInt32 GetFitFrame() const = 0;
-	virtual void SetFitFrame(SInt32 v) = 0;
-	virtual SInt32 GetTextRotation() const = 0;
-	virtual void SetTextRotation(SInt32 v) = 0;
 	virtual cstring WriteToString() const = 0;
 	virtual void ReadFromString(const cstring& text, const UIDRef& ref) = 0;
 	virtual cstring WriteChains() const = 0;
@@ -199,31 +197,9 @@ public:
 		return i >= 0 && i < FramePolicyTagData::kErrors ? fData.errors[i] : 0;
 	}
 	void AddError(SInt64 code) override { fData.AddError(code); }
-	cstring GetScriptUpdateError() const override { return fData.GetScriptUpdateError(); }
-	void SetScriptUpdateError(const cstring& s) override { fData.SetScriptUpdateError(s); }
+	VOMRA_POLICY_ATTRS(VOMRA_POLICY_FORWARD)
+	VOMRA_POLICY_ACTION_ATTRS(VOMRA_POLICY_FORWARD_AT)
 	int32 CountActions() const override { return fData.CountActions(); }
-	SInt32 GetActionID(int32 pos) const override { return fData.GetActionID(pos); }
-	bool GetActionEnabled(int32 pos) const override { return fData.GetActionEnabled(pos); }
-	cstring GetActionParams(int32 pos) const override { return fData.GetActionParams(pos); }
-	cstring GetActionText(int32 pos) const override { return fData.GetActionText(pos); }
-	cstring GetActionName(int32 pos) const override { return fData.GetActionName(pos); }
-	SInt32 GetActionType(int32 pos) const override { return fData.GetActionType(pos); }
-	void SetActionID(int32 pos, SInt32 v) override { fData.SetActionID(pos, v); }
-	void SetActionEnabled(int32 pos, bool v) override { fData.SetActionEnabled(pos, v); }
-	void SetActionParams(int32 pos, const cstring& v) override { fData.SetActionParams(pos, v); }
-	cstring GetActionParamNames(int32 pos) const override { return fData.GetActionParamNames(pos); }
-	void SetActionParamNames(int32 pos, const cstring& v) override { fData.SetActionParamNames(pos, v); }
-	cstring GetActionParamsHeadLine(int32 pos) const override { return fData.GetActionParamsHeadLine(pos); }
-	void SetActionParamsHeadLine(int32 pos, const cstring& v) override { fData.SetActionParamsHeadLine(pos, v); }
-	void SetActionText(int32 pos, const cstring& v) override { fData.SetActionText(pos, v); }
-	void SetActionName(int32 pos, const cstring& v) override { fData.SetActionName(pos, v); }
-	void SetActionType(int32 pos, SInt32 v) override { fData.SetActionType(pos, v); }
-	cstring GetActionDoku(int32 pos) const override { return fData.GetActionDoku(pos); }
-	void SetActionDoku(int32 pos, const cstring& v) override { fData.SetActionDoku(pos, v); }
-	bool GetSuppressAutoCut(int32 side) const override { return fData.GetSuppressAutoCut(side); }
-	void SetSuppressAutoCut(int32 side, bool on) override { fData.SetSuppressAutoCut(side, on); }
-	SInt32 GetSequNr() const override { return fData.GetSequNr(); }
-	void SetSequNr(SInt32 v) override { fData.SetSequNr(v); }
 	SInt32 GetLongUID() const override { return fData.GetLongUID(); }
 	void SetLongUID(SInt32 v) override
 	{
@@ -252,34 +228,12 @@ public:
 		if (pin_index(i))
 			fData.fType[i] = type;
 	}
-	bool GetEdgeNailPerferMax() const override { return fData.GetEdgeNailPerferMax(); }
-	void SetEdgeNailPerferMax(bool v) override { fData.SetEdgeNailPerferMax(v); }
 	PMRect_ GetMinMargins() const override { return fData.fMargins; }
 	void SetMinMargins(const PMRect_& r) override { fData.fMargins = r; }
-	PMRect_ GetMaxMargins() const override { return fData.GetMaxMargins(); }
-	void SetMaxMargins(const PMRect_& r) override { fData.SetMaxMargins(r); }
 	PMRect_ GetMarginsControl() const override { return PMRect_(0.0, 0.0, 0.0, 0.0); }
 	void SetMarginsControl(const PMRect_&) override {}
-	SInt32 GetRefPoint() const override { return fData.GetRefPoint(); }
-	void SetRefPoint(SInt32 v) override { fData.SetRefPoint(v); }
-	SInt32 GetPageBefore() const override { return fData.GetPageBefore(); }
-	void SetPageBefore(SInt32 v) override { fData.SetPageBefore(v); }
-	PMRect_ GetBBoxBefore() const override { return fData.GetBBoxBefore(); }
-	void SetBBoxBefore(const PMRect_& r) override { fData.SetBBoxBefore(r); }
-	PMRect_ GetImageBoxBefore() const override { return fData.GetImageBoxBefore(); }
-	void SetImageBoxBefore(const PMRect_& r) override { fData.SetImageBoxBefore(r); }
-	PMPoint GetImageScaleBefore() const override { return fData.GetImageScaleBefore(); }
-	void SetImageScaleBefore(const PMPoint& p) override { fData.SetImageScaleBefore(p); }
-	SInt32 GetLockedBefore() const override { return fData.GetLockedBefore(); }
-	void SetLockedBefore(SInt32 v) override { fData.SetLockedBefore(v); }
 	SInt32 IsHeadline() const override { return fData.IsHeadline(); }
 	void SetIsHeadline(SInt32 v) override { fData.SetIsHeadline(v); }
-	SInt32 GetFitContent() const override { return fData.GetFitContent(); }
-	void SetFitContent(SInt32 v) override { fData.SetFitContent(v); }
-	SInt32 GetTextRotation() const override { return fData.GetTextRotation(); }
-	void SetTextRotation(SInt32 v) override { fData.SetTextRotation(v); }
-	SInt32 GetFitFrame() const override { return fData.GetFitFrame(); }
-	void SetFitFrame(SInt32 v) override { fData.SetFitFrame(v); }
 	cstring WriteToString() const override { return fData.WriteToString(get_uidref()); }
 	void ReadFromString(const cstring& text, const UIDRef& ref) override { fData.ReadFromString(text, ref); }
 	cstring WriteChains() const override { return fData.WriteChains(get_uidref()); }

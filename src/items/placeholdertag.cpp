@@ -37,17 +37,34 @@ cstring held_number(const PMReal& r) { return cstring(nullptr, "%f", static_cast
 
 }  // namespace
 
-DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss) : IDataLinkDataTagTextAttr(boss), name("qz")
+DataLinkDataTagTextAttr::tag_extras::tag_extras()
 {
 	for (PMPoint& p : fLastPos)
 		p = kNoPos;
 }
+
+const DataLinkDataTagTextAttr::tag_extras& DataLinkDataTagTextAttr::no_extras()
+{
+	static const tag_extras none;
+	return none;
+}
+
+void DataLinkDataTagTextAttr::set_extras(const tag_extras& e)
+{
+	if (fExtras)
+		*fExtras = e;
+	else if (!(e == no_extras()))
+		fExtras = std::make_unique<tag_extras>(e);
+}
+
+DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss) : IDataLinkDataTagTextAttr(boss), name("qz") {}
 
 DataLinkDataTagTextAttr::~DataLinkDataTagTextAttr() { children.clear(true); }
 
 void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 {
 	const bool all = onlyThis == 0;
+	tag_extras e = extras();
 	if (all || onlyThis == 1) {
 		fTagID = 0;
 		for (int& n : numbers)
@@ -65,7 +82,7 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 		fControlUID = kInvalidUID;
 		fLefthanded = kLeftHanded;
 		fLineBasement = 0;
-		for (PMPoint& p : fLastPos)
+		for (PMPoint& p : e.fLastPos)
 			p = kNoPos;
 		fHoverBackchain = kInvalidUID;
 		fMyID = 0;
@@ -74,15 +91,15 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 		fCreated_Lo = fCreated_Hi = fModified_Lo = fModified_Hi = 0;
 	if (all || onlyThis == 6) {
 		fGridID = fGridElementID = fGroupID = fPreRuleID = 0;
-		fPreRuleParams.clear();
+		e.fPreRuleParams.clear();
 		fPostRuleID = 0;
-		fPostRuleParams.clear();
-		fAdParams.clear();
+		e.fPostRuleParams.clear();
+		e.fAdParams.clear();
 	}
 	if (all || onlyThis == 7) {
 		fStringID.clear();
-		fInfo1.clear();
-		fInfo2.clear();
+		e.fInfo1.clear();
+		e.fInfo2.clear();
 	}
 	if (all || onlyThis == 8)
 		fPostScriptID = fSequenceNr = fShowSequenceNr = fInternal = 0;
@@ -92,11 +109,12 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 		fReservedID2 = idtype(0, 0, 0, cstring());
 		fReservedID3 = idtype(0, 0, 0, cstring());
 		fReservedID4 = idtype(0, 0, 0, cstring());
-		fAdaptGroup.clear();
+		e.fAdaptGroup.clear();
 		fGroupMembers.clear();
-		fImageInfos.clear();
-		fSmartItemInfos.clear();
+		e.fImageInfos.clear();
+		e.fSmartItemInfos.clear();
 	}
+	set_extras(e);
 }
 
 void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
@@ -264,14 +282,16 @@ void DataLinkDataTagTextAttr::SetLineBasement(int32 b) { fLineBasement = b < 0 |
 
 void DataLinkDataTagTextAttr::HoldFramePos(const PMPoint& pm)
 {
+	tag_extras e = extras();
 	for (int i = 5; i > 0; --i)
-		fLastPos[i] = fLastPos[i - 1];
-	fLastPos[0] = pm;
+		e.fLastPos[i] = e.fLastPos[i - 1];
+	e.fLastPos[0] = pm;
+	set_extras(e);
 }
 
 bool DataLinkDataTagTextAttr::JumpingFrame(const PMPoint& pm) const
 {
-	const PMPoint* p = fLastPos;
+	const PMPoint* p = extras().fLastPos;
 	return p[3] != kNoPos && p[4] != kNoPos && pm == p[1] && p[3] == p[1] && p[4] == p[2] && p[2] == p[0] &&
 		p[1] != p[0];
 }
@@ -319,21 +339,17 @@ PMRect_ DataLinkDataTagTextAttr::GetOldFrame() const
 	return PMRect_(l, t, r, b);
 }
 
-void DataLinkDataTagTextAttr::HoldFrame2()
-{
-	fOldFrame2 = owner_bbox();
-	WriteReorganizationData(1);
-}
+void DataLinkDataTagTextAttr::HoldFrame2() { set_extra(&tag_extras::fOldFrame2, owner_bbox()); }
 
-void DataLinkDataTagTextAttr::HoldFrame3() { fOldFrame3 = owner_bbox(); }
+void DataLinkDataTagTextAttr::HoldFrame3() { set_extra(&tag_extras::fOldFrame3, owner_bbox()); }
 
 // The transformation is not held: nothing reads it.
 void DataLinkDataTagTextAttr::HoldMatrix() {}
 
 void DataLinkDataTagTextAttr::HoldMembers()
 {
-	if (fOldMembers.empty())
-		fOldMembers = fGroupMembers;
+	if (extras().fOldMembers.empty())
+		set_extra(&tag_extras::fOldMembers, fGroupMembers);
 }
 
 void DataLinkDataTagTextAttr::HoldGroupID()
@@ -345,8 +361,8 @@ void DataLinkDataTagTextAttr::HoldGroupID()
 void DataLinkDataTagTextAttr::ResetHoldMembers(bool takeOld)
 {
 	if (takeOld)
-		fGroupMembers = fOldMembers;
-	fOldMembers.clear();
+		fGroupMembers = extras().fOldMembers;
+	set_extra(&tag_extras::fOldMembers, cstring());
 }
 
 void DataLinkDataTagTextAttr::ResetHoldGroupID(bool takeOld)
@@ -361,57 +377,7 @@ void DataLinkDataTagTextAttr::GetPageBreakData(int32& ID, int32& templateID, int
 	ID = fPageBreakID;
 	templateID = fPageBreakTemplateID;
 	pagetype = fPageBreakType;
-	bklayer = fPageBreakBkLayer;
-}
-
-// --- setters that keep the reorganization data current ---
-
-void DataLinkDataTagTextAttr::SetFunctionVariables(const cstring& v)
-{
-	fFunctionVariables = v;
-	WriteReorganizationData(2);
-}
-
-void DataLinkDataTagTextAttr::SetValueHashes(const cstring& v)
-{
-	fValueHashes = v;
-	WriteReorganizationData(3);
-}
-
-void DataLinkDataTagTextAttr::SetBuildByID(const idtype& id)
-{
-	fBuildByID = id;
-	WriteReorganizationData(4);
-}
-
-void DataLinkDataTagTextAttr::SetChapter(int32 v)
-{
-	fChapter = v;
-	WriteReorganizationData(5);
-}
-
-void DataLinkDataTagTextAttr::SetChapterRule(int32 v)
-{
-	fChapterRule = v;
-	WriteReorganizationData(6);
-}
-
-void DataLinkDataTagTextAttr::SetIsContinue(int32 v)
-{
-	fIsContinue = v;
-	WriteReorganizationData(7);
-}
-
-void DataLinkDataTagTextAttr::SetHeightFromTemplate(const PMReal& v)
-{
-	fHeightFromTemplate = v;
-	WriteReorganizationData(8);
-}
-
-void DataLinkDataTagTextAttr::SetStaticLink(int32 v)
-{
-	fStaticLink = v;
-	WriteReorganizationData(9);
+	bklayer = extras().fPageBreakBkLayer;
 }
 
 void DataLinkDataTagTextAttr::SetPageBreakData(int32 ID, int32 templateID, int32 pagetype, const cstring& bklayer)
@@ -419,60 +385,9 @@ void DataLinkDataTagTextAttr::SetPageBreakData(int32 ID, int32 templateID, int32
 	fPageBreakID = ID;
 	fPageBreakTemplateID = templateID;
 	fPageBreakType = pagetype;
-	fPageBreakBkLayer = bklayer;
-	WriteReorganizationData(10);
+	set_extra(&tag_extras::fPageBreakBkLayer, bklayer);
 }
 
-void DataLinkDataTagTextAttr::SetOriginBBox(const PMRect_& r)
-{
-	fOriginBBox = r;
-	WriteReorganizationData(11);
-}
+cstring DataLinkDataTagTextAttr::GetReorganizationData() { return reorganization_text(); }
 
-void DataLinkDataTagTextAttr::SetPrefix(const cstring& v)
-{
-	fPrefix = v;
-	WriteReorganizationData(12);
-}
-
-void DataLinkDataTagTextAttr::SetPostfix(const cstring& v)
-{
-	fPostfix = v;
-	WriteReorganizationData(13);
-}
-
-void DataLinkDataTagTextAttr::SetPrefixIfEmpty(const cstring& v)
-{
-	fPrefixIfEmpty = v;
-	WriteReorganizationData(14);
-}
-
-void DataLinkDataTagTextAttr::SetPostfixIfEmpty(const cstring& v)
-{
-	fPostfixIfEmpty = v;
-	WriteReorganizationData(15);
-}
-
-void DataLinkDataTagTextAttr::SetRepetitionParent(int32 v)
-{
-	fRepetitionParent = v;
-	WriteReorganizationData(16);
-}
-
-void DataLinkDataTagTextAttr::SetOriginalTemplate(int32 v)
-{
-	fOriginalTemplate = v;
-	WriteReorganizationData(17);
-}
-
-cstring DataLinkDataTagTextAttr::GetReorganizationData()
-{
-	WriteReorganizationData(18);
-	return fReservedID3.s1;
-}
-
-void DataLinkDataTagTextAttr::SetReorganizationData(const cstring& str)
-{
-	fReservedID3.s1 = str;
-	ReadReorganizationData();
-}
+void DataLinkDataTagTextAttr::SetReorganizationData(const cstring& str) { read_reorganization(str); }

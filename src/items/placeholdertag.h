@@ -26,8 +26,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "base/accessors.h"
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/datetime.h"
@@ -41,6 +43,91 @@
 
 class statement;
 class IDataLinkDataTagTextAttr;
+
+// The attributes of the tag that are read and written as they are, one row
+// each: the value type, the name of the Get/Set pair and where the value
+// lives. VOMRA_TAG_FIELDS live in the tag itself; VOMRA_TAG_EXTRAS in its
+// block of rarely set attributes (DataLinkDataTagTextAttr::tag_extras), made
+// only when one of them gets a value other than its default, so a tag
+// without them reads the defaults (empty texts, zero points and boxes).
+#define VOMRA_TAG_FIELDS(X) \
+	X(int32, PlaceholderID, numbers[kPlaceHolderID]) \
+	X(int32, ClassID, numbers[kClassID]) \
+	X(int32, SelectID, numbers[kSelect]) \
+	X(int32, SyncID, numbers[kSync]) \
+	X(int32, LovID, numbers[kLov]) \
+	X(int32, StoreID, numbers[kUpdate]) \
+	X(int32, RelatedToID, numbers[kRelatedTo]) \
+	X(int32, ColorID, numbers[kColor]) \
+	X(int32, SyncStateInvisible, numbers[kSyncStateInvisible]) \
+	X(int32, LoadConstraint, numbers[kLoadConstraint]) \
+	X(int32, Format, numbers[kFormat]) \
+	X(int32, ObjectNameID, fReservedID1.l2) \
+	X(int32, IsContinueAdornment, fReservedID1.l1) \
+	X(int32, OldVomraGroup, fReservedID2.l1) \
+	X(int32, OldVomraParentGroup, fReservedID2.l2) \
+	X(int32, OldVomraGroupUID, fReservedID2.l3) \
+	X(int32, OrgPageitemID, fReservedID3.l3) \
+	X(int32, WatchGeometry, fReservedID4.l1) \
+	X(int32, TempID, fReservedID4.l2) \
+	X(int32, ParentGroupID, fReservedID4.l3) \
+	X(PMString, Name, name) \
+	X(PMPoint, FrameSize, fSize) \
+	X(hover_leantype, Lefthanded, fLefthanded) \
+	X(int32, MyID, fMyID) \
+	X(int32, GridID, fGridID) \
+	X(int32, GridElementID, fGridElementID) \
+	X(int32, PreRuleID, fPreRuleID) \
+	X(int32, PostRuleID, fPostRuleID) \
+	X(int32, PostScriptID, fPostScriptID) \
+	X(int32, SequenceNr, fSequenceNr) \
+	X(int32, ShowSequenceNr, fShowSequenceNr) \
+	X(int32, TextflowType, fTextflowType) \
+	X(int32, BuildUsage, fBuildUsage) \
+	X(int32, TextflowUsage, fTextflowUsage) \
+	X(int32, AdaptSequ, fAdaptSequ) \
+	X(int32, PageitemID, fPageitemID) \
+	X(int32, PrevPage, fPrevPage) \
+	X(int32, NextPage, fNextPage) \
+	X(int32, OldLayer, fOldLayer) \
+	X(int32, OldLock, fOldLock) \
+	X(idtype, BuildByID, fBuildByID) \
+	X(int32, Chapter, fChapter) \
+	X(int32, ChapterRule, fChapterRule) \
+	X(int32, IsContinue, fIsContinue) \
+	X(PMReal, HeightFromTemplate, fHeightFromTemplate) \
+	X(int32, StaticLink, fStaticLink) \
+	X(int32, RepetitionParent, fRepetitionParent) \
+	X(int32, OriginalTemplate, fOriginalTemplate)
+
+#define VOMRA_TAG_EXTRAS(X) \
+	X(PMString, PreRuleParams, fPreRuleParams) \
+	X(PMString, PostRuleParams, fPostRuleParams) \
+	X(PMString, AdParams, fAdParams) \
+	X(PMString, Infos1, fInfo1) \
+	X(PMString, Infos2, fInfo2) \
+	X(PMString, AdaptGroup, fAdaptGroup) \
+	X(cstring, FunctionVariables, fFunctionVariables) \
+	X(cstring, ValueHashes, fValueHashes) \
+	X(cstring, ImageInfos, fImageInfos) \
+	X(cstring, SmartItemInfos, fSmartItemInfos) \
+	X(PMPoint, GroupRectLT, fGroupRectLT) \
+	X(PMPoint, GroupRectLB, fGroupRectLB) \
+	X(PMPoint, GroupRectRB, fGroupRectRB) \
+	X(PMPoint, GroupRectRT, fGroupRectRT) \
+	X(PMRect_, OriginBBox, fOriginBBox) \
+	X(cstring, Prefix, fPrefix) \
+	X(cstring, Postfix, fPostfix) \
+	X(cstring, PrefixIfEmpty, fPrefixIfEmpty) \
+	X(cstring, PostfixIfEmpty, fPostfixIfEmpty) \
+	X(cstring, LastPPPStart, fLastPPPStart) \
+	X(cstring, LastPPPEnd, fLastPPPEnd)
+
+// The setter of a rarely set attribute makes the block only for a value
+// other than the default.
+#define VOMRA_TAG_DEFINE_EXTRA(T, N, M)                   \
+	T Get##N() const override { return extras().M; } \
+	void Set##N(accessor_arg<T> v) override { set_extra(&tag_extras::M, v); }
 
 class IDataLinkDataTagTextAttr : public cdocobject {
 public:
@@ -98,37 +185,12 @@ public:
 	virtual void SetState(int32 st, const UIDRef& ref, bool changeModified) = 0;
 
 	virtual idtype GetID() const = 0;
-	virtual int32 GetPlaceholderID() const = 0;
-	virtual int32 GetClassID() const = 0;
-	virtual int32 GetSelectID() const = 0;
-	virtual int32 GetSyncID() const = 0;
-	virtual int32 GetLovID() const = 0;
-	virtual int32 GetStoreID() const = 0;
-	virtual int32 GetRelatedToID() const = 0;
-	virtual int32 GetColorID() const = 0;
-	virtual int32 GetSyncStateInvisible() const = 0;
-	virtual int32 GetLoadConstraint() const = 0;
-	virtual int32 GetFormat() const = 0;
+	// The attributes read and written as they are (the tables above).
+	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DECLARE)
+	VOMRA_TAG_EXTRAS(VOMRA_ACCESSOR_DECLARE)
 	virtual idlist& GetChildren() = 0;
 	virtual bool IsLinked() const = 0;
-	virtual int32 GetObjectNameID() const = 0;
-	virtual cstring GetFunctionVariables() const = 0;
-	virtual cstring GetValueHashes() const = 0;
 	virtual void SetID(const idtype& id) = 0;
-	virtual void SetPlaceholderID(int32 v) = 0;
-	virtual void SetClassID(int32 v) = 0;
-	virtual void SetSelectID(int32 v) = 0;
-	virtual void SetSyncID(int32 v) = 0;
-	virtual void SetLovID(int32 v) = 0;
-	virtual void SetStoreID(int32 v) = 0;
-	virtual void SetRelatedToID(int32 v) = 0;
-	virtual void SetColorID(int32 v) = 0;
-	virtual void SetSyncStateInvisible(int32 v) = 0;
-	virtual void SetLoadConstraint(int32 v) = 0;
-	virtual void SetFormat(int32 v) = 0;
-	virtual void SetObjectNameID(int32 v) = 0;
-	virtual void SetFunctionVariables(const cstring& v) = 0;
-	virtual void SetValueHashes(const cstring& v) = 0;
 	// The attribute of slot (see the slot table); r is used by the held
 	// frame slot only.
 	virtual void ChangeValue(int slot, long value, const cstring& svalue, const PMRect_& r) = 0;
@@ -141,25 +203,17 @@ public:
 	virtual cstring GetTitle() const = 0;
 	virtual cstring GetTagStart() const = 0;
 	virtual cstring GetTagStop() const = 0;
-	virtual void SetName(const PMString& n) = 0;
-	virtual PMString GetName() const = 0;
 	virtual cstring WriteToString() = 0;
 	virtual void ReadFromString(const cstring& str, bool textPlaceholder) = 0;
-	virtual PMPoint GetFrameSize() const = 0;
-	virtual void SetFrameSize(const PMPoint& s) = 0;
 	virtual UID GetUID() const = 0;
 	virtual void SetUID(UID uid) = 0;
 	virtual UID GetControlUID() const = 0;
-	virtual hover_leantype GetLefthanded() const = 0;
-	virtual void SetLefthanded(hover_leantype v) = 0;
 	virtual int32 GetLineBasement() const = 0;
 	virtual void SetLineBasement(int32 b) = 0;
 	virtual void HoldFramePos(const PMPoint& pm) = 0;
 	virtual bool JumpingFrame(const PMPoint& pm) const = 0;
 	virtual UID GetHoverBackchainUID() const = 0;
 	virtual void SetHoverBackchainUID(UID u, bool doSet) = 0;
-	virtual int32 GetMyID() const = 0;
-	virtual void SetMyID(int32 v) = 0;
 	// fTagID := now as local seconds since 1970.
 	virtual void SetTagID() = 0;
 	virtual SInt64& GetTagID() = 0;
@@ -167,78 +221,22 @@ public:
 	virtual void SetCreated(const datetime& dt) = 0;
 	virtual datetime GetModified() const = 0;
 	virtual void SetModified(const datetime& dt) = 0;
-	virtual int32 GetGridID() const = 0;
-	virtual void SetGridID(int32 v) = 0;
-	virtual int32 GetGridElementID() const = 0;
-	virtual void SetGridElementID(int32 v) = 0;
 	virtual int32 GetGroupID() const = 0;
 	virtual void SetGroupID(long id, bool doHide) = 0;
-	virtual int32 GetPreRuleID() const = 0;
-	virtual void SetPreRuleID(int32 v) = 0;
-	virtual PMString& GetPreRuleParams() = 0;
-	virtual void SetPreRuleParams(const PMString& v) = 0;
-	virtual int32 GetPostRuleID() const = 0;
-	virtual void SetPostRuleID(int32 v) = 0;
-	virtual PMString& GetPostRuleParams() = 0;
-	virtual void SetPostRuleParams(const PMString& v) = 0;
-	virtual PMString& GetAdParams() = 0;
-	virtual void SetAdParams(const PMString& v) = 0;
-	virtual PMString& GetInfos1() = 0;
-	virtual void SetInfos1(const PMString& v) = 0;
-	virtual PMString& GetInfos2() = 0;
-	virtual void SetInfos2(const PMString& v) = 0;
-	virtual int32 GetPostScriptID() const = 0;
-	virtual void SetPostScriptID(int32 v) = 0;
-	virtual int32 GetSequenceNr() const = 0;
-	virtual void SetSequenceNr(int32 v) = 0;
-	virtual int32 GetShowSequenceNr() const = 0;
-	virtual void SetShowSequenceNr(int32 v) = 0;
 	virtual int32 IsInternal() const = 0;
 	virtual void SetIsInternal(int32 v) = 0;
-	virtual int32 GetTextflowType() const = 0;
-	virtual void SetTextflowType(int32 v) = 0;
-	virtual int32 GetBuildUsage() const = 0;
-	virtual void SetBuildUsage(int32 v) = 0;
-	virtual int32 GetTextflowUsage() const = 0;
-	virtual void SetTextflowUsage(int32 v) = 0;
-	virtual int32 GetAdaptSequ() const = 0;
-	virtual void SetAdaptSequ(int32 v) = 0;
-	virtual PMString GetAdaptGroup() const = 0;
-	virtual void SetAdaptGroup(const PMString& v) = 0;
-	virtual int32 GetPageitemID() const = 0;
-	virtual void SetPageitemID(int32 v) = 0;
-	virtual int32 GetOrgPageitemID() const = 0;
-	virtual void SetOrgPageitemID(int32 v) = 0;
-	virtual void SetGroupRectLT(const PMPoint& p) = 0;
-	virtual void SetGroupRectLB(const PMPoint& p) = 0;
-	virtual void SetGroupRectRB(const PMPoint& p) = 0;
-	virtual void SetGroupRectRT(const PMPoint& p) = 0;
-	virtual PMPoint GetGroupRectLT() const = 0;
-	virtual PMPoint GetGroupRectLB() const = 0;
-	virtual PMPoint GetGroupRectRB() const = 0;
-	virtual PMPoint GetGroupRectRT() const = 0;
 	virtual void AppendGroupMember(long id) = 0;
 	virtual void RemoveGroupMember(long id) = 0;
 	virtual void RemoveAllGroupMembers() = 0;
 	virtual cstring GetGroupMembers() const = 0;
 	virtual bool IsGroupParent() const = 0;
-	virtual int32 GetParentGroupID() const = 0;
-	virtual void SetParentGroupID(int32 v) = 0;
 	virtual bool IsMemberOf(long groupID) const = 0;
 	virtual bool IsDirectMemberOf(long groupID) const = 0;
 	// The head and its existing members: a new list the caller deletes; null
 	// when the tag heads no group.
 	virtual LongintList* GetGroupMemberList(bool unused) const = 0;
-	virtual void SetImageInfos(const cstring& v) = 0;
-	virtual cstring GetImageInfos() const = 0;
-	virtual void SetSmartItemInfos(const cstring& v) = 0;
-	virtual cstring GetSmartItemInfos() const = 0;
-	virtual int32 GetWatchGeometry() const = 0;
-	virtual void SetWatchGeometry(int32 v) = 0;
 	virtual cstring GetLayoutRules() const = 0;
 	virtual void SetLayoutRules(const cstring& rules) = 0;
-	virtual int32 GetTempID() const = 0;
-	virtual void SetTempID(int32 v) = 0;
 	virtual void HoldFrame() = 0;
 	virtual PMRect_ GetOldFrame() const = 0;
 	virtual void HoldFrame2() = 0;
@@ -253,36 +251,8 @@ public:
 	virtual int32 GetHoldGroupID() const = 0;
 	virtual void ResetHoldMembers(bool takeOld) = 0;
 	virtual void ResetHoldGroupID(bool takeOld) = 0;
-	virtual int32 GetOldVomraGroup() const = 0;
-	virtual void SetOldVomraGroup(int32 v) = 0;
-	virtual int32 GetOldVomraParentGroup() const = 0;
-	virtual void SetOldVomraParentGroup(int32 v) = 0;
-	virtual int32 GetOldVomraGroupUID() const = 0;
-	virtual void SetOldVomraGroupUID(int32 v) = 0;
-	virtual void SetPrevPage(int32 v) = 0;
-	virtual int32 GetPrevPage() const = 0;
-	virtual void SetNextPage(int32 v) = 0;
-	virtual int32 GetNextPage() const = 0;
-	virtual void SetIsContinueAdornment(int32 v) = 0;
-	virtual int32 GetIsContinueAdornment() const = 0;
-	virtual idtype GetBuildByID() const = 0;
-	virtual void SetBuildByID(const idtype& id) = 0;
-	virtual int32 GetChapter() const = 0;
-	virtual void SetChapter(int32 v) = 0;
-	virtual int32 GetChapterRule() const = 0;
-	virtual void SetChapterRule(int32 v) = 0;
-	virtual int32 GetIsContinue() const = 0;
-	virtual void SetIsContinue(int32 v) = 0;
-	virtual PMReal GetHeightFromTemplate() const = 0;
-	virtual void SetHeightFromTemplate(const PMReal& v) = 0;
 	virtual void GetPageBreakData(int32& ID, int32& templateID, int32& pagetype, cstring& bklayer) const = 0;
-	virtual int32 GetStaticLink() const = 0;
-	virtual void SetStaticLink(int32 v) = 0;
 	virtual void SetPageBreakData(int32 ID, int32 templateID, int32 pagetype, const cstring& bklayer) = 0;
-	virtual int32 GetOldLayer() const = 0;
-	virtual void SetOldLayer(int32 v) = 0;
-	virtual int32 GetOldLock() const = 0;
-	virtual void SetOldLock(int32 v) = 0;
 	virtual void DefineUniqueID() = 0;
 	virtual void SetUniqueID(const cstring& v) = 0;
 	virtual cstring GetUniqueID() const = 0;
@@ -291,24 +261,6 @@ public:
 	virtual cstring GetUniqueTmpID() const = 0;
 	virtual cstring GetReorganizationData() = 0;
 	virtual void SetReorganizationData(const cstring& str) = 0;
-	virtual PMRect_ GetOriginBBox() const = 0;
-	virtual void SetOriginBBox(const PMRect_& r) = 0;
-	virtual cstring GetPrefix() const = 0;
-	virtual void SetPrefix(const cstring& v) = 0;
-	virtual cstring GetPostfix() const = 0;
-	virtual void SetPostfix(const cstring& v) = 0;
-	virtual cstring GetPrefixIfEmpty() const = 0;
-	virtual void SetPrefixIfEmpty(const cstring& v) = 0;
-	virtual cstring GetPostfixIfEmpty() const = 0;
-	virtual void SetPostfixIfEmpty(const cstring& v) = 0;
-	virtual int32 GetRepetitionParent() const = 0;
-	virtual void SetRepetitionParent(int32 v) = 0;
-	virtual int32 GetOriginalTemplate() const = 0;
-	virtual void SetOriginalTemplate(int32 v) = 0;
-	virtual cstring GetLastPPPStart() const = 0;
-	virtual void SetLastPPPStart(const cstring& v) = 0;
-	virtual cstring GetLastPPPEnd() const = 0;
-	virtual void SetLastPPPEnd(const cstring& v) = 0;
 
 	// Comparisons of two tags; either may be null.
 	// Placeholder id, record id or name differ (or exactly one is present).
@@ -335,37 +287,11 @@ public:
 	void SetState(int32 st, const UIDRef& ref, bool changeModified) override;
 
 	idtype GetID() const override;
-	int32 GetPlaceholderID() const override { return numbers[kPlaceHolderID]; }
-	int32 GetClassID() const override { return numbers[kClassID]; }
-	int32 GetSelectID() const override { return numbers[kSelect]; }
-	int32 GetSyncID() const override { return numbers[kSync]; }
-	int32 GetLovID() const override { return numbers[kLov]; }
-	int32 GetStoreID() const override { return numbers[kUpdate]; }
-	int32 GetRelatedToID() const override { return numbers[kRelatedTo]; }
-	int32 GetColorID() const override { return numbers[kColor]; }
-	int32 GetSyncStateInvisible() const override { return numbers[kSyncStateInvisible]; }
-	int32 GetLoadConstraint() const override { return numbers[kLoadConstraint]; }
-	int32 GetFormat() const override { return numbers[kFormat]; }
+	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DEFINE)
+	VOMRA_TAG_EXTRAS(VOMRA_TAG_DEFINE_EXTRA)
 	idlist& GetChildren() override { return children; }
 	bool IsLinked() const override { return numbers[kRecordID] > 0; }
-	int32 GetObjectNameID() const override { return fReservedID1.l2; }
-	cstring GetFunctionVariables() const override { return fFunctionVariables; }
-	cstring GetValueHashes() const override { return fValueHashes; }
 	void SetID(const idtype& id) override;
-	void SetPlaceholderID(int32 v) override { SetNumber(kPlaceHolderID, v); }
-	void SetClassID(int32 v) override { SetNumber(kClassID, v); }
-	void SetSelectID(int32 v) override { SetNumber(kSelect, v); }
-	void SetSyncID(int32 v) override { SetNumber(kSync, v); }
-	void SetLovID(int32 v) override { SetNumber(kLov, v); }
-	void SetStoreID(int32 v) override { SetNumber(kUpdate, v); }
-	void SetRelatedToID(int32 v) override { SetNumber(kRelatedTo, v); }
-	void SetColorID(int32 v) override { SetNumber(kColor, v); }
-	void SetSyncStateInvisible(int32 v) override { SetNumber(kSyncStateInvisible, v); }
-	void SetLoadConstraint(int32 v) override { SetNumber(kLoadConstraint, v); }
-	void SetFormat(int32 v) override { SetNumber(kFormat, v); }
-	void SetObjectNameID(int32 v) override { fReservedID1.l2 = v; }
-	void SetFunctionVariables(const cstring& v) override;
-	void SetValueHashes(const cstring& v) override;
 	void ChangeValue(int slot, long value, const cstring& svalue, const PMRect_& r) override;
 	void GetValue(int slot, long& value, cstring& svalue) const override;
 	void CopyData(attr_data_type dest) const override;
@@ -375,17 +301,11 @@ public:
 	cstring GetTitle() const override;
 	cstring GetTagStart() const override { return "<"; }
 	cstring GetTagStop() const override { return ">"; }
-	void SetName(const PMString& n) override { name = n; }
-	PMString GetName() const override { return name; }
 	cstring WriteToString() override;
 	void ReadFromString(const cstring& str, bool textPlaceholder) override;
-	PMPoint GetFrameSize() const override { return fSize; }
-	void SetFrameSize(const PMPoint& s) override { fSize = s; }
 	UID GetUID() const override { return fUID; }
 	void SetUID(UID uid) override;
 	UID GetControlUID() const override { return fControlUID; }
-	hover_leantype GetLefthanded() const override { return fLefthanded; }
-	void SetLefthanded(hover_leantype v) override { fLefthanded = v; }
 	int32 GetLineBasement() const override { return fLineBasement; }
 	void SetLineBasement(int32 b) override;
 	void HoldFramePos(const PMPoint& pm) override;
@@ -396,154 +316,50 @@ public:
 		if (doSet)
 			fHoverBackchain = u;
 	}
-	int32 GetMyID() const override { return fMyID; }
-	void SetMyID(int32 v) override { fMyID = v; }
 	void SetTagID() override;
 	SInt64& GetTagID() override { return fTagID; }
 	datetime GetCreated() const override;
 	void SetCreated(const datetime& dt) override;
 	datetime GetModified() const override;
 	void SetModified(const datetime& dt) override;
-	int32 GetGridID() const override { return fGridID; }
-	void SetGridID(int32 v) override { fGridID = v; }
-	int32 GetGridElementID() const override { return fGridElementID; }
-	void SetGridElementID(int32 v) override { fGridElementID = v; }
 	int32 GetGroupID() const override { return fGroupID; }
 	void SetGroupID(long id, bool doHide) override;
-	int32 GetPreRuleID() const override { return fPreRuleID; }
-	void SetPreRuleID(int32 v) override { fPreRuleID = v; }
-	PMString& GetPreRuleParams() override { return fPreRuleParams; }
-	void SetPreRuleParams(const PMString& v) override { fPreRuleParams = v; }
-	int32 GetPostRuleID() const override { return fPostRuleID; }
-	void SetPostRuleID(int32 v) override { fPostRuleID = v; }
-	PMString& GetPostRuleParams() override { return fPostRuleParams; }
-	void SetPostRuleParams(const PMString& v) override { fPostRuleParams = v; }
-	PMString& GetAdParams() override { return fAdParams; }
-	void SetAdParams(const PMString& v) override { fAdParams = v; }
-	PMString& GetInfos1() override { return fInfo1; }
-	void SetInfos1(const PMString& v) override { fInfo1 = v; }
-	PMString& GetInfos2() override { return fInfo2; }
-	void SetInfos2(const PMString& v) override { fInfo2 = v; }
-	int32 GetPostScriptID() const override { return fPostScriptID; }
-	void SetPostScriptID(int32 v) override { fPostScriptID = v; }
-	int32 GetSequenceNr() const override { return fSequenceNr; }
-	void SetSequenceNr(int32 v) override { fSequenceNr = v; }
-	int32 GetShowSequenceNr() const override { return fShowSequenceNr; }
-	void SetShowSequenceNr(int32 v) override { fShowSequenceNr = v; }
 	int32 IsInternal() const override { return fInternal; }
 	void SetIsInternal(int32 v) override { fInternal = v; }
-	int32 GetTextflowType() const override { return fTextflowType; }
-	void SetTextflowType(int32 v) override { fTextflowType = v; }
-	int32 GetBuildUsage() const override { return fBuildUsage; }
-	void SetBuildUsage(int32 v) override { fBuildUsage = v; }
-	int32 GetTextflowUsage() const override { return fTextflowUsage; }
-	void SetTextflowUsage(int32 v) override { fTextflowUsage = v; }
-	int32 GetAdaptSequ() const override { return fAdaptSequ; }
-	void SetAdaptSequ(int32 v) override { fAdaptSequ = v; }
-	PMString GetAdaptGroup() const override { return PMString(fAdaptGroup); }
-	void SetAdaptGroup(const PMString& v) override { fAdaptGroup = v; }
-	int32 GetPageitemID() const override { return fPageitemID; }
-	void SetPageitemID(int32 v) override { fPageitemID = v; }
-	int32 GetOrgPageitemID() const override { return fReservedID3.l3; }
-	void SetOrgPageitemID(int32 v) override { fReservedID3.l3 = v; }
-	void SetGroupRectLT(const PMPoint& p) override { fGroupRectLT = p; }
-	void SetGroupRectLB(const PMPoint& p) override { fGroupRectLB = p; }
-	void SetGroupRectRB(const PMPoint& p) override { fGroupRectRB = p; }
-	void SetGroupRectRT(const PMPoint& p) override { fGroupRectRT = p; }
-	PMPoint GetGroupRectLT() const override { return fGroupRectLT; }
-	PMPoint GetGroupRectLB() const override { return fGroupRectLB; }
-	PMPoint GetGroupRectRB() const override { return fGroupRectRB; }
-	PMPoint GetGroupRectRT() const override { return fGroupRectRT; }
 	void AppendGroupMember(long id) override;
 	void RemoveGroupMember(long id) override;
 	void RemoveAllGroupMembers() override { fGroupMembers.clear(); }
 	cstring GetGroupMembers() const override { return fGroupMembers; }
 	bool IsGroupParent() const override;
-	int32 GetParentGroupID() const override { return fReservedID4.l3; }
-	void SetParentGroupID(int32 v) override { fReservedID4.l3 = v; }
 	bool IsMemberOf(long groupID) const override;
 	bool IsDirectMemberOf(long groupID) const override;
 	LongintList* GetGroupMemberList(bool unused) const override;
-	void SetImageInfos(const cstring& v) override { fImageInfos = v; }
-	cstring GetImageInfos() const override { return fImageInfos; }
-	void SetSmartItemInfos(const cstring& v) override { fSmartItemInfos = v; }
-	cstring GetSmartItemInfos() const override { return fSmartItemInfos; }
-	int32 GetWatchGeometry() const override { return fReservedID4.l1; }
-	void SetWatchGeometry(int32 v) override { fReservedID4.l1 = v; }
 	cstring GetLayoutRules() const override { return fReservedID4.s1; }
 	void SetLayoutRules(const cstring& rules) override;
-	int32 GetTempID() const override { return fReservedID4.l2; }
-	void SetTempID(int32 v) override { fReservedID4.l2 = v; }
 	void HoldFrame() override;
 	PMRect_ GetOldFrame() const override;
 	void HoldFrame2() override;
-	PMRect_ GetOldFrame2() const override { return fOldFrame2; }
+	PMRect_ GetOldFrame2() const override { return extras().fOldFrame2; }
 	void HoldFrame3() override;
-	PMRect_ GetOldFrame3() const override { return fOldFrame3; }
+	PMRect_ GetOldFrame3() const override { return extras().fOldFrame3; }
 	void HoldMatrix() override;
-	PMMatrix GetOldMatrix() const override { return fOldMatrix; }
+	PMMatrix GetOldMatrix() const override { return PMMatrix(); }
 	void HoldMembers() override;
 	void HoldGroupID() override;
-	cstring GetHoldMembers() const override { return fOldMembers; }
+	cstring GetHoldMembers() const override { return extras().fOldMembers; }
 	int32 GetHoldGroupID() const override { return fOldGroupID; }
 	void ResetHoldMembers(bool takeOld) override;
 	void ResetHoldGroupID(bool takeOld) override;
-	int32 GetOldVomraGroup() const override { return fReservedID2.l1; }
-	void SetOldVomraGroup(int32 v) override { fReservedID2.l1 = v; }
-	int32 GetOldVomraParentGroup() const override { return fReservedID2.l2; }
-	void SetOldVomraParentGroup(int32 v) override { fReservedID2.l2 = v; }
-	int32 GetOldVomraGroupUID() const override { return fReservedID2.l3; }
-	void SetOldVomraGroupUID(int32 v) override { fReservedID2.l3 = v; }
-	void SetPrevPage(int32 v) override { fPrevPage = v; }
-	int32 GetPrevPage() const override { return fPrevPage; }
-	void SetNextPage(int32 v) override { fNextPage = v; }
-	int32 GetNextPage() const override { return fNextPage; }
-	void SetIsContinueAdornment(int32 v) override { fReservedID1.l1 = v; }
-	int32 GetIsContinueAdornment() const override { return fReservedID1.l1; }
-	idtype GetBuildByID() const override { return fBuildByID; }
-	void SetBuildByID(const idtype& id) override;
-	int32 GetChapter() const override { return fChapter; }
-	void SetChapter(int32 v) override;
-	int32 GetChapterRule() const override { return fChapterRule; }
-	void SetChapterRule(int32 v) override;
-	int32 GetIsContinue() const override { return fIsContinue; }
-	void SetIsContinue(int32 v) override;
-	PMReal GetHeightFromTemplate() const override { return fHeightFromTemplate; }
-	void SetHeightFromTemplate(const PMReal& v) override;
 	void GetPageBreakData(int32& ID, int32& templateID, int32& pagetype, cstring& bklayer) const override;
-	int32 GetStaticLink() const override { return fStaticLink; }
-	void SetStaticLink(int32 v) override;
 	void SetPageBreakData(int32 ID, int32 templateID, int32 pagetype, const cstring& bklayer) override;
-	int32 GetOldLayer() const override { return fOldLayer; }
-	void SetOldLayer(int32 v) override { fOldLayer = v; }
-	int32 GetOldLock() const override { return fOldLock; }
-	void SetOldLock(int32 v) override { fOldLock = v; }
 	void DefineUniqueID() override;
 	void SetUniqueID(const cstring& v) override;
 	cstring GetUniqueID() const override { return fReservedID2.s1; }
 	void DefineUniqueTmpID() override;
 	void SetUniqueTmpID(const cstring& v) override;
-	cstring GetUniqueTmpID() const override { return fUniqueTmpID; }
+	cstring GetUniqueTmpID() const override { return extras().fUniqueTmpID; }
 	cstring GetReorganizationData() override;
 	void SetReorganizationData(const cstring& str) override;
-	PMRect_ GetOriginBBox() const override { return fOriginBBox; }
-	void SetOriginBBox(const PMRect_& r) override;
-	cstring GetPrefix() const override { return fPrefix; }
-	void SetPrefix(const cstring& v) override;
-	cstring GetPostfix() const override { return fPostfix; }
-	void SetPostfix(const cstring& v) override;
-	cstring GetPrefixIfEmpty() const override { return fPrefixIfEmpty; }
-	void SetPrefixIfEmpty(const cstring& v) override;
-	cstring GetPostfixIfEmpty() const override { return fPostfixIfEmpty; }
-	void SetPostfixIfEmpty(const cstring& v) override;
-	int32 GetRepetitionParent() const override { return fRepetitionParent; }
-	void SetRepetitionParent(int32 v) override;
-	int32 GetOriginalTemplate() const override { return fOriginalTemplate; }
-	void SetOriginalTemplate(int32 v) override;
-	cstring GetLastPPPStart() const override { return fLastPPPStart; }
-	void SetLastPPPStart(const cstring& v) override { fLastPPPStart = v; }
-	cstring GetLastPPPEnd() const override { return fLastPPPEnd; }
-	void SetLastPPPEnd(const cstring& v) override { fLastPPPEnd = v; }
 
 	// Resets one group of attributes (1 to 9), or all of them for 0.
 	void Init(int32 onlyThis);
@@ -553,11 +369,61 @@ public:
 	// The owning object's reference; the null reference without owner.
 	UIDRef GetMyUIDRef() const;
 
-	// Packs the reorganization data into the string of fReservedID3 (only
-	// when it changed); caller only tells the calling place apart.
-	void WriteReorganizationData(long caller);
-	// Sets the attributes the stored reorganization data carries.
-	void ReadReorganizationData();
+
+	// The rarely set attributes: texts of rules, infos, prefixes and
+	// postfixes, held geometry and members, the hover position history.
+	// Equal to tag_extras() means "not set".
+	struct tag_extras {
+		tag_extras();
+		bool operator==(const tag_extras&) const = default;
+
+		PMPoint fLastPos[6];
+		PMString fPreRuleParams;
+		PMString fPostRuleParams;
+		PMString fAdParams;
+		PMString fInfo1;
+		PMString fInfo2;
+		cstring fFunctionVariables;
+		cstring fValueHashes;
+		cstring fAdaptGroup;
+		cstring fImageInfos;
+		cstring fSmartItemInfos;
+		cstring fUniqueTmpID;
+		PMPoint fGroupRectLT, fGroupRectLB, fGroupRectRB, fGroupRectRT;
+		PMRect_ fOldFrame2;
+		PMRect_ fOldFrame3;
+		cstring fOldMembers;
+		cstring fPageBreakBkLayer;
+		PMRect_ fOriginBBox;
+		cstring fPrefix, fPostfix, fPrefixIfEmpty, fPostfixIfEmpty;
+		cstring fLastPPPStart, fLastPPPEnd;
+	};
+	// The block of rarely set attributes, or the defaults without one.
+	const tag_extras& extras() const { return fExtras ? *fExtras : no_extras(); }
+	// Sets one of them; a default value makes no block.
+	template <typename M, typename V>
+	void set_extra(M tag_extras::*field, const V& v)
+	{
+		if (!fExtras) {
+			if (no_extras().*field == v)
+				return;
+			fExtras = std::make_unique<tag_extras>();
+		}
+		(*fExtras).*field = v;
+	}
+	// Sets all of them (no block when e holds only defaults).
+	void set_extras(const tag_extras& e);
+	// Whether the block is made.
+	bool has_extras() const { return fExtras != nullptr; }
+	static const tag_extras& no_extras();
+
+	// The text form of the reorganization data (see placeholdertag_reorg.cpp):
+	// made from the attributes when asked for.
+	cstring reorganization_text() const;
+	// Sets the attributes the reorganization data text carries: the build-by
+	// id starts from (0, 0, 0, ""), the others keep their values where the
+	// text ends early or a value is not of its kind.
+	void read_reorganization(const cstring& text);
 
 	// --- attributes, in the order of their meaning ---
 	PMString name;
@@ -571,7 +437,6 @@ public:
 	UID fControlUID = kInvalidUID;
 	hover_leantype fLefthanded = kLeftHanded;
 	int fLineBasement = 2;
-	PMPoint fLastPos[6];
 	UID fHoverBackchain = kInvalidUID;
 	int fMyID = 0;
 	int fCreated_Lo = 0, fCreated_Hi = 0;
@@ -580,13 +445,8 @@ public:
 	int fGridElementID = 0;
 	int fGroupID = 0;
 	int fPreRuleID = 0;
-	PMString fPreRuleParams;
 	int fPostRuleID = 0;
-	PMString fPostRuleParams;
-	PMString fAdParams;
 	PMString fStringID;
-	PMString fInfo1;
-	PMString fInfo2;
 	int fPostScriptID = 0;
 	int fSequenceNr = 0;
 	int fShowSequenceNr = 0;
@@ -596,24 +456,16 @@ public:
 	int fTextflowUsage = 0;
 	int fAdaptSequ = 0;
 	int fPageitemID = 0;
-	cstring fFunctionVariables;
-	cstring fValueHashes;
+	// l1..l3 and s1 of each are attributes of their own (the accessor
+	// tables); the text of fReservedID3 is only the reorganization data as
+	// read last (reorganization_text() gives the current one).
 	idtype fReservedID1;
 	idtype fReservedID2;
 	idtype fReservedID3;
 	idtype fReservedID4;
-	cstring fAdaptGroup;
-	cstring fImageInfos;
-	cstring fSmartItemInfos;
 	UInt32 fTmpID = 0;
-	cstring fUniqueTmpID;
-	PMPoint fGroupRectLT, fGroupRectLB, fGroupRectRB, fGroupRectRT;
 	cstring fGroupMembers;
 	int fNextPage = -1, fPrevPage = -1;
-	PMRect_ fOldFrame2;
-	PMRect_ fOldFrame3;
-	PMMatrix fOldMatrix;
-	cstring fOldMembers;
 	int fOldGroupID = 0;
 	idtype fBuildByID;
 	int fChapter = -1;
@@ -621,20 +473,18 @@ public:
 	int fIsContinue = 0;
 	PMReal fHeightFromTemplate;
 	int fPageBreakID = 0, fPageBreakTemplateID = 0, fPageBreakType = 0;
-	cstring fPageBreakBkLayer;
 	int fStaticLink = 0;
 	int fOldLayer = 0, fOldLock = 0;
-	PMRect_ fOriginBBox;
-	cstring fPrefix, fPostfix, fPrefixIfEmpty, fPostfixIfEmpty;
 	int fRepetitionParent = 0;
 	int fOriginalTemplate = 0;
-	cstring fLastPPPStart, fLastPPPEnd;
 
 private:
 	// The tag of the frame with UID uid in the tag's own database; null when
 	// there is none.
 	DataLinkDataTagTextAttr* frame_tag(long uid) const;
 	bool member_of(long groupID, std::vector<long>& asked) const;
+
+	std::unique_ptr<tag_extras> fExtras;
 	// The held frame box of the owner (HoldFrame*): (0, 0, 0, 0) without one.
 	PMRect_ owner_bbox() const;
 };

@@ -1,15 +1,16 @@
 // The placeholder tag's reorganization data, its Vomra groups, the watch
 // flags of its layout rules, the comparison of two tags and the unique ids.
 //
-// Reorganization data: one line in the string of fReservedID3 with, in this
-// order, the build-by id (three numbers and a double-quoted text), chapter,
-// chapter rule, is-continue, height from template (real), page-break id,
-// template id and type, page-break layer (single-quoted), old frame 2 (four
-// reals), origin box (four reals, all 0 when one exceeds 10000000), prefix,
-// postfix, prefix and postfix if empty, repetition parent, original
-// template, function variables, value hashes (double-quoted) and the static
-// link. Quotes inside a text are doubled and backslashes written as two, so
-// that the reader's escapes give every text back as it was.
+// Reorganization data: one line, made from the attributes when asked for (and
+// written as the text of fReservedID3), with, in this order, the build-by id
+// (three numbers and a double-quoted text), chapter, chapter rule,
+// is-continue, height from template (real), page-break id, template id and type,
+// page-break layer (single-quoted), old frame 2 (four reals), origin box (four
+// reals, all 0 when one exceeds 10000000), prefix, postfix, prefix and postfix
+// if empty, repetition parent, original template, function variables, value
+// hashes (double-quoted) and the static link. Quotes inside a text are doubled
+// and backslashes written as two, so that the reader's escapes give every text
+// back as it was.
 //
 // Groups: a frame heads its group when its tag's group id is its own UID; the
 // head's tag lists the member UIDs ("12 13 "), and for a nested group the
@@ -123,8 +124,9 @@ cstring unique_text(cstring& mac, short range, SInt64& counter)
 
 // --- reorganization data ---
 
-void DataLinkDataTagTextAttr::WriteReorganizationData(long)
+cstring DataLinkDataTagTextAttr::reorganization_text() const
 {
+	const tag_extras& e = extras();
 	cstring out;
 	out.reserve(256);
 	append_ints(out, fBuildByID.l1, fBuildByID.l2, fBuildByID.l3);
@@ -134,40 +136,40 @@ void DataLinkDataTagTextAttr::WriteReorganizationData(long)
 	out += real_text(fHeightFromTemplate);
 	out += ' ';
 	append_ints(out, fPageBreakID, fPageBreakTemplateID, fPageBreakType);
-	out += quoted(fPageBreakBkLayer, '\'');
-	for (const PMReal* r : {&fOldFrame2.left, &fOldFrame2.top, &fOldFrame2.right, &fOldFrame2.bottom}) {
+	out += quoted(e.fPageBreakBkLayer, '\'');
+	for (const PMReal* r : {&e.fOldFrame2.left, &e.fOldFrame2.top, &e.fOldFrame2.right, &e.fOldFrame2.bottom}) {
 		out += " ";
 		out += real_text(*r);
 	}
-	const PMRect_& o = fOriginBBox;
+	const PMRect_& o = e.fOriginBBox;
 	const bool tooBig = ToDouble(o.left) > 10000000 || ToDouble(o.top) > 10000000 || ToDouble(o.right) > 10000000 ||
 		ToDouble(o.bottom) > 10000000;
 	for (const PMReal* r : {&o.left, &o.top, &o.right, &o.bottom}) {
 		out += " ";
 		out += tooBig ? cstring("0.000000") : real_text(*r);
 	}
-	for (const cstring* t : {&fPrefix, &fPostfix, &fPrefixIfEmpty, &fPostfixIfEmpty}) {
+	for (const cstring* t : {&e.fPrefix, &e.fPostfix, &e.fPrefixIfEmpty, &e.fPostfixIfEmpty}) {
 		out += " ";
 		out += quoted(*t, '"');
 	}
 	out += ' ';
 	append_ints(out, fRepetitionParent, fOriginalTemplate);
-	out += quoted(fFunctionVariables, '"');
+	out += quoted(e.fFunctionVariables, '"');
 	out += " ";
-	out += quoted(fValueHashes, '"');
+	out += quoted(e.fValueHashes, '"');
 	out += ' ';
 	append_ints(out, fStaticLink);
 	out.pop_back();
-	if (out != fReservedID3.s1)
-		fReservedID3.s1 = out;
+	return out;
 }
 
-void DataLinkDataTagTextAttr::ReadReorganizationData()
+void DataLinkDataTagTextAttr::read_reorganization(const cstring& stored)
 {
 	fBuildByID = idtype(0, 0, 0, cstring());
-	// The scanner reads the stored text in place: a copy keeps it unchanged
-	// while the attributes are set.
-	const cstring text = fReservedID3.s1;
+	tag_extras e = extras();
+	// The scanner reads its text in place: a copy keeps it unchanged while
+	// the attributes are set.
+	const cstring text = stored;
 	cscanner sc = value_scanner(text);
 	bool ok = true;
 	auto integer = [&](auto& v) {
@@ -194,11 +196,12 @@ void DataLinkDataTagTextAttr::ReadReorganizationData()
 	integer(fBuildByID.l1) && integer(fBuildByID.l2) && integer(fBuildByID.l3) && str(fBuildByID.s1) &&
 		integer(fChapter) && integer(fChapterRule) && integer(fIsContinue) && real(fHeightFromTemplate) &&
 		integer(fPageBreakID) && integer(fPageBreakTemplateID) && integer(fPageBreakType) &&
-		str(fPageBreakBkLayer) && real(fOldFrame2.left) && real(fOldFrame2.top) && real(fOldFrame2.right) &&
-		real(fOldFrame2.bottom) && real(fOriginBBox.left) && real(fOriginBBox.top) && real(fOriginBBox.right) &&
-		real(fOriginBBox.bottom) && str(fPrefix) && str(fPostfix) && str(fPrefixIfEmpty) &&
-		str(fPostfixIfEmpty) && integer(fRepetitionParent) && integer(fOriginalTemplate) &&
-		str(fFunctionVariables) && str(fValueHashes) && integer(fStaticLink);
+		str(e.fPageBreakBkLayer) && real(e.fOldFrame2.left) && real(e.fOldFrame2.top) &&
+		real(e.fOldFrame2.right) && real(e.fOldFrame2.bottom) && real(e.fOriginBBox.left) &&
+		real(e.fOriginBBox.top) && real(e.fOriginBBox.right) && real(e.fOriginBBox.bottom) && str(e.fPrefix) &&
+		str(e.fPostfix) && str(e.fPrefixIfEmpty) && str(e.fPostfixIfEmpty) && integer(fRepetitionParent) &&
+		integer(fOriginalTemplate) && str(e.fFunctionVariables) && str(e.fValueHashes) && integer(fStaticLink);
+	set_extras(e);
 }
 
 // --- groups ---
@@ -364,6 +367,5 @@ void DataLinkDataTagTextAttr::DefineUniqueTmpID()
 
 void DataLinkDataTagTextAttr::SetUniqueTmpID(const cstring& v)
 {
-	if (v != fUniqueTmpID)
-		fUniqueTmpID = v;
+	set_extra(&tag_extras::fUniqueTmpID, v);
 }

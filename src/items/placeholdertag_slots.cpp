@@ -3,6 +3,7 @@
 // (ReplaceValues). The slot numbers are StdAttributesEnum::SlotIds
 // (tagslots.h).
 
+#include <array>
 #include <cstdlib>
 
 #include "base/datetime.h"
@@ -70,11 +71,11 @@ const macro_row stMacroRows[] = {
 	{"GridElement", macro_row::number, [](const T& t) -> long { return t.GetGridElementID(); }, nullptr},
 	{"PreRule", macro_row::number, [](const T& t) -> long { return t.GetPreRuleID(); }, nullptr},
 	{"PostRule", macro_row::number, [](const T& t) -> long { return t.GetPostRuleID(); }, nullptr},
-	{"&PreRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fPreRuleParams; }},
-	{"&PostRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fPostRuleParams; }},
-	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fAdParams; }},
-	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fInfo1; }},
-	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fInfo2; }},
+	{"&PreRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetPreRuleParams(); }},
+	{"&PostRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetPostRuleParams(); }},
+	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetAdParams(); }},
+	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetInfos1(); }},
+	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetInfos2(); }},
 	{"SequenceNr", macro_row::number, [](const T& t) -> long { return t.GetSequenceNr(); }, nullptr},
 	{"PostScript", macro_row::number, [](const T& t) -> long { return t.GetPostScriptID(); }, nullptr},
 	{"ShowPostScript", macro_row::number, [](const T& t) -> long { return t.GetShowSequenceNr(); }, nullptr},
@@ -91,177 +92,141 @@ const macro_row stMacroRows[] = {
 	{"HeightFromTemplate", macro_row::real, nullptr, nullptr},
 };
 
+// One slot: how GetValue reads it (value and svalue start as 0 and "") and
+// how ChangeValue writes it (value, svalue or the box r by the slot's kind;
+// the record id and the build-by id part by part, the other parts staying).
+struct slot_row {
+	int slot;
+	void (*get)(const T& t, long& value, cstring& svalue);
+	void (*set)(T& t, long value, const cstring& svalue, const PMRect_& r);
+};
+
+#define VOMRA_SLOT(slot, getexpr, setexpr)                                                                \
+	{                                                                                                     \
+		slot,                                                                                             \
+			[]([[maybe_unused]] const T& t, [[maybe_unused]] long& value,                                 \
+				[[maybe_unused]] cstring& svalue) { getexpr; },                                           \
+			[]([[maybe_unused]] T& t, [[maybe_unused]] long value, [[maybe_unused]] const cstring& svalue, \
+				[[maybe_unused]] const PMRect_& r) { setexpr; }                                           \
+	}
+#define VOMRA_NUMBER_SLOT(slot, name) VOMRA_SLOT(slot, value = t.Get##name(), t.Set##name(value))
+#define VOMRA_TEXT_SLOT(slot, name, as) VOMRA_SLOT(slot, svalue = t.Get##name(), t.Set##name(as(svalue)))
+// One part of the record id or the build-by id; the other parts stay.
+#define VOMRA_ID_SLOT(slot, name, part, from) \
+	VOMRA_SLOT(slot, from = t.Get##name().part, idtype id = t.Get##name(); id.part = from; t.Set##name(id))
+
+const slot_row kSlotRows[] = {
+	VOMRA_NUMBER_SLOT(S::slotPlaceholder, PlaceholderID),
+	VOMRA_ID_SLOT(S::slotID, ID, l1, value),
+	VOMRA_ID_SLOT(S::slotID2, ID, l2, value),
+	VOMRA_ID_SLOT(S::slotID3, ID, l3, value),
+	VOMRA_ID_SLOT(S::slotStringID, ID, s1, svalue),
+	VOMRA_NUMBER_SLOT(S::slotClass, ClassID),
+	VOMRA_NUMBER_SLOT(S::slotSelect, SelectID),
+	VOMRA_NUMBER_SLOT(S::slotSync, SyncID),
+	VOMRA_NUMBER_SLOT(S::slotUpdate, StoreID),
+	VOMRA_NUMBER_SLOT(S::slotLov, LovID),
+	VOMRA_NUMBER_SLOT(S::slotRelatedTo, RelatedToID),
+	VOMRA_NUMBER_SLOT(S::slotColor, ColorID),
+	VOMRA_NUMBER_SLOT(S::slotSyncStateInvisible, SyncStateInvisible),
+	VOMRA_NUMBER_SLOT(S::slotLoadConstraint, LoadConstraint),
+	VOMRA_NUMBER_SLOT(S::slotFormat, Format),
+	VOMRA_TEXT_SLOT(S::slotName, Name, PMString),
+	VOMRA_SLOT(S::slotTable, svalue = t.fTable, t.SetTable(PMString(svalue))),
+	VOMRA_SLOT(S::slotCreated, svalue = date_digits(t.GetCreated()), t.SetCreated(date_of(svalue))),
+	VOMRA_SLOT(S::slotModified, svalue = date_digits(t.GetModified()), t.SetModified(date_of(svalue))),
+	VOMRA_NUMBER_SLOT(S::slotGrid, GridID),
+	VOMRA_NUMBER_SLOT(S::slotGridElement, GridElementID),
+	VOMRA_NUMBER_SLOT(S::slotPreRule, PreRuleID),
+	VOMRA_NUMBER_SLOT(S::slotPostRule, PostRuleID),
+	VOMRA_TEXT_SLOT(S::slotPreRuleParams, PreRuleParams, PMString),
+	VOMRA_TEXT_SLOT(S::slotPostRuleParams, PostRuleParams, PMString),
+	VOMRA_SLOT(S::slotGroup, value = t.GetGroupID(), t.SetGroupID(value, false)),
+	VOMRA_TEXT_SLOT(S::slotAdParams, AdParams, PMString),
+	VOMRA_TEXT_SLOT(S::slotInfos1, Infos1, PMString),
+	VOMRA_TEXT_SLOT(S::slotInfos2, Infos2, PMString),
+	VOMRA_NUMBER_SLOT(S::slotPostScript, PostScriptID),
+	VOMRA_NUMBER_SLOT(S::slotSequenceNr, SequenceNr),
+	VOMRA_NUMBER_SLOT(S::slotShowSequenceNr, ShowSequenceNr),
+	VOMRA_NUMBER_SLOT(S::slotTextflowType, TextflowType),
+	VOMRA_NUMBER_SLOT(S::slotBuildUsage, BuildUsage),
+	VOMRA_NUMBER_SLOT(S::slotTextflowUsage, TextflowUsage),
+	VOMRA_NUMBER_SLOT(S::slotAdaptSequ, AdaptSequ),
+	VOMRA_TEXT_SLOT(S::slotAdaptGroup, AdaptGroup, PMString),
+	// The member list is read only (with the group id).
+	VOMRA_SLOT(S::slotGroupMember, svalue = t.GetGroupMembers(); value = t.GetGroupID(), ),
+	VOMRA_NUMBER_SLOT(S::slotPageitemID, PageitemID),
+	VOMRA_TEXT_SLOT(S::slotImageInfos, ImageInfos, cstring),
+	VOMRA_NUMBER_SLOT(S::slotWatchGeomtry, WatchGeometry),
+	VOMRA_TEXT_SLOT(S::slotLayoutRules, LayoutRules, cstring),
+	VOMRA_NUMBER_SLOT(S::slotTempID, TempID),
+	VOMRA_SLOT(S::slotOldFrame, svalue = t.fReservedID1.s1, t.fReservedID1.s1 = svalue),
+	VOMRA_NUMBER_SLOT(S::slotParentGroupID, ParentGroupID),
+	VOMRA_NUMBER_SLOT(S::slotOldGroupID, OldVomraGroup),
+	VOMRA_NUMBER_SLOT(S::slotOldParentGroupID, OldVomraParentGroup),
+	VOMRA_NUMBER_SLOT(S::slotOldGroupUID, OldVomraGroupUID),
+	VOMRA_TEXT_SLOT(S::slotSmartitemInfo, SmartItemInfos, cstring),
+	VOMRA_NUMBER_SLOT(S::slotObjectNameID, ObjectNameID),
+	VOMRA_ID_SLOT(S::slotBuildByID1, BuildByID, l1, value),
+	VOMRA_ID_SLOT(S::slotBuildByID2, BuildByID, l2, value),
+	VOMRA_ID_SLOT(S::slotBuildByID3, BuildByID, l3, value),
+	VOMRA_ID_SLOT(S::slotBuildByStringID, BuildByID, s1, svalue),
+	VOMRA_NUMBER_SLOT(S::slotChapter, Chapter),
+	VOMRA_NUMBER_SLOT(S::slotChapterRule, ChapterRule),
+	VOMRA_NUMBER_SLOT(S::slotContinue, IsContinue),
+	// Read only: the frame UID and group id as the stored tag line had them.
+	VOMRA_SLOT(kSlotReadFrameUID, value = t.fReservedID3.l1, ),
+	VOMRA_SLOT(kSlotReadGroupID, value = t.fReservedID3.l2, ),
+	VOMRA_NUMBER_SLOT(kSlotOldLayer, OldLayer),
+	VOMRA_SLOT(S::slotHeightFromTemplate, svalue = cstring(nullptr, "%lf", ToDouble(t.GetHeightFromTemplate())),
+		t.SetHeightFromTemplate(PMReal(atof(svalue.c_str())))),
+	VOMRA_SLOT(S::slotOriginBBox, svalue = origin_box_text(t.GetOriginBBox()), t.SetOriginBBox(r)),
+	VOMRA_TEXT_SLOT(S::slotPrefix, Prefix, cstring),
+	VOMRA_TEXT_SLOT(S::slotPostfix, Postfix, cstring),
+	VOMRA_TEXT_SLOT(S::slotPrefixIfEmpty, PrefixIfEmpty, cstring),
+	VOMRA_TEXT_SLOT(S::slotPostfixIfEmpty, PostfixIfEmpty, cstring),
+	VOMRA_NUMBER_SLOT(S::slotRepetitionParent, RepetitionParent),
+	VOMRA_NUMBER_SLOT(S::slotOriginalTemplate, OriginalTemplate),
+	VOMRA_NUMBER_SLOT(S::slotOrgTemplate, OrgPageitemID),
+	VOMRA_NUMBER_SLOT(S::slotMyID, MyID),
+	VOMRA_TEXT_SLOT(S::slotFuncVars, FunctionVariables, cstring),
+	VOMRA_TEXT_SLOT(S::slotHashValues, ValueHashes, cstring),
+	VOMRA_NUMBER_SLOT(S::slotStaticLink, StaticLink),
+	// Changed only: the state, without modification date or repaint.
+	VOMRA_SLOT(kSlotState, , t.state = static_cast<int>(value)),
+};
+
+#undef VOMRA_SLOT
+#undef VOMRA_NUMBER_SLOT
+#undef VOMRA_TEXT_SLOT
+#undef VOMRA_ID_SLOT
+
+// The row of a slot; null for slot 0 and the unknown ones.
+const slot_row* slot_row_of(int slot)
+{
+	static const auto byNumber = [] {
+		std::array<const slot_row*, kSlotState + 1> rows {};
+		for (const slot_row& row : kSlotRows)
+			rows[static_cast<size_t>(row.slot)] = &row;
+		return rows;
+	}();
+	return slot >= 0 && slot <= kSlotState ? byNumber[static_cast<size_t>(slot)] : nullptr;
+}
+
 }  // namespace
 
 void DataLinkDataTagTextAttr::GetValue(int slot, long& value, cstring& svalue) const
 {
 	value = 0;
 	svalue.clear();
-	const idtype id = GetID();
-	const idtype buildBy = GetBuildByID();
-	switch (slot) {
-	case S::slotPlaceholder: value = GetPlaceholderID(); break;
-	case S::slotID: value = id.l1; break;
-	case S::slotID2: value = id.l2; break;
-	case S::slotID3: value = id.l3; break;
-	case S::slotClass: value = GetClassID(); break;
-	case S::slotSelect: value = GetSelectID(); break;
-	case S::slotSync: value = GetSyncID(); break;
-	case S::slotUpdate: value = GetStoreID(); break;
-	case S::slotLov: value = GetLovID(); break;
-	case S::slotRelatedTo: value = GetRelatedToID(); break;
-	case S::slotColor: value = GetColorID(); break;
-	case S::slotSyncStateInvisible: value = GetSyncStateInvisible(); break;
-	case S::slotLoadConstraint: value = GetLoadConstraint(); break;
-	case S::slotFormat: value = GetFormat(); break;
-	case S::slotName: svalue = GetName(); break;
-	case S::slotTable: svalue = fTable; break;
-	case S::slotCreated: svalue = date_digits(GetCreated()); break;
-	case S::slotModified: svalue = date_digits(GetModified()); break;
-	case S::slotGrid: value = GetGridID(); break;
-	case S::slotGridElement: value = GetGridElementID(); break;
-	case S::slotPreRule: value = GetPreRuleID(); break;
-	case S::slotPostRule: value = GetPostRuleID(); break;
-	case S::slotPreRuleParams: svalue = fPreRuleParams; break;
-	case S::slotPostRuleParams: svalue = fPostRuleParams; break;
-	case S::slotGroup: value = GetGroupID(); break;
-	case S::slotAdParams: svalue = fAdParams; break;
-	case S::slotStringID: svalue = id.s1; break;
-	case S::slotInfos1: svalue = fInfo1; break;
-	case S::slotInfos2: svalue = fInfo2; break;
-	case S::slotPostScript: value = GetPostScriptID(); break;
-	case S::slotSequenceNr: value = GetSequenceNr(); break;
-	case S::slotShowSequenceNr: value = GetShowSequenceNr(); break;
-	case S::slotTextflowType: value = GetTextflowType(); break;
-	case S::slotBuildUsage: value = GetBuildUsage(); break;
-	case S::slotTextflowUsage: value = GetTextflowUsage(); break;
-	case S::slotAdaptSequ: value = GetAdaptSequ(); break;
-	case S::slotAdaptGroup: svalue = GetAdaptGroup(); break;
-	case S::slotGroupMember:
-		svalue = GetGroupMembers();
-		value = GetGroupID();
-		break;
-	case S::slotPageitemID: value = GetPageitemID(); break;
-	case S::slotImageInfos: svalue = GetImageInfos(); break;
-	case S::slotWatchGeomtry: value = GetWatchGeometry(); break;
-	case S::slotLayoutRules: svalue = GetLayoutRules(); break;
-	case S::slotTempID: value = GetTempID(); break;
-	case S::slotOldFrame: svalue = fReservedID1.s1; break;
-	case S::slotParentGroupID: value = GetParentGroupID(); break;
-	case S::slotOldGroupID: value = GetOldVomraGroup(); break;
-	case S::slotOldParentGroupID: value = GetOldVomraParentGroup(); break;
-	case S::slotOldGroupUID: value = GetOldVomraGroupUID(); break;
-	case S::slotSmartitemInfo: svalue = GetSmartItemInfos(); break;
-	case S::slotObjectNameID: value = GetObjectNameID(); break;
-	case S::slotBuildByID1: value = buildBy.l1; break;
-	case S::slotBuildByID2: value = buildBy.l2; break;
-	case S::slotBuildByID3: value = buildBy.l3; break;
-	case S::slotBuildByStringID: svalue = buildBy.s1; break;
-	case S::slotChapter: value = GetChapter(); break;
-	case S::slotChapterRule: value = GetChapterRule(); break;
-	case S::slotContinue: value = GetIsContinue(); break;
-	case kSlotReadFrameUID: value = fReservedID3.l1; break;
-	case kSlotReadGroupID: value = fReservedID3.l2; break;
-	case kSlotOldLayer: value = GetOldLayer(); break;
-	case S::slotHeightFromTemplate:
-		svalue = cstring(nullptr, "%lf", ToDouble(GetHeightFromTemplate()));
-		break;
-	case S::slotOriginBBox: svalue = origin_box_text(GetOriginBBox()); break;
-	case S::slotPrefix: svalue = GetPrefix(); break;
-	case S::slotPostfix: svalue = GetPostfix(); break;
-	case S::slotPrefixIfEmpty: svalue = GetPrefixIfEmpty(); break;
-	case S::slotPostfixIfEmpty: svalue = GetPostfixIfEmpty(); break;
-	case S::slotRepetitionParent: value = GetRepetitionParent(); break;
-	case S::slotOriginalTemplate: value = GetOriginalTemplate(); break;
-	case S::slotOrgTemplate: value = GetOrgPageitemID(); break;
-	case S::slotMyID: value = GetMyID(); break;
-	case S::slotFuncVars: svalue = GetFunctionVariables(); break;
-	case S::slotHashValues: svalue = GetValueHashes(); break;
-	case S::slotStaticLink: value = GetStaticLink(); break;
-	default: break;  // slot 0, 128 and the unknown ones
-	}
+	if (const slot_row* row = slot_row_of(slot))
+		row->get(*this, value, svalue);
 }
 
 void DataLinkDataTagTextAttr::ChangeValue(int slot, long value, const cstring& svalue, const PMRect_& r)
 {
-	// The record id and the build-by id are changed part by part, the other
-	// parts staying.
-	idtype id = GetID();
-	idtype buildBy = GetBuildByID();
-	switch (slot) {
-	case S::slotPlaceholder: SetPlaceholderID(value); break;
-	case S::slotID: id.l1 = value; SetID(id); break;
-	case S::slotID2: id.l2 = value; SetID(id); break;
-	case S::slotID3: id.l3 = value; SetID(id); break;
-	case S::slotStringID: id.s1 = svalue; SetID(id); break;
-	case S::slotClass: SetClassID(value); break;
-	case S::slotSelect: SetSelectID(value); break;
-	case S::slotSync: SetSyncID(value); break;
-	case S::slotUpdate: SetStoreID(value); break;
-	case S::slotLov: SetLovID(value); break;
-	case S::slotRelatedTo: SetRelatedToID(value); break;
-	case S::slotColor: SetColorID(value); break;
-	case S::slotSyncStateInvisible: SetSyncStateInvisible(value); break;
-	case S::slotLoadConstraint: SetLoadConstraint(value); break;
-	case S::slotFormat: SetFormat(value); break;
-	case S::slotName: SetName(PMString(svalue)); break;
-	case S::slotTable: SetTable(PMString(svalue)); break;
-	case S::slotCreated: SetCreated(date_of(svalue)); break;
-	case S::slotModified: SetModified(date_of(svalue)); break;
-	case S::slotGrid: SetGridID(value); break;
-	case S::slotGridElement: SetGridElementID(value); break;
-	case S::slotPreRule: SetPreRuleID(value); break;
-	case S::slotPostRule: SetPostRuleID(value); break;
-	case S::slotPreRuleParams: SetPreRuleParams(PMString(svalue)); break;
-	case S::slotPostRuleParams: SetPostRuleParams(PMString(svalue)); break;
-	case S::slotGroup: SetGroupID(value, false); break;
-	case S::slotAdParams: SetAdParams(PMString(svalue)); break;
-	case S::slotInfos1: SetInfos1(PMString(svalue)); break;
-	case S::slotInfos2: SetInfos2(PMString(svalue)); break;
-	case S::slotPostScript: SetPostScriptID(value); break;
-	case S::slotSequenceNr: SetSequenceNr(value); break;
-	case S::slotShowSequenceNr: SetShowSequenceNr(value); break;
-	case S::slotTextflowType: SetTextflowType(value); break;
-	case S::slotBuildUsage: SetBuildUsage(value); break;
-	case S::slotTextflowUsage: SetTextflowUsage(value); break;
-	case S::slotAdaptSequ: SetAdaptSequ(value); break;
-	case S::slotAdaptGroup: SetAdaptGroup(PMString(svalue)); break;
-	case S::slotPageitemID: SetPageitemID(value); break;
-	case S::slotImageInfos: SetImageInfos(svalue); break;
-	case S::slotWatchGeomtry: SetWatchGeometry(value); break;
-	case S::slotLayoutRules: SetLayoutRules(svalue); break;
-	case S::slotTempID: SetTempID(value); break;
-	case S::slotOldFrame: fReservedID1.s1 = svalue; break;
-	case S::slotParentGroupID: SetParentGroupID(value); break;
-	case S::slotOldGroupID: SetOldVomraGroup(value); break;
-	case S::slotOldParentGroupID: SetOldVomraParentGroup(value); break;
-	case S::slotOldGroupUID: SetOldVomraGroupUID(value); break;
-	case S::slotSmartitemInfo: SetSmartItemInfos(svalue); break;
-	case S::slotObjectNameID: SetObjectNameID(value); break;
-	case S::slotBuildByID1: buildBy.l1 = value; SetBuildByID(buildBy); break;
-	case S::slotBuildByID2: buildBy.l2 = value; SetBuildByID(buildBy); break;
-	case S::slotBuildByID3: buildBy.l3 = value; SetBuildByID(buildBy); break;
-	case S::slotBuildByStringID: buildBy.s1 = svalue; SetBuildByID(buildBy); break;
-	case S::slotChapter: SetChapter(value); break;
-	case S::slotChapterRule: SetChapterRule(value); break;
-	case S::slotContinue: SetIsContinue(value); break;
-	case kSlotOldLayer: SetOldLayer(value); break;
-	case S::slotHeightFromTemplate: SetHeightFromTemplate(PMReal(atof(svalue.c_str()))); break;
-	case S::slotOriginBBox: SetOriginBBox(r); break;
-	case S::slotPrefix: SetPrefix(svalue); break;
-	case S::slotPostfix: SetPostfix(svalue); break;
-	case S::slotPrefixIfEmpty: SetPrefixIfEmpty(svalue); break;
-	case S::slotPostfixIfEmpty: SetPostfixIfEmpty(svalue); break;
-	case S::slotRepetitionParent: SetRepetitionParent(value); break;
-	case S::slotOriginalTemplate: SetOriginalTemplate(value); break;
-	case S::slotOrgTemplate: SetOrgPageitemID(value); break;
-	case S::slotMyID: SetMyID(value); break;
-	case S::slotFuncVars: SetFunctionVariables(svalue); break;
-	case S::slotHashValues: SetValueHashes(svalue); break;
-	case S::slotStaticLink: SetStaticLink(value); break;
-	case kSlotState: state = static_cast<int>(value); break;  // no modification date, no repaint
-	default: break;  // slot 0, the group member list, 58, 59 and the unknown ones
-	}
+	if (const slot_row* row = slot_row_of(slot))
+		row->set(*this, value, svalue, r);
 }
 
 void DataLinkDataTagTextAttr::AddTrans(statement* stmt) const

@@ -79,13 +79,13 @@ const key_row kKeys[] = {
 	VOMRA_INT_KEY("GridElement", t.fGridElementID, t.fGridElementID = v),
 	VOMRA_INT_KEY("Group", t.fGroupID, t.fGroupID = v),
 	VOMRA_INT_KEY("PreRule", t.fPreRuleID, t.fPreRuleID = v),
-	VOMRA_TEXT_KEY("PreRuleParams", t.fPreRuleParams, t.fPreRuleParams = v),
+	VOMRA_TEXT_KEY("PreRuleParams", t.GetPreRuleParams(), t.SetPreRuleParams(v)),
 	VOMRA_INT_KEY("PostRule", t.fPostRuleID, t.fPostRuleID = v),
-	VOMRA_TEXT_KEY("PostRuleParams", t.fPostRuleParams, t.fPostRuleParams = v),
-	VOMRA_TEXT_KEY("AdParams", t.fAdParams, t.fAdParams = v),
-	VOMRA_TEXT_KEY("Infos1", t.fInfo1, t.fInfo1 = v),
-	VOMRA_TEXT_KEY("Infos2", t.fInfo2, t.fInfo2 = v),
-	VOMRA_TEXT_KEY("AdaptGroup", t.fAdaptGroup, t.fAdaptGroup = v),
+	VOMRA_TEXT_KEY("PostRuleParams", t.GetPostRuleParams(), t.SetPostRuleParams(v)),
+	VOMRA_TEXT_KEY("AdParams", t.GetAdParams(), t.SetAdParams(v)),
+	VOMRA_TEXT_KEY("Infos1", t.GetInfos1(), t.SetInfos1(v)),
+	VOMRA_TEXT_KEY("Infos2", t.GetInfos2(), t.SetInfos2(v)),
+	VOMRA_TEXT_KEY("AdaptGroup", t.GetAdaptGroup(), t.SetAdaptGroup(v)),
 	VOMRA_INT_KEY("PostScript", t.fPostScriptID, t.fPostScriptID = v),
 	VOMRA_INT_KEY("SequenceNr", t.fSequenceNr, t.fSequenceNr = v),
 	VOMRA_INT_KEY("ShowPostScript", t.fShowSequenceNr, t.fShowSequenceNr = v),
@@ -113,13 +113,15 @@ const key_row kKeys[] = {
 	VOMRA_INT_KEY("reserved3i1", t.GetMyUIDRef().fUID.uid, t.fReservedID3.l1 = v),
 	VOMRA_INT_KEY("reserved3i2", t.fGroupID, t.fReservedID3.l2 = v),
 	VOMRA_INT_KEY("reserved3i3", t.fReservedID3.l3, t.fReservedID3.l3 = v),
-	VOMRA_TEXT_KEY("reserved3s1", t.fReservedID3.s1, t.fReservedID3.s1 = v),
+	// Written: the current reorganization data; read: taken in after the
+	// whole line (ReadFromString).
+	VOMRA_TEXT_KEY("reserved3s1", t.reorganization_text(), t.fReservedID3.s1 = v),
 	VOMRA_INT_KEY("WatchGeomtry", t.fReservedID4.l1, t.SetWatchGeometry(v)),
 	VOMRA_INT_KEY("reserved4i2", t.fReservedID4.l2, t.fReservedID4.l2 = v),
 	VOMRA_INT_KEY("reserved4i3", t.fReservedID4.l3, t.fReservedID4.l3 = v),
 	VOMRA_TEXT_KEY("LayoutRules", t.fReservedID4.s1, t.SetLayoutRules(v)),
-	VOMRA_TEXT_KEY("ImageInfos", t.fImageInfos, t.fImageInfos = v),
-	VOMRA_TEXT_KEY("reserved6s", t.fSmartItemInfos, t.fSmartItemInfos = v),
+	VOMRA_TEXT_KEY("ImageInfos", t.GetImageInfos(), t.SetImageInfos(v)),
+	VOMRA_TEXT_KEY("reserved6s", t.GetSmartItemInfos(), t.SetSmartItemInfos(v)),
 };
 
 #undef VOMRA_INT_KEY
@@ -163,10 +165,9 @@ cstring DataLinkDataTagTextAttr::WriteToString()
 {
 	const auto& h = items::get_hooks();
 	const bool noStringIDs = h.keeps_string_ids && h.keeps_string_ids() == 0;
-	WriteReorganizationData(19);
 
 	cstring out;
-	out.reserve(1024 + fReservedID3.s1.size() + fReservedID4.s1.size() + fSmartItemInfos.size());
+	out.reserve(1024 + fReservedID4.s1.size() + extras().fSmartItemInfos.size());
 	for (const key_row& row : kKeys) {
 		if (&row != kKeys)
 			out += ' ';
@@ -201,6 +202,8 @@ void DataLinkDataTagTextAttr::ReadFromString(const cstring& str, bool textPlaceh
 	const cstring text = str;
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
 	bool created = false, modified = false;
+	fReservedID3.s1.clear();
+	bool reorganization = false;
 	for (;;) {
 		if (sc.yylex(true, true) == cscanner::eof_)
 			break;
@@ -213,6 +216,7 @@ void DataLinkDataTagTextAttr::ReadFromString(const cstring& str, bool textPlaceh
 		const key_row* row = find_key(std::string_view(key.c_str(), key.size()));
 		if (!row)
 			continue;
+		reorganization |= std::string_view(row->key) == "reserved3s1" && row->k == kind::text;
 		switch (row->k) {
 		case kind::integer:
 			if (token == cscanner::integer_)
@@ -242,5 +246,9 @@ void DataLinkDataTagTextAttr::ReadFromString(const cstring& str, bool textPlaceh
 		SetCreated(datetime::now(shortDateTime));
 	if (!modified)
 		SetModified(datetime::now(shortDateTime));
-	ReadReorganizationData();
+	// Without reorganization data in the line the attributes read their own
+	// current text back (so its reals are those of the text form).
+	const cstring stored = reorganization ? cstring(fReservedID3.s1) : reorganization_text();
+	fReservedID3.s1.clear();
+	read_reorganization(stored);
 }

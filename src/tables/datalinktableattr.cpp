@@ -101,47 +101,8 @@ cstring DataLinkTableAttr::WriteToString() const { return attrtext::write(*this,
 
 void DataLinkTableAttr::ReadFromString(const cstring& text) { attrtext::read(*this, cell_item_keys(), text); }
 
-void DataLinkTableAttr::SetCellID(const idtype& id) { attrtext::set_if(fCellID, id); }
-void DataLinkTableAttr::SetColParentID(const idtype& v) { attrtext::set_if(fColParentID, v); }
-void DataLinkTableAttr::SetColActionID(const int32& v) { attrtext::set_if(fColActionID, v); }
-void DataLinkTableAttr::SetColOmitActionID(const int32& v) { attrtext::set_if(fColOmitActionID, v); }
-void DataLinkTableAttr::SetColMany(const int32& v) { attrtext::set_if(fColMany, v); }
-void DataLinkTableAttr::SetColGroup(const cstring& v) { attrtext::set_if(fColGroup, v); }
-void DataLinkTableAttr::SetColGroupPrefix1(const cstring& v) { attrtext::set_if(fColGroupPrefix1, v); }
-void DataLinkTableAttr::SetColGroupPrefixN(const cstring& v) { attrtext::set_if(fColGroupPrefixN, v); }
-void DataLinkTableAttr::SetColID(const idtype& v) { attrtext::set_if(fColID, v); }
 void DataLinkTableAttr::SetColBlockSize(int32 v) { attrtext::set_if(fColBlockSize, v); }
-void DataLinkTableAttr::SetRowParentID(const idtype& v) { attrtext::set_if(fRowParentID, v); }
-void DataLinkTableAttr::SetRowActionID(const int32& v) { attrtext::set_if(fRowActionID, v); }
-void DataLinkTableAttr::SetRowOmitActionID(const int32& v) { attrtext::set_if(fRowOmitActionID, v); }
-void DataLinkTableAttr::SetRowMany(const int32& v) { attrtext::set_if(fRowMany, v); }
-void DataLinkTableAttr::SetRowGroup(const cstring& v) { attrtext::set_if(fRowGroup, v); }
-void DataLinkTableAttr::SetRowGroupPrefix1(const cstring& v) { attrtext::set_if(fRowGroupPrefix1, v); }
-void DataLinkTableAttr::SetRowGroupPrefixN(const cstring& v) { attrtext::set_if(fRowGroupPrefixN, v); }
-void DataLinkTableAttr::SetRowID(const idtype& v) { attrtext::set_if(fRowID, v); }
 void DataLinkTableAttr::SetRowBlockSize(int32 v) { attrtext::set_if(fRowBlockSize, v); }
-void DataLinkTableAttr::SetGroups(const cstring& v) { attrtext::set_if(fGroups, v); }
-void DataLinkTableAttr::SetContentType(int32 v) { attrtext::set_if(fContentType, v); }
-void DataLinkTableAttr::SetContentTypeEntry(int32 v) { attrtext::set_if(fContentTypeEntry, v); }
-void DataLinkTableAttr::SetRepeatContent(int32 v) { attrtext::set_if(fRepeatContent, v); }
-void DataLinkTableAttr::SetContentID(idtype v) { attrtext::set_if(fContentID, v); }
-void DataLinkTableAttr::SetContentMap(idtype v) { attrtext::set_if(fContentMap, v); }
-void DataLinkTableAttr::SetPreprocess(const cstring& v) { attrtext::set_if(fPreprocess, v); }
-void DataLinkTableAttr::SetPostprocess(const cstring& v) { attrtext::set_if(fPostprocess, v); }
-void DataLinkTableAttr::SetColFirstLast(int32 v) { attrtext::set_if(fColFirstLast, v); }
-void DataLinkTableAttr::SetRowFirstLast(int32 v) { attrtext::set_if(fRowFirstLast, v); }
-void DataLinkTableAttr::SetTint(const PMReal& v) { attrtext::set_if(fTint, v); }
-void DataLinkTableAttr::SetColorUID(const UID& v) { attrtext::set_if(fColorUID, v); }
-void DataLinkTableAttr::SetIdentMappings(const cstring& v) { attrtext::set_if(fIdentMappings, v); }
-void DataLinkTableAttr::SetInfo1(const cstring& v) { attrtext::set_if(fString2, v); }
-void DataLinkTableAttr::SetInfo2(const cstring& v) { attrtext::set_if(fString3, v); }
-void DataLinkTableAttr::SetApplyOrder(int32 v) { attrtext::set_if(fLong4, v); }
-void DataLinkTableAttr::SetPolicyCounter(int32 v) { attrtext::set_if(fID2.l3, v); }
-void DataLinkTableAttr::SetWasEmptyCell(int32 v) { attrtext::set_if(fID3.l3, v); }
-void DataLinkTableAttr::SetGraphiCellData(const cstring& v) { attrtext::set_if(fID3.s1, v); }
-void DataLinkTableAttr::Set_fID2(const idtype& v) { attrtext::set_if(fID2, v); }
-void DataLinkTableAttr::Set_fID3(const idtype& v) { attrtext::set_if(fID3, v); }
-void DataLinkTableAttr::Set_fID4(const idtype& v) { attrtext::set_if(fID4, v); }
 
 void DataLinkTableAttr::SetOriginalCell(int32 row, int32 column)
 {

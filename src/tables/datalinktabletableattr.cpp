@@ -71,23 +71,6 @@ cstring DataLinkTableTableAttr::WriteToString(bool forTaggedText) const
 
 void DataLinkTableTableAttr::ReadFromString(const cstring& text) { attrtext::read(*this, table_item_keys(), text); }
 
-void DataLinkTableTableAttr::SetID(const idtype& v) { attrtext::set_if(fID, v); }
-void DataLinkTableTableAttr::SetObjectName(const cstring& v) { attrtext::set_if(fObjectName, v); }
-void DataLinkTableTableAttr::SetGroups(const cstring& v) { attrtext::set_if(fGroups, v); }
-void DataLinkTableTableAttr::SetMoreGroups(const cstring& v) { attrtext::set_if(fMoreGroups, v); }
-void DataLinkTableTableAttr::SetShowGroups(int32 v) { attrtext::set_if(fShowGroups, v); }
-void DataLinkTableTableAttr::SetPreprocess(const cstring& v) { attrtext::set_if(fPreprocess, v); }
-void DataLinkTableTableAttr::SetPostprocess(const cstring& v) { attrtext::set_if(fPostprocess, v); }
-void DataLinkTableTableAttr::SetPlaceholderID(int32 v) { attrtext::set_if(fPlaceholderID, v); }
-void DataLinkTableTableAttr::SetOriginalText(const cstring& v) { attrtext::set_if(fOriginalText, v); }
-void DataLinkTableTableAttr::SetSudokuFirstCell(const idtype& v) { attrtext::set_if(fSudokuFirstCell, v); }
-void DataLinkTableTableAttr::SetParentTable(const idtype& v) { attrtext::set_if(fParentTable, v); }
-void DataLinkTableTableAttr::SetAutoRemove(int32 v) { attrtext::set_if(fAutoRemove, v); }
-void DataLinkTableTableAttr::SetCellMappings(const cstring& v) { attrtext::set_if(fCellMappings, v); }
-void DataLinkTableTableAttr::SetInfo1(const cstring& v) { attrtext::set_if(fUnusedStr4, v); }
-void DataLinkTableTableAttr::SetInfo2(const cstring& v) { attrtext::set_if(fUnusedID3.s1, v); }
-void DataLinkTableTableAttr::SetTemplateID(int32 v) { attrtext::set_if(fUnusedID3.l1, v); }
-void DataLinkTableTableAttr::SetUseGroupsAsStyle(int32 v) { attrtext::set_if(fUnusedID3.l2, v); }
 
 void DataLinkTableTableAttr::DoInitTable()
 {

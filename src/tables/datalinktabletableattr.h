@@ -13,11 +13,35 @@
 // exactly one attribute; Instantiate's caller owns what it returns.
 // Failure: none; reading stops quietly at the first malformed pair.
 
+#include "base/accessors.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "document/cdocobject.h"
 #include "sdk/sdktypes.h"
 #include "tables/cellattrslot.h"
+
+// The attributes of the table read and written as they are, one row each:
+// the value type, the name of the Get/Set pair and the member (see
+// base/accessors.h).
+#define VOMRA_TABLE_ATTRS(X) \
+	X(idtype, ID, fID) \
+	X(cstring, ObjectName, fObjectName) \
+	X(cstring, Groups, fGroups) \
+	X(cstring, MoreGroups, fMoreGroups) \
+	X(int32, ShowGroups, fShowGroups) \
+	X(cstring, Preprocess, fPreprocess) \
+	X(cstring, Postprocess, fPostprocess) \
+	X(int32, PlaceholderID, fPlaceholderID) \
+	X(cstring, OriginalText, fOriginalText) \
+	X(idtype, SudokuFirstCell, fSudokuFirstCell) \
+	X(idtype, ParentTable, fParentTable) \
+	X(int32, AutoRemove, fAutoRemove) \
+	X(cstring, CellMappings, fCellMappings) \
+	X(cstring, Info1, fUnusedStr4) \
+	X(cstring, Info2, fUnusedID3.s1) \
+	X(int32, TemplateID, fUnusedID3.l1) \
+	X(int32, UseGroupsAsStyle, fUnusedID3.l2)
+
 
 class IDataLinkTableTableAttr : public cdocobject {
 public:
@@ -31,40 +55,7 @@ public:
 	// forTaggedText: groups as tagged text, no OriginalText pair.
 	virtual cstring WriteToString(bool forTaggedText) const = 0;
 	virtual void ReadFromString(const cstring& text) = 0;
-	virtual idtype GetID() const = 0;
-	virtual void SetID(const idtype& v) = 0;
-	virtual cstring GetObjectName() const = 0;
-	virtual void SetObjectName(const cstring& v) = 0;
-	virtual cstring GetGroups() const = 0;
-	virtual void SetGroups(const cstring& v) = 0;
-	virtual cstring GetMoreGroups() const = 0;
-	virtual void SetMoreGroups(const cstring& v) = 0;
-	virtual int32 GetShowGroups() const = 0;
-	virtual void SetShowGroups(int32 v) = 0;
-	virtual cstring GetPreprocess() const = 0;
-	virtual void SetPreprocess(const cstring& v) = 0;
-	virtual cstring GetPostprocess() const = 0;
-	virtual void SetPostprocess(const cstring& v) = 0;
-	virtual int32 GetPlaceholderID() const = 0;
-	virtual cstring GetOriginalText() const = 0;
-	virtual void SetPlaceholderID(int32 v) = 0;
-	virtual void SetOriginalText(const cstring& v) = 0;
-	virtual idtype GetSudokuFirstCell() const = 0;
-	virtual void SetSudokuFirstCell(const idtype& v) = 0;
-	virtual idtype GetParentTable() const = 0;
-	virtual void SetParentTable(const idtype& v) = 0;
-	virtual int32 GetAutoRemove() const = 0;
-	virtual void SetAutoRemove(int32 v) = 0;
-	virtual cstring GetCellMappings() const = 0;
-	virtual void SetCellMappings(const cstring& v) = 0;
-	virtual cstring GetInfo1() const = 0;
-	virtual void SetInfo1(const cstring& v) = 0;
-	virtual cstring GetInfo2() const = 0;
-	virtual void SetInfo2(const cstring& v) = 0;
-	virtual int32 GetTemplateID() const = 0;
-	virtual void SetTemplateID(int32 v) = 0;
-	virtual int32 GetUseGroupsAsStyle() const = 0;
-	virtual void SetUseGroupsAsStyle(int32 v) = 0;
+	VOMRA_TABLE_ATTRS(VOMRA_ACCESSOR_DECLARE)
 
 	// The process-wide switch under which the replaced placeholder text is
 	// written in its Base64 form (off at start); answers the previous value.
@@ -84,40 +75,7 @@ public:
 	void GetSlot(CellAttrSlot slot, int32& value, cstring& svalue, idtype& id) const override;
 	cstring WriteToString(bool forTaggedText) const override;
 	void ReadFromString(const cstring& text) override;
-	idtype GetID() const override { return fID; }
-	void SetID(const idtype& v) override;
-	cstring GetObjectName() const override { return fObjectName; }
-	void SetObjectName(const cstring& v) override;
-	cstring GetGroups() const override { return fGroups; }
-	void SetGroups(const cstring& v) override;
-	cstring GetMoreGroups() const override { return fMoreGroups; }
-	void SetMoreGroups(const cstring& v) override;
-	int32 GetShowGroups() const override { return fShowGroups; }
-	void SetShowGroups(int32 v) override;
-	cstring GetPreprocess() const override { return fPreprocess; }
-	void SetPreprocess(const cstring& v) override;
-	cstring GetPostprocess() const override { return fPostprocess; }
-	void SetPostprocess(const cstring& v) override;
-	int32 GetPlaceholderID() const override { return fPlaceholderID; }
-	cstring GetOriginalText() const override { return fOriginalText; }
-	void SetPlaceholderID(int32 v) override;
-	void SetOriginalText(const cstring& v) override;
-	idtype GetSudokuFirstCell() const override { return fSudokuFirstCell; }
-	void SetSudokuFirstCell(const idtype& v) override;
-	idtype GetParentTable() const override { return fParentTable; }
-	void SetParentTable(const idtype& v) override;
-	int32 GetAutoRemove() const override { return fAutoRemove; }
-	void SetAutoRemove(int32 v) override;
-	cstring GetCellMappings() const override { return fCellMappings; }
-	void SetCellMappings(const cstring& v) override;
-	cstring GetInfo1() const override { return fUnusedStr4; }
-	void SetInfo1(const cstring& v) override;
-	cstring GetInfo2() const override { return fUnusedID3.s1; }
-	void SetInfo2(const cstring& v) override;
-	int32 GetTemplateID() const override { return fUnusedID3.l1; }
-	void SetTemplateID(int32 v) override;
-	int32 GetUseGroupsAsStyle() const override { return fUnusedID3.l2; }
-	void SetUseGroupsAsStyle(int32 v) override;
+	VOMRA_TABLE_ATTRS(VOMRA_ACCESSOR_DEFINE_CHANGED)
 
 	// Id to the zero id; object name, groups, more groups and cell mappings
 	// to empty.

@@ -137,7 +137,8 @@ TEST(PlaceholderTag, Cases)
 			[](Tag& t, Doc&) {
 				t.HoldFrame2();
 				t.HoldFrame3();
-				return std::string(t.fReservedID3.s1.substr(t.fReservedID3.s1.find("''") + 3, 41)) + " " +
+				const cstring packed = t.GetReorganizationData();
+				return std::string(packed.substr(packed.find("''") + 3, 41)) + " " +
 					std::to_string(ToDouble(t.GetOldFrame3().bottom));
 			},
 			"10.000000 20.000000 110.000000 220.000000 220.000000"},
@@ -233,4 +234,63 @@ TEST(PlaceholderTag, Cases)
 		ASSERT_NE(frame->fTag, nullptr);
 		EXPECT_EQ(c.act(*frame->fTag, doc), c.want) << c.name;
 	}
+}
+
+// The rarely set attributes: a tag answers their empty values without the
+// block that holds them; a default value makes no block, another value does,
+// and the text forms stay those of every attribute.
+TEST(PlaceholderTag, RareAttributesKeptApartUntilSet)
+{
+	auto defaults = [](const Tag& t) {
+		const PMRect_ zero(0, 0, 0, 0);
+		return std::string(t.GetPreRuleParams()) + std::string(t.GetPostRuleParams()) + std::string(t.GetAdParams()) +
+			std::string(t.GetInfos1()) + std::string(t.GetInfos2()) + std::string(t.GetAdaptGroup()) +
+			std::string(t.GetFunctionVariables()) + std::string(t.GetValueHashes()) + std::string(t.GetImageInfos()) +
+			std::string(t.GetSmartItemInfos()) + std::string(t.GetPrefix()) + std::string(t.GetPostfix()) +
+			std::string(t.GetPrefixIfEmpty()) + std::string(t.GetPostfixIfEmpty()) + std::string(t.GetLastPPPStart()) +
+			std::string(t.GetLastPPPEnd()) + std::string(t.GetUniqueTmpID()) + std::string(t.GetHoldMembers()) + "|" +
+			std::to_string(t.GetOriginBBox() == zero) + std::to_string(t.GetOldFrame2() == zero) +
+			std::to_string(t.GetOldFrame3() == zero) + std::to_string(t.GetGroupRectLT() == PMPoint()) +
+			std::to_string(t.GetGroupRectRB() == PMPoint()) + std::to_string(t.JumpingFrame(PMPoint(-10000, 0)));
+	};
+	const std::string empty = "|111110";
+
+	Tag fresh(nullptr);
+	EXPECT_FALSE(fresh.has_extras());
+	EXPECT_EQ(defaults(fresh), empty);
+	int32 id = 1, templ = 1, type = 1;
+	cstring layer = "x";
+	fresh.GetPageBreakData(id, templ, type, layer);
+	EXPECT_EQ(std::string(layer), "");
+
+	// Defaults, copies and reads of a tag without them make no block.
+	fresh.SetPrefix("");
+	fresh.SetInfos1(PMString());
+	fresh.SetOriginBBox(PMRect_(0, 0, 0, 0));
+	fresh.SetPageBreakData(3, 4, 5, "");
+	fresh.ResetHoldMembers(false);
+	Tag copy(nullptr);
+	copy.CopyFrom(&fresh);
+	Tag read(nullptr);
+	read.ReadFromString(fresh.WriteToString(), false);
+	for (const Tag* t : {&fresh, &copy, &read}) {
+		EXPECT_FALSE(t->has_extras());
+		EXPECT_EQ(defaults(*t), empty);
+	}
+	EXPECT_EQ(std::string(read.GetReorganizationData()), std::string(fresh.GetReorganizationData()));
+
+	// A value makes the block; the text forms carry it, and so does a copy.
+	Tag set(nullptr);
+	set.SetPrefix("pre");
+	set.SetInfos2(PMString("i2"));
+	EXPECT_TRUE(set.has_extras());
+	EXPECT_EQ(std::string(set.GetPrefix()) + std::string(set.GetInfos2()), "prei2");
+	EXPECT_NE(std::string(set.GetReorganizationData()).find(" \"pre\" "), std::string::npos);
+	Tag back(nullptr);
+	back.ReadFromString(set.WriteToString(), false);
+	EXPECT_EQ(std::string(back.GetPrefix()) + std::string(back.GetInfos2()), "prei2");
+	Tag copied(nullptr);
+	copied.CopyFrom(&set);
+	EXPECT_EQ(std::string(copied.GetPrefix()) + std::string(copied.GetInfos2()), "prei2");
+	EXPECT_EQ(std::string(copied.WriteToString()).substr(0, 40), std::string(set.WriteToString()).substr(0, 40));
 }

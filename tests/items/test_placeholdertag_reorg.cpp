@@ -110,8 +110,7 @@ TEST(PlaceholderTagReorganization, Cases)
 				Tag& t = *f.t[0];
 				t.SetBuildByID(idtype(1, 1, 1, cstring("z")));
 				t.SetChapter(6);
-				t.fReservedID3.s1 = "7 8";
-				t.ReadReorganizationData();
+				t.read_reorganization("7 8");
 				return reorg_fields(t);
 			},
 			"7 8 0 [] 6 0 0 0 0 0 0 [] 0 0 [] [] 0 0"},
