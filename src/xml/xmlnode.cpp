@@ -68,22 +68,10 @@ cstring attribute::getValueAsString() const
 
 XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
 {
-	SInt32 left = 0;
-	SInt32 right = length() - 1;
-	while (right >= left) {
-		SInt32 middle = (left + right) / 2;
-		XMLNode* element = get_object(middle, false);
-		if (!element)
-			return nullptr;
-		int c = cmp_fn(key, element);
-		if (c < 0)
-			right = middle - 1;
-		else if (c > 0)
-			left = middle + 1;
-		else
-			return element;
-	}
-	return nullptr;
+	if (!cmp_fn)
+		return nullptr;
+	return static_cast<XMLNode*>(
+		search([&](const void* element) { return cmp_fn(key, static_cast<const XMLNode*>(element)); }));
 }
 
 // --- XMLNode ---
