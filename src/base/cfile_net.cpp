@@ -348,15 +348,27 @@ bool transfer_address_below(const cstring& base, const cstring& url)
 		(u.path.size() > bp.size() && u.path.compare(0, bp.size(), bp) == 0 && u.path[bp.size()] == '/');
 }
 
+namespace {
+
+// The address a transfer goes to, with the login taken out of it into
+// login and secret (which come in as the caller's); empty for an address
+// that is refused (logged with what) or has nothing left.
+std::string transfer_target(const char* what, const cstring& url, cstring& login, cstring& secret)
+{
+	if (!is_transfer_address(url)) {
+		log_refused(what, url);
+		return std::string();
+	}
+	return strip_login(url, login, secret);
+}
+
+}  // namespace
+
 OSStatus_ transfer_download(const cstring& url, const cstring& target, const cstring& user,
 	const cstring& password)
 {
-	if (!is_transfer_address(url)) {
-		log_refused("Download", url);
-		return kBadParameter;
-	}
 	cstring login = user, secret = password;
-	std::string address = strip_login(url, login, secret);
+	const std::string address = transfer_target("Download", url, login, secret);
 	if (address.empty())
 		return kBadParameter;
 
@@ -401,12 +413,8 @@ OSStatus_ transfer_download(const cstring& url, const cstring& target, const cst
 
 OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstring& user, const cstring& password)
 {
-	if (!is_transfer_address(url)) {
-		log_refused("Upload", url);
-		return kBadParameter;
-	}
 	cstring login = user, secret = password;
-	std::string address = strip_login(url, login, secret);
+	const std::string address = transfer_target("Upload", url, login, secret);
 	if (address.empty())
 		return kBadParameter;
 	tool_run run;
