@@ -255,11 +255,12 @@ void get_field(const PageTemplateRecord& e, const element_field& f, idtype& id, 
 }
 
 // Stores one field from a number n, a real r or a text, by its kind (the
-// box from rc).
-void set_field(PageTemplateRecord& e, const element_field& f, long n, double r, const cstring& text, const PMRect_& rc)
+// box from rc); asStored keeps a flag as it comes.
+void set_field(PageTemplateRecord& e, const element_field& f, long n, double r, const cstring& text, const PMRect_& rc,
+	bool asStored = false)
 {
 	switch (f.kind) {
-	case field_kind::flag: e.fBool[f.index] = flag(n); break;
+	case field_kind::flag: e.fBool[f.index] = asStored ? static_cast<bool16>(n) : flag(n); break;
 	case field_kind::word: e.fBool[f.index] = static_cast<bool16>(n & 0xFFFF); break;
 	case field_kind::number: e.fInt[f.index] = static_cast<int32>(n); break;
 	case field_kind::real: e.fReal[f.index] = r; break;
@@ -271,14 +272,12 @@ void set_field(PageTemplateRecord& e, const element_field& f, long n, double r, 
 // Copies one field as it is stored (a flag is not reduced).
 void copy_field(PageTemplateRecord& e, const element_field& f, const PageTemplateRecord& from)
 {
-	switch (f.kind) {
-	case field_kind::flag:
-	case field_kind::word: e.fBool[f.index] = from.fBool[f.index]; break;
-	case field_kind::number: e.fInt[f.index] = from.fInt[f.index]; break;
-	case field_kind::real: e.fReal[f.index] = from.fReal[f.index]; break;
-	case field_kind::text: e.fString[f.index] = from.fString[f.index]; break;
-	case field_kind::box: e.fRect[f.index] = from.fRect[f.index]; break;
-	}
+	idtype id;
+	cstring s;
+	PMRect_ rc;
+	PMReal r;
+	get_field(from, f, id, s, rc, r);
+	set_field(e, f, id.l1, ToDouble(r), s, rc, true);
 }
 
 void put_field(cstring& out, const PageTemplateRecord& e, const element_field& f)
