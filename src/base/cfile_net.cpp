@@ -348,15 +348,42 @@ bool transfer_address_below(const cstring& base, const cstring& url)
 		(u.path.size() > bp.size() && u.path.compare(0, bp.size(), bp) == 0 && u.path[bp.size()] == '/');
 }
 
+namespace {
+
+// The address a transfer goes to, with the login taken out of it into
+// login and secret (which come in as the caller's); empty for an address
+// that is refused (logged with what) or has nothing left.
+std::string transfer_target(const char* what, const cstring& url, cstring& login, cstring& secret)
+{
+	if (!is_transfer_address(url)) {
+		log_refused(what, url);
+		return std::string();
+	}
+	return strip_login(url, login, secret);
+}
+
+// The last arguments of a transfer: the login (handed over on standard
+// input from config, which must outlive the run) and the address.
+void add_login_and_address(tool_run& run, std::string& config, const cstring& login, const cstring& secret,
+	const std::string& address)
+{
+	config = login_config(login, secret);
+	if (!config.empty()) {
+		run.argv.push_back("--config");
+		run.argv.push_back("-");
+		run.input = &config;
+	}
+	run.argv.push_back("--url");
+	run.argv.push_back(address);
+}
+
+}  // namespace
+
 OSStatus_ transfer_download(const cstring& url, const cstring& target, const cstring& user,
 	const cstring& password)
 {
-	if (!is_transfer_address(url)) {
-		log_refused("Download", url);
-		return kBadParameter;
-	}
 	cstring login = user, secret = password;
-	std::string address = strip_login(url, login, secret);
+	const std::string address = transfer_target("Download", url, login, secret);
 	if (address.empty())
 		return kBadParameter;
 
@@ -381,14 +408,8 @@ OSStatus_ transfer_download(const cstring& url, const cstring& target, const cst
 	// is not sent on to other hosts.
 	for (const char* a : {"--proto-redir", "=http,https", "--location", "--max-redirs", "20", "--fail"})
 		run.argv.push_back(a);
-	std::string config = login_config(login, secret);
-	if (!config.empty()) {
-		run.argv.push_back("--config");
-		run.argv.push_back("-");
-		run.input = &config;
-	}
-	run.argv.push_back("--url");
-	run.argv.push_back(address);
+	std::string config;
+	add_login_and_address(run, config, login, secret, address);
 	run.outFd = out.fd();
 	run.err = tool_run::kDiscard;
 	int status = run_tool(run);
@@ -401,12 +422,8 @@ OSStatus_ transfer_download(const cstring& url, const cstring& target, const cst
 
 OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstring& user, const cstring& password)
 {
-	if (!is_transfer_address(url)) {
-		log_refused("Upload", url);
-		return kBadParameter;
-	}
 	cstring login = user, secret = password;
-	std::string address = strip_login(url, login, secret);
+	const std::string address = transfer_target("Upload", url, login, secret);
 	if (address.empty())
 		return kBadParameter;
 	tool_run run;
@@ -416,14 +433,8 @@ OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstri
 	std::string src = source;
 	run.argv.push_back("-T");
 	run.argv.push_back(src == "." ? std::string("./.") : tool_safe_path(src));
-	std::string config = login_config(login, secret);
-	if (!config.empty()) {
-		run.argv.push_back("--config");
-		run.argv.push_back("-");
-		run.input = &config;
-	}
-	run.argv.push_back("--url");
-	run.argv.push_back(address);
+	std::string config;
+	add_login_and_address(run, config, login, secret, address);
 	return run_tool(run);
 }
 

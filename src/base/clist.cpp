@@ -180,22 +180,7 @@ void* clist::find(void* key, compare_function cmp_fn)
 {
 	if (fItems.empty() || !cmp_fn)
 		return nullptr;
-	SInt32 left = 0;
-	SInt32 right = length() - 1;
-	while (right >= left) {
-		const SInt32 middle = left + (right - left) / 2;
-		void* element = *position_of(middle);
-		if (!element)
-			return nullptr;
-		const int c = cmp_fn(key, element);
-		if (c < 0)
-			right = middle - 1;
-		else if (c > 0)
-			left = middle + 1;
-		else
-			return element;
-	}
-	return nullptr;
+	return search([&](const void* element) { return cmp_fn(key, element); });
 }
 
 void* clist::first()

@@ -118,6 +118,28 @@ public:
 	// that compares equal to key, or null. A null element met by a probe ends
 	// the search with null. The cursor is not touched.
 	void* find(void* key, compare_function cmp_fn);
+	// The same search with compare(element) giving the order of the key
+	// against an element (negative: the key comes first).
+	template <typename Compare>
+	void* search(Compare compare)
+	{
+		SInt32 left = 0;
+		SInt32 right = length() - 1;
+		while (right >= left) {
+			const SInt32 middle = left + (right - left) / 2;
+			void* element = get_object(middle, false);
+			if (!element)
+				return nullptr;
+			const int c = compare(element);
+			if (c < 0)
+				right = middle - 1;
+			else if (c > 0)
+				left = middle + 1;
+			else
+				return element;
+		}
+		return nullptr;
+	}
 
 	// Cursor walk. first/last: null for an empty list (cursor unchanged),
 	// otherwise the cursor moves there. next: null past the end (the cursor

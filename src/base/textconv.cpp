@@ -239,6 +239,36 @@ Out* finish(buffer_handle<Out>& out, const In* src, long* rlen, mem_action delet
 	return out.get_buffer();
 }
 
+// The frame of every worker: nothing for no text; else the shared buffer
+// buffer(true) is emptied, body fills it and the result is finished there.
+template <typename Out, typename In, typename Body>
+Out* convert(const In* src, long* rlen, mem_action delete_src, buffer_handle<Out>& (*buffer)(bool), Body body)
+{
+	if (!src)
+		return nullptr;
+	buffer_handle<Out>& out = buffer(true);
+	body(out);
+	return finish(out, src, rlen, delete_src);
+}
+
+// Walks tagged text: code(cp) for each escape "<0x...>" (its code point),
+// plain(byte) for every other byte.
+template <typename Code, typename Plain>
+void read_tagged_text(const char* src, Code code, Plain plain)
+{
+	const char* p = src;
+	while (*p) {
+		unsigned long cp;
+		int n = read_tagged(p, &cp);
+		if (n > 0) {
+			code(cp);
+			p += n;
+			continue;
+		}
+		plain(static_cast<unsigned char>(*p++));
+	}
+}
+
 // The public form of a worker: a new terminated copy of the worker's result.
 template <typename Out, typename In>
 Out* owned_copy(Out* (*worker)(const In*, long*, mem_action), buffer_handle<Out>& buf, const In* src, long* rlen,
@@ -280,41 +310,24 @@ void read_utf8(const char* src, Ascii ascii, Other other)
 template <typename Plain>
 char* tagged_to_utf8(const char* src, long* rlen, mem_action delete_src, Plain plain)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	// Room for the text as it is in one step (growing by steps would copy a
-	// long text over and over); escapes never come out longer.
-	out.alloc(out.length() + static_cast<long>(std::strlen(src)) + 2, true);
-	const char* p = src;
-	while (*p) {
-		unsigned long cp;
-		int n = read_tagged(p, &cp);
-		if (n > 0) {
-			put_utf8(out, cp);
-			p += n;
-			continue;
-		}
-		plain(out, static_cast<unsigned char>(*p++));
-	}
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		// Room for the text as it is in one step (growing by steps would copy
+		// a long text over and over); escapes never come out longer.
+		out.alloc(out.length() + static_cast<long>(std::strlen(src)) + 2, true);
+		read_tagged_text(src, [&](unsigned long cp) { put_utf8(out, cp); },
+			[&](unsigned char b) { plain(out, b); });
+	});
 }
 
 // B3 into charbuffer.
 void tagged_to_win(const char* src, buffer_handle<char>& out)
 {
-	const char* p = src;
-	while (*p) {
-		unsigned long cp;
-		int n = read_tagged(p, &cp);
-		if (n > 0) {
+	read_tagged_text(src,
+		[&](unsigned long cp) {
 			if (cp != 0)
 				out << static_cast<char>(win1252_byte(cp));
-			p += n;
-			continue;
-		}
-		out << *p++;
-	}
+		},
+		[&](unsigned char b) { out << static_cast<char>(b); });
 }
 
 // B1 from `src` into `out`.
@@ -331,26 +344,24 @@ void win_to_tagged(const char* src, buffer_handle<char>& out)
 // U2 with the escape form of `xmlRefs` ("&#x%.4X;") or tagged text.
 char* utf8_to_sys(const char* src, long* rlen, mem_action delete_src, bool xmlRefs)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	read_utf8(src, [&](unsigned char b) { out << static_cast<char>(b); },
-		[&](unsigned long cp) {
-			if (cp == 0)
-				return;
-			if (cp <= 0xFF) {
-				unsigned char mac = win_to_mac(static_cast<unsigned char>(cp));
-				if (mac != kNoMacChar) {
-					out << static_cast<char>(mac);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		read_utf8(src, [&](unsigned char b) { out << static_cast<char>(b); },
+			[&](unsigned long cp) {
+				if (cp == 0)
 					return;
+				if (cp <= 0xFF) {
+					unsigned char mac = win_to_mac(static_cast<unsigned char>(cp));
+					if (mac != kNoMacChar) {
+						out << static_cast<char>(mac);
+						return;
+					}
 				}
-			}
-			if (xmlRefs)
-				put_escape(out, "&#x%.4lX;", cp > kMaxCodePoint ? kReplacementChar : cp);
-			else
-				put_tagged(out, cp);
-		});
-	return finish(out, src, rlen, delete_src);
+				if (xmlRefs)
+					put_escape(out, "&#x%.4lX;", cp > kMaxCodePoint ? kReplacementChar : cp);
+				else
+					put_tagged(out, cp);
+			});
+	});
 }
 
 // Reads a numeric character reference at p ("&#" known to be there). The
@@ -533,19 +544,17 @@ bool is_tagged_nonprintable(const char* s, char* result, short* byteOffset)
 
 char* s_UTF8Str2TaggedText(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	read_utf8(src, [&](unsigned char b) { out << static_cast<char>(b); },
-		[&](unsigned long cp) {
-			if (cp == 0)
-				return;
-			if (cp <= 0x7F)
-				out << static_cast<char>(cp);
-			else
-				put_tagged(out, cp);
-		});
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		read_utf8(src, [&](unsigned char b) { out << static_cast<char>(b); },
+			[&](unsigned long cp) {
+				if (cp == 0)
+					return;
+				if (cp <= 0x7F)
+					out << static_cast<char>(cp);
+				else
+					put_tagged(out, cp);
+			});
+	});
 }
 
 char* s_UTF8Str2SysStr(const char* src, long* rlen, mem_action delete_src)
@@ -560,41 +569,35 @@ char* s_UTF8Str2SysStrDB(const char* src, long* rlen, mem_action delete_src)
 
 unsigned short* s_UTF8Str2UInt16Str(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<unsigned short>& out = cstring::get_uint16buffer(true);
-	read_utf8(src, [&](unsigned char b) { out << static_cast<unsigned short>(b); },
-		[&](unsigned long cp) {
-			if (cp != 0)
-				put_uint16(out, cp);
-		});
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_uint16buffer, [&](buffer_handle<unsigned short>& out) {
+		read_utf8(src, [&](unsigned char b) { out << static_cast<unsigned short>(b); },
+			[&](unsigned long cp) {
+				if (cp != 0)
+					put_uint16(out, cp);
+			});
+	});
 }
 
 wchar_t* s_UTF8Str2WCharStr(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<wchar_t>& out = cstring::get_wcharbuffer(true);
-	read_utf8(src, [&](unsigned char b) { out << static_cast<wchar_t>(b); },
-		[&](unsigned long cp) {
-			if (cp != 0)
-				out << static_cast<wchar_t>(cp);
-		});
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_wcharbuffer, [&](buffer_handle<wchar_t>& out) {
+		read_utf8(src, [&](unsigned char b) { out << static_cast<wchar_t>(b); },
+			[&](unsigned long cp) {
+				if (cp != 0)
+					out << static_cast<wchar_t>(cp);
+			});
+	});
 }
 
 char* s_UTF8Str2XMLEntities(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	read_utf8(src, [&](unsigned char b) { out << static_cast<char>(b); },
-		[&](unsigned long cp) {
-			if (cp != 0)
-				put_escape(out, "&#x%lX;", cp > kMaxCodePoint ? kReplacementChar : cp);
-		});
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		read_utf8(src, [&](unsigned char b) { out << static_cast<char>(b); },
+			[&](unsigned long cp) {
+				if (cp != 0)
+					put_escape(out, "&#x%lX;", cp > kMaxCodePoint ? kReplacementChar : cp);
+			});
+	});
 }
 
 // --- from tagged and 8-bit text ---
@@ -638,63 +641,43 @@ char* s_TaggedText2UTF8StrNoConv(const char* src, long* rlen, mem_action delete_
 
 wchar_t* s_TaggedText2WCharStr(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<wchar_t>& out = cstring::get_wcharbuffer(true);
-	const char* p = src;
-	while (*p) {
-		unsigned long cp;
-		int n = read_tagged(p, &cp);
-		if (n > 0) {
-			if (cp != 0)
-				out << static_cast<wchar_t>(cp);
-			p += n;
-			continue;
-		}
-		out << static_cast<wchar_t>(mac_to_unicode(static_cast<unsigned char>(*p++)));
-	}
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_wcharbuffer, [&](buffer_handle<wchar_t>& out) {
+		read_tagged_text(src,
+			[&](unsigned long cp) {
+				if (cp != 0)
+					out << static_cast<wchar_t>(cp);
+			},
+			[&](unsigned char b) { out << static_cast<wchar_t>(mac_to_unicode(b)); });
+	});
 }
 
 unsigned short* s_TaggedText2UInt16Str(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<unsigned short>& out = cstring::get_uint16buffer(true);
-	const char* p = src;
-	while (*p) {
-		unsigned long cp;
-		int n = read_tagged(p, &cp);
-		if (n > 0) {
-			if (cp != 0)
-				put_uint16(out, cp);
-			p += n;
-			continue;
-		}
-		out << static_cast<unsigned short>(mac_to_unicode(static_cast<unsigned char>(*p++)));
-	}
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_uint16buffer, [&](buffer_handle<unsigned short>& out) {
+		read_tagged_text(src,
+			[&](unsigned long cp) {
+				if (cp != 0)
+					put_uint16(out, cp);
+			},
+			[&](unsigned char b) { out << static_cast<unsigned short>(mac_to_unicode(b)); });
+	});
 }
 
 char* s_TaggedText2WinStr(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	tagged_to_win(src, out);
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		tagged_to_win(src, out);
+	});
 }
 
 char* s_TaggedText2MacStr(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	tagged_to_win(src, out);
-	char* buf = out.get_buffer();
-	for (long i = 0; i < out.length(); ++i)
-		buf[i] = static_cast<char>(win_to_mac(static_cast<unsigned char>(buf[i])));
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		tagged_to_win(src, out);
+		char* buf = out.get_buffer();
+		for (long i = 0; i < out.length(); ++i)
+			buf[i] = static_cast<char>(win_to_mac(static_cast<unsigned char>(buf[i])));
+	});
 }
 
 char* s_TaggedText2SysStr(const char* src, long* rlen, mem_action delete_src)
@@ -704,11 +687,9 @@ char* s_TaggedText2SysStr(const char* src, long* rlen, mem_action delete_src)
 
 char* s_WinStr2TaggedText(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	win_to_tagged(src, out);
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		win_to_tagged(src, out);
+	});
 }
 
 char* s_MacStr2TaggedText(const char* src, long* rlen, mem_action delete_src)
@@ -730,122 +711,108 @@ char* s_SysStr2TaggedText(const char* src, long* rlen, mem_action delete_src)
 
 char* s_CompactTaggedChars(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	const char* p = src;
-	while (*p) {
-		if (is_tagged_char1(p)) {
-			out << '<' << p[3] << p[4] << p[5] << p[6] << '>';
-			p += 8;
-			continue;
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		const char* p = src;
+		while (*p) {
+			if (is_tagged_char1(p)) {
+				out << '<' << p[3] << p[4] << p[5] << p[6] << '>';
+				p += 8;
+				continue;
+			}
+			out << *p++;
 		}
-		out << *p++;
-	}
-	return finish(out, src, rlen, delete_src);
+	});
 }
 
 // --- non-printables ---
 
 char* s_CStr2TaggedNonPrintables(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer2(true);
-	for (const unsigned char* p = reinterpret_cast<const unsigned char*>(src); *p; ++p) {
-		if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
-			put_escape(out, "<0x%.4lX>", *p);
-		else
-			out << static_cast<char>(*p);
-	}
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer2, [&](buffer_handle<char>& out) {
+		for (const unsigned char* p = reinterpret_cast<const unsigned char*>(src); *p; ++p) {
+			if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+				put_escape(out, "<0x%.4lX>", *p);
+			else
+				out << static_cast<char>(*p);
+		}
+	});
 }
 
 char* s_TaggedNonPrintables2CStr(const char* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer2(true);
-	const char* p = src;
-	while (*p) {
-		char digits[3];
-		short len = 0;
-		if (is_tagged_nonprintable(p, digits, &len)) {
-			out << static_cast<char>(hex_value(static_cast<unsigned char>(digits[0])) * 16
-				+ hex_value(static_cast<unsigned char>(digits[1])));
-			p += len;
-			continue;
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer2, [&](buffer_handle<char>& out) {
+		const char* p = src;
+		while (*p) {
+			char digits[3];
+			short len = 0;
+			if (is_tagged_nonprintable(p, digits, &len)) {
+				out << static_cast<char>(hex_value(static_cast<unsigned char>(digits[0])) * 16
+					+ hex_value(static_cast<unsigned char>(digits[1])));
+				p += len;
+				continue;
+			}
+			out << *p++;
 		}
-		out << *p++;
-	}
-	return finish(out, src, rlen, delete_src);
+	});
 }
 
 // --- from 16-bit and wide text ---
 
 char* s_UInt16Str2UTF8Str(const unsigned short* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	for (const unsigned short* p = src; *p; ++p) {
-		if (*p < 0x80) {
-			out << static_cast<char>(*p);
-		} else if (is_high_surrogate(*p) && is_low_surrogate(p[1])) {
-			put_utf8(out, join_surrogates(p[0], p[1]));
-			++p;
-		} else {
-			put_utf8(out, *p);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		for (const unsigned short* p = src; *p; ++p) {
+			if (*p < 0x80) {
+				out << static_cast<char>(*p);
+			} else if (is_high_surrogate(*p) && is_low_surrogate(p[1])) {
+				put_utf8(out, join_surrogates(p[0], p[1]));
+				++p;
+			} else {
+				put_utf8(out, *p);
+			}
 		}
-	}
-	return finish(out, src, rlen, delete_src);
+	});
 }
 
 char* s_WCharStr2UTF8Str(const wchar_t* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	for (const wchar_t* p = src; *p; ++p) {
-		unsigned long v = static_cast<uint32_t>(*p);
-		if (v < 0x80) {
-			out << static_cast<char>(v);
-		} else {
-			char tmp[8];
-			wchar_to_utf8(*p, tmp);
-			out << tmp;
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		for (const wchar_t* p = src; *p; ++p) {
+			unsigned long v = static_cast<uint32_t>(*p);
+			if (v < 0x80) {
+				out << static_cast<char>(v);
+			} else {
+				char tmp[8];
+				wchar_to_utf8(*p, tmp);
+				out << tmp;
+			}
 		}
-	}
-	return finish(out, src, rlen, delete_src);
+	});
 }
 
 char* s_UInt16Str2TaggedText(const unsigned short* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	for (const unsigned short* p = src; *p; ++p) {
-		if (*p > 0x7F)
-			put_escape(out, "<0x%.4lX>", *p);
-		else
-			out << static_cast<char>(*p);
-	}
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		for (const unsigned short* p = src; *p; ++p) {
+			if (*p > 0x7F)
+				put_escape(out, "<0x%.4lX>", *p);
+			else
+				out << static_cast<char>(*p);
+		}
+	});
 }
 
 char* s_WCharStr2TaggedText(const wchar_t* src, long* rlen, mem_action delete_src)
 {
-	if (!src)
-		return nullptr;
-	buffer_handle<char>& out = cstring::get_charbuffer(true);
-	for (const wchar_t* p = src; *p; ++p) {
-		unsigned long v = static_cast<uint32_t>(*p);
-		if (v > 0x7F)
-			put_tagged(out, v);
-		else
-			out << static_cast<char>(v);
-	}
-	return finish(out, src, rlen, delete_src);
+	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
+		for (const wchar_t* p = src; *p; ++p) {
+			unsigned long v = static_cast<uint32_t>(*p);
+			if (v > 0x7F)
+				put_tagged(out, v);
+			else
+				out << static_cast<char>(v);
+		}
+	});
 }
 
 // --- XML character references ---

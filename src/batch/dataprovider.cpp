@@ -2,6 +2,7 @@
 
 #include "batch/apilog.h"
 #include "batch/docsetup.h"
+#include "batch/eventid.h"
 #include "batch/handlerframe.h"
 #include "batch/unsupportedops.h"
 #include "document/cdocument.h"
@@ -17,27 +18,22 @@ DataPanelScriptProvider stDataPanelScriptProvider(nullptr);
 
 namespace {
 
-// Once-only alerts of the unsupported methods.
-bool stDocumentDuplicateWarned = false;
-bool stDocumentSaveAsWarned = false;
-bool stDocumentSaveWarned = false;
-bool stUseWarned = false;
-bool stSetEnvironmentWarned = false;
-bool stGetPDFProfilesWarned = false;
-
-// The unsupported-method pattern: log name and profiler, one alert per
-// process, -1199; no argument is read, nothing is traced.
-long unsupported(long eventID, IScriptRequestData* data, long* script, const char* logName, const char* method,
-	bool& warned)
-{
-	handler_frame frame(eventID, data, script, logName, logName, cstring());
-	if (!warned) {
-		warned = true;
-		CAlert::ErrorAlert(cstring(nullptr, "--javascript called with UNSUPPORTED method %s.", method));
-	}
-	frame.fResult = kApiNotSupported;
-	return frame.finish();
-}
+// The methods not carried out: event ID, log line and profiler name, the
+// name the alert gives, and whether it was given (once per process).
+struct unsupported_method {
+	long eventID;
+	const char* logName;
+	const char* method;
+	bool warned;
+};
+unsupported_method stUnsupported[] = {
+	{event_id("iQUS"), "IDS.use", "use", false},
+	{event_id("iQse"), "IDS.setEnvironment", "setEnvironment", false},
+	{event_id("iQPF"), "GetPDFProfiles", "getPDFProfiles", false},
+	{event_id("iQdd"), "Document.duplicate", "documentDuplicate", false},
+	{event_id("iQdw"), "Document.saveAs", "documentSaveAs", false},
+	{event_id("iQdW"), "Document.save", "documentSave", false},
+};
 
 }  // namespace
 
@@ -64,34 +60,20 @@ long DataPanelScriptProvider::SpreadGetPageIDs(long, IScriptRequestData*, long*)
 long DataPanelScriptProvider::GetNextGridPosition(long, IScriptRequestData*, long*) { return -1; }
 long DataPanelScriptProvider::SpreadGetPages(long, IScriptRequestData*, long*) { return -1; }
 
-long DataPanelScriptProvider::Use(long eventID, IScriptRequestData* data, long* script)
+long DataPanelScriptProvider::Unsupported(long eventID, IScriptRequestData* data, long* script)
 {
-	return unsupported(eventID, data, script, "IDS.use", "use", stUseWarned);
-}
-
-long DataPanelScriptProvider::SetEnvironment(long eventID, IScriptRequestData* data, long* script)
-{
-	return unsupported(eventID, data, script, "IDS.setEnvironment", "setEnvironment", stSetEnvironmentWarned);
-}
-
-long DataPanelScriptProvider::GetPDFProfiles(long eventID, IScriptRequestData* data, long* script)
-{
-	return unsupported(eventID, data, script, "GetPDFProfiles", "getPDFProfiles", stGetPDFProfilesWarned);
-}
-
-long DataPanelScriptProvider::DocumentDuplicate(long eventID, IScriptRequestData* data, long* script)
-{
-	return unsupported(eventID, data, script, "Document.duplicate", "documentDuplicate", stDocumentDuplicateWarned);
-}
-
-long DataPanelScriptProvider::DocumentSaveAs(long eventID, IScriptRequestData* data, long* script)
-{
-	return unsupported(eventID, data, script, "Document.saveAs", "documentSaveAs", stDocumentSaveAsWarned);
-}
-
-long DataPanelScriptProvider::DocumentSave(long eventID, IScriptRequestData* data, long* script)
-{
-	return unsupported(eventID, data, script, "Document.save", "documentSave", stDocumentSaveWarned);
+	for (unsupported_method& m : stUnsupported) {
+		if (m.eventID != eventID)
+			continue;
+		handler_frame frame(eventID, data, script, m.logName, m.logName, cstring());
+		if (!m.warned) {
+			m.warned = true;
+			CAlert::ErrorAlert(cstring(nullptr, "--javascript called with UNSUPPORTED method %s.", m.method));
+		}
+		frame.fResult = kApiNotSupported;
+		return frame.finish();
+	}
+	return -1;
 }
 
 long DataPanelScriptProvider::GetDocumentCount(long eventID, IScriptRequestData* data, long* script)

@@ -43,9 +43,11 @@ public:
 	VOMRA_HANDLER(About);
 	VOMRA_HANDLER(GetDocumentCount);
 	VOMRA_HANDLER(GetDocumentList);
-	VOMRA_HANDLER(DocumentDuplicate);
-	VOMRA_HANDLER(DocumentSave);
-	VOMRA_HANDLER(DocumentSaveAs);
+	// The methods this system does not carry out (use, setEnvironment,
+	// getPdfProfiles, documentDuplicate, documentSaveAs, documentSave):
+	// their log line and profiler name, one alert per process and method,
+	// -1199; no argument is read, nothing is traced.
+	VOMRA_HANDLER(Unsupported);
 	VOMRA_HANDLER(GetSpreadIDs);
 	VOMRA_HANDLER(GetPageIDs);
 	VOMRA_HANDLER(SpreadGetPageIDs);
@@ -61,8 +63,6 @@ public:
 	VOMRA_HANDLER(DocumentGetStyles);
 	VOMRA_HANDLER(RunPanelAction);
 	VOMRA_HANDLER(ExportIDML);
-	VOMRA_HANDLER(Use);
-	VOMRA_HANDLER(SetEnvironment);
 	VOMRA_HANDLER(AccessScriptIO);
 	VOMRA_HANDLER(ApplicationShutdown);
 	VOMRA_HANDLER(BuildWithTemplate);
@@ -114,7 +114,6 @@ public:
 	VOMRA_HANDLER(AddSpreadOrPage);
 	VOMRA_HANDLER(DeleteSpreadOrPage);
 	VOMRA_HANDLER(MatchItems);
-	VOMRA_HANDLER(GetPDFProfiles);
 	// Building and re-flowing products.
 	VOMRA_HANDLER(Build);
 	VOMRA_HANDLER(PlaceTemplate);

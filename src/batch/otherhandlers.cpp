@@ -67,16 +67,48 @@ bool scoped_names(DataPanelScriptProvider& provider, long eventID, IScriptReques
 	return true;
 }
 
-// The arguments of the spread preview and snippet calls.
-struct spread_call {
+// The arguments every scoped call begins with (document path, scope word
+// and parent id) and its options, read last or last but the result path.
+struct scoped_args {
 	cstring path;
 	long scope = 0;
 	int32 parent = 0;
+	cstring options;
+};
+
+// One scoped call over a target of the front document: the scope check
+// (-1 at once without a scope), the path, scope and parent, the call's own
+// arguments with the options (readMore(frame), false ends the call), the
+// context bound to the target with visibility, then op(frame, ctx); the
+// frame's answer.
+template <typename ReadMore, typename Operation>
+long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
+	const char* suffix, bool profilerDot, const char* jsName, int32 visibility, scoped_args& a, ReadMore readMore,
+	Operation op)
+{
+	cstring title;
+	cstring profilerName;
+	if (!scoped_names(provider, eventID, data, script, suffix, profilerDot, title, profilerName))
+		return -1;
+	handler_frame frame(eventID, data, script, title, profilerName, jsName);
+	if (!frame.read_path("path", "p_DocumentPath", a.path))
+		return frame.finish();
+	a.scope = frame.read_scope("scope", "scope");
+	if (!frame.read_int("parent", "parentID", "p_ParentID", a.parent) || !readMore(frame))
+		return frame.finish();
+	frame.end_arguments();
+	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+	if (bind_scoped(provider, frame, ctx, a.options, a.path, a.scope, a.parent, false, visibility) == 0)
+		op(frame, ctx);
+	return frame.finish();
+}
+
+// The arguments of the spread preview and snippet calls.
+struct spread_call : scoped_args {
 	double resolution = 0;
 	long* ids = nullptr;
 	long count = 0;
 	cstring tmpPath;
-	cstring options;
 };
 
 // The operations of the spread calls.
@@ -99,30 +131,23 @@ struct spread_row {
 long run_spread_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
 	const spread_row& row)
 {
-	cstring title;
-	cstring profilerName;
-	if (!scoped_names(provider, eventID, data, script, row.suffix, false, title, profilerName))
-		return -1;
-	handler_frame frame(eventID, data, script, title, profilerName, row.jsName);
 	spread_call a;
-	if (!frame.read_path("path", "p_DocumentPath", a.path))
-		return frame.finish();
-	a.scope = frame.read_scope("scope", "scope");
-	if (!frame.read_int("parent", "parentID", "p_ParentID", a.parent) ||
-		(row.withResolution && !frame.read_double("resolution", "resolution", "p_PageResolution", a.resolution)) ||
-		!frame.read_ints(row.listElement, row.listLabel, row.listFail, a.ids, a.count))
-		return frame.finish();
-	const std::unique_ptr<long[]> ids(a.ids);
-	if (!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", a.tmpPath) ||
-		!frame.read_string("options", "options", "p_VomraOptions", a.options))
-		return frame.finish();
-	frame.end_arguments();
-	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (bind_scoped(provider, frame, ctx, a.options, a.path, a.scope, a.parent, false, row.visibility) != 0)
-		return frame.finish();
-	frame.fResult = row.op(ctx, a);
-	frame.fReturn.SetBoolean(true);
-	return frame.finish();
+	std::unique_ptr<long[]> ids;
+	return run_scoped_call(
+		provider, eventID, data, script, row.suffix, false, row.jsName, row.visibility, a,
+		[&](handler_frame& frame) {
+			if ((row.withResolution &&
+					!frame.read_double("resolution", "resolution", "p_PageResolution", a.resolution)) ||
+				!frame.read_ints(row.listElement, row.listLabel, row.listFail, a.ids, a.count))
+				return false;
+			ids.reset(a.ids);
+			return frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", a.tmpPath) &&
+				   frame.read_string("options", "options", "p_VomraOptions", a.options);
+		},
+		[&](handler_frame& frame, CmdContext& ctx) {
+			frame.fResult = row.op(ctx, a);
+			frame.fReturn.SetBoolean(true);
+		});
 }
 
 // The PDF calls: the operation, then the flag answer.
@@ -374,27 +399,18 @@ long DataPanelScriptProvider::GenerateSWF(long eventID, IScriptRequestData* data
 
 long DataPanelScriptProvider::PlaceholderUpdate(long eventID, IScriptRequestData* data, long* script)
 {
-	cstring title;
-	cstring profilerName;
-	if (!scoped_names(*this, eventID, data, script, "placeholderUpdate", true, title, profilerName))
-		return -1;
-	handler_frame frame(eventID, data, script, title, profilerName, "app.vomra.placeholderUpdate");
-	cstring path;
-	int32 parent = 0;
-	cstring options;
+	scoped_args a;
 	cstring resultPath;
-	if (!frame.read_path("path", "p_DocumentPath", path))
-		return frame.finish();
-	const long scope = frame.read_scope("scope", "scope");
-	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!frame.read_result_path(resultPath))
-		return frame.finish();
-	frame.end_arguments();
-	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (bind_scoped(*this, frame, ctx, options, path, scope, parent, false, CmdContext::kAllItems) == 0)
-		frame.answer_flag(server::update_placeholders(ctx), resultPath);
-	return frame.finish();
+	return run_scoped_call(
+		*this, eventID, data, script, "placeholderUpdate", true, "app.vomra.placeholderUpdate",
+		CmdContext::kAllItems, a,
+		[&](handler_frame& frame) {
+			return frame.read_string("options", "options", "p_VomraOptions", a.options) &&
+				   frame.read_result_path(resultPath);
+		},
+		[&](handler_frame& frame, CmdContext& ctx) {
+			frame.answer_flag(server::update_placeholders(ctx), resultPath);
+		});
 }
 
 namespace {
@@ -452,43 +468,33 @@ long DataPanelScriptProvider::ElementInsertPara(long eventID, IScriptRequestData
 
 long DataPanelScriptProvider::PlaceDocument(long eventID, IScriptRequestData* data, long* script)
 {
-	cstring title;
-	cstring profilerName;
-	if (!scoped_names(*this, eventID, data, script, "placeDocument", false, title, profilerName))
-		return -1;
-	handler_frame frame(eventID, data, script, title, profilerName, "app.vomra.placeDocument");
-	cstring path;
-	int32 parent = 0;
+	scoped_args a;
 	double x = 0;
 	double y = 0;
 	bool createGroup = false;
 	cstring tmpPath;
-	cstring options;
 	cstring resultPath;
-	if (!frame.read_path("path", "p_DocumentPath", path))
-		return frame.finish();
-	const long scope = frame.read_scope("scope", "scope");
-	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) || !frame.read_double("x", "x", "p_X", x) ||
-		!frame.read_double("y", "y", "p_Y", y) ||
-		!frame.read_bool("createGroup", "createGroup", "p_CreateVomraGroup", createGroup) ||
-		!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!frame.read_result_path(resultPath))
-		return frame.finish();
-	frame.end_arguments();
-	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (bind_scoped(*this, frame, ctx, options, path, scope, parent, false, CmdContext::kAllItems) != 0)
-		return frame.finish();
-	const int32 groupCreated = server::place_document(ctx, tmpPath, x, y, createGroup);
-	frame.fResult = ctx.error;
-	if (!resultPath.empty()) {
-		frame.fResult = write_value_file(resultPath, cstring(nullptr, "%ld", static_cast<long>(groupCreated)), true);
-		if (frame.fResult == -1)
-			return frame.finish();
-	}
-	if (frame.fResult == 0)
-		frame.fReturn.SetInt32(groupCreated);
-	return frame.finish();
+	return run_scoped_call(
+		*this, eventID, data, script, "placeDocument", false, "app.vomra.placeDocument", CmdContext::kAllItems, a,
+		[&](handler_frame& frame) {
+			return frame.read_double("x", "x", "p_X", x) && frame.read_double("y", "y", "p_Y", y) &&
+				   frame.read_bool("createGroup", "createGroup", "p_CreateVomraGroup", createGroup) &&
+				   frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) &&
+				   frame.read_string("options", "options", "p_VomraOptions", a.options) &&
+				   frame.read_result_path(resultPath);
+		},
+		[&](handler_frame& frame, CmdContext& ctx) {
+			const int32 groupCreated = server::place_document(ctx, tmpPath, x, y, createGroup);
+			frame.fResult = ctx.error;
+			if (!resultPath.empty()) {
+				frame.fResult =
+					write_value_file(resultPath, cstring(nullptr, "%ld", static_cast<long>(groupCreated)), true);
+				if (frame.fResult == -1)
+					return;
+			}
+			if (frame.fResult == 0)
+				frame.fReturn.SetInt32(groupCreated);
+		});
 }
 
 long DataPanelScriptProvider::SpreadElementsSnippet(long eventID, IScriptRequestData* data, long* script)

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
@@ -93,15 +95,52 @@ double real_of(int token, const cscanner& sc)
 
 bool16 flag(long v) { return v != 0 ? 1 : 0; }
 
-// The pairs both records begin with: activation, record id and name.
-void put_head(cstring& out, bool16 active, const idtype& id, const cstring& name)
+// The four pairs of an id: <prefix>ID, <prefix>ID2, <prefix>ID3 and
+// <prefix>StringID.
+void put_id(cstring& out, const char* prefix, const idtype& id)
 {
-	put_int(out, "Active", flag(active));
-	put_int(out, "ID", id.l1);
-	put_int(out, "ID2", id.l2);
-	put_int(out, "ID3", id.l3);
-	put_text(out, "StringID", id.s1);
-	put_text(out, "Name", name);
+	const cstring p(prefix);
+	put_int(out, (p + "ID").c_str(), id.l1);
+	put_int(out, (p + "ID2").c_str(), id.l2);
+	put_int(out, (p + "ID3").c_str(), id.l3);
+	put_text(out, (p + "StringID").c_str(), id.s1);
+}
+
+// Sets the part of id that key names (one of the four pairs of put_id);
+// false for another key.
+bool read_id(const cstring& key, const char* prefix, idtype& id, long n, const cstring& text)
+{
+	const cstring p(prefix);
+	if (key == p + "ID")
+		id.l1 = static_cast<SInt32>(n);
+	else if (key == p + "ID2")
+		id.l2 = static_cast<SInt32>(n);
+	else if (key == p + "ID3")
+		id.l3 = static_cast<SInt32>(n);
+	else if (key == p + "StringID")
+		id.s1 = text;
+	else
+		return false;
+	return true;
+}
+
+// The pairs both records begin with: activation, record id and name.
+void put_head(cstring& out, const PageTemplateRecord& rec)
+{
+	put_int(out, "Active", flag(rec.fActivated));
+	put_id(out, "", rec.fID);
+	put_text(out, "Name", rec.fName);
+}
+
+bool read_head(const cstring& key, PageTemplateRecord& rec, long n, const cstring& text)
+{
+	if (key == "Active")
+		rec.fActivated = flag(n);
+	else if (key == "Name")
+		rec.fName = text;
+	else
+		return read_id(key, "", rec.fID, n, text);
+	return true;
 }
 
 template <typename T>
@@ -131,6 +170,131 @@ bool is_field_path(const cstring& attr)
 	return !atStart;
 }
 
+// ---------------------------------------------------------------- the element fields
+
+// How an element field is kept. A flag is stored as 0 or 1 from any number
+// and written so; a word is a 16-bit flag kept and written as it comes (the
+// low 16 bits of a number); the box is written and read as four keys
+// BBoxLeft, BBoxTop, BBoxRight and BBoxBottom.
+enum class field_kind { flag, word, number, real, text, box };
+
+struct element_field {
+	const char* key;  // the tag-string key and the field of a "template" node
+	PageInfoSlot slot;
+	field_kind kind;
+	int index;  // the 0-based generic slot of its kind
+};
+
+// The element fields past the head, in the order of the tag string.
+constexpr element_field kElementFieldTable[] = {
+	{"Sequ", kPageElementSequence, field_kind::number, 0},
+	{"Type", kPageElementType, field_kind::number, 1},
+	{"AutoLink", kPageElementLinkToNext, field_kind::flag, 0},
+	{"VerticalJust", kPageElementVJ, field_kind::flag, 1},
+	{"MinimumVJ", kPageElementMinimumVJ, field_kind::real, 0},
+	{"StylesVJ", kPageElementStylesVJ, field_kind::text, 0},
+	{"MinimumVJEnabled", kPageElementMinimumVJEnabled, field_kind::flag, 2},
+	{"StylesVJEnabled", kPageElementStylesVJEnabled, field_kind::flag, 3},
+	{"HasMoreObjects", kPageElementGridHasMoreObjects, field_kind::flag, 4},
+	{"HasMoreFrames", kPageElementGridHasMoreFrames, field_kind::word, 5},
+	{"BuildDirection", kPageElementGridBuildDirection, field_kind::number, 2},
+	{"MinDistX", kPageElementGridDistanceX, field_kind::real, 1},
+	{"MinDistY", kPageElementGridDistanceY, field_kind::real, 2},
+	{"JustificationEnabled", kPageElementGridJustificationEnabled, field_kind::flag, 6},
+	{"JustificationX", kPageElementGridJustificationX, field_kind::number, 3},
+	{"JustificationY", kPageElementGridJustificationY, field_kind::number, 6},
+	{"JustificationScript", kPageElementGridJustificationScriptID, field_kind::number, 4},
+	{"ColorIndex", kPageElementColorIndex, field_kind::number, 5},
+	{"BBox", kPageElementBBOx, field_kind::box, 0},
+	{"UseInPlanning", kPageElementUseInPlanning, field_kind::flag, 7},
+	{"LimitedByMargins", kPageElementLimitedByMargins, field_kind::flag, 8},
+};
+
+const char* const kBoxSides[] = {"Left", "Top", "Right", "Bottom"};
+PMReal PMRect_::* const kBoxMembers[] = {&PMRect_::left, &PMRect_::top, &PMRect_::right, &PMRect_::bottom};
+
+const element_field* field_of_slot(PageInfoSlot slot)
+{
+	for (const element_field& f : kElementFieldTable)
+		if (f.slot == slot)
+			return &f;
+	return nullptr;
+}
+
+// The field a tag-string key names, with the box side for a BBox key
+// (*side 0 to 3); null for another key.
+const element_field* field_of_key(const cstring& key, int* side)
+{
+	for (const element_field& f : kElementFieldTable) {
+		if (f.kind != field_kind::box) {
+			if (key == f.key)
+				return &f;
+			continue;
+		}
+		for (int i = 0; i < 4; ++i) {
+			if (key == cstring(f.key) + kBoxSides[i]) {
+				*side = i;
+				return &f;
+			}
+		}
+	}
+	return nullptr;
+}
+
+// One field's value in the carriers of GetValue: numbers and flags in id.l1.
+void get_field(const PageTemplateRecord& e, const element_field& f, idtype& id, cstring& s, PMRect_& rc, PMReal& r)
+{
+	switch (f.kind) {
+	case field_kind::flag:
+	case field_kind::word: id.l1 = e.fBool[f.index]; break;
+	case field_kind::number: id.l1 = static_cast<SInt32>(e.fInt[f.index]); break;
+	case field_kind::real: r = e.fReal[f.index]; break;
+	case field_kind::text: s = e.fString[f.index]; break;
+	case field_kind::box: rc = e.fRect[f.index]; break;
+	}
+}
+
+// Stores one field from a number n, a real r or a text, by its kind (the
+// box from rc); asStored keeps a flag as it comes.
+void set_field(PageTemplateRecord& e, const element_field& f, long n, double r, const cstring& text, const PMRect_& rc,
+	bool asStored = false)
+{
+	switch (f.kind) {
+	case field_kind::flag: e.fBool[f.index] = asStored ? static_cast<bool16>(n) : flag(n); break;
+	case field_kind::word: e.fBool[f.index] = static_cast<bool16>(n & 0xFFFF); break;
+	case field_kind::number: e.fInt[f.index] = static_cast<int32>(n); break;
+	case field_kind::real: e.fReal[f.index] = r; break;
+	case field_kind::text: e.fString[f.index] = text; break;
+	case field_kind::box: e.fRect[f.index] = rc; break;
+	}
+}
+
+// Copies one field as it is stored (a flag is not reduced).
+void copy_field(PageTemplateRecord& e, const element_field& f, const PageTemplateRecord& from)
+{
+	idtype id;
+	cstring s;
+	PMRect_ rc;
+	PMReal r;
+	get_field(from, f, id, s, rc, r);
+	set_field(e, f, id.l1, ToDouble(r), s, rc, true);
+}
+
+void put_field(cstring& out, const PageTemplateRecord& e, const element_field& f)
+{
+	switch (f.kind) {
+	case field_kind::flag: put_int(out, f.key, flag(e.fBool[f.index])); break;
+	case field_kind::word: put_int(out, f.key, e.fBool[f.index]); break;
+	case field_kind::number: put_int(out, f.key, e.fInt[f.index]); break;
+	case field_kind::real: put_real(out, f.key, e.fReal[f.index]); break;
+	case field_kind::text: put_text(out, f.key, e.fString[f.index]); break;
+	case field_kind::box:
+		for (int i = 0; i < 4; ++i)
+			put_real(out, (cstring(f.key) + kBoxSides[i]).c_str(), e.fRect[f.index].*kBoxMembers[i]);
+		break;
+	}
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- elements
@@ -140,8 +304,9 @@ PageTemplatesTagData::PageTemplatesTagData(const UID& uid, const idtype& id, boo
 	bool vjstylesenabled, bool moreobj, bool16 moreframes, int32 direction, const PMReal& mindistx,
 	const PMReal& mindisty, bool justenabled, int32 justx, int32 justy, int32 justscript, int32 col,
 	const PMRect_& bbox, bool16 useInPlanning, bool16 limitedByMargins)
-	: fFrameRef(nullptr, uid), fActivated(active ? 1 : 0)
+	: fFrameRef(nullptr, uid)
 {
+	fActivated = active ? 1 : 0;
 	SetID(id);
 	SetName(name);
 	SetSequence(seq);
@@ -169,51 +334,17 @@ PageTemplatesTagData::PageTemplatesTagData(const UID& uid, const idtype& id, boo
 
 PageTemplatesTagData& PageTemplatesTagData::operator=(const PageTemplatesTagData& org)
 {
-	if (&org == this)
-		return *this;
-	fActivated = org.fActivated;
-	fID = org.fID;
-	fName = org.fName;
-	for (int i = 0; i < 10; ++i) {
-		fBool[i] = org.fBool[i];
-		fInt[i] = org.fInt[i];
-		fIDs[i] = org.fIDs[i];
-		fString[i] = org.fString[i];
-		fRect[i] = org.fRect[i];
-		fReal[i] = org.fReal[i];
-	}
+	if (&org != this)
+		static_cast<PageTemplateRecord&>(*this) = org;
 	return *this;
 }
 
 cstring PageTemplatesTagData::WriteToString() const
 {
 	cstring s;
-	put_head(s, fActivated, fID, fName);
-	put_int(s, "Sequ", GetSequence());
-	put_int(s, "Type", GetType());
-	put_int(s, "AutoLink", flag(GetLinkToNext()));
-	put_int(s, "VerticalJust", flag(GetVerticalJustification()));
-	put_real(s, "MinimumVJ", GetMinimumVJ());
-	put_text(s, "StylesVJ", GetStylesVJ());
-	put_int(s, "MinimumVJEnabled", flag(GetMinimumVJEnabled()));
-	put_int(s, "StylesVJEnabled", flag(GetStylesVJEnabled()));
-	put_int(s, "HasMoreObjects", flag(GetHasMoreObjects()));
-	put_int(s, "HasMoreFrames", GetHasMoreFrames());
-	put_int(s, "BuildDirection", GetBuildDirection());
-	put_real(s, "MinDistX", GetMinDistanceX());
-	put_real(s, "MinDistY", GetMinDistanceY());
-	put_int(s, "JustificationEnabled", flag(GetJustificationEnabled()));
-	put_int(s, "JustificationX", GetJustificationX());
-	put_int(s, "JustificationY", GetJustificationY());
-	put_int(s, "JustificationScript", GetJustificationScriptID());
-	put_int(s, "ColorIndex", GetColorIndex());
-	const PMRect_ box = GetBBox(UIDRef::gNull);
-	put_real(s, "BBoxLeft", box.left);
-	put_real(s, "BBoxTop", box.top);
-	put_real(s, "BBoxRight", box.right);
-	put_real(s, "BBoxBottom", box.bottom);
-	put_int(s, "UseInPlanning", flag(GetUseInPlanning()));
-	put_int(s, "LimitedByMargins", flag(GetLimitedByMargins()));
+	put_head(s, *this);
+	for (const element_field& f : kElementFieldTable)
+		put_field(s, *this, f);
 	return s;
 }
 
@@ -221,43 +352,16 @@ void PageTemplatesTagData::ReadFromString(const cstring& str)
 {
 	read_pairs(str, [this](const cstring& key, int token, const cscanner& sc) {
 		const long n = number_of(token, sc);
-		const double r = real_of(token, sc);
-		const cstring& t = sc.yytext;
-		auto side = [&](PMReal PMRect_::*member) {
-			PMRect_ box = GetBBox(UIDRef::gNull);
-			box.*member = r;
-			SetBBox(box);
-		};
-		if (key == "Active") Activate(flag(n));
-		else if (key == "ID") fID.l1 = static_cast<SInt32>(n);
-		else if (key == "ID2") fID.l2 = static_cast<SInt32>(n);
-		else if (key == "ID3") fID.l3 = static_cast<SInt32>(n);
-		else if (key == "StringID") fID.s1 = t;
-		else if (key == "Name") fName = t;
-		else if (key == "Sequ") SetSequence(n);
-		else if (key == "Type") SetType(n);
-		else if (key == "AutoLink") SetLinkToNext(flag(n));
-		else if (key == "VerticalJust") SetVerticalJustification(flag(n));
-		else if (key == "MinimumVJ") SetMinimumVJ(r);
-		else if (key == "StylesVJ") SetStylesVJ(t);
-		else if (key == "MinimumVJEnabled") SetMinimumVJEnabled(flag(n));
-		else if (key == "StylesVJEnabled") SetStylesVJEnabled(flag(n));
-		else if (key == "HasMoreObjects") SetHasMoreObjects(flag(n));
-		else if (key == "HasMoreFrames") SetHasMoreFrames(static_cast<bool16>(n & 0xFFFF));
-		else if (key == "BuildDirection") SetBuildDirection(n);
-		else if (key == "MinDistX") SetMinDistanceX(r);
-		else if (key == "MinDistY") SetMinDistanceY(r);
-		else if (key == "JustificationEnabled") SetJustificationEnabled(flag(n));
-		else if (key == "JustificationX") SetJustificationX(n);
-		else if (key == "JustificationY") SetJustificationY(n);
-		else if (key == "JustificationScript") SetJustificationScriptID(n);
-		else if (key == "ColorIndex") SetColorIndex(n);
-		else if (key == "BBoxLeft") side(&PMRect_::left);
-		else if (key == "BBoxTop") side(&PMRect_::top);
-		else if (key == "BBoxRight") side(&PMRect_::right);
-		else if (key == "BBoxBottom") side(&PMRect_::bottom);
-		else if (key == "UseInPlanning") SetUseInPlanning(flag(n));
-		else if (key == "LimitedByMargins") SetLimitedByMargins(flag(n));
+		if (read_head(key, *this, n, sc.yytext))
+			return;
+		int side = 0;
+		const element_field* f = field_of_key(key, &side);
+		if (!f)
+			return;
+		PMRect_ box = fRect[f->index];
+		if (f->kind == field_kind::box)
+			box.*kBoxMembers[side] = real_of(token, sc);
+		set_field(*this, *f, n, real_of(token, sc), sc.yytext, box);
 	});
 }
 
@@ -265,98 +369,47 @@ ErrorCode PageTemplatesTagData::AddToXMLNode(XMLNode*, const UIDRef&) { return -
 
 ErrorCode PageTemplatesTagData::GetValue(PageInfoSlot slot, idtype& id, cstring& s, PMRect_& rc, PMReal& r) const
 {
-	auto num = [&](long v) { id.l1 = static_cast<SInt32>(v); };
-	switch (slot) {
-	case kPageElementID: id = fID; break;
-	case kPageElementName: s = fName; break;
-	case kPageElementSequence: num(GetSequence()); break;
-	case kPageElementType: num(GetType()); break;
-	case kPageElementLinkToNext: num(GetLinkToNext()); break;
-	case kPageElementVJ: num(GetVerticalJustification()); break;
-	case kPageElementMinimumVJ: r = GetMinimumVJ(); break;
-	case kPageElementStylesVJ: s = GetStylesVJ(); break;
-	case kPageElementMinimumVJEnabled: num(GetMinimumVJEnabled()); break;
-	case kPageElementStylesVJEnabled: num(GetStylesVJEnabled()); break;
-	case kPageElementGridHasMoreObjects: num(GetHasMoreObjects()); break;
-	case kPageElementGridHasMoreFrames: num(GetHasMoreFrames()); break;
-	case kPageElementGridBuildDirection: num(GetBuildDirection()); break;
-	case kPageElementGridDistanceX: r = GetMinDistanceX(); break;
-	case kPageElementGridDistanceY: r = GetMinDistanceY(); break;
-	case kPageElementGridJustificationEnabled: num(GetJustificationEnabled()); break;
-	case kPageElementGridJustificationX: num(GetJustificationX()); break;
-	case kPageElementGridJustificationY: num(GetJustificationY()); break;
-	case kPageElementGridJustificationScriptID: num(GetJustificationScriptID()); break;
-	case kPageElementColorIndex: num(GetColorIndex()); break;
-	case kPageElementBBOx: rc = GetBBox(UIDRef::gNull); break;
-	case kPageElementUseInPlanning: num(GetUseInPlanning()); break;
-	case kPageElementLimitedByMargins: num(GetLimitedByMargins()); break;
-	default: return -1;
-	}
+	if (slot == kPageElementID)
+		id = fID;
+	else if (slot == kPageElementName)
+		s = fName;
+	else if (const element_field* f = field_of_slot(slot))
+		get_field(*this, *f, id, s, rc, r);
+	else
+		return -1;
 	return 0;
 }
 
 void PageTemplatesTagData::ChangeValue(PageInfoSlot slot, const idtype& id, const cstring& s, const PMRect_& rc,
 	const PMReal& r)
 {
-	const long n = id.l1;
-	switch (slot) {
-	case kPageElementID: fID = id; break;
-	case kPageElementName: fName = s; break;
-	case kPageElementSequence: SetSequence(n); break;
-	case kPageElementType: SetType(n); break;
-	case kPageElementLinkToNext: SetLinkToNext(flag(n)); break;
-	case kPageElementVJ: SetVerticalJustification(flag(n)); break;
-	case kPageElementMinimumVJ: SetMinimumVJ(r); break;
-	case kPageElementStylesVJ: SetStylesVJ(s); break;
-	case kPageElementMinimumVJEnabled: SetMinimumVJEnabled(flag(n)); break;
-	case kPageElementStylesVJEnabled: SetStylesVJEnabled(flag(n)); break;
-	case kPageElementGridHasMoreObjects: SetHasMoreObjects(flag(n)); break;
-	case kPageElementGridHasMoreFrames: SetHasMoreFrames(static_cast<bool16>(n & 0xFFFF)); break;
-	case kPageElementGridBuildDirection: SetBuildDirection(n); break;
-	case kPageElementGridDistanceX: SetMinDistanceX(r); break;
-	case kPageElementGridDistanceY: SetMinDistanceY(r); break;
-	case kPageElementGridJustificationEnabled: SetJustificationEnabled(flag(n)); break;
-	case kPageElementGridJustificationX: SetJustificationX(n); break;
-	case kPageElementGridJustificationY: SetJustificationY(n); break;
-	case kPageElementGridJustificationScriptID: SetJustificationScriptID(n); break;
-	case kPageElementColorIndex: SetColorIndex(n); break;
-	case kPageElementBBOx: SetBBox(rc); break;
-	case kPageElementUseInPlanning: SetUseInPlanning(flag(n)); break;
-	case kPageElementLimitedByMargins: SetLimitedByMargins(flag(n)); break;
-	default: break;
-	}
+	if (slot == kPageElementID)
+		fID = id;
+	else if (slot == kPageElementName)
+		fName = s;
+	else if (const element_field* f = field_of_slot(slot))
+		set_field(*this, *f, id.l1, ToDouble(r), s, rc);
 }
 
 void PageTemplatesTagData::ChangeValue(PageInfoSlot slot, PageTemplatesTagData* newdata)
 {
 	if (!newdata)
 		return;
-	idtype id;
-	cstring s;
-	PMRect_ rc;
-	PMReal r;
-	if (newdata->GetValue(slot, id, s, rc, r) != 0)
-		return;
-	// Flags are copied as stored, not reduced.
-	switch (slot) {
-	case kPageElementLinkToNext: SetLinkToNext(newdata->GetLinkToNext()); return;
-	case kPageElementVJ: SetVerticalJustification(newdata->GetVerticalJustification()); return;
-	case kPageElementMinimumVJEnabled: SetMinimumVJEnabled(newdata->GetMinimumVJEnabled()); return;
-	case kPageElementStylesVJEnabled: SetStylesVJEnabled(newdata->GetStylesVJEnabled()); return;
-	case kPageElementGridHasMoreObjects: SetHasMoreObjects(newdata->GetHasMoreObjects()); return;
-	case kPageElementGridJustificationEnabled: SetJustificationEnabled(newdata->GetJustificationEnabled()); return;
-	case kPageElementUseInPlanning: SetUseInPlanning(newdata->GetUseInPlanning()); return;
-	case kPageElementLimitedByMargins: SetLimitedByMargins(newdata->GetLimitedByMargins()); return;
-	default: ChangeValue(slot, id, s, rc, r);
-	}
+	// Every value is copied as stored: flags are not reduced.
+	if (slot == kPageElementID)
+		fID = newdata->fID;
+	else if (slot == kPageElementName)
+		fName = newdata->fName;
+	else if (const element_field* f = field_of_slot(slot))
+		copy_field(*this, *f, *newdata);
 }
 
-bool16 PageTemplatesTagData::GetMoreBoolData(int32 i) const { return slot_or_zero(fBool, i); }
-int32 PageTemplatesTagData::GetMoreInt32Data(int32 i) const { return slot_or_zero(fInt, i); }
-idtype PageTemplatesTagData::GetMoreIDData(int32 i) const { return slot_or_zero(fIDs, i); }
-cstring PageTemplatesTagData::GetMoreCStringData(int32 i) const { return slot_or_zero(fString, i); }
-PMRect_ PageTemplatesTagData::GetMoreRectData(int32 i) const { return slot_or_zero(fRect, i); }
-PMReal PageTemplatesTagData::GetMoreRealData(int32 i) const { return slot_or_zero(fReal, i); }
+bool16 PageTemplateRecord::GetMoreBoolData(int32 i) const { return slot_or_zero(fBool, i); }
+int32 PageTemplateRecord::GetMoreInt32Data(int32 i) const { return slot_or_zero(fInt, i); }
+idtype PageTemplateRecord::GetMoreIDData(int32 i) const { return slot_or_zero(fIDs, i); }
+cstring PageTemplateRecord::GetMoreCStringData(int32 i) const { return slot_or_zero(fString, i); }
+PMRect_ PageTemplateRecord::GetMoreRectData(int32 i) const { return slot_or_zero(fRect, i); }
+PMReal PageTemplateRecord::GetMoreRealData(int32 i) const { return slot_or_zero(fReal, i); }
 
 // ---------------------------------------------------------------- templates
 
@@ -402,9 +455,7 @@ void PageTemplatesPageData::clear_elements()
 
 void PageTemplatesPageData::copy_generic(const PageTemplatesPageData& org)
 {
-	fActivated = org.fActivated;
-	fID = org.fID;
-	fName = org.fName;
+	static_cast<PageTemplateRecord&>(*this) = org;
 	ownerID_ = org.fID.l1;
 	docName = org.docName;
 	pageNum = org.pageNum;
@@ -414,14 +465,6 @@ void PageTemplatesPageData::copy_generic(const PageTemplatesPageData& org)
 	preview = org.preview;
 	delete elementsXML;
 	elementsXML = nullptr;
-	for (int i = 0; i < 10; ++i) {
-		fBool[i] = org.fBool[i];
-		fInt[i] = org.fInt[i];
-		fIDs[i] = org.fIDs[i];
-		fString[i] = org.fString[i];
-		fRect[i] = org.fRect[i];
-		fReal[i] = org.fReal[i];
-	}
 }
 
 PageTemplatesPageData& PageTemplatesPageData::operator=(const PageTemplatesPageData& org)
@@ -459,19 +502,11 @@ void PageTemplatesPageData::CopyFrom(PageTemplatesPageData* org, bool includingE
 cstring PageTemplatesPageData::WriteToString() const
 {
 	cstring s;
-	put_head(s, fActivated, fID, fName);
+	put_head(s, *this);
 	put_int(s, "PageType", GetPageType());
 	put_int(s, "Barrier", GetBarrierType());
-	const idtype& succ = fIDs[0];
-	const idtype& opo = fIDs[1];
-	put_int(s, "SuccessorID", succ.l1);
-	put_int(s, "SuccessorID2", succ.l2);
-	put_int(s, "SuccessorID3", succ.l3);
-	put_text(s, "SuccessorStringID", succ.s1);
-	put_int(s, "OpositeID", opo.l1);
-	put_int(s, "OpositeID2", opo.l2);
-	put_int(s, "OpositeID3", opo.l3);
-	put_text(s, "OpositeStringID", opo.s1);
+	put_id(s, "Successor", fIDs[0]);
+	put_id(s, "Oposite", fIDs[1]);
 	put_text(s, "Masterpages", GetMasterpages());
 	put_text(s, "Docu", GetDocu());
 	put_int(s, "AutoOposite", flag(GetAutoOposite()));
@@ -485,24 +520,11 @@ void PageTemplatesPageData::ReadFromString(const cstring& str)
 	read_pairs(str, [this](const cstring& key, int token, const cscanner& sc) {
 		const SInt32 n = static_cast<SInt32>(number_of(token, sc));
 		const cstring& t = sc.yytext;
-		idtype& succ = fIDs[0];
-		idtype& opo = fIDs[1];
-		if (key == "Active") fActivated = flag(n);
-		else if (key == "ID") fID.l1 = n;
-		else if (key == "ID2") fID.l2 = n;
-		else if (key == "ID3") fID.l3 = n;
-		else if (key == "StringID") fID.s1 = t;
-		else if (key == "Name") fName = t;
-		else if (key == "PageType") SetPageType(n);
+		if (read_head(key, *this, n, t) || read_id(key, "Successor", fIDs[0], n, t) ||
+			read_id(key, "Oposite", fIDs[1], n, t))
+			return;
+		if (key == "PageType") SetPageType(n);
 		else if (key == "Barrier") SetBarrierType(n);
-		else if (key == "OpositeID") opo.l1 = n;
-		else if (key == "OpositeID2") opo.l2 = n;
-		else if (key == "OpositeID3") opo.l3 = n;
-		else if (key == "OpositeStringID") opo.s1 = t;
-		else if (key == "SuccessorID") succ.l1 = n;
-		else if (key == "SuccessorID2") succ.l2 = n;
-		else if (key == "SuccessorID3") succ.l3 = n;
-		else if (key == "SuccessorStringID") succ.s1 = t;
 		else if (key == "Masterpages") SetMasterpages(t);
 		else if (key == "AutoOposite") SetAutoOposite(flag(n));
 		else if (key == "AutoSuccessor") SetAutoSuccessor(flag(n));
@@ -612,13 +634,6 @@ void PageTemplatesPageData::SetBkLayers(StringList& layers)
 	fString[3] = text;
 }
 
-bool16 PageTemplatesPageData::GetMoreBoolData(int32 i) const { return slot_or_zero(fBool, i); }
-int32 PageTemplatesPageData::GetMoreInt32Data(int32 i) const { return slot_or_zero(fInt, i); }
-idtype PageTemplatesPageData::GetMoreIDData(int32 i) const { return slot_or_zero(fIDs, i); }
-cstring PageTemplatesPageData::GetMoreCStringData(int32 i) const { return slot_or_zero(fString, i); }
-PMRect_ PageTemplatesPageData::GetMoreRectData(int32 i) const { return slot_or_zero(fRect, i); }
-PMReal PageTemplatesPageData::GetMoreRealData(int32 i) const { return slot_or_zero(fReal, i); }
-
 void PageTemplatesPageData::LoadPreview(datapool pool)
 {
 	if (const auto load = pagetemplates::get_hooks().load_preview)
@@ -721,17 +736,13 @@ void insert_dummies(XMLNode* p, const cstring& pName, const cstring& dName, cons
 
 namespace {
 
-// The fields a "template" node is read with, and the value a missing one
-// reads as. The statement engine leaves out a node that lacks a selected
-// field, so each template node gets the missing ones (in the parsed tree
-// only) before it is read: an element without, say, a colour index still
-// loads, with 0.
-const char* const kElementFields[][2] = {{"Name", ""}, {"UID", "0"}, {"Active", "0"}, {"Sequ", "0"},
-	{"ColorIndex", "0"}, {"Type", "0"}, {"AutoLink", "0"}, {"VerticalJust", "0"}, {"MinimumVJ", "0"},
-	{"StylesVJ", ""}, {"MinimumVJEnabled", "0"}, {"StylesVJEnabled", "0"}, {"HasMoreObjects", "0"},
-	{"HasMoreFrames", "0"}, {"BuildDirection", "0"}, {"MinDistX", "0"}, {"MinDistY", "0"},
-	{"JustificationEnabled", "0"}, {"JustificationX", "0"}, {"JustificationY", "0"}, {"JustificationScript", "0"}};
-const char* const kBoxSides[] = {"Left", "Top", "Right", "Bottom"};
+// The fields a "template" node is read with besides those of the table,
+// and the value a missing one reads as (a text field of the table reads as
+// "", any other as 0). The statement engine leaves out a node that lacks a
+// selected field, so each template node gets the missing ones (in the parsed
+// tree only) before it is read: an element without, say, a colour index
+// still loads, with 0.
+const char* const kNodeHeadFields[][2] = {{"Name", ""}, {"UID", "0"}, {"Active", "0"}};
 
 XMLNode* last_child(XMLNode* p) { return p->fChildren ? p->fChildren->get_object(p->fChildren->length() - 1, false) : nullptr; }
 
@@ -745,17 +756,24 @@ void complete_templates(XMLNode* p)
 			complete_templates(child);
 		return;
 	}
-	for (const auto& field : kElementFields)
+	for (const auto& field : kNodeHeadFields)
 		if (!p->find_child(field[0]))
 			p->add_child(field[0], field[1]);
-	XMLNode* box = p->find_child("BBox");
-	if (!box) {
-		p->add_child("BBox", "");
-		box = last_child(p);
+	for (const element_field& f : kElementFieldTable) {
+		if (f.kind != field_kind::box) {
+			if (!p->find_child(f.key))
+				p->add_child(f.key, f.kind == field_kind::text ? "" : "0");
+			continue;
+		}
+		XMLNode* box = p->find_child(f.key);
+		if (!box) {
+			p->add_child(f.key, "");
+			box = last_child(p);
+		}
+		for (const char* side : kBoxSides)
+			if (box && !box->find_child(side))
+				box->add_child(side, "0");
 	}
-	for (const char* side : kBoxSides)
-		if (box && !box->find_child(side))
-			box->add_child(side, "0");
 }
 
 // The "pagetemplate" node of template id under the root of
@@ -798,35 +816,56 @@ bool PageTemplatesPageData::LoadElements()
 	insert_dummies(own, "template", "UseInPlanning", "0");
 	insert_dummies(own, "template", "LimitedByMargins", "0");
 	complete_templates(own);
-	cstring stmt("select ");
-	stmt += "Name, UID, Active, Sequ, ColorIndex, Type, AutoLink, VerticalJust, ";
-	stmt += "MinimumVJ, StylesVJ, MinimumVJEnabled, StylesVJEnabled, HasMoreObjects, ";
-	stmt += "HasMoreFrames, BuildDirection, MinDistX, MinDistY, JustificationEnabled, ";
-	stmt += "JustificationX, JustificationY, JustificationScript, BBox.Left, BBox.Top, BBox.Right, BBox.Bottom, "
-			"UseInPlanning, LimitedByMargins ";
+	// The head columns, then one a field (four for the box) in table order.
+	cstring stmt("select Name, UID, Active");
+	for (const element_field& f : kElementFieldTable) {
+		if (f.kind != field_kind::box) {
+			stmt += cstring(nullptr, ", %s", f.key);
+			continue;
+		}
+		for (const char* side : kBoxSides)
+			stmt += cstring(nullptr, ", %s.%s", f.key, side);
+	}
 	if (source.scoped) {
-		stmt += "node templates.template orderby Sequ";
+		stmt += " node templates.template orderby Sequ";
 		tree->send(stmt);
 	} else {
-		stmt += "node pagetemplates.pagetemplate where ID.ID = ? node templates.template orderby Sequ";
+		stmt += " node pagetemplates.pagetemplate where ID.ID = ? node templates.template orderby Sequ";
 		tree->send(stmt);
 		*tree << static_cast<SInt32>(fID.l1);
 	}
-	cstring name, stylesVJ;
-	SInt32 uid = 0, active = 0, sequ = 0, color = 0, type = 0, autoLink = 0, vj = 0, minVJEnabled = 0,
-		   stylesVJEnabled = 0, moreObjects = 0, moreFrames = 0, direction = 0, justEnabled = 0, justX = 0, justY = 0,
-		   justScript = 0, useInPlanning = 0, limited = 0;
-	double minVJ = 0, distX = 0, distY = 0, left = 0, top = 0, right = 0, bottom = 0;
-	*tree >> name >> uid >> active >> sequ >> color >> type >> autoLink >> vj >> minVJ >> stylesVJ >> minVJEnabled >>
-		stylesVJEnabled >> moreObjects >> moreFrames >> direction >> distX >> distY >> justEnabled >> justX >> justY >>
-		justScript >> left >> top >> right >> bottom >> useInPlanning >> limited;
+	// The columns the rows are fetched into (bound by reference, so the
+	// vector is not resized after this).
+	struct column {
+		SInt32 number = 0;
+		double real[4] = {};
+		cstring text;
+	};
+	std::vector<column> columns(std::size(kElementFieldTable));
+	cstring name;
+	SInt32 uid = 0, active = 0;
+	*tree >> name >> uid >> active;
+	for (size_t i = 0; i < columns.size(); ++i) {
+		column& c = columns[i];
+		switch (kElementFieldTable[i].kind) {
+		case field_kind::text: *tree >> c.text; break;
+		case field_kind::real: *tree >> c.real[0]; break;
+		case field_kind::box: *tree >> c.real[0] >> c.real[1] >> c.real[2] >> c.real[3]; break;
+		default: *tree >> c.number; break;
+		}
+	}
 	if (!tree->execute(false))
 		return false;
 	while (tree->fetch()) {
-		auto* e = new PageTemplatesTagData(UID(static_cast<uint32>(uid)), idtype(sequ, 0, 0, ""), active != 0, name,
-			sequ, type, autoLink != 0, vj != 0, minVJ, stylesVJ, minVJEnabled != 0, stylesVJEnabled != 0,
-			moreObjects != 0, static_cast<bool16>(moreFrames & 0xFFFF), direction, distX, distY, justEnabled != 0,
-			justX, justY, justScript, color, PMRect_(left, top, right, bottom), flag(useInPlanning), flag(limited));
+		auto* e = new PageTemplatesTagData(UIDRef(nullptr, UID(static_cast<uint32>(uid))));
+		e->fActivated = flag(active);
+		e->fName = name;
+		for (size_t i = 0; i < columns.size(); ++i) {
+			const column& c = columns[i];
+			set_field(*e, kElementFieldTable[i], c.number, c.real[0], c.text,
+				PMRect_(c.real[0], c.real[1], c.real[2], c.real[3]));
+		}
+		e->fID = idtype(e->GetSequence(), 0, 0, "");
 		elements.insert(e, -1);
 		fBySequ.emplace(e->GetSequence(), e);
 	}

@@ -89,14 +89,14 @@ enum PageInfoSlot : int32 {
 	kPageInfoSlotUndef = 65535
 };
 
-// One placement area of a page template.
-class PageTemplatesTagData {
-public:
-	UIDRef fFrameRef;
+// What both records keep: the activation, the record id and the name, and
+// the generic store, slots 1 to 10 of each of six value kinds (index 0 is
+// slot 1) read by number through GetMore*Data. Copying a record copies all
+// of these.
+struct PageTemplateRecord {
 	bool16 fActivated = 0;
 	idtype fID;
 	cstring fName;
-	// The generic slots 1 to 10 of each kind (index 0 is slot 1).
 	bool16 fBool[10] = {};
 	int32 fInt[10] = {};
 	idtype fIDs[10];
@@ -104,9 +104,37 @@ public:
 	PMRect_ fRect[10];
 	PMReal fReal[10];
 
+	// Slot i (1 to 10) of a kind; zero values for other indexes.
+	bool16 GetMoreBoolData(int32 i) const;
+	int32 GetMoreInt32Data(int32 i) const;
+	idtype GetMoreIDData(int32 i) const;
+	cstring GetMoreCStringData(int32 i) const;
+	PMRect_ GetMoreRectData(int32 i) const;
+	PMReal GetMoreRealData(int32 i) const;
+
+	bool16 IsActivated() const { return fActivated; }
+	void Activate(bool16 state) { fActivated = state; }
+	idtype GetID() const { return fID; }
+	idtype& GetID() { return fID; }
+	void SetID(const idtype& id) { fID = id; }
+	cstring GetName() const { return fName; }
+	void SetName(const cstring& s) { fName = s; }
+};
+
+// A named field over one generic slot: GetName() and SetName(v) of
+// slots[index].
+#define PAGETEMPLATE_FIELD(Type, Name, slots, index) \
+	Type Get##Name() const { return slots[index]; } \
+	void Set##Name(const Type& v) { slots[index] = v; }
+
+// One placement area of a page template.
+class PageTemplatesTagData : public PageTemplateRecord {
+public:
+	UIDRef fFrameRef;
+
 	PageTemplatesTagData() = default;
 	explicit PageTemplatesTagData(const UIDRef& frameRef) : fFrameRef(frameRef) {}
-	// The field constructor the elements are loaded with: the frame
+	// A record of the given fields: the frame
 	// reference has no database and the UID uid.
 	PageTemplatesTagData(const UID& uid, const idtype& id, bool active, const cstring& name, int32 seq, int32 type,
 		bool link2next, bool vj, const PMReal& minvj, const cstring& stylesvj, bool vjenabled, bool vjstylesenabled,
@@ -136,13 +164,6 @@ public:
 	virtual PMRect_ GetBBox() const { return fRect[0]; }
 	// The stored box whatever the page.
 	virtual PMRect_ GetBBox(const UIDRef&) const { return fRect[0]; }
-	// Slot i (1 to 10) of a kind; zero values for other indexes.
-	virtual bool16 GetMoreBoolData(int32 i) const;
-	virtual int32 GetMoreInt32Data(int32 i) const;
-	virtual idtype GetMoreIDData(int32 i) const;
-	virtual cstring GetMoreCStringData(int32 i) const;
-	virtual PMRect_ GetMoreRectData(int32 i) const;
-	virtual PMReal GetMoreRealData(int32 i) const;
 	// The frame's text columns and gutter as children of parent (elementxml.cpp).
 	virtual ErrorCode TextProperties(const UIDRef& frameRef, XMLNode* parent);
 	// The frame's fill, wrap, opacity, blend mode, transformation, stroke,
@@ -152,51 +173,27 @@ public:
 	// always -1.
 	virtual ErrorCode AddColorData(UIDRef frameRef, const cstring& what, XMLNode* node);
 
-	bool16 IsActivated() const { return fActivated; }
-	void Activate(bool16 state) { fActivated = state; }
-	idtype GetID() const { return fID; }
-	idtype& GetID() { return fID; }
-	void SetID(const idtype& ID) { fID = ID; }
-	cstring GetName() const { return fName; }
-	void SetName(const cstring& s) { fName = s; }
-	int32 GetSequence() const { return fInt[0]; }
-	void SetSequence(int32 s) { fInt[0] = s; }
-	int32 GetType() const { return fInt[1]; }
-	void SetType(int32 s) { fInt[1] = s; }
-	bool16 GetLinkToNext() const { return fBool[0]; }
-	void SetLinkToNext(bool16 st) { fBool[0] = st; }
-	bool16 GetVerticalJustification() const { return fBool[1]; }
-	void SetVerticalJustification(bool16 st) { fBool[1] = st; }
-	PMReal GetMinimumVJ() const { return fReal[0]; }
-	void SetMinimumVJ(const PMReal& r) { fReal[0] = r; }
-	cstring GetStylesVJ() const { return fString[0]; }
-	void SetStylesVJ(const cstring& r) { fString[0] = r; }
-	bool16 GetMinimumVJEnabled() const { return fBool[2]; }
-	void SetMinimumVJEnabled(const bool16& r) { fBool[2] = r; }
-	bool16 GetStylesVJEnabled() const { return fBool[3]; }
-	void SetStylesVJEnabled(const bool16& r) { fBool[3] = r; }
-	bool16 GetHasMoreObjects() const { return fBool[4]; }
-	void SetHasMoreObjects(bool16 st) { fBool[4] = st; }
-	bool16 GetHasMoreFrames() const { return fBool[5]; }
-	void SetHasMoreFrames(bool16 st) { fBool[5] = st; }
-	int32 GetBuildDirection() const { return fInt[2]; }
-	void SetBuildDirection(int32 st) { fInt[2] = st; }
-	PMReal GetMinDistanceX() const { return fReal[1]; }
-	void SetMinDistanceX(const PMReal& r) { fReal[1] = r; }
-	PMReal GetMinDistanceY() const { return fReal[2]; }
-	void SetMinDistanceY(const PMReal& r) { fReal[2] = r; }
-	bool16 GetJustificationEnabled() const { return fBool[6]; }
-	void SetJustificationEnabled(bool16 st) { fBool[6] = st; }
-	int32 GetJustificationX() const { return fInt[3]; }
-	void SetJustificationX(int32 st) { fInt[3] = st; }
-	int32 GetJustificationY() const { return fInt[6]; }
-	void SetJustificationY(int32 st) { fInt[6] = st; }
-	int32 GetJustificationScriptID() const { return fInt[4]; }
-	void SetJustificationScriptID(int32 st) { fInt[4] = st; }
-	bool16 GetUseInPlanning() const { return fBool[7]; }
-	void SetUseInPlanning(bool16 st) { fBool[7] = st; }
-	bool16 GetLimitedByMargins() const { return fBool[8]; }
-	void SetLimitedByMargins(bool16 st) { fBool[8] = st; }
+	// The named fields of the element slots (the table of pagetemplates.cpp
+	// gives each its tag-string key and its PageInfoSlot).
+	PAGETEMPLATE_FIELD(int32, Sequence, fInt, 0)
+	PAGETEMPLATE_FIELD(int32, Type, fInt, 1)
+	PAGETEMPLATE_FIELD(bool16, LinkToNext, fBool, 0)
+	PAGETEMPLATE_FIELD(bool16, VerticalJustification, fBool, 1)
+	PAGETEMPLATE_FIELD(PMReal, MinimumVJ, fReal, 0)
+	PAGETEMPLATE_FIELD(cstring, StylesVJ, fString, 0)
+	PAGETEMPLATE_FIELD(bool16, MinimumVJEnabled, fBool, 2)
+	PAGETEMPLATE_FIELD(bool16, StylesVJEnabled, fBool, 3)
+	PAGETEMPLATE_FIELD(bool16, HasMoreObjects, fBool, 4)
+	PAGETEMPLATE_FIELD(bool16, HasMoreFrames, fBool, 5)
+	PAGETEMPLATE_FIELD(int32, BuildDirection, fInt, 2)
+	PAGETEMPLATE_FIELD(PMReal, MinDistanceX, fReal, 1)
+	PAGETEMPLATE_FIELD(PMReal, MinDistanceY, fReal, 2)
+	PAGETEMPLATE_FIELD(bool16, JustificationEnabled, fBool, 6)
+	PAGETEMPLATE_FIELD(int32, JustificationX, fInt, 3)
+	PAGETEMPLATE_FIELD(int32, JustificationY, fInt, 6)
+	PAGETEMPLATE_FIELD(int32, JustificationScriptID, fInt, 4)
+	PAGETEMPLATE_FIELD(bool16, UseInPlanning, fBool, 7)
+	PAGETEMPLATE_FIELD(bool16, LimitedByMargins, fBool, 8)
 	UID GetUID() const { return fFrameRef.fUID; }
 	bool IsGridPlace() const { return GetType() == 0; }
 	bool IsTextframe() const { return GetType() == 1; }
@@ -204,20 +201,11 @@ public:
 
 // A page template: an entry of the data pool's list, or the template
 // information of one page.
-class PageTemplatesPageData {
+class PageTemplatesPageData : public PageTemplateRecord {
 public:
 	class Elements : public typedlist<PageTemplatesTagData> {
 	};
 
-	bool16 fActivated = 0;
-	idtype fID;
-	cstring fName;
-	bool16 fBool[10] = {};
-	int32 fInt[10] = {};
-	idtype fIDs[10];
-	cstring fString[10];
-	PMRect_ fRect[10];
-	PMReal fReal[10];
 	int32 ownerID_ = 0;
 	cstring docName;
 	int32 pageNum = 0;
@@ -257,12 +245,6 @@ public:
 	virtual void ChangeValue(PageInfoSlot slot, const PMReal& v);
 	virtual void GetBkLayers(StringList& layers) const;
 	virtual void SetBkLayers(StringList& layers);
-	virtual bool16 GetMoreBoolData(int32 i) const;
-	virtual int32 GetMoreInt32Data(int32 i) const;
-	virtual idtype GetMoreIDData(int32 i) const;
-	virtual cstring GetMoreCStringData(int32 i) const;
-	virtual PMRect_ GetMoreRectData(int32 i) const;
-	virtual PMReal GetMoreRealData(int32 i) const;
 	// The preview image from the data pool (through the hooks).
 	virtual void LoadPreview(datapool pool);
 	// The name (or "Untitled"), with ", ID %d" when withID or unnamed.
@@ -282,33 +264,18 @@ public:
 	// One field of the element at position idx in document order.
 	virtual bool GetElementInfoByIndex(int32 idx, const cstring& attr, cstring& value);
 
-	bool16 IsActivated() const { return fActivated; }
-	void Activate(bool16 s) { fActivated = s; }
-	idtype GetID() const { return fID; }
-	idtype& GetID() { return fID; }
-	void SetID(const idtype& id) { fID = id; }
-	cstring GetName() const { return fName; }
-	void SetName(const cstring& s) { fName = s; }
-	int32 GetPageType() const { return fInt[0]; }
-	void SetPageType(int32 v) { fInt[0] = v; }
-	int32 GetBarrierType() const { return fInt[1]; }
-	void SetBarrierType(int32 v) { fInt[1] = v; }
-	int32 GetDirection() const { return fInt[3]; }
-	void SetDirection(int32 v) { fInt[3] = v; }
-	idtype GetSuccessorID() const { return fIDs[0]; }
+	// The named fields of the page slots; the two ids also as references.
+	PAGETEMPLATE_FIELD(int32, PageType, fInt, 0)
+	PAGETEMPLATE_FIELD(int32, BarrierType, fInt, 1)
+	PAGETEMPLATE_FIELD(int32, Direction, fInt, 3)
+	PAGETEMPLATE_FIELD(idtype, SuccessorID, fIDs, 0)
+	PAGETEMPLATE_FIELD(idtype, OpositeID, fIDs, 1)
+	PAGETEMPLATE_FIELD(cstring, Masterpages, fString, 1)
+	PAGETEMPLATE_FIELD(cstring, Docu, fString, 2)
+	PAGETEMPLATE_FIELD(bool16, AutoOposite, fBool, 0)
+	PAGETEMPLATE_FIELD(bool16, AutoSuccessor, fBool, 1)
 	idtype& GetSuccessorID() { return fIDs[0]; }
-	void SetSuccessorID(const idtype& v) { fIDs[0] = v; }
-	idtype GetOpositeID() const { return fIDs[1]; }
 	idtype& GetOpositeID() { return fIDs[1]; }
-	void SetOpositeID(const idtype& v) { fIDs[1] = v; }
-	cstring GetMasterpages() const { return fString[1]; }
-	void SetMasterpages(const cstring& v) { fString[1] = v; }
-	cstring GetDocu() const { return fString[2]; }
-	void SetDocu(const cstring& v) { fString[2] = v; }
-	bool16 GetAutoOposite() const { return fBool[0]; }
-	void SetAutoOposite(bool16 v) { fBool[0] = v; }
-	bool16 GetAutoSuccessor() const { return fBool[1]; }
-	void SetAutoSuccessor(bool16 v) { fBool[1] = v; }
 
 private:
 	// Sequence number -> first loaded element with it.
@@ -333,6 +300,8 @@ private:
 	// match), or without seq of the element at position idx.
 	bool element_info(const int32* seq, int32 idx, const cstring& attr, cstring& value);
 };
+
+#undef PAGETEMPLATE_FIELD
 
 // The 1-based number of a page in its document; -1 for anything else.
 int32 GetPageNum(const UIDRef& pageRef);

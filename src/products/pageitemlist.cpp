@@ -54,94 +54,109 @@ std::unique_ptr<cxmltree> open_pool_file(const datapool& pool, const char* file)
 
 cstring untitled(const cstring& key, SInt32 id) { return key + cstring(nullptr, " %ld", static_cast<long>(id)); }
 
+// Runs one statement over the database of pool (sql) or over one XML file
+// of its data folder (xml); bind(statement, isXML) binds the statement's
+// parameters and result columns, take() is called for every fetched row.
+// 1 after the rows, 0 when the statement failed, -1 when the database gave
+// no statement at all.
+template <typename Bind, typename Take>
+int run_statement(const datapool& pool, const cstring& sql, const char* file, const cstring& xml, Bind bind,
+	Take take)
+{
+	if (pool.dbased()) {
+		std::unique_ptr<database::query> q(pool.dbc()->new_query());
+		if (!q)
+			return -1;
+		q->send(sql);
+		bind(*q, false);
+		if (!q->execute())
+			return 0;
+		while (q->fetch())
+			take(false);
+		return 1;
+	}
+	std::unique_ptr<cxmltree> t = open_pool_file(pool, file);
+	t->send(xml);
+	bind(*t, true);
+	if (!t->execute(false))
+		return 0;
+	while (t->fetch())
+		take(true);
+	return 1;
+}
+
+// The optional columns of the page-item statement: which flag asks for it,
+// its name in the table and in "pageitems.xml".
+struct optional_column {
+	bool pageitem_columns::*wanted;
+	const char* sqlName;
+	const char* xmlName;
+};
+constexpr optional_column kOptionalColumns[] = {
+	{&pageitem_columns::kind, "kindID", "kind"},
+	{&pageitem_columns::active, "active", "active"},
+	{&pageitem_columns::cont, "continueid", "spread.continue"},
+	{&pageitem_columns::format, "format", "format"},
+	{&pageitem_columns::memberships, "memberships", "memberships"},
+	{&pageitem_columns::checkAfter, "buildSupportScript", "buildSupportScript"},
+};
+
+// The page-item statement of the table (xml false) or of "pageitems.xml".
+cstring pageitem_statement(const datapool::infos& f, const pageitem_columns& c, bool xml)
+{
+	cstring stmt(xml ? "select id, name, preview.src, leftpos, toppos, rightpos, bottompos, "
+					   " spread.position, spread.leftitem, spread.middleitem, spread.rightitem, domain.id"
+					 : "select id, name, leftpos, toppos, rightpos, bottompos, spreadid, leftid, middleid, rightid, "
+					   "domainid");
+	for (const optional_column& col : kOptionalColumns)
+		if (c.*col.wanted)
+			stmt += cstring(nullptr, ", %s", xml ? col.xmlName : col.sqlName);
+	if (xml)
+		stmt += f.hasPageitemKind ? " node pageitems.pageitem where id > 0  and kind != 'snippet' orderby name"
+								  : " node pageitems.pageitem where id > 0  orderby name";
+	else
+		stmt += f.hasPageitemKind ? " from pageitems where id > 0 and kindID != 2 order by name"
+								  : " from pageitems where id > 0 order by name";
+	return stmt;
+}
+
 // Runs the page-item statement of pool and hands every row to take; false
 // when the statement could not run.
 template <typename Take>
 bool read_pageitems(const datapool& pool, const pageitem_columns& c, Take take)
 {
-	const datapool::infos& f = pool.fInfos;
+	if (!pool.dbased() && (!pool.xmled() || pool.soaped()))
+		return false;
 	pageitem_row r;
-	if (pool.dbased()) {
-		std::unique_ptr<database::query> q(pool.dbc()->new_query());
-		if (!q)
-			return false;
-		q->send("select id, name, leftpos, toppos, rightpos, bottompos, spreadid, leftid, middleid, rightid, domainid");
-		if (c.kind)
-			q->send(", kindID");
+	auto bind = [&](auto& stmt, bool xml) {
+		// The file gives the spread position and the kind as words, the
+		// table as numbers.
+		stmt >> r.id >> r.name;
+		if (xml)
+			stmt >> r.preview;
+		stmt >> r.left >> r.top >> r.right >> r.bottom;
+		if (xml)
+			stmt >> r.spreadText;
+		else
+			stmt >> r.spread;
+		stmt >> r.leftID >> r.middleID >> r.rightID >> r.domain;
+		if (c.kind && xml)
+			stmt >> r.kindText;
+		else if (c.kind)
+			stmt >> r.kind;
 		if (c.active)
-			q->send(", active");
+			stmt >> r.active;
 		if (c.cont)
-			q->send(", continueid");
+			stmt >> r.cont;
 		if (c.format)
-			q->send(", format");
+			stmt >> r.format;
 		if (c.memberships)
-			q->send(", memberships");
+			stmt >> r.memberships;
 		if (c.checkAfter)
-			q->send(", buildSupportScript");
-		q->send(" from pageitems where id > 0");
-		if (f.hasPageitemKind)
-			q->send(" and kindID != 2");
-		q->send(" order by name");
-		*q >> r.id >> r.name >> r.left >> r.top >> r.right >> r.bottom >> r.spread >> r.leftID >> r.middleID >>
-			r.rightID >> r.domain;
-		if (c.kind)
-			*q >> r.kind;
-		if (c.active)
-			*q >> r.active;
-		if (c.cont)
-			*q >> r.cont;
-		if (c.format)
-			*q >> r.format;
-		if (c.memberships)
-			*q >> r.memberships;
-		if (c.checkAfter)
-			*q >> r.checkAfter;
-		if (!q->execute())
-			return false;
-		while (q->fetch())
-			take(r, false);
-		return true;
-	}
-	if (!pool.xmled() || pool.soaped())
-		return false;
-	std::unique_ptr<cxmltree> t = open_pool_file(pool, "pageitems.xml");
-	t->send("select id, name, preview.src, leftpos, toppos, rightpos, bottompos, ");
-	t->send(" spread.position, spread.leftitem, spread.middleitem, spread.rightitem, domain.id");
-	if (c.kind)
-		t->send(", kind");
-	if (c.active)
-		t->send(", active");
-	if (c.cont)
-		t->send(", spread.continue");
-	if (c.format)
-		t->send(", format");
-	if (c.memberships)
-		t->send(", memberships");
-	if (c.checkAfter)
-		t->send(", buildSupportScript");
-	t->send(" node pageitems.pageitem where id > 0 ");
-	if (f.hasPageitemKind)
-		t->send(" and kind != 'snippet'");
-	t->send(" orderby name");
-	*t >> r.id >> r.name >> r.preview >> r.left >> r.top >> r.right >> r.bottom >> r.spreadText >> r.leftID >>
-		r.middleID >> r.rightID >> r.domain;
-	if (c.kind)
-		*t >> r.kindText;
-	if (c.active)
-		*t >> r.active;
-	if (c.cont)
-		*t >> r.cont;
-	if (c.format)
-		*t >> r.format;
-	if (c.memberships)
-		*t >> r.memberships;
-	if (c.checkAfter)
-		*t >> r.checkAfter;
-	if (!t->execute(false))
-		return false;
-	while (t->fetch())
-		take(r, true);
-	return true;
+			stmt >> r.checkAfter;
+	};
+	return run_statement(pool, pageitem_statement(pool.fInfos, c, false), "pageitems.xml",
+			   pageitem_statement(pool.fInfos, c, true), bind, [&](bool xml) { take(r, xml); }) > 0;
 }
 
 PI::simple* listed_pageitem(long id)
@@ -359,26 +374,18 @@ void read_framerules(const datapool& pool)
 		s->intersect = intersect;
 		s->dist = dist;
 	};
-	if (pool.dbased()) {
-		std::unique_ptr<database::query> q(pool.dbc()->new_query());
-		if (!q)
-			return;
-		q->send("select pageitemid, prerule_id, prerule_params, postrule_id, postrule_params, grid_id, element_id, "
-				"pagerelative, intersection, distance from framerules where id > 0");
-		*q >> pageitem >> pre >> preParams >> post >> postParams >> grid >> elem >> pageRel >> intersect >> dist;
-		if (q->execute())
-			while (q->fetch())
-				take();
-		return;
-	}
-	std::unique_ptr<cxmltree> t = open_pool_file(pool, "framerules.xml");
-	t->send("select pageitemid, prerule.id, prerule.params, postrule.id, postrule.params, ");
-	t->send("banner.gridid, banner.elementid, banner.pagerelative, banner.intersection, banner.distance");
-	t->send(" node framerules.framerule where pageitemid > 0");
-	*t >> pageitem >> pre >> preParams >> post >> postParams >> grid >> elem >> pageRel >> intersect >> dist;
-	if (t->execute(false))
-		while (t->fetch())
-			take();
+	run_statement(pool,
+		"select pageitemid, prerule_id, prerule_params, postrule_id, postrule_params, grid_id, element_id, "
+		"pagerelative, intersection, distance from framerules where id > 0",
+		"framerules.xml",
+		"select pageitemid, prerule.id, prerule.params, postrule.id, postrule.params, banner.gridid, "
+		"banner.elementid, banner.pagerelative, banner.intersection, banner.distance node framerules.framerule "
+		"where pageitemid > 0",
+		[&](auto& stmt, bool) {
+			stmt >> pageitem >> pre >> preParams >> post >> postParams >> grid >> elem >> pageRel >> intersect >>
+				dist;
+		},
+		[&](bool) { take(); });
 }
 
 // Stored statement 32: the page-item domains (id, name).
@@ -386,29 +393,20 @@ void read_domains(const datapool& pool)
 {
 	PS::stDomains.clear(true);
 	PS::stDomains.insert(fixed_entry(0, kPageTemplateRobotAnyPageitemTypeStringKey), -1);
-	cstring stmt, file;
-	if (pool.dbased()) {
-		std::unique_ptr<database::query> q(pool.dbc()->new_query());
-		if (!q)
-			return;
-		cstring text;
-		q->send("select statement from panelstatements where id = ?");
-		*q << static_cast<SInt32>(32);
-		*q >> text;
-		if (q->execute())
-			while (q->fetch())
-				stmt = text;
-	} else {
-		std::unique_ptr<cxmltree> t = open_pool_file(pool, "panelstatements.xml");
-		cstring text, whole;
-		t->send("select statement node panelstatements.panelstatement where id = 32");
-		*t >> text;
-		if (t->execute(false))
-			while (t->fetch())
-				whole = text;
-		if (statement::query_xmlget(whole, file, stmt, ICoreServiceUtils::get_xmldatafiles()) != 0)
-			return;
-	}
+	cstring stmt, file, text, whole;
+	const int ran = run_statement(pool, "select statement from panelstatements where id = ?", "panelstatements.xml",
+		"select statement node panelstatements.panelstatement where id = 32",
+		[&](auto& s, bool xml) {
+			if (!xml)
+				s << static_cast<SInt32>(32);
+			s >> text;
+		},
+		[&](bool xml) { (xml ? whole : stmt) = text; });
+	if (ran < 0)
+		return;
+	// The file's statement names the file it reads and the statement.
+	if (!pool.dbased() && statement::query_xmlget(whole, file, stmt, ICoreServiceUtils::get_xmldatafiles()) != 0)
+		return;
 	cstring replaced;
 	if (!ITagLinkServiceUtils::replace_tags(stmt, replaced, nullptr, 0, 0, UIDRef::gNull))
 		return;
@@ -423,23 +421,8 @@ void read_domains(const datapool& pool)
 		first = false;
 		PS::stDomains.insert(fixed_entry(id, name), -1);
 	};
-	if (pool.dbased()) {
-		std::unique_ptr<database::query> q(pool.dbc()->new_query());
-		if (!q)
-			return;
-		q->send(replaced.c_str());
-		*q >> id >> name;
-		if (q->execute())
-			while (q->fetch())
-				take();
-		return;
-	}
-	std::unique_ptr<cxmltree> t = open_pool_file(pool, file.c_str());
-	t->send(replaced);
-	*t >> id >> name;
-	if (t->execute(false))
-		while (t->fetch())
-			take();
+	run_statement(pool, replaced, file.c_str(), replaced, [&](auto& s, bool) { s >> id >> name; },
+		[&](bool) { take(); });
 }
 
 }  // namespace

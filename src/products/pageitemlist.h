@@ -40,15 +40,6 @@ public:
 		uint32 active = 3;
 		int32 continueID = 0;
 		int32 formatID = 1;
-		int32 preID = 0;
-		cstring preParams;
-		int32 postID = 0;
-		cstring postParams;
-		int32 gridID = 0;
-		int32 elemID = 0;
-		int32 pageRel = 0;
-		int32 intersect = 0;
-		double dist = 0.0;
 		StringList groups;  // sorted memberships; owned
 
 		simple() = default;

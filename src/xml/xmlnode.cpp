@@ -68,22 +68,10 @@ cstring attribute::getValueAsString() const
 
 XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
 {
-	SInt32 left = 0;
-	SInt32 right = length() - 1;
-	while (right >= left) {
-		SInt32 middle = (left + right) / 2;
-		XMLNode* element = get_object(middle, false);
-		if (!element)
-			return nullptr;
-		int c = cmp_fn(key, element);
-		if (c < 0)
-			right = middle - 1;
-		else if (c > 0)
-			left = middle + 1;
-		else
-			return element;
-	}
-	return nullptr;
+	if (!cmp_fn)
+		return nullptr;
+	return static_cast<XMLNode*>(
+		search([&](const void* element) { return cmp_fn(key, static_cast<const XMLNode*>(element)); }));
 }
 
 // --- XMLNode ---
@@ -386,90 +374,69 @@ cstring XMLNode::path()
 
 // --- typed values ---
 
-bool XMLNode::attr_val(const cstring& aname, bool& val, bool defaultVal)
+namespace {
+
+// The value of a when it is of the wanted type (true); else defaultVal
+// (false), also for no attribute.
+template <typename T, typename Member>
+bool typed_value(const attribute* a, attribute::Type want, Member attribute::*member, T& val, const T& defaultVal)
 {
-	attribute* a = find_attr(aname);
-	if (a && a->type == attribute::kBool) {
-		val = a->Bool;
+	if (a && a->type == want) {
+		val = static_cast<T>(a->*member);
 		return true;
 	}
 	val = defaultVal;
 	return false;
+}
+
+// The typed value of a node's content, classified as an attribute value;
+// defaultVal (false) for no node or an empty content.
+template <typename T, typename Member>
+bool content_value(const XMLNode* n, attribute::Type want, Member attribute::*member, T& val, const T& defaultVal)
+{
+	if (!n || n->content.empty()) {
+		val = defaultVal;
+		return false;
+	}
+	const attribute a(cstring(), n->content);
+	return typed_value(&a, want, member, val, defaultVal);
+}
+
+}  // namespace
+
+bool XMLNode::attr_val(const cstring& aname, bool& val, bool defaultVal)
+{
+	return typed_value(find_attr(aname), attribute::kBool, &attribute::Bool, val, defaultVal);
 }
 
 bool XMLNode::attr_val(const cstring& aname, long& val, long defaultVal)
 {
-	attribute* a = find_attr(aname);
-	if (a && a->type == attribute::kLong) {
-		val = a->Long;
-		return true;
-	}
-	val = defaultVal;
-	return false;
+	return typed_value(find_attr(aname), attribute::kLong, &attribute::Long, val, defaultVal);
 }
 
 bool XMLNode::attr_val(const cstring& aname, double& val, double defaultVal)
 {
-	attribute* a = find_attr(aname);
-	if (a && a->type == attribute::kDouble) {
-		val = a->Double;
-		return true;
-	}
-	val = defaultVal;
-	return false;
+	return typed_value(find_attr(aname), attribute::kDouble, &attribute::Double, val, defaultVal);
 }
 
 bool XMLNode::attr_val(const cstring& aname, cstring& val, const cstring& defaultVal)
 {
-	attribute* a = find_attr(aname);
-	if (a && a->type == attribute::kString) {
-		val = a->String;
-		return true;
-	}
-	val = defaultVal;
-	return false;
+	return typed_value(find_attr(aname), attribute::kString, &attribute::String, val, defaultVal);
 }
 
 bool XMLNode::node_val(const cstring& aname, bool& val, bool defaultVal)
 {
-	XMLNode* n = find_subnode(aname);
-	if (n && !n->content.empty()) {
-		attribute a(cstring(), n->content);
-		if (a.type == attribute::kBool) {
-			val = a.Bool;
-			return true;
-		}
-	}
-	val = defaultVal;
-	return false;
+	return content_value(find_subnode(aname), attribute::kBool, &attribute::Bool, val, defaultVal);
 }
 
 bool XMLNode::node_val(const cstring& aname, long& val, long defaultVal)
 {
-	XMLNode* n = find_subnode(aname);
-	if (n && !n->content.empty()) {
-		attribute a(cstring(), n->content);
-		if (a.type == attribute::kLong) {
-			val = a.Long;
-			return true;
-		}
-	}
-	val = defaultVal;
-	return false;
+	return content_value(find_subnode(aname), attribute::kLong, &attribute::Long, val, defaultVal);
 }
 
 bool XMLNode::node_val(const cstring& aname, double& val, double defaultVal)
 {
-	XMLNode* n = find_subnode(aname);
-	if (n && !n->content.empty()) {
-		attribute a(cstring(), n->content);
-		if (a.type == attribute::kDouble) {
-			val = a.Double;
-			return true;
-		}
-	}
-	val = defaultVal;
-	return false;
+	return content_value(find_subnode(aname), attribute::kDouble, &attribute::Double, val, defaultVal);
 }
 
 bool XMLNode::node_val(const cstring& aname, cstring& val, const cstring& defaultVal)

@@ -167,7 +167,8 @@ TEST(MethodTable, RowsNameHandlerAndResultRule)
 	};
 	const Case cases[] = {
 		{"about", &DataPanelScriptProvider::About, -1},
-		{"use", &DataPanelScriptProvider::Use, 0x83821},
+		{"use", &DataPanelScriptProvider::Unsupported, 0x83821},
+		{"documentSave", &DataPanelScriptProvider::Unsupported, -1},
 		{"eval", &DataPanelScriptProvider::Eval, 0x83800},
 		{"exec", &DataPanelScriptProvider::Exec, 0x83800},
 		{"ping", nullptr, -1},

@@ -155,6 +155,119 @@ TEST(PageElement, SlotsCarryTheirValues)
 	EXPECT_FALSE(e.IsTextframe());
 }
 
+// Every element field by its slot, its tag-string key and its named
+// accessor: a value set through the slot is written under the key, read
+// back from the key and answered by the accessor and the slot.
+TEST(PageElement, EveryFieldBySlotKeyAndAccessor)
+{
+	enum kind { number, flag, real, text };
+	const struct {
+		PageInfoSlot slot;
+		const char* key;
+		kind k;
+		double (*get)(const PageTemplatesTagData&);
+	} rows[] = {
+		{kPageElementSequence, "Sequ", number, [](const PageTemplatesTagData& e) { return double(e.GetSequence()); }},
+		{kPageElementType, "Type", number, [](const PageTemplatesTagData& e) { return double(e.GetType()); }},
+		{kPageElementLinkToNext, "AutoLink", flag, [](const PageTemplatesTagData& e) { return double(e.GetLinkToNext()); }},
+		{kPageElementVJ, "VerticalJust", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetVerticalJustification()); }},
+		{kPageElementMinimumVJ, "MinimumVJ", real, [](const PageTemplatesTagData& e) { return ToDouble(e.GetMinimumVJ()); }},
+		{kPageElementStylesVJ, "StylesVJ", text, nullptr},
+		{kPageElementMinimumVJEnabled, "MinimumVJEnabled", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetMinimumVJEnabled()); }},
+		{kPageElementStylesVJEnabled, "StylesVJEnabled", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetStylesVJEnabled()); }},
+		{kPageElementGridHasMoreObjects, "HasMoreObjects", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetHasMoreObjects()); }},
+		{kPageElementGridBuildDirection, "BuildDirection", number,
+			[](const PageTemplatesTagData& e) { return double(e.GetBuildDirection()); }},
+		{kPageElementGridDistanceX, "MinDistX", real, [](const PageTemplatesTagData& e) { return ToDouble(e.GetMinDistanceX()); }},
+		{kPageElementGridDistanceY, "MinDistY", real, [](const PageTemplatesTagData& e) { return ToDouble(e.GetMinDistanceY()); }},
+		{kPageElementGridJustificationEnabled, "JustificationEnabled", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetJustificationEnabled()); }},
+		{kPageElementGridJustificationX, "JustificationX", number,
+			[](const PageTemplatesTagData& e) { return double(e.GetJustificationX()); }},
+		{kPageElementGridJustificationY, "JustificationY", number,
+			[](const PageTemplatesTagData& e) { return double(e.GetJustificationY()); }},
+		{kPageElementGridJustificationScriptID, "JustificationScript", number,
+			[](const PageTemplatesTagData& e) { return double(e.GetJustificationScriptID()); }},
+		{kPageElementColorIndex, "ColorIndex", number, [](const PageTemplatesTagData& e) { return double(e.GetColorIndex()); }},
+		{kPageElementUseInPlanning, "UseInPlanning", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetUseInPlanning()); }},
+		{kPageElementLimitedByMargins, "LimitedByMargins", flag,
+			[](const PageTemplatesTagData& e) { return double(e.GetLimitedByMargins()); }},
+	};
+	for (const auto& row : rows) {
+		PageTemplatesTagData e;
+		// 7 for a number, 3 for a flag (stored as 1), 2.5 for a real.
+		e.ChangeValue(row.slot, idtype(row.k == flag ? 3 : 7), cstring("S v"), PMRect_(), PMReal(2.5));
+		const std::string written = str(e.WriteToString());
+		const std::string pair = std::string(" ") + row.key + "=" +
+			(row.k == number ? "7" : row.k == flag ? "1" : row.k == real ? "2.500000" : "'S v'");
+		EXPECT_NE((written + " ").find(pair + " "), std::string::npos) << row.key << ": " << written;
+		const double expected = row.k == number ? 7 : row.k == flag ? 1 : 2.5;
+		PageTemplatesTagData back;
+		back.ReadFromString(pair.c_str());
+		EXPECT_EQ(str(back.WriteToString()), written) << row.key;
+		idtype id;
+		cstring s;
+		PMRect_ rc;
+		PMReal r;
+		ASSERT_EQ(back.GetValue(row.slot, id, s, rc, r), 0) << row.key;
+		if (row.k == text) {
+			EXPECT_EQ(str(s), "S v");
+			EXPECT_EQ(str(back.GetStylesVJ()), "S v");
+			continue;
+		}
+		EXPECT_DOUBLE_EQ(row.k == real ? ToDouble(r) : double(id.l1), expected) << row.key;
+		EXPECT_DOUBLE_EQ(row.get(back), expected) << row.key;
+	}
+	// The box by its four keys and its slot; HasMoreFrames kept as it comes.
+	PageTemplatesTagData e;
+	e.ReadFromString(" BBoxLeft=1 BBoxTop=2 BBoxRight=30.5 BBoxBottom=40 HasMoreFrames=70000");
+	EXPECT_EQ(e.GetBBox(), PMRect_(1, 2, 30.5, 40));
+	EXPECT_EQ(e.GetHasMoreFrames(), static_cast<bool16>(70000 & 0xFFFF));
+	idtype id;
+	cstring s;
+	PMRect_ rc;
+	PMReal r;
+	ASSERT_EQ(e.GetValue(kPageElementBBOx, id, s, rc, r), 0);
+	EXPECT_EQ(rc, PMRect_(1, 2, 30.5, 40));
+}
+
+// An element node of the elements text gives every field, with 0 or ""
+// for the ones it lacks.
+TEST(PageTemplate, ElementNodesGiveEveryField)
+{
+	PageTemplatesPageData t(idtype(5, 0, 0, ""), "T", "", 1, idtype(), idtype(), 1, 0, 1, 0, "",
+		"<templates><template><Name>Full</Name><UID>77</UID><Active>1</Active><Sequ>1</Sequ><ColorIndex>4</ColorIndex>"
+		"<Type>1</Type><AutoLink>2</AutoLink><VerticalJust>1</VerticalJust><MinimumVJ>1.5</MinimumVJ>"
+		"<StylesVJ>Body</StylesVJ><MinimumVJEnabled>1</MinimumVJEnabled><StylesVJEnabled>1</StylesVJEnabled>"
+		"<HasMoreObjects>1</HasMoreObjects><HasMoreFrames>3</HasMoreFrames><BuildDirection>2</BuildDirection>"
+		"<MinDistX>4.5</MinDistX><MinDistY>5.5</MinDistY><JustificationEnabled>1</JustificationEnabled>"
+		"<JustificationX>6</JustificationX><JustificationY>7</JustificationY>"
+		"<JustificationScript>8</JustificationScript><BBox><Left>10</Left><Top>20</Top><Right>110</Right>"
+		"<Bottom>220</Bottom></BBox><UseInPlanning>1</UseInPlanning><LimitedByMargins>1</LimitedByMargins>"
+		"</template><template><Name>Bare</Name><Sequ>2</Sequ></template></templates>");
+	const PageTemplatesTagData* full = t.GetElementBySequ(1);
+	ASSERT_NE(full, nullptr);
+	EXPECT_EQ(str(full->WriteToString()),
+		" Active=1 ID=1 ID2=0 ID3=0 StringID='' Name='Full' Sequ=1 Type=1 AutoLink=1 VerticalJust=1 MinimumVJ=1.500000"
+		" StylesVJ='Body' MinimumVJEnabled=1 StylesVJEnabled=1 HasMoreObjects=1 HasMoreFrames=3 BuildDirection=2"
+		" MinDistX=4.500000 MinDistY=5.500000 JustificationEnabled=1 JustificationX=6 JustificationY=7"
+		" JustificationScript=8 ColorIndex=4 BBoxLeft=10.000000 BBoxTop=20.000000 BBoxRight=110.000000"
+		" BBoxBottom=220.000000 UseInPlanning=1 LimitedByMargins=1");
+	EXPECT_EQ(full->GetUID().uid, 77u);
+	const PageTemplatesTagData* bare = t.GetElementBySequ(2);
+	ASSERT_NE(bare, nullptr);
+	std::string expected = kDefaultElement;
+	expected.replace(expected.find("ID=0"), 4, "ID=2");
+	expected.replace(expected.find("Name=''"), 7, "Name='Bare'");
+	expected.replace(expected.find("Sequ=0"), 6, "Sequ=2");
+	EXPECT_EQ(str(bare->WriteToString()), expected);
+}
+
 TEST(PageElement, CopiesKeepTheirFrameReference)
 {
 	const PageTemplatesTagData loaded(UID(301), idtype(3, 0, 0, ""), true, "Left", 3, 0, false, false, 0, "", false,

@@ -238,6 +238,19 @@ TEST(XMLNode, AddChildByKindAndLists)
 	EXPECT_EQ(list.find(&key, +cmp), owned[2].get());
 	cstring absent("d");
 	EXPECT_EQ(list.find(&absent, +cmp), nullptr);
+	// Every element is found, and a key past either end is not; a missing
+	// comparison finds nothing.
+	for (size_t i = 0; i < owned.size(); ++i) {
+		cstring name(owned[i]->fName);
+		EXPECT_EQ(list.find(&name, +cmp), owned[i].get()) << i;
+	}
+	for (const char* outside : {"0", "z"}) {
+		cstring k(outside);
+		EXPECT_EQ(list.find(&k, +cmp), nullptr) << outside;
+	}
+	EXPECT_EQ(list.find(&key, XMLNodes::node_compare_function(nullptr)), nullptr);
+	XMLNodes empty;
+	EXPECT_EQ(empty.find(&key, +cmp), nullptr);
 }
 
 TEST(XMLNode, ElementListForm)
