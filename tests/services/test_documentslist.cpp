@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,9 +56,17 @@ void put_file(const std::string& path, const std::string& text)
 
 // The statements and the list service at their start-up state, before and
 // after a test.
+// The service moves an old status file out of the program folder, which
+// every test program of this build shares: test processes that run side by
+// side take turns through a lock file there, so one test's planted file is
+// not moved by another's load.
 struct list_scope {
 	list_scope()
+		: lock(::open((std::string(ICoreServiceUtils::plugin_path().c_str()) + "/.documentslist.lock").c_str(),
+			  O_CREAT | O_RDWR | O_CLOEXEC, 0644))
 	{
+		if (lock >= 0)
+			::flock(lock, LOCK_EX);
 		SQLObject::reset_statements();
 		DLS::reset();
 		DLS::init();
@@ -64,7 +75,10 @@ struct list_scope {
 	{
 		SQLObject::reset_statements();
 		DLS::reset();
+		if (lock >= 0)
+			::close(lock);
 	}
+	int lock;
 	list_scope(const list_scope&) = delete;
 	list_scope& operator=(const list_scope&) = delete;
 };
