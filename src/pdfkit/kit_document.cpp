@@ -209,7 +209,7 @@ void document::settle_content(size_t count)
 
 void document::place_content(QPDFObjectHandle& stream, const std::string& data, bool deflated)
 {
-	QPDFObjectHandle filter = deflated ? QPDFObjectHandle::newName("/FlateDecode") : QPDFObjectHandle::newNull();
+	QPDFObjectHandle filter = deflated ? fFlateName : QPDFObjectHandle::newNull();
 	if (fHeld + data.size() <= fSpillThreshold) {
 		fHeld += data.size();
 		stream.replaceStreamData(data, filter, QPDFObjectHandle::newNull());
@@ -299,7 +299,7 @@ void document::end_page()
 	if (cv.depth() != 0)
 		fail(kErrGraphics, "Page ended with " + std::to_string(cv.depth()) + " unmatched save(s)");
 	QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-	page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+	page.replaceKey("/Type", fPageName);
 	page.replaceKey("/MediaBox", shared_direct(fPage->media));
 	if (fPage->crop.isInitialized())
 		page.replaceKey("/CropBox", shared_direct(fPage->crop));

@@ -194,6 +194,10 @@ private:
 	// One object for each distinct page box or resource dictionary.
 	QPDFObjectHandle shared_direct(QPDFObjectHandle object);
 	std::map<std::string, QPDFObjectHandle> fShared;
+	// The names every page and every page content stream carries, made once
+	// and placed in each (a name is never changed once made).
+	QPDFObjectHandle fPageName = QPDFObjectHandle::newName("/Page");
+	QPDFObjectHandle fFlateName = QPDFObjectHandle::newName("/FlateDecode");
 
 	std::string fPath;
 	std::unique_ptr<output_file> fOut;
