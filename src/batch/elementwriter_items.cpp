@@ -12,6 +12,7 @@
 #include "items/frametags.h"
 #include "script/text/textmodel.h"
 #include "services/vomragroups.h"
+#include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 
@@ -228,7 +229,8 @@ void writer::element(chierarchy* item, const place& at)
 			.a("locked", flag(item->is_locked()));
 	open(e);
 	put(tag("ext").a("id", ""));
-	const idtype record = item->fTag ? item->fTag->GetID() : idtype();
+	const auto* own = item->fTag.find();
+	const idtype record = own ? own->GetID() : idtype();
 	put(tag("record")
 			.a("id", num(record.l1))
 			.a("id2", num(record.l2))
@@ -251,7 +253,9 @@ void writer::element(chierarchy* item, const place& at)
 	if (story && !follows && full) {
 		// The text writer's vezi form (a forced line break as "<snl:>",
 		// the paragraph style at the start); its inline frames are
-		// written from the story above.
+		// written from the story above. Its tables are read as an export
+		// reads them: rows kept as text stay kept.
+		const ctables_read_as_export reading(story->fTableModels);
 		LongintList formats;
 		formats.insert(static_cast<SInt64>(2));
 		std::unique_ptr<XMLNode> content(

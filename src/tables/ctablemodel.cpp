@@ -296,18 +296,38 @@ void ctablemodel::release_export_rows()
 
 cstring ctablemodel::read_tagged_text()
 {
-	if (fExporting || !rows_kept())
-		return get_tagged_text();
-	fExporting = true;
-	const cstring text = get_tagged_text();
-	for (crow* row = fRowList.first(); row; row = fRowList.next()) {
-		clist_iterator<ccell> cells(&row->cells);
-		for (ccell* cell = cells.first(); cell; cell = cells.next())
-			cell->release_export_story();
+	const ctables_read_as_export reading(this);
+	return get_tagged_text();
+}
+
+ctables_read_as_export::ctables_read_as_export(ctablemodellist& tables)
+{
+	clist_iterator<ctablemodel> it(&tables.fTables);
+	for (ctablemodel* t = it.first(); t; t = it.next())
+		take(t);
+}
+
+ctables_read_as_export::ctables_read_as_export(ctablemodel* table) { take(table); }
+
+void ctables_read_as_export::take(ctablemodel* table)
+{
+	if (!table || table->fExporting || !table->rows_kept())
+		return;
+	table->fExporting = true;
+	fTables.push_back(table);
+}
+
+ctables_read_as_export::~ctables_read_as_export()
+{
+	for (ctablemodel* t : fTables) {
+		for (crow* row = t->fRowList.first(); row; row = t->fRowList.next()) {
+			clist_iterator<ccell> cells(&row->cells);
+			for (ccell* cell = cells.first(); cell; cell = cells.next())
+				cell->release_export_story();
+		}
+		t->release_export_rows();
+		t->fExporting = false;
 	}
-	release_export_rows();
-	fExporting = false;
-	return text;
 }
 
 crow* ctablemodel::row_at(int32 r) const

@@ -23,8 +23,9 @@
 // to the rows makes them again, with the cells' kept texts and the UIDs
 // their stories were given when the table was read. Made while the table is
 // exported, they go again when its export ends (release_export_rows), and
-// so do those made to read the table's tagged text (read_tagged_text, as
-// saving reads it); made otherwise, they stay and the text goes.
+// so do those made while a ctables_read_as_export reads the table (as
+// saving reads a story's text and tables, and read_tagged_text); made
+// otherwise, they stay and the text goes.
 // Property resolution and the table face are in tables/ctableface.*,
 // structure editing in tables/tableedit.cpp.
 
@@ -359,9 +360,9 @@ public:
 	// go again (the kept text remains) unless a cell kept its story.
 	void release_export_rows();
 	// The tagged text (get_tagged_text) of a table that keeps its rows as
-	// text, read as an export reads it: the rows and cell stories made for
-	// the reading go again and the table keeps its text. Other tables answer
-	// get_tagged_text as it is.
+	// text, read as an export reads it (ctables_read_as_export): the rows
+	// and cell stories made for the reading go again and the table keeps
+	// its text. Other tables answer get_tagged_text as it is.
 	cstring read_tagged_text();
 	// For debugging: mess, then per row the spans "|  h w\t" of its cells
 	// and "|", then an empty line, on standard output.
@@ -485,6 +486,7 @@ public:
 	static UIDRef new_table_ref(IDataBase* db);
 
 private:
+	friend class ctables_read_as_export;
 	mutable crows fRowList;  // owned
 	// The rows' text while the table has no rows of its own (or has them
 	// for its export only); null once the rows are the table's content.
@@ -534,4 +536,23 @@ public:
 	// Appends the own tables, then depth first the tables in their cell
 	// stories; each table once. Nothing for null.
 	virtual void CollectAllTables(ctables* li);
+};
+
+// Reads tables as an export reads them, for as long as it lives (saving
+// reads a story's text, its length and its tables' cells so): a table that
+// keeps its rows as text makes rows and cell stories for the reading only,
+// they go again at the end and the table keeps its text. Tables already
+// exported or holding their rows are left as they are.
+class ctables_read_as_export {
+public:
+	// The own tables of one story.
+	explicit ctables_read_as_export(ctablemodellist& tables);
+	explicit ctables_read_as_export(ctablemodel* table);
+	~ctables_read_as_export();
+	ctables_read_as_export(const ctables_read_as_export&) = delete;
+	ctables_read_as_export& operator=(const ctables_read_as_export&) = delete;
+
+private:
+	void take(ctablemodel* table);
+	std::vector<ctablemodel*> fTables;  // not owned; the ones this reading marked
 };

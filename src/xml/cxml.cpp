@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pugixml.hpp>
@@ -18,8 +16,8 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "xml/cxmlentities.h"
+#include "xml/cxmlparse.h"
 #include "xml/xmllimits.h"
-#include "xml/xmlscan.h"
 
 namespace {
 
@@ -42,21 +40,6 @@ const control_marker stControlMarkers[] = {
 	{0x1B, "[ASCII_27]"}, {0x1C, "[ASCII_28]"}, {0x1D, "[ASCII_29]"}, {0x1E, "[ASCII_30]"}, {0x1F, "[ASCII_31]"},
 };
 
-const char* kind_name(cxml::parse_type kind)
-{
-	switch (kind) {
-	case cxml::kParserFixed:
-		return "optimized";
-	case cxml::kParserRapid:
-		return "fast";
-	case cxml::kParserTinyXPath:
-		return "tinyxpath";
-	case cxml::kParserPugi:
-		return "XPATH processor";
-	default:
-		return "classical";
-	}
-}
 
 bool is_xml_space(char c)
 {
@@ -162,6 +145,26 @@ bool iconv_to_utf8(const char* from, const char* data, size_t len, cstring& out,
 	return ok;
 }
 
+}  // namespace
+
+namespace cxmlparse {
+
+const char* kind_name(cxml::parse_type kind)
+{
+	switch (kind) {
+	case cxml::kParserFixed:
+		return "optimized";
+	case cxml::kParserRapid:
+		return "fast";
+	case cxml::kParserTinyXPath:
+		return "tinyxpath";
+	case cxml::kParserPugi:
+		return "XPATH processor";
+	default:
+		return "classical";
+	}
+}
+
 // The value of the encoding pseudo-attribute of a leading XML header, or
 // empty. The header is read as the parser reads it: pseudo-attributes are a
 // name, "=" and a quoted value, separated by white space; anything else ends
@@ -208,6 +211,16 @@ cstring declared_encoding(const cstring& text)
 	}
 }
 
+bool is_utf8_name(const cstring& enc)
+{
+	cstring up = enc.toupper();
+	return up == "UTF-8" || up == "UTF8";
+}
+
+}  // namespace cxmlparse
+
+namespace {
+
 // An encoding name as XML allows it: a letter, then letters, digits, ".",
 // "_" and "-".
 bool is_encoding_name(const cstring& enc)
@@ -224,11 +237,6 @@ bool is_encoding_name(const cstring& enc)
 	return true;
 }
 
-bool is_utf8_name(const cstring& enc)
-{
-	cstring up = enc.toupper();
-	return up == "UTF-8" || up == "UTF8";
-}
 
 // A 16- or 32-bit encoding named in a header that was read as 8-bit text
 // (no byte-order mark, no zero bytes around the first characters): the
@@ -731,7 +739,7 @@ bool cxml::entity_applies(const cstring& path) const
 	return path.empty() || path == fPath;
 }
 
-namespace {
+namespace cxmlparse {
 
 // The common start of every parse: state of the last parse dropped.
 void begin_parse(cxml& doc, const cstring& url_path, cxml::parse_type kind, bool download)
@@ -770,6 +778,10 @@ bool end_parse(cxml& doc, bool ok, bool haveDate)
 	return ok;
 }
 
+}  // namespace cxmlparse
+
+namespace {
+
 cxml::parse_type resolve_kind(cxml::parse_type kind)
 {
 	if (kind != cxml::kParserDefault)
@@ -795,7 +807,7 @@ bool cxml::load_pugi_text(const cstring& text)
 bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const order&, const parse_type& parseType)
 {
 	parse_type kind = resolve_kind(parseType);
-	begin_parse(*this, url_path, kind, pDBC != nullptr);
+	cxmlparse::begin_parse(*this, url_path, kind, pDBC != nullptr);
 
 	if (pDBC) {
 		// The item comes through the connection (the data layer's hook).
@@ -806,22 +818,22 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 		const int got = download ? download(pDBC, url_path, text) : corestate::kServerNotConnected;
 		if (got == corestate::kServerNotConnected) {
 			fail("\n\nService not connected.", "#\tService not connected\n");
-			return end_parse(*this, false, false);
+			return cxmlparse::end_parse(*this, false, false);
 		}
 		if (got == corestate::kServerNoDownload) {
 			fail("\n\nCannot download requested data.", "#\tCannot download requested data.\n");
-			return end_parse(*this, false, false);
+			return cxmlparse::end_parse(*this, false, false);
 		}
 		if (got != corestate::kServerTextOkay || text.empty()) {
 			fail("\n\nRequested data must be of mimetype text/xml or application/xml and must not be empty.",
 				"#\tRequested data must be of mimetype text/xml or application/xml and must not be empty.\n");
-			return end_parse(*this, false, false);
+			return cxmlparse::end_parse(*this, false, false);
 		}
 		if (kind == kParserPugi) {
-			return end_parse(*this, load_pugi_text(text), false);
+			return cxmlparse::end_parse(*this, load_pugi_text(text), false);
 		}
 		const cstring received = text;
-		return end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
+		return cxmlparse::end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
 			again = received;
 			return true;
 		}), false);
@@ -830,11 +842,11 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 	fi = cfile(url_path);
 	if (fi.is_folder()) {
 		fail("\n\nPath must not point to a folder.", "#\tPath must not point to a folder.\n");
-		return end_parse(*this, false, false);
+		return cxmlparse::end_parse(*this, false, false);
 	}
 	if (!fi.is_file()) {
 		fail("\n\nFile not found.", "#\tFile not found.\n");
-		return end_parse(*this, false, false);
+		return cxmlparse::end_parse(*this, false, false);
 	}
 	fParsetime = fi.get_date(cfile::modified);
 
@@ -846,7 +858,7 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 			delete pugiDoc;
 			pugiDoc = nullptr;
 		}
-		return end_parse(*this, pugiDoc != nullptr, true);
+		return cxmlparse::end_parse(*this, pugiDoc != nullptr, true);
 	}
 
 	// The whole file is read as bytes; a NUL byte is kept here and reported by
@@ -883,31 +895,32 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 	const int readResult = read_all(text);
 	if (readResult == 1) {
 		fail("\n\nCannot open file.", "#\tCannot open file\n");
-		return end_parse(*this, false, true);
+		return cxmlparse::end_parse(*this, false, true);
 	}
 	if (readResult != 0) {
 		fail("\n\nError while reading file.", "#\tError while reading file\n");
-		return end_parse(*this, false, true);
+		return cxmlparse::end_parse(*this, false, true);
 	}
 	if (text.empty())
-		return end_parse(*this, false, true);
-	return end_parse(*this, parse_working_text(text, kind, [&](cstring& again) { return read_all(again) == 0; }), true);
+		return cxmlparse::end_parse(*this, false, true);
+	return cxmlparse::end_parse(
+		*this, parse_working_text(text, kind, [&](cstring& again) { return read_all(again) == 0; }), true);
 }
 
 bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse_type& parseType)
 {
 	parse_type kind = resolve_kind(parseType);
-	begin_parse(*this, url_path, kind, false);
+	cxmlparse::begin_parse(*this, url_path, kind, false);
 	fi = url_path.empty() ? cfile() : cfile(url_path);
 	if (kind == kParserPugi) {
-		return end_parse(*this, load_pugi_text(input), false);
+		return cxmlparse::end_parse(*this, load_pugi_text(input), false);
 	}
 	if (input.empty())
-		return end_parse(*this, false, false);
+		return cxmlparse::end_parse(*this, false, false);
 	cstring text;
 	text.reserve(input.size() + 1);
 	text.append(input);
-	return end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
+	return cxmlparse::end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
 		again = input;
 		return true;
 	}), false);
@@ -950,13 +963,13 @@ bool cxml::prepare_working_text(cstring& text, const parse_type& kind, cstring& 
 			from = "UTF-16LE";
 		}
 		if (!from) {
-			declared = declared_encoding(text);
+			declared = cxmlparse::declared_encoding(text);
 			if (!declared.empty() && !is_encoding_name(declared)) {
 				report_syntax_error(cstring("Unsupported encoding '") + declared + "'", text, -1);
 				return false;
 			}
 			// A UTF-8 byte-order mark outweighs the header.
-			if (!declared.empty() && !is_utf8_name(declared)) {
+			if (!declared.empty() && !cxmlparse::is_utf8_name(declared)) {
 				if (utf8Mark || is_wide_name(declared))
 					converted = true;
 				else
@@ -1130,7 +1143,7 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 	return true;
 }
 
-// --- children left in the file ---
+// --- children left in the file (the rest in xml/cxmldefer.cpp) ---
 
 XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 {
@@ -1163,151 +1176,6 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 		return nullptr;
 	}
 	return n;
-}
-
-bool cxml::defer_children(const cstring& url_path, const deferral& how)
-{
-	if ((fEntities && fEntities->length() > 0) || !how.look)
-		return false;
-	// The attempt reports nothing: whatever it refuses, the whole parse
-	// reports.
-	const bool quiet = fQuiet;
-	fQuiet = true;
-	begin_parse(*this, url_path, kParserOld, false);
-	fQuiet = quiet;
-	fi = cfile(url_path);
-	if (fi.is_folder() || !fi.is_file())
-		return false;
-	fParsetime = fi.get_date(cfile::modified);
-	const int fd = ::open(fi.fullpath().c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	struct stat st {};
-	void* map = MAP_FAILED;
-	if (fstat(fd, &st) == 0 && st.st_size >= 4)
-		map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-	if (map == MAP_FAILED) {
-		::close(fd);
-		return false;
-	}
-	const size_t size = static_cast<size_t>(st.st_size);
-	const char* const bytes = static_cast<const char*>(map);
-	const unsigned char* const b = reinterpret_cast<const unsigned char*>(bytes);
-	// Only UTF-8 without a byte-order mark reads the same in pieces: the
-	// marks and the 16- and 32-bit forms start with these bytes.
-	bool ok = b[0] != 0 && b[1] != 0 && b[0] != 0xEF && b[0] != 0xFE && b[0] != 0xFF;
-	if (ok) {
-		// A header has to name UTF-8 or nothing. The encoding is read from
-		// the text up to the first "?>", as from the whole text.
-		const std::string_view all(bytes, size);
-		const size_t headerEnd = all.find("?>");
-		const cstring declared = declared_encoding(
-			cstring(std::string(all.substr(0, headerEnd == std::string_view::npos ? 0 : headerEnd + 2))));
-		ok = declared.empty() || is_utf8_name(declared);
-	}
-
-	// The pages already scanned go back to the system as the scan goes on
-	// (they are the file's: they read again from it), in steps of a few
-	// megabytes.
-	static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-	constexpr size_t kStep = 4 << 20;
-	size_t givenBack = 0;
-	auto give_back = [&](size_t upTo) {
-		const size_t to = upTo & ~(kPage - 1);
-		if (to >= givenBack + kStep) {
-			madvise(const_cast<char*>(bytes) + givenBack, to - givenBack, MADV_DONTNEED);
-			givenBack = to;
-		}
-	};
-	XMLNode holder(how.containerName, XMLNode::kNormal);
-	holder.encoding = kCFStringEncodingUTF8;
-	holder.ucl = unicode_utf8;
-	xml_container_scan found;
-	if (ok) {
-		ok = scan_container_children(bytes, size, how.rootName, how.containerName,
-			[&](size_t offset, size_t length) {
-				cstring piece(std::string(bytes + offset, length));
-				XMLNode* child = build_piece(piece, &holder, 3);
-				fDeferred.emplace_back(offset, length);
-				const bool taken = child && how.look(child, fDeferred.size() - 1);
-				delete child;
-				give_back(offset + length);
-				return taken;
-			},
-			found);
-	}
-	cstring skeleton;
-	if (ok) {
-		// The document without the children (and the white space between
-		// them) gives the rest of the tree.
-		skeleton.reserve(found.contentBegin + (size - found.contentEnd) + 1);
-		skeleton.append(bytes, found.contentBegin);
-		skeleton.append(bytes + found.contentEnd, size - found.contentEnd);
-	}
-	munmap(map, size);
-	if (ok) {
-		fErrorsUnlogged = true;
-		ok = parse_working_text(skeleton, kParserOld, [](cstring&) { return false; });
-		fErrorsUnlogged = false;
-	}
-	XMLNode* container = nullptr;
-	if (ok) {
-		// The container as the tree finds it: the first child of its name
-		// of the first document element of the root name, and the first
-		// node of that name in the whole tree.
-		XMLNode* document = nullptr;
-		clist_iterator<XMLNode> it(root ? root->fChildren : nullptr);
-		for (XMLNode* n = it.first(); n && !document; n = it.next()) {
-			if ((n->type == XMLNode::kNormal || n->type == XMLNode::kContent) && !n->write_as_cdata &&
-				n->fName == how.rootName)
-				document = n;
-		}
-		clist_iterator<XMLNode> cit(document ? document->fChildren : nullptr);
-		for (XMLNode* n = cit.first(); n && !container; n = cit.next()) {
-			if (!n->write_as_attribute && !n->write_as_cdata && n->fName == how.containerName)
-				container = n;
-		}
-		ok = container && root->find_subnode(how.containerName) == container;
-	}
-	if (!ok) {
-		fDeferred.clear();
-		fDeferred.shrink_to_fit();
-		::close(fd);
-		return false;
-	}
-	// With its children the container is an element of element content.
-	container->type = XMLNode::kNormal;
-	fDeferredContainer = container;
-	fDeferredFile = fd;
-	fDeferred.shrink_to_fit();
-	if (!fQuiet)
-		clogfile::write("# parsing xml file '%s' using %s xml parser\n", url_path.c_str(), kind_name(kParserOld));
-	return end_parse(*this, true, true);
-}
-
-bool cxml::parse_deferring(const cstring& url_path, const deferral& how)
-{
-	if (defer_children(url_path, how))
-		return true;
-	return parse(url_path, nullptr, order(), order(), kParserOld);
-}
-
-XMLNode* cxml::build_deferred(size_t position)
-{
-	if (position >= fDeferred.size() || fDeferredFile < 0 || !fDeferredContainer)
-		return nullptr;
-	const auto [offset, length] = fDeferred[position];
-	cstring piece;
-	piece.resize(static_cast<size_t>(length));
-	size_t got = 0;
-	while (got < length) {
-		const ssize_t r = pread(fDeferredFile, piece.data() + got, static_cast<size_t>(length) - got,
-			static_cast<off_t>(offset + got));
-		if (r <= 0)
-			return nullptr;
-		got += static_cast<size_t>(r);
-	}
-	return build_piece(piece, fDeferredContainer, 3);
 }
 
 // --- entity definitions ---

@@ -34,6 +34,8 @@
 #include "items/chierarchy.h"
 #include "document/vezi_reader.h"
 #include "script/item/itemscript.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
 
@@ -399,6 +401,46 @@ TEST(ElementListSave, LastUsedUIDIsOneMoreThanTheLastHandedOut)
 	const long last = doc.doc->fDB.get_last_uid().uid;
 	const std::string text = batch::element_list_text(*doc.doc);
 	EXPECT_NE(text.find(cstring(nullptr, "last_used_uid=\"%ld\"", last + 1)), std::string::npos);
+}
+
+// The tables of a story read whole keep their rows as text; saving the
+// document writes their rows and cell texts as when the rows are the
+// tables' own, leaves them kept, and makes no placeholder tag for an item
+// that carries none.
+TEST(ElementListSave, KeptTableRowsStayKept)
+{
+	const std::string vezi = slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/tables/widths.vezi");
+	Loaded kept(vezi), made(vezi);
+	ASSERT_EQ(kept.result, 0) << kept.err.c_str();
+	ASSERT_EQ(made.result, 0) << made.err.c_str();
+	const auto tables_of = [](Loaded& d) {
+		auto* frame = dynamic_cast<chierarchy*>(d.doc->fDB.get_object(UID(201)));
+		std::vector<ctablemodel*> out;
+		for (int32 t = 0; frame && frame->fTextData && t < frame->fTextData->fTableModels.GetModelCount(false); ++t)
+			out.push_back(frame->fTextData->fTableModels.QueryNthModel(t));
+		return out;
+	};
+	const std::vector<ctablemodel*> lazy = tables_of(kept);
+	ASSERT_EQ(lazy.size(), 2u);
+	for (ctablemodel* t : lazy)
+		EXPECT_TRUE(t->rows_kept());
+	// Asked for outside an export, the rows become the tables' own.
+	for (ctablemodel* t : tables_of(made)) {
+		t->GetRows();
+		EXPECT_FALSE(t->rows_kept());
+	}
+	auto* frame = dynamic_cast<chierarchy*>(kept.doc->fDB.get_object(UID(201)));
+	ASSERT_NE(frame, nullptr);
+	ASSERT_EQ(frame->fTag.find(), nullptr);
+
+	const auto [saved, wanted] = same_second([&] { return batch::element_list_text(*kept.doc); },
+		[&] { return batch::element_list_text(*made.doc); });
+	EXPECT_EQ(saved, wanted);
+	for (const char* cell : {"w0a", "w1b", "w1c"})
+		EXPECT_NE(saved.find(std::string("<CellStart:1,1>") + cell + "<CellEnd:>"), std::string::npos) << cell;
+	for (ctablemodel* t : lazy)
+		EXPECT_TRUE(t->rows_kept());
+	EXPECT_EQ(frame->fTag.find(), nullptr);
 }
 
 // A save that cannot be made answers the error and leaves what was there.
