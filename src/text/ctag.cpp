@@ -1,7 +1,9 @@
 #include "text/ctag.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <utility>
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
@@ -20,18 +22,43 @@ cstring text_form(IDataLinkDataTagTextAttr* tag)
 	return value;
 }
 
-// A quoted text of the tag text: with toTagged the characters outside ASCII
-// as "<0x....>", then single quotes doubled and a backslash doubled (the
-// reader takes it as an escape). The reader undoes the quoting first, so it
-// is done last: a malformed UTF-8 sequence cannot take a quote of the
-// quoting into its bytes.
-cstring quoted(cstring text, bool toTagged)
+// Whether the tagged-text form of text is text itself: no byte outside
+// ASCII and no zero byte (the conversion ends at the first).
+bool tagged_as_is(const cstring& text)
 {
-	if (toTagged)
-		text = cstring(s_UTF8Str2TaggedText(text.c_str()));
-	text.replace_all("\\", "\\\\");
-	text.replace_all("'", "''");
-	return cstring("'") + text + "'";
+	for (const char c : text) {
+		const auto b = static_cast<unsigned char>(c);
+		if (b == 0 || b >= 0x80)
+			return false;
+	}
+	return true;
+}
+
+// Appends a quoted text of the tag text to out: with toTagged the characters
+// outside ASCII as "<0x....>", then single quotes doubled and a backslash
+// doubled (the reader takes it as an escape). The reader undoes the quoting
+// first, so it is done last: a malformed UTF-8 sequence cannot take a quote
+// of the quoting into its bytes.
+void append_quoted(cstring& out, const cstring& text, bool toTagged)
+{
+	const bool convert = toTagged && !tagged_as_is(text);
+	const cstring tagged = convert ? cstring(s_UTF8Str2TaggedText(text.c_str())) : cstring();
+	const cstring& from = convert ? tagged : text;
+	out += '\'';
+	for (const char c : from) {
+		if (c == '\\' || c == '\'')
+			out += c;
+		out += c;
+	}
+	out += '\'';
+}
+
+// Appends the decimal digits of v (as "%ld" writes them).
+void append_number(cstring& out, long v)
+{
+	char digits[24];
+	const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+	out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // The fourteen digits of a date (yyyymmddhhmmss).
@@ -74,24 +101,37 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		sid.replace_all(":", "\\:");
 		sid.replace_all("_", "\\_");
 	}
-	auto L = [](int32 v) { return static_cast<long>(v); };
-	cstring out(nullptr, " %ld, %ld, %ld, %ld, ", L(t->GetPlaceholderID()), L(id.l1), L(id.l2), L(id.l3));
-	out += quoted(sid, true);
-	out += cstring(nullptr, ", definition %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", L(t->GetClassID()),
-		L(t->GetRelatedToID()), L(t->GetSelectID()), L(t->GetStoreID()), L(t->GetSyncID()), L(t->GetLovID()),
-		L(t->GetFormat()), L(t->GetColorID()), L(t->GetSyncStateInvisible()), L(t->GetLoadConstraint()));
-	out += ", infos1 " + quoted(t->GetInfos1(), true);
-	out += ", infos2 " + quoted(t->GetInfos2(), true);
-	out += ", prefix " + quoted(t->GetPrefix(), true);
-	out += ", prefixifempty " + quoted(t->GetPrefixIfEmpty(), true);
-	out += ", postfix " + quoted(t->GetPostfix(), true);
-	out += ", postfixifempty " + quoted(t->GetPostfixIfEmpty(), true);
+	cstring out;
+	out.reserve(320);
+	for (const int32 n : {t->GetPlaceholderID(), id.l1, id.l2, id.l3}) {
+		out += ' ';
+		append_number(out, n);
+		out += ',';
+	}
+	out += ' ';
+	append_quoted(out, sid, true);
+	out += ", definition";
+	for (const int32 n : {t->GetClassID(), t->GetRelatedToID(), t->GetSelectID(), t->GetStoreID(), t->GetSyncID(),
+			 t->GetLovID(), t->GetFormat(), t->GetColorID(), t->GetSyncStateInvisible(), t->GetLoadConstraint()}) {
+		out += ' ';
+		append_number(out, n);
+	}
+	const auto text = [&](const char* key, const cstring& v, bool toTagged) {
+		out += key;
+		append_quoted(out, v, toTagged);
+	};
+	text(", infos1 ", t->GetInfos1(), true);
+	text(", infos2 ", t->GetInfos2(), true);
+	text(", prefix ", t->GetPrefix(), true);
+	text(", prefixifempty ", t->GetPrefixIfEmpty(), true);
+	text(", postfix ", t->GetPostfix(), true);
+	text(", postfixifempty ", t->GetPostfixIfEmpty(), true);
 	out += ", created '" + date_digits(t->GetCreated()) + "'";
 	out += ", modified '" + date_digits(t->GetModified()) + "'";
-	out += ", rules " + quoted(t->GetLayoutRules(), true);
-	out += ", functionvariables " + quoted(t->GetFunctionVariables(), false);
-	out += ", valuehashes " + quoted(t->GetValueHashes(), true);
-	*value = out;
+	text(", rules ", t->GetLayoutRules(), true);
+	text(", functionvariables ", t->GetFunctionVariables(), false);
+	text(", valuehashes ", t->GetValueHashes(), true);
+	*value = std::move(out);
 }
 
 int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)

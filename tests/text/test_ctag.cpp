@@ -7,6 +7,8 @@
 #include "items/frametags.h"
 #include "text/ctag.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 std::string s(const cstring& c) { return std::string(c); }
@@ -83,4 +85,69 @@ TEST(Ctag, CopiesAreIndependent)
 	EXPECT_FALSE(qz_tag_changed(own, tag_of(adopted)));
 	EXPECT_TRUE(qz_tag_changed(own, nullptr));
 	EXPECT_FALSE(qz_tag_changed(nullptr, nullptr));
+}
+
+// The text form, field by field: numbers in decimal with their sign, quoted
+// texts with single quotes and backslashes doubled, characters outside ASCII
+// as "<0x....>" (the function variables keep their bytes), a text cut at a
+// zero byte where it is converted.
+TEST(Ctag, TextFormOfEveryField)
+{
+	struct text_case {
+		const char* given;
+		const char* tagged;    // as the converted fields write it
+		const char* verbatim;  // as the function variables write it
+	};
+	const text_case cases[] = {
+		{"", "''", "''"},
+		{"plain text 1", "'plain text 1'", "'plain text 1'"},
+		{"it's", "'it''s'", "'it''s'"},
+		{"a\\b'\\", "'a\\\\b''\\\\'", "'a\\\\b''\\\\'"},
+		{"<0x00FC> <b>", "'<0x00FC> <b>'", "'<0x00FC> <b>'"},
+		{"M\xC3\xBCller's", "'M<0x00FC>ller''s'", "'M\xC3\xBCller''s'"},
+	};
+	for (const text_case& c : cases) {
+		SCOPED_TRACE(c.given);
+		DataLinkDataTagTextAttr tag(nullptr);
+		tag.SetPlaceholderID(-7);
+		tag.SetID(idtype(2147483647, -2147483647 - 1, 0, c.given));
+		tag.SetClassID(1);
+		tag.SetRelatedToID(-2);
+		tag.SetSelectID(3);
+		tag.SetStoreID(40);
+		tag.SetSyncID(500);
+		tag.SetLovID(-6000);
+		tag.SetFormat(7);
+		tag.SetColorID(0);
+		tag.SetSyncStateInvisible(-1);
+		tag.SetLoadConstraint(10);
+		tag.SetInfos1(c.given);
+		tag.SetInfos2(c.given);
+		tag.SetPrefix(c.given);
+		tag.SetPrefixIfEmpty(c.given);
+		tag.SetPostfix(c.given);
+		tag.SetPostfixIfEmpty(c.given);
+		tag.SetCreated(datetime(31, 1, 2024, 23, 59, 58));
+		tag.SetModified(datetime(1, 2, 2025, 0, 0, 1));
+		tag.SetLayoutRules(c.given);
+		tag.SetFunctionVariables(c.given);
+		tag.SetValueHashes(c.given);
+		cstring out;
+		DataLinkAttrImportExport(&tag).GetTagValue(&out, reinterpret_cast<IDataBase*>(1));
+		const std::string t = c.tagged;
+		EXPECT_EQ(s(out), " -7, 2147483647, -2147483648, 0, " + t + ", definition 1 -2 3 40 500 -6000 7 0 -1 10, infos1 " +
+				t + ", infos2 " + t + ", prefix " + t + ", prefixifempty " + t + ", postfix " + t +
+				", postfixifempty " + t + ", created '20240131235958', modified '20250201000001', rules " + t +
+				", functionvariables " + c.verbatim + ", valuehashes " + t);
+	}
+
+	// A zero byte ends a converted text; the function variables keep it.
+	DataLinkDataTagTextAttr tag(nullptr);
+	tag.SetInfos1(cstring("ab\0c'"s));
+	tag.SetFunctionVariables(cstring("ab\0c'"s));
+	cstring out;
+	DataLinkAttrImportExport(&tag).GetTagValue(&out, reinterpret_cast<IDataBase*>(1));
+	EXPECT_NE(s(out).find(", infos1 'ab', "), std::string::npos);
+	EXPECT_NE(s(out).find(", functionvariables 'ab\0c''', "s), std::string::npos);
+	EXPECT_EQ(s(out).rfind(" 0, 0, 0, 0, '', definition 0 0 0 0 0 0 0 0 0 0, ", 0), 0u);
 }
