@@ -81,6 +81,68 @@ bool read_date(const cstring& text, datetime& out)
 	return true;
 }
 
+// The ten numbers of the definition, in the order of the text form.
+typedef IDataLinkDataTagTextAttr Tag;
+int32 (Tag::*const kDefinitionGetters[10])() const = {&Tag::GetClassID, &Tag::GetRelatedToID, &Tag::GetSelectID,
+	&Tag::GetStoreID, &Tag::GetSyncID, &Tag::GetLovID, &Tag::GetFormat, &Tag::GetColorID, &Tag::GetSyncStateInvisible,
+	&Tag::GetLoadConstraint};
+void (Tag::*const kDefinitionSetters[10])(int32) = {&Tag::SetClassID, &Tag::SetRelatedToID, &Tag::SetSelectID,
+	&Tag::SetStoreID, &Tag::SetSyncID, &Tag::SetLovID, &Tag::SetFormat, &Tag::SetColorID, &Tag::SetSyncStateInvisible,
+	&Tag::SetLoadConstraint};
+
+// Whether text comes back from the text form as it is: printable ASCII
+// without "<" (the start of a "<0x....>" escape) and without a backslash
+// (the reader's escapes).
+bool read_back_as_is(const cstring& text)
+{
+	for (const char c : text) {
+		if (c < 0x20 || c > 0x7e || c == '<' || c == '\\')
+			return false;
+	}
+	return true;
+}
+
+// The tag that reading the text form of org gives (SetTagValue, then the
+// string id converted as set_value does), made without the text: the same
+// setters in the same order with the values that reading would give. Null
+// when a text of org might read back otherwise; the caller then goes
+// through the text.
+IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
+{
+	const idtype id = org->GetID();
+	const cstring infos1 = org->GetInfos1(), infos2 = org->GetInfos2();
+	const cstring fixes[4] = {org->GetPrefix(), org->GetPrefixIfEmpty(), org->GetPostfix(), org->GetPostfixIfEmpty()};
+	const cstring rules = org->GetLayoutRules(), variables = org->GetFunctionVariables(),
+				  hashes = org->GetValueHashes();
+	for (const cstring* text : {&id.s1, &infos1, &infos2, &fixes[0], &fixes[1], &fixes[2], &fixes[3], &rules,
+			 &variables, &hashes}) {
+		if (!read_back_as_is(*text))
+			return nullptr;
+	}
+	auto* tag = new DataLinkDataTagTextAttr(nullptr);
+	tag->SetTable("murel");
+	tag->SetPlaceholderID(org->GetPlaceholderID());
+	tag->SetID(idtype(id.l1, id.l2, id.l3, id.s1));
+	for (int n = 0; n < 10; ++n)
+		(tag->*kDefinitionSetters[n])((org->*kDefinitionGetters[n])());
+	tag->SetInfos1(infos1);
+	tag->SetInfos2(infos2);
+	datetime dt;
+	if (read_date(date_digits(org->GetCreated()), dt))
+		tag->SetCreated(dt);
+	if (read_date(date_digits(org->GetModified()), dt))
+		tag->SetModified(dt);
+	tag->SetLayoutRules(rules);
+	tag->SetFunctionVariables(variables);
+	tag->SetValueHashes(hashes);
+	tag->SetPrefix(fixes[0]);
+	tag->SetPrefixIfEmpty(fixes[1]);
+	tag->SetPostfix(fixes[2]);
+	tag->SetPostfixIfEmpty(fixes[3]);
+	tag->SetID(tag->GetID());
+	return tag;
+}
+
 }  // namespace
 
 // --- DataLinkAttrImportExport ---
@@ -111,10 +173,9 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	out += ' ';
 	append_quoted(out, sid, true);
 	out += ", definition";
-	for (const int32 n : {t->GetClassID(), t->GetRelatedToID(), t->GetSelectID(), t->GetStoreID(), t->GetSyncID(),
-			 t->GetLovID(), t->GetFormat(), t->GetColorID(), t->GetSyncStateInvisible(), t->GetLoadConstraint()}) {
+	for (const auto get : kDefinitionGetters) {
 		out += ' ';
-		append_number(out, n);
+		append_number(out, (t->*get)());
 	}
 	const auto text = [&](const char* key, const cstring& v, bool toTagged) {
 		out += key;
@@ -191,16 +252,10 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 		pending = false;
 		const cstring key = sc.yytext;
 		if (key == "definition") {
-			static void (IDataLinkDataTagTextAttr::*const kSetters[10])(int32) = {
-				&IDataLinkDataTagTextAttr::SetClassID, &IDataLinkDataTagTextAttr::SetRelatedToID,
-				&IDataLinkDataTagTextAttr::SetSelectID, &IDataLinkDataTagTextAttr::SetStoreID,
-				&IDataLinkDataTagTextAttr::SetSyncID, &IDataLinkDataTagTextAttr::SetLovID,
-				&IDataLinkDataTagTextAttr::SetFormat, &IDataLinkDataTagTextAttr::SetColorID,
-				&IDataLinkDataTagTextAttr::SetSyncStateInvisible, &IDataLinkDataTagTextAttr::SetLoadConstraint};
 			int n = 0;
 			while (n < 10 && sc.yylook(true, true) == cscanner::integer_) {
 				next();
-				(t->*kSetters[n++])(sc.yylong);
+				(t->*kDefinitionSetters[n++])(sc.yylong);
 			}
 			if (n == 10)
 				definitionRead = 1;
@@ -261,10 +316,13 @@ bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b)
 
 ctag::ctag(IDataLinkDataTagTextAttr* org, bool doCopyData) : cproperty(IID_IDataLinkDATATAGTEXTATTR_PROP)
 {
-	if (doCopyData)
-		set_value(org);
-	else
+	if (!doCopyData) {
 		fData = org;
+		return;
+	}
+	fData = org ? read_back_copy(org) : nullptr;
+	if (!fData)
+		set_value(org);
 }
 
 ctag::ctag(const cstring& str) : cproperty(IID_IDataLinkDATATAGTEXTATTR_PROP) { set_value(str); }

@@ -151,3 +151,54 @@ TEST(Ctag, TextFormOfEveryField)
 	EXPECT_NE(s(out).find(", functionvariables 'ab\0c''', "s), std::string::npos);
 	EXPECT_EQ(s(out).rfind(" 0, 0, 0, 0, '', definition 0 0 0 0 0 0 0 0 0 0, ", 0), 0u);
 }
+
+// A copy is the tag that its text form reads back as, for texts that come
+// back as they are and for those that do not.
+TEST(Ctag, CopiesAreWhatTheTextFormReadsBack)
+{
+	const char* texts[] = {"", "plain", "it's", "'x' , y", "/* no comment */ // nor this", "-5, 0x1F", "{rtf",
+		"a\\b", "\\\\x", "M\xC3\xBCller", "<0x0041>", "x <b> y", "tab\there", "line\nbreak"};
+	for (const char* text : texts) {
+		for (int field = 0; field < 10; ++field) {
+			SCOPED_TRACE(std::string(text) + " in field " + std::to_string(field));
+			DataLinkDataTagTextAttr org(nullptr);
+			org.SetPlaceholderID(17);
+			org.SetID(idtype(-3, 2147483647, -2147483647 - 1, field == 0 ? text : "sid"));
+			org.SetClassID(4);
+			org.SetSelectID(-1);
+			org.SetLoadConstraint(9);
+			org.SetInfos1(field == 1 ? text : "i1");
+			org.SetInfos2(field == 2 ? text : "");
+			org.SetPrefix(field == 3 ? text : "p");
+			org.SetPrefixIfEmpty(field == 4 ? text : "");
+			org.SetPostfix(field == 5 ? text : "q");
+			org.SetPostfixIfEmpty(field == 6 ? text : "");
+			org.SetCreated(datetime(29, 2, 2024, 12, 30, 45));
+			org.SetModified(datetime(1, 1, 2025, 8, 0, 0));
+			org.SetLayoutRules(field == 7 ? text : "r");
+			org.SetFunctionVariables(field == 8 ? text : "f");
+			org.SetValueHashes(field == 9 ? text : "h");
+			cstring form;
+			DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
+
+			ctag copy(&org, true);
+			ctag read{form};
+			IDataLinkDataTagTextAttr* c = tag_of(copy);
+			IDataLinkDataTagTextAttr* r = tag_of(read);
+			ASSERT_NE(c, nullptr);
+			ASSERT_NE(r, nullptr);
+			EXPECT_NE(c, static_cast<IDataLinkDataTagTextAttr*>(&org));
+			EXPECT_EQ(s(copy.write(cproperty::kAll)), s(read.write(cproperty::kAll)));
+			EXPECT_EQ(c->GetID(), r->GetID());
+			EXPECT_EQ(s(c->GetTable()), s(r->GetTable()));
+			EXPECT_EQ(s(c->GetInfos1()), s(r->GetInfos1()));
+			EXPECT_EQ(s(c->GetPrefix()), s(r->GetPrefix()));
+			EXPECT_EQ(s(c->GetLayoutRules()), s(r->GetLayoutRules()));
+			EXPECT_EQ(s(c->GetFunctionVariables()), s(r->GetFunctionVariables()));
+			EXPECT_EQ(c->GetCreated(), r->GetCreated());
+			EXPECT_EQ(c->GetModified(), r->GetModified());
+			EXPECT_EQ(c->GetState(), r->GetState());
+			EXPECT_EQ(c->GetUID(), r->GetUID());
+		}
+	}
+}
