@@ -18,6 +18,20 @@ namespace {
 const cregex stTagsAll("[<][a-zA-Z_#][^>]+[>]");
 const cregex stPragmaVar("#pragma\\s+var");
 
+// key with every "&" replaced by with.
+cstring key_form(const cstring& key, const char* with)
+{
+	cstring out;
+	out.reserve(key.size() + 8);
+	for (const char c : key) {
+		if (c == '&')
+			out += with;
+		else
+			out += c;
+	}
+	return out;
+}
+
 bool contains(const cstring& s, const char* part)
 {
 	return s.find(part) != std::string::npos;
@@ -348,13 +362,9 @@ void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
 		}
 		return;
 	}
-	cstring bare(key), unquoted(key), content(key);
-	bare.replace_all("&", "");
-	unquoted.replace_all("&", "Unquoted_");
-	content.replace_all("&", "Content_");
-	add_trans(bare, s, quoted);
-	add_trans(unquoted, s, quoted);
-	add_trans(content, s, quoted);
+	add_trans(key_form(key, ""), s, quoted);
+	add_trans(key_form(key, "Unquoted_"), s, quoted);
+	add_trans(key_form(key, "Content_"), s, quoted);
 	if (key == "&StringID")
 		add_trans(cstring("&STRINGID"), s, quoted);
 }

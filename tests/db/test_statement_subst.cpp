@@ -141,6 +141,12 @@ TEST(statement_subst, TranslationLookupsAsByAWalk)
 	EXPECT_EQ(s.find_trans("Key300"), nullptr);
 	EXPECT_EQ(s.find_trans("&Key1"), nullptr);
 	EXPECT_EQ(s.find_trans("key1"), nullptr);
+	// Every "&" of a key is replaced.
+	s.add_trans("a&b&", "two", true);
+	for (const char* name : {"ab", "aUnquoted_bUnquoted_", "aContent_bContent_"}) {
+		ASSERT_NE(s.find_trans(name), nullptr) << name;
+		EXPECT_EQ(s.find_trans(name)->s, cstring("two"));
+	}
 
 	// Put into the list directly: of equal keys the first one is found and
 	// updated; once it is gone, the next one.
