@@ -193,11 +193,11 @@ public:
 	// kind. True when there was nothing to load, the load was tried before,
 	// the text is empty, or the kind test accepted it.
 	virtual bool load_command(datapool pool);
-	// Whether a load already done would now read another text: the script
-	// file of an XML data folder that load_command reads appeared, vanished
-	// or changed size or modification time since. False for texts of
-	// databases, servers and panelstatements.xml (kept until the caller
-	// drops the statement) and for statements not yet loaded.
+	// Whether a load already done may now read another text: true unless
+	// the text came from a script file of an XML data folder that still has
+	// the same size and modification time (texts of databases, servers and
+	// panelstatements.xml are read again); false for statements not yet
+	// loaded.
 	bool stored_text_changed(const datapool& pool) const;
 	// Decides fStmtType (and for XML statements fXMLPath, fXMLGet,
 	// fStmtXMLType and okay) from fCommand. False only for the refused SQL

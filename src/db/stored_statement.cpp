@@ -310,7 +310,11 @@ bool statement::stored_text_changed(const datapool& pool) const
 {
 	if (!fAutoLoad || !fAutoLoadDone)
 		return false;
-	return !script_file(pool).same_file(fReadFile);
+	// Only a text read from a folder's script file that is still the same
+	// file is kept; a database, a server or a missing file may hold a new
+	// text now.
+	const read_file now = script_file(pool);
+	return now.size < 0 || !now.same_file(fReadFile);
 }
 
 // --- the cache ---

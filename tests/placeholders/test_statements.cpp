@@ -250,7 +250,7 @@ TEST(PlaceholderStatementList, AscendingIdsReloadAndUpdate)
 
 // Actions of a database keep the text loaded first until the list is emptied
 // (as at a login); an unknown action gives a statement without text.
-TEST(PlaceholderStatementList, DatabaseActionsKeptUntilTheListIsEmptied)
+TEST(PlaceholderStatementList, DatabaseActionsReadAgainForAKnownId)
 {
 	phtest::sqlite_pool db;
 	ASSERT_TRUE(db.db) << db.errors.text;
@@ -270,8 +270,8 @@ TEST(PlaceholderStatementList, DatabaseActionsKeptUntilTheListIsEmptied)
 	EXPECT_EQ(four->fStmtType, statement::kSelect);
 	ASSERT_TRUE(db.run("update kept_actions set Statement = 'exec shop.price(<ID>)' where ID = 4")) << db.errors.text;
 	EXPECT_EQ(insert(4), four);
-	EXPECT_EQ(std::string(four->fCommand), "select 1");
-	EXPECT_EQ(four->fStmtType, statement::kSelect);
+	EXPECT_EQ(std::string(four->fCommand), "exec shop.price(<ID>)");
+	EXPECT_EQ(four->fStmtType, statement::kFunction);
 	statement* nine = insert(9);
 	EXPECT_TRUE(nine->fCommand.empty());
 
