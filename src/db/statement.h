@@ -36,6 +36,8 @@
 // Threads: main thread only; nothing is locked.
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -156,7 +158,7 @@ public:
 	cstring fActionTable;                 // table (or folder) holding the text
 	cstring fActionAttribute;             // column holding the text
 	cstring fFunction;                    // for kFunction: the stored function's name
-	translations trans;                   // owned
+	translations trans;                   // owned; keys are not changed once inserted
 	// The script file of an XML data folder the text was last read from,
 	// with its size and modification time before the read and the text read:
 	// an unchanged file is not read again.
@@ -164,6 +166,12 @@ public:
 		cstring path;
 		SInt64 size = -1, sec = 0, nsec = 0;
 		cstring text;
+
+		// The same file (or none) with the same size and modification time.
+		bool same_file(const read_file& o) const
+		{
+			return path == o.path && size == o.size && sec == o.sec && nsec == o.nsec;
+		}
 	};
 	read_file fReadFile;
 
@@ -185,6 +193,12 @@ public:
 	// kind. True when there was nothing to load, the load was tried before,
 	// the text is empty, or the kind test accepted it.
 	virtual bool load_command(datapool pool);
+	// Whether a load already done may now read another text: true unless
+	// the text came from a script file of an XML data folder that still has
+	// the same size and modification time (texts of databases, servers and
+	// panelstatements.xml are read again); false for statements not yet
+	// loaded.
+	bool stored_text_changed(const datapool& pool) const;
 	// Decides fStmtType (and for XML statements fXMLPath, fXMLGet,
 	// fStmtXMLType and okay) from fCommand. False only for the refused SQL
 	// words (delete, create, drop, alter, insert), which set okay false.
@@ -281,6 +295,11 @@ public:
 	SInt32 std_more_defines(void* in_data, void* out_data);
 
 protected:
+	// The script file load_command reads for this statement from an XML data
+	// folder, with its size and modification time; size -1 (and no path)
+	// when there is none or the file does not exist.
+	read_file script_file(const datapool& pool) const;
+
 	// Set by the runs whose text goes to a database: replace1 then accepts
 	// only values that are safe inside SQL text.
 	bool fSqlText = false;
@@ -302,6 +321,16 @@ protected:
 	std::unique_ptr<database::query> open_query(database* dbc, cstring& text);
 	// The same for the XML runs, with the XML replacement rules and tree.
 	bool send_xml(cstring& text, cxmltree& tree);
+
+private:
+	// The first translation of every key of trans, as of the list state
+	// fTransIndexed (trans.changes()); find_trans builds it again when the
+	// list changed otherwise than through add_trans.
+	std::unordered_map<std::string_view, translation*> fTransIndex;
+	UInt32 fTransIndexed = 0;
+
+	// Appends t to trans and to the index.
+	void append_trans(translation* t);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual

@@ -18,6 +18,20 @@ namespace {
 const cregex stTagsAll("[<][a-zA-Z_#][^>]+[>]");
 const cregex stPragmaVar("#pragma\\s+var");
 
+// key with every "&" replaced by with.
+cstring key_form(const cstring& key, const char* with)
+{
+	cstring out;
+	out.reserve(key.size() + 8);
+	for (const char c : key) {
+		if (c == '&')
+			out += with;
+		else
+			out += c;
+	}
+	return out;
+}
+
 bool contains(const cstring& s, const char* part)
 {
 	return s.find(part) != std::string::npos;
@@ -344,17 +358,13 @@ void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
 			t->quoted = quoted;
 			t->type = define_type_cstr;
 		} else {
-			trans.insert(new translation(key, s, quoted));
+			append_trans(new translation(key, s, quoted));
 		}
 		return;
 	}
-	cstring bare(key), unquoted(key), content(key);
-	bare.replace_all("&", "");
-	unquoted.replace_all("&", "Unquoted_");
-	content.replace_all("&", "Content_");
-	add_trans(bare, s, quoted);
-	add_trans(unquoted, s, quoted);
-	add_trans(content, s, quoted);
+	add_trans(key_form(key, ""), s, quoted);
+	add_trans(key_form(key, "Unquoted_"), s, quoted);
+	add_trans(key_form(key, "Content_"), s, quoted);
 	if (key == "&StringID")
 		add_trans(cstring("&STRINGID"), s, quoted);
 }
@@ -367,7 +377,7 @@ void statement::add_trans(const cstring& key, SInt32 l)
 		t->quoted = false;
 		t->type = define_type_long;
 	} else {
-		trans.insert(new translation(key, l));
+		append_trans(new translation(key, l));
 	}
 }
 
@@ -379,7 +389,7 @@ void statement::add_trans(const cstring& key, double d)
 		t->quoted = false;
 		t->type = define_type_double;
 	} else {
-		trans.insert(new translation(key, d));
+		append_trans(new translation(key, d));
 	}
 }
 
@@ -388,14 +398,28 @@ void statement::clear_trans()
 	trans.clear(true);
 }
 
+void statement::append_trans(translation* t)
+{
+	const bool indexed = fTransIndexed == trans.changes();
+	trans.insert(t);
+	if (indexed) {
+		fTransIndex.emplace(std::string_view(t->key), t);
+		fTransIndexed = trans.changes();
+	}
+}
+
 statement::translation* statement::find_trans(const cstring& key)
 {
-	clist_iterator<translation> it(&trans);
-	for (translation* t = it.first(); t; t = it.next()) {
-		if (t->key == key)
-			return t;
+	if (fTransIndexed != trans.changes()) {
+		fTransIndex.clear();
+		clist_iterator<translation> it(&trans);
+		// emplace keeps the first translation of a key.
+		for (translation* t = it.first(); t; t = it.next())
+			fTransIndex.emplace(std::string_view(t->key), t);
+		fTransIndexed = trans.changes();
 	}
-	return nullptr;
+	const auto found = fTransIndex.find(std::string_view(key));
+	return found == fTransIndex.end() ? nullptr : found->second;
 }
 
 // --- pragma lines ---

@@ -268,19 +268,9 @@ bool statement::load_command(datapool pool)
 			cstring attribute = fActionAttribute.tolower();
 			// A script file of the folder itself (no server behind it) that is
 			// unchanged since the last read keeps the text then read.
-			read_file now;
-			const cstring rel = pool.dbc() ? cstring() : textcipher::get_crypt_path(fID, table.c_str(), pool);
-			struct stat st;
-			if (!rel.empty() && ::stat(pool.path(rel).c_str(), &st) == 0) {
-				now.path = pool.path(rel);
-				now.size = static_cast<SInt64>(st.st_size);
-				now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
-				now.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
-			}
-			const read_file& last = fReadFile;
-			if (now.size >= 0 && now.path == last.path && now.size == last.size && now.sec == last.sec &&
-				now.nsec == last.nsec) {
-				fCommand = last.text;
+			read_file now = script_file(pool);
+			if (now.size >= 0 && now.same_file(fReadFile)) {
+				fCommand = fReadFile.text;
 			} else if (textcipher::decrypt_script(fCommand, fID, table.c_str(), attribute.c_str(), pool, false) != 0) {
 				fCommand.clear();
 				fReadFile = read_file();
@@ -298,6 +288,33 @@ bool statement::load_command(datapool pool)
 	}
 	okay = query_type(pool);
 	return okay;
+}
+
+statement::read_file statement::script_file(const datapool& pool) const
+{
+	read_file now;
+	if (!pool.xmlbased() || pool.dbc() || fActionTable.tolower() == "panelstatements")
+		return now;
+	const cstring rel = textcipher::get_crypt_path(fID, fActionTable.tolower().c_str(), pool);
+	struct stat st;
+	if (!rel.empty() && ::stat(pool.path(rel).c_str(), &st) == 0) {
+		now.path = pool.path(rel);
+		now.size = static_cast<SInt64>(st.st_size);
+		now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
+		now.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	}
+	return now;
+}
+
+bool statement::stored_text_changed(const datapool& pool) const
+{
+	if (!fAutoLoad || !fAutoLoadDone)
+		return false;
+	// Only a text read from a folder's script file that is still the same
+	// file is kept; a database, a server or a missing file may hold a new
+	// text now.
+	const read_file now = script_file(pool);
+	return now.size < 0 || !now.same_file(fReadFile);
 }
 
 // --- the cache ---

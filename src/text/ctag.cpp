@@ -1,7 +1,9 @@
 #include "text/ctag.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <utility>
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
@@ -20,18 +22,43 @@ cstring text_form(IDataLinkDataTagTextAttr* tag)
 	return value;
 }
 
-// A quoted text of the tag text: with toTagged the characters outside ASCII
-// as "<0x....>", then single quotes doubled and a backslash doubled (the
-// reader takes it as an escape). The reader undoes the quoting first, so it
-// is done last: a malformed UTF-8 sequence cannot take a quote of the
-// quoting into its bytes.
-cstring quoted(cstring text, bool toTagged)
+// Whether the tagged-text form of text is text itself: no byte outside
+// ASCII and no zero byte (the conversion ends at the first).
+bool tagged_as_is(const cstring& text)
 {
-	if (toTagged)
-		text = cstring(s_UTF8Str2TaggedText(text.c_str()));
-	text.replace_all("\\", "\\\\");
-	text.replace_all("'", "''");
-	return cstring("'") + text + "'";
+	for (const char c : text) {
+		const auto b = static_cast<unsigned char>(c);
+		if (b == 0 || b >= 0x80)
+			return false;
+	}
+	return true;
+}
+
+// Appends a quoted text of the tag text to out: with toTagged the characters
+// outside ASCII as "<0x....>", then single quotes doubled and a backslash
+// doubled (the reader takes it as an escape). The reader undoes the quoting
+// first, so it is done last: a malformed UTF-8 sequence cannot take a quote
+// of the quoting into its bytes.
+void append_quoted(cstring& out, const cstring& text, bool toTagged)
+{
+	const bool convert = toTagged && !tagged_as_is(text);
+	const cstring tagged = convert ? cstring(s_UTF8Str2TaggedText(text.c_str())) : cstring();
+	const cstring& from = convert ? tagged : text;
+	out += '\'';
+	for (const char c : from) {
+		if (c == '\\' || c == '\'')
+			out += c;
+		out += c;
+	}
+	out += '\'';
+}
+
+// Appends the decimal digits of v (as "%ld" writes them).
+void append_number(cstring& out, long v)
+{
+	char digits[24];
+	const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+	out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // The fourteen digits of a date (yyyymmddhhmmss).
@@ -54,6 +81,68 @@ bool read_date(const cstring& text, datetime& out)
 	return true;
 }
 
+// The ten numbers of the definition, in the order of the text form.
+typedef IDataLinkDataTagTextAttr Tag;
+int32 (Tag::*const kDefinitionGetters[10])() const = {&Tag::GetClassID, &Tag::GetRelatedToID, &Tag::GetSelectID,
+	&Tag::GetStoreID, &Tag::GetSyncID, &Tag::GetLovID, &Tag::GetFormat, &Tag::GetColorID, &Tag::GetSyncStateInvisible,
+	&Tag::GetLoadConstraint};
+void (Tag::*const kDefinitionSetters[10])(int32) = {&Tag::SetClassID, &Tag::SetRelatedToID, &Tag::SetSelectID,
+	&Tag::SetStoreID, &Tag::SetSyncID, &Tag::SetLovID, &Tag::SetFormat, &Tag::SetColorID, &Tag::SetSyncStateInvisible,
+	&Tag::SetLoadConstraint};
+
+// Whether text comes back from the text form as it is: printable ASCII
+// without "<" (the start of a "<0x....>" escape) and without a backslash
+// (the reader's escapes).
+bool read_back_as_is(const cstring& text)
+{
+	for (const char c : text) {
+		if (c < 0x20 || c > 0x7e || c == '<' || c == '\\')
+			return false;
+	}
+	return true;
+}
+
+// The tag that reading the text form of org gives (SetTagValue, then the
+// string id converted as set_value does), made without the text: the same
+// setters in the same order with the values that reading would give. Null
+// when a text of org might read back otherwise; the caller then goes
+// through the text.
+IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
+{
+	const idtype id = org->GetID();
+	const cstring infos1 = org->GetInfos1(), infos2 = org->GetInfos2();
+	const cstring fixes[4] = {org->GetPrefix(), org->GetPrefixIfEmpty(), org->GetPostfix(), org->GetPostfixIfEmpty()};
+	const cstring rules = org->GetLayoutRules(), variables = org->GetFunctionVariables(),
+				  hashes = org->GetValueHashes();
+	for (const cstring* text : {&id.s1, &infos1, &infos2, &fixes[0], &fixes[1], &fixes[2], &fixes[3], &rules,
+			 &variables, &hashes}) {
+		if (!read_back_as_is(*text))
+			return nullptr;
+	}
+	auto* tag = new DataLinkDataTagTextAttr(nullptr);
+	tag->SetTable("murel");
+	tag->SetPlaceholderID(org->GetPlaceholderID());
+	tag->SetID(idtype(id.l1, id.l2, id.l3, id.s1));
+	for (int n = 0; n < 10; ++n)
+		(tag->*kDefinitionSetters[n])((org->*kDefinitionGetters[n])());
+	tag->SetInfos1(infos1);
+	tag->SetInfos2(infos2);
+	datetime dt;
+	if (read_date(date_digits(org->GetCreated()), dt))
+		tag->SetCreated(dt);
+	if (read_date(date_digits(org->GetModified()), dt))
+		tag->SetModified(dt);
+	tag->SetLayoutRules(rules);
+	tag->SetFunctionVariables(variables);
+	tag->SetValueHashes(hashes);
+	tag->SetPrefix(fixes[0]);
+	tag->SetPrefixIfEmpty(fixes[1]);
+	tag->SetPostfix(fixes[2]);
+	tag->SetPostfixIfEmpty(fixes[3]);
+	tag->SetID(tag->GetID());
+	return tag;
+}
+
 }  // namespace
 
 // --- DataLinkAttrImportExport ---
@@ -74,24 +163,36 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		sid.replace_all(":", "\\:");
 		sid.replace_all("_", "\\_");
 	}
-	auto L = [](int32 v) { return static_cast<long>(v); };
-	cstring out(nullptr, " %ld, %ld, %ld, %ld, ", L(t->GetPlaceholderID()), L(id.l1), L(id.l2), L(id.l3));
-	out += quoted(sid, true);
-	out += cstring(nullptr, ", definition %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", L(t->GetClassID()),
-		L(t->GetRelatedToID()), L(t->GetSelectID()), L(t->GetStoreID()), L(t->GetSyncID()), L(t->GetLovID()),
-		L(t->GetFormat()), L(t->GetColorID()), L(t->GetSyncStateInvisible()), L(t->GetLoadConstraint()));
-	out += ", infos1 " + quoted(t->GetInfos1(), true);
-	out += ", infos2 " + quoted(t->GetInfos2(), true);
-	out += ", prefix " + quoted(t->GetPrefix(), true);
-	out += ", prefixifempty " + quoted(t->GetPrefixIfEmpty(), true);
-	out += ", postfix " + quoted(t->GetPostfix(), true);
-	out += ", postfixifempty " + quoted(t->GetPostfixIfEmpty(), true);
+	cstring out;
+	out.reserve(320);
+	for (const int32 n : {t->GetPlaceholderID(), id.l1, id.l2, id.l3}) {
+		out += ' ';
+		append_number(out, n);
+		out += ',';
+	}
+	out += ' ';
+	append_quoted(out, sid, true);
+	out += ", definition";
+	for (const auto get : kDefinitionGetters) {
+		out += ' ';
+		append_number(out, (t->*get)());
+	}
+	const auto text = [&](const char* key, const cstring& v, bool toTagged) {
+		out += key;
+		append_quoted(out, v, toTagged);
+	};
+	text(", infos1 ", t->GetInfos1(), true);
+	text(", infos2 ", t->GetInfos2(), true);
+	text(", prefix ", t->GetPrefix(), true);
+	text(", prefixifempty ", t->GetPrefixIfEmpty(), true);
+	text(", postfix ", t->GetPostfix(), true);
+	text(", postfixifempty ", t->GetPostfixIfEmpty(), true);
 	out += ", created '" + date_digits(t->GetCreated()) + "'";
 	out += ", modified '" + date_digits(t->GetModified()) + "'";
-	out += ", rules " + quoted(t->GetLayoutRules(), true);
-	out += ", functionvariables " + quoted(t->GetFunctionVariables(), false);
-	out += ", valuehashes " + quoted(t->GetValueHashes(), true);
-	*value = out;
+	text(", rules ", t->GetLayoutRules(), true);
+	text(", functionvariables ", t->GetFunctionVariables(), false);
+	text(", valuehashes ", t->GetValueHashes(), true);
+	*value = std::move(out);
 }
 
 int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
@@ -151,16 +252,10 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 		pending = false;
 		const cstring key = sc.yytext;
 		if (key == "definition") {
-			static void (IDataLinkDataTagTextAttr::*const kSetters[10])(int32) = {
-				&IDataLinkDataTagTextAttr::SetClassID, &IDataLinkDataTagTextAttr::SetRelatedToID,
-				&IDataLinkDataTagTextAttr::SetSelectID, &IDataLinkDataTagTextAttr::SetStoreID,
-				&IDataLinkDataTagTextAttr::SetSyncID, &IDataLinkDataTagTextAttr::SetLovID,
-				&IDataLinkDataTagTextAttr::SetFormat, &IDataLinkDataTagTextAttr::SetColorID,
-				&IDataLinkDataTagTextAttr::SetSyncStateInvisible, &IDataLinkDataTagTextAttr::SetLoadConstraint};
 			int n = 0;
 			while (n < 10 && sc.yylook(true, true) == cscanner::integer_) {
 				next();
-				(t->*kSetters[n++])(sc.yylong);
+				(t->*kDefinitionSetters[n++])(sc.yylong);
 			}
 			if (n == 10)
 				definitionRead = 1;
@@ -221,10 +316,13 @@ bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b)
 
 ctag::ctag(IDataLinkDataTagTextAttr* org, bool doCopyData) : cproperty(IID_IDataLinkDATATAGTEXTATTR_PROP)
 {
-	if (doCopyData)
-		set_value(org);
-	else
+	if (!doCopyData) {
 		fData = org;
+		return;
+	}
+	fData = org ? read_back_copy(org) : nullptr;
+	if (!fData)
+		set_value(org);
 }
 
 ctag::ctag(const cstring& str) : cproperty(IID_IDataLinkDATATAGTEXTATTR_PROP) { set_value(str); }

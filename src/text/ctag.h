@@ -54,8 +54,10 @@ public:
 	// The text the value was last set from; empty when set from a tag object.
 	cstring fDataAsString;
 
-	// With doCopyData a copy of org made through its text form; without, org
-	// itself is adopted (the ctag deletes it).
+	// With doCopyData a copy of org as reading its text form gives it (made
+	// directly, without fDataAsString, when every text of org is printable
+	// ASCII without "<" and backslash, so that it reads back as it is);
+	// without, org itself is adopted (the ctag deletes it).
 	ctag(IDataLinkDataTagTextAttr* org, bool doCopyData);
 	explicit ctag(const cstring& str);
 	ctag(const ctag&) = delete;
@@ -72,7 +74,7 @@ public:
 	// A start run holds a tag, an end run none (the text form is written only
 	// for a tag).
 	bool has_content() const override { return fData != nullptr; }
-	// A new independent ctag made through the text form.
+	// A new independent ctag, a copy of the tag as the constructor makes it.
 	virtual ctag* duplicate_tag(IDataBase* db);
 
 	void set_value(IDataLinkDataTagTextAttr* v);

@@ -121,6 +121,58 @@ TEST(statement_subst, Translations)
 	EXPECT_EQ(v, cstring("record"));
 }
 
+// Lookups answer what a walk of the list in insertion order answers, also
+// after the list was changed directly.
+TEST(statement_subst, TranslationLookupsAsByAWalk)
+{
+	statement s(1, define_type_cstr, "");
+	// Many keys: every form of every key found, with its own value.
+	for (int i = 0; i < 300; ++i)
+		s.add_trans(cstring(nullptr, "&Key%d", i), cstring(nullptr, "v%d", i), i % 2 == 0);
+	EXPECT_EQ(s.trans.length(), 900);
+	for (int i = 0; i < 300; i += 37) {
+		for (const char* form : {"Key%d", "Unquoted_Key%d", "Content_Key%d"}) {
+			statement::translation* t = s.find_trans(cstring(nullptr, form, i));
+			ASSERT_NE(t, nullptr) << form << i;
+			EXPECT_EQ(t->s, cstring(nullptr, "v%d", i));
+			EXPECT_EQ(t->quoted, i % 2 == 0);
+		}
+	}
+	EXPECT_EQ(s.find_trans("Key300"), nullptr);
+	EXPECT_EQ(s.find_trans("&Key1"), nullptr);
+	EXPECT_EQ(s.find_trans("key1"), nullptr);
+	// Every "&" of a key is replaced.
+	s.add_trans("a&b&", "two", true);
+	for (const char* name : {"ab", "aUnquoted_bUnquoted_", "aContent_bContent_"}) {
+		ASSERT_NE(s.find_trans(name), nullptr) << name;
+		EXPECT_EQ(s.find_trans(name)->s, cstring("two"));
+	}
+
+	// Put into the list directly: of equal keys the first one is found and
+	// updated; once it is gone, the next one.
+	s.clear_trans();
+	EXPECT_EQ(s.find_trans("Key1"), nullptr);
+	s.trans.insert(new statement::translation("a", "first", true), -1);
+	s.trans.insert(new statement::translation("a", "second", false), -1);
+	s.trans.insert(new statement::translation("b", SInt32(2)), 0);
+	ASSERT_NE(s.find_trans("a"), nullptr);
+	EXPECT_EQ(s.find_trans("a")->s, cstring("first"));
+	s.add_trans("a", 2.5);
+	EXPECT_EQ(s.trans.length(), 3);
+	EXPECT_EQ(s.find_trans("a")->type, define_type_double);
+	EXPECT_EQ(s.trans.get_object(1)->type, define_type_double);
+	delete s.trans.remove(SInt32(1));
+	ASSERT_NE(s.find_trans("a"), nullptr);
+	EXPECT_EQ(s.find_trans("a")->s, cstring("second"));
+	EXPECT_EQ(s.find_trans("b")->l, 2);
+	// Added after a direct change: found as well.
+	s.add_trans("c", SInt32(3));
+	s.add_trans("b", SInt32(4));
+	EXPECT_EQ(s.trans.length(), 3);
+	EXPECT_EQ(s.find_trans("c")->l, 3);
+	EXPECT_EQ(s.find_trans("b")->l, 4);
+}
+
 TEST(statement_subst, Passes)
 {
 	struct pass_case {

@@ -247,3 +247,36 @@ TEST(PlaceholderStatementList, AscendingIdsReloadAndUpdate)
 	for (statement* s = list.first(); s; s = list.next())
 		EXPECT_NE(std::string(s->fCommand), "select 1");
 }
+
+// Actions of a database keep the text loaded first until the list is emptied
+// (as at a login); an unknown action gives a statement without text.
+TEST(PlaceholderStatementList, DatabaseActionsReadAgainForAKnownId)
+{
+	phtest::sqlite_pool db;
+	ASSERT_TRUE(db.db) << db.errors.text;
+	// A table of its own: the test program shares one connection.
+	ASSERT_TRUE(db.run_all({"drop table if exists kept_actions",
+		"create table kept_actions (ID integer, Statement varchar(200))",
+		"insert into kept_actions values (4, 'select 1')"}))
+		<< db.errors.text;
+	const datapool pool(db.db.get(), cstring(), datetime::now(), cstring(), nullptr);
+	ASSERT_TRUE(pool.dbased());
+	statements1 list;
+	auto insert = [&](SInt32 id) {
+		return list.insert(pool, id, "kept_actions", "Statement", define_type_cstr, nullptr, nullptr, nullptr, nullptr);
+	};
+	statement* four = insert(4);
+	EXPECT_EQ(std::string(four->fCommand), "select 1");
+	EXPECT_EQ(four->fStmtType, statement::kSelect);
+	ASSERT_TRUE(db.run("update kept_actions set Statement = 'exec shop.price(<ID>)' where ID = 4")) << db.errors.text;
+	EXPECT_EQ(insert(4), four);
+	EXPECT_EQ(std::string(four->fCommand), "exec shop.price(<ID>)");
+	EXPECT_EQ(four->fStmtType, statement::kFunction);
+	statement* nine = insert(9);
+	EXPECT_TRUE(nine->fCommand.empty());
+
+	list.clear(true);
+	four = insert(4);
+	EXPECT_EQ(std::string(four->fCommand), "exec shop.price(<ID>)");
+	EXPECT_EQ(four->fStmtType, statement::kFunction);
+}

@@ -7,6 +7,8 @@
 #include "items/frametags.h"
 #include "text/ctag.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 std::string s(const cstring& c) { return std::string(c); }
@@ -83,4 +85,120 @@ TEST(Ctag, CopiesAreIndependent)
 	EXPECT_FALSE(qz_tag_changed(own, tag_of(adopted)));
 	EXPECT_TRUE(qz_tag_changed(own, nullptr));
 	EXPECT_FALSE(qz_tag_changed(nullptr, nullptr));
+}
+
+// The text form, field by field: numbers in decimal with their sign, quoted
+// texts with single quotes and backslashes doubled, characters outside ASCII
+// as "<0x....>" (the function variables keep their bytes), a text cut at a
+// zero byte where it is converted.
+TEST(Ctag, TextFormOfEveryField)
+{
+	struct text_case {
+		const char* given;
+		const char* tagged;    // as the converted fields write it
+		const char* verbatim;  // as the function variables write it
+	};
+	const text_case cases[] = {
+		{"", "''", "''"},
+		{"plain text 1", "'plain text 1'", "'plain text 1'"},
+		{"it's", "'it''s'", "'it''s'"},
+		{"a\\b'\\", "'a\\\\b''\\\\'", "'a\\\\b''\\\\'"},
+		{"<0x00FC> <b>", "'<0x00FC> <b>'", "'<0x00FC> <b>'"},
+		{"M\xC3\xBCller's", "'M<0x00FC>ller''s'", "'M\xC3\xBCller''s'"},
+	};
+	for (const text_case& c : cases) {
+		SCOPED_TRACE(c.given);
+		DataLinkDataTagTextAttr tag(nullptr);
+		tag.SetPlaceholderID(-7);
+		tag.SetID(idtype(2147483647, -2147483647 - 1, 0, c.given));
+		tag.SetClassID(1);
+		tag.SetRelatedToID(-2);
+		tag.SetSelectID(3);
+		tag.SetStoreID(40);
+		tag.SetSyncID(500);
+		tag.SetLovID(-6000);
+		tag.SetFormat(7);
+		tag.SetColorID(0);
+		tag.SetSyncStateInvisible(-1);
+		tag.SetLoadConstraint(10);
+		tag.SetInfos1(c.given);
+		tag.SetInfos2(c.given);
+		tag.SetPrefix(c.given);
+		tag.SetPrefixIfEmpty(c.given);
+		tag.SetPostfix(c.given);
+		tag.SetPostfixIfEmpty(c.given);
+		tag.SetCreated(datetime(31, 1, 2024, 23, 59, 58));
+		tag.SetModified(datetime(1, 2, 2025, 0, 0, 1));
+		tag.SetLayoutRules(c.given);
+		tag.SetFunctionVariables(c.given);
+		tag.SetValueHashes(c.given);
+		cstring out;
+		DataLinkAttrImportExport(&tag).GetTagValue(&out, reinterpret_cast<IDataBase*>(1));
+		const std::string t = c.tagged;
+		EXPECT_EQ(s(out), " -7, 2147483647, -2147483648, 0, " + t + ", definition 1 -2 3 40 500 -6000 7 0 -1 10, infos1 " +
+				t + ", infos2 " + t + ", prefix " + t + ", prefixifempty " + t + ", postfix " + t +
+				", postfixifempty " + t + ", created '20240131235958', modified '20250201000001', rules " + t +
+				", functionvariables " + c.verbatim + ", valuehashes " + t);
+	}
+
+	// A zero byte ends a converted text; the function variables keep it.
+	DataLinkDataTagTextAttr tag(nullptr);
+	tag.SetInfos1(cstring("ab\0c'"s));
+	tag.SetFunctionVariables(cstring("ab\0c'"s));
+	cstring out;
+	DataLinkAttrImportExport(&tag).GetTagValue(&out, reinterpret_cast<IDataBase*>(1));
+	EXPECT_NE(s(out).find(", infos1 'ab', "), std::string::npos);
+	EXPECT_NE(s(out).find(", functionvariables 'ab\0c''', "s), std::string::npos);
+	EXPECT_EQ(s(out).rfind(" 0, 0, 0, 0, '', definition 0 0 0 0 0 0 0 0 0 0, ", 0), 0u);
+}
+
+// A copy is the tag that its text form reads back as, for texts that come
+// back as they are and for those that do not.
+TEST(Ctag, CopiesAreWhatTheTextFormReadsBack)
+{
+	const char* texts[] = {"", "plain", "it's", "'x' , y", "/* no comment */ // nor this", "-5, 0x1F", "{rtf",
+		"a\\b", "\\\\x", "M\xC3\xBCller", "<0x0041>", "x <b> y", "tab\there", "line\nbreak"};
+	for (const char* text : texts) {
+		for (int field = 0; field < 10; ++field) {
+			SCOPED_TRACE(std::string(text) + " in field " + std::to_string(field));
+			DataLinkDataTagTextAttr org(nullptr);
+			org.SetPlaceholderID(17);
+			org.SetID(idtype(-3, 2147483647, -2147483647 - 1, field == 0 ? text : "sid"));
+			org.SetClassID(4);
+			org.SetSelectID(-1);
+			org.SetLoadConstraint(9);
+			org.SetInfos1(field == 1 ? text : "i1");
+			org.SetInfos2(field == 2 ? text : "");
+			org.SetPrefix(field == 3 ? text : "p");
+			org.SetPrefixIfEmpty(field == 4 ? text : "");
+			org.SetPostfix(field == 5 ? text : "q");
+			org.SetPostfixIfEmpty(field == 6 ? text : "");
+			org.SetCreated(datetime(29, 2, 2024, 12, 30, 45));
+			org.SetModified(datetime(1, 1, 2025, 8, 0, 0));
+			org.SetLayoutRules(field == 7 ? text : "r");
+			org.SetFunctionVariables(field == 8 ? text : "f");
+			org.SetValueHashes(field == 9 ? text : "h");
+			cstring form;
+			DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
+
+			ctag copy(&org, true);
+			ctag read{form};
+			IDataLinkDataTagTextAttr* c = tag_of(copy);
+			IDataLinkDataTagTextAttr* r = tag_of(read);
+			ASSERT_NE(c, nullptr);
+			ASSERT_NE(r, nullptr);
+			EXPECT_NE(c, static_cast<IDataLinkDataTagTextAttr*>(&org));
+			EXPECT_EQ(s(copy.write(cproperty::kAll)), s(read.write(cproperty::kAll)));
+			EXPECT_EQ(c->GetID(), r->GetID());
+			EXPECT_EQ(s(c->GetTable()), s(r->GetTable()));
+			EXPECT_EQ(s(c->GetInfos1()), s(r->GetInfos1()));
+			EXPECT_EQ(s(c->GetPrefix()), s(r->GetPrefix()));
+			EXPECT_EQ(s(c->GetLayoutRules()), s(r->GetLayoutRules()));
+			EXPECT_EQ(s(c->GetFunctionVariables()), s(r->GetFunctionVariables()));
+			EXPECT_EQ(c->GetCreated(), r->GetCreated());
+			EXPECT_EQ(c->GetModified(), r->GetModified());
+			EXPECT_EQ(c->GetState(), r->GetState());
+			EXPECT_EQ(c->GetUID(), r->GetUID());
+		}
+	}
 }

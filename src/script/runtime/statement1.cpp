@@ -283,8 +283,10 @@ statement* statements1::insert(datapool pool, SInt32 id, const cstring& table, c
 		stmt = new statement1(id, table, attribute, type, treebuffer, xmlindex, entities);
 		statementlist::insert(stmt, pos);
 	}
-	// A known id is read again: the data pool may hold a new text.
-	stmt->fAutoLoadDone = false;
+	// A known id is read again (the data pool may hold a new text), but for
+	// a folder's script file that has not changed since it was read.
+	if (stmt->stored_text_changed(pool))
+		stmt->fAutoLoadDone = false;
 	stmt->load_command(pool);
 	return stmt;
 }
