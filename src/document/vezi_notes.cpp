@@ -70,29 +70,9 @@ bool fetch_paths(XMLNode* node, const std::vector<const char*>& paths, Row& row)
 	return true;
 }
 
-}  // namespace
-
-ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note, bool internal)
+// The note's type, whether its title shows, and its last change.
+void read_state(const std::vector<XMLNode*>& nodes, cannotation* note, bool& showTitle)
 {
-	if (!note || !tree || !tree->root)
-		return -1;
-	XMLNode* notesNode = nullptr;
-	if (internal) {
-		notesNode = find_direct_subnode(vezi_root(tree), "notes", 0);
-	} else {
-		notesNode = find_direct_subnode(tree->root, "notes", 0);
-	}
-	std::vector<XMLNode*> nodes;
-	if (notesNode && notesNode->fChildren) {
-		clist_iterator<XMLNode> it(notesNode->fChildren);
-		for (XMLNode* n = it.first(); n; n = it.next()) {
-			long id = 0;
-			if (!n->write_as_attribute && n->fName == "note" && n->attr_val("id", id, 0) && id == note->id)
-				nodes.push_back(n);
-		}
-	}
-
-	bool showTitle = false, commentsShowTitles = false;
 	for (XMLNode* n : nodes) {
 		Row r;
 		if (fetch_paths(n, {"type", "show_title", "changed.state", "changed.user", "changed.role", "changed.on"}, r)) {
@@ -104,6 +84,12 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 			note->changedOn = r.s(5);
 		}
 	}
+}
+
+// The title and the UIDs of the note's parents, in the short form and in
+// the form with the comments' title flag and the layer.
+void read_parent_uids(const std::vector<XMLNode*>& nodes, cannotation* note, bool& commentsShowTitles)
+{
 	const std::vector<const char*> parentUIDs = {"title", "parentUIDs.frame", "parentUIDs.group", "parentUIDs.page",
 		"parentUIDs.spread"};
 	for (XMLNode* n : nodes) {
@@ -133,6 +119,11 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 			note->parentUIDsLayerName = r.s(7);
 		}
 	}
+}
+
+// The comments, each with its image.
+void read_comments(const std::vector<XMLNode*>& nodes, cannotation* note)
+{
 	for (XMLNode* n : nodes) {
 		XMLNode* comments = find_direct_subnode(n, "comments", 0);
 		for (long k = 0;; ++k) {
@@ -162,6 +153,11 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 			note->comments.push_back(cm);
 		}
 	}
+}
+
+// What the note refers to and the box drawn for it.
+void read_reference(const std::vector<XMLNode*>& nodes, cannotation* note)
+{
 	for (XMLNode* n : nodes) {
 		XMLNode* ref = find_direct_subnode(n, "reference", 0);
 		Row r;
@@ -235,8 +231,11 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 			note->referenceBBoxStrokeGapC[k] = r.r(57 + k);
 		note->referenceBBoxStrokeGapTint = r.r(61);
 	}
-	note->show_title = showTitle ? 1 : 0;
-	note->commentsShowTitles = commentsShowTitles ? 1 : 0;
+}
+
+// The customer's IDs and data and how the note shows.
+void read_customer(const std::vector<XMLNode*>& nodes, cannotation* note)
+{
 	for (XMLNode* n : nodes) {
 		Row r;
 		if (fetch_paths(n, {"customerID", "customerID2", "customerID3", "customerStringID", "customerData1",
@@ -252,6 +251,11 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 			note->show_connect = r.i(7);
 		}
 	}
+}
+
+// The IDs of the note's parents, its creation, log and responsible person.
+void read_parent_ids(const std::vector<XMLNode*>& nodes, cannotation* note)
+{
 	for (XMLNode* n : nodes) {
 		Row r;
 		if (fetch_paths(n, {"parentIDs.frame", "parentIDs.group", "parentIDs.page", "parentIDs.spread", "created.user",
@@ -271,8 +275,12 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 			note->responsibleOn = r.s(10);
 		}
 	}
+}
 
-	// The outline: every reference/area/pathpoint of the notes, by num.
+// The outline: every reference/area/pathpoint of the notes, by num; a gap in
+// the numbers starts a new path.
+void read_outline(const std::vector<XMLNode*>& nodes, cannotation* note)
+{
 	struct Point {
 		long num;
 		cstring type;
@@ -309,5 +317,39 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 		else
 			current->insert(new PMPathPoint(a));
 	}
+}
+
+}  // namespace
+
+ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note, bool internal)
+{
+	if (!note || !tree || !tree->root)
+		return -1;
+	XMLNode* notesNode = nullptr;
+	if (internal) {
+		notesNode = find_direct_subnode(vezi_root(tree), "notes", 0);
+	} else {
+		notesNode = find_direct_subnode(tree->root, "notes", 0);
+	}
+	std::vector<XMLNode*> nodes;
+	if (notesNode && notesNode->fChildren) {
+		clist_iterator<XMLNode> it(notesNode->fChildren);
+		for (XMLNode* n = it.first(); n; n = it.next()) {
+			long id = 0;
+			if (!n->write_as_attribute && n->fName == "note" && n->attr_val("id", id, 0) && id == note->id)
+				nodes.push_back(n);
+		}
+	}
+
+	bool showTitle = false, commentsShowTitles = false;
+	read_state(nodes, note, showTitle);
+	read_parent_uids(nodes, note, commentsShowTitles);
+	read_comments(nodes, note);
+	read_reference(nodes, note);
+	note->show_title = showTitle ? 1 : 0;
+	note->commentsShowTitles = commentsShowTitles ? 1 : 0;
+	read_customer(nodes, note);
+	read_parent_ids(nodes, note);
+	read_outline(nodes, note);
 	return -1;
 }

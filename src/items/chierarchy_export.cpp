@@ -31,6 +31,8 @@
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 
+#include <utility>
+
 namespace {
 
 // The drawing attributes of an item; the last property of an interface ID
@@ -209,193 +211,235 @@ bool visible_everywhere(chierarchy* item)
 	return true;
 }
 
+namespace {
+
+// Whether the item is drawn at all; when it is not, result receives what the
+// export answers for it. A form element is written as a text field here.
+bool item_is_drawn(chierarchy* item, PDF* p, chierarchy::ExportState state, ErrorCode& result)
+{
+	if (!visible_everywhere(item)) {
+		result = 0;
+		return false;
+	}
+	if (!(gArgs && (gArgs->interactive & 1)) && interactivekind::is_interactive(item->fUIType)) {
+		if (cdocument* doc = item->get_document(); doc && !doc->fIncludeInteractive) {
+			result = 0;
+			return false;
+		}
+	}
+	if (!p)
+		return false;
+	if (state != chierarchy::kExport) {
+		result = 0;
+		return false;
+	}
+	if (!item->get_parent())
+		return false;
+	// Numbers the kit cannot draw leave the item out as an export problem;
+	// the rest of the page is drawn.
+	if (cstring why; check_item_values(item, why) != 0) {
+		cdocument::add_export_error(item->fUIDRef, cdocument::kUndef, CAlert::kErrorAlert,
+			cstring(nullptr, "%s not drawn: %s", item_label(item).c_str(), why.c_str()));
+		result = 0;
+		return false;
+	}
+	// A form element becomes a PDF text field instead of being drawn; a
+	// multi-state object is no form field and is drawn.
+	if (interactivekind::is_formfield(item->fUIType) && gArgs && (gArgs->interactive & 1)) {
+		PDF_save(p);
+		apply_transformation(item, p, item->get_bbox(chierarchy::kOuterPath, nullptr));
+		const draw_attributes a = collect_attributes(item->fProperties);
+		result = export_form_field(item, p, a.fillColor, a.fillTint, a.strokeColor, a.strokeTint, a.strokeW);
+		PDF_restore(p);
+		return false;
+	}
+	return true;
+}
+
+// The transformed space of one drawn item: the scale, the rotation and how far
+// a box drops when the item is not mirrored vertically.
+struct item_space {
+	PMPoint scale;
+	double rotation = 0;
+	bool unrotatedFlip = false;
+
+	double drop_of(const PMRect_& r) const { return unrotatedFlip ? 0.0 : ToDouble(r.Height()); }
+};
+
+// Opens the transparency group of the object effects; -1 without one.
+int begin_effects_group(chierarchy* item, PDF* p, const chierarchy::effects& objectEffects)
+{
+	if (!objectEffects.has_template_prop())
+		return -1;
+	double w = 2400, h = 3400;
+	if (cpage* page = item->get_page()) {
+		w = 4 * ToDouble(page->fSize.x);
+		h = 4 * ToDouble(page->fSize.y);
+	}
+	return PDF_begin_template_ext(p, w, h, template_effects_options(objectEffects).c_str());
+}
+
+// The end points of a line item: the origin corner and its opposite, swapped
+// across when the item is mirrored.
+std::pair<PMPoint, PMPoint> line_ends(const cstring& origin, const PMRect_& bbox, double mir)
+{
+	const PMPoint lt(bbox.left, bbox.top), rt(bbox.right, bbox.top);
+	const PMPoint lb(bbox.left, bbox.bottom), rb(bbox.right, bbox.bottom);
+	if (origin == "lb")
+		return mir > 0 ? std::pair{lb, rt} : std::pair{rb, lt};
+	if (origin == "rt")
+		return mir > 0 ? std::pair{rt, lb} : std::pair{lt, rb};
+	if (origin == "rb")
+		return mir > 0 ? std::pair{rb, lt} : std::pair{lb, rt};
+	return mir > 0 ? std::pair{lt, rb} : std::pair{rt, lb};
+}
+
+// Draws a line item as one stroked line from its origin corner.
+void draw_as_line(chierarchy* item, PDF* p, PMRect_ bbox, const item_space& space, const draw_attributes& a)
+{
+	bbox = moved(bbox, -space.drop_of(bbox));
+	const double mir = ToDouble(space.scale.x) * ToDouble(space.scale.y);
+	const auto [first, second] = line_ends(item->fOrigin, bbox, mir);
+	chierarchy::effects e;
+	item->get_effects(chierarchy::kStrokeEffects, false, e);
+	if (cstring opts = stroke_effects_options(e); !opts.empty())
+		apply_gstate_options(p, opts);
+	chierarchy::draw_stroke_line(p, first, second, mir, space.rotation, item->fUIDRef.fDB, a.stroke(), true, true);
+	apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
+}
+
+// Fills the item's stroke box: a rectangle, its rounded form, or the shape
+// scaled onto the box.
+void draw_fill(chierarchy* item, PDF* p, const item_space& space, const draw_attributes& a)
+{
+	PMRect_ box = item->get_bbox(chierarchy::kStrokePath, nullptr);
+	box = moved(box, space.drop_of(box));
+	const double w = ToDouble(box.Width()), h = ToDouble(box.Height());
+	chierarchy::effects e;
+	item->get_effects(chierarchy::kFillEffects, false, e);
+	if (cstring opts = fill_effects_options(e); !opts.empty())
+		apply_gstate_options(p, opts);
+	if (!item->fShape) {
+		PDF_save(p);
+		PDF_translate(p, static_cast<float>(ToDouble(box.left)), static_cast<float>(ToDouble(box.top)));
+		if (!a.corners || a.corners->get_complexity() == ccorner::kNothing) {
+			PDF_rect(p, 0, 0, w, h);
+			PDF_fill(p);
+		} else {
+			const int path = item->get_rect_path(p, PMRect_(0, 0, w, h), a.corners, 0, 0, cstring(), 0);
+			if (path != -1) {
+				draw_path_upright(p, path, 0, 0, "fill ");
+				PDF_delete_path(p, path);
+			}
+		}
+		PDF_restore(p);
+	} else {
+		const int path = item->get_path(p, 1.0, nullptr);
+		if (path != -1) {
+			// The shape fills the box the rectangle would fill.
+			PMReal sx(1.0), sy(1.0);
+			item->get_path_scale(p, path, sx, sy, chierarchy::kStrokePath);
+			draw_path_on_box(p, path, ToDouble(box.left), ToDouble(box.top) - h, ToDouble(sx), ToDouble(sy),
+				"fill " + chierarchy::get_corner_opts(a.corners));
+			PDF_delete_path(p, path);
+		}
+	}
+	apply_gstate_options(p, " overprintmode=0 overprintfill=false");
+}
+
+// The content: stories and images draw through their own exports; a group
+// draws its members in order and stops at the first failure.
+ErrorCode export_content(chierarchy* item, PDF* p, chierarchy::ExportState state, bool doDraw)
+{
+	ErrorCode result = 0;
+	if (item->get_type() == chierarchy::kTypeGroup) {
+		for (int32 i = 0; i < item->GetChildCount(); ++i) {
+			chierarchy* child = item->QueryChild(i);
+			if (!child)
+				continue;
+			result = child->export_(p, state, doDraw);
+			if (result != 0)
+				break;
+		}
+	} else if (item->fImageData && !item->fImageData->fPath.empty()) {
+		result = item->fImageData->export_(p, state, doDraw, nullptr, nullptr);
+	} else if (ctextmodel* story = item->get_type() == chierarchy::kTypeText ? item->fTextData : linked_story(item)) {
+		result = export_story_frame(p, item, story, state);
+	}
+	return result;
+}
+
+// Strokes the item's frame.
+void draw_frame_stroke(chierarchy* item, PDF* p, const draw_attributes& a)
+{
+	PDF_save(p);
+	chierarchy::effects e;
+	item->get_effects(chierarchy::kStrokeEffects, false, e);
+	if (cstring opts = stroke_effects_options(e); !opts.empty())
+		apply_gstate_options(p, opts);
+	item->draw_stroke(p, a.corners, a.stroke(), false, -1);
+	PDF_restore(p);
+	apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
+}
+
+// Closes the transparency group and places it with the object effects.
+void place_effects_group(chierarchy* item, PDF* p, int tpl, const chierarchy::effects& objectEffects, const PMRect_& bbox)
+{
+	PDF_end_template_ext(p, 0, 0);
+	PDF_info_image(p, tpl, "imagewidth", "");
+	const double th = PDF_info_image(p, tpl, "imageheight", "");
+	const bool inlineFrame = is_inline(item);
+	const double bh = ToDouble(bbox.Height());
+	PDF_save(p);
+	apply_gstate_options(p, placement_effects_options(objectEffects));
+	PDF_fit_image(p, tpl, 0, inlineFrame ? th - 2 * bh : th, "");
+	PDF_close_image(p, tpl);
+	PDF_restore(p);
+	if (inlineFrame)
+		PDF_translate(p, 0, -2 * bh);
+}
+
+}  // namespace
+
 ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 {
 	export_flag inExport(fIsInExport);
 	ErrorCode result = -1;
-	bool drawing = true;
 
-	if (!visible_everywhere(this)) {
-		result = 0;
-		drawing = false;
-	}
-	if (drawing && !(gArgs && (gArgs->interactive & 1)) && interactivekind::is_interactive(fUIType)) {
-		if (cdocument* doc = get_document(); doc && !doc->fIncludeInteractive) {
-			result = 0;
-			drawing = false;
-		}
-	}
-	if (drawing && !p)
-		drawing = false;
-	if (drawing && state != kExport) {
-		result = 0;
-		drawing = false;
-	}
-	if (drawing && !get_parent())
-		drawing = false;
-	// Numbers the kit cannot draw leave the item out as an export problem;
-	// the rest of the page is drawn.
-	if (cstring why; drawing && check_item_values(this, why) != 0) {
-		cdocument::add_export_error(fUIDRef, cdocument::kUndef, CAlert::kErrorAlert,
-			cstring(nullptr, "%s not drawn: %s", item_label(this).c_str(), why.c_str()));
-		result = 0;
-		drawing = false;
-	}
-	// A form element becomes a PDF text field instead of being drawn; a
-	// multi-state object is no form field and is drawn.
-	if (drawing && interactivekind::is_formfield(fUIType) && gArgs && (gArgs->interactive & 1)) {
-		PDF_save(p);
-		apply_transformation(this, p, get_bbox(kOuterPath, nullptr));
-		const draw_attributes a = collect_attributes(fProperties);
-		result = export_form_field(this, p, a.fillColor, a.fillTint, a.strokeColor, a.strokeTint, a.strokeW);
-		PDF_restore(p);
-		drawing = false;
-	}
-
-	if (drawing) {
+	if (item_is_drawn(this, p, state, result)) {
 		item_limit_scope limits(this);
 		note_skipped_content(this);
-		IDataBase* db = fUIDRef.fDB;
 		PMRect_ bbox = get_bbox(kOuterPath, nullptr);
 		PDF_save(p);
 
-		const double rotation = ToDouble(fRotation);
-		const PMPoint sc = get_scale(true);
+		item_space space;
+		space.rotation = ToDouble(fRotation);
+		space.scale = get_scale(true);
+		space.unrotatedFlip = ToDouble(space.scale.y) < 0 && fRotation == 0.0;
 		apply_transformation(this, p, bbox);
-		auto drop_of = [&](const PMRect_& r) {
-			return ToDouble(sc.y) < 0 && fRotation == 0.0 ? 0.0 : ToDouble(r.Height());
-		};
-		bbox = moved(bbox, drop_of(bbox));
+		bbox = moved(bbox, space.drop_of(bbox));
 
 		draw_attributes a = collect_attributes(fProperties);
 
-		// Transparency group of the object effects.
 		effects objectEffects;
 		get_effects(kObjectEffects, true, objectEffects);
-		int tpl = -1;
-		if (objectEffects.has_template_prop()) {
-			double w = 2400, h = 3400;
-			if (cpage* page = get_page()) {
-				w = 4 * ToDouble(page->fSize.x);
-				h = 4 * ToDouble(page->fSize.y);
-			}
-			tpl = PDF_begin_template_ext(p, w, h, template_effects_options(objectEffects).c_str());
-		}
+		const int tpl = begin_effects_group(this, p, objectEffects);
 
-		const Type type = get_type();
-		bool drawnAsLine = false;
-		if (type != kTypeGroup && fShapeType == "Line" && a.strokeW > 0 && !a.strokeType.empty()) {
-			bbox = moved(bbox, -drop_of(bbox));
-			const double mir = ToDouble(sc.x) * ToDouble(sc.y);
-			const PMPoint lt(bbox.left, bbox.top), rt(bbox.right, bbox.top);
-			const PMPoint lb(bbox.left, bbox.bottom), rb(bbox.right, bbox.bottom);
-			PMPoint first = lt, second = rb;
-			if (fOrigin == "lb") {
-				first = mir > 0 ? lb : rb;
-				second = mir > 0 ? rt : lt;
-			} else if (fOrigin == "rt") {
-				first = mir > 0 ? rt : lt;
-				second = mir > 0 ? lb : rb;
-			} else if (fOrigin == "rb") {
-				first = mir > 0 ? rb : lb;
-				second = mir > 0 ? lt : rt;
-			} else {
-				first = mir > 0 ? lt : rt;
-				second = mir > 0 ? rb : lb;
-			}
-			effects e;
-			get_effects(kStrokeEffects, false, e);
-			if (cstring opts = stroke_effects_options(e); !opts.empty())
-				apply_gstate_options(p, opts);
-			draw_stroke_line(p, first, second, mir, rotation, db, a.stroke(), true, true);
-			drawnAsLine = true;
-			apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
-		}
+		const bool drawnAsLine =
+			get_type() != kTypeGroup && fShapeType == "Line" && a.strokeW > 0 && !a.strokeType.empty();
+		if (drawnAsLine)
+			draw_as_line(this, p, bbox, space, a);
 
-		// Fill.
-		if (set_color(p, db, a.fillColor, a.fillTint, "fill") == 0 && type != kTypeGroup && !drawnAsLine) {
-			PMRect_ box = get_bbox(kStrokePath, nullptr);
-			box = moved(box, drop_of(box));
-			const double w = ToDouble(box.Width()), h = ToDouble(box.Height());
-			effects e;
-			get_effects(kFillEffects, false, e);
-			if (cstring opts = fill_effects_options(e); !opts.empty())
-				apply_gstate_options(p, opts);
-			if (!fShape) {
-				PDF_save(p);
-				PDF_translate(p, static_cast<float>(ToDouble(box.left)), static_cast<float>(ToDouble(box.top)));
-				if (!a.corners || a.corners->get_complexity() == ccorner::kNothing) {
-					PDF_rect(p, 0, 0, w, h);
-					PDF_fill(p);
-				} else {
-					const int path = get_rect_path(p, PMRect_(0, 0, w, h), a.corners, 0, 0, cstring(), 0);
-					if (path != -1) {
-						draw_path_upright(p, path, 0, 0, "fill ");
-						PDF_delete_path(p, path);
-					}
-				}
-				PDF_restore(p);
-			} else {
-				const int path = get_path(p, 1.0, nullptr);
-				if (path != -1) {
-					// The shape fills the box the rectangle would fill.
-					PMReal sx(1.0), sy(1.0);
-					get_path_scale(p, path, sx, sy, kStrokePath);
-					draw_path_on_box(p, path, ToDouble(box.left), ToDouble(box.top) - h, ToDouble(sx), ToDouble(sy),
-						"fill " + get_corner_opts(a.corners));
-					PDF_delete_path(p, path);
-				}
-			}
-			apply_gstate_options(p, " overprintmode=0 overprintfill=false");
-		}
+		if (set_color(p, fUIDRef.fDB, a.fillColor, a.fillTint, "fill") == 0 && get_type() != kTypeGroup && !drawnAsLine)
+			draw_fill(this, p, space, a);
 
 		apply_gstate_options(p, "blendmode=Normal opacitystroke=1.0 opacityfill=1.0");
-		result = 0;
+		result = export_content(this, p, state, doDraw);
 
-		// Content. Stories and images draw through their own exports; a
-		// group draws its members in order and stops at the first failure.
-		if (type == kTypeGroup) {
-			for (int32 i = 0; i < GetChildCount(); ++i) {
-				chierarchy* child = QueryChild(i);
-				if (!child)
-					continue;
-				result = child->export_(p, state, doDraw);
-				if (result != 0)
-					break;
-			}
-		} else if (fImageData && !fImageData->fPath.empty()) {
-			result = fImageData->export_(p, state, doDraw, nullptr, nullptr);
-		} else if (ctextmodel* story = type == kTypeText ? fTextData : linked_story(this)) {
-			result = export_story_frame(p, this, story, state);
-		}
-
-		// Frame stroke.
-		if (!drawnAsLine && a.strokeW > 0 && !a.strokeType.empty()) {
-			PDF_save(p);
-			effects e;
-			get_effects(kStrokeEffects, false, e);
-			if (cstring opts = stroke_effects_options(e); !opts.empty())
-				apply_gstate_options(p, opts);
-			draw_stroke(p, a.corners, a.stroke(), false, -1);
-			PDF_restore(p);
-			apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
-		}
-
-		// Placement of the transparency group.
-		if (tpl != -1) {
-			PDF_end_template_ext(p, 0, 0);
-			PDF_info_image(p, tpl, "imagewidth", "");
-			const double th = PDF_info_image(p, tpl, "imageheight", "");
-			const bool inlineFrame = is_inline(this);
-			const double bh = ToDouble(bbox.Height());
-			PDF_save(p);
-			apply_gstate_options(p, placement_effects_options(objectEffects));
-			PDF_fit_image(p, tpl, 0, inlineFrame ? th - 2 * bh : th, "");
-			PDF_close_image(p, tpl);
-			PDF_restore(p);
-			if (inlineFrame)
-				PDF_translate(p, 0, -2 * bh);
-		}
+		if (!drawnAsLine && a.strokeW > 0 && !a.strokeType.empty())
+			draw_frame_stroke(this, p, a);
+		if (tpl != -1)
+			place_effects_group(this, p, tpl, objectEffects, bbox);
 
 		// The item's own hyperlink, over what was drawn.
 		if (auto* link = dynamic_cast<chyperlink*>(fProperties.find(IID_IHYPERLINK_START)); link && p != get_canvas())

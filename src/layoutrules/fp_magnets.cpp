@@ -101,6 +101,255 @@ bool real_size(const UIDRef& frameRef, PMReal& w, PMReal& h)
 	return true;
 }
 
+// The sides of the frame's white (image) magnets: bit 1 side 6, 2 side 7,
+// 4 side 4, 8 side 5.
+int32 white_mask(IFramePolicyTag* tag)
+{
+	int32 mask = 0;
+	for (int32 i = 0;; ++i) {
+		const Chain* c = tag->ReadChild(i);
+		if (!c || c->IsEmpty())
+			break;
+		if (c->IsWhite()) {
+			switch (c->dest_side) {
+			case 6: mask |= 1; break;
+			case 7: mask |= 2; break;
+			case 4: mask |= 4; break;
+			case 5: mask |= 8; break;
+			default: break;
+			}
+		}
+	}
+	return mask;
+}
+
+// The back link of chain C: the first parent slot of the child that leads
+// to frameRef; -2 when none does.
+int32 back_link(IFramePolicyTag* childTag, const Chain& C, const UIDRef& frameRef)
+{
+	for (int32 n = -1; n < FramePolicyTagData::kAlternates; ++n) {
+		const Chain* q = childTag->ReadParent(C.dest_side, n);
+		if (q && q->dest_side == C.src_side && q->dest_uid == frameRef.fUID)
+			return n;
+	}
+	return -2;
+}
+
+// Whether the magnets from frameRef run in a circle; the circle is reported.
+bool reports_circle(FramePolicyUtils* fpu, const UIDRef& frameRef)
+{
+	idlist visits;
+	const bool circle = check_circle(frameRef, visits);
+	if (circle) {
+		fpu->AddError(frameRef, kCircleErr);
+		wlog("#     Magnetes from %d\n", uid_of(frameRef));
+		idtype* v = visits.first();
+		for (v = v ? visits.next() : nullptr; v; v = visits.next())
+			wlog("#     --> %d\n", static_cast<int>(v->l1));
+	}
+	visits.clear(true);
+	return circle;
+}
+
+// The arguments of one chain step of ApplyChains.
+struct chain_step {
+	FramePolicyUtils* fpu;
+	const UIDRef& frameRef;
+	const UIDRef& pageRef;
+	const UIDRef& child;
+	IFramePolicyTag* childTag;
+	bool useStoredDist;
+	FramePolicyUtils::OffscreenData* off;
+};
+
+// Alternates: the parent R whose edge reaches furthest out, and the target
+// distance D of the smallest stored magnitude. The first parent that
+// measures sets the target (also when only alternates hold the side) and
+// its chain replaces C.
+void pick_parent(const chain_step& st, Chain& C, UIDRef& R, PMReal& D)
+{
+	FramePolicyUtils* fpu = st.fpu;
+	PMReal nearest = 0.0;
+	bool measured = false;
+	for (int32 n = -1; n < FramePolicyTagData::kAlternates; ++n) {
+		const Chain* q = st.childTag->ReadParent(C.dest_side, n);
+		if (!q)
+			break;
+		const UIDRef A(st.frameRef.fDB, q->dest_uid);
+		if (q->dest_uid.uid == 0 || !frame::page_item(A))
+			continue;
+		const PMReal value = edge_of(fpu->GetFrameRect(A, st.pageRef), C.src_side);
+		if (n == -1 || wins(value, nearest, C.src_side)) {
+			R = A;
+			nearest = value;
+		}
+		if (!framepolicy_tag(A))
+			continue;
+		Chain X(q->dest_side, q->src_side, A.fUID, q->fType, q->IsWhite(), q->IsForRotations());
+		X.SetDistance(C.GetDistance());
+		PMReal o = 0.0, nn = 0.0;
+		if (fpu->GetDistances(o, nn, A, st.child, st.pageRef, &X, st.useStoredDist, st.off) != 0)
+			continue;
+		if (!measured || std::fabs(ToDouble(q->GetDistance())) < std::fabs(ToDouble(D))) {
+			measured = true;
+			D = q->IsWhite() ? o : -q->GetDistance();
+			if (C.fType == FramePolicyTagData::kPercentMagnet && !C.IsWhite()) {
+				const bool h = horizontal(C.src_side);
+				const PMReal old = h ? fpu->fData.fOldPageSize.x : fpu->fData.fOldPageSize.y;
+				if (old != 0.0)
+					D = D * (h ? fpu->fData.fNewPageSize.x : fpu->fData.fNewPageSize.y) / old;
+			}
+			C = X;
+		}
+	}
+}
+
+// What an image magnet step does next.
+enum class image_move { move, skip, stop };
+
+// The target of a frame held by image magnets: the rotated frame's corner
+// offset scaled as the image was. skip when the magnets are incomplete,
+// stop when the frame's sizes cannot be read.
+image_move image_magnet_target(const chain_step& st, const Chain& C, int32 whiteMask, PMPoint& target)
+{
+	if (whiteMask != 3 && whiteMask != 6 && whiteMask != 9 && whiteMask != 12) {
+		wlog("# Image magnet failed : Definition uncomplete for frame %d.\n", uid_of(st.child));
+		wlog("#  Image magnets need both, horizontal and vertical magnet.\n");
+		return image_move::skip;
+	}
+	const PMPoint S = st.fpu->GetImageScale(st.frameRef);
+	PMPoint S0(1.0, 1.0);
+	if (st.fpu->fData.fBBoxes.GetImageScale(st.frameRef, S0) != 0)
+		return image_move::stop;
+	chierarchy* item = frame::page_item(st.child);
+	PMReal w, h;
+	if (!item || !real_size(st.child, w, h))
+		return image_move::stop;
+	PMMatrix M;
+	M.Rotate(item->get_rotate());
+	PMRect_ Rr(0.0, 0.0, w, h);
+	M.Transform(&Rr);
+	PMPoint offset(0.0, 0.0);
+	const auto apply = [&M](const PMPoint& p) {
+		PMPoint q = p;
+		M.Transform(&q);
+		return q;
+	};
+	if (whiteMask == 3 || whiteMask == 12) {
+		switch (C.dest_side) {
+		case 5: offset.y = Rr.top; break;
+		case 4: offset.x = Rr.left; break;
+		case 6: offset.x = -Rr.left; break;
+		case 7: offset.y = -Rr.top; break;
+		default: break;
+		}
+	} else {
+		switch (C.dest_side) {
+		case 5: offset.y = -(Rr.bottom - apply(PMPoint(0.0, h)).y); break;
+		case 4: offset.x = -(Rr.right - apply(PMPoint(w, 0.0)).x); break;
+		case 6: offset.x = -(Rr.left - apply(PMPoint(0.0, h)).x); break;
+		case 7: offset.y = -(Rr.top - apply(PMPoint(w, 0.0)).y); break;
+		default: break;
+		}
+	}
+	if (S0.x != 0.0 && S0.y != 0.0) {
+		target.x = target.x + offset.x * S.x / S0.x - offset.x;
+		target.y = target.y + offset.y * S.y / S0.y - offset.y;
+	}
+	return image_move::move;
+}
+
+// The size a child held on both sides keeps: its magnet on the opposite side
+// (through back link alt) takes its own distance change off the size.
+void hold_far_side(const chain_step& st, int32 dest_side, int32 alt, const PMRect_& B2, PMPoint& size)
+{
+	const int32 opp = opposite(dest_side);
+	const Chain* oppChain = st.childTag->ReadParent(opp, alt);
+	if (!oppChain || oppChain->dest_uid.uid == 0)
+		return;
+	const UIDRef other(st.frameRef.fDB, oppChain->dest_uid);
+	IFramePolicyTag* otherTag = framepolicy_tag(other);
+	if (!frame::page_item(other) || !otherTag)
+		return;
+	size = PMPoint(B2.Width(), B2.Height());
+	for (int32 k = 0;; ++k) {
+		const Chain* oc = otherTag->ReadChild(k);
+		if (!oc || oc->IsEmpty())
+			break;
+		if (oc->dest_uid == st.child.fUID && oc->dest_side == opp) {
+			PMReal Oa = 0.0, Na = 0.0;
+			if (st.fpu->GetDistances(Oa, Na, other, st.child, st.pageRef, otherTag->GetChild(k), st.useStoredDist,
+					st.off) == 0) {
+				switch (opp) {
+				case 5: size.y = size.y - (Na - Oa); break;
+				case 4: size.x = size.x - (Na - Oa); break;
+				case 6: size.x = size.x + (Na - Oa); break;
+				case 7: size.y = size.y + (Na - Oa); break;
+				default: break;
+				}
+			}
+			break;
+		}
+	}
+}
+
+// Held on both sides: the far side of the moved child is put back by a
+// resize (the moved distance N - O on the magnet's side), then the actions
+// after resizing run. false when ApplyChains ends with r.
+bool resize_held_child(const chain_step& st, const Chain& C, int32 alt, const PMRect_& B, const PMReal& N,
+	const PMReal& O, ErrorCode& r)
+{
+	FramePolicyUtils* fpu = st.fpu;
+	PMRect_ B2 = B;
+	if (fpu->GetFrameRotation(st.child) != 0.0) {
+		PMReal w, h;
+		if (!real_size(st.child, w, h)) {
+			r = 0;
+			return false;
+		}
+		B2 = PMRect_(0.0, 0.0, w, h);
+	}
+	PMPoint size(B2.Width(), B2.Height());
+	PMRect_::ReferencePointPosition rp = PMRect_::kTopLeftReferencePoint;
+	switch (C.dest_side) {
+	case 6: size.x = B2.Width() + N - O; break;
+	case 4:
+		size.x = B2.Width() - N + O;
+		rp = PMRect_::kBottomRightReferencePoint;
+		break;
+	case 7: size.y = B2.Height() + N - O; break;
+	case 5:
+		size.y = B2.Height() - N + O;
+		rp = PMRect_::kBottomRightReferencePoint;
+		break;
+	default: break;
+	}
+	if (st.childTag->GetPin(3) || st.childTag->GetPin(2) || st.childTag->GetPin(1) || st.childTag->GetPin(0)) {
+		if (horizontal(C.dest_side) && B2.Width() != 0.0)
+			size.y = B2.Height() * size.x / B2.Width();
+		else if (!horizontal(C.dest_side) && B2.Height() != 0.0)
+			size.x = B2.Width() * size.y / B2.Height();
+	}
+	hold_far_side(st, C.dest_side, alt, B2, size);
+	if (size.x == B2.Width() && size.y == B2.Height())
+		return true;
+	const bool rotated = fpu->GetFrameRotation(st.child) != 0.0;
+	const ErrorCode rr = st.off ? st.off->Resize(st.child, size, rp)
+								: fpu->FrameResize(st.child, st.pageRef, size, rp, rotated ? 2 : 0);
+	if (rr != 0) {
+		wlog("# Resizing frame %d failed.\n", uid_of(st.child));
+		r = rr;
+		return false;
+	}
+	fpu->fData.fLastRect = B2;
+	if (const ErrorCode ra = fpu->ApplyActions(st.child, FramePolicyUtils::kActionAfterResize, -1)) {
+		wlog("# Action after resizing failed for frame %d.\n", uid_of(st.child));
+		r = ra;
+		return false;
+	}
+	return true;
+}
+
 }  // namespace
 
 ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pageRef,
@@ -115,21 +364,7 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 		wlog("# Adapterdata for frame %d not found.\n", uid_of(frameRef));
 		return kTagAttributesErr;
 	}
-	int32 whiteMask = 0;
-	for (int32 i = 0;; ++i) {
-		const Chain* c = tag->ReadChild(i);
-		if (!c || c->IsEmpty())
-			break;
-		if (c->IsWhite()) {
-			switch (c->dest_side) {
-			case 6: whiteMask |= 1; break;
-			case 7: whiteMask |= 2; break;
-			case 4: whiteMask |= 4; break;
-			case 5: whiteMask |= 8; break;
-			default: break;
-			}
-		}
-	}
+	const int32 whiteMask = white_mask(tag);
 	for (int32 i = 0;; ++i) {
 		const Chain* chain = tag->ReadChild(i);
 		if (!chain || chain->IsEmpty())
@@ -145,71 +380,17 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 		IFramePolicyTag* childTag = framepolicy_tag(child);
 		if (!childTag)
 			continue;
-		// The back link: the first parent slot of the child that leads here.
-		int32 alt = -2;
-		for (int32 n = -1; n < FramePolicyTagData::kAlternates && alt == -2; ++n) {
-			const Chain* q = childTag->ReadParent(C.dest_side, n);
-			if (q && q->dest_side == C.src_side && q->dest_uid == frameRef.fUID)
-				alt = n;
-		}
-		if (alt == -2)
+		const int32 alt = back_link(childTag, C, frameRef);
+		if (alt == -2 || reports_circle(fpu, frameRef))
 			continue;
-		{
-			idlist visits;
-			const bool circle = check_circle(frameRef, visits);
-			if (circle) {
-				fpu->AddError(frameRef, kCircleErr);
-				wlog("#     Magnetes from %d\n", uid_of(frameRef));
-				idtype* v = visits.first();
-				for (v = v ? visits.next() : nullptr; v; v = visits.next())
-					wlog("#     --> %d\n", static_cast<int>(v->l1));
-			}
-			visits.clear(true);
-			if (circle)
-				continue;
-		}
 		// The list holds the chains of the tags (its owner empties it
 		// without deleting).
 		if (done)
 			done->insert(const_cast<Chain*>(chain));
-		// Alternates: the parent whose edge reaches furthest out, and the
-		// target distance of the smallest stored magnitude. The first parent
-		// that measures sets the target (also when only alternates hold the
-		// side).
+		const chain_step st{fpu, frameRef, pageRef, child, childTag, useStoredDist, off};
 		UIDRef R = frameRef;
-		PMReal nearest = 0.0, D = 0.0;
-		bool measured = false;
-		for (int32 n = -1; n < FramePolicyTagData::kAlternates; ++n) {
-			const Chain* q = childTag->ReadParent(C.dest_side, n);
-			if (!q)
-				break;
-			const UIDRef A(frameRef.fDB, q->dest_uid);
-			if (q->dest_uid.uid == 0 || !frame::page_item(A))
-				continue;
-			const PMReal value = edge_of(fpu->GetFrameRect(A, pageRef), C.src_side);
-			if (n == -1 || wins(value, nearest, C.src_side)) {
-				R = A;
-				nearest = value;
-			}
-			if (!framepolicy_tag(A))
-				continue;
-			Chain X(q->dest_side, q->src_side, A.fUID, q->fType, q->IsWhite(), q->IsForRotations());
-			X.SetDistance(C.GetDistance());
-			PMReal o = 0.0, nn = 0.0;
-			if (fpu->GetDistances(o, nn, A, child, pageRef, &X, useStoredDist, off) != 0)
-				continue;
-			if (!measured || std::fabs(ToDouble(q->GetDistance())) < std::fabs(ToDouble(D))) {
-				measured = true;
-				D = q->IsWhite() ? o : -q->GetDistance();
-				if (C.fType == FramePolicyTagData::kPercentMagnet && !C.IsWhite()) {
-					const bool h = horizontal(C.src_side);
-					const PMReal old = h ? fpu->fData.fOldPageSize.x : fpu->fData.fOldPageSize.y;
-					if (old != 0.0)
-						D = D * (h ? fpu->fData.fNewPageSize.x : fpu->fData.fNewPageSize.y) / old;
-				}
-				C = X;
-			}
-		}
+		PMReal D = 0.0;
+		pick_parent(st, C, R, D);
 		PMReal O = 0.0, N = 0.0;
 		if (const ErrorCode r = fpu->GetDistances(O, N, R, child, pageRef, &C, useStoredDist, off)) {
 			if (!off)
@@ -233,50 +414,11 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 			} else if (!C.IsWhite()) {
 				r = fpu->FrameMoveTo(child, pageRef, target);
 			} else {
-				if (whiteMask != 3 && whiteMask != 6 && whiteMask != 9 && whiteMask != 12) {
-					wlog("# Image magnet failed : Definition uncomplete for frame %d.\n", uid_of(child));
-					wlog("#  Image magnets need both, horizontal and vertical magnet.\n");
+				const image_move next = image_magnet_target(st, C, whiteMask, target);
+				if (next == image_move::skip)
 					continue;
-				}
-				const PMPoint S = fpu->GetImageScale(frameRef);
-				PMPoint S0(1.0, 1.0);
-				if (fpu->fData.fBBoxes.GetImageScale(frameRef, S0) != 0)
+				if (next == image_move::stop)
 					return 0;
-				chierarchy* item = frame::page_item(child);
-				PMReal w, h;
-				if (!item || !real_size(child, w, h))
-					return 0;
-				PMMatrix M;
-				M.Rotate(item->get_rotate());
-				PMRect_ Rr(0.0, 0.0, w, h);
-				M.Transform(&Rr);
-				PMPoint offset(0.0, 0.0);
-				const auto apply = [&M](const PMPoint& p) {
-					PMPoint q = p;
-					M.Transform(&q);
-					return q;
-				};
-				if (whiteMask == 3 || whiteMask == 12) {
-					switch (C.dest_side) {
-					case 5: offset.y = Rr.top; break;
-					case 4: offset.x = Rr.left; break;
-					case 6: offset.x = -Rr.left; break;
-					case 7: offset.y = -Rr.top; break;
-					default: break;
-					}
-				} else {
-					switch (C.dest_side) {
-					case 5: offset.y = -(Rr.bottom - apply(PMPoint(0.0, h)).y); break;
-					case 4: offset.x = -(Rr.right - apply(PMPoint(w, 0.0)).x); break;
-					case 6: offset.x = -(Rr.left - apply(PMPoint(0.0, h)).x); break;
-					case 7: offset.y = -(Rr.top - apply(PMPoint(w, 0.0)).y); break;
-					default: break;
-					}
-				}
-				if (S0.x != 0.0 && S0.y != 0.0) {
-					target.x = target.x + offset.x * S.x / S0.x - offset.x;
-					target.y = target.y + offset.y * S.y / S0.y - offset.y;
-				}
 				r = fpu->FrameMoveTo(child, pageRef, target);
 			}
 			if (r != 0) {
@@ -285,77 +427,8 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 				return r;
 			}
 			if (fpu->FrameNeedsResize(child, C.dest_side)) {
-				// Held on both sides: the far side is put back.
-				PMRect_ B2 = B;
-				if (fpu->GetFrameRotation(child) != 0.0) {
-					PMReal w, h;
-					if (!real_size(child, w, h))
-						return 0;
-					B2 = PMRect_(0.0, 0.0, w, h);
-				}
-				PMPoint size(B2.Width(), B2.Height());
-				PMRect_::ReferencePointPosition rp = PMRect_::kTopLeftReferencePoint;
-				switch (C.dest_side) {
-				case 6: size.x = B2.Width() + N - O; break;
-				case 4:
-					size.x = B2.Width() - N + O;
-					rp = PMRect_::kBottomRightReferencePoint;
-					break;
-				case 7: size.y = B2.Height() + N - O; break;
-				case 5:
-					size.y = B2.Height() - N + O;
-					rp = PMRect_::kBottomRightReferencePoint;
-					break;
-				default: break;
-				}
-				if (childTag->GetPin(3) || childTag->GetPin(2) || childTag->GetPin(1) || childTag->GetPin(0)) {
-					if (horizontal(C.dest_side) && B2.Width() != 0.0)
-						size.y = B2.Height() * size.x / B2.Width();
-					else if (!horizontal(C.dest_side) && B2.Height() != 0.0)
-						size.x = B2.Width() * size.y / B2.Height();
-				}
-				const int32 opp = opposite(C.dest_side);
-				const Chain* oppChain = childTag->ReadParent(opp, alt);
-				if (oppChain && oppChain->dest_uid.uid != 0) {
-					const UIDRef other(frameRef.fDB, oppChain->dest_uid);
-					IFramePolicyTag* otherTag = framepolicy_tag(other);
-					if (frame::page_item(other) && otherTag) {
-						size = PMPoint(B2.Width(), B2.Height());
-						for (int32 k = 0;; ++k) {
-							const Chain* oc = otherTag->ReadChild(k);
-							if (!oc || oc->IsEmpty())
-								break;
-							if (oc->dest_uid == child.fUID && oc->dest_side == opp) {
-								PMReal Oa = 0.0, Na = 0.0;
-								if (fpu->GetDistances(Oa, Na, other, child, pageRef, otherTag->GetChild(k), useStoredDist,
-										off) == 0) {
-									switch (opp) {
-									case 5: size.y = size.y - (Na - Oa); break;
-									case 4: size.x = size.x - (Na - Oa); break;
-									case 6: size.x = size.x + (Na - Oa); break;
-									case 7: size.y = size.y + (Na - Oa); break;
-									default: break;
-									}
-								}
-								break;
-							}
-						}
-					}
-				}
-				if (size.x != B2.Width() || size.y != B2.Height()) {
-					const bool rotated = fpu->GetFrameRotation(child) != 0.0;
-					const ErrorCode rr = off ? off->Resize(child, size, rp)
-											 : fpu->FrameResize(child, pageRef, size, rp, rotated ? 2 : 0);
-					if (rr != 0) {
-						wlog("# Resizing frame %d failed.\n", uid_of(child));
-						return rr;
-					}
-					fpu->fData.fLastRect = B2;
-					if (const ErrorCode ra = fpu->ApplyActions(child, kActionAfterResize, -1)) {
-						wlog("# Action after resizing failed for frame %d.\n", uid_of(child));
-						return ra;
-					}
-				}
+				if (!resize_held_child(st, C, alt, B, N, O, r))
+					return r;
 			} else if (doActions) {
 				if (const ErrorCode ra = fpu->ApplyActions(child, kActionAfterMove, -1)) {
 					wlog("# After move action failed on frame %d.\n", uid_of(child));

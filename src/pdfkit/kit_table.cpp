@@ -260,88 +260,61 @@ bool kittable::try_split(PDF_s& p, int row, double avail, const split_state* fro
 	return progress && (unfinished || first);
 }
 
-const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts)
+double kittable::rows_height(int a, int b) const
 {
-	for (double v : { llx, lly, urx, ury })
-		if (!std::isfinite(v))
-			fail(kErrParameter, "Fitbox coordinate is not a number");
-	if (fCells.empty())
-		fail(kErrParameter, "Table has no cells");
-	long header = 0, footer = 0, rewind = 0;
-	opts.get_int("header", header);
-	opts.get_int("footer", footer);
-	opts.get_int("rewind", rewind);
-	bool blind = false;
-	opts.get_bool("blind", blind);
-	canvas* cv = blind ? nullptr : &p.drawing(false);
-	bool topdown = cv ? cv->topdown() : p.fOptions.topdown;
-	double x0 = std::min(llx, urx), x1 = std::max(llx, urx);
-	double y0 = std::min(lly, ury), y1 = std::max(lly, ury);
-	double W = x1 - x0, H = y1 - y0;
-	if (!fLaidOut || std::fabs(fLaidWidth - W) > 1e-9)
-		layout(p, W);
-	if (header < 0 || footer < 0 || header + footer > fRows)
-		fail(kErrOptionValue, "Options 'header' and 'footer' name more rows than the table has");
-	int h = static_cast<int>(header), bodyEnd = fRows - static_cast<int>(footer);
-	if (rewind != 0 && rewind != 1 && rewind != -1)
-		fail(kErrOptionValue, "Option 'rewind' must be -1, 0 or 1");
-	if (rewind == 1 || fNextBody < 0) {
-		fNextBody = h;
-		fSplit = split_state();
-	} else if (rewind == -1 && fStartBody >= 0) {
-		fNextBody = fStartBody;
-		fSplit = fStartSplit;
+	double s = 0;
+	for (int r = a; r < b; ++r)
+		s += fRowHeight[static_cast<size_t>(r)];
+	return s;
+}
+
+int kittable::row_blocks::block_end(int r) const
+{
+	int e = r + 1;
+	int reach = spanEnd[static_cast<size_t>(r)];
+	for (;;) {
+		bool more = e < bodyEnd && ((!group[static_cast<size_t>(e - 1)].empty() &&
+				group[static_cast<size_t>(e)] == group[static_cast<size_t>(e - 1)]) || e < reach);
+		if (!more)
+			break;
+		reach = std::max(reach, spanEnd[static_cast<size_t>(e)]);
+		++e;
 	}
-	if (fSplit.row >= 0 && fSplit.row != fNextBody)
-		fSplit = split_state();
-	fStartBody = fNextBody;
-	fStartSplit = fSplit;
-	bool release = false;
-	opts.get_bool("releasetextflows", release);
-	auto rows_height = [&](int a, int b) {
-		double s = 0;
-		for (int r = a; r < b; ++r)
-			s += fRowHeight[static_cast<size_t>(r)];
-		return s;
-	};
-	// Rows that must stand together: a join group, and the rows a cell spans.
-	std::vector<std::string> group(static_cast<size_t>(fRows));
-	std::vector<int> spanEnd(static_cast<size_t>(fRows));
-	std::vector<std::string> returnOf(static_cast<size_t>(fRows));
+	return std::max(e, std::min(reach, bodyEnd));
+}
+
+kittable::row_blocks kittable::collect_blocks(PDF_s& p, int header, int bodyEnd, bool release)
+{
+	row_blocks b;
+	b.bodyEnd = bodyEnd;
+	b.group.resize(static_cast<size_t>(fRows));
+	b.spanEnd.resize(static_cast<size_t>(fRows));
+	b.returnOf.resize(static_cast<size_t>(fRows));
 	for (int r = 0; r < fRows; ++r)
-		spanEnd[static_cast<size_t>(r)] = r + 1;
+		b.spanEnd[static_cast<size_t>(r)] = r + 1;
 	for (auto& c : fCells) {
 		size_t r = static_cast<size_t>(c.row - 1);
-		if (group[r].empty())
-			group[r] = c.joinGroup;
-		spanEnd[r] = std::max(spanEnd[r], c.row - 1 + c.rowspan);
-		if (returnOf[r].empty())
-			returnOf[r] = c.returnWord;
+		if (b.group[r].empty())
+			b.group[r] = c.joinGroup;
+		b.spanEnd[r] = std::max(b.spanEnd[r], c.row - 1 + c.rowspan);
+		if (b.returnOf[r].empty())
+			b.returnOf[r] = c.returnWord;
 		// Body rows placed by earlier fits are not placed again: their flows
 		// go, so a long table holds only the text still to come.
 		const int last = c.row - 1 + c.rowspan - 1;
-		if (release && c.flow >= 0 && c.row - 1 >= h && last < fNextBody && last < bodyEnd) {
+		if (release && c.flow >= 0 && c.row - 1 >= header && last < fNextBody && last < bodyEnd) {
 			if (p.fFlows->valid_flow(c.flow))
 				p.fFlows->delete_flow(c.flow);
 			c.flow = -1;
 		}
 	}
-	auto block_end = [&](int r) {
-		int e = r + 1;
-		int reach = spanEnd[static_cast<size_t>(r)];
-		for (;;) {
-			bool more = e < bodyEnd && ((!group[static_cast<size_t>(e - 1)].empty() &&
-					group[static_cast<size_t>(e)] == group[static_cast<size_t>(e - 1)]) || e < reach);
-			if (!more)
-				break;
-			reach = std::max(reach, spanEnd[static_cast<size_t>(e)]);
-			++e;
-		}
-		return std::max(e, std::min(reach, bodyEnd));
-	};
+	return b;
+}
 
+void kittable::place_rows(PDF_s& p, const row_blocks& blocks, int h, double H, std::vector<placed_row>& placed)
+{
+	const int bodyEnd = blocks.bodyEnd;
 	double headerH = rows_height(0, h), footerH = rows_height(bodyEnd, fRows);
-	std::vector<placed_row> placed;
 	split_state next;
 	fAnswer = "_stop";
 	if (fNextBody < bodyEnd || bodyEnd == h) {
@@ -351,7 +324,7 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		int r = fNextBody;
 		while (r < bodyEnd) {
 			bool cont = fSplit.row == r;
-			int e = cont ? r + 1 : block_end(r);
+			int e = cont ? r + 1 : blocks.block_end(r);
 			double bh = cont ? rest_height(p, fSplit) : rows_height(r, e);
 			double avail = H - y - footerH;
 			if (y + bh + footerH > H + 1e-6) {
@@ -378,7 +351,7 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 				placed.push_back({ k, y, rh });
 				y += rh;
 				if (word.empty())
-					word = returnOf[static_cast<size_t>(k)];
+					word = blocks.returnOf[static_cast<size_t>(k)];
 			}
 			r = e;
 			if (!word.empty() && r < bodyEnd) {
@@ -403,9 +376,12 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		fFirstBody = fLastBody = 0;
 	}
 	fSplit = next;
+}
 
-	// Geometry of the last fit.
-	auto user_y = [&](double d) { return topdown ? y0 + d : y1 - d; };
+std::map<int, const kittable::placed_row*> kittable::set_geometry(const std::vector<placed_row>& placed,
+		const fit_box& box)
+{
+	const double x0 = box.x0;
 	fXLine.assign(static_cast<size_t>(fCols) + 1, x0);
 	for (int k = 0; k < fCols; ++k)
 		fXLine[static_cast<size_t>(k) + 1] = fXLine[static_cast<size_t>(k)] + fColWidth[static_cast<size_t>(k)];
@@ -414,26 +390,62 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 	double bottom = 0;
 	for (auto& pr : placed) {
 		placedOf[pr.row] = &pr;
-		fYLine[pr.row] = user_y(pr.top);
+		fYLine[pr.row] = box.user_y(pr.top);
 		bottom = std::max(bottom, pr.top + pr.height);
 	}
 	for (auto& pr : placed)
 		if (!fYLine.count(pr.row + 1))
-			fYLine[pr.row + 1] = user_y(pr.top + pr.height);
+			fYLine[pr.row + 1] = box.user_y(pr.top + pr.height);
 	fWidth = placed.empty() ? 0 : fXLine.back() - x0;
 	fHeight = bottom;
 	double cx[4] = { x0, x0 + fWidth, x0 + fWidth, x0 }, cd[4] = { bottom, bottom, 0, 0 };
 	for (int i = 0; i < 4; ++i) {
 		fX[i] = cx[i];
-		fY[i] = user_y(cd[i]);
+		fY[i] = box.user_y(cd[i]);
 	}
-	if (blind || placed.empty()) {
-		draw_rules(p, opts, placed, h, bodyEnd, false);
-		return fAnswer;
-	}
+	return placedOf;
+}
 
-	// Cells: fills and matchboxes, then their text. The text of a row that
-	// was split in the last box goes on where it stopped there.
+void kittable::draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, double xb, double ya, double yb)
+{
+	auto draw = [&] {
+		cv.save();
+		if (c.box.fill)
+			cv.state().fill = c.box.fillcolor;
+		if (c.box.stroke) {
+			cv.state().stroke = c.box.strokecolor;
+			cv.state().line.width = c.box.borderwidth;
+		}
+		cv.moveto(xa, ya);
+		cv.lineto(xb, ya);
+		cv.lineto(xb, yb);
+		cv.lineto(xa, yb);
+		cv.closepath();
+		cv.paint(c.box.fill && c.box.stroke ? "B" : c.box.fill ? "f" : c.box.stroke ? "S" : "n");
+		cv.restore();
+	};
+	if (c.box.gstate >= 0) {
+		document::gstate_object& g = p.doc().get_gstate(c.box.gstate);
+		cv.save();
+		cv.apply_gstate("GS" + std::to_string(c.box.gstate), g.dict, &g.line, g.mask);
+		draw();
+		cv.restore();
+	} else {
+		draw();
+	}
+	if (!c.box.name.empty()) {
+		matchbox_rect r;
+		double rx[4] = { xa, xb, xb, xa }, ry[4] = { yb, yb, ya, ya };
+		for (int i = 0; i < 4; ++i) {
+			r.x[i] = rx[i];
+			r.y[i] = ry[i];
+		}
+		p.fFlows->boxes().add(c.box.name, r);
+	}
+}
+
+void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box)
+{
 	p.fFlows->boxes().begin_fit();
 	for (size_t ci = 0; ci < fCells.size(); ++ci) {
 		const cell& c = fCells[ci];
@@ -449,47 +461,13 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		}
 		double xa = fXLine[static_cast<size_t>(c.col - 1)];
 		double xb = fXLine[static_cast<size_t>(std::min(c.col - 1 + c.colspan, fCols))];
-		double ya = user_y(top), yb = user_y(top + height);
-		if (c.hasBox) {
-			auto draw = [&] {
-				cv->save();
-				if (c.box.fill)
-					cv->state().fill = c.box.fillcolor;
-				if (c.box.stroke) {
-					cv->state().stroke = c.box.strokecolor;
-					cv->state().line.width = c.box.borderwidth;
-				}
-				cv->moveto(xa, ya);
-				cv->lineto(xb, ya);
-				cv->lineto(xb, yb);
-				cv->lineto(xa, yb);
-				cv->closepath();
-				cv->paint(c.box.fill && c.box.stroke ? "B" : c.box.fill ? "f" : c.box.stroke ? "S" : "n");
-				cv->restore();
-			};
-			if (c.box.gstate >= 0) {
-				document::gstate_object& g = p.doc().get_gstate(c.box.gstate);
-				cv->save();
-				cv->apply_gstate("GS" + std::to_string(c.box.gstate), g.dict, &g.line, g.mask);
-				draw();
-				cv->restore();
-			} else {
-				draw();
-			}
-			if (!c.box.name.empty()) {
-				matchbox_rect r;
-				double rx[4] = { xa, xb, xb, xa }, ry[4] = { yb, yb, ya, ya };
-				for (int i = 0; i < 4; ++i) {
-					r.x[i] = rx[i];
-					r.y[i] = ry[i];
-				}
-				p.fFlows->boxes().add(c.box.name, r);
-			}
-		}
+		double ya = box.user_y(top), yb = box.user_y(top + height);
+		if (c.hasBox)
+			draw_cell_box(p, cv, c, xa, xb, ya, yb);
 		if (c.flow >= 0 && p.fFlows->valid_flow(c.flow)) {
 			double ia = xa + c.margin[0], ib = xb - c.margin[2];
-			double ta = user_y(top + c.margin[1]), tb = user_y(top + height - c.margin[3]);
-			if (ib > ia && std::fabs(tb - ta) > 0 && (topdown ? tb > ta : ta > tb)) {
+			double ta = box.user_y(top + c.margin[1]), tb = box.user_y(top + height - c.margin[3]);
+			if (ib > ia && std::fabs(tb - ta) > 0 && (box.topdown ? tb > ta : ta > tb)) {
 				textflow& f = p.fFlows->flow(c.flow);
 				const textflow::place* from = c.row - 1 == fStartSplit.row ? fStartSplit.find(ci) : nullptr;
 				if (from)
@@ -499,6 +477,64 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 			}
 		}
 	}
+}
+
+const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts)
+{
+	for (double v : { llx, lly, urx, ury })
+		if (!std::isfinite(v))
+			fail(kErrParameter, "Fitbox coordinate is not a number");
+	if (fCells.empty())
+		fail(kErrParameter, "Table has no cells");
+	long header = 0, footer = 0, rewind = 0;
+	opts.get_int("header", header);
+	opts.get_int("footer", footer);
+	opts.get_int("rewind", rewind);
+	bool blind = false;
+	opts.get_bool("blind", blind);
+	canvas* cv = blind ? nullptr : &p.drawing(false);
+	fit_box box;
+	box.topdown = cv ? cv->topdown() : p.fOptions.topdown;
+	box.x0 = std::min(llx, urx);
+	double x1 = std::max(llx, urx);
+	box.y0 = std::min(lly, ury);
+	box.y1 = std::max(lly, ury);
+	double W = x1 - box.x0, H = box.y1 - box.y0;
+	if (!fLaidOut || std::fabs(fLaidWidth - W) > 1e-9)
+		layout(p, W);
+	if (header < 0 || footer < 0 || header + footer > fRows)
+		fail(kErrOptionValue, "Options 'header' and 'footer' name more rows than the table has");
+	int h = static_cast<int>(header), bodyEnd = fRows - static_cast<int>(footer);
+	if (rewind != 0 && rewind != 1 && rewind != -1)
+		fail(kErrOptionValue, "Option 'rewind' must be -1, 0 or 1");
+	if (rewind == 1 || fNextBody < 0) {
+		fNextBody = h;
+		fSplit = split_state();
+	} else if (rewind == -1 && fStartBody >= 0) {
+		fNextBody = fStartBody;
+		fSplit = fStartSplit;
+	}
+	if (fSplit.row >= 0 && fSplit.row != fNextBody)
+		fSplit = split_state();
+	fStartBody = fNextBody;
+	fStartSplit = fSplit;
+	bool release = false;
+	opts.get_bool("releasetextflows", release);
+	// Rows that must stand together: a join group, and the rows a cell spans.
+	const row_blocks blocks = collect_blocks(p, h, bodyEnd, release);
+	std::vector<placed_row> placed;
+	place_rows(p, blocks, h, H, placed);
+
+	// Geometry of the last fit.
+	const std::map<int, const placed_row*> placedOf = set_geometry(placed, box);
+	if (blind || placed.empty()) {
+		draw_rules(p, opts, placed, h, bodyEnd, false);
+		return fAnswer;
+	}
+
+	// Cells: fills and matchboxes, then their text. The text of a row that
+	// was split in the last box goes on where it stopped there.
+	draw_cells(p, *cv, placedOf, box);
 	draw_rules(p, opts, placed, h, bodyEnd, true);
 	return fAnswer;
 }

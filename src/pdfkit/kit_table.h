@@ -48,6 +48,7 @@ struct PDF_s;
 
 namespace pdfkit {
 
+class canvas;
 class optlist;
 
 // The error of a table box too small for one body row.
@@ -108,6 +109,33 @@ private:
 	bool try_split(PDF_s& p, int row, double avail, const split_state* from, bool first, split_state& out);
 	void draw_rules(PDF_s& p, const optlist& opts, const std::vector<placed_row>& placed, int header, int bodyEnd,
 			bool draw);
+
+	// The steps of fit. The rows that stand together (a join group, the rows
+	// a cell spans) and the return word of each row, body rows up to bodyEnd.
+	struct row_blocks {
+		std::vector<std::string> group, returnOf;
+		std::vector<int> spanEnd;
+		int bodyEnd = 0;
+		// The end of the block that begins at body row r.
+		int block_end(int r) const;
+	};
+	// The fitbox: distances go down from its top in user space.
+	struct fit_box {
+		double x0 = 0, y0 = 0, y1 = 0;
+		bool topdown = false;
+		double user_y(double d) const { return topdown ? y0 + d : y1 - d; }
+	};
+	double rows_height(int a, int b) const;
+	// Also releases the flows of body rows placed by earlier fits.
+	row_blocks collect_blocks(PDF_s& p, int header, int bodyEnd, bool release);
+	// Header, the body rows that fit into height H (a split row last) and
+	// footer; sets the answer, the body row numbers and where the next fit
+	// goes on.
+	void place_rows(PDF_s& p, const row_blocks& blocks, int header, double H, std::vector<placed_row>& placed);
+	// The lines and corners of the placed rows; the placed row of each row.
+	std::map<int, const placed_row*> set_geometry(const std::vector<placed_row>& placed, const fit_box& box);
+	void draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box);
+	void draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, double xb, double ya, double yb);
 
 	std::vector<cell> fCells;
 	std::map<std::pair<int, int>, size_t> fCellAt;  // (col, row) -> index in fCells

@@ -912,17 +912,132 @@ struct drawer {
 			rect(u0, d - w / 2, u1, d + w / 2, st.stroke, false, 0);
 		}
 	}
+
+	// The matchboxes and fills of the boxes that touch the piece. Boxes
+	// stand in the order of their starts; those that ended before this
+	// piece are passed for good (pieces only move forward): firstBox.
+	void piece_boxes(const layouter& lay, const line& ln, const piece& pc, bool lastPiece, size_t& firstBox)
+	{
+		const size_t n = im.chars.size();
+		while (firstBox < im.boxes.size() && im.boxes[firstBox].end < pc.a && im.boxes[firstBox].start < pc.a)
+			++firstBox;
+		for (size_t bi = firstBox; bi < im.boxes.size() && im.boxes[bi].start <= pc.next; ++bi) {
+			const auto& box = im.boxes[bi];
+			size_t s0 = box.start, s1 = box.end;
+			double u0, u1;
+			uint32_t style = box.style;
+			if (s0 < s1) {
+				size_t a = std::max(s0, pc.a), b = std::min(s1, pc.e);
+				if (a >= b)
+					continue;
+				u0 = lay.piece_x(pc, a);
+				u1 = lay.piece_x(pc, b);
+				style = im.styleOf[a];
+			} else {
+				bool inside = s0 >= pc.a && s0 < pc.next;
+				bool atEnd = lastPiece && s0 == pc.next && s0 == n;
+				if (!inside && !atEnd)
+					continue;
+				u0 = u1 = lay.piece_x(pc, std::min(s0, pc.e));
+			}
+			const flow_style& st = im.styles[style];
+			double topD = ln.baseline - im.metric(p, st, box.spec.height.top, box.spec.height.topValue);
+			double botD = ln.baseline + im.metric(p, st, box.spec.height.bottom, box.spec.height.bottomValue);
+			if (box.spec.fill || box.spec.stroke) {
+				with_gstate(box.spec.gstate, [&] {
+					if (box.spec.fill)
+						rect(u0, topD, u1, botD, box.spec.fillcolor, false, 0);
+					if (box.spec.stroke && box.spec.borderwidth > 0)
+						rect(u0, topD, u1, botD, box.spec.strokecolor, true, box.spec.borderwidth);
+				});
+			}
+			if (!box.spec.name.empty()) {
+				matchbox_rect r;
+				double ru[4] = { u0, u1, u1, u0 }, rd[4] = { botD, botD, topD, topD };
+				for (int i = 0; i < 4; ++i)
+					bm.to_user(ru[i], rd[i], r.x[i], r.y[i]);
+				p.fFlows->boxes().add(box.spec.name, r);
+			}
+		}
+	}
+
+	// Decorations below the text, the text, decorations above it; one
+	// stretch of a run and a style at a time.
+	void piece_text(const layouter& lay, const line& ln, const piece& pc)
+	{
+		for (int pass = 0; pass < 3; ++pass) {
+			size_t k = pc.a;
+			while (k < pc.e) {
+				if (is_control(im.chars[k])) {
+					++k;
+					continue;
+				}
+				size_t t = k + 1;
+				while (t < pc.e && !is_control(im.chars[t]) && im.runOf[t] == im.runOf[k] &&
+						im.styleOf[t] == im.styleOf[k])
+					++t;
+				double u = lay.piece_x(pc, k);
+				const flow_style& st = im.style_at(k);
+				if (pass == 1)
+					glyphs(static_cast<size_t>(im.runOf[k]), k, t, u, ln.baseline, pc);
+				else
+					decorations(st, u, lay.piece_x(pc, t), ln.baseline, pass == 2);
+				k = t;
+			}
+		}
+	}
+
+	// The hyphen at the end of a piece, in the style of its last character.
+	void piece_hyphen(const layouter& lay, const line& ln, const piece& pc)
+	{
+		uint32_t hs = im.styleOf[pc.next - 1];
+		const flow_style& st = im.styles[hs];
+		text_line tl;
+		tl.f = &im.font_of(p, st);
+		tl.handle = st.font;
+		tl.size = st.size;
+		tl.run = im.hyphen_run(p, hs);
+		tl.extra.assign(tl.run.glyphs.size(), 0.0);
+		gstate g = text_state(st, pc.squeeze);
+		matrix tm = bm.text_matrix(lay.piece_x(pc, pc.e), ln.baseline);
+		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
+	}
+
+	// The leaders of the piece's tabs: as many whole leader texts as fit,
+	// flush with the tab's stop.
+	void piece_leaders(const line& ln, const piece& pc)
+	{
+		for (const segment& sg : pc.segs) {
+			if (sg.leaderFrom < 0)
+				continue;
+			uint32_t ls = im.styleOf[sg.tab];
+			const flow_style& st = im.styles[ls];
+			if (st.leader.empty())
+				continue;
+			const glyph_run& lr = im.leader_run(p, ls);
+			double lw = im.run_width(lr, st) * pc.squeeze;
+			double from = pc.x + sg.leaderFrom * pc.squeeze, to = pc.x + sg.x * pc.squeeze;
+			if (lw <= 0)
+				continue;
+			int count = static_cast<int>(std::floor((to - from) / lw));
+			for (int i = 0; i < count && i < 10000; ++i) {
+				text_line tl;
+				tl.f = &im.font_of(p, st);
+				tl.handle = st.font;
+				tl.size = st.size;
+				tl.run = lr;
+				tl.extra.assign(tl.run.glyphs.size(), 0.0);
+				gstate g = text_state(st, pc.squeeze);
+				matrix tm = bm.text_matrix(to - lw * (count - i), ln.baseline);
+				show_text(cv, p.doc().pdf(), tl, g, tm);
+			}
+		}
+	}
 };
 
-}  // namespace
-
-const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
-		bool newFit)
+// The options of one fit.
+fit_options read_fit_options(const optlist& opts)
 {
-	impl& im = *fImpl;
-	for (double v : { llx, lly, urx, ury })
-		if (!std::isfinite(v))
-			fail(kErrParameter, "Fitbox coordinate is not a number");
 	fit_options fo;
 	std::string s;
 	if (opts.get_string("firstlinedist", s))
@@ -945,64 +1060,62 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	opts.get_int("rewind", fo.rewind);
 	if (fo.rewind != 0 && fo.rewind != 1 && fo.rewind != -1)
 		fail(kErrOptionValue, "Option 'rewind' must be -1, 0 or 1");
+	return fo;
+}
 
-	canvas* cv = fo.blind ? nullptr : &p.drawing(false);
+// The fitbox in the orientation of the options.
+box_map make_box_map(double llx, double lly, double urx, double ury, bool topdown, int orient)
+{
 	box_map bm;
-	bm.s = (cv ? cv->topdown() : p.fOptions.topdown) ? -1 : 1;
+	bm.s = topdown ? -1 : 1;
 	double x0 = std::min(llx, urx), x1 = std::max(llx, urx);
 	double y0 = std::min(lly, ury), y1 = std::max(lly, ury);
 	bm.bx = x0;
 	bm.by = bm.s < 0 ? y0 : y1;
 	bm.W = x1 - x0;
 	bm.H = y1 - y0;
-	bm.orient = fo.orient;
-	bool turned = fo.orient == 1 || fo.orient == 3;
+	bm.orient = orient;
+	bool turned = orient == 1 || orient == 3;
 	bm.LW = turned ? bm.H : bm.W;
 	bm.LH = turned ? bm.W : bm.H;
-	optlist wrap;
-	if (opts.get_list("wrap", wrap))
-		parse_wrap(p, wrap, bm, fo);
+	return bm;
+}
 
-	if (fo.rewind == 1)
-		im.at = impl::cursor();
-	else if (fo.rewind == -1)
-		im.at = im.before;
-	im.before = im.at;
-	im.prepare(p, im.at.pos);
-
-	layouter lay(p, im, fo, bm.LW, bm.LH);
-	lay.c = im.at;
-	lay.run();
-
-	// Vertical alignment moves the finished lines.
-	std::vector<line>& lines = lay.lines;
-	double top = 0, bottom = 0;
-	if (!lines.empty()) {
-		top = lines.front().baseline - lay.firstDist;
-		bottom = lines.back().baseline + lines.back().desc;
-		double room = bm.LH - bottom;
-		if (room > 0 && fo.valign == 1) {
-			for (auto& ln : lines)
-				ln.baseline += room / 2;
-		} else if (room > 0 && fo.valign == 2) {
-			for (auto& ln : lines)
-				ln.baseline += room;
-		} else if (room > 0 && fo.valign == 3 && lines.size() > 1) {
-			double gap = room / static_cast<double>(lines.size() - 1);
-			if (fo.hasSpreadLimit)
-				gap = std::min(gap, fo.spreadLimit.of(lines.front().lead));
-			for (size_t i = 0; i < lines.size(); ++i)
-				lines[i].baseline += gap * static_cast<double>(i);
-		}
-		double shift = lines.front().baseline - lay.firstDist - top;
-		top += shift;
-		bottom = lines.back().baseline + lines.back().desc;
+// Vertical alignment moves the finished lines; top and bottom of the text
+// (local) after it.
+void align_lines(std::vector<line>& lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
+		double& bottom)
+{
+	top = 0;
+	bottom = 0;
+	if (lines.empty())
+		return;
+	top = lines.front().baseline - firstDist;
+	bottom = lines.back().baseline + lines.back().desc;
+	double room = bm.LH - bottom;
+	if (room > 0 && fo.valign == 1) {
+		for (auto& ln : lines)
+			ln.baseline += room / 2;
+	} else if (room > 0 && fo.valign == 2) {
+		for (auto& ln : lines)
+			ln.baseline += room;
+	} else if (room > 0 && fo.valign == 3 && lines.size() > 1) {
+		double gap = room / static_cast<double>(lines.size() - 1);
+		if (fo.hasSpreadLimit)
+			gap = std::min(gap, fo.spreadLimit.of(lines.front().lead));
+		for (size_t i = 0; i < lines.size(); ++i)
+			lines[i].baseline += gap * static_cast<double>(i);
 	}
+	double shift = lines.front().baseline - firstDist - top;
+	top += shift;
+	bottom = lines.back().baseline + lines.back().desc;
+}
 
-	// Answers and info values.
-	im.at = lay.c;
-	im.answer = lay.answer;
-	im.fitted = true;
+// The info values of the fit: the text's extent, corners, right line end
+// and where the text ends.
+void record_extent(textflow::impl& im, const layouter& lay, const box_map& bm, double top, double bottom)
+{
+	const std::vector<line>& lines = lay.lines;
 	im.boxlinecount = static_cast<int>(lines.size());
 	im.totallines += im.boxlinecount;
 	double left = lines.empty() ? 0 : 1e300, right = 0;
@@ -1033,6 +1146,45 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 		im.textendx = im.x[3];
 		im.textendy = im.y[3];
 	}
+}
+
+}  // namespace
+
+const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
+		bool newFit)
+{
+	impl& im = *fImpl;
+	for (double v : { llx, lly, urx, ury })
+		if (!std::isfinite(v))
+			fail(kErrParameter, "Fitbox coordinate is not a number");
+	fit_options fo = read_fit_options(opts);
+
+	canvas* cv = fo.blind ? nullptr : &p.drawing(false);
+	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, fo.orient);
+	optlist wrap;
+	if (opts.get_list("wrap", wrap))
+		parse_wrap(p, wrap, bm, fo);
+
+	if (fo.rewind == 1)
+		im.at = impl::cursor();
+	else if (fo.rewind == -1)
+		im.at = im.before;
+	im.before = im.at;
+	im.prepare(p, im.at.pos);
+
+	layouter lay(p, im, fo, bm.LW, bm.LH);
+	lay.c = im.at;
+	lay.run();
+
+	std::vector<line>& lines = lay.lines;
+	double top = 0, bottom = 0;
+	align_lines(lines, fo, bm, lay.firstDist, top, bottom);
+
+	// Answers and info values.
+	im.at = lay.c;
+	im.answer = lay.answer;
+	im.fitted = true;
+	record_extent(im, lay, bm, top, bottom);
 
 	if (fo.blind)
 		return im.answer;
@@ -1041,113 +1193,16 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	if (newFit)
 		p.fFlows->boxes().begin_fit();
 	drawer dr { p, im, *cv, bm };
-	size_t n = im.chars.size();
 	size_t firstBox = 0;
 	for (size_t li = 0; li < lines.size(); ++li) {
 		const line& ln = lines[li];
 		for (const piece& pc : ln.pieces) {
 			bool lastPiece = li + 1 == lines.size() && &pc == &ln.pieces.back();
-			// Boxes stand in the order of their starts; those that ended before
-			// this piece are passed for good (pieces only move forward).
-			while (firstBox < im.boxes.size() && im.boxes[firstBox].end < pc.a && im.boxes[firstBox].start < pc.a)
-				++firstBox;
-			for (size_t bi = firstBox; bi < im.boxes.size() && im.boxes[bi].start <= pc.next; ++bi) {
-				const auto& box = im.boxes[bi];
-				size_t s0 = box.start, s1 = box.end;
-				double u0, u1;
-				uint32_t style = box.style;
-				if (s0 < s1) {
-					size_t a = std::max(s0, pc.a), b = std::min(s1, pc.e);
-					if (a >= b)
-						continue;
-					u0 = lay.piece_x(pc, a);
-					u1 = lay.piece_x(pc, b);
-					style = im.styleOf[a];
-				} else {
-					bool inside = s0 >= pc.a && s0 < pc.next;
-					bool atEnd = lastPiece && s0 == pc.next && s0 == n;
-					if (!inside && !atEnd)
-						continue;
-					u0 = u1 = lay.piece_x(pc, std::min(s0, pc.e));
-				}
-				const flow_style& st = im.styles[style];
-				double topD = ln.baseline - im.metric(p, st, box.spec.height.top, box.spec.height.topValue);
-				double botD = ln.baseline + im.metric(p, st, box.spec.height.bottom, box.spec.height.bottomValue);
-				if (box.spec.fill || box.spec.stroke) {
-					dr.with_gstate(box.spec.gstate, [&] {
-						if (box.spec.fill)
-							dr.rect(u0, topD, u1, botD, box.spec.fillcolor, false, 0);
-						if (box.spec.stroke && box.spec.borderwidth > 0)
-							dr.rect(u0, topD, u1, botD, box.spec.strokecolor, true, box.spec.borderwidth);
-					});
-				}
-				if (!box.spec.name.empty()) {
-					matchbox_rect r;
-					double ru[4] = { u0, u1, u1, u0 }, rd[4] = { botD, botD, topD, topD };
-					for (int i = 0; i < 4; ++i)
-						bm.to_user(ru[i], rd[i], r.x[i], r.y[i]);
-					p.fFlows->boxes().add(box.spec.name, r);
-				}
-			}
-			// Decorations below the text, the text, decorations above it.
-			for (int pass = 0; pass < 3; ++pass) {
-				size_t k = pc.a;
-				while (k < pc.e) {
-					if (is_control(im.chars[k])) {
-						++k;
-						continue;
-					}
-					size_t t = k + 1;
-					while (t < pc.e && !is_control(im.chars[t]) && im.runOf[t] == im.runOf[k] &&
-							im.styleOf[t] == im.styleOf[k])
-						++t;
-					double u = lay.piece_x(pc, k);
-					const flow_style& st = im.style_at(k);
-					if (pass == 1)
-						dr.glyphs(static_cast<size_t>(im.runOf[k]), k, t, u, ln.baseline, pc);
-					else
-						dr.decorations(st, u, lay.piece_x(pc, t), ln.baseline, pass == 2);
-					k = t;
-				}
-			}
-			if (pc.hyphen) {
-				uint32_t hs = im.styleOf[pc.next - 1];
-				const flow_style& st = im.styles[hs];
-				text_line tl;
-				tl.f = &im.font_of(p, st);
-				tl.handle = st.font;
-				tl.size = st.size;
-				tl.run = im.hyphen_run(p, hs);
-				tl.extra.assign(tl.run.glyphs.size(), 0.0);
-				gstate g = dr.text_state(st, pc.squeeze);
-				matrix tm = bm.text_matrix(lay.piece_x(pc, pc.e), ln.baseline);
-				dr.with_gstate(st.gstate, [&] { show_text(*cv, p.doc().pdf(), tl, g, tm); });
-			}
-			for (const segment& sg : pc.segs) {
-				if (sg.leaderFrom < 0)
-					continue;
-				uint32_t ls = im.styleOf[sg.tab];
-				const flow_style& st = im.styles[ls];
-				if (st.leader.empty())
-					continue;
-				const glyph_run& lr = im.leader_run(p, ls);
-				double lw = im.run_width(lr, st) * pc.squeeze;
-				double from = pc.x + sg.leaderFrom * pc.squeeze, to = pc.x + sg.x * pc.squeeze;
-				if (lw <= 0)
-					continue;
-				int count = static_cast<int>(std::floor((to - from) / lw));
-				for (int i = 0; i < count && i < 10000; ++i) {
-					text_line tl;
-					tl.f = &im.font_of(p, st);
-					tl.handle = st.font;
-					tl.size = st.size;
-					tl.run = lr;
-					tl.extra.assign(tl.run.glyphs.size(), 0.0);
-					gstate g = dr.text_state(st, pc.squeeze);
-					matrix tm = bm.text_matrix(to - lw * (count - i), ln.baseline);
-					show_text(*cv, p.doc().pdf(), tl, g, tm);
-				}
-			}
+			dr.piece_boxes(lay, ln, pc, lastPiece, firstBox);
+			dr.piece_text(lay, ln, pc);
+			if (pc.hyphen)
+				dr.piece_hyphen(lay, ln, pc);
+			dr.piece_leaders(ln, pc);
 		}
 	}
 	return im.answer;

@@ -472,6 +472,20 @@ private:
 	void switch_wrap_off(const UIDRef& f);
 	// The placing steps of Import for an ordinary product (C and D).
 	ErrorCode import_product(bool firstCall, bool continueCall, int32& oldGroup);
+	// The steps of import_product: the saved text wraps of a product placed
+	// before are dropped while cleaning; the page item and element are fixed
+	// and the page item script run; the next element where the estimated
+	// size fits is searched (pageCreated when a page was made for it,
+	// useSnippet false when the snippet's own size fitted); the product is
+	// placed (false on failure, its code in result); the placed frames move
+	// on until they fit (false when the product ends there, result its
+	// answer); the frames of a try on a new page are removed.
+	void reset_product_wraps(const product* p);
+	ErrorCode prepare_element(bool continueCall, bool createdByFix, bool firstAttempt);
+	ErrorCode find_room(bool& pageCreated, bool& useSnippet);
+	bool import_content(bool useSnippet, ErrorCode& result);
+	bool move_until_fits(bool& pageCreated, bool& sizeAccepted, bool& moved, ErrorCode& result);
+	ErrorCode remove_placed(const product* p);
 	ErrorCode import_page_template();
 	ErrorCode after_placing(bool continueCall);
 	// Whether frame f blocks the current element (FixPageElement's box test).

@@ -209,120 +209,243 @@ ErrorCode ImportFocus::import_page_template()
 	return 0;
 }
 
-ErrorCode ImportFocus::import_product(bool firstCall, bool continueCall, int32& oldGroup)
+void ImportFocus::reset_product_wraps(const product* p)
 {
-	IProductsServiceUtils* srv = IProductsServiceUtils::init();
-	product* p = fProduct;
-	fNewPageOnTemplateChanges = true;
-	bool preRulePending = true, mayRemove = true, createdByFix = false, pageCreated = false, firstAttempt = true,
-		 sizeAccepted = true;
-	ErrorCode result = -1;
-	if (IsCleaning() && p->inserted) {
-		for (int32 i = 0; i < p->inserted->Length(); i++)
-			for (int32 k = fTextwraps.length() - 1; k >= 0; k--) {
-				text_wrap* w = fTextwraps.get_object(k);
-				if (w->frameRef.fUID == (*p->inserted)[i]) {
-					fTextwraps.remove_pos(k);
-					delete w;
-				}
+	for (int32 i = 0; i < p->inserted->Length(); i++)
+		for (int32 k = fTextwraps.length() - 1; k >= 0; k--) {
+			text_wrap* w = fTextwraps.get_object(k);
+			if (w->frameRef.fUID == (*p->inserted)[i]) {
+				fTextwraps.remove_pos(k);
+				delete w;
 			}
-		preview_page(fPageRef, "Import_ResetTextWrapOfProduct");
+		}
+	preview_page(fPageRef, "Import_ResetTextWrapOfProduct");
+}
+
+ErrorCode ImportFocus::prepare_element(bool continueCall, bool createdByFix, bool firstAttempt)
+{
+	ErrorCode result = FixPageItem(IsCleaning(), true);
+	if (result != 0) {
+		WriteErr(29, result, kImport, { fPageItem });
+		ShowErrors(1, 2);
+		return result;
 	}
-	for (;;) {  // restart point
-		pageCreated = false;
-		fEstimatedRect = PMRect_(0, 0, 0, 0);
-		result = FixPageItem(IsCleaning(), true);
+	if (!continueCall || !IsNTo1Grid()) {
+		UIDList except(fTextFrame);
+		result = FixPageElement(true, !createdByFix, createdByFix, except);
 		if (result != 0) {
-			WriteErr(29, result, kImport, { fPageItem });
-			ShowErrors(1, 2);
+			if (result != -111101) {
+				WriteErr(30, result, kImport, { fSeq, fPageItem });
+				ShowErrors(2, 2);
+			}
 			return result;
 		}
-		if (!continueCall || !IsNTo1Grid()) {
-			UIDList except(fTextFrame);
-			result = FixPageElement(true, !createdByFix, createdByFix, except);
-			if (result != 0) {
-				if (result != -111101) {
-					WriteErr(30, result, kImport, { fSeq, fPageItem });
-					ShowErrors(2, 2);
-				}
-				return result;
-			}
+	}
+	else if (firstAttempt) {
+		const PMRect_ r = run_rect_of(fGridFrames);
+		PMReal dx = fElement->GetMinDistanceX(), dy = fElement->GetMinDistanceY();
+		if (fGridPosition.X() == 0)
+			dx = 0;
+		if (fGridPosition.Y() == 0)
+			dy = 0;
+		if (fElement->GetBuildDirection() == 0)
+			SetGridPosition(PMPoint(dx + r.Width(), 0), "import_1");
+		else
+			SetGridPosition(PMPoint(0, dy + r.Height()), "import_2");
+	}
+	result = ExecPageitemScript();
+	preview_page(fPageRef, "Import_PageItemScriptDone_A");
+	if (result != 0) {
+		WriteErr(31, result, kImport, { fPageNum, fPageTemplate });
+		ShowErrors(3, 2);
+		return result;
+	}
+	if (createdByFix) {
+		result = FixPageItem(false, true);
+		if (result == 0) {
+			result = ExecPageitemScript();
+			preview_page(fPageRef, "Import_PageItemScriptDone_B");
 		}
-		else if (firstAttempt) {
-			const PMRect_ r = run_rect_of(fGridFrames);
-			PMReal dx = fElement->GetMinDistanceX(), dy = fElement->GetMinDistanceY();
-			if (fGridPosition.X() == 0)
-				dx = 0;
-			if (fGridPosition.Y() == 0)
-				dy = 0;
-			if (fElement->GetBuildDirection() == 0)
-				SetGridPosition(PMPoint(dx + r.Width(), 0), "import_1");
-			else
-				SetGridPosition(PMPoint(0, dy + r.Height()), "import_2");
-		}
-		firstAttempt = false;
-		result = ExecPageitemScript();
-		preview_page(fPageRef, "Import_PageItemScriptDone_A");
 		if (result != 0) {
 			WriteErr(31, result, kImport, { fPageNum, fPageTemplate });
 			ShowErrors(3, 2);
 			return result;
 		}
-		if (createdByFix) {
-			result = FixPageItem(false, true);
-			if (result == 0) {
-				result = ExecPageitemScript();
-				preview_page(fPageRef, "Import_PageItemScriptDone_B");
+	}
+	return result;
+}
+
+ErrorCode ImportFocus::find_room(bool& pageCreated, bool& useSnippet)
+{
+	ErrorCode result = 0;
+	bool mayCreate = !pageCreated;
+	for (;;) {
+		if (CheckElementSizeBefore(fEstimatedRect, UIDList(), true))
+			break;
+		if (fHasSnippet && (fSnippetMatches & 8)) {
+			long ids[6] = {};
+			if (IPageItemsServiceUtils::get_smart_group(fPageItem, ids) == 0 &&
+				(ids[4] != 0 || (ids[3] != 0 && ids[5] != 0))) {
+				PMRect_ r(0, 0, 0, 0);
+				int32 used = 0;
+				IProductsServiceUtils::init()->get_pageitem_size(r, fPageItem, fPageType, used);
+				if (CheckElementSizeBefore(r, UIDList(), true)) {
+					fEstimatedRect = r;
+					useSnippet = false;
+					break;
+				}
 			}
+		}
+		result = NextPageElement(false, mayCreate, pageCreated);
+		if (pageCreated)
+			mayCreate = false;
+		if (result != 0) {
+			WriteErr(32, result, kImport);
+			ShowErrors(4, 2);
+			break;
+		}
+		if (pageCreated) {
+			result = FixPageItem(false, true);
+			if (result != 0) {
+				WriteErr(33, result, kImport, { fPageItem, static_cast<int32>(fPageType) });
+				ShowErrors(5, 2);
+				break;
+			}
+			result = ExecPageitemScript();
+			preview_page(fPageRef, "Import_PageItemScriptDone_C");
 			if (result != 0) {
 				WriteErr(31, result, kImport, { fPageNum, fPageTemplate });
 				ShowErrors(3, 2);
-				return result;
+				break;
 			}
 		}
-		bool mayCreate = !pageCreated;
-		bool useSnippet = true;
-		for (;;) {
-			if (CheckElementSizeBefore(fEstimatedRect, UIDList(), true))
-				break;
-			if (fHasSnippet && (fSnippetMatches & 8)) {
-				long ids[6] = {};
-				if (IPageItemsServiceUtils::get_smart_group(fPageItem, ids) == 0 &&
-					(ids[4] != 0 || (ids[3] != 0 && ids[5] != 0))) {
-					PMRect_ r(0, 0, 0, 0);
-					int32 used = 0;
-					srv->get_pageitem_size(r, fPageItem, fPageType, used);
-					if (CheckElementSizeBefore(r, UIDList(), true)) {
-						fEstimatedRect = r;
-						useSnippet = false;
-						break;
-					}
-				}
+	}
+	return result;
+}
+
+bool ImportFocus::import_content(bool useSnippet, ErrorCode& result)
+{
+	if (IsTextframe()) {
+		result = ImportTextflow();
+		preview_page(fPageRef, "Import_ImportTextFlow_Done");
+		if (result != 0) {
+			WriteErr(35, result, kImport, { result });
+			ShowErrors(7, 2);
+			return false;
+		}
+	}
+	else if (IsGridPlace()) {
+		result = ImportFrames(useSnippet);
+		preview_page(fPageRef, "Import_ImportFrames_Done");
+		if (result != 0) {
+			WriteErr(36, result, kImport, { result });
+			ShowErrors(8, 2);
+			return false;
+		}
+	}
+	if (fRecDepth > 0) {
+		int32 continueID = 0;
+		bool overset = false, giving = false;
+		PrepareHandleOversets(kCheckOnly, continueID, overset, &giving);
+		if (giving)
+			fGivingUp = true;
+	}
+	return true;
+}
+
+bool ImportFocus::move_until_fits(bool& pageCreated, bool& sizeAccepted, bool& moved, ErrorCode& result)
+{
+	bool accepted = true;
+	while (!CheckElementSizeAfter(fInserted, accepted)) {
+		if (!accepted)
+			sizeAccepted = false;
+		if (pageCreated) {
+			if (sizeAccepted) {
+				result = -1;
+				WriteErr(37, result, kImport);
+				ShowErrors(17, 2);
 			}
-			result = NextPageElement(false, mayCreate, pageCreated);
-			if (pageCreated)
-				mayCreate = false;
+			else
+				result = 0;
+			return false;
+		}
+		if (IsTextframe()) {
+			const UIDRef t = fTextFrame;
+			fInserted.Clear();
+			result = DeleteTextOrFrame(fTextFrame, fOldTextLen, -1);
+			preview_page(fPageRef, cstring(nullptr, "Import_DeleteTextOrFrame_%d", static_cast<int>(t.fUID.uid)));
+			fTextFrame = UIDRef::gNull;
 			if (result != 0) {
-				WriteErr(32, result, kImport);
-				ShowErrors(4, 2);
-				break;
-			}
-			if (pageCreated) {
-				result = FixPageItem(false, true);
-				if (result != 0) {
-					WriteErr(33, result, kImport, { fPageItem, static_cast<int32>(fPageType) });
-					ShowErrors(5, 2);
-					break;
-				}
-				result = ExecPageitemScript();
-				preview_page(fPageRef, "Import_PageItemScriptDone_C");
-				if (result != 0) {
-					WriteErr(31, result, kImport, { fPageNum, fPageTemplate });
-					ShowErrors(3, 2);
-					break;
-				}
+				WriteErr(38, result, kImport, { static_cast<int32>(t.fUID.uid) });
+				ShowErrors(9, 2);
+				return false;
 			}
 		}
+		RemoveFromGridFrames(fInserted);
+		result = NextPageElement(false, !pageCreated, pageCreated);
+		if (result != 0) {
+			WriteErr(39, result, kImport);
+			ShowErrors(10, 2);
+			return false;
+		}
+		moved = true;
+		if (!pageCreated && !fInserted.IsEmpty()) {
+			const PMRect_ b = GetElementBBox();
+			result = MoveFramesTo(fInserted, PMPoint(b.Left(), b.Top()));
+			preview_page(fPageRef, "Import_FramesMovedTo");
+			if (result != 0) {
+				WriteErr(40, result, kImport, { ToDouble(b.Left()), ToDouble(b.Top()), fPageNum });
+				ShowErrors(11, 2);
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+ErrorCode ImportFocus::remove_placed(const product* p)
+{
+	UIDList toRemove(fInserted.fDB);
+	if (IsCleaning() && fTmpLayer && p->has_originals()) {
+		UIDList order = fInserted;
+		Arranger().SortItemsFrontToBack(&order);
+		for (int32 i = 0; i < order.Length(); i++) {
+			if (p->inserted->DoesNotContain(order[i]))
+				toRemove.Append(order[i]);
+			else
+				IProductsServiceUtils::init()->move_frame_to_layer(order.GetRef(i), fTmpLayer, false);
+		}
+	}
+	else
+		toRemove = fInserted;
+	const ErrorCode result = RemoveFrames(toRemove);
+	preview_page(fPageRef, "Import_FramesRemoved");
+	fInserted.Clear();
+	if (result != 0) {
+		WriteErr(41, result, kImport);
+		ShowErrors(12, 2);
+	}
+	return result;
+}
+
+ErrorCode ImportFocus::import_product(bool firstCall, bool continueCall, int32& oldGroup)
+{
+	product* p = fProduct;
+	fNewPageOnTemplateChanges = true;
+	bool preRulePending = true, mayRemove = true, createdByFix = false, pageCreated = false, firstAttempt = true,
+		 sizeAccepted = true;
+	ErrorCode result = -1;
+	if (IsCleaning() && p->inserted)
+		reset_product_wraps(p);
+	for (;;) {  // restart point
+		pageCreated = false;
+		fEstimatedRect = PMRect_(0, 0, 0, 0);
+		result = prepare_element(continueCall, createdByFix, firstAttempt);
+		if (result != 0)
+			return result;
+		firstAttempt = false;
+		bool useSnippet = true;
+		result = find_room(pageCreated, useSnippet);
 		if (!fElement)
 			return -1;
 		if ((firstCall || continueCall) && preRulePending) {
@@ -348,85 +471,12 @@ ErrorCode ImportFocus::import_product(bool firstCall, bool continueCall, int32& 
 			LongintList checked;
 			oldGroup = DataPanelGroupServices::get_top_vomragroup(*p->inserted, checked);
 		}
-		if (IsTextframe()) {
-			result = ImportTextflow();
-			preview_page(fPageRef, "Import_ImportTextFlow_Done");
-			if (result != 0) {
-				WriteErr(35, result, kImport, { result });
-				ShowErrors(7, 2);
-				return result;
-			}
-		}
-		else if (IsGridPlace()) {
-			result = ImportFrames(useSnippet);
-			preview_page(fPageRef, "Import_ImportFrames_Done");
-			if (result != 0) {
-				WriteErr(36, result, kImport, { result });
-				ShowErrors(8, 2);
-				return result;
-			}
-		}
-		if (fRecDepth > 0) {
-			int32 continueID = 0;
-			bool overset = false, giving = false;
-			PrepareHandleOversets(kCheckOnly, continueID, overset, &giving);
-			if (giving)
-				fGivingUp = true;
-		}
+		if (!import_content(useSnippet, result))
+			return result;
 		bool moved = false;
 		const PMPoint p0 = fGridPosition;
 		PageTemplatesTagData* e0 = fElement;
-		bool accepted = true;
-		bool ended = false;
-		while (!CheckElementSizeAfter(fInserted, accepted)) {
-			if (!accepted)
-				sizeAccepted = false;
-			if (pageCreated) {
-				if (sizeAccepted) {
-					result = -1;
-					WriteErr(37, result, kImport);
-					ShowErrors(17, 2);
-				}
-				else
-					result = 0;
-				ended = true;
-				break;
-			}
-			if (IsTextframe()) {
-				const UIDRef t = fTextFrame;
-				fInserted.Clear();
-				result = DeleteTextOrFrame(fTextFrame, fOldTextLen, -1);
-				preview_page(fPageRef, cstring(nullptr, "Import_DeleteTextOrFrame_%d", static_cast<int>(t.fUID.uid)));
-				fTextFrame = UIDRef::gNull;
-				if (result != 0) {
-					WriteErr(38, result, kImport, { static_cast<int32>(t.fUID.uid) });
-					ShowErrors(9, 2);
-					ended = true;
-					break;
-				}
-			}
-			RemoveFromGridFrames(fInserted);
-			result = NextPageElement(false, !pageCreated, pageCreated);
-			if (result != 0) {
-				WriteErr(39, result, kImport);
-				ShowErrors(10, 2);
-				ended = true;
-				break;
-			}
-			moved = true;
-			if (!pageCreated && !fInserted.IsEmpty()) {
-				const PMRect_ b = GetElementBBox();
-				result = MoveFramesTo(fInserted, PMPoint(b.Left(), b.Top()));
-				preview_page(fPageRef, "Import_FramesMovedTo");
-				if (result != 0) {
-					WriteErr(40, result, kImport, { ToDouble(b.Left()), ToDouble(b.Top()), fPageNum });
-					ShowErrors(11, 2);
-					ended = true;
-					break;
-				}
-			}
-		}
-		if (ended || result != 0)
+		if (!move_until_fits(pageCreated, sizeAccepted, moved, result) || result != 0)
 			return result;
 		if (fGridPosition != p0 && fElement == e0)
 			moved = true;
@@ -443,27 +493,9 @@ ErrorCode ImportFocus::import_product(bool firstCall, bool continueCall, int32& 
 		if (!mayRemove)
 			return -1;
 		mayRemove = false;
-		UIDList toRemove(fInserted.fDB);
-		if (IsCleaning() && fTmpLayer && p->has_originals()) {
-			UIDList order = fInserted;
-			Arranger().SortItemsFrontToBack(&order);
-			for (int32 i = 0; i < order.Length(); i++) {
-				if (p->inserted->DoesNotContain(order[i]))
-					toRemove.Append(order[i]);
-				else
-					srv->move_frame_to_layer(order.GetRef(i), fTmpLayer, false);
-			}
-		}
-		else
-			toRemove = fInserted;
-		result = RemoveFrames(toRemove);
-		preview_page(fPageRef, "Import_FramesRemoved");
-		fInserted.Clear();
-		if (result != 0) {
-			WriteErr(41, result, kImport);
-			ShowErrors(12, 2);
+		result = remove_placed(p);
+		if (result != 0)
 			return result;
-		}
 	}
 	return after_placing(continueCall);
 }

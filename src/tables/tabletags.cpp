@@ -409,6 +409,312 @@ struct row_replay {
 	int32 step;
 };
 
+// Where the content of a cell stops: the next "<CellEnd:>" outside nested
+// tables (end), else the own table's end (fallback); inner when nested tables
+// come first.
+struct cell_extent {
+	int end = -1;
+	int fallback = -1;
+	bool inner = false;
+};
+
+// The state of reading one table's tags (read_table_tags).
+struct table_reader {
+	ctextmodel* owner;
+	IDataBase* db;
+	const cstring& txt;
+	const std::string& t;
+	int& s;
+	row_replay* replay;
+
+	UIDRef result = UIDRef::gNull;
+	ctablemodel* table = nullptr;
+	std::unique_ptr<clist_iterator<crow>> rows;
+	// A table whose cells hold plain text only keeps the text of its rows
+	// (ctablemodel::keep_rows_text): where they start, and the UIDs its
+	// cell stories took, one step apart.
+	int rowsAt = -1;
+	bool keepable = true;
+	UID firstUID;
+	int32 uidStep = 0;
+	int32 keptCells = 0;
+	std::unique_ptr<clist_iterator<ccell>> cells;
+	crow* row = nullptr;
+	int32 rowIndex = -1;
+	ccell* cell = nullptr;
+	int32 cellIndex = -1;
+	int32 col = -1;
+	cstring tableStyle, cellStyle;
+	int32 stylePrio = 0;
+	int sl;
+	SymbolFinder syms;
+
+	table_reader(ctextmodel* o, IDataBase* d, const cstring& text, int& at, row_replay* r)
+		: owner(o), db(d), txt(text), t(text), s(at), replay(r), sl(at), syms(t)
+	{
+		table = replay ? replay->table : nullptr;
+		rows = replay ? std::make_unique<clist_iterator<crow>>(replay->rows) : nullptr;
+		keepable = !replay;
+	}
+
+	enum class step { next, end, fail };
+
+	UIDRef read();
+	step read_tag(const std::string& tt, int l);
+	bool start_table(const cstring& value, int tagAt);
+	void read_row_value(const std::string& name, const cstring& value);
+	void start_cell(const cstring& value);
+	cell_extent find_cell_end();
+	void keep_cell_text(const std::string& text);
+	void read_cell_text(const std::string& text, bool inner);
+};
+
+UIDRef table_reader::read()
+{
+	for (;;) {
+		int l = 0;
+		s = ctextmodel::search_next_tag(txt, l, s);
+		const std::string tt = s >= 0 ? t.substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string();
+		// Once the table stands, a table start in a cell begins the cell's
+		// content: a nested table.
+		const bool nestedStart =
+			table && cell && (tt.compare(0, 12, "<TableStart:") == 0 || tt.compare(0, 12, "<TableStyle:") == 0);
+		if (s >= 0 && s == sl && !nestedStart && tt.compare(0, 11, "<ParaStyle:") != 0 && is_table_tag(cstring(tt))) {
+			const step next = read_tag(tt, l);
+			if (next == step::end)
+				break;
+			if (next == step::fail)
+				return UIDRef::gNull;
+			continue;
+		}
+
+		if (s < 0)
+			s = sl;
+		const cell_extent extent = find_cell_end();
+		const int stop = extent.end >= 0 ? extent.end
+			: extent.fallback >= 0		 ? extent.fallback
+										 : static_cast<int>(t.size());
+		if (cell && stop > sl)
+			read_cell_text(t.substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl)), extent.inner);
+		if (extent.end >= 0) {
+			s = extent.end + 10;
+		} else if (extent.fallback > sl) {
+			s = extent.fallback;  // the table's end is read next
+		} else {
+			s = -1;  // the text ends inside the cell
+			break;
+		}
+		sl = s;
+	}
+	return result;
+}
+
+// One table tag tt of length l at s.
+table_reader::step table_reader::read_tag(const std::string& tt, int l)
+{
+	const int tagAt = s;
+	s += l;
+	sl = s;
+	const size_t colon = tt.find(':');
+	const std::string name = tt.substr(1, colon - 1);
+	const cstring value(tt.substr(colon + 1, tt.size() - colon - 2));
+	if (name == "TableEnd") {
+		if (keepable && table && rowsAt >= 0)
+			table->keep_rows_text(ctablemodel::kept_rows{
+				t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), firstUID,
+				uidStep == 0 ? 1 : uidStep});
+		return step::end;
+	}
+	// Table tags among the rows are read once, with the table.
+	if (rowsAt >= 0 && (name == "TableStyle" || name == "TableStart" || name == "ColStart" ||
+						   name == "tColAttrWidth" ||
+						   (vocabulary().byName.count(name) &&
+							   vocabulary().byName.at(name).target == Target::kTable))) {
+		keepable = false;
+		if (replay)
+			return step::next;
+	}
+	// The closing ">" of a nested opening tag that the flattening leaves
+	// (before plain cell text, an empty table's end, an empty row's end)
+	// belongs to the tag: tagged text never holds a bare ">".
+	if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>')
+		sl = ++s;
+	if (name == "TableStyle") {
+		tableStyle = value;
+	} else if (name == "TableStart") {
+		if (!table && !start_table(value, tagAt))
+			return step::fail;
+	} else if (name == "ColStart") {
+		++col;
+	} else if (name == "tColAttrWidth") {
+		if (table) {
+			crealval w;
+			w.set_str_value(value);
+			table->SetColWidth(col, w.get_value());
+		}
+	} else if (name == "RowStart") {
+		if (rowsAt < 0)
+			rowsAt = tagAt;
+		if (table) {
+			row = row ? rows->next() : rows->first();
+			rowIndex = row ? rowIndex + 1 : -1;
+			cells = row ? std::make_unique<clist_iterator<ccell>>(&row->cells) : nullptr;
+		}
+		cell = nullptr;
+		cellIndex = -1;
+	} else if (name == "tRowAttrHeight" || name == "tRowAttrMinRowSize" || name == "tRowAttrMaxRowSize" ||
+			   name == "tRowAutoGrow" || name == "tRowKeeps" || name == "tStartOn") {
+		read_row_value(name, value);
+	} else if (name == "CellStyle") {
+		cellStyle = value;
+	} else if (name == "StylePriority") {
+		cint32val prio;
+		prio.set_str_value(value);
+		stylePrio = prio.get_value();
+	} else if (name == "CellStart") {
+		start_cell(value);
+	} else {
+		const TagDef& def = vocabulary().byName.at(name);
+		cproperties* props = def.target == Target::kTable ? (table ? &table->fProperties : nullptr)
+			: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
+													   : nullptr;
+		if (props)
+			props->insert(make_property(def, value, db));
+	}
+	return step::next;
+}
+
+// Makes the table of a "<TableStart:>" tag at tagAt; false (s past the
+// table) when its sizes do not fit the text or no table can be made.
+bool table_reader::start_table(const cstring& value, int tagAt)
+{
+	int32 n[4] = {0, 0, 0, 0};
+	read_numbers(value, ",::", n, 4);
+	const bool fits = limit_size(n[0], n[1], n[2], n[3], t.size() - static_cast<size_t>(s));
+	const UIDRef ref = fits ? ctablemodel::new_table_ref(db) : UIDRef::gNull;
+	if (!ref.fDB) {
+		s = skip_table(t, tagAt);
+		return false;
+	}
+	table = new ctablemodel(ref, owner, n[0], n[1], n[2], n[3], tableStyle, nullptr);
+	owner->fTableModels.AddModel(table);
+	result = ref;
+	rows = std::make_unique<clist_iterator<crow>>(&table->rows());
+	row = nullptr;
+	cell = nullptr;
+	return true;
+}
+
+// The sizes and flags of the current row.
+void table_reader::read_row_value(const std::string& name, const cstring& value)
+{
+	if (!row)
+		return;
+	if (name == "tRowAttrHeight" || name == "tRowAttrMinRowSize" || name == "tRowAttrMaxRowSize") {
+		crealval h;
+		h.set_str_value(value);
+		if (name == "tRowAttrHeight")
+			row->SetHeight(h.get_value());
+		else if (name == "tRowAttrMaxRowSize")
+			row->SetMaxHeight(h.get_value());
+		else
+			row->SetMinHeight(h.get_value(), 1);
+		return;
+	}
+	cint32val flag;
+	flag.set_str_value(value);
+	if (name == "tRowAutoGrow")
+		row->SetAutoGrow(flag.get_value() != 0);
+	else if (name == "tRowKeeps")
+		row->SetKeepWithNext(flag.get_value() != 0);
+	else
+		row->SetStartAt(start_at(value));
+}
+
+// Moves to the next cell of the row, gives it the style read before it and
+// merges its span.
+void table_reader::start_cell(const cstring& value)
+{
+	if (row) {
+		cell = cell ? cells->next() : cells->first();
+		cellIndex = cell ? cellIndex + 1 : -1;
+	}
+	int32 span[2] = {1, 1};
+	read_numbers(value, ",", span, 2);
+	if (cell) {
+		cell->fStyle = cellStyle;
+		cell->fStylePrio = stylePrio;
+		if (span[0] > 1 || span[1] > 1)
+			table->Merge(GridArea(rowIndex, cellIndex, rowIndex + std::min<int32>(span[0], table->fRowNum),
+				cellIndex + std::min<int32>(span[1], table->fColNum)));
+	}
+	cellStyle = cstring();
+	stylePrio = 0;
+}
+
+cell_extent table_reader::find_cell_end()
+{
+	cell_extent extent;
+	int depthHere = 0;
+	size_t at = 0;
+	for (size_t p = static_cast<size_t>(s);; p = at + 1) {
+		const int sym = syms.next(p, at);
+		if (sym < 0)
+			break;
+		if (sym == 3 && depthHere == 0) {
+			extent.end = static_cast<int>(at);
+			break;
+		}
+		if (sym == 2 && depthHere == 0) {
+			extent.fallback = static_cast<int>(at);
+			break;
+		}
+		depthHere += sym == 1 ? 1 : sym == 2 ? -1 : 0;
+		extent.inner = true;
+	}
+	return extent;
+}
+
+// Keeps the plain text of the current cell; the table stays keepable while
+// the UIDs of its cell stories follow each other one step apart.
+void table_reader::keep_cell_text(const std::string& text)
+{
+	if (replay) {
+		cell->set_text_kept(cell_content(text, false), &replay->next);
+		replay->next.uid += replay->step;
+		return;
+	}
+	const bool had = cell->has_kept_text() || cell->made_textmodel();
+	cell->set_text_kept(cell_content(text, false));
+	if (had || !cell->has_kept_text() || cell->made_textmodel()) {
+		keepable = false;
+		return;
+	}
+	const UID uid = cell->kept_uid();
+	if (keptCells == 0)
+		firstUID = uid;
+	else if (keptCells == 1 && (uid.uid - firstUID.uid == 1 || uid.uid - firstUID.uid == -1))
+		uidStep = uid.uid - firstUID.uid;
+	if (uid.uid != firstUID.uid + keptCells * uidStep || (keptCells > 0 && uidStep == 0))
+		keepable = false;
+	++keptCells;
+}
+
+// The content of the current cell: text without tables or hyperlinks (which
+// take UIDs as they are read) is kept until the cell story is asked for, the
+// rest goes into the cell story now.
+void table_reader::read_cell_text(const std::string& text, bool inner)
+{
+	if (!inner && text.find("<Hyperlink") == std::string::npos) {
+		keep_cell_text(text);
+		return;
+	}
+	keepable = false;
+	InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
+	if (story)
+		story->insert_text(cell_content(text, inner), 0, true, nullptr, false, cstring(), ctextmodel::kRight);
+}
+
 // Reads the table whose tags start at byte s of txt for the story owner
 // (ctextmodel::read_table); with replay the rows of replay->table from its
 // kept text instead (s at its first "<RowStart:").
@@ -424,226 +730,8 @@ UIDRef read_table_tags(ctextmodel* owner, IDataBase* db, const cstring& txt, int
 		return UIDRef::gNull;
 	}
 	DepthGuard depth(gReadDepth);
-
-	UIDRef result = UIDRef::gNull;
-	ctablemodel* table = replay ? replay->table : nullptr;
-	std::unique_ptr<clist_iterator<crow>> rows =
-		replay ? std::make_unique<clist_iterator<crow>>(replay->rows) : nullptr;
-	// A table whose cells hold plain text only keeps the text of its rows
-	// (ctablemodel::keep_rows_text): where they start, and the UIDs its
-	// cell stories took, one step apart.
-	int rowsAt = -1;
-	bool keepable = !replay;
-	UID firstUID;
-	int32 uidStep = 0;
-	int32 keptCells = 0;
-	std::unique_ptr<clist_iterator<ccell>> cells;
-	crow* row = nullptr;
-	int32 rowIndex = -1;
-	ccell* cell = nullptr;
-	int32 cellIndex = -1;
-	int32 col = -1;
-	cstring tableStyle, cellStyle;
-	int32 stylePrio = 0;
-	int sl = s;
-	SymbolFinder syms(t);
-
-	for (;;) {
-		int l = 0;
-		s = ctextmodel::search_next_tag(txt, l, s);
-		const std::string tt = s >= 0 ? t.substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string();
-		// Once the table stands, a table start in a cell begins the cell's
-		// content: a nested table.
-		const bool nestedStart =
-			table && cell && (tt.compare(0, 12, "<TableStart:") == 0 || tt.compare(0, 12, "<TableStyle:") == 0);
-		if (s >= 0 && s == sl && !nestedStart && tt.compare(0, 11, "<ParaStyle:") != 0 && is_table_tag(cstring(tt))) {
-			const int tagAt = s;
-			s += l;
-			sl = s;
-			const size_t colon = tt.find(':');
-			const std::string name = tt.substr(1, colon - 1);
-			const cstring value(tt.substr(colon + 1, tt.size() - colon - 2));
-			if (name == "TableEnd") {
-				if (keepable && table && rowsAt >= 0)
-					table->keep_rows_text(ctablemodel::kept_rows{
-						t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), firstUID,
-						uidStep == 0 ? 1 : uidStep});
-				break;
-			}
-			// Table tags among the rows are read once, with the table.
-			if (rowsAt >= 0 && (name == "TableStyle" || name == "TableStart" || name == "ColStart" ||
-								   name == "tColAttrWidth" ||
-								   (vocabulary().byName.count(name) &&
-									   vocabulary().byName.at(name).target == Target::kTable))) {
-				keepable = false;
-				if (replay)
-					continue;
-			}
-			// The closing ">" of a nested opening tag that the flattening
-			// leaves (before plain cell text, an empty table's end, an empty
-			// row's end) belongs to the tag: tagged text never holds a bare
-			// ">".
-			if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>')
-				sl = ++s;
-			if (name == "TableStyle") {
-				tableStyle = value;
-			} else if (name == "TableStart") {
-				if (table)
-					continue;
-				int32 n[4] = {0, 0, 0, 0};
-				read_numbers(value, ",::", n, 4);
-				const bool fits = limit_size(n[0], n[1], n[2], n[3], t.size() - static_cast<size_t>(s));
-				const UIDRef ref = fits ? ctablemodel::new_table_ref(db) : UIDRef::gNull;
-				if (!ref.fDB) {
-					s = skip_table(t, tagAt);
-					return UIDRef::gNull;
-				}
-				table = new ctablemodel(ref, owner, n[0], n[1], n[2], n[3], tableStyle, nullptr);
-				owner->fTableModels.AddModel(table);
-				result = ref;
-				rows = std::make_unique<clist_iterator<crow>>(&table->rows());
-				row = nullptr;
-				cell = nullptr;
-			} else if (name == "ColStart") {
-				++col;
-			} else if (name == "tColAttrWidth") {
-				if (table) {
-					crealval w;
-					w.set_str_value(value);
-					table->SetColWidth(col, w.get_value());
-				}
-			} else if (name == "RowStart") {
-				if (rowsAt < 0)
-					rowsAt = tagAt;
-				if (table) {
-					row = row ? rows->next() : rows->first();
-					rowIndex = row ? rowIndex + 1 : -1;
-					cells = row ? std::make_unique<clist_iterator<ccell>>(&row->cells) : nullptr;
-				}
-				cell = nullptr;
-				cellIndex = -1;
-			} else if (name == "tRowAttrHeight" || name == "tRowAttrMinRowSize" || name == "tRowAttrMaxRowSize") {
-				if (row) {
-					crealval h;
-					h.set_str_value(value);
-					if (name == "tRowAttrHeight")
-						row->SetHeight(h.get_value());
-					else if (name == "tRowAttrMaxRowSize")
-						row->SetMaxHeight(h.get_value());
-					else
-						row->SetMinHeight(h.get_value(), 1);
-				}
-			} else if (name == "tRowAutoGrow" || name == "tRowKeeps" || name == "tStartOn") {
-				if (row) {
-					cint32val flag;
-					flag.set_str_value(value);
-					if (name == "tRowAutoGrow")
-						row->SetAutoGrow(flag.get_value() != 0);
-					else if (name == "tRowKeeps")
-						row->SetKeepWithNext(flag.get_value() != 0);
-					else
-						row->SetStartAt(start_at(value));
-				}
-			} else if (name == "CellStyle") {
-				cellStyle = value;
-			} else if (name == "StylePriority") {
-				cint32val prio;
-				prio.set_str_value(value);
-				stylePrio = prio.get_value();
-			} else if (name == "CellStart") {
-				if (row) {
-					cell = cell ? cells->next() : cells->first();
-					cellIndex = cell ? cellIndex + 1 : -1;
-				}
-				int32 span[2] = {1, 1};
-				read_numbers(value, ",", span, 2);
-				if (cell) {
-					cell->fStyle = cellStyle;
-					cell->fStylePrio = stylePrio;
-					if (span[0] > 1 || span[1] > 1)
-						table->Merge(GridArea(rowIndex, cellIndex, rowIndex + std::min<int32>(span[0], table->fRowNum),
-							cellIndex + std::min<int32>(span[1], table->fColNum)));
-				}
-				cellStyle = cstring();
-				stylePrio = 0;
-			} else {
-				const TagDef& def = vocabulary().byName.at(name);
-				cproperties* props = def.target == Target::kTable ? (table ? &table->fProperties : nullptr)
-					: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
-															   : nullptr;
-				if (props)
-					props->insert(make_property(def, value, db));
-			}
-			continue;
-		}
-
-		// Cell content: up to the next "<CellEnd:>" outside nested tables.
-		if (s < 0)
-			s = sl;
-		bool inner = false;
-		int depthHere = 0;
-		int end = -1;
-		int fallback = -1;  // the own table's end when no cell end comes
-		size_t at = 0;
-		for (size_t p = static_cast<size_t>(s);; p = at + 1) {
-			const int sym = syms.next(p, at);
-			if (sym < 0)
-				break;
-			if (sym == 3 && depthHere == 0) {
-				end = static_cast<int>(at);
-				break;
-			}
-			if (sym == 2 && depthHere == 0) {
-				fallback = static_cast<int>(at);
-				break;
-			}
-			depthHere += sym == 1 ? 1 : sym == 2 ? -1 : 0;
-			inner = true;
-		}
-		const int stop = end >= 0 ? end : fallback >= 0 ? fallback : static_cast<int>(t.size());
-		if (cell && stop > sl) {
-			const std::string text = t.substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl));
-			// Text without tables or hyperlinks (which take UIDs as they are
-			// read) is kept until the cell story is asked for.
-			if (!inner && text.find("<Hyperlink") == std::string::npos) {
-				if (replay) {
-					cell->set_text_kept(cell_content(text, inner), &replay->next);
-					replay->next.uid += replay->step;
-				} else {
-					const bool had = cell->has_kept_text() || cell->made_textmodel();
-					cell->set_text_kept(cell_content(text, inner));
-					if (had || !cell->has_kept_text() || cell->made_textmodel()) {
-						keepable = false;
-					} else {
-						// The UIDs must follow each other one step apart.
-						const UID uid = cell->kept_uid();
-						if (keptCells == 0)
-							firstUID = uid;
-						else if (keptCells == 1 && (uid.uid - firstUID.uid == 1 || uid.uid - firstUID.uid == -1))
-							uidStep = uid.uid - firstUID.uid;
-						if (uid.uid != firstUID.uid + keptCells * uidStep || (keptCells > 0 && uidStep == 0))
-							keepable = false;
-						++keptCells;
-					}
-				}
-			} else {
-				keepable = false;
-				InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
-				if (story)
-					story->insert_text(cell_content(text, inner), 0, true, nullptr, false, cstring(), ctextmodel::kRight);
-			}
-		}
-		if (end >= 0) {
-			s = end + 10;
-		} else if (fallback > sl) {
-			s = fallback;  // the table's end is read next
-		} else {
-			s = -1;  // the text ends inside the cell
-			break;
-		}
-		sl = s;
-	}
-	return result;
+	table_reader reader(owner, db, txt, s, replay);
+	return reader.read();
 }
 
 }  // namespace
