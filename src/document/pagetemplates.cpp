@@ -1110,17 +1110,26 @@ void PageTemplatesPageInfos::share()
 		return;
 	}
 	bool listed = false;
+	std::weak_ptr<PageTemplatesPageData>* freeSlot = nullptr;
 	for (auto& recent : gRecent) {
 		std::shared_ptr<PageTemplatesPageData> other = recent.lock();
-		if (other == fData)
+		if (!other)
+			freeSlot = freeSlot ? freeSlot : &recent;
+		else if (other == fData)
 			listed = true;
-		else if (other && same_values(*other, *fData)) {
+		else if (same_values(*other, *fData)) {
 			fData = std::move(other);
 			return;
 		}
 	}
 	if (listed)
 		return;
+	// A block no page holds any more makes room first, so that the blocks
+	// many pages share stay listed while single pages pass through.
+	if (freeSlot) {
+		*freeSlot = fData;
+		return;
+	}
 	gRecent[gNextRecent] = fData;
 	gNextRecent = (gNextRecent + 1) % kRecentRecords;
 }

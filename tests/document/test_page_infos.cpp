@@ -151,3 +151,16 @@ TEST(PageInfos, ARecordTakenForChangingIsThePagesAlone)
 	mine->fName = "changed later";
 	EXPECT_EQ(text(p.info(2), kPageInfoName), "");
 }
+
+TEST(PageInfos, APageRunOfOneTemplateKeepsOneRecord)
+{
+	// A build names the template, then the activation, then the layers on
+	// every page in turn: every page of the run ends on the first one's block,
+	// however long the run.
+	Pages p(40);
+	for (uint32 i = 0; i < 40; i++)
+		build(p.info(i), 9, 0);
+	for (uint32 i = 1; i < 40; i++)
+		EXPECT_TRUE(p.info(0).shares_with(p.info(i))) << "page " << i + 1;
+	EXPECT_EQ(number(p.info(39), kPageInfoID), 9);
+}
