@@ -154,7 +154,7 @@ int32 cpage::draw_page_elments(PDF* pdf)
 		return 0;
 	if (!pdf)
 		return -1;
-	const long id = fPageData.fData.GetID().l1;
+	const long id = fPageData.data().GetID().l1;
 	const auto& h = pagetemplates::get_hooks();
 	if (id <= 0 || !h.find || !h.get_page_info)
 		return -1;

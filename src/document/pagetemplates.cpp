@@ -1018,6 +1018,149 @@ ErrorCode PageTemplatesPageData::AddToXMLNode(XMLNode* parent, const UIDRef& pag
 	return 0;
 }
 
+// ---------------------------------------------------------------- shared page records
+
+namespace {
+
+bool same_real(const PMReal& a, const PMReal& b) { return a.fRealValue == b.fRealValue; }
+
+bool same_rect(const PMRect_& a, const PMRect_& b)
+{
+	return same_real(a.left, b.left) && same_real(a.top, b.top) && same_real(a.right, b.right) &&
+		same_real(a.bottom, b.bottom);
+}
+
+bool same_id(const idtype& a, const idtype& b)
+{
+	return a.l1 == b.l1 && a.l2 == b.l2 && a.l3 == b.l3 && a.l4 == b.l4 && a.compares == b.compares &&
+		a.s1 == b.s1;
+}
+
+// Whether a block can be shared at all: no elements, no element source and
+// no preview, which a page only gets through its own record.
+bool shareable(const PageTemplatesPageData& d)
+{
+	return d.elements.length() == 0 && !d.elementsXML && !d.preview.handle && !d.preview.file;
+}
+
+// Exactly the same values, slot by slot (the tolerant comparisons of the
+// number types would let two different values pass).
+bool same_values(const PageTemplatesPageData& a, const PageTemplatesPageData& b)
+{
+	if (a.fActivated != b.fActivated || !same_id(a.fID, b.fID) || a.fName != b.fName ||
+		a.ownerID_ != b.ownerID_ || a.docName != b.docName || a.pageNum != b.pageNum || a.isNew != b.isNew ||
+		a.bkType != b.bkType || a.changed != b.changed)
+		return false;
+	for (int i = 0; i < 10; i++)
+		if (a.fBool[i] != b.fBool[i] || a.fInt[i] != b.fInt[i] || !same_id(a.fIDs[i], b.fIDs[i]) ||
+			a.fString[i] != b.fString[i] || !same_rect(a.fRect[i], b.fRect[i]) || !same_real(a.fReal[i], b.fReal[i]))
+			return false;
+	return true;
+}
+
+// The blank record every new page starts with.
+const std::shared_ptr<PageTemplatesPageData>& blank_record()
+{
+	static const std::shared_ptr<PageTemplatesPageData> blank = std::make_shared<PageTemplatesPageData>();
+	return blank;
+}
+
+// The blocks changed last, for the next changed page to share; weak, so a
+// block dies with the last page that holds it.
+constexpr size_t kRecentRecords = 8;
+std::weak_ptr<PageTemplatesPageData> gRecent[kRecentRecords];
+size_t gNextRecent = 0;
+
+}  // namespace
+
+PageTemplatesPageInfos::PageTemplatesPageInfos(cdocobject* boss) : IPageTemplatesPageInfos(boss), fData(blank_record())
+{
+}
+
+PageTemplatesPageData* PageTemplatesPageInfos::GetData()
+{
+	PageTemplatesPageData& own = writable();
+	if (!fPrivate) {
+		// Leave the list of blocks to share: a copy nobody else can take.
+		for (auto& recent : gRecent)
+			if (recent.lock() == fData)
+				recent.reset();
+		fPrivate = true;
+	}
+	return &own;
+}
+
+PageTemplatesPageData& PageTemplatesPageInfos::writable()
+{
+	if (fData.use_count() > 1) {
+		auto copy = std::make_shared<PageTemplatesPageData>(*fData);
+		copy->ownerID_ = fData->ownerID_;  // the copy constructor takes it from the id
+		fData = std::move(copy);
+	}
+	return *fData;
+}
+
+void PageTemplatesPageInfos::share()
+{
+	if (fPrivate || !shareable(*fData))
+		return;
+	const std::shared_ptr<PageTemplatesPageData>& blank = blank_record();
+	if (fData != blank && same_values(*fData, *blank)) {
+		fData = blank;
+		return;
+	}
+	bool listed = false;
+	std::weak_ptr<PageTemplatesPageData>* freeSlot = nullptr;
+	for (auto& recent : gRecent) {
+		std::shared_ptr<PageTemplatesPageData> other = recent.lock();
+		if (!other)
+			freeSlot = freeSlot ? freeSlot : &recent;
+		else if (other == fData)
+			listed = true;
+		else if (same_values(*other, *fData)) {
+			fData = std::move(other);
+			return;
+		}
+	}
+	if (listed)
+		return;
+	// A block no page holds any more makes room first, so that the blocks
+	// many pages share stay listed while single pages pass through.
+	if (freeSlot) {
+		*freeSlot = fData;
+		return;
+	}
+	gRecent[gNextRecent] = fData;
+	gNextRecent = (gNextRecent + 1) % kRecentRecords;
+}
+
+void PageTemplatesPageInfos::CopyFrom(PageTemplatesPageData* org, bool includingElements)
+{
+	if (!org)
+		return;
+	writable().CopyFrom(org, includingElements);
+	share();
+}
+
+void PageTemplatesPageInfos::ReadFromString(const cstring& str, bool)
+{
+	writable().ReadFromString(str);
+	share();
+}
+
+void PageTemplatesPageInfos::ChangeValue(PageInfoSlot slot, const idtype& id, const cstring& s, const PMRect_& rc,
+	const PMReal& r)
+{
+	writable().ChangeValue(slot, id, s, rc, r);
+	share();
+}
+
+void PageTemplatesPageInfos::SetBkLayers(StringList& layers)
+{
+	writable().SetBkLayers(layers);
+	share();
+}
+
 // ---------------------------------------------------------------- page slots of pages
 
 namespace {
@@ -1079,7 +1222,7 @@ ErrorCode IPageTemplatesModelServiceUtils::get_pageinfo(const UIDRef& pageRef, P
 	PageTemplatesPageInfos* infos = page_infos(pageRef);
 	if (!infos || slot != kPageInfoBkLayers)
 		return -1;
-	infos->fData.GetBkLayers(list);
+	infos->GetBkLayers(list);
 	return 0;
 }
 
@@ -1088,7 +1231,7 @@ ErrorCode IPageTemplatesModelServiceUtils::set_pageinfo(const UIDRef& pageRef, P
 	PageTemplatesPageInfos* infos = page_infos(pageRef);
 	if (!infos || slot != kPageInfoBkLayers)
 		return -1;
-	infos->fData.SetBkLayers(list);
+	infos->SetBkLayers(list);
 	return 0;
 }
 

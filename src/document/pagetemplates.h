@@ -327,36 +327,54 @@ public:
 	virtual PageTemplatesPageData* GetData() = 0;
 };
 
+// The record of a page is shared between the pages that hold the same
+// values (a build gives every page of a template the same id, activation
+// and background layers): the page points at an immutable block and copies
+// it only when one of its own values changes; after a change it takes an
+// equal block another page holds when there is one. Every getter answers
+// from the block the page points at.
 class PageTemplatesPageInfos : public IPageTemplatesPageInfos {
 public:
-	PageTemplatesPageData fData;
-	explicit PageTemplatesPageInfos(cdocobject* boss) : IPageTemplatesPageInfos(boss) {}
-	PageTemplatesPageData* GetData() override { return &fData; }
+	explicit PageTemplatesPageInfos(cdocobject* boss);
+	// The page's values, read only (the block may be shared).
+	const PageTemplatesPageData& data() const { return *fData; }
+	// The page's own record, for changing it directly: the page stops
+	// sharing its block for good (the caller may keep the pointer).
+	PageTemplatesPageData* GetData() override;
 	void CopyFrom(IPageTemplatesPageInfos* org, bool includingElements)
 	{
 		if (org)
-			fData.CopyFrom(org->GetData(), includingElements);
+			CopyFrom(org->GetData(), includingElements);
 	}
-	void CopyFrom(PageTemplatesPageData* org, bool includingElements)
-	{
-		if (org)
-			fData.CopyFrom(org, includingElements);
-	}
-	cstring WriteToString() const { return fData.WriteToString(); }
-	void ReadFromString(const cstring& str, bool) { fData.ReadFromString(str); }
-	// The node of fData for the page this object belongs to.
+	void CopyFrom(PageTemplatesPageData* org, bool includingElements);
+	cstring WriteToString() const { return fData->WriteToString(); }
+	void ReadFromString(const cstring& str, bool);
+	// The node of the record for the page this object belongs to.
 	ErrorCode AddToXMLNode(XMLNode* parent, const idtype& ownerID)
 	{
-		return fData.AddToXMLNode(parent, fParent ? fParent->get_uidref() : UIDRef::gNull, ownerID);
+		return fData->AddToXMLNode(parent, fParent ? fParent->get_uidref() : UIDRef::gNull, ownerID);
 	}
-	void ChangeValue(PageInfoSlot slot, const idtype& id, const cstring& s, const PMRect_& rc, const PMReal& r)
-	{
-		fData.ChangeValue(slot, id, s, rc, r);
-	}
+	void ChangeValue(PageInfoSlot slot, const idtype& id, const cstring& s, const PMRect_& rc, const PMReal& r);
 	ErrorCode GetValue(PageInfoSlot slot, idtype& id, cstring& s, PMRect_& rc, PMReal& r) const
 	{
-		return fData.GetValue(slot, id, s, rc, r);
+		return fData->GetValue(slot, id, s, rc, r);
 	}
+	void GetBkLayers(StringList& layers) const { fData->GetBkLayers(layers); }
+	void SetBkLayers(StringList& layers);
+	// Whether both pages point at the same block.
+	bool shares_with(const PageTemplatesPageInfos& other) const { return fData == other.fData; }
+
+private:
+	// Never changed while another page points at it; mutable only through
+	// writable().
+	std::shared_ptr<PageTemplatesPageData> fData;
+	// Set by GetData(): the block is this page's alone from then on.
+	bool fPrivate = false;
+	// The block to change: fData itself when no other page holds it, else a
+	// copy of it that fData then points at.
+	PageTemplatesPageData& writable();
+	// After a change: an equal block of another page replaces fData.
+	void share();
 };
 
 // Page slots of pages, by page reference or by document and page number

@@ -154,6 +154,9 @@ void run_products_job(run_state& rs)
 	cstring errmess;
 	rs.result = PS::establish_products(holder.list, errmess, GetUIDRef(doc.get()), 1, cstring(), pageTemplate, 0,
 		flags, 0, false, cstring(), edata.get(), cstring());
+	// Nothing after the build reads the list: its entries go before the
+	// document is written.
+	holder.release();
 	if (rs.result) {
 		report_failure(rs, kBuildProductsError,
 			cstring(nullptr, "Error while building products : %s.", errmess.c_str()));

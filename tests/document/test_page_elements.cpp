@@ -84,7 +84,7 @@ std::string overlay_pdf(long templateID, UInt32 adornments)
 	TempDir dir;
 	cdocument doc(cstring(), PMPoint(400, 500), kZeroRect, kZeroRect, 1, false);
 	doc.add_page(UIDRef::gNull, kNoPosition, -1, cstring("1"), kZeroPoint, kZeroRect, kZeroRect, UID());
-	doc.get_page(0)->fPageData.fData.fID = idtype(templateID, 0, 0, "");
+	doc.get_page(0)->fPageData.GetData()->fID = idtype(templateID, 0, 0, "");
 	Adornments a(adornments);
 	testing::internal::CaptureStdout();
 	const ErrorCode rc = doc.export_to_doc(cstring((dir / "out.pdf").c_str()), cstring(), nullptr);

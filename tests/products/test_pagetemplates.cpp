@@ -441,7 +441,7 @@ TEST(PageInfo, NewPageAndItsExport)
 	XMLNode* node = parent.find_child("pagetemplate");
 	ASSERT_NE(node, nullptr);
 	EXPECT_EQ(str(node->find_child("PageNum")->content), "1");
-	EXPECT_EQ(infos->fData.AddToXMLNode(nullptr, page->fUIDRef, idtype()), -1);
+	EXPECT_EQ(infos->GetData()->AddToXMLNode(nullptr, page->fUIDRef, idtype()), -1);
 }
 
 TEST(PageTemplateList, FolderListAndLookups)
