@@ -165,13 +165,13 @@ void writer::corners(chierarchy* item)
 {
 	static const char* const kCorners[] = {"simple", "lefttop", "righttop", "leftbottom", "rightbottom"};
 	auto* c = prop<ccorner>(item, IID_ICORNERS);
-	const bool any = c && c->fData;
+	const bool any = c && c->data();
 	open("corners");
 	for (int32 i = 0; i < 5; ++i)
 		put(tag(kCorners[i])
-				.a("type", any && !c->fData->get_type(i).empty() ? std::string(c->fData->get_type(i))
+				.a("type", any && !c->data()->get_type(i).empty() ? std::string(c->data()->get_type(i))
 																  : std::string("nothing"))
-				.a("radius", real(any ? ToDouble(c->fData->get_radius(i)) : 0.0)));
+				.a("radius", real(any ? ToDouble(c->data()->get_radius(i)) : 0.0)));
 	close();
 }
 

@@ -123,7 +123,7 @@ void writer::properties(chierarchy* item, ctextmodel* story, const place& at)
 			.a("scaleY", real(ToDouble(sc.y)))
 			.a("skew", real(ToDouble(item->get_skew()))));
 	corners(item);
-	textwrap(item->fTextWrap);
+	textwrap(*item->fTextWrap);
 	formedit(item);
 	hyperlink(item);
 	open("brelk2");

@@ -200,6 +200,42 @@ cstring resolve_relpath(const cstring& relpath, const cstring& docPath)
 	return base + "/" + rest;
 }
 
+// The text wrap values of an element, each as the file gives it or its
+// value when not given.
+struct wrap_values {
+	cstringval mode{"none", 0}, side{"both", 0}, type, pathName, alphaName;
+	crealval left, top, right, bottom, tolerance;
+	cint32val ignore, invert, zorder, pathIndex, alphaIndex, threshold, holes;
+
+	ctextwrap wrap() const
+	{
+		ctextwrap w;
+		w.fMode = frame::wrapmode2int(mode.fValue);
+		w.fMargins = PMRect_(left.fValue, top.fValue, right.fValue, bottom.fValue);
+		w.fIgnore = ignore.fValue;
+		w.fInvert = invert.fValue;
+		w.fZOrderBased = zorder.fValue;
+		w.fSide = frame::wrapside2int(side.fValue);
+		w.fType = frame::wraptype2int(type.fValue);
+		w.fPathIndex = pathIndex.fValue;
+		w.fPathName = pathName.fValue;
+		w.fAlphaIndex = alphaIndex.fValue;
+		w.fAlphaName = alphaName.fValue;
+		w.fTolerance = tolerance.fValue;
+		w.fThreshhold = threshold.fValue;
+		w.fAllowHoles = holes.fValue;
+		return w;
+	}
+};
+
+// The text wrap of an element that gives none of its values: most items
+// share it.
+const ctextwrap& unset_wrap()
+{
+	static const ctextwrap common = wrap_values().wrap();
+	return common;
+}
+
 struct ItemReader {
 	cdocument& doc;
 	cxml* tree;
@@ -247,12 +283,11 @@ XMLNode* ItemReader::find_element(long id)
 
 void ItemReader::read_effects()
 {
-	cstringval fillName, fillType, brelkP, brelkA, wrapMode("none", 0), wrapSide("both", 0), wrapType, pathName,
-		alphaName, tooltip;
-	crealval f1, f2, f3, f4, fillTint(kUnset), opContour(kUnset), opFace(kUnset), opText(kUnset), wl, wt, wr, wb,
-		tolerance, fontsize(-1.0);
-	cint32val blend, bContour, bFace, bText, ko, koC, koF, koT, iso, isoC, isoF, isoT, ignore, invert, zorder,
-		pathIndex, alphaIndex, threshold, holes, op, opC, opF, opT, printvisible(-1, 0), required(-1, 0),
+	cstringval fillName, fillType, brelkP, brelkA, tooltip;
+	crealval f1, f2, f3, f4, fillTint(kUnset), opContour(kUnset), opFace(kUnset), opText(kUnset), fontsize(-1.0);
+	wrap_values wv;
+	cint32val blend, bContour, bFace, bText, ko, koC, koF, koT, iso, isoC, isoF, isoT, op, opC, opF, opT,
+		printvisible(-1, 0), required(-1, 0),
 		password(-1, 0), readonly(-1, 0), multiline(-1, 0), scrollable(-1, 0), taborder(-1, 0), articleorder(-1, 0),
 		oIso, oIsoC, oIsoF, oIsoT, oOp, oOpC, oOpF, oOpT;
 	read_list(element, "properties", 0,
@@ -265,13 +300,13 @@ void ItemReader::read_effects()
 			{"opacity.blendmode_text", &bText}, {"opacity.knockout", &ko}, {"opacity.knockout_contour", &koC},
 			{"opacity.knockout_face", &koF}, {"opacity.knockout_text", &koT}, {"isolation", &iso},
 			{"isolation_contour", &isoC}, {"isolation_face", &isoF}, {"isolation_text", &isoT},
-			{"textwrap.mode", &wrapMode}, {"textwrap.ignore", &ignore}, {"textwrap.invert", &invert},
-			{"textwrap.left", &wl}, {"textwrap.top", &wt}, {"textwrap.right", &wr}, {"textwrap.bottom", &wb},
-			{"textwrap.side", &wrapSide}, {"textwrap.type", &wrapType}, {"textwrap.zorderbased", &zorder},
-			{"textwrap.pathindex", &pathIndex}, {"textwrap.pathname", &pathName},
-			{"textwrap.alphaindex", &alphaIndex}, {"textwrap.alphaname", &alphaName},
-			{"textwrap.tolerance", &tolerance}, {"textwrap.threshhold", &threshold},
-			{"textwrap.allowHoles", &holes}, {"overprint", &op}, {"overprint_contour", &opC},
+			{"textwrap.mode", &wv.mode}, {"textwrap.ignore", &wv.ignore}, {"textwrap.invert", &wv.invert},
+			{"textwrap.left", &wv.left}, {"textwrap.top", &wv.top}, {"textwrap.right", &wv.right},
+			{"textwrap.bottom", &wv.bottom}, {"textwrap.side", &wv.side}, {"textwrap.type", &wv.type},
+			{"textwrap.zorderbased", &wv.zorder}, {"textwrap.pathindex", &wv.pathIndex},
+			{"textwrap.pathname", &wv.pathName}, {"textwrap.alphaindex", &wv.alphaIndex},
+			{"textwrap.alphaname", &wv.alphaName}, {"textwrap.tolerance", &wv.tolerance},
+			{"textwrap.threshhold", &wv.threshold}, {"textwrap.allowHoles", &wv.holes}, {"overprint", &op}, {"overprint_contour", &opC},
 			{"overprint_face", &opF}, {"overprint_text", &opT}, {"opacity.isolation", &oIso},
 			{"opacity.isolation_contour", &oIsoC}, {"opacity.isolation_face", &oIsoF},
 			{"opacity.isolation_text", &oIsoT}, {"opacity.overprint", &oOp}, {"opacity.overprint_contour", &oOpC},
@@ -312,21 +347,7 @@ void ItemReader::read_effects()
 			item->add_property(new cint32val(f.first->fValue, f.second));
 	}
 
-	ctextwrap& w = item->fTextWrap;
-	w.fMode = frame::wrapmode2int(wrapMode.fValue);
-	w.fMargins = PMRect_(wl.fValue, wt.fValue, wr.fValue, wb.fValue);
-	w.fIgnore = ignore.fValue;
-	w.fInvert = invert.fValue;
-	w.fZOrderBased = zorder.fValue;
-	w.fSide = frame::wrapside2int(wrapSide.fValue);
-	w.fType = frame::wraptype2int(wrapType.fValue);
-	w.fPathIndex = pathIndex.fValue;
-	w.fPathName = pathName.fValue;
-	w.fAlphaIndex = alphaIndex.fValue;
-	w.fAlphaName = alphaName.fValue;
-	w.fTolerance = tolerance.fValue;
-	w.fThreshhold = threshold.fValue;
-	w.fAllowHoles = holes.fValue;
+	item->fTextWrap.set(wv.wrap(), unset_wrap());
 
 	const std::pair<cint32val*, PMIID> forms[] = {{&printvisible, IID_IFORM_PRINTVISIBLE},
 		{&required, IID_IFORM_EXPORTREQUIRED}, {&password, IID_IFORM_TEXTPASSWORD}, {&readonly, IID_IFORM_READONLY},

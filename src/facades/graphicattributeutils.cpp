@@ -46,10 +46,10 @@ bool valid_corner(int32 corner)
 
 // The corner record of an item, or null without one or for a corner number
 // outside it.
-ccorner_data* corners_of(const InterfacePtr<chierarchy>& item, int32 corner)
+const ccorner_data* corners_of(const InterfacePtr<chierarchy>& item, int32 corner)
 {
 	ccorner* c = valid_corner(corner) ? property_of<ccorner>(item, IID_ICORNERS) : nullptr;
-	return c ? c->get_value() : nullptr;
+	return c ? c->data() : nullptr;
 }
 
 // Changes the corner records of the page items of items (each item without
@@ -113,7 +113,7 @@ void IGraphicAttributeUtils::GetLineEndEndImplementation(ClassID& cls, const Int
 ErrorCode IGraphicAttributeUtils::GetCornerImplementation(ClassID& cls, const InterfacePtr<chierarchy>& item,
 	CornerType corner)
 {
-	ccorner_data* d = corners_of(item, corner);
+	const ccorner_data* d = corners_of(item, corner);
 	cls = d ? CornerType2ClassID(d->get_type(corner)) : 0;
 	return d ? 0 : -1;
 }
@@ -121,7 +121,7 @@ ErrorCode IGraphicAttributeUtils::GetCornerImplementation(ClassID& cls, const In
 ErrorCode IGraphicAttributeUtils::GetCornerRadius(PMReal& radius, const InterfacePtr<chierarchy>& item,
 	CornerType corner)
 {
-	ccorner_data* d = corners_of(item, corner);
+	const ccorner_data* d = corners_of(item, corner);
 	radius = d ? d->get_radius(corner) : PMReal(0.0);
 	return d ? 0 : -1;
 }

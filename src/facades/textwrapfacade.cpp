@@ -15,7 +15,7 @@ ErrorCode for_each_wrap(const UIDList& items, Fn fn)
 		chierarchy* item = item_of(items.GetRef(i));
 		if (!item)
 			return kTextWrapNoPageItem;
-		fn(item->fTextWrap);
+		fn(item->fTextWrap.edit());
 	}
 	return 0;
 }
@@ -32,7 +32,7 @@ ErrorCode ITextWrapFacade::SetMode(const UIDList& items, IStandOff::mode mode, b
 IStandOff::mode ITextWrapFacade::GetMode(const UIDRef& ref)
 {
 	chierarchy* item = item_of(ref);
-	return item ? static_cast<IStandOff::mode>(item->fTextWrap.fMode) : IStandOff::kNone;
+	return item ? static_cast<IStandOff::mode>(item->fTextWrap->fMode) : IStandOff::kNone;
 }
 
 ErrorCode ITextWrapFacade::GetMargins(const UIDRef& ref, PMReal* top, PMReal* left, PMReal* bottom, PMReal* right,
@@ -41,7 +41,7 @@ ErrorCode ITextWrapFacade::GetMargins(const UIDRef& ref, PMReal* top, PMReal* le
 	chierarchy* item = item_of(ref);
 	if (!item)
 		return -1;
-	const PMRect_& m = item->fTextWrap.fMargins;
+	const PMRect_& m = item->fTextWrap->fMargins;
 	if (top)
 		*top = m.top;
 	if (left)
@@ -72,7 +72,7 @@ ErrorCode ITextWrapFacade::GetIgnoreWrap(const UIDRef& ref, bool8* ignore)
 	if (!item)
 		return -1;
 	if (ignore)
-		*ignore = static_cast<bool8>(item->fTextWrap.fIgnore);
+		*ignore = static_cast<bool8>(item->fTextWrap->fIgnore);
 	return 0;
 }
 
@@ -87,7 +87,7 @@ ErrorCode ITextWrapFacade::GetInvert(const UIDRef& ref, bool8* invert)
 	if (!item)
 		return -1;
 	if (invert)
-		*invert = static_cast<bool8>(item->fTextWrap.fInvert);
+		*invert = static_cast<bool8>(item->fTextWrap->fInvert);
 	return 0;
 }
 
@@ -97,7 +97,7 @@ ErrorCode ITextWrapFacade::GetZOrderBasedTextWrap(const UIDRef& ref, bool16* zOr
 	if (!item)
 		return -1;
 	if (zOrderBased)
-		*zOrderBased = static_cast<bool16>(item->fTextWrap.fZOrderBased);
+		*zOrderBased = static_cast<bool16>(item->fTextWrap->fZOrderBased);
 	return 0;
 }
 
@@ -106,7 +106,7 @@ ErrorCode ITextWrapFacade::SetZOrderBasedTextWrap(const UIDRef& ref, bool16 zOrd
 	chierarchy* item = item_of(ref);
 	if (!item)
 		return -1;
-	item->fTextWrap.fZOrderBased = zOrderBased;
+	item->fTextWrap.edit().fZOrderBased = zOrderBased;
 	return 0;
 }
 
@@ -121,7 +121,7 @@ ErrorCode ITextWrapFacade::GetSide(const UIDRef& ref, IStandOff::side* side)
 	if (!item)
 		return -1;
 	if (side)
-		*side = static_cast<IStandOff::side>(item->fTextWrap.fSide);
+		*side = static_cast<IStandOff::side>(item->fTextWrap->fSide);
 	return 0;
 }
 
@@ -148,7 +148,7 @@ ErrorCode ITextWrapFacade::GetContourWrapSettings(const UIDRef& ref,
 	chierarchy* item = item_of(ref);
 	if (!item)
 		return -1;
-	const ctextwrap& w = item->fTextWrap;
+	const ctextwrap& w = *item->fTextWrap;
 	if (type)
 		*type = static_cast<IStandOffContourWrapSettings::ContourWrapType>(w.fType);
 	if (pathIndex)

@@ -42,7 +42,7 @@ constexpr UInt32 kAdornUIDsNoGroups = 0x20;   // u
 struct box_attributes {
 	cstring strokeType;
 	double strokeW = 0;
-	ccorner_data* corners = nullptr;
+	const ccorner_data* corners = nullptr;
 	ccolor* fillColor = nullptr;
 	double fillTint = -1;
 	ccolor* strokeColor = nullptr;
@@ -69,7 +69,7 @@ box_attributes collect(chierarchy& item)
 		case IID_ISTROKEWIDTH: if (r) a.strokeW = r->fValue; break;
 		case IID_ICORNERS:
 			if (auto* k = dynamic_cast<ccorner*>(prop))
-				a.corners = k->get_value();
+				a.corners = k->data();
 			break;
 		case IID_IFILLCOLOR: if (c) a.fillColor = c; break;
 		case IID_ICOLORTINT: if (r) a.fillTint = r->fValue; break;
@@ -205,7 +205,7 @@ void write_wrap_room(htmlout& out, chierarchy& item, const PMRect_& a, const cst
 		return;
 	for (int32 i = 0; i < others->Length(); ++i) {
 		chierarchy* o = item_of(others->GetRef(i));
-		if (!o || o == &item || o->fTextWrap.fMode == 0)
+		if (!o || o == &item || o->fTextWrap->fMode == 0)
 			continue;
 		const PMRect_ b = o->get_bbox(chierarchy::kStrokePath, nullptr);
 		const PMRect_ in = Intersection(a, b);
@@ -213,7 +213,7 @@ void write_wrap_room(htmlout& out, chierarchy& item, const PMRect_& a, const cst
 			continue;
 		const double dl = std::hypot(ToDouble(in.Left() - a.Left()), ToDouble(in.Top() - a.Top()));
 		const double dr = std::hypot(ToDouble(a.Right() - in.Right()), ToDouble(in.Top() - a.Top()));
-		const PMRect_& m = o->fTextWrap.fMargins;
+		const PMRect_& m = o->fTextWrap->fMargins;
 		const double h = ToDouble(in.Bottom() - a.Top() + m.Bottom());
 		if (dr > dl)
 			out << x << "\t\t\t\t"

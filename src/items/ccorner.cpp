@@ -56,19 +56,51 @@ void ccorner_data::set_radius(int32 corner, const PMReal& radius)
 		fRadius[corner] = radius;
 }
 
-ccorner::ccorner() : cproperty(IID_ICORNERS), fData(new ccorner_data) {}
+bool ccorner_data::is_empty() const
+{
+	for (int32 i = 0; i < 5; ++i) {
+		const double r = ToDouble(fRadius[i]);
+		if (!fType[i].empty() || r != 0.0 || std::signbit(r))
+			return false;
+	}
+	return true;
+}
 
-ccorner::ccorner(const ccorner_data& data) : cproperty(IID_ICORNERS), fData(new ccorner_data(data)) {}
+namespace {
 
-ccorner::~ccorner() { delete fData; }
+const ccorner_data& shared_empty_corners()
+{
+	static const ccorner_data empty;
+	return empty;
+}
 
-cproperty* ccorner::duplicate(IDataBase*, IDataBase*) { return new ccorner(*fData); }
+}  // namespace
+
+ccorner::ccorner() : cproperty(IID_ICORNERS) {}
+
+ccorner::ccorner(const ccorner_data& data)
+	: cproperty(IID_ICORNERS), fOwn(data.is_empty() ? nullptr : new ccorner_data(data))
+{
+}
+
+ccorner::~ccorner() { delete fOwn; }
+
+const ccorner_data* ccorner::data() const { return fOwn ? fOwn : &shared_empty_corners(); }
+
+ccorner_data* ccorner::get_value()
+{
+	if (!fOwn)
+		fOwn = new ccorner_data(shared_empty_corners());
+	return fOwn;
+}
+
+cproperty* ccorner::duplicate(IDataBase*, IDataBase*) { return new ccorner(*data()); }
 
 cstring ccorner::write(info_type tp) const
 {
 	if (tp == kName)
 		return cstring("corners");
-	if (!fData || get_complexity() == kNothing)
+	if (get_complexity() == kNothing)
 		return cstring();
 	static const char* const kSuffix[5] = {"", "", "_tr", "_bl", "_br"};
 	cstring out;
@@ -76,17 +108,15 @@ cstring ccorner::write(info_type tp) const
 		 ++c) {
 		if (!out.empty())
 			out << " ";
-		out << cstring(nullptr, "corner_type%s=\"%s\" corner_radius%s=\"%f\"", kSuffix[c], fData->fType[c].c_str(),
-			kSuffix[c], ToDouble(fData->fRadius[c]));
+		out << cstring(nullptr, "corner_type%s=\"%s\" corner_radius%s=\"%f\"", kSuffix[c], data()->fType[c].c_str(),
+			kSuffix[c], ToDouble(data()->fRadius[c]));
 	}
 	return out;
 }
 
 ccorner::CornerComplexity ccorner::get_complexity() const
 {
-	if (!fData)
-		return kNothing;
-	const ccorner_data& d = *fData;
+	const ccorner_data& d = *data();
 	double largest = std::fabs(ToDouble(d.fRadius[CornerEntries::kLiveTopLeftCorner]));
 	bool differs = false;
 	for (int32 c : {CornerEntries::kLiveTopRightCorner, CornerEntries::kLiveBottomLeftCorner,
@@ -106,16 +136,16 @@ ccorner::CornerComplexity ccorner::get_complexity() const
 
 cstring ccorner::get_type(CornerEntries::CornerType corner) const
 {
-	return fData ? fData->get_type(corner) : cstring("nothing");
+	return data()->get_type(corner);
 }
 
 PMReal ccorner::get_real_radius(CornerEntries::CornerType corner, const PMReal& maxRadius,
 	const PMReal& rdelta) const
 {
 	const cstring type = get_type(corner);
-	if (type == "nothing" || !fData)
+	if (type == "nothing")
 		return 0.0;
-	double r = ToDouble(fData->get_radius(corner));
+	double r = ToDouble(data()->get_radius(corner));
 	const double half = ToDouble(maxRadius) / 2;
 	if (r > half)
 		r = half;
@@ -135,7 +165,7 @@ int chierarchy::get_rect_path(PDF* p, const PMRect_& bbox, ccorner* corners, dou
 	const cstring&, double)
 {
 	const ccorner::CornerComplexity cx =
-		corners && corners->fData ? corners->get_complexity() : ccorner::kNothing;
+		corners && corners->data() ? corners->get_complexity() : ccorner::kNothing;
 	if (!p)
 		return -1;
 	const double l = ToDouble(bbox.left), t = ToDouble(bbox.top);

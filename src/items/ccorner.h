@@ -3,8 +3,13 @@
 // names and five radii, indexed by CornerEntries::CornerType, which the
 // graphic attribute facade IGraphicAttributeUtils inherits: 0 all corners,
 // 1 top left, 2 top right, 3 bottom left, 4 bottom right) and the property
-// ccorner (IID_ICORNERS) that owns one record; the corner kind names and
+// ccorner (IID_ICORNERS) that holds one record; the corner kind names and
 // their class numbers.
+//
+// Most items carry corners without effect (five empty names, zero radii):
+// every such ccorner reads one shared record and makes a record of its own
+// only when asked for one to change (get_value, set_value). Threads: the
+// shared record is never written.
 //
 // Corner numbers outside 0..4 are refused: get_type gives the empty name,
 // get_radius 0, and the setters change nothing.
@@ -47,6 +52,8 @@ public:
 	cstring fType[5];
 	PMReal fRadius[5];
 
+	// Five empty names and radii of exactly +0.
+	bool is_empty() const;
 	cstring get_type(int32 corner) const;
 	void set_type(int32 corner, const cstring& type);
 	PMReal get_radius(int32 corner) const;
@@ -57,17 +64,19 @@ class ccorner : public cproperty {
 public:
 	enum CornerComplexity { kNothing = 0, kSimple = 1, kHeavy = 2 };
 
-	// Owned; never null.
-	ccorner_data* fData;
-
 	// Five empty names and zero radii.
 	ccorner();
 	// A copy of data.
 	explicit ccorner(const ccorner_data& data);
+	ccorner(const ccorner&) = delete;
+	ccorner& operator=(const ccorner&) = delete;
 	~ccorner() override;
 
-	ccorner_data* get_value() { return fData; }
-	void set_value(const ccorner_data& data) { *fData = data; }
+	// The record to read; never null.
+	const ccorner_data* data() const;
+	// The record to change (made the property's own first); never null.
+	ccorner_data* get_value();
+	void set_value(const ccorner_data& data) { *get_value() = data; }
 	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
 	// kName: "corners". Otherwise the attribute list the document reader
 	// reads corners from: empty for corners without effect, else
@@ -88,4 +97,8 @@ public:
 	// rdelta * (1 - tan 22.5 deg) when rdelta is not 0.
 	virtual PMReal get_real_radius(CornerEntries::CornerType corner, const PMReal& maxRadius,
 		const PMReal& rdelta) const;
+
+private:
+	// The property's own record; null while it reads the shared empty one.
+	ccorner_data* fOwn = nullptr;
 };

@@ -14,6 +14,43 @@
 #include "text/cinline.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+bool same_number(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+}  // namespace
+
+const ctextwrap& ctextwrap::standard()
+{
+	static const ctextwrap common;
+	return common;
+}
+
+const chierarchy::inline_infos& chierarchy::inline_infos::standard()
+{
+	static const inline_infos common;
+	return common;
+}
+
+bool chierarchy::inline_infos::same(const inline_infos& o) const
+{
+	return same_number(fLineHeight, o.fLineHeight) && fFontname == o.fFontname && same_number(fFontsize, o.fFontsize);
+}
+
+bool ctextwrap::same(const ctextwrap& o) const
+{
+	return fMode == o.fMode && same_number(ToDouble(fMargins.Left()), ToDouble(o.fMargins.Left())) &&
+		same_number(ToDouble(fMargins.Top()), ToDouble(o.fMargins.Top())) &&
+		same_number(ToDouble(fMargins.Right()), ToDouble(o.fMargins.Right())) &&
+		same_number(ToDouble(fMargins.Bottom()), ToDouble(o.fMargins.Bottom())) && fIgnore == o.fIgnore &&
+		fInvert == o.fInvert && fZOrderBased == o.fZOrderBased && fSide == o.fSide && fType == o.fType &&
+		fPathIndex == o.fPathIndex && fPathName == o.fPathName && fAlphaIndex == o.fAlphaIndex &&
+		fAlphaName == o.fAlphaName && same_number(fTolerance, o.fTolerance) && fThreshhold == o.fThreshhold &&
+		fAllowHoles == o.fAllowHoles;
+}
 
 const cstring chierarchy::stHtmlIndent1 = "\t";
 const cstring chierarchy::stHtmlIndent2 = "\t\t";

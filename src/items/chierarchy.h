@@ -24,6 +24,7 @@
 #include "items/ccorner.h"
 #include "items/cimg.h"
 #include "items/itemrecord.h"
+#include "items/sharedvalue.h"
 #include "items/strokes.h"
 #include "sdk/pmpathpoint.h"
 #include "sdk/pmrect.h"
@@ -43,7 +44,8 @@ class PMMatrix;
 DataLinkDataTagTextAttr* make_item_tag(cdocobject* item);
 IFramePolicyTag* make_item_policy(cdocobject* item);
 
-// Text wrap settings of a page item.
+// Text wrap settings of a page item. Most items hold one of a few common
+// settings and share it (items/sharedvalue.h).
 class ctextwrap {
 public:
 	enum mode : int32 {
@@ -85,6 +87,11 @@ public:
 	double fTolerance = 0.0;
 	int32 fThreshhold = 0;
 	int32 fAllowHoles = 0;
+
+	// The settings of a new item (shared).
+	static const ctextwrap& standard();
+	// Whether every setting equals other's exactly (numbers bit for bit).
+	bool same(const ctextwrap& other) const;
 };
 
 class chierarchy;
@@ -169,6 +176,10 @@ public:
 		double fFontsize = 0.0;
 		// The line height is unknown again; font name and size stay.
 		void reset() { fLineHeight = -1.0; }
+		// The values of a new item (shared).
+		static const inline_infos& standard();
+		// Whether every value equals other's exactly (numbers bit for bit).
+		bool same(const inline_infos& other) const;
 	};
 
 	static const cstring stHtmlIndent1, stHtmlIndent2, stHtmlIndent3, stHtmlIndent4, stHtmlIndent5, stHtmlIndent6;
@@ -187,23 +198,21 @@ public:
 	PMReal fRotation;
 	PMReal fSkew;
 	cstring fTextStyle;
-	bool fLock = false;
-	ctextwrap fTextWrap;
+	// Read with ->; changed through fTextWrap.edit().
+	shared_value<ctextwrap> fTextWrap{ctextwrap::standard()};
 	UID fObjectStyleUID;
-	bool fFitted = false;
-	bool fConstantWidth = true;
 	UID fTableRef;
 	int32 fFitting_refPoint = kTopLeftReferencePoint;
 	PMRect_ fFitting_cropAmounts;
 	int32 fFitting_fitting = 0;
-	bool16 fFitting_autoFit = false;
 	ScriptLabels fScriptLabels;
 	PMRect_ fInsets;
 	cstring fOrigin = "lt";
 	cstring fUsername;
 	int32 fTabOrder = -1;
 	int32 fArticleOrder = -1;
-	inline_infos fInlineInfos;
+	// Read with ->; changed through fInlineInfos.edit().
+	shared_value<inline_infos> fInlineInfos{inline_infos::standard()};
 	shape* fShape = nullptr;
 	cgroup* fGroupData = nullptr;
 	cimg* fImageData = nullptr;
@@ -212,11 +221,16 @@ public:
 	// making one.
 	item_record<DataLinkDataTagTextAttr, &make_item_tag> fTag{this};
 	item_record<IFramePolicyTag, &make_item_policy> fFramePolicyTag{this};
-	bool fClipToImage = false;
 	chierarchy* fNext = nullptr;
 	chierarchy* fPrev = nullptr;
 	double fTextUsed = 0.0;
+	// The flags side by side, so that they take one word between them.
+	bool fLock = false;
+	bool fFitted = false;
+	bool fConstantWidth = true;
+	bool fClipToImage = false;
 	bool fIsInExport = false;
+	bool16 fFitting_autoFit = false;
 
 	// A new item registered under uidref, adopted by parent (a page, a group
 	// content or a story) and put on the document's front layer.

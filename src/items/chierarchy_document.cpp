@@ -141,8 +141,8 @@ ErrorCode chierarchy::apply_style(cstyle* style, bool clearOverrides, bool apply
 				for (int32 corner : {CornerEntries::kLiveTopLeftCorner,
 						 CornerEntries::kLiveTopRightCorner, CornerEntries::kLiveBottomLeftCorner,
 						 CornerEntries::kLiveBottomRightCorner}) {
-					into->fData->set_type(corner, from->fData->get_type(corner));
-					into->fData->set_radius(corner, from->fData->get_radius(corner));
+					into->get_value()->set_type(corner, from->data()->get_type(corner));
+					into->get_value()->set_radius(corner, from->data()->get_radius(corner));
 				}
 			}
 			break;

@@ -56,10 +56,10 @@ bool frame_stroke_is_dotted(const cstring& t) { return t == "dot" || t == "japan
 
 cstring chierarchy::get_corner_opts(ccorner* corners)
 {
-	if (!corners || !corners->fData)
+	if (!corners || !corners->data())
 		return cstring();
 	const cstring type = corners->get_type(CornerEntries::kSimpleCorner);
-	const double r = ToDouble(corners->fData->get_radius(CornerEntries::kSimpleCorner));
+	const double r = ToDouble(corners->data()->get_radius(CornerEntries::kSimpleCorner));
 	if (r <= 0.0 || type == "nothing")
 		return cstring();
 	if (type == "rounded")

@@ -206,7 +206,7 @@ int check_item_values(chierarchy* item, cstring& why)
 	c.point("scale", item->fScaling);
 	c.rect("inset", item->fInsets);
 	c.real("gutter", item->fGutter);
-	c.rect("text wrap margin", item->fTextWrap.fMargins);
+	c.rect("text wrap margin", item->fTextWrap->fMargins);
 	if (item->fShape) {
 		c.paths(item->fShape->fPaths);
 		c.rect("shape box", item->fShape->fBBox);
@@ -224,8 +224,8 @@ int check_item_values(chierarchy* item, cstring& why)
 				if (auto* swatch = dynamic_cast<ccolor*>(::QueryInterface(UIDRef(db, col->fSwatchUID), IID_ICOLOR)))
 					c.color("swatch colour value", swatch);
 			}
-		} else if (auto* k = dynamic_cast<ccorner*>(prop); k && k->fData) {
-			for (const PMReal& radius : k->fData->fRadius)
+		} else if (auto* k = dynamic_cast<ccorner*>(prop); k && k->data()) {
+			for (const PMReal& radius : k->data()->fRadius)
 				c.real("corner radius", radius);
 		}
 	}

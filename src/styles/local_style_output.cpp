@@ -280,9 +280,10 @@ cstring local_style::write_inline(
 		const PMRect_ box = frame->get_bbox(chierarchy::kOuterPath, nullptr);
 		width = ToDouble(box.Width());
 		height = ToDouble(box.Height());
-		frame->fInlineInfos.fLineHeight = size;
-		frame->fInlineInfos.fFontname = fontName;
-		frame->fInlineInfos.fFontsize = size;
+		chierarchy::inline_infos& infos = frame->fInlineInfos.edit();
+		infos.fLineHeight = size;
+		infos.fFontname = fontName;
+		infos.fFontsize = size;
 		in->fHeight = height;
 	}
 	const ::text::hooks& hooks = ::text::get_hooks();

@@ -249,14 +249,14 @@ bool read_geometry(PDF* p, chierarchy* frame, chierarchy* item, cinline* in, con
 	}
 	g.objOuter = item->get_bbox(chierarchy::kOuterPath, nullptr);
 	g.objStroke = item->get_bbox(chierarchy::kStrokePath, nullptr);
-	g.lineHeight = item->fInlineInfos.fLineHeight;
+	g.lineHeight = item->fInlineInfos->fLineHeight;
 	g.offset = offset;
 	// The font at the anchor, for references to its x-height, cap height
 	// or ascender; a font that cannot be loaded leaves them at the line.
-	if (g.anchor.type == 1 && g.anchor.yrel >= 5 && g.anchor.yrel <= 10 && !item->fInlineInfos.fFontname.empty()) {
-		const int font = PDF_load_font(p, item->fInlineInfos.fFontname.c_str(), 0, "auto", "errorpolicy=return");
+	if (g.anchor.type == 1 && g.anchor.yrel >= 5 && g.anchor.yrel <= 10 && !item->fInlineInfos->fFontname.empty()) {
+		const int font = PDF_load_font(p, item->fInlineInfos->fFontname.c_str(), 0, "auto", "errorpolicy=return");
 		if (font != -1) {
-			const cstring size(nullptr, "fontsize=%f", item->fInlineInfos.fFontsize);
+			const cstring size(nullptr, "fontsize=%f", item->fInlineInfos->fFontsize);
 			g.fontLoaded = true;
 			g.xheight = PDF_info_font(p, font, "xheight", size.c_str());
 			g.capheight = PDF_info_font(p, font, "capheight", size.c_str());
@@ -301,7 +301,8 @@ ErrorCode ctextmodel::draw_inlines(PDF* p, chierarchy* frame, ExportState state,
 		if (!onCanvas)
 			in->set_drawn_on(p, page);
 		const PMPoint at = inline_origin(g);
-		item->fInlineInfos.reset();
+		if (item->fInlineInfos->fLineHeight != -1.0)
+			item->fInlineInfos.edit().reset();
 		PDF_save(p);
 		PDF_translate(p, ToDouble(at.x), ToDouble(at.y));
 		PDF_rotate(p, rotation);

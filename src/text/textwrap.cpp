@@ -275,7 +275,7 @@ int image_contour(PDF* p, chierarchy* w, bool& traced)
 {
 	traced = false;
 	cimg* img = w->fImageData;
-	const ctextwrap& tw = w->fTextWrap;
+	const ctextwrap& tw = *w->fTextWrap;
 	// A file found nowhere is not asked for again (it would be counted as
 	// missing once more).
 	if (!img || w->get_type() != chierarchy::kTypeImage || !img->has_image())
@@ -328,7 +328,7 @@ UIDList ctextmodel::get_textwraps(chierarchy* frame, UIDList& contains)
 	IDataBase* db = frame ? frame->fUIDRef.fDB : nullptr;
 	contains = UIDList(db);
 	UIDList result(db);
-	if (!frame || fOwner || frame->fTextWrap.fIgnore)
+	if (!frame || fOwner || frame->fTextWrap->fIgnore)
 		return result;
 	cpage* page = frame->get_page();
 	if (!page)
@@ -344,9 +344,9 @@ UIDList ctextmodel::get_textwraps(chierarchy* frame, UIDList& contains)
 	const bool tell = frame->fDrawingColumn == 0 && !fBlindMode;
 	auto visit = [&](auto&& self, chierarchy* w) -> void {
 		const UID uid = w->fUIDRef.fUID;
-		if (textwrap::wraps(w->fTextWrap.fMode) && std::find(own.begin(), own.end(), uid.uid) == own.end()) {
+		if (textwrap::wraps(w->fTextWrap->fMode) && std::find(own.begin(), own.end(), uid.uid) == own.end()) {
 			const PMRect_ wbox = w->get_bbox(chierarchy::kStrokePath, nullptr);
-			if (w->fTextWrap.fInvert) {
+			if (w->fTextWrap->fInvert) {
 				if (tell)
 					CAlert::WarningAlert(cstring(nullptr, "Inverse text wrap of frame %d ignored for text frame %d.",
 						static_cast<int>(uid.uid), static_cast<int>(frame->fUIDRef.fUID.uid)));
@@ -424,7 +424,7 @@ cstring ctextmodel::create_textwraps(PDF* p, chierarchy* frame, LongintList* pat
 	};
 	for (const wrap& wr : list) {
 		chierarchy* w = wr.frame;
-		const ctextwrap& tw = w->fTextWrap;
+		const ctextwrap& tw = *w->fTextWrap;
 		const int32 mode = tw.fMode;
 		const PMRect_& offsets = tw.fMargins;
 		if (tw.fSide == ctextwrap::kLargest && frame->fDrawingColumn == 0 && !fBlindMode)

@@ -430,10 +430,10 @@ TEST(VeziReader, ItemColoursWrapStroke)
 	EXPECT_EQ(std::string(fill->colspace), "rgb");
 	EXPECT_DOUBLE_EQ(fill->c1, 1.0);
 	EXPECT_DOUBLE_EQ(fill->c2, 128.0 / 255.0);
-	EXPECT_EQ(item->fTextWrap.fMode, 0);
-	EXPECT_EQ(item->fTextWrap.fSide, 0);
-	EXPECT_EQ(item->fTextWrap.fType, -1);
-	EXPECT_EQ(item->fTextWrap.fMargins, PMRect_(1, 2, 3, 4));
+	EXPECT_EQ(item->fTextWrap->fMode, 0);
+	EXPECT_EQ(item->fTextWrap->fSide, 0);
+	EXPECT_EQ(item->fTextWrap->fType, -1);
+	EXPECT_EQ(item->fTextWrap->fMargins, PMRect_(1, 2, 3, 4));
 	EXPECT_EQ(int_prop(item, IID_IVISIBLE), 1);  // only the exact "false" hides
 	EXPECT_EQ(int_prop(item, IID_UID_IN_MASTER), 8);
 	EXPECT_EQ(item->fUIType, 10002);
@@ -519,6 +519,42 @@ TEST(VeziReader, PathsAndCorners)
 	EXPECT_DOUBLE_EQ(ToDouble(corners->get_value()->get_radius(0)), 4.0);
 	Loaded old(vezi(elements(element(9, "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\"/><corners/>")), "4616"));
 	EXPECT_EQ(old.item(9)->QueryInterface(IID_ICORNERS), nullptr);
+}
+
+TEST(VeziReader, PlainItemsShareTheirUnsetWrapAndCorners)
+{
+	const std::string box = "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\" shape=\"Rectangle\"/>";
+	Loaded l(vezi(elements(element(9, box) + element(10, box) +
+						   element(11, box + "<textwrap mode=\"none\" pathindex=\"-4\"/>"
+											 "<corners><lefttop type=\"rounded\" radius=\"3\"/></corners>"))));
+	chierarchy* a = l.item(9);
+	chierarchy* b = l.item(10);
+	chierarchy* c = l.item(11);
+	ASSERT_TRUE(a && b && c);
+	// Items that give no wrap values answer the values not given, and share
+	// one record of them; so do their corners without effect.
+	for (chierarchy* item : {a, b}) {
+		EXPECT_EQ(item->fTextWrap->fMode, 0);
+		EXPECT_EQ(item->fTextWrap->fSide, 0);
+		EXPECT_EQ(item->fTextWrap->fPathIndex, 0);
+		EXPECT_EQ(item->fTextWrap->fAlphaIndex, 0);
+		EXPECT_EQ(item->fTextWrap->fMargins, PMRect_(0, 0, 0, 0));
+	}
+	EXPECT_EQ(&*a->fTextWrap, &*b->fTextWrap);
+	auto* ka = dynamic_cast<ccorner*>(a->QueryInterface(IID_ICORNERS));
+	auto* kb = dynamic_cast<ccorner*>(b->QueryInterface(IID_ICORNERS));
+	auto* kc = dynamic_cast<ccorner*>(c->QueryInterface(IID_ICORNERS));
+	ASSERT_TRUE(ka && kb && kc);
+	EXPECT_EQ(ka->data(), kb->data());
+	// A value of its own makes a record of its own.
+	EXPECT_NE(&*c->fTextWrap, &*a->fTextWrap);
+	EXPECT_EQ(c->fTextWrap->fPathIndex, -4);
+	EXPECT_EQ(std::string(kc->data()->get_type(CornerEntries::kLiveTopLeftCorner)), "rounded");
+	EXPECT_NE(kc->data(), ka->data());
+	// Changing one item's wrap leaves the others as they were.
+	a->fTextWrap.edit().fMode = ctextwrap::kBoundingBox;
+	EXPECT_EQ(a->fTextWrap->fMode, ctextwrap::kBoundingBox);
+	EXPECT_EQ(b->fTextWrap->fMode, 0);
 }
 
 TEST(VeziReader, ImageContent)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,45 @@ TEST(PageItem, ChainsSurviveDeletion)
 	ASSERT_EQ(chain.Length(), 2);
 	EXPECT_EQ(chain[0].uid, 102);
 	EXPECT_EQ(chain[1].uid, 103);
+}
+
+TEST(PageItem, WrapAndInlineValuesSharedUntilChanged)
+{
+	Doc doc;
+	chierarchy* a = doc.item(10);
+	chierarchy* b = doc.item(11);
+	// New items answer the values of a new text wrap and inline record,
+	// read from one shared record.
+	EXPECT_EQ(a->fTextWrap->fPathIndex, -4);
+	EXPECT_EQ(a->fTextWrap->fType, ctextwrap::kInvalid);
+	EXPECT_EQ(a->fInlineInfos->fLineHeight, -1.0);
+	EXPECT_EQ(&*a->fTextWrap, &*b->fTextWrap);
+	EXPECT_EQ(&*a->fInlineInfos, &*b->fInlineInfos);
+
+	a->fTextWrap.edit().fPathName = "clip";
+	a->fInlineInfos.edit().fFontname = "Serif";
+	EXPECT_EQ(std::string(a->fTextWrap->fPathName), "clip");
+	EXPECT_EQ(std::string(b->fTextWrap->fPathName), "");
+	EXPECT_EQ(std::string(b->fInlineInfos->fFontname), "");
+
+	// A copy answers the original's values and changes apart from it; a
+	// copy of an unchanged item shares the record again.
+	auto* copy = new chierarchy(a, doc.page, nullptr);
+	EXPECT_EQ(std::string(copy->fTextWrap->fPathName), "clip");
+	EXPECT_EQ(std::string(copy->fInlineInfos->fFontname), "Serif");
+	copy->fTextWrap.edit().fPathName = "other";
+	EXPECT_EQ(std::string(a->fTextWrap->fPathName), "clip");
+	auto* plain = new chierarchy(b, doc.page, nullptr);
+	EXPECT_EQ(&*plain->fTextWrap, &*b->fTextWrap);
+
+	// set() shares a record equal to the common one, bit for bit.
+	ctextwrap w = ctextwrap::standard();
+	b->fTextWrap.set(w, ctextwrap::standard());
+	EXPECT_EQ(&*b->fTextWrap, &ctextwrap::standard());
+	w.fTolerance = -0.0;
+	b->fTextWrap.set(w, ctextwrap::standard());
+	EXPECT_NE(&*b->fTextWrap, &ctextwrap::standard());
+	EXPECT_TRUE(std::signbit(b->fTextWrap->fTolerance));
 }
 
 TEST(PageItem, CopyingAGroup)

@@ -1,8 +1,12 @@
 // Corner shapes: rectangle paths with rounded, inverse, inset, bevel, fancy
 // and unknown corners, the radius rules, the text-frame corner outline, and
-// filled corner rectangles checked by pixel probes.
+// filled corner rectangles checked by pixel probes; corners without effect
+// sharing one record until one is changed.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 #include "geom_test_util.h"
 #include "items/ccorner.h"
@@ -189,4 +193,44 @@ TEST(CornerShapes, FilledCornersProbed)
 		for (const probe& pr : r.probes)
 			EXPECT_EQ(m.dark(l + pr.x, t + pr.y), pr.dark) << r.kind << " at " << pr.x << "," << pr.y;
 	}
+}
+
+TEST(CornerRecords, EmptyCornersShareOneRecordUntilChanged)
+{
+	ccorner a;
+	ccorner b{ccorner_data()};
+	// Corners without effect read one record and answer its empty values.
+	EXPECT_EQ(a.data(), b.data());
+	for (int32 i = 0; i < 5; ++i) {
+		EXPECT_EQ(std::string(b.data()->get_type(i)), "");
+		EXPECT_EQ(ToDouble(b.data()->get_radius(i)), 0.0);
+		EXPECT_EQ(std::string(b.get_type(static_cast<CornerEntries::CornerType>(i))), "");
+	}
+	EXPECT_EQ(std::string(b.write(cproperty::kContent)), "");
+	EXPECT_EQ(b.get_complexity(), ccorner::kNothing);
+
+	// Changing one makes its own record; the other keeps the empty values.
+	a.get_value()->set_type(CornerEntries::kLiveTopLeftCorner, "rounded");
+	a.get_value()->set_radius(CornerEntries::kLiveTopLeftCorner, 4.0);
+	EXPECT_NE(a.data(), b.data());
+	EXPECT_EQ(std::string(a.data()->get_type(CornerEntries::kLiveTopLeftCorner)), "rounded");
+	EXPECT_EQ(std::string(b.data()->get_type(CornerEntries::kLiveTopLeftCorner)), "");
+	EXPECT_EQ(ToDouble(b.data()->get_radius(CornerEntries::kLiveTopLeftCorner)), 0.0);
+	EXPECT_EQ(a.get_complexity(), ccorner::kHeavy);
+
+	// A copy keeps the values; set_value replaces them.
+	std::unique_ptr<cproperty> copy(a.duplicate(nullptr, nullptr));
+	auto* c = dynamic_cast<ccorner*>(copy.get());
+	ASSERT_NE(c, nullptr);
+	EXPECT_EQ(std::string(c->write(cproperty::kContent)), std::string(a.write(cproperty::kContent)));
+	b.set_value(*a.data());
+	EXPECT_EQ(std::string(b.write(cproperty::kContent)), std::string(a.write(cproperty::kContent)));
+
+	// A record that differs from the empty one only by a negative zero
+	// radius is kept as given.
+	ccorner_data negative;
+	negative.set_radius(CornerEntries::kLiveBottomRightCorner, -0.0);
+	ccorner n(negative);
+	EXPECT_NE(n.data(), ccorner().data());
+	EXPECT_TRUE(std::signbit(ToDouble(n.data()->get_radius(CornerEntries::kLiveBottomRightCorner))));
 }

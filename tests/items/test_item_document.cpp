@@ -150,10 +150,10 @@ TEST(ItemStyles, TextAttributesCornersAndFailures)
 	ccorner* got = prop<ccorner>(item, IID_ICORNERS);
 	ASSERT_NE(got, nullptr);
 	for (int32 i = 1; i <= 4; ++i) {
-		EXPECT_EQ(std::string(got->fData->get_type(i)), "rounded");
-		EXPECT_DOUBLE_EQ(ToDouble(got->fData->get_radius(i)), 6.0 * i);
+		EXPECT_EQ(std::string(got->data()->get_type(i)), "rounded");
+		EXPECT_DOUBLE_EQ(ToDouble(got->data()->get_radius(i)), 6.0 * i);
 	}
-	EXPECT_EQ(std::string(got->fData->get_type(CornerEntries::kSimpleCorner)), "");
+	EXPECT_EQ(std::string(got->data()->get_type(CornerEntries::kSimpleCorner)), "");
 
 	EXPECT_EQ(item->apply_style(nullptr, true, true), -1);
 	cstyle loose(UIDRef::gNull, "Loose", IID_IOBJECTSTYLE);

@@ -330,10 +330,10 @@ TEST(FacadeTextWrap, ListsStopAtTheFirstNonItem)
 			 {"ignore", &broken, 1244, true, false}, {"invert", &broken, 1244, true, false},
 			 {"side", &broken, 1244, true, false}, {"margins", &broken, 1244, true, false},
 			 {"contour", &broken, 1244, true, false}}) {
-		a->fTextWrap = ctextwrap();
-		b->fTextWrap = ctextwrap();
-		a->fTextWrap.fPathName = "clip";
-		b->fTextWrap.fPathName = "clip";
+		a->fTextWrap.edit() = ctextwrap();
+		b->fTextWrap.edit() = ctextwrap();
+		a->fTextWrap.edit().fPathName = "clip";
+		b->fTextWrap.edit().fPathName = "clip";
 		std::string w = r.what;
 		ErrorCode res = -2;
 		if (w == "mode")
@@ -350,15 +350,15 @@ TEST(FacadeTextWrap, ListsStopAtTheFirstNonItem)
 			res = wrap->SetContourWrapSettings(*r.list, IStandOffContourWrapSettings::kAlpha, 0, 0, 2.5, 7, true);
 		EXPECT_EQ(res, r.expect) << w;
 		auto changed = [&](chierarchy* it) {
-			const ctextwrap& t = it->fTextWrap;
+			const ctextwrap& t = *it->fTextWrap;
 			return t.fMode == 3 || t.fIgnore || t.fInvert || t.fSide == 5 || t.fMargins.left == 2.0 ||
 				   t.fType == IStandOffContourWrapSettings::kAlpha;
 		};
 		EXPECT_EQ(changed(a), r.aChanged) << w;
 		EXPECT_EQ(changed(b), r.bChanged) << w;
 		if (w == "contour") {
-			EXPECT_EQ(std::string(a->fTextWrap.fPathName), "");
-			EXPECT_EQ(std::string(b->fTextWrap.fPathName), "clip");
+			EXPECT_EQ(std::string(a->fTextWrap->fPathName), "");
+			EXPECT_EQ(std::string(b->fTextWrap->fPathName), "clip");
 		}
 	}
 	EXPECT_EQ(wrap->SetMode(UIDList(&doc.d->fDB), IStandOff::kBand), 0);
@@ -366,7 +366,7 @@ TEST(FacadeTextWrap, ListsStopAtTheFirstNonItem)
 
 	// Getters: argument order top, left, bottom, right; the single flag.
 	EXPECT_EQ(wrap->SetMargins(good, 1, 2, 3, 4), 0);
-	EXPECT_EQ(a->fTextWrap.fMargins, PMRect_(2, 1, 4, 3));
+	EXPECT_EQ(a->fTextWrap->fMargins, PMRect_(2, 1, 4, 3));
 	PMReal t, l, bo, ri;
 	bool8 single = true;
 	EXPECT_EQ(wrap->GetMargins(doc.ref(11), &t, &l, &bo, &ri, &single), 0);

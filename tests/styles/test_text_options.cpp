@@ -382,7 +382,7 @@ TEST(TextOptionLists, InlineFramePlacedOnce)
 	ASSERT_NE(at, std::string::npos) << first.options;
 	EXPECT_NE(first.options.find("name=inline_77} "), std::string::npos) << first.options;
 	EXPECT_GE(first.inlineHeight, 20.0);  // the frame's height above the descender
-	EXPECT_EQ(frame->fInlineInfos.fFontsize, 11.0);
+	EXPECT_EQ(frame->fInlineInfos->fFontsize, 11.0);
 	expect_kit_reads(first.options);
 	const Written second = write(st, kit.p);
 	EXPECT_EQ(second.options.find("matchbox"), std::string::npos);

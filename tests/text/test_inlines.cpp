@@ -553,7 +553,7 @@ TEST(InlineStory, LandingAndDrawing)
 	// Drawn from the origin, moved up by its height; the line height noted
 	// by the text output is forgotten.
 	EXPECT_DOUBLE_EQ(ToDouble(item->get_bbox(chierarchy::kStrokePath, nullptr).top), -10);
-	EXPECT_EQ(item->fInlineInfos.fLineHeight, -1.0);
+	EXPECT_EQ(item->fInlineInfos->fLineHeight, -1.0);
 	// Drawn once: moved elsewhere, a second call leaves it there.
 	item->MoveTo(PMPoint(5, 5));
 	EXPECT_EQ(story->draw_inlines(p, frame, cdocobject::kExport, 0, PMPoint(0, 0)), 0);
