@@ -118,6 +118,23 @@ void add_percent(chierarchy* item, const crealval& v, PMIID iid)
 		item->add_property(new crealval(v.fValue / 100.0, iid));
 }
 
+// An integer value as read. The values nearly every item holds (blend mode
+// 0 of each kind, visible or hidden, no master) are one shared read-only
+// value each (cproperty::shared()).
+cproperty* int_value(long value, PMIID iid)
+{
+	static cint32val* const kCommon[] = {cint32val::make_shared(0, IID_IBLENDMODE),
+		cint32val::make_shared(0, IID_IBLENDMODE_STROKE), cint32val::make_shared(0, IID_IBLENDMODE_FACE),
+		cint32val::make_shared(0, IID_IBLENDMODE_TEXT), cint32val::make_shared(1, IID_IVISIBLE),
+		cint32val::make_shared(0, IID_IVISIBLE), cint32val::make_shared(0, IID_IMASTERPAGE_UID),
+		cint32val::make_shared(0, IID_UID_IN_MASTER)};
+	for (cint32val* common : kCommon) {
+		if (common->fInterfaceID == iid && common->fValue == value)
+			return common;
+	}
+	return new cint32val(value, iid);
+}
+
 bool is_int_token(int tk) { return tk == cscanner::integer_; }
 
 // One path of the shape: points "type lx ly ax ay rx ry ...".
@@ -328,7 +345,7 @@ void ItemReader::read_effects()
 		{&bFace, IID_IBLENDMODE_FACE}, {&bText, IID_IBLENDMODE_TEXT}};
 	for (const auto& b : blends) {
 		if (b.first->fValue >= 0)
-			item->add_property(new cint32val(b.first->fValue, b.second));
+			item->add_property(int_value(b.first->fValue, b.second));
 	}
 	// Isolation and overprint stand beside the opacities as well as on
 	// their own; a switch on in either place is on.
@@ -444,9 +461,9 @@ void ItemReader::read_settings()
 		item->lock(locked.fValue != 0);
 		if (origin.fValue == "master")
 			inMaster.fValue = frame->l1;
-		item->add_property(new cint32val(visible.fValue == "false" ? 0 : 1, IID_IVISIBLE));
-		item->add_property(new cint32val(originUID.fValue, IID_IMASTERPAGE_UID));
-		item->add_property(new cint32val(inMaster.fValue, IID_UID_IN_MASTER));
+		item->add_property(int_value(visible.fValue == "false" ? 0 : 1, IID_IVISIBLE));
+		item->add_property(int_value(originUID.fValue, IID_IMASTERPAGE_UID));
+		item->add_property(int_value(inMaster.fValue, IID_UID_IN_MASTER));
 		item->fObjectStyleUID = UID(objectstyle.fValue);
 		item->fUIType = uitype2class(uitype.fValue);
 	}

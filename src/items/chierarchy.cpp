@@ -172,7 +172,8 @@ chierarchy::chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings
 	IDataBase* intoDB = fUIDRef.fDB;
 	clist_iterator<cproperty> pit(&org->fProperties);
 	for (cproperty* p = pit.first(); p; p = pit.next()) {
-		cproperty* copy = p->duplicate(fromDB, intoDB);
+		// A shared value is held by the copy as well.
+		cproperty* copy = p->shared() ? p : p->duplicate(fromDB, intoDB);
 		if (!copy) {
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot copy property of class %ld for frame %ld", p->fInterfaceID,
 				org->fUIDRef.fUID.uid));

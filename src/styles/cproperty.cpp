@@ -40,6 +40,13 @@ cstring cint32val::write(info_type) const { return cstring(nullptr, "%ld", fValu
 
 void cint32val::set_value(int32 value, const UIDRef&, int32) { fValue = value; }
 
+cint32val* cint32val::make_shared(long value, PMIID iid)
+{
+	auto* v = new cint32val(value, iid);
+	v->mark_shared();
+	return v;
+}
+
 // --- crealval ---
 
 bool16 crealval::is_valid() const
@@ -77,13 +84,28 @@ void cproperties::insert(cproperty* prop, UInt32 ipos, bool allowDoubles)
 			if (p->fInterfaceID != prop->fInterfaceID)
 				continue;
 			remove(static_cast<void*>(p));
-			delete p;
+			if (!p->shared())
+				delete p;
 			if (static_cast<UInt32>(index) < ipos && ipos != static_cast<UInt32>(kNoPosition))
 				--ipos;
 			break;
 		}
 	}
 	cpropertiesPrivate::insert(prop, ipos >= static_cast<UInt32>(length()) ? kNoPosition : static_cast<SInt32>(ipos));
+}
+
+void cproperties::clear(bool delete_items)
+{
+	if (delete_items) {
+		for (void* item : fItems) {
+			auto* p = static_cast<cproperty*>(item);
+			if (!p)
+				break;  // deleting ends at a null item, as for every typed list
+			if (!p->shared())
+				delete p;
+		}
+	}
+	cpropertiesPrivate::clear(false);
 }
 
 PMIID cproperties::GetClassN(int32 n)

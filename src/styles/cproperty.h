@@ -11,7 +11,9 @@
 // Ownership: a cproperties list owns its elements only in the sense that its
 // owner calls clear(true); the destructor only empties the list. insert()
 // destroys a property it replaces. duplicate() hands a new object to the
-// caller.
+// caller. A shared property (make_shared) belongs to no list: many lists
+// hold it at once, none deletes or changes it (set_property gives the list
+// its own value first), and it lives until the program ends.
 //
 // Failure: nothing is reported. Texts that are no numbers read as 0.
 
@@ -40,6 +42,16 @@ public:
 	// Whether write(kContent) is not empty; kinds whose content is costly
 	// to write answer it without writing.
 	virtual bool has_content() const { return !write(kContent).empty(); }
+
+	// Whether the property is one read-only value held by many lists.
+	bool shared() const { return fShared; }
+
+protected:
+	// Marks a property made for sharing; it is never deleted afterwards.
+	void mark_shared() { fShared = true; }
+
+private:
+	bool fShared = false;
 };
 
 // A text value; "##undef##" marks "not set".
@@ -74,6 +86,10 @@ public:
 	cstring write(info_type tp) const override;
 	int32 get_value() const { return fValue; }
 	void set_value(int32 value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
+
+	// A new shared value (cproperty::shared()) for a value that many
+	// objects hold as it is; the caller keeps it for the whole run.
+	static cint32val* make_shared(long value, PMIID iid);
 };
 
 // A real value; the smallest positive normal double marks "not set".
@@ -107,9 +123,12 @@ public:
 
 	// Inserts prop at ipos (kNoPosition or a position at or past the end
 	// appends). Unless allowDoubles, the first property of the same interface
-	// ID is taken out and destroyed first (ipos moves down by one when that
-	// property stood before it). Null is ignored.
+	// ID is taken out and destroyed first (a shared one only taken out; ipos
+	// moves down by one when that property stood before it). Null is ignored.
 	void insert(cproperty* prop, UInt32 ipos = kNoPosition, bool allowDoubles = false);
+	// Empties the list; with delete_items every property that is not shared
+	// is deleted.
+	void clear(bool delete_items = false);
 	int32 CountBosses() { return length(); }
 	// The interface ID at n; 0 outside the list or for an empty slot.
 	PMIID GetClassN(int32 n);
@@ -118,15 +137,19 @@ public:
 	// The first property of that interface ID; null. Uses its own cursor.
 	cproperty* find(PMIID iid);
 
-	// Changes the value of the first property of kind iid in place, or
-	// appends a new T(val, iid). Each interface ID is used with one value
-	// class only; a first match of another class is left alone and a new
-	// property replaces it.
+	// Changes the value of the first property of kind iid in place (a
+	// shared one is replaced at its place by a new T(val, iid)), or appends
+	// a new T(val, iid). Each interface ID is used with one value class
+	// only; a first match of another class is left alone and a new property
+	// replaces it.
 	template <class T, class V>
 	void set_property(PMIID iid, V val)
 	{
 		if (T* found = dynamic_cast<T*>(find(iid))) {
-			found->set_value(val, UIDRef::gNull, -1);
+			if (found->shared())
+				replace(found, new T(val, iid));
+			else
+				found->set_value(val, UIDRef::gNull, -1);
 			return;
 		}
 		insert(new T(val, iid), kNoPosition, false);

@@ -557,6 +557,61 @@ TEST(VeziReader, PlainItemsShareTheirUnsetWrapAndCorners)
 	EXPECT_EQ(b->fTextWrap->fMode, 0);
 }
 
+TEST(VeziReader, PlainItemsShareTheirCommonIntegerValues)
+{
+	const std::string box = "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\" shape=\"Rectangle\"/>";
+	Loaded l(vezi(elements(element(9, box) + element(10, box) +
+						   element(11, box + "<opacity blendmode=\"2\" blendmode_face=\"-1\"/>", "",
+							   "visible=\"false\" origin_uid=\"44\" origin_in_master=\"45\""))));
+	chierarchy* a = l.item(9);
+	chierarchy* b = l.item(10);
+	chierarchy* c = l.item(11);
+	ASSERT_TRUE(a && b && c);
+	struct Row {
+		PMIID iid;
+		long plain, own;  // the values of a and b, and of c
+	};
+	const Row rows[] = {{IID_IBLENDMODE, 0, 2}, {IID_IBLENDMODE_STROKE, 0, 0}, {IID_IBLENDMODE_FACE, 0, -999},
+		{IID_IBLENDMODE_TEXT, 0, 0}, {IID_IVISIBLE, 1, 0}, {IID_IMASTERPAGE_UID, 0, 44}, {IID_UID_IN_MASTER, 0, 45}};
+	for (const Row& r : rows) {
+		EXPECT_EQ(int_prop(a, r.iid), r.plain) << r.iid;
+		EXPECT_EQ(int_prop(b, r.iid), r.plain) << r.iid;
+		EXPECT_EQ(int_prop(c, r.iid), r.own) << r.iid;
+		// The common values are one shared value for every item.
+		EXPECT_EQ(a->QueryInterface(r.iid), b->QueryInterface(r.iid)) << r.iid;
+	}
+	EXPECT_NE(a->QueryInterface(IID_IBLENDMODE), c->QueryInterface(IID_IBLENDMODE));
+	// The place of each property in the list, as the writers walk it.
+	auto order = [](chierarchy* item) {
+		std::vector<PMIID> out;
+		for (int32 n = 0; n < item->fProperties.CountBosses(); ++n)
+			out.push_back(item->fProperties.GetClassN(n));
+		return out;
+	};
+	const std::vector<PMIID> before = order(a);
+	EXPECT_EQ(before, order(b));
+
+	// Changing one item's value leaves the others as they were.
+	a->fProperties.set_property<cint32val>(IID_IBLENDMODE, 5L);
+	a->fProperties.set_property<cint32val>(IID_IVISIBLE, 0L);
+	EXPECT_EQ(int_prop(a, IID_IBLENDMODE), 5);
+	EXPECT_EQ(int_prop(a, IID_IVISIBLE), 0);
+	EXPECT_EQ(int_prop(b, IID_IBLENDMODE), 0);
+	EXPECT_EQ(int_prop(b, IID_IVISIBLE), 1);
+	// Each changed value keeps its place.
+	EXPECT_EQ(order(a), before);
+
+	// A copy answers the same values; deleting it or the original leaves
+	// the others whole.
+	auto* copy = new chierarchy(b, b->fParent, nullptr);
+	for (const Row& r : rows)
+		EXPECT_EQ(int_prop(copy, r.iid), r.plain) << r.iid;
+	delete copy;
+	delete a;
+	for (const Row& r : rows)
+		EXPECT_EQ(int_prop(b, r.iid), r.plain) << r.iid;
+}
+
 TEST(VeziReader, ImageContent)
 {
 	char tmpl[] = "/tmp/vezi-img-XXXXXX";

@@ -94,6 +94,51 @@ TEST(PropertyValues, SetPropertyChangesTheFirstInPlace)
 	props.clear(true);
 }
 
+TEST(PropertyValues, SharedValueHeldByManyListsAndNeverChanged)
+{
+	// One shared value for the run; the lists below neither delete nor
+	// change it.
+	static cint32val* const shared = cint32val::make_shared(0, 5);
+	ASSERT_TRUE(shared->shared());
+	EXPECT_FALSE(cint32val(0L, 5).shared());
+	cproperties a, b, c;
+	for (cproperties* list : {&a, &b, &c}) {
+		list->set_property<crealval, double>(9, 1.0);
+		list->insert(shared);
+		list->set_property<cint32val, long>(6, 2);
+	}
+	EXPECT_EQ(a.find(5), shared);
+	EXPECT_EQ(b.find(5), shared);
+
+	// Changing the value gives the list a value of its own at the same place.
+	a.set_property<cint32val, long>(5, 3);
+	ASSERT_EQ(a.length(), 3);
+	EXPECT_EQ(a.GetClassN(1), 5);
+	auto* own = dynamic_cast<cint32val*>(a.find(5));
+	ASSERT_NE(own, nullptr);
+	EXPECT_NE(own, shared);
+	EXPECT_FALSE(own->shared());
+	EXPECT_EQ(own->get_value(), 3);
+	EXPECT_EQ(shared->get_value(), 0);
+	EXPECT_EQ(b.find(5), shared);
+
+	// A property of the same interface ID takes its place without deleting it.
+	b.insert(new cint32val(7L, 5));
+	EXPECT_EQ(dynamic_cast<cint32val*>(b.find(5))->get_value(), 7);
+	EXPECT_EQ(b.length(), 3);
+
+	// Emptying with deletion deletes only what is not shared.
+	c.clear(true);
+	EXPECT_EQ(c.length(), 0);
+	for (cproperties* list : {&a, &b})
+		list->clear(true);
+	EXPECT_EQ(shared->get_value(), 0);
+	EXPECT_EQ(shared->fInterfaceID, 5);
+	std::unique_ptr<cproperty> copy(shared->duplicate(nullptr, nullptr));
+	EXPECT_FALSE(copy->shared());
+	EXPECT_EQ(dynamic_cast<cint32val*>(copy.get())->get_value(), 0);
+}
+
 TEST(PropertyValues, FramesOfPageAndSpread)
 {
 	const bool16 show = CAlert::GetShowAlerts();
