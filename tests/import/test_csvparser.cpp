@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/temp_dir.h"
 #include "import/csvparser.h"
 
 namespace {
@@ -76,13 +77,8 @@ TEST(CsvParser, Cases)
 
 class CsvFiles : public ::testing::Test {
 protected:
-	std::filesystem::path dir;
-	void SetUp() override
-	{
-		dir = std::filesystem::path(::testing::TempDir()) / "csvparser_files";
-		std::filesystem::create_directories(dir);
-	}
-	void TearDown() override { std::filesystem::remove_all(dir); }
+	testutil::temp_dir folder{"csvparser_files"};
+	std::filesystem::path dir{folder.path()};
 	std::string write(const char* name, const std::string& bytes)
 	{
 		const std::filesystem::path p = dir / name;
