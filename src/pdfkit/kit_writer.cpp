@@ -698,7 +698,7 @@ struct linear_writer::layout {
 		out += "/Root " + std::to_string(objects[static_cast<size_t>(rootObj)].number) + " 0 R /Size " +
 			std::to_string(total + 1) + " /Prev ";
 		std::string p = std::to_string(prev);
-		p.resize(20, ' ');
+		p.resize(21, ' ');  // the same length whatever the value
 		out += p + " " + id_array() + " >>\nstartxref\n0\n%%EOF\n";
 		return out;
 	}
@@ -713,8 +713,12 @@ struct linear_writer::layout {
 
 	bool lay_out()
 	{
-		const uint64_t big = 99999999999999999ull;
-		linReserve = object_length(static_cast<uint64_t>(linNumber), lin_dict(big, big, big, big, big, big, big).size()) + 1;
+		// The parameter dictionary takes a fixed 200 bytes and a newline,
+		// room for every value of a file the hint tables can describe.
+		const uint64_t big = 9999999999ull;
+		linReserve = std::max<uint64_t>(200,
+						 object_length(static_cast<uint64_t>(linNumber), lin_dict(big, big, big, big, big, big, big).size())) +
+			1;
 		xref1At = kHeader + linReserve;
 		const uint64_t k = static_cast<uint64_t>(total - firstHalf);
 		uint64_t at = xref1At + 5 + digits(static_cast<uint64_t>(linNumber)) + 1 + digits(k) + 1 + 20 * k +
@@ -732,7 +736,8 @@ struct linear_writer::layout {
 			at += objects[static_cast<size_t>(obj)].length;
 		part6End = at;
 		make_hints();
-		hintLength = stream_length(static_cast<uint64_t>(hintNumber), hint_dict().size(), hint.size());
+		// The hint stream's data ends with a newline of its own.
+		hintLength = stream_length(static_cast<uint64_t>(hintNumber), hint_dict().size(), hint.size() + 1);
 		offsets[static_cast<size_t>(hintNumber)] = hintAt;
 		// The real places from here on.
 		at = hintAt + hintLength;
@@ -856,7 +861,7 @@ struct linear_writer::layout {
 		check_place(out, hintAt);
 		out.put(std::to_string(hintNumber) + " 0 obj\n" + hint_dict() + "\nstream\n");
 		out.put(hint);
-		out.put("endstream\nendobj\n");
+		out.put("\nendstream\nendobj\n");
 		const int parent = objects[static_cast<size_t>(pagesNode)].number;
 		put_page(out, 0, parent);
 		for (int obj : part6)
