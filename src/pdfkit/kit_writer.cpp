@@ -11,6 +11,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 
@@ -901,9 +902,19 @@ bool linear_writer::plan()
 	return l.lay_out();
 }
 
+namespace {
+std::atomic<uint64_t> stFiles{ 0 };
+}
+
 void linear_writer::write(Pipeline& out)
 {
 	fLayout->write(out);
+	stFiles.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t linear_files_written()
+{
+	return stFiles.load(std::memory_order_relaxed);
 }
 
 }  // namespace pdfkit

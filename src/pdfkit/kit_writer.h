@@ -23,8 +23,10 @@
 // qpdf's writer for the others (kit_document.h).
 //
 // Failure: kit_failure (kErrFileWrite when the store cannot be written or read
-// back, kErrInternal when the layout would not fit the hint tables' 32-bit
-// fields: the caller checks fits() first). Threads: one document per thread.
+// back, kErrInternal when a page record passes 4 GB or the file written
+// differs from its layout). A document the writer cannot serve, or a file the
+// hint tables' 32-bit places cannot describe, is refused by plan() before a
+// byte is written. Threads: one document per thread.
 
 #include <cstdint>
 #include <memory>
@@ -110,6 +112,10 @@ private:
 	struct layout;
 	std::unique_ptr<layout> fLayout;
 };
+
+// The number of files linear_writer wrote in this process (for tests that
+// prove which writer served a document).
+uint64_t linear_files_written();
 
 // --- scan_references ------------------------------------------------------------
 

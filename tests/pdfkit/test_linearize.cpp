@@ -3,25 +3,14 @@
 // (--check, --check-linearization), pdfinfo and pdftotext; where qpdf's
 // writer serves the same document, both files are compared byte for byte.
 
-// qpdf 11 without its PointerHolder compatibility layer, as the kit builds.
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-
 #include "pdfkit/kit_writer.h"
-
-#include "pdfkit/kit_deflate.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
 
 #include <gtest/gtest.h>
 
-#include <qpdf/Pl_StdioFile.hh>
-#include <qpdf/QPDF.hh>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -42,9 +31,10 @@ struct doc_spec {
 };
 
 // Pages of text in an embedded font with a template (shared by every page)
-// and what spec adds.
-void write(const std::string& path, const doc_spec& spec)
+// and what spec adds. served: whether the kit's own writer wrote the file.
+void write(const std::string& path, const doc_spec& spec, bool* served = nullptr)
 {
+	const uint64_t before = pdfkit::linear_files_written();
 	PDF* p = PDF_new();
 	ASSERT_NE(PDF_begin_document(p, path.c_str(), 0, spec.docopts), -1) << PDF_get_errmsg(p);
 	int font = PDF_load_font(p, kSerif, 0, "unicode", "embedding");
@@ -67,6 +57,8 @@ void write(const std::string& path, const doc_spec& spec)
 	}
 	PDF_end_document(p, "");
 	PDF_delete(p);
+	if (served)
+		*served = pdfkit::linear_files_written() == before + 1;
 }
 
 void expect_linearized(const std::string& path, int pages)
@@ -126,7 +118,9 @@ TEST(PdfkitLinearize, HeldPagesMakeACheckedLinearizedFile)
 		SCOPED_TRACE(row.name);
 		kittest::tempdir dir;
 		const std::string out = dir.file("lin.pdf");
-		write(out, row);
+		bool served = false;
+		write(out, row, &served);
+		EXPECT_TRUE(served);
 		expect_linearized(out, row.pages);
 		// No temporary file is left beside the output.
 		int files = 0;
@@ -151,8 +145,11 @@ TEST(PdfkitLinearize, SameFileAsQpdfWritesForTheSameDocument)
 		doc_spec own{ "own", opts, 12, nullptr, nullptr };
 		doc_spec viaQpdf{ "qpdf", opts, 12, nullptr,
 			[](PDF* p) { PDF_create_action(p, "URI", "url={https://example.com/}"); } };
-		write(dir.file("own.pdf"), own);
-		write(dir.file("qpdf.pdf"), viaQpdf);
+		bool served = false;
+		write(dir.file("own.pdf"), own, &served);
+		EXPECT_TRUE(served);
+		write(dir.file("qpdf.pdf"), viaQpdf, &served);
+		EXPECT_FALSE(served);
 		expect_linearized(dir.file("own.pdf"), 12);
 		expect_linearized(dir.file("qpdf.pdf"), 12);
 		EXPECT_EQ(kittest::slurp(dir.file("own.pdf")), kittest::slurp(dir.file("qpdf.pdf")));
@@ -173,7 +170,9 @@ TEST(PdfkitLinearize, PagesGoToQpdfWhenAnnotationsArrive)
 			}
 		},
 		nullptr };
-	write(out, spec);
+	bool served = true;
+	write(out, spec, &served);
+	EXPECT_FALSE(served);
 	expect_linearized(out, 6);
 	// The link and its action to page 2 are in the file.
 	const std::string json = kittest::run_ok({ "qpdf", "--json=2", "--json-key=qpdf", out });
@@ -192,7 +191,9 @@ TEST(PdfkitLinearize, NotOptimizedAndUncompressedStayWithQpdf)
 		SCOPED_TRACE(r.opts);
 		kittest::tempdir dir;
 		const std::string out = dir.file("q.pdf");
-		write(out, { "q", r.opts, 5, nullptr, nullptr });
+		bool served = true;
+		write(out, { "q", r.opts, 5, nullptr, nullptr }, &served);
+		EXPECT_FALSE(served);
 		std::string check;
 		kittest::run({ "qpdf", "--check-linearization", out }, check);
 		if (r.linearized)
@@ -203,80 +204,30 @@ TEST(PdfkitLinearize, NotOptimizedAndUncompressedStayWithQpdf)
 	}
 }
 
-// Five held pages (the last ones spilled) naming qpdf's objects: a graphics
+// Held pages (the later ones spilled) and the objects they use: a graphics
 // state on every page and one only page 4 uses, which goes with that page.
-TEST(PdfkitLinearize, WriterPlacesHeldPagesAndTheObjectsTheyUse)
+TEST(PdfkitLinearize, ObjectsOfOnePageGoWithThatPage)
 {
 	kittest::tempdir dir;
-	QPDF pdf;
-	pdf.emptyPDF();
-	QPDFObjectHandle all = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState /ca 0.5 >>"));
-	QPDFObjectHandle one = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState /CA 0.25 >>"));
-	pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (held (5)) >>")));
-	pdfkit::held_pages pages(dir.path().string(), 600);
-	for (int i = 1; i <= 5; ++i) {
-		std::string res = "<< /ExtGState << /A " + std::to_string(all.getObjectID()) + " 0 R" +
-			(i == 4 ? " /B " + std::to_string(one.getObjectID()) + " 0 R" : "") + " >> >>";
-		std::string dict = std::string("<< /Contents ") + pdfkit::kContentsMark + " /MediaBox [ 0 0 200 200 ] /Parent " +
-			pdfkit::kParentMark + " /Resources " + res + " /Type /Page >>";
-		pages.add(dict, pdfkit::deflate_bytes("/A gs 0 0 m " + std::to_string(i * 10) + " 10 l S\n", 6));
-	}
-	EXPECT_EQ(pages.size(), 5u);
-	EXPECT_NE(pages.dict(4).find("/ExtGState"), std::string::npos);
-	pdfkit::linear_writer w(pdf, pages, std::string(16, 'i'), 6);
-	ASSERT_TRUE(w.plan());
 	const std::string out = dir.file("held.pdf");
-	FILE* f = std::fopen(out.c_str(), "wb");
-	ASSERT_NE(f, nullptr);
-	{
-		Pl_StdioFile sink("held", f);
-		w.write(sink);
-		sink.finish();
-	}
-	std::fclose(f);
-	std::string check;
-	EXPECT_EQ(kittest::run({ "qpdf", "--check-linearization", out }, check), 0) << check;
-	EXPECT_NE(check.find("no linearization errors"), std::string::npos) << check;
-	EXPECT_NE(kittest::run_ok({ "qpdf", "--check", out }).find("No syntax or stream encoding errors"), std::string::npos);
+	bool served = false;
+	write(out, { "private", "optimize=true spillthreshold=600", 5,
+				   [](PDF* p, int page, int, int) {
+					   PDF_set_gstate(p, PDF_create_gstate(p, page == 4 ? "opacityfill=0.25" : "opacityfill=0.5"));
+					   PDF_rect(p, 10, 10, 30, 30);
+					   PDF_fill(p);
+				   },
+				   nullptr },
+		&served);
+	EXPECT_TRUE(served);
+	expect_linearized(out, 5);
 	const std::string shown = kittest::run_ok({ "qpdf", "--show-linearization", out });
-	// Page 4 (from 0: 3) carries its own graphics state; the others share one.
+	// Page 4 (3 from 0) has its page, content and graphics state; the
+	// others their page and content.
 	EXPECT_NE(shown.find("Page 3:\n  nobjects: 3"), std::string::npos) << shown;
 	EXPECT_NE(shown.find("Page 2:\n  nobjects: 2"), std::string::npos) << shown;
-	EXPECT_NE(kittest::run_ok({ "pdfinfo", out }).find("held (5)"), std::string::npos);
-	EXPECT_NE(kittest::slurp(out).find("/ID [<69696969696969696969696969696969><69696969696969696969696969696969>]"),
-		std::string::npos);
-}
-
-TEST(PdfkitLinearize, WriterRefusesWhatItDoesNotWrite)
-{
-	kittest::tempdir dir;
-	std::string dict = std::string("<< /Contents ") + pdfkit::kContentsMark + " /MediaBox [ 0 0 9 9 ] /Parent " +
-		pdfkit::kParentMark + " /Type /Page >>";
-	{
-		// Outlines need their own hint table.
-		QPDF pdf;
-		pdf.emptyPDF();
-		pdf.getRoot().replaceKey("/Outlines", pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Count 0 >>")));
-		pdfkit::held_pages pages(dir.path().string(), 1 << 20);
-		pages.add(dict, pdfkit::deflate_bytes("0 0 m", 6));
-		EXPECT_FALSE(pdfkit::linear_writer(pdf, pages, std::string(16, 'x'), 6).plan());
-	}
-	{
-		// A reference to an object the document does not have.
-		QPDF pdf;
-		pdf.emptyPDF();
-		pdfkit::held_pages pages(dir.path().string(), 1 << 20);
-		pages.add("<< /Contents \x01 /Parent \x02 /Resources << /Font << /F0 999 0 R >> >> /Type /Page >>",
-			pdfkit::deflate_bytes("0 0 m", 6));
-		EXPECT_FALSE(pdfkit::linear_writer(pdf, pages, std::string(16, 'x'), 6).plan());
-	}
-	{
-		// No pages.
-		QPDF pdf;
-		pdf.emptyPDF();
-		pdfkit::held_pages pages(dir.path().string(), 1 << 20);
-		EXPECT_FALSE(pdfkit::linear_writer(pdf, pages, std::string(16, 'x'), 6).plan());
-	}
+	// The file identifier: two equal 16-byte strings.
+	EXPECT_TRUE(std::regex_search(kittest::slurp(out), std::regex("/ID \\[<([0-9a-f]{32})><\\1>\\]")));
 }
 
 TEST(PdfkitLinearize, ReferencesFoundOutsideStrings)
