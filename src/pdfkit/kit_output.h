@@ -86,8 +86,8 @@ private:
 	std::unique_ptr<sink> fSink;
 };
 
-// Finished content streams outside memory: appended to one temporary file and
-// read back while the document is written.
+// Finished content streams (and held pages, kit_writer.h) outside memory:
+// appended to one temporary file and read back while the document is written.
 class spill_file {
 public:
 	explicit spill_file(const std::string& folder) : fFolder(folder) {}
