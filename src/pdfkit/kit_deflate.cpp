@@ -50,12 +50,17 @@ std::string zlib_deflate(std::string_view data, int level)
 	return out;
 }
 
+void check_level(int level)
+{
+	if (level < 1 || level > 9)
+		fail(kErrInternal, "Compression level " + std::to_string(level) + " is not between 1 and 9");
+}
+
 }  // namespace
 
 std::string deflate_bytes(std::string_view data, int level)
 {
-	if (level < 1 || level > 9)
-		fail(kErrInternal, "Compression level " + std::to_string(level) + " is not between 1 and 9");
+	check_level(level);
 	stCalls.fetch_add(1, std::memory_order_relaxed);
 	if (level == 6)
 		return zlib_deflate(data, level);
@@ -67,6 +72,12 @@ std::string deflate_bytes(std::string_view data, int level)
 		fail(kErrInternal, "Stream data could not be compressed");
 	out.resize(n);
 	return out;
+}
+
+std::string deflate_table(std::string_view data, int level)
+{
+	check_level(level);
+	return zlib_deflate(data, level);
 }
 
 uint64_t deflate_calls()

@@ -31,6 +31,10 @@ namespace pdfkit {
 // data deflated at level (1 to 9) as a zlib stream.
 std::string deflate_bytes(std::string_view data, int level);
 
+// data deflated by zlib at level (1 to 9), not counted by deflate_calls: for
+// the tables the writer makes itself (a linearized file's hint stream).
+std::string deflate_table(std::string_view data, int level);
+
 // The number of deflate_bytes calls in this process (for tests that prove a
 // stream is deflated once per write).
 uint64_t deflate_calls();

@@ -4,11 +4,13 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_deflate.h"
 #include "pdfkit/kit_output.h"
+#include "pdfkit/kit_writer.h"
 #include "pdfkit/optlist.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
+#include <algorithm>
 #include <unordered_map>
 
 namespace pdfkit {
@@ -124,6 +127,11 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 	std::string date = pdf_date(fStaticId);
 	fInfo.replaceKey("/CreationDate", QPDFObjectHandle::newString(date));
 	fInfo.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
+	if (fOptimize && !fObjectStreams) {
+		fHeldPages = std::make_unique<held_pages>(fOut->folder(), fSpillThreshold);
+		fDigest = QPDFCryptoProvider::getImpl();
+		fDigest->MD5_init();
+	}
 }
 
 namespace {
@@ -179,6 +187,12 @@ QPDFObjectHandle document::content_stream(std::string ops)
 		place_content(stream, ops, false);
 		return stream;
 	}
+	queue_content(std::move(ops), stream, std::string());
+	return stream;
+}
+
+void document::queue_content(std::string ops, QPDFObjectHandle stream, std::string dict)
+{
 	// A finished page's content is final: it is deflated once, on the
 	// worker, while the next pages are laid out, and then held (or spilled)
 	// compressed. A few pages at most wait for their data, and only while
@@ -188,23 +202,99 @@ QPDFObjectHandle document::content_stream(std::string ops)
 	const size_t bytes = ops.size();
 	fWaitingBytes += bytes;
 	fDeflater->push(std::move(ops), fCompress);
-	fWaiting.push_back({ stream, bytes });
+	fWaiting.push_back({ stream, bytes, std::move(dict) });
 	while (!fWaiting.empty() &&
 		(fWaiting.size() > kPagesInFlight || fHeld + fWaitingBytes > fSpillThreshold))
 		settle_content(1);
-	return stream;
 }
 
 void document::settle_content(size_t count)
 {
 	for (; count > 0 && !fWaiting.empty(); --count) {
 		std::string packed = fDeflater->pop();
-		QPDFObjectHandle stream = fWaiting.front().stream;
-		fWaitingBytes -= fWaiting.front().bytes;
+		waiting_page page = std::move(fWaiting.front());
+		fWaitingBytes -= page.bytes;
 		fWaiting.pop_front();
-		place_content(stream, packed, true);
-		keep_encoded(stream);
+		if (!page.stream.isInitialized()) {
+			fHeldPages->add(page.dict, packed);
+			fDigest->MD5_update(reinterpret_cast<const unsigned char*>(page.dict.data()), page.dict.size());
+			fDigest->MD5_update(reinterpret_cast<const unsigned char*>(packed.data()), packed.size());
+			continue;
+		}
+		place_content(page.stream, packed, true);
+		keep_encoded(page.stream);
 	}
+}
+
+std::string document::page_text(canvas& cv)
+{
+	// The dictionary as qpdf's writer puts one (keys in order); the
+	// content and parent references are marks the writer fills in.
+	std::vector<std::pair<std::string, std::string>> entries = {
+		{ "/Type", "/Page" },
+		{ "/MediaBox", fPage->media.unparse() },
+		{ "/Resources", cv.resources().unparse() },
+		{ "/Contents", std::string(1, kContentsMark) },
+		{ "/Parent", std::string(1, kParentMark) },
+	};
+	const std::pair<const char*, QPDFObjectHandle*> optional[] = { { "/CropBox", &fPage->crop },
+		{ "/BleedBox", &fPage->bleed }, { "/TrimBox", &fPage->trim }, { "/ArtBox", &fPage->art },
+		{ "/Group", &fPage->group } };
+	for (auto& [key, value] : optional)
+		if (value->isInitialized())
+			entries.emplace_back(key, value->unparse());
+	std::sort(entries.begin(), entries.end());
+	std::string text = "<< ";
+	for (auto& [key, value] : entries)
+		text += key + " " + value + " ";
+	return text + ">>";
+}
+
+void document::pages_to_qpdf()
+{
+	if (!fHeldPages)
+		return;
+	settle_content(fWaiting.size());
+	std::unique_ptr<held_pages> held = std::move(fHeldPages);
+	fDigest.reset();
+	for (size_t i = 0; i < held->size(); ++i) {
+		std::string text;
+		for (char c : held->dict(i)) {
+			if (c == kContentsMark || c == kParentMark)
+				text += "null";
+			else
+				text += c;
+		}
+		QPDFObjectHandle page = QPDFObjectHandle::parse(fPdf.get(), text, "page " + std::to_string(i + 1));
+		page.removeKey("/Parent");
+		page.replaceKey("/Type", fPageName);
+		for (const char* key : { "/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox", "/Resources" })
+			if (page.hasKey(key))
+				page.replaceKey(key, shared_direct(page.getKey(key)));
+		QPDFObjectHandle stream = QPDFObjectHandle::newStream(fPdf.get());
+		place_content(stream, held->content(i), true);
+		keep_encoded(stream);
+		page.replaceKey("/Contents", stream);
+		page = fPdf->makeIndirectObject(page);
+		fPdf->addPage(page, false);
+	}
+}
+
+std::string document::file_id()
+{
+	if (fStaticId) {
+		// The fixed identifier of reproducible output.
+		static const unsigned char kStatic[16] = { 0x31, 0x41, 0x59, 0x26, 0x53, 0x58, 0x97, 0x93, 0x23, 0x84, 0x62,
+			0x64, 0x33, 0x83, 0x27, 0x95 };
+		return std::string(reinterpret_cast<const char*>(kStatic), sizeof(kStatic));
+	}
+	// Made from what the file holds, so the same document gets the same one.
+	std::string info = fInfo.unparse();
+	fDigest->MD5_update(reinterpret_cast<const unsigned char*>(info.data()), info.size());
+	fDigest->MD5_finalize();
+	unsigned char digest[16];
+	fDigest->MD5_digest(digest);
+	return std::string(reinterpret_cast<const char*>(digest), sizeof(digest));
 }
 
 void document::place_content(QPDFObjectHandle& stream, const std::string& data, bool deflated)
@@ -298,6 +388,14 @@ void document::end_page()
 		fail(kErrScope, "Page ended in the middle of a path");
 	if (cv.depth() != 0)
 		fail(kErrGraphics, "Page ended with " + std::to_string(cv.depth()) + " unmatched save(s)");
+	if (fHeldPages && fCompress == 0)
+		pages_to_qpdf();
+	if (fHeldPages) {
+		std::string text = page_text(cv);
+		queue_content(std::move(cv.ops()), QPDFObjectHandle(), std::move(text));
+		fPage.reset();
+		return;
+	}
 	QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
 	page.replaceKey("/Type", fPageName);
 	page.replaceKey("/MediaBox", shared_direct(fPage->media));
@@ -475,7 +573,7 @@ void document::finish(fontlist& fonts)
 		fail(kErrScope, "A page is still open");
 	if (!fOpenTemplates.empty())
 		fail(kErrScope, "A template is still open");
-	if (fPdf->getAllPages().empty())
+	if (fHeldPages ? fHeldPages->size() + fWaiting.size() == 0 : fPdf->getAllPages().empty())
 		fail(kErrScope, "Document has no pages");
 	fAnnots->finish(*fPdf);
 	for (size_t i = 0; i < fonts.size(); ++i)
@@ -485,9 +583,20 @@ void document::finish(fontlist& fonts)
 		fPdf->getRoot().replaceKey("/OutputIntents", intents);
 	fPdf->getTrailer().replaceKey("/Info", fInfo);
 
+	if (fHeldPages && fCompress == 0)
+		pages_to_qpdf();
 	settle_content(fWaiting.size());
 	if (fCompress > 0)
 		deflate_streams();
+	if (fHeldPages) {
+		linear_writer lw(*fPdf, *fHeldPages, file_id(), fCompress);
+		if (lw.plan()) {
+			lw.write(fOut->pipeline());
+			fOut->commit();
+			return;
+		}
+		pages_to_qpdf();
+	}
 
 	QPDFWriter w(*fPdf);
 	w.setOutputPipeline(&fOut->pipeline());

@@ -10,6 +10,14 @@
 // its temporary files when it is destroyed, so a failed document leaves no
 // file and an older file at the output path stays as it was.
 //
+// Pages: a linearized document without object streams holds its finished
+// pages itself (held_pages, kit_writer.h): a page's dictionary and deflated
+// content leave qpdf's object graph when the page ends, and the kit's own
+// linearizing writer assembles the file at the end. Anything that needs the
+// pages as qpdf objects (annotations, actions and fields, imported pages, no
+// compression, a document the writer cannot serve) hands the held pages to
+// qpdf first, and qpdf's writer writes the document as before.
+//
 // Memory: once the finished page content held in memory passes a threshold
 // (option "spillthreshold" of PDF_begin_document in bytes, else the
 // environment's PDFKIT_SPILLTHRESHOLD, else 8 MB), the content of each later
@@ -39,11 +47,13 @@
 #include <vector>
 
 class QPDF;
+class QPDFCryptoImpl;
 
 namespace pdfkit {
 
 class annotstore;
 class deflate_queue;
+class held_pages;
 class optlist;
 class output_file;
 class spill_file;
@@ -127,8 +137,13 @@ public:
 	}
 	// The raster images loaded into this document, by file.
 	imagestore& images() { return *fImageStore; }
-	// The actions and annotations of this document (kit_annot.h).
-	annotstore& annots() { return *fAnnots; }
+	// The actions and annotations of this document (kit_annot.h). They name
+	// pages as qpdf objects: the held pages go to qpdf first.
+	annotstore& annots()
+	{
+		pages_to_qpdf();
+		return *fAnnots;
+	}
 
 	int create_gstate(const optlist& opts);
 	struct gstate_object {
@@ -144,7 +159,11 @@ public:
 	// Keeps the source document of imported pages until this document is
 	// written or discarded: qpdf reads the stream data of objects copied from
 	// it only then.
-	void keep_source(std::shared_ptr<QPDF> source) { fSources.push_back(std::move(source)); }
+	void keep_source(std::shared_ptr<QPDF> source)
+	{
+		pages_to_qpdf();
+		fSources.push_back(std::move(source));
+	}
 
 private:
 	struct page_state {
@@ -176,6 +195,9 @@ private:
 	// only while their data (fWaitingBytes, not compressed yet) and the page
 	// content held keep within the spill threshold.
 	QPDFObjectHandle content_stream(std::string ops);
+	// Hands ops to the worker; stream (or, uninitialised, a held page with
+	// dict) gets the data in settle_content.
+	void queue_content(std::string ops, QPDFObjectHandle stream, std::string dict);
 	void settle_content(size_t count);
 	// Gives stream its data: in memory below the threshold, else in the
 	// spill file.
@@ -183,8 +205,9 @@ private:
 	static constexpr size_t kPagesInFlight = 4;
 	std::unique_ptr<deflate_queue> fDeflater;
 	struct waiting_page {
-		QPDFObjectHandle stream;
+		QPDFObjectHandle stream;  // in qpdf; else a held page:
 		size_t bytes;
+		std::string dict;  // its dictionary text
 	};
 	std::deque<waiting_page> fWaiting;
 	uint64_t fWaitingBytes = 0;
@@ -198,6 +221,15 @@ private:
 	// and placed in each (a name is never changed once made).
 	QPDFObjectHandle fPageName = QPDFObjectHandle::newName("/Page");
 	QPDFObjectHandle fFlateName = QPDFObjectHandle::newName("/FlateDecode");
+
+	// The held pages (null when the pages are qpdf's), the digest of what
+	// they hold (the file identifier is made from it), and the move of the
+	// held pages into qpdf's object graph, after which the pages stay there.
+	std::unique_ptr<held_pages> fHeldPages;
+	std::shared_ptr<QPDFCryptoImpl> fDigest;
+	void pages_to_qpdf();
+	std::string page_text(canvas& cv);
+	std::string file_id();
 
 	std::string fPath;
 	std::unique_ptr<output_file> fOut;

@@ -283,7 +283,8 @@ uint64_t spill_file::append(const std::string& data)
 	return at;
 }
 
-void spill_file::read(uint64_t offset, size_t length, Pipeline& p) const
+template <class F>
+void spill_file::read_chunks(uint64_t offset, size_t length, F&& take) const
 {
 	char buf[1 << 16];
 	while (length > 0) {
@@ -294,10 +295,23 @@ void spill_file::read(uint64_t offset, size_t length, Pipeline& p) const
 		if (n <= 0)
 			fail(kErrFileWrite, "Couldn't read page spill file in '" + fFolder + "' (" +
 									(n < 0 ? errtext(errno) : std::string("file too short")) + ")");
-		p.write(reinterpret_cast<unsigned char*>(buf), static_cast<size_t>(n));
+		take(buf, static_cast<size_t>(n));
 		offset += static_cast<uint64_t>(n);
 		length -= static_cast<size_t>(n);
 	}
+}
+
+void spill_file::read(uint64_t offset, size_t length, Pipeline& p) const
+{
+	read_chunks(offset, length,
+		[&](const char* data, size_t n) { p.write(reinterpret_cast<const unsigned char*>(data), n); });
+}
+
+void spill_file::read(uint64_t offset, size_t length, std::string& out) const
+{
+	out.clear();
+	out.reserve(length);
+	read_chunks(offset, length, [&](const char* data, size_t n) { out.append(data, n); });
 }
 
 }  // namespace pdfkit

@@ -86,8 +86,8 @@ private:
 	std::unique_ptr<sink> fSink;
 };
 
-// Finished content streams outside memory: appended to one temporary file and
-// read back while the document is written.
+// Finished content streams (and held pages, kit_writer.h) outside memory:
+// appended to one temporary file and read back while the document is written.
 class spill_file {
 public:
 	explicit spill_file(const std::string& folder) : fFolder(folder) {}
@@ -97,8 +97,13 @@ public:
 	uint64_t append(const std::string& data);
 	// Writes the bytes at offset to p. Throws kErrFileWrite.
 	void read(uint64_t offset, size_t length, Pipeline& p) const;
+	// The bytes at offset, in out. Throws kErrFileWrite.
+	void read(uint64_t offset, size_t length, std::string& out) const;
 
 private:
+	// Hands the bytes at offset to take(data, n), a buffer at a time.
+	template <class F>
+	void read_chunks(uint64_t offset, size_t length, F&& take) const;
 	std::string fFolder;
 	std::unique_ptr<temp_file> fFile;
 	uint64_t fSize = 0;
