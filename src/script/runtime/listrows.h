@@ -148,6 +148,7 @@ struct listrows {
 // (default 1) set to 0 leaves them all to the run instead.
 template <class V, alloc_type ListKind, alloc_type ItemKind, bool FreeArg>
 struct heldlist_traits {
+	using value = V;
 	using list = scvalues::heldlist<V>;
 	using entry = scvalues::held<V>;
 	static constexpr alloc_type kind = ListKind;
@@ -167,6 +168,59 @@ struct heldlist_traits {
 	}
 	static void add(list& l, const V& v) { l.put(new entry(v)); }
 	static void give_up(cinterpreter&, list& l) { l.let_go(); }
+
+	// The rows of the entries and lists themselves. The entry argument i
+	// names; null for a missing one.
+	static entry* entry_arg(const callargs& a, int i) { return scvalues::held_arg<V>(a, i, ItemKind); }
+
+	// Releases the entry of argument 0; 0.
+	static int64_t release_entry(cinterpreter& ip, callargs& a)
+	{
+		if (entry* e = entry_arg(a, 0))
+			ip.release(ItemKind, e, true, false);
+		return 0;
+	}
+
+	// Entry 0 becomes a copy of entry 1 (both given); argument 0.
+	static int64_t copy_entry(cinterpreter&, callargs& a)
+	{
+		entry* dest = entry_arg(a, 0);
+		const entry* src = entry_arg(a, 1);
+		if (dest && src)
+			static_cast<V&>(*dest) = *src;
+		return a.value(0);
+	}
+
+	// The handle of the entry at position argument 1 (argument 2 set: the
+	// list's cursor moves there); 0 without list or entry.
+	static int64_t get(cinterpreter& ip, callargs& a)
+	{
+		list* l = a.object<list>(0, ListKind);
+		if (!l)
+			return 0;
+		return scvalues::handle(ip, ItemKind, l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
+	}
+
+	// A new entry holding v at pos (negative or beyond 32 bits: appended);
+	// its handle.
+	static int64_t put(cinterpreter& ip, list& l, const V& v, int64_t pos)
+	{
+		entry* o = new entry(v);
+		l.put(o, pos < 0 || pos > 0x7fffffff ? -1 : static_cast<SInt32>(pos));
+		return scvalues::handle(ip, ItemKind, o);
+	}
+
+	// Takes the entry of argument 1 out of the list of argument 0 when it is
+	// in it: 1, else 0.
+	static int64_t remove_entry(cinterpreter& ip, callargs& a)
+	{
+		list* l = a.object<list>(0, ListKind);
+		entry* e = entry_arg(a, 1);
+		if (!l || !e || l->get_pos(e) == kNoPosition)
+			return 0;
+		l->take_out(ip, ItemKind, e);
+		return 1;
+	}
 };
 
 }  // namespace script
