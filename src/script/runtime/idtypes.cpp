@@ -228,6 +228,31 @@ int64_t SC_id_part(cinterpreter& ip, callargs& a)
 	return scvalues::hold_text(ip, stParts[part], scidtype::string_id_part(cstring(a.str(0)), part));
 }
 
+// The rows of the record id of an id-like kind T (ids, elements), named
+// Prefix + function.
+template <class T, row_text Prefix>
+constexpr std::array<INTRINSIC, 16> record_id_rows()
+{
+	return {{
+		{row_name<Prefix, "id">, SC_number<T, &idtype::l1>, int_},
+		{row_name<Prefix, "id2">, SC_number<T, &idtype::l2>, int_},
+		{row_name<Prefix, "id3">, SC_number<T, &idtype::l3>, int_},
+		{row_name<Prefix, "stringid">, SC_text<T, &idtype::s1>, string_},
+		{row_name<Prefix, "set_id">, SC_set_number<T, &idtype::l1>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "set_id2">, SC_set_number<T, &idtype::l2>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "set_id3">, SC_set_number<T, &idtype::l3>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "set_stringid">, SC_set_text<T, &idtype::s1>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "record_id">, SC_id_part<0>, string_, 1, 0},
+		{row_name<Prefix, "group_id">, SC_id_part<1>, string_, 1, 0},
+		{row_name<Prefix, "entity_id">, SC_id_part<2>, string_, 1, 0},
+		{row_name<Prefix, "entity_class">, SC_id_part<3>, string_, 1, 0},
+		{row_name<Prefix, "parent_record_id">, SC_id_part<4>, string_, 1, 0},
+		{row_name<Prefix, "parent_group_id">, SC_id_part<5>, string_, 1, 0},
+		{row_name<Prefix, "parent_entity_id">, SC_id_part<6>, string_, 1, 0},
+		{row_name<Prefix, "parent_entity_class">, SC_id_part<7>, string_, 1, 0},
+	}};
+}
+
 // One result text for the XML forms of ids and id lists.
 scvalues::text_holder stdXml;
 
@@ -369,57 +394,33 @@ int64_t SC_id_list_mark_in_panel(cinterpreter&, callargs&)
 	return 0;
 }
 
-const INTRINSIC kIdTypeIntrinsics[] = {
+constexpr INTRINSIC kIdTypeIntrinsics[] = {
 	{"idtype::alloc", SC_id_alloc, int_},
 	{"idtype::new", SC_id_alloc, int_},
 	{"idtype::alloc_4i", SC_id_alloc_4i, int_, 4, 0},
 	{"idtype::clone", SC_id_clone, int_},
 	{"idtype::release", idlist_traits::release_entry, int_},
 	{"idtype::copy", idlist_traits::copy_entry, int_},
-	{"idtype::id", SC_number<idtype, &idtype::l1>, int_},
-	{"idtype::id2", SC_number<idtype, &idtype::l2>, int_},
-	{"idtype::id3", SC_number<idtype, &idtype::l3>, int_},
 	{"idtype::id4", SC_number<idtype, &idtype::l4>, int_},
-	{"idtype::stringid", SC_text<idtype, &idtype::s1>, string_},
-	{"idtype::set_id", SC_set_number<idtype, &idtype::l1>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id2", SC_set_number<idtype, &idtype::l2>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id3", SC_set_number<idtype, &idtype::l3>, int_, 2, kParameterMissingErr},
 	{"idtype::set_id4", SC_set_number<idtype, &idtype::l4>, int_, 2, kParameterMissingErr},
-	{"idtype::set_stringid", SC_set_text<idtype, &idtype::s1>, int_, 2, kParameterMissingErr},
 	{"idtype::is_equal", SC_id_is_equal, int_, 2, 0},
-	{"idtype::record_id", SC_id_part<0>, string_, 1, 0},
-	{"idtype::group_id", SC_id_part<1>, string_, 1, 0},
-	{"idtype::entity_id", SC_id_part<2>, string_, 1, 0},
-	{"idtype::entity_class", SC_id_part<3>, string_, 1, 0},
-	{"idtype::parent_record_id", SC_id_part<4>, string_, 1, 0},
-	{"idtype::parent_group_id", SC_id_part<5>, string_, 1, 0},
-	{"idtype::parent_entity_id", SC_id_part<6>, string_, 1, 0},
-	{"idtype::parent_entity_class", SC_id_part<7>, string_, 1, 0},
 	{"idtype::to_xml", SC_id_to_xml, string_},
 	{"idtype::from_xml", SC_id_from_xml, int_},
 	{"idtypelist::new", SC_id_list_new, int_},
 	{"idtypelist::alloc", SC_id_list_new, int_},
-	{"idtypelist::delete", idrows::release, int_},
-	{"idtypelist::release", idrows::release, int_},
-	{"idtypelist::length", idrows::length, int_},
-	{"idtypelist::first", idrows::cursor<0>, int_},
-	{"idtypelist::next", idrows::cursor<1>, int_},
-	{"idtypelist::prev", idrows::cursor<2>, int_},
-	{"idtypelist::last", idrows::cursor<3>, int_},
 	{"idtypelist::get", idlist_traits::get, int_, 2, 0},
 	{"idtypelist::get_pos", SC_id_list_get_pos, int_, 2, -1},
 	{"idtypelist::append", SC_id_list_append, int_},
 	{"idtypelist::insert", SC_id_list_insert, int_, 3, 0},
 	{"idtypelist::remove", idlist_traits::remove_entry, int_, 2, 0},
-	{"idtypelist::remove_pos", idrows::remove_pos, int_, 2, 0},
-	{"idtypelist::clear", idrows::clear, int_},
-	{"idtypelist::sort", idrows::sort, int_},
-	{"idtypelist::to_xml", idrows::to_xml, string_},
-	{"idtypelist::from_xml", idrows::from_xml, int_},
-	{"idtypelist::add_all", idrows::add_all, int_, 2, kParameterMissingErr},
 	{"idtypelist::get_from_panel", SC_id_list_get_from_panel, int_},
 	{"idtypelist::mark_in_panel", SC_id_list_mark_in_panel, int_},
 };
+
+// The record-id rows, the rows every typed list has, then this module's own.
+constexpr auto kIdTypeTable = join_rows(record_id_rows<idtype, "idtype::">(),
+	idrows::rows<"idtypelist::", kDeleteRow | kWalkRows | kSortRow | kXmlRows>(),
+	row_block(kIdTypeIntrinsics));
 
 // ---------------------------------------------------------------- element::
 
@@ -527,26 +528,10 @@ int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kElementTable[] = {
+constexpr INTRINSIC kElementIntrinsics[] = {
 	{"element::alloc", EL_alloc, int_},
 	{"element::release", elementlist_traits::release_entry, int_},
 	{"element::copy", elementlist_traits::copy_entry, int_},
-	{"element::id", SC_number<element, &idtype::l1>, int_},
-	{"element::id2", SC_number<element, &idtype::l2>, int_},
-	{"element::id3", SC_number<element, &idtype::l3>, int_},
-	{"element::stringid", SC_text<element, &idtype::s1>, string_},
-	{"element::set_id", SC_set_number<element, &idtype::l1>, int_, 2, kParameterMissingErr},
-	{"element::set_id2", SC_set_number<element, &idtype::l2>, int_, 2, kParameterMissingErr},
-	{"element::set_id3", SC_set_number<element, &idtype::l3>, int_, 2, kParameterMissingErr},
-	{"element::set_stringid", SC_set_text<element, &idtype::s1>, int_, 2, kParameterMissingErr},
-	{"element::record_id", SC_id_part<0>, string_, 1, 0},
-	{"element::group_id", SC_id_part<1>, string_, 1, 0},
-	{"element::entity_id", SC_id_part<2>, string_, 1, 0},
-	{"element::entity_class", SC_id_part<3>, string_, 1, 0},
-	{"element::parent_record_id", SC_id_part<4>, string_, 1, 0},
-	{"element::parent_group_id", SC_id_part<5>, string_, 1, 0},
-	{"element::parent_entity_id", SC_id_part<6>, string_, 1, 0},
-	{"element::parent_entity_class", SC_id_part<7>, string_, 1, 0},
 	{"element::templateid", SC_number<element, &element::templateid>, int_},
 	{"element::classid", SC_number<element, &element::classid>, int_},
 	{"element::ordernumber", SC_number<element, &element::fOrderNumber, -1>, int_},
@@ -559,22 +544,21 @@ const INTRINSIC kElementTable[] = {
 	{"element::to_xml", EL_to_xml, string_},
 	{"element::from_xml", EL_from_xml, int_},
 	{"elementlist::alloc", EL_list_alloc, int_},
-	{"elementlist::release", elementrows::release, int_},
-	{"elementlist::length", elementrows::length, int_},
 	{"elementlist::get", EL_list_get, int_, 2, 0},
 	{"elementlist::append", EL_list_append, int_},
 	{"elementlist::insert", EL_list_insert, int_, 3, 0},
 	{"elementlist::remove", elementlist_traits::remove_entry, int_, 2, 0},
-	{"elementlist::remove_pos", elementrows::remove_pos, int_, 2, 0},
-	{"elementlist::add_all", elementrows::add_all, int_, 2, kParameterMissingErr},
-	{"elementlist::to_xml", elementrows::to_xml, string_},
-	{"elementlist::from_xml", elementrows::from_xml, int_},
 	{"elementlist::get_area_built_elements", EL_list_area_built, int_, 2, kParameterMissingErr},
 };
 
+// The record-id rows, the rows every typed list has, then this module's own.
+constexpr auto kElementTable = join_rows(record_id_rows<element, "element::">(),
+	elementrows::rows<"elementlist::", kXmlRows>(),
+	row_block(kElementIntrinsics));
+
 }  // namespace
 
-const rowtable kIdTypeRows = {kIdTypeIntrinsics, std::size(kIdTypeIntrinsics)};
-const rowtable kElementRows = {kElementTable, std::size(kElementTable)};
+const rowtable kIdTypeRows = table_of(kIdTypeTable);
+const rowtable kElementRows = table_of(kElementTable);
 
 }  // namespace script

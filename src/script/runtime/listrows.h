@@ -9,7 +9,7 @@
 //   static constexpr alloc_type kind;      its kind in the run
 //   static constexpr int64_t kBadList;     add_all's answer without both lists
 //                                          (also its row's answer for fewer than 2 arguments)
-//   static int64_t none();                 a cursor step's answer without a list
+//   static constexpr int64_t none();       a cursor step's answer without a list
 //   static int64_t answer(cinterpreter&, callargs&, list&, E element)
 //                                          an element a step or get reached, as the call's value
 //   static void empty(cinterpreter&, callargs&, list&)
@@ -29,16 +29,30 @@
 // A row answers for a missing list as its module always did: length and
 // clear 0, sort -1, a step none(), removing by position none() (0 also for
 // a position outside the list).
+//
+// The rows themselves: rows<"prefix::", blocks>() names them prefix +
+// function. Every list has release, length and remove_pos (2 arguments,
+// none() for fewer); the blocks add delete (as release), the walk (first,
+// next, prev, last, clear), sort, and the XML forms with add_all. A step
+// answers kStepType, remove_pos kRemoveType:
+//
+//   static constexpr uint8_t kStepType, kRemoveType;
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "base/cstring.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/rowjoin.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 
 namespace script {
+
+// The blocks of list rows beside release, length and remove_pos.
+enum list_blocks : unsigned { kDeleteRow = 1, kWalkRows = 2, kSortRow = 4, kXmlRows = 8 };
 
 template <class T>
 struct listrows {
@@ -139,6 +153,38 @@ struct listrows {
 			T::give_up(ip, *s);
 		return 0;
 	}
+
+	template <row_text Prefix, unsigned Blocks>
+	static constexpr auto rows()
+	{
+		constexpr size_t n = 3 + ((Blocks & kDeleteRow) ? 1 : 0) + ((Blocks & kWalkRows) ? 5 : 0) +
+			((Blocks & kSortRow) ? 1 : 0) + ((Blocks & kXmlRows) ? 3 : 0);
+		std::array<INTRINSIC, n> out{};
+		size_t i = 0;
+		auto add = [&](const char* name, builtin_fn fn, uint8_t type, uint8_t least = 0, int64_t tooFew = 0) {
+			out[i++] = INTRINSIC{name, fn, type, least, tooFew};
+		};
+		if constexpr ((Blocks & kDeleteRow) != 0)
+			add(row_name<Prefix, "delete">, release, int_);
+		add(row_name<Prefix, "release">, release, int_);
+		add(row_name<Prefix, "length">, length, int_);
+		add(row_name<Prefix, "remove_pos">, remove_pos, T::kRemoveType, 2, T::none());
+		if constexpr ((Blocks & kWalkRows) != 0) {
+			add(row_name<Prefix, "first">, cursor<0>, T::kStepType);
+			add(row_name<Prefix, "next">, cursor<1>, T::kStepType);
+			add(row_name<Prefix, "prev">, cursor<2>, T::kStepType);
+			add(row_name<Prefix, "last">, cursor<3>, T::kStepType);
+			add(row_name<Prefix, "clear">, clear, int_);
+		}
+		if constexpr ((Blocks & kSortRow) != 0)
+			add(row_name<Prefix, "sort">, sort, int_);
+		if constexpr ((Blocks & kXmlRows) != 0) {
+			add(row_name<Prefix, "to_xml">, to_xml, string_);
+			add(row_name<Prefix, "from_xml">, from_xml, int_);
+			add(row_name<Prefix, "add_all">, add_all, int_, 2, T::kBadList);
+		}
+		return out;
+	}
 };
 
 // The traits of a list of held entries (ids, elements, rectangles; see
@@ -153,7 +199,8 @@ struct heldlist_traits {
 	using entry = scvalues::held<V>;
 	static constexpr alloc_type kind = ListKind;
 	static constexpr int64_t kBadList = kParameterMissingErr;
-	static int64_t none() { return 0; }
+	static constexpr uint8_t kStepType = int_, kRemoveType = int_;
+	static constexpr int64_t none() { return 0; }
 	static int64_t answer(cinterpreter& ip, callargs&, list&, entry* o) { return scvalues::handle(ip, ItemKind, o); }
 	static void empty(cinterpreter& ip, callargs& a, list& l) { l.empty(ip, ItemKind, !FreeArg || a.integer(1, 1) != 0); }
 	static void on_release(cinterpreter& ip, callargs& a, list& l) { empty(ip, a, l); }

@@ -250,7 +250,7 @@ int64_t SC_rect_list_bbox(cinterpreter&, callargs& a)
 	return screctlist::bbox(*l, *r);
 }
 
-const INTRINSIC kRectIntrinsics[] = {
+constexpr INTRINSIC kRectIntrinsics[] = {
 	{"rect::alloc", SC_rect_alloc, int_},
 	{"rect::clone", SC_rect_clone, int_},
 	{"rect::release", rect_traits::release_entry, int_},
@@ -282,13 +282,6 @@ const INTRINSIC kRectIntrinsics[] = {
 	{"rect::contains", SC_rect_test<1>, int_, 2, kParameterMissingErr},
 	{"rect::is_equal", SC_rect_test<2>, int_, 2, kParameterMissingErr},
 	{"rectlist::alloc", SC_rect_list_alloc, int_},
-	{"rectlist::release", rectrows::release, int_},
-	{"rectlist::clear", rectrows::clear, int_},
-	{"rectlist::length", rectrows::length, int_},
-	{"rectlist::first", rectrows::cursor<0>, int_},
-	{"rectlist::next", rectrows::cursor<1>, int_},
-	{"rectlist::prev", rectrows::cursor<2>, int_},
-	{"rectlist::last", rectrows::cursor<3>, int_},
 	{"rectlist::get", rect_traits::get, int_, 2, 0},
 	{"rectlist::get_pos", SC_rect_list_get_pos, int_, 2, -1},
 	{"rectlist::get_pos_by_value", SC_rect_list_get_pos_by_value, int_, 5, -1},
@@ -298,12 +291,16 @@ const INTRINSIC kRectIntrinsics[] = {
 	{"rectlist::insert_by_value", SC_rect_list_insert_by_value, int_, 6, 0},
 	{"rectlist::remove", SC_rect_list_remove, int_, 2, 0},
 	{"rectlist::remove_by_value", SC_rect_list_remove_by_value, int_, 5, 0},
-	{"rectlist::remove_pos", rectrows::remove_pos, int_, 2, 0},
 	{"rectlist::bbox", SC_rect_list_bbox, int_},
 };
 
+// The rows every typed list has, then this module's own.
+constexpr auto kRectTable = join_rows(
+	rectrows::rows<"rectlist::", kWalkRows>(),
+	row_block(kRectIntrinsics));
+
 }  // namespace
 
-const rowtable kRectRows = {kRectIntrinsics, std::size(kRectIntrinsics)};
+const rowtable kRectRows = table_of(kRectTable);
 
 }  // namespace script
