@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "script/runtime/listrows.h"
+#include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 #include "sdk/resultcodes.h"
@@ -363,11 +364,7 @@ template <class L>
 int64_t SC_intlist_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
-	if (!text_of<L>(a, text) || a.write_text(3, text) < 0)
-		return 0;
-	if (a.type(3) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(3);
+	return text_of<L>(a, text) ? put_text_or_0(ip, a, 3, text) : 0;
 }
 
 template <class L>

@@ -9,6 +9,7 @@
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/listrows.h"
+#include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 #include "sdk/resultcodes.h"
@@ -306,11 +307,7 @@ bool text_of(callargs& a, cstring& out)
 int64_t SC_strlist_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
-	if (!text_of(a, text) || a.write_text(3, text) < 0)
-		return 0;
-	if (a.type(3) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(3);
+	return text_of(a, text) ? put_text_or_0(ip, a, 3, text) : 0;
 }
 
 int64_t SC_strlist_getint(cinterpreter&, callargs& a)

@@ -50,12 +50,7 @@ scvalues::text_holder stRevisionHolder, stVersionHolder, stDatafileHolder, stGlo
 int64_t to_buffer(cinterpreter& ip, callargs& args, const std::string& text) { return put_text(ip, args, 0, text); }
 
 // Argument 0 unchanged, typed as a String when it is one.
-int64_t same_buffer(cinterpreter& ip, callargs& args)
-{
-	if (args.type(0) == cstring_)
-		ip.override_return_type(cstring_);
-	return args.value(0);
-}
+int64_t same_buffer(cinterpreter& ip, callargs& args) { return arg_result(ip, args, 0); }
 
 // Argument 0 is a character buffer (not a String object, not a number).
 bool plain_buffer(cinterpreter& ip, const callargs& args)
