@@ -209,6 +209,29 @@ TEST(FrameScript, TheBoxAtCreationIsReadFromTheTag)
 		EXPECT_EQ(run_for(f->fUIDRef, pre + row.body), row.out) << row.body;
 }
 
+// The rows on a frame object argument answer 1217 without one, then 1115
+// with too few arguments.
+TEST(FrameScript, FrameObjectRowsCheckTheFrameThenTheArgumentCount)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	const std::string pre = "ItemRef h = item::alloc (); item::define (h, 0, 300); ";
+	struct Row {
+		std::string body, out;
+	} rows[] = {
+		{"printf (\"%d %d %d %d\", frame::opacity (0, 0.5), frame::set_blending (0, 1, 0.5), frame::set_overprint (0, 1, 1), "
+		 "frame::shadow (0));",
+			"1217 1217 1217 1217"},
+		{"printf (\"%d %d %d\", frame::opacity (h), frame::set_blending (h, 1), frame::set_overprint (h, 1));",
+			"1115 1115 1115"},
+		{"printf (\"%d %d %d %d\", frame::skew (0, 5.0), frame::scale (0, 1.0, 1.0), frame::rotate (0, 5.0), "
+		 "frame::rectangle (0));",
+			"1217 1217 1217 1217"},
+	};
+	for (const Row& row : rows)
+		EXPECT_EQ(run_for(f->fUIDRef, pre + row.body), row.out) << row.body;
+}
+
 TEST(FrameScript, TagsKeepTheirPlaceAndReservedKeysAreNotListed)
 {
 	itemtest::Doc doc;
