@@ -303,6 +303,11 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 		 "printf (\"%d %d %d \", element::id (elementlist::get (l, 1.0)), element::id (elementlist::get (l, 2.9)), element::id (elementlist::get (l, 0.4)));"
 		 "elementlist::remove_pos (l, 1.0); printf (\"%d %d\", elementlist::length (l), element::id (elementlist::get (l, 1)));",
 			"3 2 1 2 2"},
+		{"PublicationList l = publication::publicationlist::from_xml (\"<a><publication><name>a</name></publication>"
+		 "<publication><name>b</name></publication></a>\"); "
+		 "printf (\"%s \", publication::gets (publication::publicationlist::get (l, 1.0), 6));"
+		 "printf (\"%s\", publication::gets (publication::publicationlist::get (l, 0.6), 6.0));",
+			"b a"},
 	};
 	run_cases(cases, std::size(cases));
 }
