@@ -420,7 +420,9 @@ int64_t SI_resize(cinterpreter&, callargs& a)
 
 int64_t SI_rotate(cinterpreter&, callargs& a)
 {
-	return on_frame_object(a, [&](const UIDRef& r) { return frame::rotate(r, a.number(1), a.integer(4, 1) == 1, static_cast<int32>(a.integer(5, 4))); });
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::rotate(r, a.number(1), a.integer(4, 1) == 1, static_cast<int32>(a.integer(5, 4)));
+	});
 }
 
 int64_t SI_skew(cinterpreter&, callargs& a)
@@ -430,7 +432,9 @@ int64_t SI_skew(cinterpreter&, callargs& a)
 
 int64_t SI_scale(cinterpreter&, callargs& a)
 {
-	return on_frame_object(a, [&](const UIDRef& r) { return frame::scale(r, a.number(1), a.number(2), a.integer(5, 1) == 1); });
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::scale(r, a.number(1), a.number(2), a.integer(5, 1) == 1);
+	});
 }
 
 int64_t SI_get_rotate(cinterpreter& ip, callargs& a)

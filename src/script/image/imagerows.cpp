@@ -188,10 +188,11 @@ int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
 
 int64_t alpha_row(cinterpreter& ip, callargs& a, bool named)
 {
-	return clip_call(ip, a, named, [&](const UIDRef& ref, int32 index, const char* name, const clip_args& c, int first) {
-		return image::set_alpha_channel(ref, index, name, c.tolerance, c.minSize, c.inset, c.flags,
-			a.integer(first + 5, 255), c.toFrame);
-	});
+	return clip_call(ip, a, named,
+		[&](const UIDRef& ref, int32 index, const char* name, const clip_args& c, int first) {
+			return image::set_alpha_channel(ref, index, name, c.tolerance, c.minSize, c.inset, c.flags,
+				a.integer(first + 5, 255), c.toFrame);
+		});
 }
 
 int64_t SI_setclip(cinterpreter& ip, callargs& a) { return clip_row(ip, a, false); }
