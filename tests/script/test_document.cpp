@@ -243,3 +243,24 @@ TEST(DocumentScript, StoredPageItemOperationsAnswerFixed)
 	EXPECT_EQ(ToDouble(bbox.right), 3);
 	EXPECT_FALSE(cfile(cstring("/nonexistent/out")).exists());
 }
+
+// Page and spread references: pages count from 1, spreads from 0; -1 for a
+// part the document does not have, the object argument left as it was.
+TEST(DocumentScript, PageAndSpreadReferences)
+{
+	doc_fixture d;
+	d.doc->append_pages(2);
+	const int spreads = d.doc->count_spreads();
+	ASSERT_GE(spreads, 1);
+	const std::string last = std::to_string(spreads - 1), past = std::to_string(spreads);
+	EXPECT_EQ(run_for(&d.ref,
+				  "ItemRef r = item::alloc (); ItemRef s = item::alloc (); "
+				  "printf (\"%d %d %d \", document::get_pageref (r, 0, 3), document::get_pageref (r, 0, 0), item::getint (r)); "
+				  "printf (\"%d %d \", document::get_pageref (r, 0, 2), item::getint (r) != 0); "
+				  "printf (\"%d %d \", document::get_spreadref (s, 0, " + past + "), document::get_spreadref (s, 0, -1)); "
+				  "printf (\"%d %d\", document::get_spreadref (s, 0, " + last + "), item::getint (s) != 0);"),
+		"-1 -1 0 0 1 -1 -1 0 1");
+	EXPECT_EQ(run_for(nullptr, "ItemRef r = item::alloc (); printf (\"%d %d\", document::get_pageref (r, 0, 1), "
+							   "document::get_spreadref (r, 0, 0));"),
+		"114 114");
+}

@@ -46,6 +46,9 @@ TEST(Encodings, Base64)
 		// Characters outside the alphabet give wrong bytes, never more of them.
 		{R"~(int n = 0; char* d = decode_base64 ("Y!Jj\nYWJj", 0, &n); printf ("%d %d", n <= 9, strlen (decode_base64 ("=")) >= 0);)~",
 			"1 1"},
+		// The length goes out by the rule of every out-argument: a float
+		// variable gets it as a float.
+		{R"~(float f = 0.0; decode_base64 ("YWJj", 0, &f); printf ("%f", f);)~", "3.0000"},
 	};
 	expect_rows(rows);
 }

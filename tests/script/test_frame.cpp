@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "base/datetime.h"
@@ -156,6 +157,17 @@ std::string run_for(const UIDRef& f, const std::string& body)
 	return out;
 }
 
+// A script body after pre and what it prints.
+struct frame_row {
+	std::string body, out;
+};
+
+void expect_rows(const UIDRef& f, const std::string& pre, std::initializer_list<frame_row> rows)
+{
+	for (const frame_row& row : rows)
+		EXPECT_EQ(run_for(f, pre + row.body), row.out) << row.body;
+}
+
 TEST(FrameScript, TheRunsFrameStandsInForAMissingReference)
 {
 	itemtest::Doc doc;
@@ -192,9 +204,7 @@ TEST(FrameScript, TheBoxAtCreationIsReadFromTheTag)
 	const std::string pre = "ItemRef g = item::alloc (); ItemRef n = item::alloc (); ItemRef h = item::alloc (); "
 							"float l, t, r, b; item::define (g, 0, 301); item::define (h, 0, 300); "
 							"l = 9.0; t = 9.0; r = 9.0; b = 9.0; ";
-	struct Row {
-		std::string body, out;
-	} rows[] = {
+	expect_rows(f->fUIDRef, pre, {
 		// Three numbers remembered: the fourth reads 0.
 		{"printf (\"%d \", frame::bbox_on_creation (h, &l, &t, &r, &b)); printf (\"%f %f %f %f\", l, t, r, b);",
 			"0 1.5000 2.0000 3.0000 0.0000"},
@@ -204,9 +214,26 @@ TEST(FrameScript, TheBoxAtCreationIsReadFromTheTag)
 		{"printf (\"%d %d %d\", frame::bbox_on_creation (g, &l, &t, &r), frame::bbox_on_creation (0, &l, &t, &r, &b), "
 		 "frame::bbox_on_creation (n, &l, &t, &r, &b));",
 			"1115 1217 0"},
-	};
-	for (const Row& row : rows)
-		EXPECT_EQ(run_for(f->fUIDRef, pre + row.body), row.out) << row.body;
+	});
+}
+
+// The rows on a frame object argument answer 1217 without one, then 1115
+// with too few arguments.
+TEST(FrameScript, FrameObjectRowsCheckTheFrameThenTheArgumentCount)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	const std::string pre = "ItemRef h = item::alloc (); item::define (h, 0, 300); ";
+	expect_rows(f->fUIDRef, pre, {
+		{"printf (\"%d %d %d %d\", frame::opacity (0, 0.5), frame::set_blending (0, 1, 0.5), frame::set_overprint (0, 1, 1), "
+		 "frame::shadow (0));",
+			"1217 1217 1217 1217"},
+		{"printf (\"%d %d %d\", frame::opacity (h), frame::set_blending (h, 1), frame::set_overprint (h, 1));",
+			"1115 1115 1115"},
+		{"printf (\"%d %d %d %d\", frame::skew (0, 5.0), frame::scale (0, 1.0, 1.0), frame::rotate (0, 5.0), "
+		 "frame::rectangle (0));",
+			"1217 1217 1217 1217"},
+	});
 }
 
 TEST(FrameScript, TagsKeepTheirPlaceAndReservedKeysAreNotListed)

@@ -303,6 +303,31 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 		 "printf (\"%d %d %d \", element::id (elementlist::get (l, 1.0)), element::id (elementlist::get (l, 2.9)), element::id (elementlist::get (l, 0.4)));"
 		 "elementlist::remove_pos (l, 1.0); printf (\"%d %d\", elementlist::length (l), element::id (elementlist::get (l, 1)));",
 			"3 2 1 2 2"},
+		{"PublicationList l = publication::publicationlist::from_xml (\"<a><publication><name>a</name></publication>"
+		 "<publication><name>b</name></publication></a>\"); "
+		 "printf (\"%s \", publication::gets (publication::publicationlist::get (l, 1.0), 6));"
+		 "printf (\"%s\", publication::gets (publication::publicationlist::get (l, 0.6), 6.0));",
+			"b a"},
+	};
+	run_cases(cases, std::size(cases));
+}
+
+// Ids and elements share their record-id rows; an element copy takes every
+// field, and the rows answer for a missing value as each kind always did.
+TEST(ScriptLists, IdsAndElementsShareTheirRecordIdRows)
+{
+	const listcase cases[] = {
+		{"Element a = element::alloc (1, 2, 3, \"r#g\"); Element b = element::alloc (); element::set_templateid (a, 7);"
+		 "element::set_classid (a, 8); element::set_formatstring (a, \"f\"); printf (\"%d \", element::copy (b, a) == b);"
+		 "printf (\"%d %d %d %s %d %d %s %s \", element::id (b), element::id2 (b), element::id3 (b), element::stringid (b),"
+		 "element::templateid (b), element::classid (b), element::formatstring (b), element::group_id (element::stringid (b)));"
+		 "printf (\"%d %d %d %d\", element::copy (0, a), element::copy (b, 0) == b, element::release (b), element::release (0));",
+			"1 1 2 3 r#g 7 8 f g 0 1 0 0"},
+		{"Element e = element::alloc (); IDType i = idtype::alloc (); printf (\"%d %d %d %d \", element::set_id (0, 1),"
+		 "element::set_id2 (e, 4), element::set_stringid (0, \"s\"), element::ordernumber (0));"
+		 "printf (\"%d %d %d %d %d\", idtype::set_id4 (i, 9), idtype::id4 (i), idtype::set_id3 (i, 5), idtype::id3 (i),"
+		 "idtype::set_id4 (0, 1));",
+			"406 0 406 -1 0 9 0 5 406"},
 	};
 	run_cases(cases, std::size(cases));
 }

@@ -4,6 +4,7 @@
 #include "script/color/cscolor.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/corestate.h"
 #include "document/ccolorprofiles.h"
@@ -110,34 +111,35 @@ cscolor_def* cscolor_def::lab_color(const cstring& name, float l, float a, float
 	return made(d);
 }
 
+namespace {
+// Hands the values of a colour over after its conversion (converted, the
+// conversion's answer): the values when it succeeded, else -1 in each; 0
+// or -1.
+template <class T, size_t N>
+long hand_over(long converted, const std::array<T, N>& values, const std::array<T*, N>& out)
+{
+	for (size_t i = 0; i < N; ++i)
+		*out[i] = converted == 0 ? values[i] : T(-1);
+	return converted == 0 ? 0 : -1;
+}
+}  // namespace
+
 long cscolor_def::get_rgb(double& rr, double& rg, double& rb, UIDRef docRef)
 {
-	if (convert(kSpaceRGB, docRef) != 0) {
-		rr = rg = rb = -1;
-		return -1;
-	}
-	rr = r, rg = g, rb = b;
-	return 0;
+	const long converted = convert(kSpaceRGB, docRef);
+	return hand_over<double, 3>(converted, {r, g, b}, {&rr, &rg, &rb});
 }
 
 long cscolor_def::get_cmyk(float& rc, float& rm, float& ry, float& rk, UIDRef docRef)
 {
-	if (convert(kSpaceCMYK, docRef) != 0) {
-		rc = rm = ry = rk = -1;
-		return -1;
-	}
-	rc = c, rm = m, ry = y, rk = k;
-	return 0;
+	const long converted = convert(kSpaceCMYK, docRef);
+	return hand_over<float, 4>(converted, {c, m, y, k}, {&rc, &rm, &ry, &rk});
 }
 
 long cscolor_def::get_lab(float& rl, float& ra, float& rb, UIDRef docRef)
 {
-	if (convert(kSpaceLab, docRef) != 0) {
-		rl = ra = rb = -1;
-		return -1;
-	}
-	rl = ll, ra = la, rb = lb;
-	return 0;
+	const long converted = convert(kSpaceLab, docRef);
+	return hand_over<float, 3>(converted, {ll, la, lb}, {&rl, &ra, &rb});
 }
 
 long cscolor_def::get_name(cstring& out_name) const

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -297,31 +298,40 @@ int64_t SI_get_masterpages(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
+// The reference of part n (argument 2) of the document of argument 1 into
+// the frame object of argument 0: pick answers it, or null when there is no
+// such part (-1).
+template <class Pick>
+int64_t part_ref(cinterpreter& ip, callargs& a, Pick pick)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
 	if (!doc)
 		return kPagesNoFrontDocument;
-	const int64_t n = a.integer(2);
-	cpage* page = n >= 1 && n <= doc->count_pages() ? doc->get_page(static_cast<uint32>(n - 1)) : nullptr;
-	if (!page)
+	const std::optional<UIDRef> ref = pick(*doc, a.integer(2));
+	if (!ref)
 		return -1;
 	if (auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
-		*out = GetUIDRef(page);
+		*out = *ref;
 	return 0;
 }
 
+// Pages count from 1.
+int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
+{
+	return part_ref(ip, a, [](cdocument& doc, int64_t n) -> std::optional<UIDRef> {
+		cpage* page = n >= 1 && n <= doc.count_pages() ? doc.get_page(static_cast<uint32>(n - 1)) : nullptr;
+		return page ? std::optional<UIDRef>(GetUIDRef(page)) : std::nullopt;
+	});
+}
+
+// Spreads count from 0.
 int64_t SI_get_spreadref(cinterpreter& ip, callargs& a)
 {
-	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
-	if (!doc)
-		return kPagesNoFrontDocument;
-	const int64_t n = a.integer(2);
-	if (n < 0 || n >= doc->count_spreads())
-		return -1;
-	if (auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
-		*out = GetUIDRef(doc->get_spread(static_cast<uint32>(n)));
-	return 0;
+	return part_ref(ip, a, [](cdocument& doc, int64_t n) -> std::optional<UIDRef> {
+		if (n < 0 || n >= doc.count_spreads())
+			return std::nullopt;
+		return GetUIDRef(doc.get_spread(static_cast<uint32>(n)));
+	});
 }
 
 int64_t SI_show_page_elements(cinterpreter& ip, callargs& a)

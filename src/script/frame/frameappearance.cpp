@@ -90,16 +90,23 @@ bool is_reserved_tag_key(const cstring& key)
 	return false;
 }
 
+namespace {
+// The first script tag of item named key; null when there is none.
+chierarchy::ScriptLabel* script_label(chierarchy& item, const cstring& key)
+{
+	clist_iterator<chierarchy::ScriptLabel> it(&item.fScriptLabels);
+	for (chierarchy::ScriptLabel* l = it.first(); l; l = it.next())
+		if (l->fKey == key)
+			return l;
+	return nullptr;
+}
+}  // namespace
+
 cstring get_script_tag(const UIDRef& frameRef, const cstring& key)
 {
 	chierarchy* item = frame::page_item(frameRef);
-	if (!item)
-		return cstring();
-	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
-	for (chierarchy::ScriptLabel* l = it.first(); l; l = it.next())
-		if (l->fKey == key)
-			return l->fValue;
-	return cstring();
+	chierarchy::ScriptLabel* l = item ? script_label(*item, key) : nullptr;
+	return l ? l->fValue : cstring();
 }
 
 ErrorCode set_script_tag(const UIDRef& frameRef, const cstring& value, const cstring& key)
@@ -107,13 +114,10 @@ ErrorCode set_script_tag(const UIDRef& frameRef, const cstring& value, const cst
 	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
-	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
-	for (chierarchy::ScriptLabel* l = it.first(); l; l = it.next())
-		if (l->fKey == key) {
-			l->fValue = value;
-			return 0;
-		}
-	item->fScriptLabels.insert(new chierarchy::ScriptLabel(key, value));
+	if (chierarchy::ScriptLabel* l = script_label(*item, key))
+		l->fValue = value;
+	else
+		item->fScriptLabels.insert(new chierarchy::ScriptLabel(key, value));
 	return 0;
 }
 
@@ -122,13 +126,10 @@ ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key)
 	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
-	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
-	for (chierarchy::ScriptLabel* l = it.first(); l; l = it.next())
-		if (l->fKey == key) {
-			item->fScriptLabels.remove_object(l);
-			delete l;
-			break;
-		}
+	if (chierarchy::ScriptLabel* l = script_label(*item, key)) {
+		item->fScriptLabels.remove_object(l);
+		delete l;
+	}
 	return 0;
 }
 
@@ -424,34 +425,25 @@ int64_t SI_is_locked(cinterpreter& ip, callargs& a) { return frame::is_locked(qu
 
 int64_t SI_opacity(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	return frame::opacity(*ref, static_cast<int32>(a.integer(4, 0)), a.number(1),
-		static_cast<int32>(a.integer(2, 0x40000000)), static_cast<int32>(a.integer(3, -1)));
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::opacity(r, static_cast<int32>(a.integer(4, 0)), a.number(1),
+			static_cast<int32>(a.integer(2, 0x40000000)), static_cast<int32>(a.integer(3, -1)));
+	}, 2);
 }
 
 int64_t SI_set_blending(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	return frame::opacity(*ref, static_cast<int32>(a.integer(1)), a.number(2),
-		static_cast<int32>(a.integer(3, 0x40000000)), -1);
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::opacity(r, static_cast<int32>(a.integer(1)), a.number(2),
+			static_cast<int32>(a.integer(3, 0x40000000)), -1);
+	}, 3);
 }
 
 int64_t SI_set_overprint(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	return frame::opacity(*ref, static_cast<int32>(a.integer(1)), -1.0, 0x40000000, static_cast<int32>(a.integer(2)));
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::opacity(r, static_cast<int32>(a.integer(1)), -1.0, 0x40000000, static_cast<int32>(a.integer(2)));
+	}, 3);
 }
 
 int64_t SI_get_opacity(cinterpreter& ip, callargs& a)
@@ -538,10 +530,7 @@ int64_t not_drawn(callargs& a, bool& flag, const char* message)
 
 int64_t SI_shadow(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	return frame::shadow(*ref, UID(), -1, -1, 0, 0, 0);
+	return on_frame_object(a, [](const UIDRef& r) { return frame::shadow(r, UID(), -1, -1, 0, 0, 0); });
 }
 
 int64_t SI_noshadow(cinterpreter&, callargs& a)

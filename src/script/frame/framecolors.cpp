@@ -146,13 +146,12 @@ struct stroke_args {
 // Sets what the arguments ask for (negative or missing: unchanged).
 int64_t stroke_with(callargs& a, UID colour, UID gap, const stroke_args& at)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
 	auto real = [&](int i) { return i < 0 ? -1.0 : static_cast<double>(a.number(i, -1.0f)); };
 	auto whole = [&](int i) { return i < 0 ? -1 : static_cast<int32>(a.integer(i, -1)); };
-	return frame::stroke(*ref, colour, real(at.weight), real(at.tint), whole(at.overprint), whole(at.type), gap,
-		real(at.gapTint), whole(at.gapOverprint), whole(at.align), real(at.miter));
+	return on_frame_object(a, [&](const UIDRef& ref) {
+		return frame::stroke(ref, colour, real(at.weight), real(at.tint), whole(at.overprint), whole(at.type), gap,
+			real(at.gapTint), whole(at.gapOverprint), whole(at.align), real(at.miter));
+	});
 }
 
 UID named(const callargs& a, int i)

@@ -303,10 +303,7 @@ int64_t shape_call(cinterpreter& ip, callargs& a, int needed, int which)
 
 int64_t SI_rectangle(cinterpreter& ip, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	return shape_call(ip, a, 1, frame::kRectangle);
+	return on_frame_object(a, [&](const UIDRef&) { return shape_call(ip, a, 1, frame::kRectangle); });
 }
 int64_t SI_oval(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kOval); }
 int64_t SI_polygon(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 2, frame::kPolygon); }

@@ -339,34 +339,38 @@ int64_t SI_is_valid(cinterpreter&, callargs& a)
 	return 0;
 }
 
+namespace {
+// The bounds of the frame of argument 0 (1217 without one) handed to put;
+// a failed read answers its code, logged when log is set.
+template <class Put>
+int64_t frame_bounds(const callargs& a, bool stroke, Geometry::BoundsKindCode kind, bool log, Put put)
+{
+	return on_frame_object(a, [&](const UIDRef& ref) -> int64_t {
+		PMReal l, t, r, b;
+		const ErrorCode e = frame::bbox(ref, l, t, r, b, stroke, kind, false);
+		if (e != 0) {
+			if (log)
+				wlog("# frame::bbox failed with error %d\n", static_cast<int>(e));
+			return e;
+		}
+		put(l, t, r, b);
+		return 0;
+	});
+}
+}  // namespace
+
 int64_t SI_bbox(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	PMReal l, t, r, b;
 	const Geometry::BoundsKindCode kind = a.integer(6) ? Geometry::kPathBounds : Geometry::kOuterStrokeBounds;
-	const ErrorCode e = frame::bbox(*ref, l, t, r, b, a.integer(5) != 0, kind, false);
-	if (e != 0) {
-		wlog("# frame::bbox failed with error %d\n", static_cast<int>(e));
-		return e;
-	}
-	put_floats(a, 1, {l, t, r, b});
-	return 0;
+	return frame_bounds(a, a.integer(5) != 0, kind, true,
+		[&](PMReal l, PMReal t, PMReal r, PMReal b) { put_floats(a, 1, {l, t, r, b}); });
 }
 
 int64_t SI_size(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	PMReal l, t, r, b;
 	const Geometry::BoundsKindCode kind = a.integer(3) ? Geometry::kRealSizeBounds : Geometry::kRealPathBounds;
-	const ErrorCode e = frame::bbox(*ref, l, t, r, b, false, kind, false);
-	if (e != 0)
-		return e;
-	put_floats(a, 1, {r - l, b - t});
-	return 0;
+	return frame_bounds(a, false, kind, false,
+		[&](PMReal l, PMReal t, PMReal r, PMReal b) { put_floats(a, 1, {r - l, b - t}); });
 }
 
 int64_t SI_refpoint(cinterpreter&, callargs& a)
@@ -416,26 +420,21 @@ int64_t SI_resize(cinterpreter&, callargs& a)
 
 int64_t SI_rotate(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	return frame::rotate(*ref, a.number(1), a.integer(4, 1) == 1, static_cast<int32>(a.integer(5, 4)));
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::rotate(r, a.number(1), a.integer(4, 1) == 1, static_cast<int32>(a.integer(5, 4)));
+	});
 }
 
 int64_t SI_skew(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	return frame::skew(*ref, a.number(1), a.integer(5, 1) == 1);
+	return on_frame_object(a, [&](const UIDRef& r) { return frame::skew(r, a.number(1), a.integer(5, 1) == 1); });
 }
 
 int64_t SI_scale(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	return frame::scale(*ref, a.number(1), a.number(2), a.integer(5, 1) == 1);
+	return on_frame_object(a, [&](const UIDRef& r) {
+		return frame::scale(r, a.number(1), a.number(2), a.integer(5, 1) == 1);
+	});
 }
 
 int64_t SI_get_rotate(cinterpreter& ip, callargs& a)
@@ -467,26 +466,22 @@ int64_t SI_get_scale(cinterpreter& ip, callargs& a)
 
 int64_t SI_remove(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	return frame::remove(*ref);
+	return on_frame_object(a, [](const UIDRef& r) { return frame::remove(r); });
 }
 
 // The box the frame had at creation, as its placeholder tag remembers it
 // (slot 44, "left top right bottom"); values not remembered are 0.
 int64_t SI_bbox_on_creation(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	if (!ref)
-		return kInvalidObjectErr;
-	int64_t number = 0;
-	cstring text;
-	frame::get_tag_value(*ref, frame::kSlotOldFrame, number, text);
-	double v[4] = {0, 0, 0, 0};
-	std::sscanf(text.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
-	put_floats(a, 1, {v[0], v[1], v[2], v[3]});
-	return 0;
+	return on_frame_object(a, [&](const UIDRef& ref) {
+		int64_t number = 0;
+		cstring text;
+		frame::get_tag_value(ref, frame::kSlotOldFrame, number, text);
+		double v[4] = {0, 0, 0, 0};
+		std::sscanf(text.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
+		put_floats(a, 1, {v[0], v[1], v[2], v[3]});
+		return int64_t{0};
+	});
 }
 
 int64_t SI_getbbox_before_adapt(cinterpreter& ip, callargs& a)

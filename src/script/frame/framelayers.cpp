@@ -24,6 +24,7 @@
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/strings.h"
 #include "sdk/iids.h"
 #include "text/ctextmodel.h"
 
@@ -390,11 +391,7 @@ int64_t SI_get_layer(cinterpreter& ip, callargs& a)
 {
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	const cstring name = ref && *ref ? frame::get_layer(*ref) : cstring("No layer found");
-	if (a.write_text(1, name) < 0)
-		return 0;
-	if (a.type(1) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(1);
+	return put_text_or_0(ip, a, 1, name);
 }
 
 int64_t layer_move(cinterpreter& ip, callargs& a, bool byIndex)

@@ -22,6 +22,20 @@ constexpr int64_t kFrameNotFound = 1244;
 // ... name (each only when given and not 0).
 void put_floats(const callargs& a, int first, std::initializer_list<PMReal> values);
 
+// Calls f with the frame object of argument 0: 1217 when argument 0 is no
+// frame object, else 1115 (parameter missing) with fewer than least
+// arguments.
+template <class F>
+int64_t on_frame_object(const callargs& a, F f, int least = 0)
+{
+	const UIDRef* ref = a.object<UIDRef>(0, script::kUIDRef);
+	if (!ref)
+		return kInvalidObjectErr;
+	if (a.count() < least)
+		return kParameterMissingErr;
+	return f(*ref);
+}
+
 #define FRAME_BINDING(name) int64_t name(cinterpreter& ip, callargs& a);
 FRAME_BINDING(SI_is_valid)
 FRAME_BINDING(SI_bbox)

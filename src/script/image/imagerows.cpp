@@ -165,26 +165,34 @@ struct clip_args {
 	}
 };
 
-int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
+// A clip row: the frame (kParameterMissingErr without one), the path index,
+// with named the path name, then the clip arguments; set gets them with the
+// position of the clip arguments.
+template <class Set>
+int64_t clip_call(cinterpreter& ip, callargs& a, bool named, Set set)
 {
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0, frame::scriptable::frame_default::run_frame_strict);
 	if (!ref)
 		return kParameterMissingErr;
 	const int first = named ? 3 : 2;
-	const clip_args c(a, first);
-	return image::setclip(ref, static_cast<int32>(a.integer(1, 0)), named ? a.str(2).c_str() : "", c.tolerance,
-		c.minSize, c.inset, c.flags, c.toFrame);
+	const std::string name = named ? a.str(2) : std::string();
+	return set(ref, static_cast<int32>(a.integer(1, 0)), name.c_str(), clip_args(a, first), first);
+}
+
+int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
+{
+	return clip_call(ip, a, named, [](const UIDRef& ref, int32 index, const char* name, const clip_args& c, int) {
+		return image::setclip(ref, index, name, c.tolerance, c.minSize, c.inset, c.flags, c.toFrame);
+	});
 }
 
 int64_t alpha_row(cinterpreter& ip, callargs& a, bool named)
 {
-	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0, frame::scriptable::frame_default::run_frame_strict);
-	if (!ref)
-		return kParameterMissingErr;
-	const int first = named ? 3 : 2;
-	const clip_args c(a, first);
-	return image::set_alpha_channel(ref, static_cast<int32>(a.integer(1, 0)), named ? a.str(2).c_str() : "",
-		c.tolerance, c.minSize, c.inset, c.flags, a.integer(first + 5, 255), c.toFrame);
+	return clip_call(ip, a, named,
+		[&](const UIDRef& ref, int32 index, const char* name, const clip_args& c, int first) {
+			return image::set_alpha_channel(ref, index, name, c.tolerance, c.minSize, c.inset, c.flags,
+				a.integer(first + 5, 255), c.toFrame);
+		});
 }
 
 int64_t SI_setclip(cinterpreter& ip, callargs& a) { return clip_row(ip, a, false); }

@@ -562,14 +562,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fRunOwner = fSpace->new_owner();
 	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
 	fTok.clear();
-	fSyms.clear();
-	fOwned.clear();
-	fLiterals.clear();
-	fGlobalIndex.clear();
-	fOutside.clear();
-	fOutsideIndex.clear();
-	++fSymbolChanges;
-	clear_index();
+	clear_symbols();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
 	fUsed = kReadBuffer;
@@ -613,14 +606,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	// The end of the run: registered objects freed oldest first, then every
 	// entry of the run.
 	clear_allocs();
-	fSyms.clear();
-	fOwned.clear();
-	fLiterals.clear();
-	fGlobalIndex.clear();
-	fOutside.clear();
-	fOutsideIndex.clear();
-	++fSymbolChanges;
-	clear_index();
+	clear_symbols();
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
 	fRunOwner = 0;

@@ -515,6 +515,9 @@ private:
 	};
 	std::vector<string_info> fStrings;
 	void clear_index();
+	// Empties the symbols, owned texts, literals and outside names of a run
+	// and their indexes (at its start and its end).
+	void clear_symbols();
 	struct arglists {
 		std::vector<int64_t> values;
 		std::vector<uint8_t> types;

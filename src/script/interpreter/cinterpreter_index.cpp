@@ -9,6 +9,18 @@
 
 namespace script {
 
+void cinterpreter::clear_symbols()
+{
+	fSyms.clear();
+	fOwned.clear();
+	fLiterals.clear();
+	fGlobalIndex.clear();
+	fOutside.clear();
+	fOutsideIndex.clear();
+	++fSymbolChanges;
+	clear_index();
+}
+
 void cinterpreter::clear_index()
 {
 	fAux.clear();

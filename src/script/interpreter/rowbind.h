@@ -12,6 +12,8 @@
 // Results: void answers 0, bool 0 or 1, integers themselves, floats a float
 // slot (the row's type must be float_), std::string and cstring a text the
 // built-in holds until its next call (callargs::text_result).
+//
+// assign<T, Kind> is the row of an object kind's copy.
 
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +111,20 @@ int64_t bind(cinterpreter& ip, callargs& a)
 				a, F(rowbind_detail::read<std::tuple_element_t<K, params>>(ip, a, rowbind_detail::position<params, K>())...));
 		}
 	}(std::make_index_sequence<std::tuple_size_v<params>>{});
+}
+
+// A row copying objects: the object of kind Kind argument 0 names becomes a
+// copy of argument 1's; the call answers argument 0, or 0 unless both are
+// such objects.
+template <class T, alloc_type Kind>
+int64_t assign(cinterpreter&, callargs& a)
+{
+	T* dest = a.object<T>(0, Kind);
+	const T* src = a.object<T>(1, Kind);
+	if (!dest || !src)
+		return 0;
+	*dest = *src;
+	return a.value(0);
 }
 
 }  // namespace script

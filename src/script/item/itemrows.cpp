@@ -17,6 +17,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/rowbind.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
@@ -171,15 +172,7 @@ constexpr int64_t kDataBaseEmpty = 1214;
 
 // --- item:: ---
 
-int64_t SI_item_assign(cinterpreter&, callargs& a)
-{
-	UIDRef* dest = a.object<UIDRef>(0, kUIDRef);
-	const UIDRef* src = a.object<UIDRef>(1, kUIDRef);
-	if (!dest || !src)
-		return 0;
-	*dest = *src;
-	return a.value(0);
-}
+constexpr builtin_fn SI_item_assign = assign<UIDRef, kUIDRef>;
 
 int64_t SI_item_release(cinterpreter& ip, callargs& a)
 {

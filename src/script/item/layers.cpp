@@ -16,6 +16,7 @@
 #include "script/interpreter/rowbind.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
+#include "script/runtime/strings.h"
 
 using namespace script;
 
@@ -363,15 +364,6 @@ namespace {
 
 constexpr int64_t kArgMissing = -50;
 
-int64_t text_result(cinterpreter& ip, callargs& a, int i, const cstring& s)
-{
-	if (a.write_text(i, s) < 0)
-		return 0;
-	if (a.type(i) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(i);
-}
-
 const UIDRef kFront;
 
 int32 count_front() { return layer::count(kFront); }
@@ -379,17 +371,17 @@ int32 count_front() { return layer::count(kFront); }
 int64_t SI_front_name(cinterpreter& ip, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
-	return text_result(ip, a, 0, doc ? layer::name(UIDRef(&doc->fDB, doc->fFrontLayer)) : cstring());
+	return put_text_or_0(ip, a, 0, doc ? layer::name(UIDRef(&doc->fDB, doc->fFrontLayer)) : cstring());
 }
 
 int64_t SI_name(cinterpreter& ip, callargs& a)
 {
-	return text_result(ip, a, 1, layer::name(layer::find(kFront, static_cast<long>(a.integer(0)))));
+	return put_text_or_0(ip, a, 1, layer::name(layer::find(kFront, static_cast<long>(a.integer(0)))));
 }
 
 int64_t SI_default_name(cinterpreter& ip, callargs& a)
 {
-	return text_result(ip, a, 1, layer::default_name(kFront, a.str(0)));
+	return put_text_or_0(ip, a, 1, layer::default_name(kFront, a.str(0)));
 }
 
 int64_t SI_index(cinterpreter&, callargs& a)

@@ -395,15 +395,6 @@ int64_t SI_page_get(cinterpreter&, callargs& a)
 	return r ? page::get2(*r) : 1;
 }
 
-int64_t text_back(cinterpreter& ip, callargs& a, int i, const cstring& s)
-{
-	if (a.write_text(i, s) < 0)
-		return 0;
-	if (a.type(i) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(i);
-}
-
 int64_t SI_get_str(cinterpreter& ip, callargs& a)
 {
 	UIDRef item;
@@ -413,7 +404,7 @@ int64_t SI_get_str(cinterpreter& ip, callargs& a)
 		item = host->fFrameUID;
 	const cstring s = a.count() > 1 ? page::get_str(item, a.integer(2, 1) != 0, a.integer(3, 1) != 0,
 		static_cast<int32>(a.integer(4, 0))) : cstring();
-	return text_back(ip, a, 0, s);
+	return put_text_or_0(ip, a, 0, s);
 }
 
 int64_t SI_duplicate(cinterpreter& ip, callargs& a)
@@ -551,7 +542,7 @@ int64_t SI_get_str_by_index(cinterpreter& ip, callargs& a)
 		if (r)
 			s = page::get_str(r, a.integer(3, 1) != 0, a.integer(4, 1) != 0, static_cast<int32>(a.integer(5, 0)));
 	}
-	return text_back(ip, a, 0, s);
+	return put_text_or_0(ip, a, 0, s);
 }
 
 int64_t SI_move(cinterpreter& ip, callargs& a)

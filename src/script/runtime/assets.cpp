@@ -448,7 +448,7 @@ int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
 	int64_t limit = 0;
 	if (args.count() > 6 && args.value(6)) {
 		load_int(ip, args.value(6), limit);
-		store_int(ip, args.value(6), static_cast<int64_t>(answer.size()));
+		args.put_int(6, static_cast<int64_t>(answer.size()));
 	}
 	if (dest.empty()) {
 		if (args.count() < 6)

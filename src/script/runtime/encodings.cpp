@@ -127,8 +127,7 @@ int64_t SI_decode_base64(cinterpreter& ip, callargs& args)
 	unsigned char* p = ip.space().resolve(h, size);
 	if (n > 0)
 		memcpy(p, bytes.get(), binary ? n : strnlen(reinterpret_cast<const char*>(bytes.get()), n));
-	if (args.value(2))
-		store_int(ip, args.value(2), n);
+	args.put_int(2, static_cast<int64_t>(n));
 	return h;
 }
 

@@ -70,7 +70,8 @@ struct floatlist_traits {
 	using list = FloatListCl;
 	static constexpr alloc_type kind = kFloatList;
 	static constexpr int64_t kBadList = -1;
-	static int64_t none() { return kMissing; }
+	static constexpr uint8_t kStepType = float_, kRemoveType = float_;
+	static constexpr int64_t none() { return kMissing; }
 	static int64_t answer(cinterpreter&, callargs&, FloatListCl&, const float* p) { return script::answer(p); }
 	static void on_release(cinterpreter&, callargs&, FloatListCl&) {}
 	static void empty(cinterpreter&, callargs&, FloatListCl& l) { l.clear(true); }
@@ -162,29 +163,22 @@ int64_t SC_float_remove(cinterpreter&, callargs& a)
 	return kMissing;
 }
 
-const INTRINSIC kFloatListIntrinsics[] = {
+constexpr INTRINSIC kFloatListIntrinsics[] = {
 	{"floatlist::alloc", SC_float_alloc, int_},
-	{"floatlist::release", floatrows::release, int_},
-	{"floatlist::clear", floatrows::clear, int_},
-	{"floatlist::length", floatrows::length, int_},
-	{"floatlist::sort", floatrows::sort, int_},
-	{"floatlist::first", floatrows::cursor<0>, float_},
-	{"floatlist::next", floatrows::cursor<1>, float_},
-	{"floatlist::prev", floatrows::cursor<2>, float_},
-	{"floatlist::last", floatrows::cursor<3>, float_},
 	{"floatlist::get", SC_float_get, float_, 2, kMissing},
 	{"floatlist::get_pos", SC_float_get_pos, int_, 2, -1},
 	{"floatlist::append", SC_float_append, float_, 2, kMissing},
 	{"floatlist::insert", SC_float_insert, float_, 3, kMissing},
 	{"floatlist::remove", SC_float_remove, float_, 2, kMissing},
-	{"floatlist::remove_pos", floatrows::remove_pos, float_, 2, kMissing},
-	{"floatlist::to_xml", floatrows::to_xml, string_},
-	{"floatlist::from_xml", floatrows::from_xml, int_},
-	{"floatlist::add_all", floatrows::add_all, int_, 2, -1},
 };
+
+// The rows every typed list has, then this module's own.
+constexpr auto kFloatListTable = join_rows(
+	floatrows::rows<"floatlist::", kWalkRows | kSortRow | kXmlRows>(),
+	row_block(kFloatListIntrinsics));
 
 }  // namespace
 
-const rowtable kFloatListRows = {kFloatListIntrinsics, std::size(kFloatListIntrinsics)};
+const rowtable kFloatListRows = table_of(kFloatListTable);
 
 }  // namespace script

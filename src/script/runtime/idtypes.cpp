@@ -175,57 +175,40 @@ int64_t SC_id_clone(cinterpreter& ip, callargs& a)
 	return scvalues::new_handle(ip, kIdType, src ? idtype(*src) : idtype(0, 0, 0, cstring()));
 }
 
-int64_t SC_id_release(cinterpreter& ip, callargs& a)
+// The fields of an id-like value T: a number (missing without value), a
+// text (see object_text) and their setters (kNoDataFoundErr without value).
+template <class T, auto field, int64_t missing = 0>
+int64_t SC_number(cinterpreter&, callargs& a)
 {
-	if (scid_t* id = id_arg(a, 0))
-		ip.release(kIdType, id, true, false);
-	return 0;
+	const T* v = id_arg<T>(a, 0);
+	return v ? v->*field : missing;
 }
 
-int64_t SC_id_copy(cinterpreter&, callargs& a)
+template <class T, auto field>
+int64_t SC_set_number(cinterpreter&, callargs& a)
 {
-	scid_t* dest = id_arg(a, 0);
-	const scid_t* src = id_arg(a, 1);
-	if (dest && src)
-		static_cast<idtype&>(*dest) = *src;
-	return a.value(0);
-}
-
-// The numbers: 1 id, 2 id2, 3 id3, 4 id4.
-template <int which, class T = idtype>
-int64_t SC_id_number(cinterpreter&, callargs& a)
-{
-	const idtype* id = id_arg<T>(a, 0);
-	if (!id)
-		return 0;
-	return which == 1 ? id->l1 : which == 2 ? id->l2 : which == 3 ? id->l3 : id->l4;
-}
-
-template <int which, class T = idtype>
-int64_t SC_id_set_number(cinterpreter&, callargs& a)
-{
-	idtype* id = id_arg<T>(a, 0);
-	if (!id)
+	T* v = id_arg<T>(a, 0);
+	if (!v)
 		return kNoDataFoundErr;
-	(which == 1 ? id->l1 : which == 2 ? id->l2 : which == 3 ? id->l3 : id->l4) = a.value(1);
+	v->*field = a.value(1);
 	return 0;
 }
 
-template <class T = idtype>
-int64_t SC_id_set_stringid(cinterpreter&, callargs& a)
+template <class T, auto field>
+int64_t SC_text(cinterpreter& ip, callargs& a)
 {
-	idtype* id = id_arg<T>(a, 0);
-	if (!id)
+	T* v = id_arg<T>(a, 0);
+	return object_text(ip, a, 0, v ? &(v->*field) : nullptr);
+}
+
+template <class T, auto field>
+int64_t SC_set_text(cinterpreter&, callargs& a)
+{
+	T* v = id_arg<T>(a, 0);
+	if (!v)
 		return kNoDataFoundErr;
-	id->s1 = cstring(a.str(1));
+	v->*field = cstring(a.str(1));
 	return 0;
-}
-
-template <class T = idtype>
-int64_t SC_id_stringid(cinterpreter& ip, callargs& a)
-{
-	idtype* id = id_arg<T>(a, 0);
-	return object_text(ip, a, 0, id ? &id->s1 : nullptr);
 }
 
 int64_t SC_id_is_equal(cinterpreter&, callargs& a)
@@ -245,6 +228,31 @@ int64_t SC_id_part(cinterpreter& ip, callargs& a)
 	return scvalues::hold_text(ip, stParts[part], scidtype::string_id_part(cstring(a.str(0)), part));
 }
 
+// The rows of the record id of an id-like kind T (ids, elements), named
+// Prefix + function.
+template <class T, row_text Prefix>
+constexpr std::array<INTRINSIC, 16> record_id_rows()
+{
+	return {{
+		{row_name<Prefix, "id">, SC_number<T, &idtype::l1>, int_},
+		{row_name<Prefix, "id2">, SC_number<T, &idtype::l2>, int_},
+		{row_name<Prefix, "id3">, SC_number<T, &idtype::l3>, int_},
+		{row_name<Prefix, "stringid">, SC_text<T, &idtype::s1>, string_},
+		{row_name<Prefix, "set_id">, SC_set_number<T, &idtype::l1>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "set_id2">, SC_set_number<T, &idtype::l2>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "set_id3">, SC_set_number<T, &idtype::l3>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "set_stringid">, SC_set_text<T, &idtype::s1>, int_, 2, kParameterMissingErr},
+		{row_name<Prefix, "record_id">, SC_id_part<0>, string_, 1, 0},
+		{row_name<Prefix, "group_id">, SC_id_part<1>, string_, 1, 0},
+		{row_name<Prefix, "entity_id">, SC_id_part<2>, string_, 1, 0},
+		{row_name<Prefix, "entity_class">, SC_id_part<3>, string_, 1, 0},
+		{row_name<Prefix, "parent_record_id">, SC_id_part<4>, string_, 1, 0},
+		{row_name<Prefix, "parent_group_id">, SC_id_part<5>, string_, 1, 0},
+		{row_name<Prefix, "parent_entity_id">, SC_id_part<6>, string_, 1, 0},
+		{row_name<Prefix, "parent_entity_class">, SC_id_part<7>, string_, 1, 0},
+	}};
+}
+
 // One result text for the XML forms of ids and id lists.
 scvalues::text_holder stdXml;
 
@@ -256,16 +264,22 @@ int64_t SC_id_to_xml(cinterpreter& ip, callargs& a)
 	return scvalues::hold_text(ip, stdXml, scidtype::idtype_to_xml(*id, a.str(1, "recordid")));
 }
 
-int64_t SC_id_from_xml(cinterpreter& ip, callargs& a)
+// A new value of the XML text of argument 0 (its top element read by
+// read); 0 without text or top element.
+template <class Read>
+int64_t value_from_xml(cinterpreter& ip, callargs& a, alloc_type kind, Read read)
 {
 	std::string xml;
 	if (!a.text(0, xml))
 		return 0;
 	int64_t h = 0;
-	valuexml::read_document(cstring(xml), [&](XMLNode* top) {
-		h = scvalues::new_handle(ip, kIdType, scidtype::read_id(top, true));
-	});
+	valuexml::read_document(cstring(xml), [&](XMLNode* top) { h = scvalues::new_handle(ip, kind, read(top)); });
 	return h;
+}
+
+int64_t SC_id_from_xml(cinterpreter& ip, callargs& a)
+{
+	return value_from_xml(ip, a, kIdType, [](XMLNode* top) { return scidtype::read_id(top, true); });
 }
 
 // ---------------------------------------------------------------- idtypelist::
@@ -322,14 +336,6 @@ int64_t SC_id_list_new(cinterpreter& ip, callargs& a)
 	return ip.alloc(kIdTypeList, new scidlist_t);
 }
 
-int64_t SC_id_list_get(cinterpreter& ip, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	if (!l)
-		return 0;
-	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
-}
-
 int64_t SC_id_list_get_pos(cinterpreter&, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
@@ -349,41 +355,28 @@ int64_t SC_id_list_get_pos(cinterpreter&, callargs& a)
 	return -1;
 }
 
-// A new id in the list at pos (-1: appended): a copy of argument idArg, or
-// made from the four values from valuesArg.
-int64_t add_id(cinterpreter& ip, callargs& a, int64_t pos, int idArg, int valuesArg)
+// A new entry in the list at pos (-1: appended): a copy of argument at (all
+// fields), or made from the four record-id values from it (id, id2, id3,
+// string id); 0 for another argument count.
+template <class Traits>
+int64_t add_entry(cinterpreter& ip, callargs& a, int64_t pos, int at)
 {
-	scidlist_t* l = list_arg(a);
+	using V = typename Traits::value;
+	auto* l = a.object<typename Traits::list>(0, Traits::kind);
 	if (!l)
 		return 0;
-	scid_t* o;
-	if (a.count() == idArg + 1) {
-		const scid_t* src = id_arg(a, idArg);
-		if (!src)
-			return 0;
-		o = new scid_t(static_cast<const idtype&>(*src));
-	} else if (a.count() == valuesArg + 4) {
-		o = new scid_t(id_from_args(a, valuesArg));
-	} else {
-		return 0;
+	if (a.count() == at + 1) {
+		const auto* src = Traits::entry_arg(a, at);
+		return src ? Traits::put(ip, *l, static_cast<const V&>(*src), pos) : 0;
 	}
-	l->put(o, pos < 0 || pos > 0x7fffffff ? -1 : static_cast<SInt32>(pos));
-	return handle(ip, kIdType, o);
+	if (a.count() == at + 4)
+		return Traits::put(ip, *l, V(id_from_args(a, at)), pos);
+	return 0;
 }
 
-int64_t SC_id_list_append(cinterpreter& ip, callargs& a) { return add_id(ip, a, -1, 1, 1); }
+int64_t SC_id_list_append(cinterpreter& ip, callargs& a) { return add_entry<idlist_traits>(ip, a, -1, 1); }
 
-int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.integer(1), 2, 2); }
-
-int64_t SC_id_list_remove(cinterpreter& ip, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	scid_t* id = id_arg(a, 1);
-	if (!l || !id || l->get_pos(id) == kNoPosition)
-		return 0;
-	l->take_out(ip, kIdType, id);
-	return 1;
-}
+int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_entry<idlist_traits>(ip, a, a.integer(1), 2); }
 
 int64_t SC_id_list_get_from_panel(cinterpreter& ip, callargs& a)
 {
@@ -401,57 +394,33 @@ int64_t SC_id_list_mark_in_panel(cinterpreter&, callargs&)
 	return 0;
 }
 
-const INTRINSIC kIdTypeIntrinsics[] = {
+constexpr INTRINSIC kIdTypeIntrinsics[] = {
 	{"idtype::alloc", SC_id_alloc, int_},
 	{"idtype::new", SC_id_alloc, int_},
 	{"idtype::alloc_4i", SC_id_alloc_4i, int_, 4, 0},
 	{"idtype::clone", SC_id_clone, int_},
-	{"idtype::release", SC_id_release, int_},
-	{"idtype::copy", SC_id_copy, int_},
-	{"idtype::id", SC_id_number<1>, int_},
-	{"idtype::id2", SC_id_number<2>, int_},
-	{"idtype::id3", SC_id_number<3>, int_},
-	{"idtype::id4", SC_id_number<4>, int_},
-	{"idtype::stringid", SC_id_stringid<>, string_},
-	{"idtype::set_id", SC_id_set_number<1>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id2", SC_id_set_number<2>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id3", SC_id_set_number<3>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id4", SC_id_set_number<4>, int_, 2, kParameterMissingErr},
-	{"idtype::set_stringid", SC_id_set_stringid<>, int_, 2, kParameterMissingErr},
+	{"idtype::release", idlist_traits::release_entry, int_},
+	{"idtype::copy", idlist_traits::copy_entry, int_},
+	{"idtype::id4", SC_number<idtype, &idtype::l4>, int_},
+	{"idtype::set_id4", SC_set_number<idtype, &idtype::l4>, int_, 2, kParameterMissingErr},
 	{"idtype::is_equal", SC_id_is_equal, int_, 2, 0},
-	{"idtype::record_id", SC_id_part<0>, string_, 1, 0},
-	{"idtype::group_id", SC_id_part<1>, string_, 1, 0},
-	{"idtype::entity_id", SC_id_part<2>, string_, 1, 0},
-	{"idtype::entity_class", SC_id_part<3>, string_, 1, 0},
-	{"idtype::parent_record_id", SC_id_part<4>, string_, 1, 0},
-	{"idtype::parent_group_id", SC_id_part<5>, string_, 1, 0},
-	{"idtype::parent_entity_id", SC_id_part<6>, string_, 1, 0},
-	{"idtype::parent_entity_class", SC_id_part<7>, string_, 1, 0},
 	{"idtype::to_xml", SC_id_to_xml, string_},
 	{"idtype::from_xml", SC_id_from_xml, int_},
 	{"idtypelist::new", SC_id_list_new, int_},
 	{"idtypelist::alloc", SC_id_list_new, int_},
-	{"idtypelist::delete", idrows::release, int_},
-	{"idtypelist::release", idrows::release, int_},
-	{"idtypelist::length", idrows::length, int_},
-	{"idtypelist::first", idrows::cursor<0>, int_},
-	{"idtypelist::next", idrows::cursor<1>, int_},
-	{"idtypelist::prev", idrows::cursor<2>, int_},
-	{"idtypelist::last", idrows::cursor<3>, int_},
-	{"idtypelist::get", SC_id_list_get, int_, 2, 0},
+	{"idtypelist::get", idlist_traits::get, int_, 2, 0},
 	{"idtypelist::get_pos", SC_id_list_get_pos, int_, 2, -1},
 	{"idtypelist::append", SC_id_list_append, int_},
 	{"idtypelist::insert", SC_id_list_insert, int_, 3, 0},
-	{"idtypelist::remove", SC_id_list_remove, int_, 2, 0},
-	{"idtypelist::remove_pos", idrows::remove_pos, int_, 2, 0},
-	{"idtypelist::clear", idrows::clear, int_},
-	{"idtypelist::sort", idrows::sort, int_},
-	{"idtypelist::to_xml", idrows::to_xml, string_},
-	{"idtypelist::from_xml", idrows::from_xml, int_},
-	{"idtypelist::add_all", idrows::add_all, int_, 2, kParameterMissingErr},
+	{"idtypelist::remove", idlist_traits::remove_entry, int_, 2, 0},
 	{"idtypelist::get_from_panel", SC_id_list_get_from_panel, int_},
 	{"idtypelist::mark_in_panel", SC_id_list_mark_in_panel, int_},
 };
+
+// The record-id rows, the rows every typed list has, then this module's own.
+constexpr auto kIdTypeTable = join_rows(record_id_rows<idtype, "idtype::">(),
+	idrows::rows<"idtypelist::", kDeleteRow | kWalkRows | kSortRow | kXmlRows>(),
+	row_block(kIdTypeIntrinsics));
 
 // ---------------------------------------------------------------- element::
 
@@ -485,54 +454,6 @@ int64_t EL_alloc(cinterpreter& ip, callargs& a)
 	return scvalues::new_handle(ip, kElement, element(a.integer(0), a.integer(1), a.integer(2), cstring(a.str(3))));
 }
 
-int64_t EL_release(cinterpreter& ip, callargs& a)
-{
-	if (scelement_t* e = element_arg(a, 0))
-		ip.release(kElement, e, true, false);
-	return 0;
-}
-
-int64_t EL_copy(cinterpreter&, callargs& a)
-{
-	scelement_t* dest = element_arg(a, 0);
-	const scelement_t* src = element_arg(a, 1);
-	if (dest && src)
-		static_cast<element&>(*dest) = *src;
-	return a.count() > 0 ? a.value(0) : 0;
-}
-
-template <SInt64 element::*field, SInt64 missing>
-int64_t EL_field(cinterpreter&, callargs& a)
-{
-	const scelement_t* e = element_arg(a, 0);
-	return e ? e->*field : missing;
-}
-
-template <SInt64 element::*field>
-int64_t EL_set_field(cinterpreter&, callargs& a)
-{
-	scelement_t* e = element_arg(a, 0);
-	if (!e)
-		return kNoDataFoundErr;
-	e->*field = a.value(1);
-	return 0;
-}
-
-int64_t EL_formatstring(cinterpreter& ip, callargs& a)
-{
-	scelement_t* e = element_arg(a, 0);
-	return object_text(ip, a, 0, e ? &e->formatstring : nullptr);
-}
-
-int64_t EL_set_formatstring(cinterpreter&, callargs& a)
-{
-	scelement_t* e = element_arg(a, 0);
-	if (!e)
-		return kNoDataFoundErr;
-	e->formatstring = cstring(a.str(1));
-	return 0;
-}
-
 // The master frame and the frames: copies registered with the run (kUIDRef,
 // kItemlist), so that a handle never outlives what it names.
 int64_t EL_masterframe(cinterpreter& ip, callargs& a)
@@ -558,13 +479,7 @@ int64_t EL_to_xml(cinterpreter& ip, callargs& a)
 
 int64_t EL_from_xml(cinterpreter& ip, callargs& a)
 {
-	std::string xml;
-	if (!a.text(0, xml))
-		return 0;
-	int64_t h = 0;
-	valuexml::read_document(cstring(xml),
-		[&](XMLNode* top) { h = scvalues::new_handle(ip, kElement, scidtype::element_from_node(top)); });
-	return h;
+	return value_from_xml(ip, a, kElement, scidtype::element_from_node);
 }
 
 // ---------------------------------------------------------------- elementlist::
@@ -586,42 +501,9 @@ int64_t EL_list_get(cinterpreter& ip, callargs& a)
 	return handle(ip, kElement, l->get_object(static_cast<SInt32>(pos), select));
 }
 
-// A new element in the list at pos (-1: appended): a copy of argument
-// elemArg (all fields), or made from the four record-id values from it.
-int64_t add_element(cinterpreter& ip, callargs& a, int64_t pos, int elemArg)
-{
-	scelementlist_t* l = elist_arg(a);
-	if (!l)
-		return 0;
-	scelement_t* o;
-	if (a.count() == elemArg + 1) {
-		const scelement_t* src = element_arg(a, elemArg);
-		if (!src)
-			return 0;
-		o = new scelement_t(static_cast<const element&>(*src));
-	} else if (a.count() == elemArg + 4) {
-		o = new scelement_t(element(a.integer(elemArg), a.integer(elemArg + 1), a.integer(elemArg + 2),
-			cstring(a.str(elemArg + 3))));
-	} else {
-		return 0;
-	}
-	l->put(o, pos < 0 || pos > 0x7fffffff ? -1 : static_cast<SInt32>(pos));
-	return handle(ip, kElement, o);
-}
+int64_t EL_list_append(cinterpreter& ip, callargs& a) { return add_entry<elementlist_traits>(ip, a, -1, 1); }
 
-int64_t EL_list_append(cinterpreter& ip, callargs& a) { return add_element(ip, a, -1, 1); }
-
-int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_element(ip, a, a.integer(1), 2); }
-
-int64_t EL_list_remove(cinterpreter& ip, callargs& a)
-{
-	scelementlist_t* l = elist_arg(a);
-	scelement_t* e = element_arg(a, 1);
-	if (!l || !e || l->get_pos(e) == kNoPosition)
-		return 0;
-	l->take_out(ip, kElement, e);
-	return 1;
-}
+int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_entry<elementlist_traits>(ip, a, a.integer(1), 2); }
 
 // The elements the area building placed from a frame (the script's own
 // frame without one), in element order.
@@ -646,54 +528,37 @@ int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kElementTable[] = {
+constexpr INTRINSIC kElementIntrinsics[] = {
 	{"element::alloc", EL_alloc, int_},
-	{"element::release", EL_release, int_},
-	{"element::copy", EL_copy, int_},
-	{"element::id", SC_id_number<1, element>, int_},
-	{"element::id2", SC_id_number<2, element>, int_},
-	{"element::id3", SC_id_number<3, element>, int_},
-	{"element::stringid", SC_id_stringid<element>, string_},
-	{"element::set_id", SC_id_set_number<1, element>, int_, 2, kParameterMissingErr},
-	{"element::set_id2", SC_id_set_number<2, element>, int_, 2, kParameterMissingErr},
-	{"element::set_id3", SC_id_set_number<3, element>, int_, 2, kParameterMissingErr},
-	{"element::set_stringid", SC_id_set_stringid<element>, int_, 2, kParameterMissingErr},
-	{"element::record_id", SC_id_part<0>, string_, 1, 0},
-	{"element::group_id", SC_id_part<1>, string_, 1, 0},
-	{"element::entity_id", SC_id_part<2>, string_, 1, 0},
-	{"element::entity_class", SC_id_part<3>, string_, 1, 0},
-	{"element::parent_record_id", SC_id_part<4>, string_, 1, 0},
-	{"element::parent_group_id", SC_id_part<5>, string_, 1, 0},
-	{"element::parent_entity_id", SC_id_part<6>, string_, 1, 0},
-	{"element::parent_entity_class", SC_id_part<7>, string_, 1, 0},
-	{"element::templateid", EL_field<&element::templateid, 0>, int_},
-	{"element::classid", EL_field<&element::classid, 0>, int_},
-	{"element::ordernumber", EL_field<&element::fOrderNumber, -1>, int_},
-	{"element::set_templateid", EL_set_field<&element::templateid>, int_, 2, kParameterMissingErr},
-	{"element::set_classid", EL_set_field<&element::classid>, int_, 2, kParameterMissingErr},
-	{"element::formatstring", EL_formatstring, string_},
-	{"element::set_formatstring", EL_set_formatstring, int_, 2, kParameterMissingErr},
+	{"element::release", elementlist_traits::release_entry, int_},
+	{"element::copy", elementlist_traits::copy_entry, int_},
+	{"element::templateid", SC_number<element, &element::templateid>, int_},
+	{"element::classid", SC_number<element, &element::classid>, int_},
+	{"element::ordernumber", SC_number<element, &element::fOrderNumber, -1>, int_},
+	{"element::set_templateid", SC_set_number<element, &element::templateid>, int_, 2, kParameterMissingErr},
+	{"element::set_classid", SC_set_number<element, &element::classid>, int_, 2, kParameterMissingErr},
+	{"element::formatstring", SC_text<element, &element::formatstring>, string_},
+	{"element::set_formatstring", SC_set_text<element, &element::formatstring>, int_, 2, kParameterMissingErr},
 	{"element::masterframe", EL_masterframe, int_},
 	{"element::frames", EL_frames, int_},
 	{"element::to_xml", EL_to_xml, string_},
 	{"element::from_xml", EL_from_xml, int_},
 	{"elementlist::alloc", EL_list_alloc, int_},
-	{"elementlist::release", elementrows::release, int_},
-	{"elementlist::length", elementrows::length, int_},
 	{"elementlist::get", EL_list_get, int_, 2, 0},
 	{"elementlist::append", EL_list_append, int_},
 	{"elementlist::insert", EL_list_insert, int_, 3, 0},
-	{"elementlist::remove", EL_list_remove, int_, 2, 0},
-	{"elementlist::remove_pos", elementrows::remove_pos, int_, 2, 0},
-	{"elementlist::add_all", elementrows::add_all, int_, 2, kParameterMissingErr},
-	{"elementlist::to_xml", elementrows::to_xml, string_},
-	{"elementlist::from_xml", elementrows::from_xml, int_},
+	{"elementlist::remove", elementlist_traits::remove_entry, int_, 2, 0},
 	{"elementlist::get_area_built_elements", EL_list_area_built, int_, 2, kParameterMissingErr},
 };
 
+// The record-id rows, the rows every typed list has, then this module's own.
+constexpr auto kElementTable = join_rows(record_id_rows<element, "element::">(),
+	elementrows::rows<"elementlist::", kXmlRows>(),
+	row_block(kElementIntrinsics));
+
 }  // namespace
 
-const rowtable kIdTypeRows = {kIdTypeIntrinsics, std::size(kIdTypeIntrinsics)};
-const rowtable kElementRows = {kElementTable, std::size(kElementTable)};
+const rowtable kIdTypeRows = table_of(kIdTypeTable);
+const rowtable kElementRows = table_of(kElementTable);
 
 }  // namespace script

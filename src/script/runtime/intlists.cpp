@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "script/runtime/listrows.h"
+#include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 #include "sdk/resultcodes.h"
@@ -221,7 +222,8 @@ struct intlist_traits {
 	using list = L;
 	static constexpr alloc_type kind = std::is_same_v<L, LongintList64Cl> ? kCL64List : kCLList;
 	static constexpr int64_t kBadList = kParameterMissingErr;
-	static int64_t none() { return 0; }
+	static constexpr uint8_t kStepType = int_, kRemoveType = int_;
+	static constexpr int64_t none() { return 0; }
 	static int64_t answer(cinterpreter&, callargs&, L&, SInt64 v) { return v; }
 	static void on_release(cinterpreter&, callargs&, L&) {}
 	static void empty(cinterpreter&, callargs&, L& l) { l.clear(false); }
@@ -362,11 +364,7 @@ template <class L>
 int64_t SC_intlist_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
-	if (!text_of<L>(a, text) || a.write_text(3, text) < 0)
-		return 0;
-	if (a.type(3) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(3);
+	return text_of<L>(a, text) ? put_text_or_0(ip, a, 3, text) : 0;
 }
 
 template <class L>
@@ -408,23 +406,14 @@ using L2 = LongintList64Cl;
 using R1 = introws<L1>;
 using R2 = introws<L2>;
 
-const INTRINSIC kIntListIntrinsics[] = {
+constexpr INTRINSIC kIntListIntrinsics[] = {
 	{"list::new", SC_intlist_new<L1>, int_},
 	{"list::alloc", SC_intlist_new<L1>, int_},
-	{"list::delete", R1::release, int_},
-	{"list::release", R1::release, int_},
-	{"list::length", R1::length, int_},
-	{"list::first", R1::cursor<0>, int_},
-	{"list::next", R1::cursor<1>, int_},
-	{"list::prev", R1::cursor<2>, int_},
-	{"list::last", R1::cursor<3>, int_},
 	{"list::get", SC_intlist_get<L1>, int_, 2, -1},
 	{"list::get_pos", SC_intlist_get_pos<L1>, int_, 2, -1},
 	{"list::append", SC_intlist_append<L1>, int_, 2, 0},
 	{"list::insert", SC_intlist_insert<L1>, int_, 2, 0},
 	{"list::remove", SC_intlist_remove<L1>, int_, 2, 0},
-	{"list::remove_pos", R1::remove_pos, int_, 2, 0},
-	{"list::clear", R1::clear, int_},
 	{"list::classid", SC_intlist_classid<L1>, int_},
 	{"list::index", SC_intlist_index<L1>, int_},
 	{"list::complete", SC_intlist_complete<L1>, int_},
@@ -437,24 +426,11 @@ const INTRINSIC kIntListIntrinsics[] = {
 	{"list::set_autoload", SC_intlist_set_autoload, int_},
 	{"list::get_automark", SC_intlist_get_automark, int_},
 	{"list::set_automark", SC_intlist_set_automark, int_},
-	{"list::to_xml", R1::to_xml, string_},
-	{"list::from_xml", R1::from_xml, int_},
-	{"list::add_all", R1::add_all, int_, 2, kParameterMissingErr},
-	{"list::sort", R1::sort, int_},
 	{"list64::new", SC_intlist_new<L2>, int_},
 	{"list64::alloc", SC_intlist_new<L2>, int_},
-	{"list64::delete", R2::release, int_},
-	{"list64::release", R2::release, int_},
-	{"list64::length", R2::length, int_},
-	{"list64::first", R2::cursor<0>, int_},
-	{"list64::next", R2::cursor<1>, int_},
-	{"list64::prev", R2::cursor<2>, int_},
-	{"list64::last", R2::cursor<3>, int_},
 	{"list64::append", SC_intlist_append<L2>, int_, 2, 0},
 	{"list64::insert", SC_intlist_insert<L2>, int_, 2, 0},
 	{"list64::remove", SC_intlist_remove<L2>, int_, 2, 0},
-	{"list64::remove_pos", R2::remove_pos, int_, 2, 0},
-	{"list64::clear", R2::clear, int_},
 	{"list64::get", SC_intlist_get<L2>, int_, 2, -1},
 	{"list64::get_pos", SC_intlist_get_pos<L2>, int_, 2, -1},
 	{"list64::open_tree", SC_intlist_open_tree, int_, 2, kParameterMissingErr},
@@ -469,14 +445,19 @@ const INTRINSIC kIntListIntrinsics[] = {
 	{"list64::set_autoload", SC_intlist_set_autoload, int_},
 	{"list64::get_automark", SC_intlist_get_automark, int_},
 	{"list64::set_automark", SC_intlist_set_automark, int_},
-	{"list64::sort", R2::sort, int_},
 	{"list::reload", SI_reload_panel, int_},
 	{"list64::reload", SI_reload_panel, int_},
 };
 
+// The rows every typed list has, then this module's own.
+constexpr auto kIntListTable = join_rows(
+	R1::rows<"list::", kDeleteRow | kWalkRows | kSortRow | kXmlRows>(),
+	R2::rows<"list64::", kDeleteRow | kWalkRows | kSortRow>(),
+	row_block(kIntListIntrinsics));
+
 }  // namespace
 
-const rowtable kIntListRows = {kIntListIntrinsics, std::size(kIntListIntrinsics)};
+const rowtable kIntListRows = table_of(kIntListTable);
 
 int64_t SI_reload_panel(cinterpreter&, callargs&) { return 0; }
 

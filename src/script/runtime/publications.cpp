@@ -35,7 +35,7 @@ int64_t PL_length(cinterpreter&, callargs& args)
 int64_t PL_get(cinterpreter& ip, callargs& args)
 {
 	publicationlist* l = publicationlist_arg(args, 0);
-	const int64_t i = args.value(1);
+	const int64_t i = args.integer(1);
 	if (!l || i < 0 || i >= l->length())
 		return 0;
 	return scvalues::handle(ip, kPublication, l->get_object(static_cast<SInt32>(i)));
@@ -46,7 +46,7 @@ int64_t PL_get(cinterpreter& ip, callargs& args)
 int64_t PUB_gets(cinterpreter& ip, callargs& args)
 {
 	auto* p = scvalues::held_arg<publication>(args, 0, kPublication);
-	const int64_t sel = args.value(1);
+	const int64_t sel = args.integer(1);
 	if (!p || sel < documents_records::id || sel > documents_records::documentId)
 		return 0;
 	int32 l = 0;

@@ -26,8 +26,9 @@ namespace script {
 
 namespace {
 
-screct_t* rect_arg(callargs& a, int i) { return scvalues::held_arg<PMRect_>(a, i, kRect); }
-using rectrows = listrows<heldlist_traits<PMRect_, kRectList, kRect, false>>;
+using rect_traits = heldlist_traits<PMRect_, kRectList, kRect, false>;
+using rectrows = listrows<rect_traits>;
+screct_t* rect_arg(callargs& a, int i) { return rect_traits::entry_arg(a, i); }
 PMRectList* rect_list_arg(callargs& a) { return rectrows::arg(a); }
 PMReal edge(callargs& a, int i) { return PMReal(a.number(i)); }
 // The rectangle given by its edges in arguments i to i + 3.
@@ -53,13 +54,6 @@ int64_t SC_rect_clone(cinterpreter& ip, callargs& a)
 {
 	const screct_t* src = rect_arg(a, 0);
 	return scvalues::new_handle(ip, kRect, src ? PMRect_(*src) : kZeroRect);
-}
-
-int64_t SC_rect_release(cinterpreter& ip, callargs& a)
-{
-	if (screct_t* r = rect_arg(a, 0))
-		ip.release(kRect, r, true, false);
-	return 0;
 }
 
 // Measures: 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height, 6 x centre,
@@ -166,14 +160,6 @@ int64_t SC_rect_contains_point(cinterpreter&, callargs& a)
 
 int64_t SC_rect_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kRectList, new PMRectList); }
 
-int64_t SC_rect_list_get(cinterpreter& ip, callargs& a)
-{
-	PMRectList* l = rect_list_arg(a);
-	if (!l)
-		return 0;
-	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.integer(1)), a.integer(2) != 0));
-}
-
 // The position of the last rectangle equal to r; the walk moves the list's
 // cursor to its end.
 int64_t last_equal(PMRectList& l, const PMRect_& r)
@@ -202,12 +188,7 @@ int64_t SC_rect_list_get_pos_by_value(cinterpreter&, callargs& a)
 	return last_equal(*l, edges(a, 1));
 }
 
-int64_t put(cinterpreter& ip, PMRectList& l, const PMRect_& r, int64_t pos)
-{
-	screct_t* o = new screct_t(r);
-	l.put(o, pos < 0 || pos > 0x7fffffff ? -1 : static_cast<SInt32>(pos));
-	return handle(ip, kRect, o);
-}
+int64_t put(cinterpreter& ip, PMRectList& l, const PMRect_& r, int64_t pos) { return rect_traits::put(ip, l, r, pos); }
 
 int64_t SC_rect_list_append(cinterpreter& ip, callargs& a)
 {
@@ -269,10 +250,10 @@ int64_t SC_rect_list_bbox(cinterpreter&, callargs& a)
 	return screctlist::bbox(*l, *r);
 }
 
-const INTRINSIC kRectIntrinsics[] = {
+constexpr INTRINSIC kRectIntrinsics[] = {
 	{"rect::alloc", SC_rect_alloc, int_},
 	{"rect::clone", SC_rect_clone, int_},
-	{"rect::release", SC_rect_release, int_},
+	{"rect::release", rect_traits::release_entry, int_},
 	{"rect::left", SC_rect_measure<0>, float_},
 	{"rect::top", SC_rect_measure<1>, float_},
 	{"rect::right", SC_rect_measure<2>, float_},
@@ -301,14 +282,7 @@ const INTRINSIC kRectIntrinsics[] = {
 	{"rect::contains", SC_rect_test<1>, int_, 2, kParameterMissingErr},
 	{"rect::is_equal", SC_rect_test<2>, int_, 2, kParameterMissingErr},
 	{"rectlist::alloc", SC_rect_list_alloc, int_},
-	{"rectlist::release", rectrows::release, int_},
-	{"rectlist::clear", rectrows::clear, int_},
-	{"rectlist::length", rectrows::length, int_},
-	{"rectlist::first", rectrows::cursor<0>, int_},
-	{"rectlist::next", rectrows::cursor<1>, int_},
-	{"rectlist::prev", rectrows::cursor<2>, int_},
-	{"rectlist::last", rectrows::cursor<3>, int_},
-	{"rectlist::get", SC_rect_list_get, int_, 2, 0},
+	{"rectlist::get", rect_traits::get, int_, 2, 0},
 	{"rectlist::get_pos", SC_rect_list_get_pos, int_, 2, -1},
 	{"rectlist::get_pos_by_value", SC_rect_list_get_pos_by_value, int_, 5, -1},
 	{"rectlist::append", SC_rect_list_append, int_, 2, 0},
@@ -317,12 +291,16 @@ const INTRINSIC kRectIntrinsics[] = {
 	{"rectlist::insert_by_value", SC_rect_list_insert_by_value, int_, 6, 0},
 	{"rectlist::remove", SC_rect_list_remove, int_, 2, 0},
 	{"rectlist::remove_by_value", SC_rect_list_remove_by_value, int_, 5, 0},
-	{"rectlist::remove_pos", rectrows::remove_pos, int_, 2, 0},
 	{"rectlist::bbox", SC_rect_list_bbox, int_},
 };
 
+// The rows every typed list has, then this module's own.
+constexpr auto kRectTable = join_rows(
+	rectrows::rows<"rectlist::", kWalkRows>(),
+	row_block(kRectIntrinsics));
+
 }  // namespace
 
-const rowtable kRectRows = {kRectIntrinsics, std::size(kRectIntrinsics)};
+const rowtable kRectRows = table_of(kRectTable);
 
 }  // namespace script

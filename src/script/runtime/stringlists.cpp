@@ -9,6 +9,7 @@
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/listrows.h"
+#include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 #include "sdk/resultcodes.h"
@@ -202,7 +203,8 @@ struct stringlist_traits {
 	using list = StringListCl;
 	static constexpr alloc_type kind = kCLStringList;
 	static constexpr int64_t kBadList = kParameterMissingErr;
-	static int64_t none() { return 0; }
+	static constexpr uint8_t kStepType = string_, kRemoveType = int_;
+	static constexpr int64_t none() { return 0; }
 	static int64_t answer(cinterpreter& ip, callargs& a, StringListCl& l, cstring* s) { return text_result(ip, a, &l, s); }
 	static void on_release(cinterpreter&, callargs&, StringListCl&) {}
 	static void empty(cinterpreter&, callargs&, StringListCl& l) { l.clear_strings(); }
@@ -305,11 +307,7 @@ bool text_of(callargs& a, cstring& out)
 int64_t SC_strlist_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
-	if (!text_of(a, text) || a.write_text(3, text) < 0)
-		return 0;
-	if (a.type(3) == cstring_)
-		ip.override_return_type(cstring_);
-	return a.value(3);
+	return text_of(a, text) ? put_text_or_0(ip, a, 3, text) : 0;
 }
 
 int64_t SC_strlist_getint(cinterpreter&, callargs& a)
@@ -437,32 +435,19 @@ int64_t KV_get_texts(cinterpreter& ip, callargs& a)
 	return register_list(ip, l);
 }
 
-const INTRINSIC kStringListIntrinsics[] = {
+constexpr INTRINSIC kStringListIntrinsics[] = {
 	{"stringlist::new", SC_strlist_new, int_},
 	{"stringlist::alloc", SC_strlist_new, int_},
-	{"stringlist::delete", stringrows::release, int_},
-	{"stringlist::release", stringrows::release, int_},
-	{"stringlist::length", stringrows::length, int_},
-	{"stringlist::first", stringrows::cursor<0>, string_},
-	{"stringlist::next", stringrows::cursor<1>, string_},
-	{"stringlist::prev", stringrows::cursor<2>, string_},
-	{"stringlist::last", stringrows::cursor<3>, string_},
 	{"stringlist::get", SC_strlist_get, string_, 2, 0},
 	{"stringlist::get_pos", SC_strlist_get_pos, int_, 2, -1},
 	{"stringlist::append", SC_strlist_insert, int_, 2, 0},
 	{"stringlist::insert", SC_strlist_insert, int_, 2, 0},
 	{"stringlist::remove", SC_strlist_remove, int_, 2, 0},
-	{"stringlist::remove_pos", stringrows::remove_pos, int_, 2, 0},
-	{"stringlist::clear", stringrows::clear, int_},
 	{"stringlist::classid", SC_strlist_classid, int_},
 	{"stringlist::complete", SC_strlist_complete, int_},
 	{"stringlist::gettext", SC_strlist_gettext, string_, 4, 0},
 	{"stringlist::getint", SC_strlist_getint, int_, 3, 0},
 	{"stringlist::getfloat", SC_strlist_getfloat, float_, 3, 0},
-	{"stringlist::sort", stringrows::sort, int_},
-	{"stringlist::to_xml", stringrows::to_xml, string_},
-	{"stringlist::from_xml", stringrows::from_xml, int_},
-	{"stringlist::add_all", stringrows::add_all, int_, 2, kParameterMissingErr},
 	{"keyvalues::alloc", KV_alloc, int_},
 	{"keyvalues::release", KV_release, int_},
 	{"keyvalues::put", KV_put, int_, 3, kParameterMissingErr},
@@ -479,8 +464,13 @@ const INTRINSIC kStringListIntrinsics[] = {
 	{"stringlist::reload", SI_reload_panel, int_},
 };
 
+// The rows every typed list has, then this module's own.
+constexpr auto kStringListTable = join_rows(
+	stringrows::rows<"stringlist::", kDeleteRow | kWalkRows | kSortRow | kXmlRows>(),
+	row_block(kStringListIntrinsics));
+
 }  // namespace
 
-const rowtable kStringListRows = {kStringListIntrinsics, std::size(kStringListIntrinsics)};
+const rowtable kStringListRows = table_of(kStringListTable);
 
 }  // namespace script

@@ -702,12 +702,22 @@ bool store_int(cinterpreter& ip, int64_t handle, int64_t v)
 	return true;
 }
 
-int64_t put_text(cinterpreter& ip, callargs& args, int i, const std::string& text)
+int64_t arg_result(cinterpreter& ip, const callargs& args, int i)
 {
-	args.write_text(i, text);
 	if (args.type(i) == cstring_)
 		ip.override_return_type(cstring_);
 	return args.value(i);
+}
+
+int64_t put_text(cinterpreter& ip, callargs& args, int i, const std::string& text)
+{
+	args.write_text(i, text);
+	return arg_result(ip, args, i);
+}
+
+int64_t put_text_or_0(cinterpreter& ip, callargs& args, int i, const std::string& text)
+{
+	return args.write_text(i, text) < 0 ? 0 : arg_result(ip, args, i);
 }
 
 }  // namespace script

@@ -49,8 +49,16 @@ bool is_script_buffer(cinterpreter& ip, int64_t handle);
 bool load_int(cinterpreter& ip, int64_t handle, int64_t& v);
 bool store_int(cinterpreter& ip, int64_t handle, int64_t v);
 
+// Argument i as the call's value; a String argument makes the call's result
+// type String.
+int64_t arg_result(cinterpreter& ip, const callargs& args, int i);
+
 // Writes text into argument i through callargs::write_text and answers the
-// argument; a String argument makes the call's result type String.
+// argument as arg_result does.
 int64_t put_text(cinterpreter& ip, callargs& args, int i, const std::string& text);
+
+// The same, but 0 when the text cannot be written there (no character
+// buffer or String).
+int64_t put_text_or_0(cinterpreter& ip, callargs& args, int i, const std::string& text);
 
 }  // namespace script

@@ -50,12 +50,7 @@ scvalues::text_holder stRevisionHolder, stVersionHolder, stDatafileHolder, stGlo
 int64_t to_buffer(cinterpreter& ip, callargs& args, const std::string& text) { return put_text(ip, args, 0, text); }
 
 // Argument 0 unchanged, typed as a String when it is one.
-int64_t same_buffer(cinterpreter& ip, callargs& args)
-{
-	if (args.type(0) == cstring_)
-		ip.override_return_type(cstring_);
-	return args.value(0);
-}
+int64_t same_buffer(cinterpreter& ip, callargs& args) { return arg_result(ip, args, 0); }
 
 // Argument 0 is a character buffer (not a String object, not a number).
 bool plain_buffer(cinterpreter& ip, const callargs& args)
@@ -122,10 +117,9 @@ int64_t SI_plugin_path(cinterpreter& ip, callargs& args) { return to_buffer(ip, 
 int64_t SI_revision(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stRevisionHolder, "25152"); }
 int64_t SI_vomra_version(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stVersionHolder, "4.1.6"); }
 
-int64_t SI_version(cinterpreter& ip, callargs& args)
+int64_t SI_version(cinterpreter&, callargs& args)
 {
-	if (args.count() > 0 && args.value(0))
-		store_int(ip, args.value(0), 0);
+	args.put_int(0, 0);
 	return -1;
 }
 
@@ -400,7 +394,7 @@ int64_t SI_key_value(cinterpreter& ip, callargs& args)
 
 // ---------------------------------------------------------------- fonts
 
-int64_t SI_font_info(cinterpreter& ip, callargs& args)
+int64_t SI_font_info(cinterpreter&, callargs& args)
 {
 	std::string fontName = args.str(0), psName = args.str(2);
 	// provisional: the font-name registry's lookup replaces this; until then a
@@ -425,10 +419,8 @@ int64_t SI_font_info(cinterpreter& ip, callargs& args)
 		args.write_text(0, ps);
 	if (psName.empty())
 		args.write_text(2, ps);
-	if (args.count() > 3 && args.value(3))
-		store_int(ip, args.value(3), callargs::real_result(static_cast<float>(asc)));
-	if (args.count() > 4 && args.value(4))
-		store_int(ip, args.value(4), callargs::real_result(static_cast<float>(desc)));
+	args.put_real(3, asc);
+	args.put_real(4, desc);
 	return 0;
 }
 
@@ -455,8 +447,7 @@ int64_t fontdb_face(cinterpreter& ip, callargs& args, text::font_variants* f)
 	if (args.count() >= 4 && f && w >= 0 && w <= 8 && st >= -4 && st <= 4) {
 		const text::font_stretch_variant& v = f->slot(static_cast<int>(w), static_cast<int>(st + 4));
 		face = args.value(3) ? v.fItalic : v.fRegular;
-		if (args.count() > 4 && args.value(4))
-			store_int(ip, args.value(4), v.fHighPrio ? 1 : 0);
+		args.put_int(4, v.fHighPrio ? 1 : 0);
 	}
 	return ip.own_result(args, face);
 }

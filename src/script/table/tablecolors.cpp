@@ -419,25 +419,33 @@ area4 kind_area(const callargs& a)
 }
 constexpr int value_at(int kind) { return kind == 2 ? 5 : 3; }
 
-template <int Kind>
-int64_t SI_inset(cinterpreter&, callargs& a)
+// Calls set with the table (tableRefErr without one), the area of kind
+// Kind and the position of the first value argument.
+template <int Kind, class Set>
+int64_t on_kind_area(const callargs& a, Set set)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	const area4 r = kind_area<Kind>(a);
-	return table::inset(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(value_at(Kind))),
-		PMReal(a.number(value_at(Kind) + 1)));
+	return set(t, r, value_at(Kind));
+}
+
+template <int Kind>
+int64_t SI_inset(cinterpreter&, callargs& a)
+{
+	return on_kind_area<Kind>(a, [&](const UIDRef& t, const area4& r, int at) {
+		return table::inset(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(at)),
+			PMReal(a.number(at + 1)));
+	});
 }
 
 template <int Kind>
 int64_t SI_rotate(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::uid_test(t))
-		return table::tableRefErr;
-	const area4 r = kind_area<Kind>(a);
-	return table::rotate(t, r.left, r.top, r.right, r.bottom, PMReal(a.number(value_at(Kind))));
+	return on_kind_area<Kind>(a, [&](const UIDRef& t, const area4& r, int at) {
+		return table::rotate(t, r.left, r.top, r.right, r.bottom, PMReal(a.number(at)));
+	});
 }
 
 int64_t SI_get_cellinsets(cinterpreter&, callargs& a)
@@ -505,23 +513,18 @@ table::stroke_attrs read_attrs(const callargs& a, int first)
 template <int Kind>
 int64_t SI_stroke(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::uid_test(t))
-		return table::tableRefErr;
-	const area4 r = kind_area<Kind>(a);
-	const int sidesAt = value_at(Kind);
-	return table::stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(sidesAt)),
-		read_attrs(a, sidesAt + 1));
+	return on_kind_area<Kind>(a, [&](const UIDRef& t, const area4& r, int sidesAt) {
+		return table::stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(sidesAt)),
+			read_attrs(a, sidesAt + 1));
+	});
 }
 
 template <int Kind>
 int64_t SI_reset_stroke(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::uid_test(t))
-		return table::tableRefErr;
-	const area4 r = kind_area<Kind>(a);
-	return table::reset_stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(value_at(Kind))));
+	return on_kind_area<Kind>(a, [&](const UIDRef& t, const area4& r, int at) {
+		return table::reset_stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(at)));
+	});
 }
 
 int64_t SI_get_stroke(cinterpreter&, callargs& a)

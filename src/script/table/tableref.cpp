@@ -9,6 +9,7 @@
 #include "script/frame/framerows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/rowbind.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "script/table/tablescript.h"
@@ -261,15 +262,7 @@ int64_t SI_table_alloc(cinterpreter& ip, callargs& a)
 	return ip.alloc(kTable, new UIDRef(src ? *src : UIDRef::gNull), free_ref);
 }
 
-int64_t SI_assign(cinterpreter&, callargs& a)
-{
-	UIDRef* dest = a.object<UIDRef>(0, kTable);
-	const UIDRef* src = a.object<UIDRef>(1, kTable);
-	if (!dest || !src)
-		return 0;
-	*dest = *src;
-	return a.value(0);
-}
+constexpr builtin_fn SI_assign = assign<UIDRef, kTable>;
 
 int64_t SI_release(cinterpreter& ip, callargs& a)
 {
