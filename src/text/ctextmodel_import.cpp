@@ -694,7 +694,8 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 		text.erase(0, 4);
 	replace_every(text, kFunctionVariablesLtMarker, "<");
 	replace_every(text, kFunctionVariablesGtMarker, ">");
-	story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
+	if (dump_enabled("c"))
+		story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
 	return text;
 }
 
