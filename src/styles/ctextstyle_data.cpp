@@ -1,5 +1,7 @@
 #include "styles/ctextstyle_data.h"
 
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 
@@ -150,6 +152,32 @@ ctextstyle_data::ctextstyle_data()
 	fInlineframe.mytag.value = kUndef;
 	for (color_field f : kColorFields)
 		(this->*f).set_value(undef_text(), UIDRef::gNull, -1);
+}
+
+ctextstyle_data::real_field ctextstyle_data::real_field_of(PMIID interfaceID)
+{
+	// The real attributes' IDs lie close behind the first property ID: a
+	// table by that distance holds the index of each one's field.
+	constexpr PMIID kSpan = 256;
+	static const std::array<int8_t, kSpan> kIndex = [] {
+		std::array<int8_t, kSpan> index;
+		index.fill(-1);
+		for (int32 i = 0; i < kRealCount; ++i) {
+			const PMIID d = kRealIDs[i] - IID_IPROPERTY;
+			if (d >= 0 && d < kSpan)
+				index[static_cast<size_t>(d)] = static_cast<int8_t>(i);
+		}
+		return index;
+	}();
+	const PMIID d = interfaceID - IID_IPROPERTY;
+	if (d >= 0 && d < kSpan) {
+		const int8_t i = kIndex[static_cast<size_t>(d)];
+		return i < 0 ? nullptr : kRealFields[i];
+	}
+	for (int32 i = 0; i < kRealCount; ++i)
+		if (kRealIDs[i] == interfaceID)
+			return kRealFields[i];
+	return nullptr;
 }
 
 ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 #include "sdk/pmreal.h"
@@ -129,6 +130,17 @@ public:
 	template <class T>
 	T* get_property_upto(PMIID id, int32 lastLevel)
 	{
+		if constexpr (std::is_same_v<T, crealval>) {
+			// A real attribute is read from its field in each level.
+			if (const ctextstyle_data::real_field field = ctextstyle_data::real_field_of(id)) {
+				for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
+					crealval* v = &(fStyleCascade[i].*field);
+					if (is_set_exact(v))
+						return v;
+				}
+				return nullptr;
+			}
+		}
 		for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
 			if (T* v = get_property_of<T>(id, i))
 				return v;
