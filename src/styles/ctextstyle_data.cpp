@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -184,8 +185,14 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 {
 	if (this == &org)
 		return *this;
-	for (string_field f : kStringFields)
-		(this->*f).fValue = (org.*f).fValue;
+	// Most texts are equal already (a state copied from the same fresh one
+	// each time): those are left as they are.
+	for (string_field f : kStringFields) {
+		const std::string& from = (org.*f).fValue;
+		std::string& to = (this->*f).fValue;
+		if (to.size() != from.size() || std::memcmp(to.data(), from.data(), from.size()) != 0)
+			(this->*f).fValue = (org.*f).fValue;
+	}
 	for (real_field f : kRealFields)
 		(this->*f).fValue = (org.*f).fValue;
 	for (int_field f : kIntFields)
