@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <strings.h>
 
 namespace pdfkit {
@@ -231,6 +232,44 @@ optlist optlist::parse(std::string_view text)
 	optlist list = parse_text(text);
 	recent.keep(text, list);
 	return list;
+}
+
+optlist optlist::parse_apart(std::string_view text, std::string_view key)
+{
+	// " key=" with digits up to a space or the end.
+	size_t at = std::string_view::npos, end = 0;
+	for (size_t from = 0; (at = text.find(key, from)) != std::string_view::npos; from = at + 1) {
+		const size_t eq = at + key.size();
+		if (at == 0 || !is_space(text[at - 1]) || eq >= text.size() || text[eq] != '=')
+			continue;
+		end = eq + 1;
+		while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+			++end;
+		if (end > eq + 1 && (end == text.size() || is_space(text[end])))
+			break;
+	}
+	if (at == std::string_view::npos)
+		return parse(text);
+	// The text in front must be whole entries for the split to read as the
+	// whole text does (no brace or quote left open, no key waiting for its
+	// value); a part that does not parse on its own leaves the split, and
+	// the whole text's parse gives the answer (or the failure, with its
+	// position in the whole text).
+	optlist front, back;
+	try {
+		front = parse(text.substr(0, at));
+		back = parse(text.substr(end));
+	} catch (const kit_failure&) {
+		return parse(text);
+	}
+	entry number;
+	number.key = std::string(key);
+	number.value = std::string(text.substr(at + key.size() + 1, end - at - key.size() - 1));
+	front.fEntries.push_back(std::move(number));
+	front.fEntries.insert(front.fEntries.end(), std::make_move_iterator(back.fEntries.begin()),
+		std::make_move_iterator(back.fEntries.end()));
+	front.fKeyBits |= key_bit(key) | back.fKeyBits;
+	return front;
 }
 
 optlist optlist::parse_text(std::string_view text)

@@ -38,6 +38,10 @@ public:
 	// Parses text (null or empty gives an empty list).
 	static optlist parse(const char* text);
 	static optlist parse(std::string_view text);
+	// The same list as parse(text). An entry key=<digits> standing between
+	// spaces is read apart from the text around it, so texts that differ in
+	// that number alone (a cell's flow handle) share the parses of the rest.
+	static optlist parse_apart(std::string_view text, std::string_view key);
 
 	bool empty() const { return fEntries.empty(); }
 	const std::vector<entry>& entries() const { return fEntries; }

@@ -977,7 +977,7 @@ double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const ch
 int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text, int len, const char* optlist_)
 {
 	return trap(p, "PDF_add_table_cell", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		optlist opts = optlist::parse_apart(optlist_ ? optlist_ : "", "textflow");
 		if (len < 0)
 			fail(kErrParameter, "Text length must not be negative");
 		std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))

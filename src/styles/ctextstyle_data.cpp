@@ -1,5 +1,8 @@
 #include "styles/ctextstyle_data.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -152,12 +155,44 @@ ctextstyle_data::ctextstyle_data()
 		(this->*f).set_value(undef_text(), UIDRef::gNull, -1);
 }
 
+ctextstyle_data::real_field ctextstyle_data::real_field_of(PMIID interfaceID)
+{
+	// The real attributes' IDs lie close behind the first property ID: a
+	// table by that distance holds the index of each one's field.
+	constexpr PMIID kSpan = 256;
+	static const std::array<int8_t, kSpan> kIndex = [] {
+		std::array<int8_t, kSpan> index;
+		index.fill(-1);
+		for (int32 i = 0; i < kRealCount; ++i) {
+			const PMIID d = kRealIDs[i] - IID_IPROPERTY;
+			if (d >= 0 && d < kSpan)
+				index[static_cast<size_t>(d)] = static_cast<int8_t>(i);
+		}
+		return index;
+	}();
+	const PMIID d = interfaceID - IID_IPROPERTY;
+	if (d >= 0 && d < kSpan) {
+		const int8_t i = kIndex[static_cast<size_t>(d)];
+		return i < 0 ? nullptr : kRealFields[i];
+	}
+	for (int32 i = 0; i < kRealCount; ++i)
+		if (kRealIDs[i] == interfaceID)
+			return kRealFields[i];
+	return nullptr;
+}
+
 ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 {
 	if (this == &org)
 		return *this;
-	for (string_field f : kStringFields)
-		(this->*f).fValue = (org.*f).fValue;
+	// Most texts are equal already (a state copied from the same fresh one
+	// each time): those are left as they are.
+	for (string_field f : kStringFields) {
+		const std::string& from = (org.*f).fValue;
+		std::string& to = (this->*f).fValue;
+		if (to.size() != from.size() || std::memcmp(to.data(), from.data(), from.size()) != 0)
+			(this->*f).fValue = (org.*f).fValue;
+	}
 	for (real_field f : kRealFields)
 		(this->*f).fValue = (org.*f).fValue;
 	for (int_field f : kIntFields)

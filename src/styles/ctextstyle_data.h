@@ -116,6 +116,9 @@ public:
 	using color_field = ccolor ctextstyle_data::*;
 	static const string_field kStringFields[];
 	static const real_field kRealFields[];
+	// The field of a real attribute's interface ID (the one get_property
+	// answers); null for an ID that names no real field.
+	static real_field real_field_of(PMIID interfaceID);
 	static const int_field kIntFields[];
 	static const color_field kColorFields[];
 };

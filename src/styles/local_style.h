@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 #include "sdk/pmreal.h"
@@ -112,7 +113,11 @@ public:
 			return nullptr;
 		// The field is mostly of class T itself: that needs no cast search.
 		cproperty* f = fStyleCascade[cascade].get_property(id);
-		T* v = f && typeid(*f) == typeid(T) ? static_cast<T*>(f) : dynamic_cast<T*>(f);
+		if (f && typeid(*f) == typeid(T)) {
+			T* v = static_cast<T*>(f);
+			return is_set_exact(v) ? v : nullptr;
+		}
+		T* v = dynamic_cast<T*>(f);
 		return v && is_set(v) ? v : nullptr;
 	}
 	template <class T>
@@ -125,6 +130,17 @@ public:
 	template <class T>
 	T* get_property_upto(PMIID id, int32 lastLevel)
 	{
+		if constexpr (std::is_same_v<T, crealval>) {
+			// A real attribute is read from its field in each level.
+			if (const ctextstyle_data::real_field field = ctextstyle_data::real_field_of(id)) {
+				for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
+					crealval* v = &(fStyleCascade[i].*field);
+					if (is_set_exact(v))
+						return v;
+				}
+				return nullptr;
+			}
+		}
 		for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
 			if (T* v = get_property_of<T>(id, i))
 				return v;
@@ -177,6 +193,16 @@ public:
 	static bool is_set(const cproperty* p) { return p->is_valid(); }
 	static bool is_set(const ccolor* p) { return p->is_valid_color(); }
 	static bool is_set(const cinline* p) { return p->mytag.value != "##undef##"; }
+	// is_set of a value whose class is exactly its static type: the test of
+	// that class itself, without a virtual call.
+	static bool is_set_exact(const crealval* p) { return p->crealval::is_valid(); }
+	static bool is_set_exact(const cint32val* p) { return p->cint32val::is_valid(); }
+	static bool is_set_exact(const cstringval* p) { return p->cstringval::is_valid(); }
+	template <class U>
+	static bool is_set_exact(const U* p)
+	{
+		return is_set(p);
+	}
 
 private:
 	friend class fresh_styles;

@@ -628,15 +628,43 @@ bool text_value_ok(const text_value_range& r, double v)
 
 }  // namespace
 
+namespace {
+
+// The field of each range's attribute in a level record, found once.
+struct range_fields {
+	ctextstyle_data::real_field field[sizeof(kTextValueRanges) / sizeof(kTextValueRanges[0])] = {};
+	range_fields()
+	{
+		size_t i = 0;
+		for (const text_value_range& r : kTextValueRanges) {
+			for (int32 k = 0; k < ctextstyle_data::kRealCount; ++k)
+				if (ctextstyle_data::kRealIDs[k] == r.id)
+					field[i] = ctextstyle_data::kRealFields[k];
+			++i;
+		}
+	}
+};
+
+}  // namespace
+
 void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 {
-	const level_values v{ *this, level };
+	static const range_fields fields;
+	// The levels a value in effect comes from: level alone, or (a negative
+	// level) the first level holding a value, then, when that value is
+	// unset for being bad, the next one.
+	const int32 first = level < 0 ? 0 : level;
+	const int32 last = level < 0 ? kDefaults : level;
+	if (first >= kLevels)
+		return;
+	size_t ri = 0;
 	for (const text_value_range& r : kTextValueRanges) {
-		// Each level holds the attribute at most once: the walk ends after
-		// the levels are used up.
-		for (int32 pass = 0; pass < kLevels; ++pass) {
-			crealval* value = v.real(r.id);
-			if (!value || text_value_ok(r, value->fValue))
+		const ctextstyle_data::real_field field = fields.field[ri++];
+		for (int32 i = first; i <= last && i < kLevels; ++i) {
+			crealval* value = &(fStyleCascade[i].*field);
+			if (!value->crealval::is_valid())
+				continue;
+			if (text_value_ok(r, value->fValue))
 				break;
 			const chierarchy* frame = textModel ? textModel->fParent : nullptr;
 			const cstring why = std::isfinite(value->fValue)
@@ -644,13 +672,16 @@ void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 				: cstring(nullptr, "%s is not a finite number", r.name);
 			cdocument::add_export_error(frame ? frame->fUIDRef : UIDRef(), cdocument::kUndef, CAlert::kWarningAlert,
 				cstring(nullptr, "%s: %s, drawn with the default", item_label(frame).c_str(), why.c_str()));
-			crealval* deflt = get_property_of<crealval>(r.id, kDefaults);
-			if (value != deflt && deflt && text_value_ok(r, deflt->fValue))
+			crealval* deflt = &(fStyleCascade[kDefaults].*field);
+			if (value != deflt && deflt->crealval::is_valid() && text_value_ok(r, deflt->fValue)) {
 				value->fValue = deflt->fValue;
-			else if (r.id == IID_IFONTSIZE)
+				break;
+			}
+			if (r.id == IID_IFONTSIZE) {
 				value->fValue = kFallbackFontSize;
-			else
-				unset(value);
+				break;
+			}
+			unset(value);
 		}
 	}
 }

@@ -57,8 +57,11 @@ bool dump_enabled(const char* flag)
 {
 	if (!flag)
 		return false;
-	if (std::strcmp(flag, "*") == 0)
+	if (flag[0] == '*' && flag[1] == '\0')
 		return true;
+	// Without verbose letters (the usual run) nothing is listed.
+	if (!gArgs || gArgs->verbose.empty())
+		return false;
 	return verbose_has("*") || (*flag && verbose_has(flag));
 }
 

@@ -654,6 +654,21 @@ int32 ctextmodel::FindSurroundingParagraph(int32 position, int32* length, bool16
 	return start;
 }
 
+namespace {
+
+// The bytes the tag search looks at; every other byte is passed over.
+struct tag_bytes {
+	bool stop[256] = {};
+	constexpr tag_bytes()
+	{
+		for (const unsigned char c : { '\\', '<', '>', '\'', '"' })
+			stop[c] = true;
+	}
+};
+constexpr tag_bytes kTagBytes;
+
+}  // namespace
+
 int ctextmodel::search_next_tag(const cstring& in_str, int& length, int start)
 {
 	length = 0;
@@ -663,6 +678,8 @@ int ctextmodel::search_next_tag(const cstring& in_str, int& length, int start)
 	long open = -1;
 	for (size_t i = static_cast<size_t>(start); i < s.size(); ++i) {
 		const char c = s[i];
+		if (!kTagBytes.stop[static_cast<unsigned char>(c)])
+			continue;
 		if (c == '\\') {
 			if (i + 1 < s.size() && (s[i + 1] == '<' || s[i + 1] == '>'))
 				++i;

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -590,11 +591,46 @@ constexpr text_rewrite kMarkupRewrites[] = {
 	{ "<cstyle:", "<CharStyle:" },
 };
 
+// The bytes a text holds and the bytes that follow a "<" in it: a pattern
+// whose first byte (or, behind a "<", second byte) is not among them is not
+// in the text, so its search can be left out.
+class byte_screen {
+public:
+	explicit byte_screen(const std::string& s) { fill(s); }
+	void fill(const std::string& s)
+	{
+		std::fill(std::begin(fAny), std::end(fAny), false);
+		std::fill(std::begin(fAfterLt), std::end(fAfterLt), false);
+		unsigned char prev = 0;
+		for (const char ch : s) {
+			const auto c = static_cast<unsigned char>(ch);
+			fAny[c] = true;
+			if (prev == '<')
+				fAfterLt[c] = true;
+			prev = c;
+		}
+	}
+	bool may_hold(std::string_view p) const
+	{
+		if (p.empty() || !fAny[static_cast<unsigned char>(p[0])])
+			return false;
+		return p.size() < 2 || p[0] != '<' || fAfterLt[static_cast<unsigned char>(p[1])];
+	}
+
+private:
+	bool fAny[256];
+	bool fAfterLt[256];
+};
+
 template <size_t N>
 void rewrite(std::string& s, const text_rewrite (&list)[N])
 {
-	for (const text_rewrite& r : list)
-		replace_every(s, r.from, r.to);
+	byte_screen screen(s);
+	for (const text_rewrite& r : list) {
+		// A replacement changes the bytes the text holds: screened again.
+		if (screen.may_hold(r.from) && storytext::replace_every(s, r.from, r.to))
+			screen.fill(s);
+	}
 }
 
 // The line ends at the end go, lone line feeds become CR, then the fixed
@@ -658,7 +694,8 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 		text.erase(0, 4);
 	replace_every(text, kFunctionVariablesLtMarker, "<");
 	replace_every(text, kFunctionVariablesGtMarker, ">");
-	story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
+	if (dump_enabled("c"))
+		story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
 	return text;
 }
 

@@ -54,12 +54,12 @@ inline cstring chars(const ctext& text, int32 from, int32 to)
 }
 
 // Every occurrence of from replaced by to, in one walk (the replacement is
-// not searched again).
-inline void replace_every(std::string& s, std::string_view from, std::string_view to)
+// not searched again); whether there was one.
+inline bool replace_every(std::string& s, std::string_view from, std::string_view to)
 {
 	size_t at = from.empty() ? std::string::npos : s.find(from);
 	if (at == std::string::npos)
-		return;
+		return false;
 	std::string out;
 	out.reserve(s.size());
 	size_t copied = 0;
@@ -70,6 +70,7 @@ inline void replace_every(std::string& s, std::string_view from, std::string_vie
 	}
 	out.append(s, copied, std::string::npos);
 	s.swap(out);
+	return true;
 }
 
 // The byte index count characters behind byte index from, counted as

@@ -158,6 +158,57 @@ TEST(PdfkitOptlist, ListsParsedAgainReadTheSame)
 	}
 }
 
+TEST(PdfkitOptlist, ListsReadApartFromANumberReadAsWhole)
+{
+	// A cell's list read apart from its flow number gives the entries, the
+	// answers and the failures of the whole list.
+	const char* const lists[] = {
+		"colwidth=40 margin=2 textflow=3 fittextflow={verticalalign=top} rowheight=12",
+		"colwidth=40 textflow=17",
+		"textflow=3 colwidth=40",
+		"fittextflow={firstlinedist=ascender textflow=2} textflow=5 colspan=2",
+		"matchbox={name=a textflow=3} rowheight=4",
+		"fontname textflow=3 rowheight=4",
+		"underline textflow=3 rowheight=4",
+		"nounderline textflow=3 margin=1",
+		"margin= textflow=3 rowheight=4",
+		"colwidth=40 textflow=3x rowheight=4",
+		"colwidth=40 textflow=3} rowheight=4",
+		"colwidth=40 textflow= 3 rowheight=4",
+		"colwidth=40 textflow=3 rowheight={4",
+		"name='a textflow=3' rowheight=4",
+		"colwidth=40 textflow=3 textflow=4 rowheight=4",
+		"colwidth=40  mytextflow=3 rowheight=4",
+		"",
+	};
+	auto outcome = [](auto parse) {
+		try {
+			const optlist o = parse();
+			std::string s;
+			for (const optlist::entry& e : o.entries())
+				s += e.key + "=" + e.value + (e.bare ? "!" : "") + (e.braced ? "{}" : "") + " ";
+			for (const char* key : { "textflow", "rowheight", "colwidth", "underline", "fontname", "margin", "x" })
+				s += std::string(key) + (o.has(key) ? "+" : "-");
+			return s;
+		} catch (const pdfkit::kit_failure& f) {
+			return "ERROR:" + f.message;
+		}
+	};
+	for (int round = 0; round < 2; ++round)
+		for (const char* list : lists) {
+			const std::string whole = outcome([&] { return optlist::parse(list); });
+			EXPECT_EQ(outcome([&] { return optlist::parse_apart(list, "textflow"); }), whole) << list;
+		}
+	// The number is read where it stands, between the entries around it.
+	const optlist o = optlist::parse_apart("colwidth=40 textflow=12 rowheight=4", "textflow");
+	ASSERT_EQ(o.entries().size(), 3u);
+	EXPECT_EQ(o.entries()[1].key, "textflow");
+	EXPECT_EQ(o.entries()[1].value, "12");
+	long n = 0;
+	EXPECT_TRUE(o.get_int("textflow", n));
+	EXPECT_EQ(n, 12);
+}
+
 TEST(PdfkitOptlist, NumbersIgnoreTheLocale)
 {
 	// A German numeric locale must change neither reading nor writing.

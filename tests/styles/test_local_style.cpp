@@ -120,6 +120,35 @@ TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
 	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
 }
 
+TEST(TextAttributeRecord, RealFieldsAreTheFieldsOfTheirIDs)
+{
+	ctextstyle_data d;
+	for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i) {
+		const PMIID id = ctextstyle_data::kRealIDs[i];
+		const ctextstyle_data::real_field f = ctextstyle_data::real_field_of(id);
+		ASSERT_NE(f, nullptr) << id;
+		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(id)) << id;
+	}
+	for (const PMIID id : { ctextstyle_data::kStringIDs[0], ctextstyle_data::kIntIDs[0],
+			 ctextstyle_data::kColorIDs[0], PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY), PMIID(-5) })
+		EXPECT_EQ(ctextstyle_data::real_field_of(id), nullptr) << id;
+}
+
+TEST(TextAttributeCascade, RealValuesFromTheFirstLevelHoldingOne)
+{
+	local_style state(nullptr, 0);
+	// Level 4 holds the default size; a level above it that sets one wins.
+	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE), &state.fStyleCascade[local_style::kDefaults].fFontsize);
+	state.fStyleCascade[2].fFontsize.fValue = 14.0;
+	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE)->fValue, 14.0);
+	EXPECT_EQ(state.get_property_upto<crealval>(IID_IFONTSIZE, 1), nullptr);
+	state.fStyleCascade[0].fFontsize.fValue = std::numeric_limits<double>::quiet_NaN();
+	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE), &state.fStyleCascade[0].fFontsize);  // NaN is set
+	EXPECT_EQ(state.get_property_of<crealval>(IID_IFONTSIZE, 2)->fValue, 14.0);
+	EXPECT_EQ(state.get_property_of<crealval>(IID_IFONTSIZE, 3), nullptr);
+	EXPECT_EQ(state.get_property<crealval>(IID_IFONTNAME), nullptr);
+}
+
 TEST(TextAttributeCascade, Defaults)
 {
 	local_style bare(nullptr, 0);

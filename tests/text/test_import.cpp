@@ -73,6 +73,11 @@ TEST(TextImport, ParagraphsEscapesAndRuns)
 		{"%!TT", "", ""},
 		{"x>y<cColor:Red>z", "x>y<cColor:Red>z", ""},
 		{"a<0x0003>b\x04" "c<0x0008>d", "abc\td", ""},
+		// A control character taken out joins its neighbours into what a
+		// later rewrite takes.
+		{"a<\x03" "0x0019>b", "ab", ""},
+		{"x<\x04" "cNextXChars:Page>y", "xy", ""},
+		{"a\\\x03\\b", "a\\b", ""},
 		{"x<cNextXChars:Page>y", "xy", ""},
 		{"<ParaStyle:A>x<ParaStyle:B>y", "x\ny", "ParaStyle=A@0 ParaStyle=B@2 "},
 		{"<ParaStyle:A>x<snl:><ParaStyle:B>y", "x\x06\ny", "ParaStyle=A@0 ParaStyle=B@3 "},
