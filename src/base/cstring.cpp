@@ -403,41 +403,24 @@ cstring operator+(const cstring& a, const cstring& b)
 	return r;
 }
 
-cstring operator+(const cstring& a, const char* b)
+namespace {
+
+// a followed by b in the form operator<< gives it.
+template <class T>
+cstring joined(const cstring& a, T b)
 {
 	cstring r(a);
 	return r << b;
 }
 
-cstring operator+(const cstring& a, char b)
-{
-	cstring r(a);
-	return r << b;
-}
+}  // namespace
 
-cstring operator+(const cstring& a, short b)
-{
-	cstring r(a);
-	return r << b;
-}
-
-cstring operator+(const cstring& a, int b)
-{
-	cstring r(a);
-	return r << b;
-}
-
-cstring operator+(const cstring& a, SInt32 b)
-{
-	cstring r(a);
-	return r << b;
-}
-
-cstring operator+(const cstring& a, double b)
-{
-	cstring r(a);
-	return r << b;
-}
+cstring operator+(const cstring& a, const char* b) { return joined(a, b); }
+cstring operator+(const cstring& a, char b) { return joined(a, b); }
+cstring operator+(const cstring& a, short b) { return joined(a, b); }
+cstring operator+(const cstring& a, int b) { return joined(a, b); }
+cstring operator+(const cstring& a, SInt32 b) { return joined(a, b); }
+cstring operator+(const cstring& a, double b) { return joined(a, b); }
 
 cstring operator+(const char* a, const cstring& b)
 {
