@@ -350,26 +350,21 @@ bool statement::store(datapool pool, const cstring&, bool)
 
 // --- callers' runs ---
 
-bool statement::prepare(const idtype& record, database::query* q, cstring& out)
+bool statement::substituted_text(const idtype& record, bool sql, cstring& out)
 {
 	out = cmd();
 	record_id = record;
-	if (out.empty())
-		return false;
-	if (!sql_replace1(out))
-		return false;
-	return bind1(out, q);
+	return !out.empty() && (sql ? sql_replace1(out) : replace1(out));
+}
+
+bool statement::prepare(const idtype& record, database::query* q, cstring& out)
+{
+	return substituted_text(record, true, out) && bind1(out, q);
 }
 
 bool statement::prepare(const idtype& record, cxmltree* tree, cstring& out)
 {
-	out = cmd();
-	record_id = record;
-	if (out.empty())
-		return false;
-	if (!replace1(out))
-		return false;
-	return bind1(out, tree);
+	return substituted_text(record, false, out) && bind1(out, tree);
 }
 
 bool statement::more_defines(database::query* q)
