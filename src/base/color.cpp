@@ -65,20 +65,6 @@ color::color(SInt32 theID, unsigned short ir, unsigned short ig, unsigned short 
 {
 }
 
-color::color(const color& other) : ID(other.ID), name(other.name), r(other.r), g(other.g), b(other.b) {}
-
-color& color::operator=(const color& other)
-{
-	if (this != &other) {
-		ID = other.ID;
-		name = other.name;
-		r = other.r;
-		g = other.g;
-		b = other.b;
-	}
-	return *this;
-}
-
 double color::red() const
 {
 	return r / 255.0;

@@ -26,8 +26,8 @@ public:
 	color();
 	// Channels above 255 become 255.
 	color(SInt32 theID, unsigned short ir, unsigned short ig, unsigned short ib, const cstring& theName);
-	color(const color& other);
-	color& operator=(const color& other);
+	color(const color& other) = default;
+	color& operator=(const color& other) = default;
 
 	// The channel as a fraction 0..1 (channel / 255).
 	double red() const;

@@ -326,28 +326,28 @@ bool cscanner::read_string(bool backslashEscapes)
 			case '1':
 			case '2':
 			case '3':
-				if (is_octal(p[2]) && is_octal(p[3])) {
-					unsigned v = (static_cast<unsigned>(e - '0') << 6) | (static_cast<unsigned>(p[2] - '0') << 3)
-						| static_cast<unsigned>(p[3] - '0');
-					if (v)
-						out.put(static_cast<char>(v));
-					p += 4;
-				} else {
-					p += 2;
-				}
-				break;
 			case 'x':
-			case 'X':
-				if (is_hex(p[2]) && is_hex(p[3])) {
-					unsigned v = static_cast<unsigned>(hex_value(static_cast<unsigned char>(p[2])) * 16 +
-						hex_value(static_cast<unsigned char>(p[3])));
-					if (v)
-						out.put(static_cast<char>(v));
-					p += 4;
-				} else {
+			case 'X': {
+				// A byte by its code: three octal digits (the first 0 to 3) or
+				// "x" and two hexadecimal digits; the code 0 adds nothing. An
+				// incomplete code passes over the backslash and its letter.
+				const bool octal = e != 'x' && e != 'X';
+				if (octal ? !is_octal(p[2]) || !is_octal(p[3]) : !is_hex(p[2]) || !is_hex(p[3])) {
 					p += 2;
+					break;
 				}
+				unsigned v = 0;
+				if (octal)
+					v = (static_cast<unsigned>(e - '0') << 6) | (static_cast<unsigned>(p[2] - '0') << 3) |
+						static_cast<unsigned>(p[3] - '0');
+				else
+					v = static_cast<unsigned>(hex_value(static_cast<unsigned char>(p[2])) * 16 +
+						hex_value(static_cast<unsigned char>(p[3])));
+				if (v)
+					out.put(static_cast<char>(v));
+				p += 4;
 				break;
+			}
 			default:
 				out.put('\\');
 				out.put(e);

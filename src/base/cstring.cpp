@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 
 // --- class-wide data ---
 
@@ -24,11 +25,8 @@ buffer_handle<unsigned short> cstring::uint16buffer;
 
 namespace {
 
-// The string lock and the shared buffer of the formatted constructor. The
-// buffer only grows and lives until the process ends.
+// The string lock (acquireStringLock).
 std::mutex stStringLocked;
-char* vsprint_buf = nullptr;
-unsigned long vsprint_siz = 0;
 
 constexpr unsigned long kReplacementChar = 0xFFFD;
 constexpr unsigned long kMaxCodePoint = 0x10FFFF;
@@ -196,35 +194,16 @@ cstring::cstring(const std::string& str) : std::string(str) {}
 
 cstring::cstring(char* mbuffer, const char* format, ...)
 {
-	// A caller's buffer is not used: its size is unknown, so the shared
-	// buffer takes its place.
+	// A caller's buffer is not used: its size is unknown.
 	(void)mbuffer;
 	std::lock_guard<std::mutex> lock(stStringLocked);
 	if (!format || !*format)
 		return;
 	va_list args;
 	va_start(args, format);
-	va_list measure;
-	va_copy(measure, args);
-	int n = std::vsnprintf(nullptr, 0, format, measure);
-	va_end(measure);
-	// A negative length is a formatting error (bad wide character, text over
-	// INT_MAX bytes): no buffer size can mend it, so the string stays empty.
-	if (n > 0) {
-		unsigned long need = static_cast<unsigned long>(n) + 1;
-		if (vsprint_siz < need) {
-			delete[] vsprint_buf;
-			vsprint_buf = nullptr;
-			vsprint_siz = 0;
-			vsprint_buf = new char[static_cast<unsigned long>(n) + 255];
-			vsprint_siz = static_cast<unsigned long>(n) + 255;
-		}
-		va_list fill;
-		va_copy(fill, args);
-		std::vsnprintf(vsprint_buf, vsprint_siz, format, fill);
-		va_end(fill);
-		assign(vsprint_buf);
-	}
+	// A formatting error (bad wide character, text over INT_MAX bytes)
+	// leaves the string empty; the text ends at a zero byte it makes.
+	assign(vformat(format, args).c_str());
 	va_end(args);
 }
 
@@ -403,41 +382,24 @@ cstring operator+(const cstring& a, const cstring& b)
 	return r;
 }
 
-cstring operator+(const cstring& a, const char* b)
+namespace {
+
+// a followed by b in the form operator<< gives it.
+template <class T>
+cstring joined(const cstring& a, T b)
 {
 	cstring r(a);
 	return r << b;
 }
 
-cstring operator+(const cstring& a, char b)
-{
-	cstring r(a);
-	return r << b;
-}
+}  // namespace
 
-cstring operator+(const cstring& a, short b)
-{
-	cstring r(a);
-	return r << b;
-}
-
-cstring operator+(const cstring& a, int b)
-{
-	cstring r(a);
-	return r << b;
-}
-
-cstring operator+(const cstring& a, SInt32 b)
-{
-	cstring r(a);
-	return r << b;
-}
-
-cstring operator+(const cstring& a, double b)
-{
-	cstring r(a);
-	return r << b;
-}
+cstring operator+(const cstring& a, const char* b) { return joined(a, b); }
+cstring operator+(const cstring& a, char b) { return joined(a, b); }
+cstring operator+(const cstring& a, short b) { return joined(a, b); }
+cstring operator+(const cstring& a, int b) { return joined(a, b); }
+cstring operator+(const cstring& a, SInt32 b) { return joined(a, b); }
+cstring operator+(const cstring& a, double b) { return joined(a, b); }
 
 cstring operator+(const char* a, const cstring& b)
 {

@@ -21,20 +21,17 @@ idtype::idtype(const cstring& csv_id)
 	const bool skipWS = true;
 	const bool escapes = true;
 
-	if (scanner.yylex(skipWS, escapes) != cscanner::integer_)
-		return;
-	l1 = scanner.yylong;
-	compares = 1;
-
-	if (scanner.yylex(skipWS, escapes) != ',' || scanner.yylex(skipWS, escapes) != cscanner::integer_)
-		return;
-	l2 = scanner.yylong;
-	compares = 2;
-
-	if (scanner.yylex(skipWS, escapes) != ',' || scanner.yylex(skipWS, escapes) != cscanner::integer_)
-		return;
-	l3 = scanner.yylong;
-	compares = 3;
+	// Up to three numbers, then a string, separated by commas; compares
+	// counts the numbers read.
+	SInt32* const numbers[] = {&l1, &l2, &l3};
+	for (int i = 0; i < 3; ++i) {
+		if (i > 0 && scanner.yylex(skipWS, escapes) != ',')
+			return;
+		if (scanner.yylex(skipWS, escapes) != cscanner::integer_)
+			return;
+		*numbers[i] = scanner.yylong;
+		compares = i + 1;
+	}
 
 	if (scanner.yylex(skipWS, escapes) != ',' || scanner.yylex(skipWS, escapes) != cscanner::string_)
 		return;

@@ -122,21 +122,11 @@ cstring profiler::since(SInt64 when)
 
 double profiler::avgtime() { return get_instance()->fMyself.average; }
 
-void profiler::start(const char* label, domain d)
-{
-	profiler* p = get_instance();
-	entries* e = p->select(d);
-	if (!working() || !e || !label)
-		return;
-	p->fMyself.start();
-	auto it = e->find(label);
-	if (it == e->end())
-		it = e->emplace(label, std::make_unique<profile_data>(label)).first;
-	it->second->start();
-	p->fMyself.stop();
-}
+void profiler::start(const char* label, domain d) { time_entry(label, d, true); }
 
-void profiler::stop(const char* label, domain d)
+void profiler::stop(const char* label, domain d) { time_entry(label, d, false); }
+
+void profiler::time_entry(const char* label, domain d, bool begin)
 {
 	profiler* p = get_instance();
 	entries* e = p->select(d);
@@ -144,8 +134,14 @@ void profiler::stop(const char* label, domain d)
 		return;
 	p->fMyself.start();
 	auto it = e->find(label);
-	if (it != e->end())
-		it->second->stop();
+	if (begin && it == e->end())
+		it = e->emplace(label, std::make_unique<profile_data>(label)).first;
+	if (it != e->end()) {
+		if (begin)
+			it->second->start();
+		else
+			it->second->stop();
+	}
 	p->fMyself.stop();
 }
 

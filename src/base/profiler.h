@@ -104,6 +104,9 @@ private:
 	using entries = std::map<std::string, std::unique_ptr<profile_data>>;
 	// The entries of a domain; null for kAll and unknown values.
 	entries* select(domain d);
+	// Starts (begin, making the entry when new) or stops an entry's clock,
+	// the profiler's own cost measured around it.
+	static void time_entry(const char* label, domain d, bool begin);
 
 	entries fPlugin;
 	entries fCscript;

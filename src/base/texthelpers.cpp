@@ -1,6 +1,7 @@
 #include "base/texthelpers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -80,4 +81,20 @@ void copy_text_cut(char* dest, SInt64 size, const char* text, size_t length)
 	if (n > 0)
 		std::memcpy(dest, text, n);
 	dest[n] = 0;
+}
+
+std::string vformat(const char* format, va_list args)
+{
+	va_list measure;
+	va_copy(measure, args);
+	const int n = std::vsnprintf(nullptr, 0, format, measure);
+	va_end(measure);
+	if (n <= 0)
+		return std::string();
+	std::string out(static_cast<size_t>(n), '\0');
+	va_list fill;
+	va_copy(fill, args);
+	std::vsnprintf(out.data(), out.size() + 1, format, fill);
+	va_end(fill);
+	return out;
 }

@@ -4,6 +4,7 @@
 // fixed character array. The PDF kit keeps its own (it includes nothing
 // outside itself).
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 
@@ -28,6 +29,11 @@ std::string percent_encode(const std::string& text, const char* keep = "");
 // Every "%" followed by two hexadecimal digits (either case) becomes the byte
 // they give; every other byte, a lone "%" included, stays as it is.
 std::string percent_decode(const std::string& text);
+
+// The text printf makes of format and args, whole (a zero byte it makes
+// stays in); empty when the formatter refuses it. args is read through a
+// copy, so the caller's list is left as it was.
+std::string vformat(const char* format, va_list args);
 
 // Copies the length bytes at text into the character array dest of size
 // bytes: at most size - 1 of them and a terminating zero. Nothing is written

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/corestate.h"
+#include "base/wordvalues.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "items/chierarchy.h"
@@ -530,14 +531,9 @@ bool CmdContext::isItemInScope(const UIDRef& item, bool checkVisibility) const
 void CmdContext::setVisibilityFlag(ItemVisibility defaultVisibility)
 {
 	const cstring v = getOptionStringValue(kVisibility, "UNDEFINED").toupper();
-	if (v == "ALL")
-		visibleFlag = kAllItems;
-	else if (v == "HIDDEN")
-		visibleFlag = kHiddenItems;
-	else if (v == "VISIBLE")
-		visibleFlag = kVisibleItems;
-	else
-		visibleFlag = defaultVisibility;
+	static constexpr word_row<ItemVisibility> kFlags[] = {
+		{"ALL", kAllItems}, {"HIDDEN", kHiddenItems}, {"VISIBLE", kVisibleItems}};
+	visibleFlag = word_value(v, kFlags, defaultVisibility);
 }
 
 cstring CmdContext::getActiveLayerName() const

@@ -3,6 +3,7 @@
 #include "batch/docsetup.h"
 
 #include "base/cfile.h"
+#include "base/wordvalues.h"
 #include "batch/reportutils.h"
 #include "base/corestate.h"
 #include "document/cdocument.h"
@@ -107,21 +108,10 @@ XMLNode* create_rootnode(const CmdContext& cmdContext, const cstring& name, cons
 
 cstring scope_name(CmdContext::Scope scope)
 {
-	switch (scope) {
-	case CmdContext::kDocument:
-		return "document";
-	case CmdContext::kSpread:
-		return "spread";
-	case CmdContext::kPage:
-		return "page";
-	case CmdContext::kVomraGroup:
-		return "vomragroup";
-	case CmdContext::kPlaceholder:
-		return "placeholder";
-	case CmdContext::kElement:
-		return "element";
-	}
-	return cstring();
+	static constexpr word_row<CmdContext::Scope> kNames[] = {{"document", CmdContext::kDocument},
+		{"spread", CmdContext::kSpread}, {"page", CmdContext::kPage}, {"vomragroup", CmdContext::kVomraGroup},
+		{"placeholder", CmdContext::kPlaceholder}, {"element", CmdContext::kElement}};
+	return cstring(value_word(scope, kNames, ""));
 }
 
 namespace {

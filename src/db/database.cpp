@@ -3,6 +3,7 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/wordvalues.h"
 #include "db/cbind.h"
 #include "db/query.h"
 
@@ -21,20 +22,10 @@ const size_t kSoapPrefixLen = 10;
 
 const char* action_name(database::action_type type)
 {
-	switch (type) {
-	case database::before_login:
-		return "before-login";
-	case database::after_login:
-		return "after-login";
-	case database::before_logout:
-		return "before-logout";
-	case database::after_logout:
-		return "after-logout";
-	case database::before_shutdown:
-		return "before-shutdown";
-	default:
-		return "";
-	}
+	static constexpr word_row<database::action_type> kNames[] = {{"before-login", database::before_login},
+		{"after-login", database::after_login}, {"before-logout", database::before_logout},
+		{"after-logout", database::after_logout}, {"before-shutdown", database::before_shutdown}};
+	return value_word(type, kNames, "");
 }
 
 }  // namespace

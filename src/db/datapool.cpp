@@ -85,24 +85,6 @@ datapool::datapool(database* dbc, const cstring& xmlPath, const datetime& startT
 {
 }
 
-datapool::datapool(const datapool& other) : datapool()
-{
-	*this = other;
-}
-
-datapool& datapool::operator=(const datapool& other)
-{
-	if (this == &other)
-		return *this;
-	fDBC = other.fDBC;
-	fXMLPath = other.fXMLPath;
-	fCachePath = other.fCachePath;
-	fStartTime = other.fStartTime;
-	fDatafiles = other.fDatafiles;
-	fInfos = other.fInfos;
-	return *this;
-}
-
 bool datapool::defined()
 {
 	if (fDBC)

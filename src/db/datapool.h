@@ -68,8 +68,8 @@ public:
 	datapool();
 	datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
 		cxmldatafiles* datafiles);
-	datapool(const datapool& other);
-	datapool& operator=(const datapool& other);
+	datapool(const datapool& other) = default;
+	datapool& operator=(const datapool& other) = default;
 	~datapool() {}
 
 	// A copy of the current data pool of the run (base/corestate.h): without a

@@ -264,6 +264,9 @@ column_desc& column_desc::operator=(const column_desc& other)
 {
 	if (this == &other)
 		return *this;
+	// The value stays with the original; a copy never owns one. A value this
+	// object held before is released first, by the kind it was made as.
+	release_data();
 	memcpy(name, other.name, sizeof name);
 	memcpy(col_name, other.col_name, sizeof col_name);
 	memcpy(type_name, other.type_name, sizeof type_name);
@@ -276,14 +279,12 @@ column_desc& column_desc::operator=(const column_desc& other)
 	memcpy(remarks, other.remarks, sizeof remarks);
 	memcpy(col_default, other.col_default, sizeof col_default);
 	position = other.position;
-	// The value stays with the original; a copy never owns one. A value this
-	// object held before is released first.
-	this->~column_desc();
-	data = nullptr;
 	return *this;
 }
 
-column_desc::~column_desc()
+column_desc::~column_desc() { release_data(); }
+
+void column_desc::release_data()
 {
 	if (!data)
 		return;

@@ -197,6 +197,10 @@ public:
 	// A 64-bit integer (the SQL type code of a big integer, -5): bound as
 	// such, where other integers are bound as the source's integer type.
 	bool is_bigint() const { return sql_data_type == -5; }
+
+private:
+	// Deletes the owned value as the kind data_type names; data becomes null.
+	void release_data();
 };
 
 // Column descriptions in order; clear(true) deletes them.

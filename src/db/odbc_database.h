@@ -29,6 +29,8 @@
 //
 // Threads: a connection and its statements are used by one thread at a time.
 
+#include <functional>
+
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "db/database.h"
@@ -217,6 +219,11 @@ protected:
 	// The column-count check at the start of define_results: false (after a
 	// report) when SQLNumResultCols fails or counts no column.
 	bool has_result_columns();
+	// The pass of define_results: false without defines, true in playback
+	// mode; otherwise after the column-count check step(def, column) for
+	// every define that is not ignored (columns counted from 1), ending at
+	// the first step that answers false. A failed pass deletes the defines.
+	bool define_columns(const std::function<bool(define*, SInt32)>& step);
 	// The common start of fetch: the base fetch, playback, then SQLFetch
 	// (timed into odbc_exec_time). True when the driver delivered a row whose
 	// columns the caller reads next; otherwise false with answer set to what

@@ -644,7 +644,7 @@ bool odbc::query::has_result_columns()
 	return true;
 }
 
-bool odbc::query::define_results()
+bool odbc::query::define_columns(const std::function<bool(define*, SInt32)>& step)
 {
 	if (results.length() == 0)
 		return false;
@@ -654,22 +654,9 @@ bool odbc::query::define_results()
 	SInt32 col = 1;
 	clist_iterator<define> it(&results);
 	for (define* def = ok ? it.first() : nullptr; def; def = it.next(), col++) {
-		void* addr = result_adr(def);
 		if (def->type == define_type_ignore)
 			continue;
-		if (!result_col_type(def, col)) {
-			ok = false;
-			break;
-		}
-		if (def->col_type == SQL_VARBINARY && is_text_define(def))
-			def->col_type = SQL_VARCHAR;
-		// Long columns and exporters are read piecewise by fetch.
-		if (is_long_type(def->col_type) || def->type == define_type_export)
-			continue;
-		SQLRETURN rc = SQLBindCol(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(col), result_type(def), addr,
-			def->dest_length, reinterpret_cast<SQLLEN*>(result_strlen_or_ind(def)));
-		if (!succeeded(rc)) {
-			error(rc, "SQLBindCol");
+		if (!step(def, col)) {
 			ok = false;
 			break;
 		}
@@ -677,6 +664,27 @@ bool odbc::query::define_results()
 	if (!ok)
 		results.clear(true);
 	return ok;
+}
+
+bool odbc::query::define_results()
+{
+	return define_columns([this](define* def, SInt32 col) {
+		void* addr = result_adr(def);
+		if (!result_col_type(def, col))
+			return false;
+		if (def->col_type == SQL_VARBINARY && is_text_define(def))
+			def->col_type = SQL_VARCHAR;
+		// Long columns and exporters are read piecewise by fetch.
+		if (is_long_type(def->col_type) || def->type == define_type_export)
+			return true;
+		SQLRETURN rc = SQLBindCol(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(col), result_type(def), addr,
+			def->dest_length, reinterpret_cast<SQLLEN*>(result_strlen_or_ind(def)));
+		if (!succeeded(rc)) {
+			error(rc, "SQLBindCol");
+			return false;
+		}
+		return true;
+	});
 }
 
 SInt32 odbc::query::result_columns()

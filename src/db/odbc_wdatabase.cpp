@@ -248,32 +248,20 @@ bool odbc_unicode::query::send_data(cbind* bnd, bool& ok)
 
 bool odbc_unicode::query::define_results()
 {
-	if (results.length() == 0)
-		return false;
-	if (is_playback())
-		return true;
-	bool ok = has_result_columns();
-	SInt32 col = 1;
-	clist_iterator<define> it(&results);
-	for (define* def = ok ? it.first() : nullptr; def; def = it.next(), col++) {
-		if (def->type == define_type_ignore)
-			continue;
+	return define_columns([this](define* def, SInt32 col) {
 		short t = 0, d = 0, nl = 0;
 		UInt64 sz = 0;
 		if (!describe_column(col, nullptr, t, sz, d, nl)) {
 			error(t, "SQLDescribeColW");
-			ok = false;
-			break;
+			return false;
 		}
 		def->col_type = t;
 		def->col_num = static_cast<SInt16>(col);
 		if (t == SQL_VARBINARY && (def->type == define_type_char || def->type == define_type_str ||
 			def->type == define_type_cstr || def->type == define_type_wstr || def->type == define_type_wcstr))
 			def->col_type = SQL_WVARCHAR;
-	}
-	if (!ok)
-		results.clear(true);
-	return ok;
+		return true;
+	});
 }
 
 bool odbc_unicode::query::fetch_column(define* def)

@@ -308,6 +308,10 @@ protected:
 	bool replace_values(cstring& text, bool sqlText);
 	// replace1 on a text that goes to a database (fSqlText on meanwhile).
 	bool sql_replace1(cstring& text);
+	// The statement's text for record with its values substituted (sql: the
+	// SQL substitution, else the XML one); false for an empty text or a
+	// refused value.
+	bool substituted_text(const idtype& record, bool sql, cstring& out);
 	// Whether value may stand in the text of an SQL statement: empty, a
 	// number, a list of numbers or a (schema.)identifier.
 	static bool safe_sql_value(const cstring& value);

@@ -4,6 +4,7 @@
 #include "db/statement.h"
 
 #include <memory>
+#include <optional>
 
 #include "base/clogfile.h"
 #include "base/cscanner.h"
@@ -89,6 +90,18 @@ bool check_xml_file(const statement& stmt)
 		return true;
 	clogfile::write("# Statement %ld refused: its XML file name may not name a path\n", stmt.fID);
 	return false;
+}
+
+// The answer of an XML run that does not go ahead: true with no XML
+// statement, false for an unusable statement, a missing file name or one
+// that names a path; none when the run goes ahead.
+std::optional<bool> xml_run_refusal(const statement& stmt)
+{
+	if (stmt.fXMLGet.empty())
+		return true;
+	if (!stmt.okay || stmt.fXMLPath.empty() || !check_xml_file(stmt))
+		return false;
+	return std::nullopt;
 }
 
 }  // namespace
@@ -302,12 +315,8 @@ bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
 {
 	value.clear();
 	counter = 0;
-	if (fXMLGet.empty())
-		return true;
-	if (!okay || fXMLPath.empty())
-		return false;
-	if (!check_xml_file(*this))
-		return false;
+	if (const std::optional<bool> refused = xml_run_refusal(*this))
+		return *refused;
 	cstring path = fXMLPath;
 	database* server = pool.soap();
 	if (server && server->get_subtype() == SOAP_AEM)
@@ -332,12 +341,8 @@ bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
 
 bool statement::store(datapool pool, const cstring&, bool)
 {
-	if (fXMLGet.empty())
-		return true;
-	if (!okay || fXMLPath.empty())
-		return false;
-	if (!check_xml_file(*this))
-		return false;
+	if (const std::optional<bool> refused = xml_run_refusal(*this))
+		return *refused;
 	cxmltree tree(fXMLPath, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
 	cstring text = fXMLGet;
 	if (!send_xml(text, tree))
@@ -350,26 +355,21 @@ bool statement::store(datapool pool, const cstring&, bool)
 
 // --- callers' runs ---
 
-bool statement::prepare(const idtype& record, database::query* q, cstring& out)
+bool statement::substituted_text(const idtype& record, bool sql, cstring& out)
 {
 	out = cmd();
 	record_id = record;
-	if (out.empty())
-		return false;
-	if (!sql_replace1(out))
-		return false;
-	return bind1(out, q);
+	return !out.empty() && (sql ? sql_replace1(out) : replace1(out));
+}
+
+bool statement::prepare(const idtype& record, database::query* q, cstring& out)
+{
+	return substituted_text(record, true, out) && bind1(out, q);
 }
 
 bool statement::prepare(const idtype& record, cxmltree* tree, cstring& out)
 {
-	out = cmd();
-	record_id = record;
-	if (out.empty())
-		return false;
-	if (!replace1(out))
-		return false;
-	return bind1(out, tree);
+	return substituted_text(record, false, out) && bind1(out, tree);
 }
 
 bool statement::more_defines(database::query* q)

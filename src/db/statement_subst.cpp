@@ -7,6 +7,7 @@
 #include "base/cregex.h"
 #include "base/cscanner.h"
 #include "base/texthelpers.h"
+#include "base/wordvalues.h"
 #include "db/keyhandler.h"
 #include "xmldb/cxmltree.h"
 
@@ -61,15 +62,8 @@ cstring quote_by_name(const cstring& name, const cstring& value)
 // 1 to 4 for "ID" to "ID4", 0 otherwise.
 int record_number(const cstring& name)
 {
-	if (name == "ID")
-		return 1;
-	if (name == "ID2")
-		return 2;
-	if (name == "ID3")
-		return 3;
-	if (name == "ID4")
-		return 4;
-	return 0;
+	static constexpr word_row<int> kNumbers[] = {{"ID", 1}, {"ID2", 2}, {"ID3", 3}, {"ID4", 4}};
+	return word_value(name, kNumbers, 0);
 }
 
 // Which part of the string id a name stands for: 0 the whole id, 1 to 3 its

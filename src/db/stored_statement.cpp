@@ -10,6 +10,7 @@
 #include "base/clogfile.h"
 #include "base/cscanner.h"
 #include "base/textcipher.h"
+#include "base/wordvalues.h"
 #include "xmldb/cxmltree.h"
 
 namespace {
@@ -55,17 +56,11 @@ statement_type xml_kind(const cstring& xmlget)
 	if (end != std::string::npos)
 		word = cstring(word.substr(0, end));
 	word = word.tolower();
-	if (word == "xmlget" || word == "select")
-		return statement::kSelect;
-	if (word == "xmlset" || word == "update")
-		return statement::kUpdate;
-	if (word == "xmlinsert" || word == "insert")
-		return statement::kInsert;
-	if (word == "xmldelete" || word == "delete")
-		return statement::kDelete;
-	if (word == "xmlcommit" || word == "commit")
-		return statement::kCommit;
-	return statement::kUndef;
+	static constexpr word_row<statement_type> kKinds[] = {{"xmlget", statement::kSelect},
+		{"select", statement::kSelect}, {"xmlset", statement::kUpdate}, {"update", statement::kUpdate},
+		{"xmlinsert", statement::kInsert}, {"insert", statement::kInsert}, {"xmldelete", statement::kDelete},
+		{"delete", statement::kDelete}, {"xmlcommit", statement::kCommit}, {"commit", statement::kCommit}};
+	return word_value(word, kKinds, statement::kUndef);
 }
 
 // The outcome of the first-word test.

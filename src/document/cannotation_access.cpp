@@ -4,6 +4,7 @@
 #include "base/cfile.h"
 #include "base/datetime.h"
 #include "base/idtype.h"
+#include "base/wordvalues.h"
 
 #include <string>
 #include "document/cdocument.h"
@@ -12,22 +13,14 @@
 
 int32 cannotation::getTypeClass(const cstring& t)
 {
-	if (t == "todo")
-		return 1;
-	if (t == "hint")
-		return 2;
-	return 0;
+	static constexpr word_row<int32> kTypes[] = {{"todo", 1}, {"hint", 2}};
+	return word_value(t, kTypes, 0);
 }
 
 int32 cannotation::getStatusClass(const cstring& s)
 {
-	if (s == "okay")
-		return 1;
-	if (s == "request")
-		return 2;
-	if (s == "todo")
-		return 3;
-	return 0;
+	static constexpr word_row<int32> kStates[] = {{"okay", 1}, {"request", 2}, {"todo", 3}};
+	return word_value(s, kStates, 0);
 }
 
 int32 cannotation::GetType() const

@@ -8,6 +8,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/regularfile.h"
+#include "base/wordvalues.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "sdk/calert.h"
@@ -111,15 +112,10 @@ ErrorCode ccolorprofile::load_icc()
 
 int ccolorprofile::intent_code(const cstring& intention)
 {
-	if (intention == "perceptual")
-		return INTENT_PERCEPTUAL;
-	if (intention == "relative")
-		return INTENT_RELATIVE_COLORIMETRIC;
-	if (intention == "saturation")
-		return INTENT_SATURATION;
-	if (intention == "absolute")
-		return INTENT_ABSOLUTE_COLORIMETRIC;
-	return kDefaultIntent;
+	static constexpr word_row<int> kIntents[] = {{"perceptual", INTENT_PERCEPTUAL},
+		{"relative", INTENT_RELATIVE_COLORIMETRIC}, {"saturation", INTENT_SATURATION},
+		{"absolute", INTENT_ABSOLUTE_COLORIMETRIC}};
+	return word_value(intention, kIntents, kDefaultIntent);
 }
 
 bool ccolorprofile::IsValid(double*)

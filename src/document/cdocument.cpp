@@ -73,7 +73,7 @@ void cdocument::set_metadata_writer(metadata_writer_function writer) { stMetadat
 cdocument::metadata_writer_function cdocument::metadata_writer() { return stMetadataWriter; }
 
 cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
-	uint32 pagesPerSpread, bool startWithRightPage)
+	uint32 pagesPerSpread, bool startWithRightPage, setup_tag)
 	: cdocobject(UIDRef(), IID_IDOCUMENT, false),
 	  fPath(path),
 	  fPageSize(pageSize),
@@ -84,6 +84,12 @@ cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_
 	  fDB(this)
 {
 	init_document();
+}
+
+cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+	uint32 pagesPerSpread, bool startWithRightPage)
+	: cdocument(path, pageSize, margins, bleed, pagesPerSpread, startWithRightPage, setup_tag())
+{
 	if (path.empty()) {
 		IDocumentList::exec_actions(kBeforeNewDocSignalResponderService, this, nullptr);
 		++fNewCounter;
@@ -131,15 +137,8 @@ cdocument::cdocument(long templateID, const PMPoint& pageSize, const PMRect_& ma
 
 cdocument::cdocument(const cfile& templateFile, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
 	uint32 pagesPerSpread, bool startWithRightPage)
-	: cdocobject(UIDRef(), IID_IDOCUMENT, false),
-	  fPageSize(pageSize),
-	  fMargins(margins),
-	  fBleed(bleed),
-	  fPagesPerSpread(pagesPerSpread),
-	  fStartWithRightPage(startWithRightPage),
-	  fDB(this)
+	: cdocument(cstring(), pageSize, margins, bleed, pagesPerSpread, startWithRightPage, setup_tag())
 {
-	init_document();
 	cfile file(templateFile);
 	if (file.fullpath().empty())
 		return;

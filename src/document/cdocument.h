@@ -437,7 +437,13 @@ private:
 	// profiles of the ICC based colour spaces; problems are recorded as
 	// export problems.
 	void attach_color_profiles(PDF* pdf);
-	// Construction steps shared by both constructors: identity, interface
+	// The set-up every constructor starts with: the page set-up, and path as
+	// the document's path while it enters the open-document list
+	// (init_document).
+	struct setup_tag {};
+	cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+		uint32 pagesPerSpread, bool startWithRightPage, setup_tag);
+	// Construction steps shared by the constructors: identity, interface
 	// objects, registration, entry into the open-document list.
 	void init_document();
 	// All pages in document order (the list does not own them).

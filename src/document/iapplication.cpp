@@ -2,6 +2,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/wordvalues.h"
 #include "document/cdocument.h"
 #include "document/interfaceptr.h"
 
@@ -130,18 +131,11 @@ actions* IDocumentList::action_list(ServiceID sID)
 
 const char* IDocumentList::action_name(ServiceID sID)
 {
-	switch (sID) {
-	case kAfterOpenDocSignalResponderService:
-		return "after document open";
-	case kBeforeCloseDocSignalResponderService:
-		return "before close document";
-	case kAfterCloseDocSignalResponderService:
-		return "after close document";
-	case kInternalDocSignalResponderService:
-		return "internal document action";
-	default:
-		return "";
-	}
+	static constexpr word_row<ServiceID> kNames[] = {{"after document open", kAfterOpenDocSignalResponderService},
+		{"before close document", kBeforeCloseDocSignalResponderService},
+		{"after close document", kAfterCloseDocSignalResponderService},
+		{"internal document action", kInternalDocSignalResponderService}};
+	return value_word(sID, kNames, "");
 }
 
 namespace {

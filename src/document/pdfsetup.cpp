@@ -7,6 +7,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/idtype.h"
+#include "base/wordvalues.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "sdk/pmrect.h"
@@ -69,21 +70,13 @@ enum key_kind { kPresence, kBool, kRect, kNumber, kChoice, kText };
 
 key_kind kind_of(const cstring& option)
 {
-	static const char* const kBools[] = { "/IncludeBookmarks", "/IncludeHyperlinks", "/IncludeInteractive",
-		"/IncludeLayers", "/IncludeProfiles", "/UseDocumentBleed", "/AddCropMarks", "/AddBleedMarks",
-		"/AddRegMarks", "/AddColorBars", "/AddPageInfo" };
-	for (const char* k : kBools)
-		if (option == k)
-			return kBool;
-	if (option == "/BleedOffset")
-		return kRect;
-	if (option == "/MarksOffset" || option == "/MarksWeight")
-		return kNumber;
-	if (option == "/ConvertColors" || option == "/UntaggedCMYKHandling" || option == "/UntaggedRGBHandling")
-		return kChoice;
-	if (option == "/DestinationProfileName")
-		return kText;
-	return kPresence;
+	static constexpr word_row<key_kind> kKinds[] = {{"/IncludeBookmarks", kBool}, {"/IncludeHyperlinks", kBool},
+		{"/IncludeInteractive", kBool}, {"/IncludeLayers", kBool}, {"/IncludeProfiles", kBool},
+		{"/UseDocumentBleed", kBool}, {"/AddCropMarks", kBool}, {"/AddBleedMarks", kBool}, {"/AddRegMarks", kBool},
+		{"/AddColorBars", kBool}, {"/AddPageInfo", kBool}, {"/BleedOffset", kRect}, {"/MarksOffset", kNumber},
+		{"/MarksWeight", kNumber}, {"/ConvertColors", kChoice}, {"/UntaggedCMYKHandling", kChoice},
+		{"/UntaggedRGBHandling", kChoice}, {"/DestinationProfileName", kText}};
+	return word_value(option, kKinds, kPresence);
 }
 
 bool is_number(int token)

@@ -11,6 +11,7 @@
 #include "base/cfile.h"
 #include "base/cfile_net.h"
 #include "base/safewrite.h"
+#include "base/wordvalues.h"
 #include "driver/imgconv.h"
 #include "driver/merge.h"
 
@@ -21,13 +22,9 @@ std::string poppler_format_switch(const cstring& format)
 	std::string f = format;
 	for (char& ch : f)
 		ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-	if (f == "png")
-		return "-png";
-	if (f == "jpeg" || f == "jpg")
-		return "-jpeg";
-	if (f == "tiff" || f == "tif")
-		return "-tiff";
-	return std::string();
+	static constexpr word_row<const char*> kSwitches[] = {
+		{"png", "-png"}, {"jpeg", "-jpeg"}, {"jpg", "-jpeg"}, {"tiff", "-tiff"}, {"tif", "-tiff"}};
+	return word_value(f, kSwitches, "");
 }
 
 long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/wordvalues.h"
+
 namespace CSS {
 
 namespace {
@@ -73,39 +75,27 @@ IAttribute::UnitType CAttribute::tokenTypeToUnit(const IToken::Type& type)
 
 CAttributeFontStyle::StyleType CAttributeFontStyle::stringToStyleType(const cstring& text)
 {
-	if (text == "italic")
-		return kStyleTypeItalic;
-	if (text == "oblique")
-		return kStyleTypeOblique;
-	return kStyleTypeNormal;
+	static constexpr word_row<StyleType> kStyles[] = {{"italic", kStyleTypeItalic}, {"oblique", kStyleTypeOblique}};
+	return word_value(text, kStyles, kStyleTypeNormal);
 }
 
 CAttributeTextDecoration::DecorationType CAttributeTextDecoration::stringToDecorationType(const cstring& text)
 {
-	if (text == "underline")
-		return kDecorationTypeUnderline;
-	if (text == "line-through")
-		return kDecorationTypeLinethrough;
-	return kDecorationTypeNone;
+	static constexpr word_row<DecorationType> kDecorations[] = {
+		{"underline", kDecorationTypeUnderline}, {"line-through", kDecorationTypeLinethrough}};
+	return word_value(text, kDecorations, kDecorationTypeNone);
 }
 
 CAttributeTextAlign::AlignType CAttributeTextAlign::stringToAlignType(const cstring& text)
 {
-	if (text == "right")
-		return kAlignTypeRight;
-	if (text == "center")
-		return kAlignTypeCenter;
-	if (text == "justify")
-		return kAlignTypeJustify;
-	return kAlignTypeLeft;
+	static constexpr word_row<AlignType> kAligns[] = {
+		{"right", kAlignTypeRight}, {"center", kAlignTypeCenter}, {"justify", kAlignTypeJustify}};
+	return word_value(text, kAligns, kAlignTypeLeft);
 }
 
 CAttributeFontStretch::StretchType CAttributeFontStretch::stringToStretchType(const cstring& text)
 {
-	static const struct {
-		const char* name;
-		StretchType type;
-	} names[] = {{"ultra-condensed", kStretchTypeUltraCondensed}, {"extra-condensed", kStretchTypeExtraCondensed},
+	static constexpr word_row<StretchType> names[] = {{"ultra-condensed", kStretchTypeUltraCondensed}, {"extra-condensed", kStretchTypeExtraCondensed},
 		{"condensed", kStretchTypeCondensed}, {"semi-condensed", kStretchTypeSemiCondensed},
 		{"normal", kStretchTypeNormal}, {"semi-expanded", kStretchTypeSemiExpanded},
 		{"expanded", kStretchTypeExpanded}, {"extra-expanded", kStrechtTypeExtraExpanded},
@@ -114,10 +104,7 @@ CAttributeFontStretch::StretchType CAttributeFontStretch::stringToStretchType(co
 	for (char& c : lower)
 		if (c >= 'A' && c <= 'Z')
 			c = static_cast<char>(c - 'A' + 'a');
-	for (const auto& n : names)
-		if (lower == n.name)
-			return n.type;
-	return kStretchTypeNormal;
+	return word_value(lower, names, kStretchTypeNormal);
 }
 
 // --- the parser ---

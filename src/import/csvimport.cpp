@@ -5,6 +5,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/textconv.h"
+#include "base/wordvalues.h"
 #include "import/csvparser.h"
 #include "import/definition.h"
 #include "import/tmpobject.h"
@@ -14,13 +15,8 @@ using namespace importxml;
 
 short csv_delimiter(const cstring& text)
 {
-	if (text == "CR")
-		return 13;
-	if (text == "LF")
-		return 10;
-	if (text == "CRLF")
-		return -13;
-	return text.empty() ? 0 : static_cast<short>(static_cast<signed char>(text[0]));
+	static constexpr word_row<short> kNamed[] = {{"CR", 13}, {"LF", 10}, {"CRLF", -13}};
+	return word_value(text, kNamed, text.empty() ? 0 : static_cast<short>(static_cast<signed char>(text[0])));
 }
 
 // --- the file in memory ---

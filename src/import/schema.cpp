@@ -2,6 +2,7 @@
 
 #include "base/corestate.h"
 #include "base/cregex.h"
+#include "base/wordvalues.h"
 #include "import/definition.h"
 #include "xml/xmlnode.h"
 
@@ -39,15 +40,9 @@ int first_token(const cstring& value, cscanner& sc)
 cxmltree2::XSD_SimpleType::type cxmltree2::XSD_SimpleType::getType(const cstring& typeName)
 {
 	const cstring n = local_name(typeName);
-	if (n == "integer")
-		return kInteger;
-	if (n == "string")
-		return kString;
-	if (n == "double")
-		return kDouble;
-	if (n == "boolean")
-		return kBoolean;
-	return kUnknown;
+	static constexpr word_row<type> kTypes[] = {
+		{"integer", kInteger}, {"string", kString}, {"double", kDouble}, {"boolean", kBoolean}};
+	return word_value(n, kTypes, kUnknown);
 }
 
 bool cxmltree2::XSD_SimpleType::validate(type t, const cstring& value)

@@ -6,6 +6,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/order.h"
+#include "base/wordvalues.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "messages/builtin_translations.h"
@@ -130,15 +131,9 @@ std::vector<TranslationElement> MessageList::entries(MessageLocale locale)
 
 MessageList::MessageLocale MessageList::LocaleString2Index(const cstring& locale)
 {
-	if (locale == "deDE")
-		return kLocale_deDE;
-	if (locale == "enEN" || locale == "enUS")
-		return kLocale_enEN;
-	if (locale == "frFR")
-		return kLocale_frFR;
-	if (locale == "jaJP")
-		return kLocale_jaJP;
-	return kLocale_Max;
+	static constexpr word_row<MessageLocale> kLocales[] = {{"deDE", kLocale_deDE}, {"enEN", kLocale_enEN},
+		{"enUS", kLocale_enEN}, {"frFR", kLocale_frFR}, {"jaJP", kLocale_jaJP}};
+	return word_value(locale, kLocales, kLocale_Max);
 }
 
 cstring MessageList::translate_(cstring key, bool findKey)

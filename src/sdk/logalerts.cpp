@@ -2,11 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/texthelpers.h"
 #include "sdk/calert.h"
 #include "xmldb/cxmltree.h"
 
@@ -56,16 +56,10 @@ void wdebug(const char* format, ...)
 	} else if (*format) {
 		va_list args;
 		va_start(args, format);
-		va_list measure;
-		va_copy(measure, args);
-		const int n = vsnprintf(nullptr, 0, format, measure);
-		va_end(measure);
-		if (n > 0) {
-			std::vector<char> buf(static_cast<size_t>(n) + 1);
-			vsnprintf(buf.data(), buf.size(), format, args);
-			clogfile::pwriteb(cstring(kDebugLogPath), buf.data());
-		}
+		const std::string text = vformat(format, args);
 		va_end(args);
+		if (!text.empty())
+			clogfile::pwriteb(cstring(kDebugLogPath), text.c_str());
 	}
 	releaseWLogLock();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/base64.h"
+#include "base/wordvalues.h"
 #include "server/soap_attach.h"
 #include "server/soap_xml.h"
 
@@ -68,17 +69,10 @@ int read_fault(soap* ctx, int fault)
 	ctx->fault_code = code;
 	soap_log_test(ctx, "SOAP Fault '%s': %s\n", code.c_str(), ctx->fault_string.c_str());
 	const std::string_view local = soap_local_name(code);
-	if (local == "Server" || local == "Receiver")
-		return kSoapSvrFault;
-	if (local == "Client" || local == "Sender")
-		return kSoapCliFault;
-	if (local == "MustUnderstand")
-		return kSoapMustUnderstand;
-	if (local == "VersionMismatch")
-		return kSoapVersionMismatch;
-	if (local == "DataEncodingUnknown")
-		return 41;
-	return kSoapFault;
+	static constexpr word_row<int> kFaults[] = {{"Server", kSoapSvrFault}, {"Receiver", kSoapSvrFault},
+		{"Client", kSoapCliFault}, {"Sender", kSoapCliFault}, {"MustUnderstand", kSoapMustUnderstand},
+		{"VersionMismatch", kSoapVersionMismatch}, {"DataEncodingUnknown", 41}};
+	return word_value(local, kFaults, kSoapFault);
 }
 
 const soap_attr* xsi_attr(soap* ctx, const soap_node& n, std::string_view local)

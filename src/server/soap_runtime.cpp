@@ -11,6 +11,7 @@
 #include "base/clogfile.h"
 #include "base/cstring.h"
 #include "base/textconv.h"
+#include "base/wordvalues.h"
 #include "server/soap_http.h"
 #include "server/soap_xml.h"
 #include "services/connection.h"
@@ -537,17 +538,9 @@ void soap_string_in(soap* ctx, std::string_view raw, std::string& out, bool stri
 				continue;
 			}
 			if (semi != std::string_view::npos) {
-				char c = 0;
-				if (name == "amp")
-					c = '&';
-				else if (name == "lt")
-					c = '<';
-				else if (name == "gt")
-					c = '>';
-				else if (name == "quot")
-					c = '"';
-				else if (name == "apos")
-					c = '\'';
+				static constexpr word_row<char> kEntities[] = {
+					{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+				const char c = word_value(name, kEntities, 0);
 				if (c) {
 					out += c;
 					p += used;

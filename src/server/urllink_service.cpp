@@ -17,6 +17,7 @@
 #include "base/cregex.h"
 #include "base/filebytes.h"
 #include "base/runlimits.h"
+#include "base/texthelpers.h"
 #include "base/urlcredentials.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -43,13 +44,7 @@ cstring ul_format(const char* format, ...)
 {
 	va_list ap;
 	va_start(ap, format);
-	va_list copy;
-	va_copy(copy, ap);
-	const int n = std::vsnprintf(nullptr, 0, format, copy);
-	va_end(copy);
-	std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-	if (n > 0)
-		std::vsnprintf(s.data(), s.size() + 1, format, ap);
+	const std::string s = vformat(format, ap);
 	va_end(ap);
 	return cstring(s);
 }

@@ -164,6 +164,24 @@ bool text_matches(const conditions& text, const std::vector<cstring>& values)
 	return true;
 }
 
+ErrorCode select_matching(cxmltree& t, const cstring& head, const conditions& engine, const conditions& text,
+	const cstring& tail, const std::function<void(cxmltree&)>& define, const std::function<void()>& row)
+{
+	std::vector<cstring> values(text.size());
+	t.send(head + column_list(text) + " node snippets.snippet" + where_clause(engine) + tail);
+	bind(t, engine);
+	define(t);
+	for (cstring& v : values)
+		t >> v;
+	if (!t.execute(false))
+		return 401;
+	while (t.fetch()) {
+		if (text_matches(text, values))
+			row();
+	}
+	return 0;
+}
+
 cstring server_conditions(const conditions& c)
 {
 	cstring s;
@@ -270,20 +288,9 @@ ErrorCode load_from_engine(cxmltree& t, const ss::conditions& c, const UIDRef& d
 	ss::conditions engine, text;
 	ss::split_text_conditions(t, c, engine, text);
 	row_target r;
-	std::vector<cstring> values(text.size());
-	t.send(cstring("select ") + kColumns + ss::column_list(text) + " node snippets.snippet" +
-		ss::where_clause(engine) + " orderby label, id");
-	ss::bind(t, engine);
-	define_row(t, r);
-	for (cstring& v : values)
-		t >> v;
-	if (!t.execute(false))
-		return 401;
-	while (t.fetch()) {
-		if (ss::text_matches(text, values))
-			snippets.push_back(loaded(r, docRef));
-	}
-	return 0;
+	return ss::select_matching(
+		t, cstring("select ") + kColumns, engine, text, " orderby label, id", [&r](cxmltree& q) { define_row(q, r); },
+		[&] { snippets.push_back(loaded(r, docRef)); });
 }
 
 // Streams one large column of the row with that id into the file.

@@ -115,18 +115,10 @@ ErrorCode delete_in_engine(cxmltree& t, const ss::conditions& c)
 	} else {
 		std::vector<SInt32> matching;
 		SInt32 id = 0;
-		std::vector<cstring> values(text.size());
-		t.send(cstring("select id") + ss::column_list(text) + " node snippets.snippet" + ss::where_clause(engine));
-		ss::bind(t, engine);
-		t >> id;
-		for (cstring& v : values)
-			t >> v;
-		if (!t.execute(false))
+		if (ss::select_matching(
+				t, "select id", engine, text, cstring(), [&id](cxmltree& q) { q >> id; },
+				[&] { matching.push_back(id); }) != 0)
 			return 401;
-		while (t.fetch()) {
-			if (ss::text_matches(text, values))
-				matching.push_back(id);
-		}
 		for (const SInt32 m : matching) {
 			t.send("delete node snippets.snippet where id = ?");
 			t << m;

@@ -4,6 +4,7 @@
 // (SQL, server id, XML statement) and the paths of the cache folder.
 // Not for use outside the store's sources.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,14 @@ void split_text_conditions(cxmltree& t, const conditions& c, conditions& engine,
 cstring column_list(const conditions& text);
 // Whether the fetched values (in the order of text) equal the conditions.
 bool text_matches(const conditions& text, const std::vector<cstring>& values);
+
+// Selects the snippet elements meeting the engine conditions: head (the
+// statement up to its own columns), the text conditions' columns, the
+// element and where clause, then tail. define binds the row's own outputs
+// (after the engine conditions' values); row is called for every fetched row
+// whose texts match. 0, or 401 when the statement does not execute.
+ErrorCode select_matching(cxmltree& t, const cstring& head, const conditions& engine, const conditions& text,
+	const cstring& tail, const std::function<void(cxmltree&)>& define, const std::function<void()>& row);
 
 // "a=v&b=w", the values as they are (the server's protocol).
 cstring server_conditions(const conditions& c);

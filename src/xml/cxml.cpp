@@ -15,6 +15,7 @@
 
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/wordvalues.h"
 #include "xml/cxmlentities.h"
 #include "xml/cxmlparse.h"
 #include "xml/xmllimits.h"
@@ -151,18 +152,9 @@ namespace cxmlparse {
 
 const char* kind_name(cxml::parse_type kind)
 {
-	switch (kind) {
-	case cxml::kParserFixed:
-		return "optimized";
-	case cxml::kParserRapid:
-		return "fast";
-	case cxml::kParserTinyXPath:
-		return "tinyxpath";
-	case cxml::kParserPugi:
-		return "XPATH processor";
-	default:
-		return "classical";
-	}
+	static constexpr word_row<cxml::parse_type> kNames[] = {{"optimized", cxml::kParserFixed},
+		{"fast", cxml::kParserRapid}, {"tinyxpath", cxml::kParserTinyXPath}, {"XPATH processor", cxml::kParserPugi}};
+	return value_word(kind, kNames, "classical");
 }
 
 // The value of the encoding pseudo-attribute of a leading XML header, or

@@ -4,11 +4,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/texthelpers.h"
+
+namespace {
+
+// vformat twice over one argument list: the list is not used up.
+std::pair<std::string, std::string> formatted_twice(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	std::string first = vformat(format, args);
+	std::string second = vformat(format, args);
+	va_end(args);
+	return {first, second};
+}
+
+}  // namespace
+
+TEST(TextHelpers, FormatsWholeTextsAndLeavesTheArgumentsAsTheyWere)
+{
+	const auto plain = formatted_twice("%d-%s|%05.1f", 5, "x", 2.25);
+	EXPECT_EQ(plain.first, "5-x|002.2");
+	EXPECT_EQ(plain.second, plain.first);
+	const auto zero = formatted_twice("a%cb", 0);
+	EXPECT_EQ(zero.first, std::string("a\0b", 3));
+	EXPECT_EQ(zero.second, zero.first);
+	EXPECT_EQ(formatted_twice("%s", "").first, "");
+	const std::string longText(5000, 'q');
+	EXPECT_EQ(formatted_twice("<%s>", longText.c_str()).first, "<" + longText + ">");
+}
 
 TEST(TextHelpers, HexValueAndHexText)
 {

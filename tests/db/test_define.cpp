@@ -326,3 +326,27 @@ TEST(define, TextsIntoTypedDestinationsAndBack)
 	EXPECT_FALSE(typed_value_text(define_type_long, false, nullptr, 0, shortDateTime, kept));
 	EXPECT_EQ(kept, cstring("kept"));
 }
+
+// A column description gives up a value it owned when another is copied
+// into it, by the kind the value was made as; the copy owns no value.
+TEST(ColumnDesc, CopyReleasesTheOldValueByItsOwnKind)
+{
+	column_desc text;
+	text.data_type = bind_type_cstr;
+	text.data = new cstring("owned text");
+	column_desc number;
+	number.data_type = bind_type_long;
+	number.data = new long(7);
+	std::strcpy(number.name, "amount");
+
+	text = number;
+	EXPECT_EQ(text.data, nullptr);
+	EXPECT_EQ(text.data_type, bind_type_long);
+	EXPECT_STREQ(text.name, "amount");
+	ASSERT_NE(number.data, nullptr);
+	EXPECT_EQ(*static_cast<long*>(number.data), 7);
+
+	const column_desc copy(number);
+	EXPECT_EQ(copy.data, nullptr);
+	EXPECT_STREQ(copy.name, "amount");
+}
