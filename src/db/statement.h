@@ -333,6 +333,8 @@ private:
 	// kSpareTranslations are kept.
 	static constexpr size_t kSpareTranslations = 256;
 	std::vector<std::unique_ptr<translation>> fSpareTrans;
+	// The index entries clear_trans took out, given to the next insertions.
+	std::vector<std::unordered_map<std::string_view, translation*>::node_type> fSpareIndex;
 	cstring fKeyForm;  // the key of one "&" form while add_trans registers it
 
 	// Appends t to trans and to the index.

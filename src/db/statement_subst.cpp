@@ -392,6 +392,8 @@ void statement::clear_trans()
 			delete t;
 	}
 	trans.clear(false);
+	while (!fTransIndex.empty() && fSpareIndex.size() < kSpareTranslations)
+		fSpareIndex.push_back(fTransIndex.extract(fTransIndex.begin()));
 	fTransIndex.clear();
 	fTransIndexed = trans.changes();
 }
@@ -414,7 +416,16 @@ void statement::append_trans(translation* t)
 	const bool indexed = fTransIndexed == trans.changes();
 	trans.insert(t);
 	if (indexed) {
-		fTransIndex.emplace(std::string_view(t->key), t);
+		if (fSpareIndex.empty()) {
+			fTransIndex.emplace(std::string_view(t->key), t);
+		} else {
+			// A key not in the index yet (add_trans looked): the entry goes in.
+			auto entry = std::move(fSpareIndex.back());
+			fSpareIndex.pop_back();
+			entry.key() = std::string_view(t->key);
+			entry.mapped() = t;
+			fTransIndex.insert(std::move(entry));
+		}
 		fTransIndexed = trans.changes();
 	}
 }
