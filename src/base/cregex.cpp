@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/clogfile.h"
 #include "base/idtype.h"
@@ -241,6 +243,77 @@ struct mdata_deleter {
 	void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
 };
 
+// The compiled patterns of this thread by expression and options: a pattern
+// is compiled (and studied) once, then its code is reused. At most
+// kCachedPatterns are kept; the cache starts again when it is full. A
+// pattern that fails to compile or study is not kept, so each use reports
+// its error as before.
+constexpr size_t kCachedPatterns = 128;
+
+pcre2_code* compiled(const char* expr, uint32_t flags, int newline, int bsr, int studyOpts)
+{
+	thread_local std::unordered_map<std::string, std::unique_ptr<pcre2_code, code_deleter>> cache;
+	std::string key;
+	key.reserve(std::strlen(expr) + 24);
+	key += std::to_string(flags);
+	key += ',';
+	key += std::to_string(newline);
+	key += ',';
+	key += std::to_string(bsr);
+	key += ',';
+	key += std::to_string(studyOpts);
+	key += ':';
+	key += expr;
+	if (const auto found = cache.find(key); found != cache.end())
+		return found->second.get();
+
+	std::unique_ptr<pcre2_compile_context, ccontext_deleter> cctx(pcre2_compile_context_create(nullptr));
+	if (!cctx) {
+		clogfile::write("# Cannot compile regular expression '%s' : '%s'.\n", expr, "failed to get memory");
+		return nullptr;
+	}
+	if (newline > 0)
+		pcre2_set_newline(cctx.get(), static_cast<uint32_t>(newline));
+	if (bsr > 0)
+		pcre2_set_bsr(cctx.get(), static_cast<uint32_t>(bsr));
+
+	int errcode = 0;
+	PCRE2_SIZE erroffset = 0;
+	std::unique_ptr<pcre2_code, code_deleter> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expr),
+		PCRE2_ZERO_TERMINATED, flags, &errcode, &erroffset, cctx.get()));
+	if (!code) {
+		PCRE2_UCHAR message[256];
+		if (pcre2_get_error_message(errcode, message, sizeof(message)) < 0)
+			message[0] = 0;
+		clogfile::write("# Cannot compile regular expression '%s' : '%s'.\n", expr,
+			reinterpret_cast<const char*>(message));
+		return nullptr;
+	}
+
+	// Study: what is left of it is the optional JIT compilation. A pattern the
+	// JIT cannot take runs in the interpreter, which is no error.
+	if (studyOpts & ~kStudyBits) {
+		clogfile::write("# Cannot study regular expression '%s' : '%s'.\n", expr,
+			"unknown or incorrect option bit(s) set");
+		return nullptr;
+	}
+	uint32_t jit = 0;
+	if (studyOpts & PCRE_STUDY_JIT_COMPILE)
+		jit |= PCRE2_JIT_COMPLETE;
+	if (studyOpts & PCRE_STUDY_JIT_PARTIAL_SOFT_COMPILE)
+		jit |= PCRE2_JIT_PARTIAL_SOFT;
+	if (studyOpts & PCRE_STUDY_JIT_PARTIAL_HARD_COMPILE)
+		jit |= PCRE2_JIT_PARTIAL_HARD;
+	if (jit)
+		pcre2_jit_compile(code.get(), jit);
+
+	if (cache.size() >= kCachedPatterns)
+		cache.clear();
+	pcre2_code* raw = code.get();
+	cache.emplace(std::move(key), std::move(code));
+	return raw;
+}
+
 } // namespace
 
 cregex::cregex(const char* pattern, int, int, const char*) : fPattern(pattern) {}
@@ -306,45 +379,9 @@ size_t cregex::pcre(const cstring& expression, const cstring& str, size_t startP
 	if (execOpts & PCRE_NO_START_OPTIMIZE)
 		flags |= PCRE2_NO_START_OPTIMIZE;
 
-	std::unique_ptr<pcre2_compile_context, ccontext_deleter> cctx(pcre2_compile_context_create(nullptr));
-	if (!cctx) {
-		clogfile::write("# Cannot compile regular expression '%s' : '%s'.\n", expr, "failed to get memory");
+	pcre2_code* code = compiled(expr, flags, newline, bsr, studyOpts);
+	if (!code)
 		return kNone;
-	}
-	if (newline > 0)
-		pcre2_set_newline(cctx.get(), static_cast<uint32_t>(newline));
-	if (bsr > 0)
-		pcre2_set_bsr(cctx.get(), static_cast<uint32_t>(bsr));
-
-	int errcode = 0;
-	PCRE2_SIZE erroffset = 0;
-	std::unique_ptr<pcre2_code, code_deleter> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expr),
-		PCRE2_ZERO_TERMINATED, flags, &errcode, &erroffset, cctx.get()));
-	if (!code) {
-		PCRE2_UCHAR message[256];
-		if (pcre2_get_error_message(errcode, message, sizeof(message)) < 0)
-			message[0] = 0;
-		clogfile::write("# Cannot compile regular expression '%s' : '%s'.\n", expr,
-			reinterpret_cast<const char*>(message));
-		return kNone;
-	}
-
-	// Study: what is left of it is the optional JIT compilation. A pattern the
-	// JIT cannot take runs in the interpreter, which is no error.
-	if (studyOpts & ~kStudyBits) {
-		clogfile::write("# Cannot study regular expression '%s' : '%s'.\n", expr,
-			"unknown or incorrect option bit(s) set");
-		return kNone;
-	}
-	uint32_t jit = 0;
-	if (studyOpts & PCRE_STUDY_JIT_COMPILE)
-		jit |= PCRE2_JIT_COMPLETE;
-	if (studyOpts & PCRE_STUDY_JIT_PARTIAL_SOFT_COMPILE)
-		jit |= PCRE2_JIT_PARTIAL_SOFT;
-	if (studyOpts & PCRE_STUDY_JIT_PARTIAL_HARD_COMPILE)
-		jit |= PCRE2_JIT_PARTIAL_HARD;
-	if (jit)
-		pcre2_jit_compile(code.get(), jit);
 
 	// Execute. The subject's UTF-8 is always checked.
 	if (execOpts & ~kExecBits) {
@@ -355,13 +392,13 @@ size_t cregex::pcre(const cstring& expression, const cstring& str, size_t startP
 		log_exec_error(kBadNewline, 0, expr, str);
 		return kNone;
 	}
-	std::unique_ptr<pcre2_match_data, mdata_deleter> mdata(pcre2_match_data_create(kPairs, nullptr));
+	thread_local std::unique_ptr<pcre2_match_data, mdata_deleter> mdata(pcre2_match_data_create(kPairs, nullptr));
 	if (!mdata) {
 		log_exec_error(-6, 0, expr, str);
 		return kNone;
 	}
 	uint32_t execFlags = map_flags(execOpts, stExecFlags, std::size(stExecFlags));
-	int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(str.data()), str.size(), startPos, execFlags,
+	int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(str.data()), str.size(), startPos, execFlags,
 		mdata.get(), nullptr);
 	if (rc < 0) {
 		int classic = classic_exec_code(rc);
@@ -383,7 +420,7 @@ size_t cregex::pcre(const cstring& expression, const cstring& str, size_t startP
 		// Every group of the pattern gets its entry, so that entry i is group i
 		// also when the last groups took no part.
 		uint32_t groups = 0;
-		pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+		pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
 		size_t count = static_cast<size_t>(rc);
 		if (groups + 1 > count)
 			count = groups + 1;

@@ -7,6 +7,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "base/csystem.h"
+#include "base/datetime_fields.h"
 
 using boost::posix_time::ptime;
 
@@ -187,7 +188,37 @@ bool datetime::valid_date(SInt64 y, SInt64 m, SInt64 d)
 
 // --- construction ---
 
-datetime::datetime(DateForm fmt) : fdt(local_ptime_from_utc_time_t(time(nullptr))), format(fmt) {}
+namespace {
+
+// The local time of this second. The zone conversion is made again when the
+// second changes or tzset() has installed another zone (its globals differ);
+// callers that ask many times a second (placeholder dates, pool opens) share
+// one conversion.
+ptime local_now()
+{
+	struct cached {
+		time_t at = -1;
+		long zone = 0;
+		int dst = 0;
+		const char* names[2] = {nullptr, nullptr};
+		ptime value;
+	};
+	thread_local cached c;
+	const time_t t = time(nullptr);
+	if (t != c.at || c.zone != timezone || c.dst != daylight || c.names[0] != tzname[0] || c.names[1] != tzname[1]) {
+		c.value = local_ptime_from_utc_time_t(t);
+		c.at = t;
+		c.zone = timezone;
+		c.dst = daylight;
+		c.names[0] = tzname[0];
+		c.names[1] = tzname[1];
+	}
+	return c.value;
+}
+
+} // namespace
+
+datetime::datetime(DateForm fmt) : fdt(local_now()), format(fmt) {}
 
 datetime::datetime(const datetime& dt, DateForm fmt) : fdt(dt.fdt), format(fmt) {}
 
@@ -511,6 +542,32 @@ ptime local_ptime_from_utc_time_t(time_t t)
 	if (y > kMaxYear)
 		return ptime_from_secs(max_secs());
 	return ptime_from_secs(secs_at(y, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec));
+}
+
+datetime_fields fields_of(const datetime& dt)
+{
+	const Parts p = parts_of(dt);
+	datetime_fields f;
+	f.year = static_cast<int>(p.year);
+	f.month = static_cast<int>(p.month);
+	f.day = static_cast<int>(p.day);
+	f.hour = static_cast<int>(p.hour);
+	f.minute = static_cast<int>(p.minute);
+	f.second = static_cast<int>(p.second);
+	return f;
+}
+
+void write_digits14(const datetime_fields& f, char* out)
+{
+	// The year lies in 1400..9999, the other fields in their two digits.
+	const int values[6] = {f.year, f.month, f.day, f.hour, f.minute, f.second};
+	char* o = out + 14;
+	*o = 0;
+	for (int i = 5; i >= 0; --i) {
+		int v = values[i];
+		for (int n = i == 0 ? 4 : 2; n > 0; --n, v /= 10)
+			*--o = static_cast<char>('0' + v % 10);
+	}
 }
 
 // The string of a date in a display format; declared with cstring.

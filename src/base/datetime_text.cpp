@@ -6,6 +6,7 @@
 // decides; a chosen form that fails does not fall through to a later one.
 
 #include "base/datetime.h"
+#include "base/datetime_fields.h"
 
 #include <cctype>
 #include <cstdio>
@@ -380,7 +381,8 @@ datetime::datetime(const cstring& str, DateForm fmt) : datetime(parse(str, fmt))
 
 cstring datetime::write(DateForm fmt) const
 {
-	const int d = day(), m = month(), y = year(), h = hour(), mi = minute(), s = second();
+	const datetime_fields f = fields_of(*this);
+	const int d = f.day, m = f.month, y = f.year, h = f.hour, mi = f.minute, s = f.second;
 	const char ds = datetime_sep(true);
 	const char ts = datetime_sep(false);
 	char buf[96];
@@ -411,7 +413,7 @@ cstring datetime::write(DateForm fmt) const
 		snprintf(buf, sizeof buf, "%d%c%02d%c%02d", h, ts, mi, ts, s);
 		return cstring(buf);
 	case yyyymmddhhmmss:
-		snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y, m, d, h, mi, s);
+		write_digits14(f, buf);
 		return cstring(buf);
 	case xmldatetime:
 		snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, d, h, mi, s);
@@ -437,7 +439,7 @@ cstring datetime::write(DateForm fmt) const
 
 	if (fmt > iso_date_time_hyphen) {
 		// The codes 111..127 have no form of their own: the fourteen digits.
-		snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y, m, d, h, mi, s);
+		write_digits14(f, buf);
 		return cstring(buf);
 	}
 

@@ -332,9 +332,19 @@ private:
 	// list changed otherwise than through add_trans.
 	std::unordered_map<std::string_view, translation*> fTransIndex;
 	UInt32 fTransIndexed = 0;
+	// Translations clear_trans took from trans, owned here and given out
+	// again (their texts keep their memory) by the next additions; at most
+	// kSpareTranslations are kept.
+	static constexpr size_t kSpareTranslations = 256;
+	std::vector<std::unique_ptr<translation>> fSpareTrans;
+	// The index entries clear_trans took out, given to the next insertions.
+	std::vector<std::unordered_map<std::string_view, translation*>::node_type> fSpareIndex;
+	cstring fKeyForm;  // the key of one "&" form while add_trans registers it
 
 	// Appends t to trans and to the index.
 	void append_trans(translation* t);
+	// A translation of key (a spare one when there is one), for append_trans.
+	translation* new_trans(const cstring& key);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual

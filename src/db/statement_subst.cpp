@@ -19,20 +19,6 @@ namespace {
 const cregex stTagsAll("[<][a-zA-Z_#][^>]+[>]");
 const cregex stPragmaVar("#pragma\\s+var");
 
-// key with every "&" replaced by with.
-cstring key_form(const cstring& key, const char* with)
-{
-	cstring out;
-	out.reserve(key.size() + 8);
-	for (const char c : key) {
-		if (c == '&')
-			out += with;
-		else
-			out += c;
-	}
-	return out;
-}
-
 bool contains(const cstring& s, const char* part)
 {
 	return s.find(part) != std::string::npos;
@@ -347,18 +333,25 @@ void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
 {
 	if (!contains(key, "&")) {
 		translation* t = find_trans(key);
-		if (t) {
-			t->s = s;
-			t->quoted = quoted;
-			t->type = define_type_cstr;
-		} else {
-			append_trans(new translation(key, s, quoted));
-		}
+		if (!t)
+			append_trans(t = new_trans(key));
+		t->s = s;
+		t->quoted = quoted;
+		t->type = define_type_cstr;
 		return;
 	}
-	add_trans(key_form(key, ""), s, quoted);
-	add_trans(key_form(key, "Unquoted_"), s, quoted);
-	add_trans(key_form(key, "Content_"), s, quoted);
+	// The three forms are built in turn in one buffer; a nested call sees
+	// a key without "&" and does not touch it.
+	for (const char* with : {"", "Unquoted_", "Content_"}) {
+		fKeyForm.clear();
+		for (const char c : key) {
+			if (c == '&')
+				fKeyForm += with;
+			else
+				fKeyForm += c;
+		}
+		add_trans(fKeyForm, s, quoted);
+	}
 	if (key == "&StringID")
 		add_trans(cstring("&STRINGID"), s, quoted);
 }
@@ -366,30 +359,50 @@ void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
 void statement::add_trans(const cstring& key, SInt32 l)
 {
 	translation* t = find_trans(key);
-	if (t) {
-		t->l = l;
-		t->quoted = false;
-		t->type = define_type_long;
-	} else {
-		append_trans(new translation(key, l));
-	}
+	if (!t)
+		append_trans(t = new_trans(key));
+	t->l = l;
+	t->quoted = false;
+	t->type = define_type_long;
 }
 
 void statement::add_trans(const cstring& key, double d)
 {
 	translation* t = find_trans(key);
-	if (t) {
-		t->d = d;
-		t->quoted = false;
-		t->type = define_type_double;
-	} else {
-		append_trans(new translation(key, d));
-	}
+	if (!t)
+		append_trans(t = new_trans(key));
+	t->d = d;
+	t->quoted = false;
+	t->type = define_type_double;
 }
 
 void statement::clear_trans()
 {
-	trans.clear(true);
+	clist_iterator<translation> it(&trans);
+	for (translation* t = it.first(); t; t = it.next()) {
+		if (fSpareTrans.size() < kSpareTranslations)
+			fSpareTrans.emplace_back(t);
+		else
+			delete t;
+	}
+	trans.clear(false);
+	while (!fTransIndex.empty() && fSpareIndex.size() < kSpareTranslations)
+		fSpareIndex.push_back(fTransIndex.extract(fTransIndex.begin()));
+	fTransIndex.clear();
+	fTransIndexed = trans.changes();
+}
+
+statement::translation* statement::new_trans(const cstring& key)
+{
+	if (fSpareTrans.empty())
+		return new translation(key, SInt32(0));
+	translation* t = fSpareTrans.back().release();
+	fSpareTrans.pop_back();
+	t->key = key;
+	t->s.clear();
+	t->l = 0;
+	t->d = 0.0;
+	return t;
 }
 
 void statement::append_trans(translation* t)
@@ -397,7 +410,16 @@ void statement::append_trans(translation* t)
 	const bool indexed = fTransIndexed == trans.changes();
 	trans.insert(t);
 	if (indexed) {
-		fTransIndex.emplace(std::string_view(t->key), t);
+		if (fSpareIndex.empty()) {
+			fTransIndex.emplace(std::string_view(t->key), t);
+		} else {
+			// A key not in the index yet (add_trans looked): the entry goes in.
+			auto entry = std::move(fSpareIndex.back());
+			fSpareIndex.pop_back();
+			entry.key() = std::string_view(t->key);
+			entry.mapped() = t;
+			fTransIndex.insert(std::move(entry));
+		}
 		fTransIndexed = trans.changes();
 	}
 }

@@ -403,15 +403,17 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 	if (!st || !st->fProperty)
 		return;
 	const cstring name = st->get_name();
+	if (name == "qz") {
+		// A placeholder's text form is only read when placeholders are marked.
+		if (gArgs && (gArgs->adornments & adornment_bit('p')) && interface_active(IID_IUNDERLINE)) {
+			const auto* run = dynamic_cast<ctag*>(st->fProperty);
+			mark_placeholder(st->get_content(), run && run->fData ? run->fData->GetColorID() : 0);
+		}
+		return;
+	}
 	const cstring value = st->get_content();
 	IDataBase* db = textModel ? textModel->fDB : nullptr;
 	cdocument* doc = doc_of(db);
-
-	if (name == "qz") {
-		const auto* run = dynamic_cast<ctag*>(st->fProperty);
-		mark_placeholder(value, run && run->fData ? run->fData->GetColorID() : 0);
-		return;
-	}
 	if (name == "ParaStyle") {
 		if (forTaggedText)
 			return;

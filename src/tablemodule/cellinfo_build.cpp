@@ -92,6 +92,9 @@ cstring quoted(const cstring& v)
 // with its quotes doubled, <Content_Name> as it stands.
 void replace_key(cstring& text, const char* name, const cstring& value)
 {
+	// All three forms hold the name.
+	if (text.find(name) == std::string::npos)
+		return;
 	text.replace_qu(cstring("<&") + name + ">", value);
 }
 
@@ -99,6 +102,10 @@ void replace_key(cstring& text, const char* name, const cstring& value)
 // eight publication fields of one id source.
 void replace_source(cstring& text, const char* prefix, const idtype& id, bool numbers, bool withFields)
 {
+	// Every key of the source holds its prefix: a text without it keeps as
+	// it is.
+	if (text.find(prefix) == std::string::npos)
+		return;
 	const cstring p(prefix);
 	if (numbers) {
 		text.replace_all(cstring("<") + p + "RecordID>", number(id.l1));

@@ -33,6 +33,8 @@
 // the temporary-file counter, the error handler and gXMLExecTime are
 // process-wide and unguarded.
 
+#include <vector>
+
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cscanner.h"
@@ -50,6 +52,7 @@ class cxmlentities;
 class cxmldatafiles;
 class database;
 class datetime;
+class condition;
 
 // One result row: one text per cell, not owned by the row.
 class xmlQueryRow : public typedlist<cstring> {
@@ -269,6 +272,16 @@ private:
 	// kAutomaticIndexRecords records or when one of them has the field
 	// other than once.
 	cxml::index* automatic_index(const cstring& recordPath, const cstring& field);
+	// A field path of a where text, in the order the filter reads them, and
+	// whether it is the text's last token.
+	struct where_field {
+		cstring path;
+		bool atEnd = false;
+	};
+	static std::vector<where_field> where_fields(const cstring& where);
+	// Whether node passes where (whose fields are given), cond taking the
+	// values; cond may be one used for other nodes before.
+	bool filter_fields(XMLNode* node, cstring& where, const std::vector<where_field>& fields, condition& cond);
 	void drop_indexes();
 	void remove_duplicates(xmlQueryResultSet& rows);
 	cstring evaluate_function(const cstring& marker, cscanner* sc, xmlQueryRow* r);

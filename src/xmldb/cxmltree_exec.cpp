@@ -495,11 +495,14 @@ bool cxmltree::filter(XMLNodes& nodes, cstring& where)
 {
 	if (where.trim().empty())
 		return nodes.length() > 0;
+	// The where text is read once; one condition serves every node (each
+	// check starts it again from the text).
+	const std::vector<where_field> fields = where_fields(where);
+	condition cond;
 	XMLNodes kept;
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
-		SInt32 nextIndex = 0;
-		if (filter(n, where, nextIndex))
+		if (filter_fields(n, where, fields, cond))
 			kept.insert(n);
 	}
 	nodes.clear(false);
@@ -513,18 +516,45 @@ bool cxmltree::filter(XMLNode* node, cstring& where, SInt32& nextIndex)
 {
 	nextIndex = -1;
 	condition cond;
-	cond.parse(where, condition::preferFalse, true);
+	return filter_fields(node, where, where_fields(where), cond);
+}
 
+std::vector<cxmltree::where_field> cxmltree::where_fields(const cstring& where)
+{
+	std::vector<where_field> fields;
 	const cstring text(where);
 	cscanner sc(text, condition_keys, false, cscanner::cplus, true, false, true, true);
 	cstring path;
+	for (;;) {
+		const int t = sc.yylex(true, true);
+		if (t == cscanner::ident_) {
+			path += sc.yytext;
+			continue;
+		}
+		if (t == '.') {
+			path += ".";
+			continue;
+		}
+		if (!path.empty()) {
+			fields.push_back(where_field{path, t == cscanner::eof_});
+			path.clear();
+		}
+		if (t == cscanner::eof_)
+			break;
+	}
+	return fields;
+}
 
-	// Puts the value of the field path into the condition; false when the
+bool cxmltree::filter_fields(XMLNode* node, cstring& where, const std::vector<where_field>& fields, condition& cond)
+{
+	cond.parse(where, condition::preferFalse, true);
+	// Puts the value of each field path into the condition; false when the
 	// node cannot pass.
-	auto resolve = [&](bool atEnd) -> bool {
+	for (const where_field& f : fields) {
+		cstring path = f.path;
 		XMLNodes found;
 		if (!traverse(node, path, found)) {
-			if (!atEnd) {
+			if (!f.atEnd) {
 				if (!fQuiet)
 					clogfile::write("Node '%s' used in where not found.\n", path.c_str());
 				set_exec_error(1299, cstring(nullptr, "Node '%s' used in where not found.", path.c_str()));
@@ -538,26 +568,6 @@ bool cxmltree::filter(XMLNode* node, cstring& where, SInt32& nextIndex)
 			cond.define(path, field->content.operator SInt32());
 		else
 			cond.define(path, field->content, true);
-		return true;
-	};
-
-	for (;;) {
-		const int t = sc.yylex(true, true);
-		if (t == cscanner::ident_) {
-			path += sc.yytext;
-			continue;
-		}
-		if (t == '.') {
-			path += ".";
-			continue;
-		}
-		if (!path.empty()) {
-			if (!resolve(t == cscanner::eof_))
-				return false;
-			path.clear();
-		}
-		if (t == cscanner::eof_)
-			break;
 	}
 	return cond.match();
 }

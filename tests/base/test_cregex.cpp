@@ -319,3 +319,44 @@ TEST(Cregex, Split)
 			EXPECT_EQ(std::string(got[i]), r.pieces[i]);
 	}
 }
+
+// A pattern used again answers as at its first use, also between uses of
+// other patterns and options; one that fails reports its failure at every
+// use; more patterns than a thread keeps still answer.
+TEST(Cregex, PatternsUsedAgainAnswerAsAtTheirFirstUse)
+{
+	MainLog log;
+	int caseless[3] = {PCRE_CASELESS, 0, 0};
+	int badStudy[3] = {0, 0x10, 0};
+	for (int round = 0; round < 3; ++round) {
+		SCOPED_TRACE(round);
+		size_t len = 0;
+		EXPECT_EQ(cregex::pcre(cstring("b+"), cstring("aBbb"), 0, len), 2u);
+		EXPECT_EQ(len, 2u);
+		// The same expression with other options is another compiled pattern.
+		EXPECT_EQ(cregex::pcre(cstring("b+"), cstring("aBbb"), 0, len, nullptr, caseless), 1u);
+		EXPECT_EQ(len, 3u);
+		EXPECT_EQ(cregex::pcre(cstring("b+"), cstring("aBbb"), 0, len), 2u);
+		EXPECT_EQ(len, 2u);
+		EXPECT_EQ(log.take(), "");
+		EXPECT_EQ(cregex::pcre(cstring("("), cstring("abc"), 0, len), kNone);
+		EXPECT_NE(log.take().find("# Cannot compile regular expression '(' : '"), std::string::npos);
+		// A study failure is reported although the expression compiled before.
+		EXPECT_EQ(cregex::pcre(cstring("b+"), cstring("abc"), 0, len, nullptr, badStudy), kNone);
+		EXPECT_NE(log.take().find("# Cannot study regular expression 'b+' : '"), std::string::npos);
+	}
+	// Many distinct patterns, then the first ones again.
+	for (int i = 0; i < 600; ++i) {
+		const std::string digits = std::to_string(i);
+		size_t len = 0;
+		EXPECT_EQ(cregex::pcre(cstring(("x" + digits + "y").c_str()), cstring(("ax" + digits + "y").c_str()), 0, len),
+			1u)
+			<< i;
+		EXPECT_EQ(len, digits.size() + 2) << i;
+	}
+	cregex first("x0y");
+	int matchlen = 0;
+	EXPECT_EQ(first.search(cstring("--x0y"), matchlen), 2);
+	EXPECT_EQ(matchlen, 3);
+	EXPECT_EQ(log.take(), "");
+}

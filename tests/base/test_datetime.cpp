@@ -153,6 +153,38 @@ TEST(datetime, LocalTimeOfUtcSeconds)
 	}
 }
 
+// Now is the local time of the current zone, also when the zone changes
+// within one second: asked many times, it follows tzset().
+TEST(datetime, NowFollowsTheZone)
+{
+	const auto hours_apart = [](const datetime& a, const datetime& b) {
+		const SInt64 d = secondsSinceEpoch(a.fdt) - secondsSinceEpoch(b.fdt);
+		return static_cast<double>(d) / 3600.0;
+	};
+	for (int round = 0; round < 3; ++round) {
+		datetime utc, ahead, behind;
+		{
+			scoped_tz tz("UTC0");
+			utc = datetime::now(shortDateTime);
+		}
+		{
+			scoped_tz tz("XST-5");
+			ahead = datetime::now(shortDateTime);
+			EXPECT_NEAR(hours_apart(datetime::now(shortDateTime), ahead), 0.0, 0.01);
+		}
+		{
+			scoped_tz tz("YST3");
+			behind = datetime(shortDateTime);
+		}
+		// A second may pass between two readings.
+		EXPECT_NEAR(hours_apart(ahead, utc), 5.0, 0.01) << round;
+		EXPECT_NEAR(hours_apart(behind, utc), -3.0, 0.01) << round;
+		const time_t t = time(nullptr);
+		scoped_tz tz("UTC0");
+		EXPECT_LE(std::llabs(secondsSinceEpoch(datetime::now(shortDateTime).fdt) - static_cast<SInt64>(t)), 1);
+	}
+}
+
 TEST(datetime, SecondsConversionsRoundTrip)
 {
 	const std::vector<datetime> values = {at(1, 5, 2019, 9, 5, 7), at(1, 1, 1970), at(31, 12, 1969, 23, 59, 59),

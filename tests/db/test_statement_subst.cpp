@@ -391,3 +391,67 @@ TEST(statement_subst, TableOfRecords)
 		}
 	}
 }
+
+// A statement used for one placeholder after another: after clear_trans
+// each run sees only its own translations, with their own values, kinds and
+// quoting, in the order it added them, whatever the runs before added.
+TEST(statement_subst, EachRunSeesOnlyItsOwnTranslations)
+{
+	statement s(1, define_type_cstr, "");
+	for (int run = 0; run < 4; ++run) {
+		SCOPED_TRACE(run);
+		s.clear_trans();
+		EXPECT_EQ(s.trans.length(), 0);
+		// Every run has its own keys as well as shared ones; the shared ones
+		// change kind from run to run.
+		const cstring own(nullptr, "&Run%d", run);
+		s.add_trans(own, cstring(nullptr, "r%d", run), run % 2 == 0);
+		if (run % 2 == 0)
+			s.add_trans("shared", cstring("text"), true);
+		else
+			s.add_trans("shared", SInt32(run));
+		s.add_trans("ratio", 0.5 * run);
+		std::vector<std::string> keys;
+		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+			keys.push_back(t->key);
+		const std::string r = std::to_string(run);
+		EXPECT_EQ(keys, (std::vector<std::string>{"Run" + r, "Unquoted_Run" + r, "Content_Run" + r, "shared", "ratio"}));
+		for (int other = 0; other < 4; ++other) {
+			if (other != run) {
+				EXPECT_EQ(s.find_trans(cstring(nullptr, "Run%d", other)), nullptr) << other;
+			}
+		}
+		statement::translation* t = s.find_trans(cstring(nullptr, "Unquoted_Run%d", run));
+		ASSERT_NE(t, nullptr);
+		EXPECT_EQ(t->s, cstring(nullptr, "r%d", run));
+		EXPECT_EQ(t->quoted, run % 2 == 0);
+		EXPECT_EQ(t->type, define_type_cstr);
+		statement::translation* shared = s.find_trans("shared");
+		ASSERT_NE(shared, nullptr);
+		if (run % 2 == 0) {
+			EXPECT_EQ(shared->type, define_type_cstr);
+			EXPECT_EQ(shared->s, cstring("text"));
+			EXPECT_TRUE(shared->quoted);
+		} else {
+			EXPECT_EQ(shared->type, define_type_long);
+			EXPECT_EQ(shared->l, run);
+			EXPECT_EQ(shared->s, cstring());
+			EXPECT_FALSE(shared->quoted);
+		}
+		statement::translation* ratio = s.find_trans("ratio");
+		ASSERT_NE(ratio, nullptr);
+		EXPECT_EQ(ratio->type, define_type_double);
+		EXPECT_EQ(ratio->d, 0.5 * run);
+		EXPECT_EQ(ratio->l, 0);
+	}
+	// Many keys in one run, then few: the few are all there is.
+	s.clear_trans();
+	for (int i = 0; i < 400; ++i)
+		s.add_trans(cstring(nullptr, "k%d", i), SInt32(i));
+	s.clear_trans();
+	s.add_trans("k7", cstring("seven"), false);
+	EXPECT_EQ(s.trans.length(), 1);
+	ASSERT_NE(s.find_trans("k7"), nullptr);
+	EXPECT_EQ(s.find_trans("k7")->s, cstring("seven"));
+	EXPECT_EQ(s.find_trans("k8"), nullptr);
+}

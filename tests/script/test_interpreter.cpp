@@ -262,3 +262,22 @@ TEST(Interpreter, ErrorText)
 		"Error while executing script :\n\nAction -2000\nError 6 - Undeclared identifier : y\n\nLine 3\n");
 	EXPECT_EQ(cscript::errstring("a.c", 0, 3, "", 0), "Error while executing script :\n\nScript 'a.c'\nError 3\n\n");
 }
+
+// Runs one after another, deep ones between shallow ones: each gives its own
+// output and error, as the first run of a fresh program does.
+TEST(Interpreter, RunAfterRun)
+{
+	const std::string recursion = "int r (int n) { if (n <= 0) { return 0; } return 1 + r (n - 1); } "
+								  "int main () { printf (\"%d\", r (2000)); return 0; }";
+	for (int i = 0; i < 12; ++i) {
+		SCOPED_TRACE(i);
+		const outcome shallow = run_script(M("printf (\"" + std::to_string(i) + "\");"));
+		EXPECT_TRUE(shallow.ok);
+		EXPECT_EQ(shallow.out, std::to_string(i));
+		const outcome deep = run_script(recursion, 1 << 22);
+		EXPECT_TRUE(deep.ok);
+		EXPECT_EQ(deep.out, "2000");
+		const outcome nested = run_script(M("int i = " + std::string(130000, '(') + "1" + std::string(130000, ')') + ";"));
+		EXPECT_EQ(nested.err, MEMERR);
+	}
+}

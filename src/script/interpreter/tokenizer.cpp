@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -39,6 +41,19 @@ const keyword stKeywords[] = {
 	{"ElementList", tok::kInt}, {"Element", tok::kInt}, {"PlanningList", tok::kInt},
 	{"Planning", tok::kInt}, {"KeyValues", tok::kInt},
 };
+
+// The token of a keyword, 0 for another word (looked up by the whole word).
+unsigned char keyword_token(const std::string& word)
+{
+	static const std::unordered_map<std::string_view, unsigned char> kByWord = [] {
+		std::unordered_map<std::string_view, unsigned char> m;
+		for (const keyword& k : stKeywords)
+			m.emplace(k.kw, k.token);
+		return m;
+	}();
+	const auto found = kByWord.find(word);
+	return found == kByWord.end() ? 0 : found->second;
+}
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_operator(int c) { return c > 0 && strchr(",{}()=!*<>&|;[]/%+-~", c) != nullptr; }
@@ -326,9 +341,8 @@ unsigned char tokenizer::gettoken(std::string& word)
 	const unsigned char w = getword(word);
 	if (w != 0)
 		return w;
-	for (const keyword& k : stKeywords)
-		if (word == k.kw)
-			return k.token;
+	if (const unsigned char k = keyword_token(word))
+		return k;
 	const unsigned char c = static_cast<unsigned char>(word[0]);
 	if (word.size() == 1 && is_operator(c)) {
 		if (c == ';' || c == '}')
