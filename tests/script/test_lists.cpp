@@ -335,6 +335,7 @@ TEST(ScriptLists, ValuesAndOutArgumentsConvert)
 		 "strcmp (\"a\", \"A\", 1.0) == strcmp (\"a\", \"A\", 1));",
 			"2 5 -3 1 1"},
 		{"String s = string::from_float (2); printf (\"%s\", s);", "2.000000"},
+		{"char b[8]; strcpy (b, \"xxxx\"); memset (b, 65.9, 2.0); printf (\"%s\", b);", "AAxx"},
 	};
 	run_cases(cases, std::size(cases));
 }

@@ -223,7 +223,7 @@ int64_t SI_memset(cinterpreter& ip, callargs& a)
 	if (n < count)
 		wlog("# %s: %lld bytes cut to the buffer's %lld\n", a.name().c_str(), static_cast<long long>(count),
 			static_cast<long long>(n));
-	memset(ip.space().resolve(h, static_cast<size_t>(n)), static_cast<unsigned char>(a.value(1)), static_cast<size_t>(n));
+	memset(ip.space().resolve(h, static_cast<size_t>(n)), static_cast<unsigned char>(a.integer(1)), static_cast<size_t>(n));
 	return 0;
 }
 
