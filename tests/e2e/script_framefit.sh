@@ -84,6 +84,11 @@ frow columns 0 'frame::resize (t1, 200.0, 24.0); frame::create_columns (t1, 3); 
 check "columns: three columns side by side" sh -c "test \"\$(for w in Alpha Bravo Charlie; do pdftotext -bbox '$W/o.pdf' - | grep -o \"xMin=\\\"[0-9]*[^>]*>\$w<\" | cut -d'\"' -f2 | cut -d. -f1; done | tr '\n' ' ')\" = '54 122 190 '"
 check "columns: Delta still drawn with 0 columns" sh -c "pdftotext '$W/o.pdf' - | grep -q Delta"
 
+# frame::remove deletes any page item as frame::delete_textframe does.
+frow remove 0 'printf ("<%d %d %d ", frame::remove (), frame::remove (p), frame::remove (t2)); printf ("%d %d>\n", frame::remove (t2), frame::is_valid (t2));' \
+	"<1115 1244 0 -1 0>"
+check "remove: t2's text is no longer drawn" sh -c "! pdftotext '$W/o.pdf' - | grep -q Delta"
+
 # 5. Image geometry.
 frow imagegeometry 0 'printf ("<%d ", frame::image_getscale (g, &x, &y)); printf ("%f %f>\n", x, y);
 	frame::image_scale (g, 0.5, 0.5); frame::image_getsize (g, &w, &h); frame::image_getpos (g, &x, &y); printf ("<%f %f %f %f>\n", w, h, x, y);

@@ -312,6 +312,34 @@ TEST(ScriptLists, FloatIndexesCutTowardZero)
 	run_cases(cases, std::size(cases));
 }
 
+// Values, not only indexes, follow the one conversion rule: a float given
+// where an integer is expected is cut toward zero, an integer given where a
+// float is expected is widened, and an in-out variable is read and written
+// as its own type.
+TEST(ScriptLists, ValuesAndOutArgumentsConvert)
+{
+	const listcase cases[] = {
+		{"List l = list::alloc (); list::append (l, 7.9); list::insert (l, 5.2, 0); list::append (l, 5.0);"
+		 "printf (\"%d %d %d %d \", list::get (l, 0), list::get (l, 1), list::get (l, 2), list::get_pos (l, 7.0));"
+		 "list::remove (l, 5.5); printf (\"%d %d\", list::get (l, 0), list::get_pos (l, 5));",
+			"5 7 5 1 7 -1"},
+		{"List l = list::alloc (); list::append (l, 3); list::append (l, 4); list::append (l, 3);"
+		 "list::remove (l, 3.1, 0.4); printf (\"%d %d %d\", list::get (l, 0), list::get (l, 1), list::get_pos (l, -0.2));",
+			"4 3 -1"},
+		{"IDType i = idtype::alloc_4i (1.9, 2.0, -3.5, 4.2);"
+		 "printf (\"%d %d %d %d \", idtype::id (i), idtype::id2 (i), idtype::id3 (i), idtype::id4 (i));"
+		 "idtype::set_id (i, 6.7); idtype::set_id4 (i, 8); printf (\"%d %d\", idtype::id (i), idtype::id4 (i));",
+			"1 2 -3 4 6 8"},
+		{"printf (\"%d %d %s \", bit_and (6.9, 3), bit_or (4.2, 1), itoa (-3.7));"
+		 "printf (\"%d %d\", strcmp (\"a\", \"A\", 0.5) == strcmp (\"a\", \"A\", 0), "
+		 "strcmp (\"a\", \"A\", 1.0) == strcmp (\"a\", \"A\", 1));",
+			"2 5 -3 1 1"},
+		{"String s = string::from_float (2); printf (\"%s\", s);", "2.000000"},
+		{"char b[8]; strcpy (b, \"xxxx\"); memset (b, 65.9, 2.0); printf (\"%s\", b);", "AAxx"},
+	};
+	run_cases(cases, std::size(cases));
+}
+
 // Ids and elements share their record-id rows; an element copy takes every
 // field, and the rows answer for a missing value as each kind always did.
 TEST(ScriptLists, IdsAndElementsShareTheirRecordIdRows)

@@ -62,7 +62,7 @@ int64_t SI_count_swatches(cinterpreter&, callargs& a) { return cscolor::count_sw
 
 int64_t SI_get_nth_swatch(cinterpreter& ip, callargs& a)
 {
-	const cstring n = a.count() < 2 ? cstring() : cscolor::get_nth_swatch(doc_arg(a), static_cast<long>(a.value(1)));
+	const cstring n = a.count() < 2 ? cstring() : cscolor::get_nth_swatch(doc_arg(a), static_cast<long>(a.integer(1)));
 	return ip.own_result(a, n);
 }
 

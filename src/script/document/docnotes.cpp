@@ -644,7 +644,7 @@ int64_t SI_set_notes_printable(cinterpreter&, callargs& a)
 
 int64_t SI_set_pdf_prefs(cinterpreter&, callargs& a)
 {
-	gPDFNotesFontSize = a.count() > 0 ? a.real(0) : 12;
+	gPDFNotesFontSize = a.count() > 0 ? a.number(0) : 12;
 	const cstring font = cstring(a.str(1));
 	gPDFNotesFont = font.empty() ? cstring("Verdana") : font;
 	gPDFNotesPrintable = static_cast<int32>(a.integer(2));

@@ -251,7 +251,7 @@ int64_t SI_open_copy(cinterpreter& ip, callargs& a) { return open_row(ip, a, tru
 
 int64_t SI_create(cinterpreter& ip, callargs& a)
 {
-	auto real = [&a](int i, double dflt) { return i < a.count() ? static_cast<double>(a.real(i)) : dflt; };
+	auto real = [&a](int i, double dflt) { return i < a.count() ? static_cast<double>(a.number(i)) : dflt; };
 	const double w = real(0, -1), h = real(1, -1);
 	const int32 perSpread = a.count() > 3 ? static_cast<int32>(a.integer(3)) : 1;
 	PMRect_ m(real(15, -1), real(16, -1), real(17, 0), real(18, 0));

@@ -223,10 +223,10 @@ int64_t SI_set_box(cinterpreter& ip, callargs& a)
 		return kPagesDocNotFound;
 	PMRect_ box;
 	if (a.count() == 2) {
-		const double v = a.real(1);
+		const double v = a.number(1);
 		box = PMRect_(v, v, v, v);
 	} else if (a.count() >= 5) {
-		box = PMRect_(a.real(1), a.real(2), a.real(3), a.real(4));
+		box = PMRect_(a.number(1), a.number(2), a.number(3), a.number(4));
 	} else {
 		return kParameterMissingErr;
 	}

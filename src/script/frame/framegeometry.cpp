@@ -464,11 +464,6 @@ int64_t SI_get_scale(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-int64_t SI_remove(cinterpreter&, callargs& a)
-{
-	return on_frame_object(a, [](const UIDRef& r) { return frame::remove(r); });
-}
-
 // The box the frame had at creation, as its placeholder tag remembers it
 // (slot 44, "left top right bottom"); values not remembered are 0.
 int64_t SI_bbox_on_creation(cinterpreter&, callargs& a)

@@ -429,7 +429,7 @@ int64_t SI_is_member_of(cinterpreter& ip, callargs& a)
 	if (!ref)
 		return -1;
 	UIDList visited(ref.fDB);
-	return frame::is_member_of(ref, doc_group_id(ref, a.value(1)), a.integer(2, 1) != 0, visited) ? 1 : 0;
+	return frame::is_member_of(ref, doc_group_id(ref, a.integer(1)), a.integer(2, 1) != 0, visited) ? 1 : 0;
 }
 
 int64_t SI_add_to_vomragroup(cinterpreter& ip, callargs& a)
@@ -437,7 +437,7 @@ int64_t SI_add_to_vomragroup(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	return frame::add_to_vomragroup(ref, doc_group_id(ref, a.value(1)));
+	return frame::add_to_vomragroup(ref, doc_group_id(ref, a.integer(1)));
 }
 
 int64_t SI_remove_from_vomragroup(cinterpreter& ip, callargs& a)
@@ -445,7 +445,7 @@ int64_t SI_remove_from_vomragroup(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	const int64_t id = a.value(1);
+	const int64_t id = a.integer(1);
 	return frame::remove_from_vomragroup(ref, id == -1 ? -1 : doc_group_id(ref, id));
 }
 

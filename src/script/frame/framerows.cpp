@@ -41,7 +41,6 @@ const INTRINSIC kFrameIntrinsics[] = {
 	{"frame::get_rotate", SI_get_rotate, float_},
 	{"frame::get_skew", SI_get_skew, float_},
 	{"frame::get_scale", SI_get_scale, int_},
-	{"frame::remove", SI_remove, int_},
 	{"frame::set_script_tag", SI_set_script_tag, int_},
 	{"frame::get_script_tag", SI_get_script_tag, string_},
 	{"frame::remove_script_tag", SI_remove_script_tag, int_},

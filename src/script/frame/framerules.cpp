@@ -396,7 +396,7 @@ int64_t SI_set_area_build_parameter(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!frame::page_item(ref))
 		return kFrameNotFound;
-	return frame::set_area_build_parameter(ref, static_cast<int32>(a.integer(1)), a.value(2), a.number(2));
+	return frame::set_area_build_parameter(ref, static_cast<int32>(a.integer(1)), a.integer(2), a.number(2));
 }
 
 int64_t SI_get_area_build_parameter(cinterpreter& ip, callargs& a)

@@ -326,7 +326,7 @@ int64_t SI_set_smart_item_data(cinterpreter& ip, callargs& a)
 	for (int i = 0; i < 7; ++i) {
 		if (a.count() <= i + 2)
 			break;
-		const int64_t v = a.value(i + 2);
+		const int64_t v = a.integer(i + 2);
 		if (v != (fields[i] == &d.prerule ? -4 : -1))
 			*fields[i] = static_cast<int32>(v);
 	}

@@ -129,7 +129,7 @@ int64_t carriage_return(ctextmodel* story, int32 pos)
 
 bool has_cr_mark(const callargs& a, const std::string& text)
 {
-	return !text.empty() && a.count() >= 4 && a.value(3) == kCarriageReturnMark;
+	return !text.empty() && a.count() >= 4 && a.integer(3) == kCarriageReturnMark;
 }
 
 // insert, append, replace, replace_all: the text function on the frame's

@@ -294,7 +294,7 @@ grid::box box_of(const callargs& args)
 		args.text(0, gridName);
 	if (plByName)
 		args.text(1, plName);
-	const int32 gridID = static_cast<int32>(args.value(0)), plID = static_cast<int32>(args.value(1));
+	const int32 gridID = static_cast<int32>(args.integer(0)), plID = static_cast<int32>(args.integer(1));
 	datapool pool = current_pool();
 	const UIDRef none;
 	if (gridByName && plByName)

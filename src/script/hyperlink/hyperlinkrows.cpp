@@ -43,8 +43,8 @@ int64_t SI_create_urldest(cinterpreter& ip, callargs& a)
 	if (result)
 		*result = UIDRef();
 	UIDRef created;
-	const long r = to_url(created, a.str(1), UIDRef(), story, static_cast<long>(a.value(3)),
-		static_cast<long>(a.value(4)), a.str(5));
+	const long r = to_url(created, a.str(1), UIDRef(), story, static_cast<long>(a.integer(3)),
+		static_cast<long>(a.integer(4)), a.str(5));
 	if (r == 0 && result)
 		*result = created;
 	return r;
@@ -92,7 +92,7 @@ int64_t SI_appearance(cinterpreter&, callargs& a)
 	if (!link)
 		return kParameterMissingErr;
 	const UIDRef colour = link_arg(a, 3);
-	return appearance(link, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), colour.fUID,
+	return appearance(link, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), colour.fUID,
 		static_cast<long>(a.integer(4, -1)), static_cast<long>(a.integer(5, -1)));
 }
 
@@ -103,9 +103,9 @@ int64_t SI_get_source(cinterpreter& ip, callargs& a)
 		*result = UIDRef();
 	long start = -1, end = -1;
 	int64_t v = 0;
-	if (a.count() > 2 && a.value(2) && load_int(ip, a.value(2), v))
+	if (a.count() > 2 && a.get_int(2, v))
 		start = end = static_cast<long>(v);
-	if (a.count() > 3 && a.value(3) && load_int(ip, a.value(3), v))
+	if (a.count() > 3 && a.get_int(3, v))
 		end = static_cast<long>(v);
 	const UIDRef frame = frame::scriptable::query_frame(ip, a, 0);
 	if (!frame)

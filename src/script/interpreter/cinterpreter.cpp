@@ -227,6 +227,20 @@ bool callargs::put_real(int i, double f) const
 	return put_slot(i, float_to_int(v), v, true);
 }
 
+bool callargs::get_int(int i, int64_t& v) const
+{
+	const int64_t address = value(i);
+	const unsigned char* p = address ? fIp.space().resolve(address, 8) : nullptr;
+	if (!p)
+		return false;
+	int64_t slot = 0;
+	memcpy(&slot, p, 8);
+	uint8_t declared = none_;
+	const bool isFloat = fIp.find_by_addr(address, nullptr, &declared) && declared == float_;
+	v = isFloat ? float_to_int(ffrom(slot)) : slot;
+	return true;
+}
+
 int64_t callargs::text_result(const std::string& s) const { return fIp.own_result(*this, s); }
 
 void* callargs::object(int i, int objectKind) const { return fIp.space().tracked(value(i), objectKind); }

@@ -128,6 +128,10 @@ public:
 	// Stores f into the variable argument i points to as a float (a variable
 	// declared int gets it cut as the rule above says).
 	bool put_real(int i, double f) const;
+	// Reads the variable argument i points to as an integer (a float
+	// variable's value cut as the rule above); false for a missing, null or
+	// invalid address.
+	bool get_int(int i, int64_t& v) const;
 
 	// --- results ---
 	// The slot of a float result.

@@ -105,9 +105,9 @@ int64_t SI_serror(cinterpreter& ip, callargs& a)
 {
 	std::string text;
 	if (a.count() == 1)
-		text = serror(a.value(0));
+		text = serror(a.integer(0));
 	else if (a.count() == 2) {
-		text = a.value(0) ? serror(a.value(0)) : cinterpreter::stErrDescr;
+		text = a.integer(0) ? serror(a.integer(0)) : cinterpreter::stErrDescr;
 		a.put_int(1, cinterpreter::stErr);
 	}
 	return ip.own_result(a, text);

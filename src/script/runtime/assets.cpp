@@ -446,8 +446,7 @@ int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
 	if (rc != 0)
 		return rc;
 	int64_t limit = 0;
-	if (args.count() > 6 && args.value(6)) {
-		load_int(ip, args.value(6), limit);
+	if (args.count() > 6 && args.get_int(6, limit)) {
 		args.put_int(6, static_cast<int64_t>(answer.size()));
 	}
 	if (dest.empty()) {

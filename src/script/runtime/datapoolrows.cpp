@@ -98,7 +98,7 @@ int64_t DP_get_products(cinterpreter&, callargs&)
 
 int64_t DP_login(cinterpreter& ip, callargs& args)
 {
-	const int64_t kind = args.value(0);
+	const int64_t kind = args.integer(0);
 	if (kind < 1 || kind > 3)
 		return kParameterMissingErr;
 	std::string t[5];

@@ -84,7 +84,7 @@ int64_t SI_strmd5hash(cinterpreter& ip, callargs& args)
 		md5_init(&st);
 		md5_append(&st, s.data(), static_cast<int>(s.size()));
 		md5_finish(&st, digest);
-		out = hex_text(digest, sizeof digest, args.value(1) != 0);
+		out = hex_text(digest, sizeof digest, args.integer(1) != 0);
 	}
 	return own_text_result(ip, "strmd5hash", out);
 }
@@ -96,7 +96,7 @@ int64_t SI_encode_base64(cinterpreter& ip, callargs& args)
 	std::string s;
 	if (!args.text(0, s) || s.empty())
 		return 0;
-	const int64_t len = args.value(1);
+	const int64_t len = args.integer(1);
 	if (len > 0 && args.type(0) != cstring_) {
 		// Binary data: len bytes of the buffer, as far as its entry reaches.
 		const int64_t room = ip.space().room(args.value(0));
@@ -117,7 +117,7 @@ int64_t SI_decode_base64(cinterpreter& ip, callargs& args)
 		return 0;
 	unsigned int n = static_cast<unsigned int>(s.size());
 	std::unique_ptr<unsigned char[]> bytes(Base64Decode(reinterpret_cast<const unsigned char*>(s.c_str()), n));
-	const bool binary = args.value(1) != 0;
+	const bool binary = args.integer(1) != 0;
 	// Binary: exactly the decoded bytes. Text: up to the first zero byte,
 	// zero-filled and terminated. Nothing decoded: the empty text.
 	const size_t size = n == 0 ? 1 : binary ? n : n + 1;

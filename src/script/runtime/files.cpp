@@ -145,7 +145,7 @@ int64_t SI_write(cinterpreter&, callargs& args)
 int64_t SI_read(cinterpreter& ip, callargs& args)
 {
 	openfile* o = file_arg(args, 0);
-	const int64_t maxlen = args.value(2);
+	const int64_t maxlen = args.integer(2);
 	if (!o || maxlen <= 1)
 		return 0;
 	const int64_t room = ip.space().room(args.value(1));
@@ -238,8 +238,8 @@ int64_t SI_wait(cinterpreter&, callargs& args)
 	const std::string p = args.str(0);
 	if (p.empty())
 		return 0;
-	const int64_t waitMs = args.value(1);
-	int64_t poll = args.count() > 2 ? args.value(2) : kDefaultPoll;
+	const int64_t waitMs = args.integer(1);
+	int64_t poll = args.count() > 2 ? args.integer(2) : kDefaultPoll;
 	if (poll <= 0)
 		poll = kDefaultPoll;
 	const cfile f = script_file(p);
@@ -312,7 +312,7 @@ int64_t SI_duplicate(cinterpreter&, callargs& args)
 	cfile src = script_file(s), dst = script_file(d);
 	if (!src.exists())
 		return kNotFound;
-	const bool createPath = args.count() > 3 ? args.value(3) != 0 : true;
+	const bool createPath = args.count() > 3 ? args.integer(3) != 0 : true;
 	const bool override = args.integer(4) != 0;
 	if (const int64_t r = clear_target(std::string(dst.full_path) + "/" + (newName.empty() ? std::string(src.name('/', false)) : newName), override))
 		return r;
@@ -373,7 +373,7 @@ int64_t SI_get_nth(cinterpreter& ip, callargs& args)
 {
 	std::string out;
 	const std::string p = args.str(0);
-	const int64_t i = args.value(1);
+	const int64_t i = args.integer(1);
 	if (args.count() >= 2 && !p.empty() && i >= 0 && i <= 0xFFFFFFFFLL) {
 		const cfile e = script_file(p)[static_cast<UInt32>(i)];
 		out = e.full_path;
@@ -442,7 +442,7 @@ int64_t SI_unzip(cinterpreter&, callargs& args)
 	auto* list = static_cast<StringListCl*>(args.object(3, kCLStringList));
 	if (list)
 		list->clear_strings();
-	const int64_t action = args.count() > 4 ? args.value(4) : 2;
+	const int64_t action = args.count() > 4 ? args.integer(4) : 2;
 	if (action == 1) {
 		if (!list)
 			return kBadPath;
@@ -463,11 +463,11 @@ int64_t SI_get_date(cinterpreter& ip, callargs& args)
 	const cfile f = script_file(p);
 	if (!f.exists())
 		return -1;
-	const int64_t what = args.value(1);
+	const int64_t what = args.integer(1);
 	const datetime dt = (what == 0 || what == 1 || what == 3) ? f.get_date(static_cast<cfile::date_type>(what))
 															  : datetime::zero();
 	if (args.count() > 3)
-		put_text(ip, args, 3, dt.write(static_cast<DateForm>(args.value(2))));
+		put_text(ip, args, 3, dt.write(static_cast<DateForm>(args.integer(2))));
 	return 0;
 }
 
@@ -484,14 +484,14 @@ int64_t SI_set_date(cinterpreter&, callargs& args)
 	if (args.count() == 3 && !given.empty())
 		dt = datetime(cstring(given), shortDateTime);
 	else if (args.count() >= 8) {
-		auto v = [&](int i) { return args.value(i); };
+		auto v = [&](int i) { return args.integer(i); };
 		const bool timeOk = v(5) >= 0 && v(5) <= 23 && v(6) >= 0 && v(6) <= 59 && v(7) >= 0 && v(7) <= 59;
 		if (!timeOk || !datetime::valid_date(v(4), v(3), v(2)))
 			return -1;
 		dt = datetime(static_cast<short>(v(2)), static_cast<short>(v(3)), static_cast<short>(v(4)),
 			static_cast<short>(v(5)), static_cast<short>(v(6)), static_cast<short>(v(7)));
 	}
-	const int64_t what = args.value(1);
+	const int64_t what = args.integer(1);
 	if (what != cfile::modified && what != cfile::access)
 		return -1;
 	return f.set_date(dt, static_cast<cfile::date_type>(what)) == 0 ? 0 : -1;

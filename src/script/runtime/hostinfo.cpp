@@ -111,12 +111,12 @@ double timer_value(callargs& args, int what)
 
 int64_t SI_timer_get_seconds(cinterpreter&, callargs& args)
 {
-	return callargs::real_result(static_cast<float>(timer_value(args, static_cast<int>(args.value(1)))));
+	return callargs::real_result(static_cast<float>(timer_value(args, static_cast<int>(args.integer(1)))));
 }
 
 int64_t SI_timer_get_counter(cinterpreter&, callargs& args)
 {
-	const int64_t sel = args.value(1);
+	const int64_t sel = args.integer(1);
 	if (sel < 0 || sel > 3)
 		return -10;
 	return static_cast<int64_t>(timer_value(args, static_cast<int>(sel) + 12));

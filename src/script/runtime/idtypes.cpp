@@ -166,7 +166,7 @@ int64_t SC_id_alloc(cinterpreter& ip, callargs& a)
 
 int64_t SC_id_alloc_4i(cinterpreter& ip, callargs& a)
 {
-	return scvalues::new_handle(ip, kIdType, idtype(a.value(0), a.value(1), a.value(2), static_cast<SInt32>(a.value(3))));
+	return scvalues::new_handle(ip, kIdType, idtype(a.integer(0), a.integer(1), a.integer(2), static_cast<SInt32>(a.integer(3))));
 }
 
 int64_t SC_id_clone(cinterpreter& ip, callargs& a)
@@ -190,7 +190,7 @@ int64_t SC_set_number(cinterpreter&, callargs& a)
 	T* v = id_arg<T>(a, 0);
 	if (!v)
 		return kNoDataFoundErr;
-	v->*field = a.value(1);
+	v->*field = a.integer(1);
 	return 0;
 }
 

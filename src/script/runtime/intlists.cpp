@@ -288,7 +288,7 @@ int64_t SC_intlist_get_pos(cinterpreter&, callargs& a)
 	L* l = introws<L>::arg(a);
 	if (!l)
 		return -1;
-	return l->find(a.value(1), a.integer(2) != 0);
+	return l->find(a.integer(1), a.integer(2) != 0);
 }
 
 // Row fields (append, insert, remove): 2 arguments, 0 for fewer.
@@ -298,7 +298,7 @@ int64_t SC_intlist_append(cinterpreter&, callargs& a)
 	L* l = introws<L>::arg(a);
 	if (!l)
 		return 0;
-	l->insert(a.value(1), static_cast<SInt32>(kNoPosition));
+	l->insert(a.integer(1), static_cast<SInt32>(kNoPosition));
 	return 1;
 }
 
@@ -309,7 +309,7 @@ int64_t SC_intlist_insert(cinterpreter&, callargs& a)
 	if (!l)
 		return 0;
 	const int64_t pos = a.integer(2, -1);
-	l->insert(a.value(1), pos < 0 || pos >= l->length() ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(pos));
+	l->insert(a.integer(1), pos < 0 || pos >= l->length() ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(pos));
 	return 1;
 }
 
@@ -320,10 +320,10 @@ int64_t SC_intlist_remove(cinterpreter&, callargs& a)
 	if (!l)
 		return 0;
 	if (a.integer(2, 1)) {
-		l->remove_all(a.value(1));
+		l->remove_all(a.integer(1));
 		return 1;
 	}
-	return l->remove_first(a.value(1)) ? 1 : 0;
+	return l->remove_first(a.integer(1)) ? 1 : 0;
 }
 
 template <class L>
@@ -386,7 +386,7 @@ int64_t SC_intlist_getfloat(cinterpreter&, callargs& a)
 int64_t SC_intlist_vomragroups(cinterpreter&, callargs&) { return 0; }
 
 // Row fields: 2 arguments, kParameterMissingErr for fewer.
-int64_t SC_intlist_open_tree(cinterpreter&, callargs& a) { return a.value(0) == 3 ? 0 : 311; }
+int64_t SC_intlist_open_tree(cinterpreter&, callargs& a) { return a.integer(0) == 3 ? 0 : 311; }
 
 int64_t SC_intlist_get_autoload(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::autofill() : 1; }
 

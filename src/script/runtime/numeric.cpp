@@ -123,7 +123,7 @@ int64_t SI_fval(cinterpreter&, callargs& a)
 int64_t SI_itoa(cinterpreter& ip, callargs& a)
 {
 	char b[32];
-	snprintf(b, sizeof b, "%lld", static_cast<long long>(a.value(0)));
+	snprintf(b, sizeof b, "%lld", static_cast<long long>(a.integer(0)));
 	return ip.own_result(a, b);
 }
 
@@ -177,10 +177,10 @@ int64_t SI_ftoa(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, out);
 }
 
-int64_t SI_bit_and(cinterpreter&, callargs& a) { return a.value(0) & a.value(1); }
-int64_t SI_bit_or(cinterpreter&, callargs& a) { return a.value(0) | a.value(1); }
-int64_t SI_bit_xor(cinterpreter&, callargs& a) { return a.value(0) ^ a.value(1); }
-int64_t SI_bit_not(cinterpreter&, callargs& a) { return ~a.value(0); }
+int64_t SI_bit_and(cinterpreter&, callargs& a) { return a.integer(0) & a.integer(1); }
+int64_t SI_bit_or(cinterpreter&, callargs& a) { return a.integer(0) | a.integer(1); }
+int64_t SI_bit_xor(cinterpreter&, callargs& a) { return a.integer(0) ^ a.integer(1); }
+int64_t SI_bit_not(cinterpreter&, callargs& a) { return ~a.integer(0); }
 
 // Buffers of new are memory entries of the run's space; the run also keeps
 // a kDeleteArrayData registration keyed by the buffer's handle, so free
@@ -223,7 +223,7 @@ int64_t SI_memset(cinterpreter& ip, callargs& a)
 	if (n < count)
 		wlog("# %s: %lld bytes cut to the buffer's %lld\n", a.name().c_str(), static_cast<long long>(count),
 			static_cast<long long>(n));
-	memset(ip.space().resolve(h, static_cast<size_t>(n)), static_cast<unsigned char>(a.value(1)), static_cast<size_t>(n));
+	memset(ip.space().resolve(h, static_cast<size_t>(n)), static_cast<unsigned char>(a.integer(1)), static_cast<size_t>(n));
 	return 0;
 }
 
@@ -236,7 +236,7 @@ int64_t SI_assert_addr(cinterpreter& ip, callargs& a)
 		return 0;
 	if (a.count() < 2)
 		return 1;
-	const int64_t want = a.value(1);
+	const int64_t want = a.integer(1);
 	const uint8_t need = want == 2 ? float_ : want == 3 ? string_ : int_;
 	return type == need ? 1 : 0;
 }
@@ -251,7 +251,7 @@ int64_t SI_symname(cinterpreter& ip, callargs& a)
 
 int64_t SI_bool(cinterpreter& ip, callargs& a)
 {
-	return ip.own_result(a, a.count() > 0 && a.value(0) != 0 ? "true" : "false");
+	return ip.own_result(a, a.count() > 0 && a.integer(0) != 0 ? "true" : "false");
 }
 
 int64_t SI_puts(cinterpreter&, callargs& a)

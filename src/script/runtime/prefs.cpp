@@ -153,7 +153,7 @@ scvalues::text_holder stUpdatePathHolder;
 int64_t SI_set_script_buffer(cinterpreter&, callargs& args)
 {
 	if (args.count() > 0) {
-		int64_t kb = args.value(0);
+		int64_t kb = args.integer(0);
 		kb = kb < kMinBufferKB ? kMinBufferKB : kb > kMaxBufferKB ? kMaxBufferKB : kb;
 		stScriptBufferSize = kb * 1024;
 	}
@@ -170,13 +170,13 @@ template <int64_t* Value>
 int64_t stored_value(cinterpreter&, callargs& args)
 {
 	if (args.count() > 0)
-		*Value = args.value(0);
+		*Value = args.integer(0);
 	return *Value;
 }
 
 int64_t SI_show_url_progress(cinterpreter&, callargs& args)
 {
-	return show_url_progress(args.count() > 0 ? static_cast<long>(args.value(0)) : -1);
+	return show_url_progress(args.count() > 0 ? static_cast<long>(args.integer(0)) : -1);
 }
 
 template <int16_t* Value>
@@ -229,10 +229,10 @@ int64_t SI_enable_magnets(cinterpreter&, callargs& args)
 
 int64_t SI_set_logstate(cinterpreter&, callargs& args)
 {
-	if (args.value(0) != 1)
+	if (args.integer(0) != 1)
 		return 0;
 	const int64_t old = stLogTextInserts;
-	stLogTextInserts = args.value(1);
+	stLogTextInserts = args.integer(1);
 	return old;
 }
 
@@ -281,7 +281,7 @@ int64_t SI_enable_panel(cinterpreter&, callargs& args)
 		return kParameterMissingErr;
 	if (user.size() > kMaxPanelUser)
 		return kLengthErr;
-	wlog("\n\nEnable panel %d=%d\n\n", static_cast<int>(args.value(0)), static_cast<int>(args.value(1)));
+	wlog("\n\nEnable panel %d=%d\n\n", static_cast<int>(args.integer(0)), static_cast<int>(args.integer(1)));
 	return -1;
 }
 

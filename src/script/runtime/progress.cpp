@@ -51,7 +51,7 @@ int64_t SI_start(cinterpreter&, callargs& args)
 {
 	std::string title;
 	const bool titled = args.text(0, title);
-	const int32_t steps = args.count() > 1 ? static_cast<int32_t>(args.value(1)) : kDefaultSteps;
+	const int32_t steps = args.count() > 1 ? static_cast<int32_t>(args.integer(1)) : kDefaultSteps;
 	gProgress().start(titled ? title.c_str() : "Progress", steps, !titled);
 	return 0;
 }

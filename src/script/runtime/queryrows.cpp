@@ -160,7 +160,7 @@ int64_t SQ_isend(cinterpreter&, callargs& args)
 	scquery* s = query_arg(args);
 	if (!s)
 		return 0;
-	const cstring digits(std::to_string(args.value(1)).c_str());
+	const cstring digits(std::to_string(args.integer(1)).c_str());
 	next_piece(s)->send(digits, false);
 	return 1;
 }
@@ -180,9 +180,9 @@ int64_t SQ_input(cinterpreter&, callargs& args)
 	if (!s)
 		return 0;
 	database::query* q = next_piece(s);
-	switch (args.value(1)) {
+	switch (args.integer(1)) {
 	case 1:
-		*q << static_cast<long long>(args.value(2));
+		*q << static_cast<long long>(args.integer(2));
 		return 1;
 	case 2:
 		*q << static_cast<double>(args.number(2));
@@ -230,7 +230,7 @@ int64_t SQ_output(cinterpreter& ip, callargs& args)
 	if (!s)
 		return 0;
 	database::query* q = next_piece(s);
-	const int64_t kind = args.value(1);
+	const int64_t kind = args.integer(1);
 	const int64_t addr = args.value(2);
 	switch (kind) {
 	case 1: {
@@ -268,7 +268,7 @@ int64_t SQ_exec(cinterpreter&, callargs& args)
 	scquery* s = query_arg(args);
 	if (!s)
 		return 0;
-	const bool replace = args.count() < 2 || args.value(1) != 0;
+	const bool replace = args.count() < 2 || args.integer(1) != 0;
 	return s->q->execute(0, replace) ? 1 : 0;
 }
 
@@ -326,7 +326,7 @@ int64_t SQ_get_command(cinterpreter& ip, callargs& args)
 {
 	std::string out;
 	if (scquery* s = query_arg(args)) {
-		const bool replace = args.count() > 1 && args.value(1) != 0;
+		const bool replace = args.count() > 1 && args.integer(1) != 0;
 		out = replace ? std::string(s->q->dump_command(true)) : std::string(s->q->command);
 	}
 	return ip.own_result(args, out);

@@ -352,17 +352,17 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 	}
 	for (int64_t k = 0; k < n; ++k) {
 		const int first = static_cast<int>(5 + 3 * k);
-		const int64_t kind = args.value(first + 1);
+		const int64_t kind = args.integer(first + 1);
 		if (kind < 1 || kind > 3)
 			return 7;
 		auto c = std::make_unique<callslot>();
 		c->kind = static_cast<param_type>(kind);
-		c->type = type_of(args.value(first + 2));
+		c->type = type_of(args.integer(first + 2));
 		if (!c->type)
 			return 6;
 		// Undescribed integer inputs go as the integer type while they fit it.
 		if (c->kind == param_in && c->type == bind_type_long)
-			c->big = args.value(first) < INT32_MIN || args.value(first) > INT32_MAX;
+			c->big = args.integer(first) < INT32_MIN || args.integer(first) > INT32_MAX;
 		c->number = number++;
 		c->arg = first;
 		slots.push_back(std::move(c));

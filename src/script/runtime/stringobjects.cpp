@@ -206,7 +206,7 @@ std::string replacement(const std::string& repl, const std::string& subject, con
 int options_at(const callargs& a, int first, int out[3])
 {
 	for (int k = 0; k < 3; ++k)
-		out[k] = static_cast<int>(a.value(first + k));
+		out[k] = static_cast<int>(a.integer(first + k));
 	return 0;
 }
 
@@ -234,7 +234,7 @@ int64_t SC_length(cinterpreter&, callargs& a)
 	const cstring* s = str(a, 0);
 	if (!s)
 		return 0;
-	if (a.count() >= 2 && a.value(1) == 0)
+	if (a.count() >= 2 && a.integer(1) == 0)
 		return static_cast<int64_t>(utf8_byte_to_pos(*s, s->size()));
 	return static_cast<int64_t>(s->size());
 }
@@ -300,7 +300,7 @@ int64_t SC_token_count(cinterpreter&, callargs& a)
 	const cstring* s = str(a, 0);
 	if (!s)
 		return 0;
-	return s->get_token_count(static_cast<char>(a.value(1)));
+	return s->get_token_count(static_cast<char>(a.integer(1)));
 }
 
 int64_t SC_token(cinterpreter& ip, callargs& a)
@@ -308,8 +308,8 @@ int64_t SC_token(cinterpreter& ip, callargs& a)
 	const cstring* s = str(a, 0);
 	if (!s)
 		return 0;
-	const int64_t n = a.value(2);
-	return ip.own_string(a, n < 0 ? std::string() : std::string(s->get_token(static_cast<UInt32>(n), static_cast<char>(a.value(1)))));
+	const int64_t n = a.integer(2);
+	return ip.own_string(a, n < 0 ? std::string() : std::string(s->get_token(static_cast<UInt32>(n), static_cast<char>(a.integer(1)))));
 }
 
 // Changes the String argument 0 in place; answers it (0 when missing).
@@ -333,7 +333,7 @@ int64_t SC_lower(cinterpreter&, callargs& a)
 }
 int64_t SC_trim(cinterpreter&, callargs& a)
 {
-	return in_place(a, [&a](cstring& s) { s = s.trim(static_cast<char>(a.value(1))); });
+	return in_place(a, [&a](cstring& s) { s = s.trim(static_cast<char>(a.integer(1))); });
 }
 int64_t SC_reverse(cinterpreter&, callargs& a)
 {
@@ -345,7 +345,7 @@ int64_t SC_insert(cinterpreter&, callargs& a)
 	cstring* s = str(a, 0);
 	if (!s || !has_text(a, 2))
 		return 0;
-	const size_t at = a.value(1) < 0 ? s->size() : utf8_pos_to_byte(*s, static_cast<uint64_t>(a.value(1)));
+	const size_t at = a.integer(1) < 0 ? s->size() : utf8_pos_to_byte(*s, static_cast<uint64_t>(a.integer(1)));
 	s->insert(at, a.str(2));
 	return a.value(0);
 }
@@ -354,8 +354,8 @@ int64_t SC_insert(cinterpreter&, callargs& a)
 // (absent, 0 or negative: to the end).
 void char_range(const std::string& s, const callargs& a, size_t& from, size_t& to)
 {
-	from = utf8_pos_to_byte(s, static_cast<uint64_t>(a.value(1)));
-	const int64_t len = a.value(2);
+	from = utf8_pos_to_byte(s, static_cast<uint64_t>(a.integer(1)));
+	const int64_t len = a.integer(2);
 	to = a.count() < 3 || len <= 0 ? s.size() : utf8_pos_to_byte(s, static_cast<uint64_t>(utf8_byte_to_pos(s, from)) + static_cast<uint64_t>(len));
 }
 
@@ -407,7 +407,7 @@ int64_t SC_to_int(cinterpreter&, callargs& a)
 
 int64_t SC_from_int(cinterpreter& ip, callargs& a)
 {
-	return ip.own_string(a, a.count() < 1 ? std::string() : std::to_string(a.value(0)));
+	return ip.own_string(a, a.count() < 1 ? std::string() : std::to_string(a.integer(0)));
 }
 
 int64_t SC_to_float(cinterpreter&, callargs& a)
@@ -463,7 +463,7 @@ bool format_float(const std::string& fmt, double v, std::string& out)
 int64_t SC_from_float(cinterpreter& ip, callargs& a)
 {
 	std::string fmt = "%f", r;
-	if ((a.count() >= 2 && !a.text(1, fmt)) || !format_float(fmt, static_cast<double>(a.real(0)), r))
+	if ((a.count() >= 2 && !a.text(1, fmt)) || !format_float(fmt, static_cast<double>(a.number(0)), r))
 		r.clear();  // a missing or unusable format leaves the result empty
 	return ip.own_string(a, r);
 }
@@ -476,8 +476,8 @@ int64_t SC_compare(cinterpreter&, callargs& a)
 	if (!s || !has_text(a, 1))
 		return -1;
 	std::string x = *s, y = a.str(1);
-	const int64_t maxLength = a.value(2);
-	if (a.value(3) != 0) {
+	const int64_t maxLength = a.integer(2);
+	if (a.integer(3) != 0) {
 		// The net-weight forms, the second text's against the first's.
 		const int c = text::compare_netweight_strings(*s, cstring(y),
 			maxLength > 0 && maxLength <= INT_MAX ? static_cast<int>(maxLength) : 0);
@@ -497,7 +497,7 @@ int64_t SC_find(cinterpreter& ip, callargs& a)
 	if (!s || !has_text(a, 1))
 		return -1;
 	const std::string search = a.str(1);
-	const int64_t from = a.value(2);
+	const int64_t from = a.integer(2);
 	std::string pattern;
 	if (!is_object_pattern(search, pattern)) {
 		// Literal: bytes, from the byte offset the position gives as it is.
@@ -517,7 +517,7 @@ int64_t SC_find(cinterpreter& ip, callargs& a)
 			utf8_byte_to_pos(*s, static_cast<size_t>(start)));
 	};
 	if (a.value(3))
-		put_int(ip, a.value(3), chars(static_cast<int64_t>(m.start), static_cast<int64_t>(m.length)));
+		a.put_int(3, chars(static_cast<int64_t>(m.start), static_cast<int64_t>(m.length)));
 	if (a.value(4)) {
 		int64_t h = a.value(4);
 		bool room = true;
@@ -543,7 +543,7 @@ int64_t SC_replace(cinterpreter&, callargs& a)
 	if (!s || !has_text(a, 1) || !has_text(a, 2))
 		return 0;
 	const std::string search = a.str(1), repl = a.str(2);
-	const bool all = a.count() < 5 || a.value(4) != 0;
+	const bool all = a.count() < 5 || a.integer(4) != 0;
 	std::string pattern;
 	if (!is_object_pattern(search, pattern)) {
 		if (search.empty())
@@ -559,7 +559,7 @@ int64_t SC_replace(cinterpreter&, callargs& a)
 	}
 	int opts[3];
 	options_at(a, 5, opts);
-	size_t from = utf8_pos_to_byte(*s, static_cast<uint64_t>(a.value(3)));
+	size_t from = utf8_pos_to_byte(*s, static_cast<uint64_t>(a.integer(3)));
 	match m;
 	while (find_pattern(pattern, *s, from, opts, m)) {
 		if (m.length == 0) {
@@ -584,7 +584,7 @@ int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 {
 	const cstring t(a.str(0));
 	return ip.own_string(a,
-		t.empty() ? std::string() : std::string(text::get_netweight_string(t, a.value(2) != 0, a.value(3) != 0)));
+		t.empty() ? std::string() : std::string(text::get_netweight_string(t, a.integer(2) != 0, a.integer(3) != 0)));
 }
 
 // The catalogue's translation (message::catalogue; the text itself without
@@ -594,7 +594,7 @@ int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 int64_t SC_translate(cinterpreter& ip, callargs& a)
 {
 	if (a.count() >= 1 && a.value(0) == 0)
-		return ip.own_string(a, message::catalogue(cstring(a.str(1)), a.value(2) != 0));
+		return ip.own_string(a, message::catalogue(cstring(a.str(1)), a.integer(2) != 0));
 	const cstring translated = message::catalogue(cstring(a.str(0)), false);
 	if (a.count() < 2)
 		return ip.own_string(a, translated);
@@ -607,7 +607,7 @@ int64_t SC_md5(cinterpreter& ip, callargs& a)
 {
 	if (!has_text(a, 0))
 		return ip.own_string(a, std::string());
-	return ip.own_string(a, cstring(a.str(0)).md5hash(a.value(1) != 0));
+	return ip.own_string(a, cstring(a.str(0)).md5hash(a.integer(1) != 0));
 }
 
 int64_t SC_encode_base64(cinterpreter& ip, callargs& a)

@@ -162,11 +162,11 @@ size_t search(cinterpreter& ip, callargs& args, const std::string& s, const std:
 	std::string pattern;
 	if (!is_pattern(what, pattern))
 		return s.find(what);
-	int options[3] = {static_cast<int>(args.value(5)), static_cast<int>(args.value(6)),
-		static_cast<int>(args.value(7))};
+	int options[3] = {static_cast<int>(args.integer(5)), static_cast<int>(args.integer(6)),
+		static_cast<int>(args.integer(7))};
 	size_t len = 0;
 	idlist groups;
-	const size_t at = cregex::pcre(pattern, s, byte_of(s, args.value(2)), len, &groups, options);
+	const size_t at = cregex::pcre(pattern, s, byte_of(s, args.integer(2)), len, &groups, options);
 	if (at != static_cast<size_t>(-1))
 		match_outputs(ip, s, args.value(3), args.value(4), at, len, groups);
 	groups.clear(true);
@@ -230,22 +230,22 @@ int64_t compare(callargs& args, bool hasN, int64_t n, bool net, bool tagged, boo
 
 int64_t SI_strcmp(cinterpreter&, callargs& args)
 {
-	return compare(args, false, 0, args.value(2) != 0, false, false);
+	return compare(args, false, 0, args.integer(2) != 0, false, false);
 }
 
 int64_t SI_strncmp(cinterpreter&, callargs& args)
 {
-	return compare(args, true, args.value(2), args.value(3) != 0, false, false);
+	return compare(args, true, args.integer(2), args.integer(3) != 0, false, false);
 }
 
 int64_t SI_textcmp(cinterpreter&, callargs& args)
 {
-	return compare(args, false, 0, false, true, args.value(2) != 0);
+	return compare(args, false, 0, false, true, args.integer(2) != 0);
 }
 
 int64_t SI_textncmp(cinterpreter&, callargs& args)
 {
-	return compare(args, true, args.value(2), false, true, args.value(3) != 0);
+	return compare(args, true, args.integer(2), false, true, args.integer(3) != 0);
 }
 
 // ---------------------------------------------------------------- copying
@@ -257,8 +257,8 @@ int64_t SI_strcpy(cinterpreter& ip, callargs& args)
 	const textarg src = arg_text(args, 1);
 	std::string out = src.s;
 	if (args.count() >= 3 && !src.s.empty()) {
-		const size_t from = byte_of(src.s, args.value(2));
-		const int64_t len = args.count() >= 4 ? args.value(3) : -1;
+		const size_t from = byte_of(src.s, args.integer(2));
+		const int64_t len = args.count() >= 4 ? args.integer(3) : -1;
 		out = src.s.substr(from, len < 0 ? std::string::npos : byte_of(src.s.substr(from), len));
 	}
 	return put_text(ip, args, 0, out);
@@ -277,7 +277,7 @@ int64_t SI_strcat(cinterpreter& ip, callargs& args)
 int64_t SI_str_append(cinterpreter& ip, callargs& args)
 {
 	int64_t cap = 0;
-	if (!args.value(0) || !args.value(1) || !args.value(2) || !load_int(ip, args.value(2), cap))
+	if (!args.value(0) || !args.value(1) || !args.get_int(2, cap))
 		return 0;
 	const std::string cur = arg_text(args, 0).s, add = arg_text(args, 1).s;
 	int64_t buffer = args.value(0);
@@ -294,7 +294,7 @@ int64_t SI_str_append(cinterpreter& ip, callargs& args)
 			ip.space().release(buffer);
 		}
 		buffer = grown;
-		store_int(ip, args.value(2), cap);
+		args.put_int(2, cap);
 	}
 	std::vector<int64_t> values = {buffer};
 	std::vector<uint8_t> types = {args.type(0)};
@@ -307,7 +307,7 @@ int64_t copy_n(cinterpreter& ip, callargs& args, bool append)
 	const textarg dst = arg_text(args, 0), src = arg_text(args, 1);
 	if (!args.value(0) || !src.has)
 		return 0;
-	const int64_t n = args.value(2);
+	const int64_t n = args.integer(2);
 	const std::string part = n < 0 ? src.s : src.s.substr(0, byte_of(src.s, n));
 	return put_text(ip, args, 0, append ? dst.s + part : part);
 }
@@ -318,7 +318,7 @@ int64_t SI_strncat(cinterpreter& ip, callargs& args) { return copy_n(ip, args, t
 int64_t SI_strlen(cinterpreter&, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	return args.value(1) ? static_cast<int64_t>(s.s.size()) : char_count(s.s);
+	return args.integer(1) ? static_cast<int64_t>(s.s.size()) : char_count(s.s);
 }
 
 int64_t SI_strsize(cinterpreter&, callargs& args) { return static_cast<int64_t>(arg_text(args, 0).s.size()); }
@@ -337,15 +337,15 @@ size_t find_byte(const textarg& s, int64_t c)
 
 int64_t SI_strchr(cinterpreter&, callargs& args)
 {
-	wlog("Character to look for: %d\n", static_cast<int>(args.value(1)));
-	const size_t at = find_byte(arg_text(args, 0), args.value(1));
+	wlog("Character to look for: %d\n", static_cast<int>(args.integer(1)));
+	const size_t at = find_byte(arg_text(args, 0), args.integer(1));
 	return at == std::string::npos ? 0 : address_in(args, 0, at);
 }
 
 int64_t SI_strchrpos(cinterpreter&, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	const size_t at = find_byte(s, args.value(1));
+	const size_t at = find_byte(s, args.integer(1));
 	return at == std::string::npos ? -1 : char_of(s.s, at);
 }
 
@@ -376,7 +376,7 @@ int64_t SI_strreplace(cinterpreter& ip, callargs& args)
 		return 0;
 	if (!what.has)
 		return args.value(0);
-	const bool all = args.count() < 4 || args.value(3) != 0;
+	const bool all = args.count() < 4 || args.integer(3) != 0;
 	std::string pattern;
 	cstring out(s.s);
 	if (!is_pattern(what.s, pattern)) {
@@ -389,9 +389,9 @@ int64_t SI_strreplace(cinterpreter& ip, callargs& args)
 		}
 		return put_text(ip, args, 0, out);
 	}
-	int options[3] = {static_cast<int>(args.value(5)), static_cast<int>(args.value(6)),
-		static_cast<int>(args.value(7))};
-	size_t pos = byte_of(out, args.value(4));
+	int options[3] = {static_cast<int>(args.integer(5)), static_cast<int>(args.integer(6)),
+		static_cast<int>(args.integer(7))};
+	size_t pos = byte_of(out, args.integer(4));
 	idlist groups;
 	for (;;) {
 		size_t len = 0;
@@ -438,7 +438,7 @@ int64_t SI_strreplace_multis(cinterpreter& ip, callargs& args)
 int64_t SI_strtokencount(cinterpreter&, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	const char d = static_cast<char>(args.value(1) & 0xFF);
+	const char d = static_cast<char>(args.integer(1) & 0xFF);
 	if (s.s.empty() || !d)
 		return 0;
 	return static_cast<int64_t>(std::count(s.s.begin(), s.s.end(), d)) + 1;
@@ -447,9 +447,9 @@ int64_t SI_strtokencount(cinterpreter&, callargs& args)
 int64_t SI_strtoken(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	const char d = static_cast<char>(args.value(1) & 0xFF);
+	const char d = static_cast<char>(args.integer(1) & 0xFF);
 	std::string field;
-	int64_t n = args.value(2);
+	int64_t n = args.integer(2);
 	if (args.count() >= 3 && !s.s.empty() && d && n >= 0) {
 		size_t from = 0;
 		for (; n > 0 && from != std::string::npos; --n) {
@@ -469,7 +469,7 @@ int64_t SI_strword(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
 	std::string word;
-	int64_t n = args.value(1);
+	int64_t n = args.integer(1);
 	if (args.count() >= 2 && !s.s.empty() && n >= 0) {
 		const std::string& t = s.s;
 		for (size_t i = 0; i < t.size(); --n) {
@@ -499,7 +499,7 @@ int64_t SI_strtrim(cinterpreter& ip, callargs& args)
 	const textarg s = arg_text(args, 0);
 	if (s.s.empty())
 		return 0;
-	const char c = static_cast<char>(args.value(1) & 0xFF);
+	const char c = static_cast<char>(args.integer(1) & 0xFF);
 	const std::string set = c ? std::string(1, c) : std::string(" \t\n\r\v\f");
 	const size_t b = s.s.find_first_not_of(set);
 	return put_text(ip, args, 0, b == std::string::npos ? std::string() : s.s.substr(b, s.s.find_last_not_of(set) + 1 - b));
@@ -524,7 +524,7 @@ int64_t SI_strcut(cinterpreter& ip, callargs& args)
 	const textarg s = arg_text(args, 0);
 	if (s.s.empty())
 		return 0;
-	const int64_t start = args.value(1), count = args.count() >= 3 ? args.value(2) : -1;
+	const int64_t start = args.integer(1), count = args.count() >= 3 ? args.integer(2) : -1;
 	if (count == 0 || start < 0 || start > static_cast<int64_t>(s.s.size()))
 		return args.value(0);
 	const size_t from = byte_of(s.s, start);
@@ -540,7 +540,7 @@ int64_t SI_strinsert(cinterpreter& ip, callargs& args)
 	if (s.s.empty())
 		return 0;
 	std::string out = s.s;
-	out.insert(byte_of(s.s, args.value(1)), arg_text(args, 2).s);
+	out.insert(byte_of(s.s, args.integer(1)), arg_text(args, 2).s);
 	return put_text(ip, args, 0, out);
 }
 
@@ -555,14 +555,14 @@ int64_t SI_strsetch(cinterpreter& ip, callargs& args)
 	const textarg s = arg_text(args, 0);
 	if (!s.has)
 		return kParameterMissingErr;
-	const int64_t index = args.value(1);
+	const int64_t index = args.integer(1);
 	if (index < 0)
 		return kLengthErr;
-	const size_t at = args.value(3) ? static_cast<size_t>(index) : byte_of(s.s, index);
+	const size_t at = args.integer(3) ? static_cast<size_t>(index) : byte_of(s.s, index);
 	if (at >= s.s.size())
 		return kLengthErr;  // outside the text: nothing is written
 	std::string out = s.s;
-	out[at] = static_cast<char>(args.value(2) & 0xFF);
+	out[at] = static_cast<char>(args.integer(2) & 0xFF);
 	put_text(ip, args, 0, out);
 	return 0;
 }
@@ -573,8 +573,8 @@ int64_t SI_strsubstring(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
 	std::string out;
-	const int64_t pos = std::max<int64_t>(0, args.value(1));
-	const int64_t count = args.count() >= 3 ? args.value(2) : -1;
+	const int64_t pos = std::max<int64_t>(0, args.integer(1));
+	const int64_t count = args.count() >= 3 ? args.integer(2) : -1;
 	if (args.count() >= 2 && !s.s.empty() && pos < static_cast<int64_t>(s.s.size())) {
 		const size_t from = byte_of(s.s, pos);
 		const bool rest = count < 0 || pos + count >= static_cast<int64_t>(s.s.size());
@@ -598,14 +598,14 @@ int64_t SI_strhash(cinterpreter&, callargs& args)
 int64_t SI_get_utf8index(cinterpreter&, callargs& args)
 {
 	const std::string s = arg_text(args, 0).s;
-	const int64_t off = args.value(1);
+	const int64_t off = args.integer(1);
 	return off <= 0 ? 0 : char_of(s, static_cast<size_t>(off));
 }
 
 int64_t SI_get_realindex(cinterpreter&, callargs& args)
 {
 	const std::string s = arg_text(args, 0).s;
-	return static_cast<int64_t>(byte_of(s, args.value(1)));
+	return static_cast<int64_t>(byte_of(s, args.integer(1)));
 }
 
 int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
@@ -616,7 +616,7 @@ int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 	if (!args.value(0) || !src.has)
 		return args.value(0);
 	return put_text(ip, args, 0,
-		text::get_netweight_string(cstring(src.s), args.value(2) != 0, args.value(3) != 0));
+		text::get_netweight_string(cstring(src.s), args.integer(2) != 0, args.integer(3) != 0));
 }
 
 const INTRINSIC kStringIntrinsics[] = {

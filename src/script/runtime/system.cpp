@@ -133,7 +133,7 @@ int64_t SI_pid(cinterpreter&, callargs&) { return corestate::get_pid(); }
 
 int64_t SI_sleep(cinterpreter&, callargs& args)
 {
-	const int64_t ms = args.value(0);
+	const int64_t ms = args.integer(0);
 	csystem::sleep(static_cast<SInt32>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
 	return 0;
 }
@@ -272,7 +272,7 @@ int64_t SI_setdatafile(cinterpreter&, callargs& args)
 	const std::string newPath = args.str(0);
 	if (newPath.empty() || !read_datafiles(pool, list))
 		return kNoDataFoundErr;
-	const datafile* d = find_datafile(list, args.value(1), args.str(2), false);
+	const datafile* d = find_datafile(list, args.integer(1), args.str(2), false);
 	const auto change = script::get_hooks().datafiles.change;
 	if (!d || !change || !change(idtype(d->id), d->alias, cstring(newPath)))
 		return kNoDataFoundErr;
@@ -291,9 +291,9 @@ int64_t SI_enable_datafile(cinterpreter&, callargs& args)
 {
 	datapool pool = datapool::current();
 	std::vector<datafile> list;
-	const datafile* d = read_datafiles(pool, list) ? find_datafile(list, args.value(1), args.str(2), false) : nullptr;
+	const datafile* d = read_datafiles(pool, list) ? find_datafile(list, args.integer(1), args.str(2), false) : nullptr;
 	const auto enable = script::get_hooks().datafiles.enable;
-	const bool done = enable && enable(idtype(d ? d->id : args.value(1)), args.value(0) > 0);
+	const bool done = enable && enable(idtype(d ? d->id : args.integer(1)), args.integer(0) > 0);
 	return d && done ? 0 : kNoDataFoundErr;
 }
 
@@ -305,7 +305,7 @@ int64_t SI_getdatafile(cinterpreter& ip, callargs& args)
 	if (args.count() > 0 && read_datafiles(pool, list)) {
 		const bool enabledOnly = args.integer(2, 1) != 0;
 		const bool extended = args.integer(3, 1) != 0;
-		if (const datafile* d = find_datafile(list, args.value(0), args.str(1), enabledOnly)) {
+		if (const datafile* d = find_datafile(list, args.integer(0), args.str(1), enabledOnly)) {
 			out = d->path;
 			if (extended)
 				out = cfile::is_complete(d->path) ? std::string(cfile(d->path).fullpath()) : std::string(pool.xml()) + "/" + out;
@@ -434,7 +434,7 @@ int64_t SI_fontdb_count(cinterpreter&, callargs&)
 int64_t SI_fontdb_get_fontname(cinterpreter& ip, callargs& args)
 {
 	text::ensure_font_db();
-	const text::font_variants* f = args.count() > 0 ? text::find_font_i(static_cast<int32_t>(args.value(0))) : nullptr;
+	const text::font_variants* f = args.count() > 0 ? text::find_font_i(static_cast<int32_t>(args.integer(0))) : nullptr;
 	return ip.own_result(args, f ? std::string(f->fName) : std::string());
 }
 
@@ -443,10 +443,10 @@ int64_t SI_fontdb_get_fontname(cinterpreter& ip, callargs& args)
 int64_t fontdb_face(cinterpreter& ip, callargs& args, text::font_variants* f)
 {
 	std::string face;
-	const int64_t w = args.value(1), st = args.value(2);
+	const int64_t w = args.integer(1), st = args.integer(2);
 	if (args.count() >= 4 && f && w >= 0 && w <= 8 && st >= -4 && st <= 4) {
 		const text::font_stretch_variant& v = f->slot(static_cast<int>(w), static_cast<int>(st + 4));
-		face = args.value(3) ? v.fItalic : v.fRegular;
+		face = args.integer(3) ? v.fItalic : v.fRegular;
 		args.put_int(4, v.fHighPrio ? 1 : 0);
 	}
 	return ip.own_result(args, face);
@@ -455,7 +455,7 @@ int64_t fontdb_face(cinterpreter& ip, callargs& args, text::font_variants* f)
 int64_t SI_fontdb_by_index(cinterpreter& ip, callargs& args)
 {
 	text::ensure_font_db();
-	return fontdb_face(ip, args, text::find_font_i(static_cast<int32_t>(args.value(0))));
+	return fontdb_face(ip, args, text::find_font_i(static_cast<int32_t>(args.integer(0))));
 }
 
 int64_t SI_fontdb_by_name(cinterpreter& ip, callargs& args)
@@ -466,7 +466,7 @@ int64_t SI_fontdb_by_name(cinterpreter& ip, callargs& args)
 
 int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 {
-	const int64_t style = args.value(0);
+	const int64_t style = args.integer(0);
 	switch (style) {
 	case 0:
 	case 3: text::gMarkMissingStyle = static_cast<int>(style); return 0;
@@ -478,11 +478,11 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 	case 2:
 		text::gMarkMissingStyle = 2;
 		if (args.count() > 1)
-			text::gMarkMissingStyleRed = static_cast<int>(args.value(1));
+			text::gMarkMissingStyleRed = static_cast<int>(args.integer(1));
 		if (args.count() > 2)
-			text::gMarkMissingStyleGreen = static_cast<int>(args.value(2));
+			text::gMarkMissingStyleGreen = static_cast<int>(args.integer(2));
 		if (args.count() > 3)
-			text::gMarkMissingStyleBlue = static_cast<int>(args.value(3));
+			text::gMarkMissingStyleBlue = static_cast<int>(args.integer(3));
 		if (args.count() > 4)
 			text::gMarkMissingStyleTint = args.number(4);
 		return 0;

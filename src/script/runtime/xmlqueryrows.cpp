@@ -129,7 +129,7 @@ int64_t XQ_isend(cinterpreter&, callargs& args)
 	sctree* s = tree_arg(args);
 	if (!s)
 		return 0;
-	next_piece(s)->send(cstring(std::to_string(args.value(1)).c_str()), false);
+	next_piece(s)->send(cstring(std::to_string(args.integer(1)).c_str()), false);
 	return 1;
 }
 
@@ -157,9 +157,9 @@ int64_t XQ_input(cinterpreter&, callargs& args)
 	if (!s)
 		return 0;
 	cxmltree* t = next_piece(s);
-	switch (args.value(1)) {
+	switch (args.integer(1)) {
 	case 1:
-		*t << static_cast<SInt32>(args.value(2));
+		*t << static_cast<SInt32>(args.integer(2));
 		return 1;
 	case 2:
 		*t << static_cast<double>(args.number(2));
@@ -182,7 +182,7 @@ int64_t XQ_output(cinterpreter& ip, callargs& args)
 		return 0;
 	cxmltree* t = next_piece(s);
 	const int64_t addr = args.value(2);
-	switch (args.value(1)) {
+	switch (args.integer(1)) {
 	case 1: {
 		scoutput& o = s->outs.add(1, addr, 0, false);
 		*t >> o.i;

@@ -522,7 +522,7 @@ int64_t SI_set_table_int(cinterpreter&, callargs& a)
 	const UIDRef t = a.count() >= 2 ? table_ref(a, 0) : UIDRef::gNull;
 	if (!table::ref_test(t))
 		return -1;
-	return tableattrs::set_tableattr(t, Slot, static_cast<int32>(a.value(1)), cstring(), idtype());
+	return tableattrs::set_tableattr(t, Slot, static_cast<int32>(a.integer(1)), cstring(), idtype());
 }
 
 template <CellAttrSlot Slot>

@@ -506,7 +506,7 @@ int64_t get_table(cinterpreter& ip, callargs& a)
 		a.put_int(10, len);
 		bool cellsWanted = false;
 		for (int i : { 3, 4, 5, 6, 11, 12 })
-			cellsWanted = cellsWanted || a.value(i) != 0;
+			cellsWanted = cellsWanted || a.integer(i) != 0;
 		if (!cellsWanted)
 			return 0;
 		int32 r = 0;

@@ -70,17 +70,17 @@ constexpr int64_t kPathNotFound = 1235;
 void clear_out(cinterpreter& ip, const callargs& a, int i)
 {
 	int64_t h = 0;
-	if (!a.value(i) || !load_int(ip, a.value(i), h))
+	if (!a.get_int(i, h))
 		return;
 	if (h)
 		if (void* old = ip.space().tracked(h, kXMLReference))
 			ip.release(kXMLReference, old, true, false);
-	store_int(ip, a.value(i), 0);
+	a.put_int(i, 0);
 }
 
 void store_out(cinterpreter& ip, const callargs& a, int i, XMLNode* node)
 {
-	store_int(ip, a.value(i), xmlstruct::new_handle(ip, node));
+	a.put_int(i, xmlstruct::new_handle(ip, node));
 }
 
 cdocument* document_arg(cinterpreter& ip, const callargs& a, int i)
