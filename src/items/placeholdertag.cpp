@@ -49,6 +49,21 @@ const DataLinkDataTagTextAttr::tag_extras& DataLinkDataTagTextAttr::no_extras()
 	return none;
 }
 
+const DataLinkDataTagTextAttr::tag_reserved& DataLinkDataTagTextAttr::no_reserved()
+{
+	static const tag_reserved none;
+	return none;
+}
+
+bool DataLinkDataTagTextAttr::reserved_unset() const
+{
+	const tag_reserved& r = reserved();
+	for (const idtype* id : {&r.fReservedID1, &r.fReservedID3, &r.fReservedID4})
+		if (id->l1 != 0 || id->l2 != 0 || id->l3 != 0 || id->l4 != 0 || !id->s1.empty())
+			return false;
+	return true;
+}
+
 void DataLinkDataTagTextAttr::set_extras(const tag_extras& e)
 {
 	if (fExtras)
@@ -105,10 +120,7 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 		fPostScriptID = fSequenceNr = fShowSequenceNr = fInternal = 0;
 	if (all || onlyThis == 9) {
 		fTextflowType = fBuildUsage = fTextflowUsage = fAdaptSequ = fPageitemID = 0;
-		fReservedID1 = idtype(0, 0, 0, cstring());
-		fReservedID2 = idtype(0, 0, 0, cstring());
-		fReservedID3 = idtype(0, 0, 0, cstring());
-		fReservedID4 = idtype(0, 0, 0, cstring());
+		clear_reserved();
 		e.fAdaptGroup.clear();
 		fGroupMembers.clear();
 		e.fImageInfos.clear();
@@ -128,10 +140,7 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 	SetName(org->GetName());
 	org->CopyData(numbers);
 
-	fReservedID1 = idtype(0, 0, 0, cstring());
-	fReservedID2 = idtype(0, 0, 0, cstring());
-	fReservedID3 = idtype(0, 0, 0, cstring());
-	fReservedID4 = idtype(0, 0, 0, cstring());
+	clear_reserved();
 
 	state = org->GetState();
 	SetFrameSize(org->GetFrameSize());
@@ -327,14 +336,14 @@ void DataLinkDataTagTextAttr::HoldFrame()
 	text += held_number(r.right);
 	text += " ";
 	text += held_number(r.bottom);
-	if (text != fReservedID1.s1)
-		fReservedID1.s1 = text;
+	if (text != reserved().fReservedID1.s1)
+		set_reserved(&tag_reserved::fReservedID1, &idtype::s1, text);
 }
 
 PMRect_ DataLinkDataTagTextAttr::GetOldFrame() const
 {
 	double l = 0, t = 0, r = 0, b = 0;
-	if (std::sscanf(fReservedID1.s1.c_str(), "%lf %lf %lf %lf", &l, &t, &r, &b) != 4)
+	if (std::sscanf(reserved().fReservedID1.s1.c_str(), "%lf %lf %lf %lf", &l, &t, &r, &b) != 4)
 		return PMRect_(0, 0, 0, 0);
 	return PMRect_(l, t, r, b);
 }

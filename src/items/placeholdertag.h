@@ -62,15 +62,9 @@ class IDataLinkDataTagTextAttr;
 	X(int32, SyncStateInvisible, numbers[kSyncStateInvisible]) \
 	X(int32, LoadConstraint, numbers[kLoadConstraint]) \
 	X(int32, Format, numbers[kFormat]) \
-	X(int32, ObjectNameID, fReservedID1.l2) \
-	X(int32, IsContinueAdornment, fReservedID1.l1) \
 	X(int32, OldVomraGroup, fReservedID2.l1) \
 	X(int32, OldVomraParentGroup, fReservedID2.l2) \
 	X(int32, OldVomraGroupUID, fReservedID2.l3) \
-	X(int32, OrgPageitemID, fReservedID3.l3) \
-	X(int32, WatchGeometry, fReservedID4.l1) \
-	X(int32, TempID, fReservedID4.l2) \
-	X(int32, ParentGroupID, fReservedID4.l3) \
 	X(PMString, Name, name) \
 	X(PMPoint, FrameSize, fSize) \
 	X(hover_leantype, Lefthanded, fLefthanded) \
@@ -99,6 +93,20 @@ class IDataLinkDataTagTextAttr;
 	X(int32, StaticLink, fStaticLink) \
 	X(int32, RepetitionParent, fRepetitionParent) \
 	X(int32, OriginalTemplate, fOriginalTemplate)
+
+// Parts of three reserved ids (DataLinkDataTagTextAttr::tag_reserved):
+// the value type, the name of the Get/Set pair, the id and its part.
+#define VOMRA_TAG_RESERVED(X) \
+	X(int32, ObjectNameID, fReservedID1, l2) \
+	X(int32, IsContinueAdornment, fReservedID1, l1) \
+	X(int32, OrgPageitemID, fReservedID3, l3) \
+	X(int32, WatchGeometry, fReservedID4, l1) \
+	X(int32, TempID, fReservedID4, l2) \
+	X(int32, ParentGroupID, fReservedID4, l3)
+#define VOMRA_TAG_DECLARE_RESERVED(T, N, I, P) VOMRA_ACCESSOR_DECLARE(T, N, I)
+#define VOMRA_TAG_DEFINE_RESERVED(T, N, I, P)               \
+	T Get##N() const override { return reserved().I.P; } \
+	void Set##N(accessor_arg<T> v) override { set_reserved(&tag_reserved::I, &idtype::P, v); }
 
 #define VOMRA_TAG_EXTRAS(X) \
 	X(PMString, PreRuleParams, fPreRuleParams) \
@@ -187,6 +195,7 @@ public:
 	virtual idtype GetID() const = 0;
 	// The attributes read and written as they are (the tables above).
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DECLARE)
+	VOMRA_TAG_RESERVED(VOMRA_TAG_DECLARE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_ACCESSOR_DECLARE)
 	virtual idlist& GetChildren() = 0;
 	virtual bool IsLinked() const = 0;
@@ -288,6 +297,7 @@ public:
 
 	idtype GetID() const override;
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DEFINE)
+	VOMRA_TAG_RESERVED(VOMRA_TAG_DEFINE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_TAG_DEFINE_EXTRA)
 	idlist& GetChildren() override { return children; }
 	bool IsLinked() const override { return numbers[kRecordID] > 0; }
@@ -334,7 +344,7 @@ public:
 	bool IsMemberOf(long groupID) const override;
 	bool IsDirectMemberOf(long groupID) const override;
 	LongintList* GetGroupMemberList(bool unused) const override;
-	cstring GetLayoutRules() const override { return fReservedID4.s1; }
+	cstring GetLayoutRules() const override { return reserved().fReservedID4.s1; }
 	void SetLayoutRules(const cstring& rules) override;
 	void HoldFrame() override;
 	PMRect_ GetOldFrame() const override;
@@ -417,6 +427,46 @@ public:
 	bool has_extras() const { return fExtras != nullptr; }
 	static const tag_extras& no_extras();
 
+	// Reserved ids 1, 3 and 4 (the second, which holds the unique id every
+	// copy gets, is a member of its own): each of their integer and text
+	// parts is an attribute of its own (the accessor tables); the text of
+	// fReservedID3 is only the reorganization data as read last
+	// (reorganization_text() gives the current one). Kept in a block made on
+	// the first part set to a value other than 0 or the empty text; without
+	// one every part reads so.
+	struct tag_reserved {
+		idtype fReservedID1;
+		idtype fReservedID3;
+		idtype fReservedID4;
+	};
+	const tag_reserved& reserved() const { return fReserved ? *fReserved : no_reserved(); }
+	// Sets one part of one reserved id; 0 or the empty text makes no block,
+	// and lets the block go once every part is so again.
+	template <typename P, typename V>
+	void set_reserved(idtype tag_reserved::*id, P idtype::*part, const V& v)
+	{
+		const bool none = no_reserved().*id.*part == v;
+		if (!fReserved) {
+			if (none)
+				return;
+			fReserved = std::make_unique<tag_reserved>();
+		}
+		(*fReserved).*id.*part = v;
+		if (none && reserved_unset())
+			fReserved.reset();
+	}
+	// Whether every part of the block is 0 or the empty text.
+	bool reserved_unset() const;
+	// Every part of every reserved id back to 0 and the empty text.
+	void clear_reserved()
+	{
+		fReserved.reset();
+		fReservedID2 = idtype(0, 0, 0, cstring());
+	}
+	// Whether the block of reserved ids 1, 3 and 4 is made.
+	bool has_reserved() const { return fReserved != nullptr; }
+	static const tag_reserved& no_reserved();
+
 	// The text form of the reorganization data (see placeholdertag_reorg.cpp):
 	// made from the attributes when asked for.
 	cstring reorganization_text() const;
@@ -456,13 +506,8 @@ public:
 	int fTextflowUsage = 0;
 	int fAdaptSequ = 0;
 	int fPageitemID = 0;
-	// l1..l3 and s1 of each are attributes of their own (the accessor
-	// tables); the text of fReservedID3 is only the reorganization data as
-	// read last (reorganization_text() gives the current one).
-	idtype fReservedID1;
+	// Reserved id 2: the old Vomra group numbers and the unique id.
 	idtype fReservedID2;
-	idtype fReservedID3;
-	idtype fReservedID4;
 	UInt32 fTmpID = 0;
 	cstring fGroupMembers;
 	int fNextPage = -1, fPrevPage = -1;
@@ -485,6 +530,7 @@ private:
 	bool member_of(long groupID, std::vector<long>& asked) const;
 
 	std::unique_ptr<tag_extras> fExtras;
+	std::unique_ptr<tag_reserved> fReserved;
 	// The held frame box of the owner (HoldFrame*): (0, 0, 0, 0) without one.
 	PMRect_ owner_bbox() const;
 };

@@ -310,8 +310,8 @@ LongintList* DataLinkDataTagTextAttr::GetGroupMemberList(bool) const
 
 void DataLinkDataTagTextAttr::SetLayoutRules(const cstring& rules)
 {
-	if (rules != fReservedID4.s1)
-		fReservedID4.s1 = rules;
+	if (rules != reserved().fReservedID4.s1)
+		set_reserved(&tag_reserved::fReservedID4, &idtype::s1, rules);
 	SInt32 flags = 0;
 	if (!rules.empty()) {
 		// Conditions and block markers (negative) are taken in like rules.

@@ -35,6 +35,9 @@ struct key_row {
 	void (*set)(Tag& t, long long number, double real, const cstring& text);
 };
 
+// One part of a reserved id, read and set.
+#define VOMRA_RESERVED(id, part) t.reserved().id.part
+#define VOMRA_SET_RESERVED(id, part) t.set_reserved(&Tag::tag_reserved::id, &idtype::part, v)
 #define VOMRA_INT_KEY(name, getexpr, setexpr)                                                                          \
 	{                                                                                                                  \
 		name, kind::integer, [](Tag& t, long long& n, double&, cstring&) { n = (getexpr); },                      \
@@ -101,31 +104,33 @@ const key_row kKeys[] = {
 	VOMRA_INT_KEY("MyTextflowUsage", t.fTextflowUsage, t.fTextflowUsage = v),
 	VOMRA_INT_KEY("MyAdaptSequ", t.fAdaptSequ, t.fAdaptSequ = v),
 	VOMRA_TEXT_KEY("MyGroupMembers", t.fGroupMembers, t.fGroupMembers = v),
-	VOMRA_INT_KEY("reserved11", t.fReservedID1.l1, t.fReservedID1.l1 = v),
-	VOMRA_INT_KEY("reserved12", t.fReservedID1.l2, t.fReservedID1.l2 = v),
-	VOMRA_INT_KEY("reserved13", t.fReservedID1.l3, t.fReservedID1.l3 = v),
-	VOMRA_TEXT_KEY("reserved1s1", t.fReservedID1.s1, t.fReservedID1.s1 = v),
+	VOMRA_INT_KEY("reserved11", VOMRA_RESERVED(fReservedID1, l1), VOMRA_SET_RESERVED(fReservedID1, l1)),
+	VOMRA_INT_KEY("reserved12", VOMRA_RESERVED(fReservedID1, l2), VOMRA_SET_RESERVED(fReservedID1, l2)),
+	VOMRA_INT_KEY("reserved13", VOMRA_RESERVED(fReservedID1, l3), VOMRA_SET_RESERVED(fReservedID1, l3)),
+	VOMRA_TEXT_KEY("reserved1s1", VOMRA_RESERVED(fReservedID1, s1), VOMRA_SET_RESERVED(fReservedID1, s1)),
 	VOMRA_INT_KEY("reserved2i1", t.fReservedID2.l1, t.fReservedID2.l1 = v),
 	VOMRA_INT_KEY("reserved2i2", t.fReservedID2.l2, t.fReservedID2.l2 = v),
 	VOMRA_INT_KEY("reserved2i3", t.fReservedID2.l3, t.fReservedID2.l3 = v),
 	VOMRA_TEXT_KEY("reserved2s1", t.fReservedID2.s1, t.fReservedID2.s1 = v),
 	// Written: the owner's UID and the group id; read: kept as they came.
-	VOMRA_INT_KEY("reserved3i1", t.GetMyUIDRef().fUID.uid, t.fReservedID3.l1 = v),
-	VOMRA_INT_KEY("reserved3i2", t.fGroupID, t.fReservedID3.l2 = v),
-	VOMRA_INT_KEY("reserved3i3", t.fReservedID3.l3, t.fReservedID3.l3 = v),
+	VOMRA_INT_KEY("reserved3i1", t.GetMyUIDRef().fUID.uid, VOMRA_SET_RESERVED(fReservedID3, l1)),
+	VOMRA_INT_KEY("reserved3i2", t.fGroupID, VOMRA_SET_RESERVED(fReservedID3, l2)),
+	VOMRA_INT_KEY("reserved3i3", VOMRA_RESERVED(fReservedID3, l3), VOMRA_SET_RESERVED(fReservedID3, l3)),
 	// Written: the current reorganization data; read: taken in after the
 	// whole line (ReadFromString).
-	VOMRA_TEXT_KEY("reserved3s1", t.reorganization_text(), t.fReservedID3.s1 = v),
-	VOMRA_INT_KEY("WatchGeomtry", t.fReservedID4.l1, t.SetWatchGeometry(v)),
-	VOMRA_INT_KEY("reserved4i2", t.fReservedID4.l2, t.fReservedID4.l2 = v),
-	VOMRA_INT_KEY("reserved4i3", t.fReservedID4.l3, t.fReservedID4.l3 = v),
-	VOMRA_TEXT_KEY("LayoutRules", t.fReservedID4.s1, t.SetLayoutRules(v)),
+	VOMRA_TEXT_KEY("reserved3s1", t.reorganization_text(), VOMRA_SET_RESERVED(fReservedID3, s1)),
+	VOMRA_INT_KEY("WatchGeomtry", VOMRA_RESERVED(fReservedID4, l1), t.SetWatchGeometry(v)),
+	VOMRA_INT_KEY("reserved4i2", VOMRA_RESERVED(fReservedID4, l2), VOMRA_SET_RESERVED(fReservedID4, l2)),
+	VOMRA_INT_KEY("reserved4i3", VOMRA_RESERVED(fReservedID4, l3), VOMRA_SET_RESERVED(fReservedID4, l3)),
+	VOMRA_TEXT_KEY("LayoutRules", VOMRA_RESERVED(fReservedID4, s1), t.SetLayoutRules(v)),
 	VOMRA_TEXT_KEY("ImageInfos", t.GetImageInfos(), t.SetImageInfos(v)),
 	VOMRA_TEXT_KEY("reserved6s", t.GetSmartItemInfos(), t.SetSmartItemInfos(v)),
 };
 
 #undef VOMRA_INT_KEY
 #undef VOMRA_TEXT_KEY
+#undef VOMRA_RESERVED
+#undef VOMRA_SET_RESERVED
 
 const key_row* find_key(std::string_view key)
 {
@@ -167,7 +172,7 @@ cstring DataLinkDataTagTextAttr::WriteToString()
 	const bool noStringIDs = h.keeps_string_ids && h.keeps_string_ids() == 0;
 
 	cstring out;
-	out.reserve(1024 + fReservedID4.s1.size() + extras().fSmartItemInfos.size());
+	out.reserve(1024 + reserved().fReservedID4.s1.size() + extras().fSmartItemInfos.size());
 	for (const key_row& row : kKeys) {
 		if (&row != kKeys)
 			out += ' ';
@@ -202,7 +207,7 @@ void DataLinkDataTagTextAttr::ReadFromString(const cstring& str, bool textPlaceh
 	const cstring text = str;
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
 	bool created = false, modified = false;
-	fReservedID3.s1.clear();
+	set_reserved(&tag_reserved::fReservedID3, &idtype::s1, cstring());
 	bool reorganization = false;
 	for (;;) {
 		if (sc.yylex(true, true) == cscanner::eof_)
@@ -248,7 +253,7 @@ void DataLinkDataTagTextAttr::ReadFromString(const cstring& str, bool textPlaceh
 		SetModified(datetime::now(shortDateTime));
 	// Without reorganization data in the line the attributes read their own
 	// current text back (so its reals are those of the text form).
-	const cstring stored = reorganization ? cstring(fReservedID3.s1) : reorganization_text();
-	fReservedID3.s1.clear();
+	const cstring stored = reorganization ? cstring(reserved().fReservedID3.s1) : reorganization_text();
+	set_reserved(&tag_reserved::fReservedID3, &idtype::s1, cstring());
 	read_reorganization(stored);
 }

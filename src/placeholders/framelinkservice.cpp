@@ -58,6 +58,12 @@ DataLinkDataTagTextAttr* IFrameLinkServiceUtils::tag_of(const UIDRef& frame)
 	return item ? item->fTag.get() : nullptr;
 }
 
+DataLinkDataTagTextAttr* IFrameLinkServiceUtils::find_tag(const UIDRef& frame)
+{
+	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
+	return item ? item->fTag.find() : nullptr;
+}
+
 bool IFrameLinkServiceUtils::check_layer(const UIDRef& pageItemRef, int32 layerIndex)
 {
 	return item_on_layer(pageItemRef, layerIndex);
@@ -162,8 +168,16 @@ ErrorCode IFrameLinkServiceUtils::get_tag_value(const UIDRef& frame, int32 slot,
 {
 	value = 0;
 	svalue = cstring();
-	DataLinkDataTagTextAttr* t = tag_of(frame);
-	if (!t || (placeholderedOnly && t->GetPlaceholderID() == 0))
+	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
+	if (!item)
+		return -1;
+	// An item without a tag answers the values of a new one, read from one
+	// tag shared by all such items and never written.
+	static const DataLinkDataTagTextAttr* const kNewTag = new DataLinkDataTagTextAttr(nullptr);
+	const DataLinkDataTagTextAttr* t = item->fTag.find();
+	if (!t)
+		t = kNewTag;
+	if (placeholderedOnly && t->GetPlaceholderID() == 0)
 		return -1;
 	t->GetValue(slot, value, svalue);
 	return 0;
@@ -198,7 +212,9 @@ ErrorCode IFrameLinkServiceUtils::set_recordID(const idtype& id, int32 classid, 
 	if (!frames)
 		return 0;
 	for (int32 i = frames->size() - 1; i >= 0; --i) {
-		DataLinkDataTagTextAttr* t = tag_of(frames->GetRef(i));
+		// A new tag has class 0: an item without a tag gets one only when
+		// every class is asked for.
+		DataLinkDataTagTextAttr* t = classid != 0 ? find_tag(frames->GetRef(i)) : tag_of(frames->GetRef(i));
 		if (!t || (classid != 0 && t->GetClassID() != classid))
 			continue;
 		if (!canChangeStatics && t->GetStaticLink() == 1)

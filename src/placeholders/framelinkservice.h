@@ -29,6 +29,9 @@ class IFrameLinkServiceUtils {
 public:
 	// The tag of a page item; null for an untagged frame or no page item.
 	static DataLinkDataTagTextAttr* tag_of(const UIDRef& frame);
+	// The tag a page item carries, never made here: null for an item without
+	// one (it reads as a new tag) or no page item.
+	static DataLinkDataTagTextAttr* find_tag(const UIDRef& frame);
 
 	static UIDList* get_all_frames(bool onlyTaggedFrames, bool add_subs, const UIDRef& idocRef, int32 layerIndex,
 		bool16 bIncludePasteboard);

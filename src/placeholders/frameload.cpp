@@ -214,7 +214,8 @@ ErrorCode ITagLinkServiceUtils::load(bool overrideValue, const cstring& newValue
 	XMLNode* serialData, bool)
 {
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(ref);
+	// An item without a tag has no select id: nothing to load.
+	DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::find_tag(ref);
 	if (!pool.defined() || !tag)
 		return 0;
 	const int32 related = tag->GetRelatedToID();

@@ -166,6 +166,14 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 {
 	if (!fText)
 		return nullptr;
+	// A story without runs keeps no list of its own (most stories of a built
+	// page have none): the one empty list answers, and the searches after
+	// the first run make one.
+	if (fText->fStyles.length() == 0) {
+		fPlaceholderRuns.reset();
+		static const placeholder_runs kNoRuns;
+		return &kNoRuns;
+	}
 	placeholder_runs* idx = fPlaceholderRuns.get();
 	if (idx && idx->text == fText && idx->changes == fText->fStyles.changes() && idx->bytes == fText->fText.size())
 		return idx;
@@ -363,6 +371,8 @@ std::vector<ctext::style*> ctextmodel::runs_named(const cstring& name)
 	if (!placeholder_index())
 		return out;
 	placeholder_runs* idx = fPlaceholderRuns.get();
+	if (!idx)
+		return out;
 	const Runs& runs = idx->runs;
 	auto [at, made] = idx->named.try_emplace(std::string(name));
 	if (made) {

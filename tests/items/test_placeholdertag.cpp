@@ -10,6 +10,7 @@
 #include "../common/item_doc.h"
 #include "../common/services.h"
 #include "items/placeholdertag.h"
+#include "items/tagslots.h"
 #include "tag_clock.h"
 
 using itemtest::Doc;
@@ -115,8 +116,9 @@ TEST(PlaceholderTag, Cases)
 			[](Tag& t, Doc&) {
 				t.HoldFrame();
 				const PMRect_ r = t.GetOldFrame();
-				return std::string(t.fReservedID1.s1) + std::string(cstring(nullptr, " <%g %g %g %g>", ToDouble(r.left),
-					ToDouble(r.top), ToDouble(r.right), ToDouble(r.bottom)));
+				return std::string(t.reserved().fReservedID1.s1) +
+					std::string(cstring(nullptr, " <%g %g %g %g>", ToDouble(r.left), ToDouble(r.top), ToDouble(r.right),
+						ToDouble(r.bottom)));
 			},
 			"10.000000 20.000000 110.000000 220.000000 <10 20 110 220>"},
 		{"hold frame without owner",
@@ -124,12 +126,13 @@ TEST(PlaceholderTag, Cases)
 				Tag free(nullptr);
 				free.HoldFrame();
 				free.HoldFrame2();
-				return std::string(free.fReservedID1.s1) + " " + std::to_string(ToDouble(free.GetOldFrame2().right));
+				return std::string(free.reserved().fReservedID1.s1) + " " +
+					std::to_string(ToDouble(free.GetOldFrame2().right));
 			},
 			"0.000000 0.000000 0.000000 0.000000 0.000000"},
 		{"malformed held frame",
 			[](Tag& t, Doc&) {
-				t.fReservedID1.s1 = "1 2 x";
+				t.set_reserved(&DataLinkDataTagTextAttr::tag_reserved::fReservedID1, &idtype::s1, cstring("1 2 x"));
 				return std::to_string(ToDouble(t.GetOldFrame().right));
 			},
 			"0.000000"},
@@ -293,4 +296,78 @@ TEST(PlaceholderTag, RareAttributesKeptApartUntilSet)
 	copied.CopyFrom(&set);
 	EXPECT_EQ(std::string(copied.GetPrefix()) + std::string(copied.GetInfos2()), "prei2");
 	EXPECT_EQ(std::string(copied.WriteToString()).substr(0, 40), std::string(set.WriteToString()).substr(0, 40));
+}
+
+// The reserved ids (old frame, unique id, layout rules and the numbers kept
+// in their parts) live in a block of their own, made on the first value
+// other than 0 or the empty text.
+TEST(PlaceholderTag, ReservedIdsKeptApartUntilSet)
+{
+	auto parts = [](const Tag& t) {
+		long v = 0;
+		cstring sv;
+		t.GetValue(StdAttributesEnum::slotOldFrame, v, sv);
+		return std::to_string(t.GetObjectNameID()) + std::to_string(t.GetIsContinueAdornment()) +
+			std::to_string(t.GetOldVomraGroup()) + std::to_string(t.GetOldVomraParentGroup()) +
+			std::to_string(t.GetOldVomraGroupUID()) + std::to_string(t.GetOrgPageitemID()) +
+			std::to_string(t.GetWatchGeometry()) + std::to_string(t.GetTempID()) +
+			std::to_string(t.GetParentGroupID()) + "|" + std::string(t.GetLayoutRules()) + "|" +
+			std::string(t.GetUniqueID()) + "|" + std::string(sv) + "|" +
+			std::to_string(t.GetOldFrame() == PMRect_(0, 0, 0, 0));
+	};
+	const std::string empty = "000000000||||1";
+
+	Tag fresh(nullptr);
+	EXPECT_FALSE(fresh.has_reserved());
+	EXPECT_EQ(parts(fresh), empty);
+	// Zeros, empty texts, copies and reads of a tag without them make none.
+	fresh.SetOrgPageitemID(0);
+	fresh.SetLayoutRules("");
+	fresh.SetUniqueID("");
+	fresh.ChangeValue(StdAttributesEnum::slotOldFrame, 0, "", PMRect_(0, 0, 0, 0));
+	Tag copy(nullptr);
+	copy.CopyFrom(&fresh);
+	Tag read(nullptr);
+	read.ReadFromString(fresh.WriteToString(), false);
+	for (const Tag* t : {&fresh, &copy, &read})
+		EXPECT_FALSE(t->has_reserved());
+	EXPECT_EQ(parts(fresh), empty);
+	EXPECT_EQ(parts(read), empty);
+	// A copy gets a unique id of its own and nothing else.
+	EXPECT_FALSE(copy.GetUniqueID().empty());
+	EXPECT_EQ(parts(copy), "000000000||" + std::string(copy.GetUniqueID()) + "||1");
+
+	// Each part is set on its own; the others keep 0 and the text forms
+	// carry them.
+	const std::string values = "123456089|rules|uid|10 20 30 40|0";
+	Tag set(nullptr);
+	set.SetObjectNameID(1);
+	EXPECT_TRUE(set.has_reserved());
+	EXPECT_EQ(parts(set), "100000000||||1");
+	set.SetIsContinueAdornment(2);
+	set.SetOldVomraGroup(3);
+	set.SetOldVomraParentGroup(4);
+	set.SetOldVomraGroupUID(5);
+	set.SetOrgPageitemID(6);
+	set.SetTempID(8);
+	set.SetParentGroupID(9);
+	set.SetLayoutRules("rules");
+	set.SetUniqueID("uid");
+	set.ChangeValue(StdAttributesEnum::slotOldFrame, 0, "10 20 30 40", PMRect_(0, 0, 0, 0));
+	EXPECT_EQ(parts(set), values);
+	Tag again(nullptr);
+	again.ReadFromString(set.WriteToString(), false);
+	EXPECT_EQ(parts(again), values);
+	EXPECT_EQ(std::string(again.WriteToString()), std::string(set.WriteToString()));
+
+	// Without layout rules the watch flags are a value of their own.
+	Tag watch(nullptr);
+	watch.SetWatchGeometry(7);
+	EXPECT_TRUE(watch.has_reserved());
+	EXPECT_EQ(parts(watch), "000000700||||1");
+
+	// Clearing every attribute lets the block go.
+	again.Init(0);
+	EXPECT_FALSE(again.has_reserved());
+	EXPECT_EQ(parts(again), empty);
 }

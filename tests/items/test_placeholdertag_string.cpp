@@ -168,7 +168,8 @@ TEST(PlaceholderTagString, Cases)
 				Tag& t = *doc.item(301)->fTag;
 				t.ReadFromString("reserved3i1=334 reserved3i2=9 Group=5", false);
 				const std::string line(t.WriteToString());
-				return std::to_string(t.fReservedID3.l1) + " " + std::to_string(t.fReservedID3.l2) +
+				const auto& held = t.reserved().fReservedID3;
+				return std::to_string(held.l1) + " " + std::to_string(held.l2) +
 					line.substr(line.find(" reserved3i1="), 31);
 			},
 			"334 9 reserved3i1=301 reserved3i2=5 "},

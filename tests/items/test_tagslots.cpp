@@ -150,8 +150,8 @@ TEST_F(TagOfFrame, SlotsWithoutAnAttribute)
 
 	// Read-only slots: the group member list and the two values the stored
 	// line carried.
-	tag->fReservedID3.l1 = 4711;
-	tag->fReservedID3.l2 = 815;
+	tag->set_reserved(&DataLinkDataTagTextAttr::tag_reserved::fReservedID3, &idtype::l1, 4711);
+	tag->set_reserved(&DataLinkDataTagTextAttr::tag_reserved::fReservedID3, &idtype::l2, 815);
 	tag->ChangeValue(S::slotGroup, 100, "", PMRect_());
 	tag->AppendGroupMember(110);
 	EXPECT_EQ(get(tag, 58).number, 4711);

@@ -14,6 +14,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/placeholdertag.h"
+#include "items/tagslots.h"
 #include "placeholders/errorlist.h"
 #include "placeholders/frameload.h"
 #include "placeholders/framelinkservice.h"
@@ -135,6 +136,45 @@ TEST(FramePlaceholders, SetCreatedClearsGroupAndDatesTheModifiedStamp)
 	EXPECT_EQ(std::string(tagged->fTag->GetModified().write(yyyymmddhhmmss)), "19980101000000");
 	EXPECT_EQ(std::string(noRecord->fTag->GetModified().write(yyyymmddhhmmss)), before);
 	EXPECT_EQ(IFrameLinkServiceUtils::set_created(nullptr), 0);
+}
+
+// A frame without a tag reads every value as a new tag has it, and only
+// setting a record id for every class gives it a tag.
+TEST(FramePlaceholders, UntaggedFrameReadsAsANewTagWithoutGettingOne)
+{
+	itemtest::Doc doc;
+	chierarchy* frame = doc.item(41);
+	ASSERT_EQ(frame->fTag.find(), nullptr);
+	const DataLinkDataTagTextAttr fresh(nullptr);
+	for (int32 slot = -1; slot <= 120; ++slot) {
+		long value = 1, expected = 0;
+		cstring text = "x", expectedText;
+		fresh.GetValue(slot, expected, expectedText);
+		EXPECT_EQ(IFrameLinkServiceUtils::get_tag_value(frame->fUIDRef, slot, value, text, false), 0) << slot;
+		EXPECT_EQ(value, expected) << slot;
+		EXPECT_EQ(std::string(text), std::string(expectedText)) << slot;
+		// Only placeholdered frames answer then.
+		EXPECT_EQ(IFrameLinkServiceUtils::get_tag_value(frame->fUIDRef, slot, value, text, true), -1) << slot;
+		EXPECT_EQ(value, 0);
+	}
+	long none = 1;
+	cstring noneText;
+	EXPECT_EQ(IFrameLinkServiceUtils::get_tag_value(UIDRef(doc.db(), UID(999)), 1, none, noneText, false), -1);
+
+	UIDList frames(doc.db());
+	frames.push_back(UID(41));
+	// A new tag has class 0: a record id for another class leaves the frame
+	// untagged.
+	EXPECT_EQ(IFrameLinkServiceUtils::set_recordID(idtype(5, 0, 0, ""), 7, &frames, nullptr, true), 0);
+	EXPECT_EQ(frame->fTag.find(), nullptr);
+	EXPECT_EQ(IFrameLinkServiceUtils::set_recordID(idtype(5, 6, 0, "s"), 0, &frames, nullptr, true), 0);
+	ASSERT_NE(frame->fTag.find(), nullptr);
+	EXPECT_EQ(frame->fTag.find()->GetID().l1, 5);
+	EXPECT_EQ(frame->fTag.find()->GetID().l2, 6);
+	long value = 0;
+	cstring text;
+	EXPECT_EQ(IFrameLinkServiceUtils::get_tag_value(frame->fUIDRef, StdAttributesEnum::slotID, value, text, false), 0);
+	EXPECT_EQ(value, 5);
 }
 
 TEST(FramePlaceholders, ImageInfosOfTheTag)

@@ -308,3 +308,34 @@ TEST(TextFind, PlaceholderSearchesFollowTheRunList)
 	EXPECT_EQ(placeholder_at(moved, 8, ctextmodel::kBackward), Found({8, 1}));
 	EXPECT_EQ(moved.m.previous_placeholder_run(9), 8);
 }
+
+// A story without runs answers every search empty, and its first runs are
+// found as in a story that had them from the start.
+TEST(TextFind, StoryWithoutRunsThenWithRuns)
+{
+	Story st("abcdefghij");
+	for (int32 pos : {0, 4, 9}) {
+		EXPECT_EQ(placeholder_at(st, pos, ctextmodel::kBackward), kNone) << pos;
+		EXPECT_EQ(placeholder_at(st, pos, ctextmodel::kForward), kNone) << pos;
+		EXPECT_EQ(style_at(st, "qz", pos), kNone) << pos;
+	}
+	EXPECT_TRUE(st.m.runs_named(cstring("qz")).empty());
+	EXPECT_TRUE(st.m.runs_between(0, 10).empty());
+	EXPECT_EQ(st.m.previous_placeholder_run(9), -1);
+
+	st.qz(1, " 5, 100");
+	st.qz(3);
+	Story from("abcdefghij");
+	from.qz(1, " 5, 100");
+	from.qz(3);
+	for (int32 pos : {0, 1, 2, 3, 9}) {
+		EXPECT_EQ(placeholder_at(st, pos, ctextmodel::kBackward), placeholder_at(from, pos, ctextmodel::kBackward))
+			<< pos;
+		EXPECT_EQ(style_at(st, "qz", pos), style_at(from, "qz", pos)) << pos;
+	}
+	EXPECT_EQ(placeholder_at(st, 2, ctextmodel::kBackward), Found({1, 2}));
+	EXPECT_EQ(st.m.runs_named(cstring("qz")).size(), 2u);
+	EXPECT_EQ(st.m.runs_between(0, 10).size(), 2u);
+	EXPECT_EQ(st.m.previous_placeholder_run(9), 1);
+	EXPECT_EQ(from.m.previous_placeholder_run(9), 1);
+}
