@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/cfile.h"
@@ -340,7 +339,7 @@ cstring cfontnames::unescape(const cstring& name)
 {
 	// Names without a backslash (and without a zero byte, which ends the
 	// name), nearly all of them, come back as they are.
-	if (name.find_first_of(std::string_view("\\\0", 2)) == std::string::npos)
+	if (name.find('\\') == std::string::npos && name.find('\0') == std::string::npos)
 		return name;
 	std::string out;
 	const std::string in(name.c_str());
