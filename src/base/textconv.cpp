@@ -252,21 +252,40 @@ Out* convert(const In* src, long* rlen, mem_action delete_src, buffer_handle<Out
 }
 
 // Walks tagged text: code(cp) for each escape "<0x...>" (its code point),
-// plain(byte) for every other byte.
-template <typename Code, typename Plain>
-void read_tagged_text(const char* src, Code code, Plain plain)
+// stretch(from, n) for the bytes between escapes. Every escape starts with
+// "<", so the bytes up to the next one are passed over in one step.
+template <typename Code, typename Stretch>
+void read_tagged_stretches(const char* src, Code code, Stretch stretch)
 {
 	const char* p = src;
 	while (*p) {
+		const size_t plain = std::strcspn(p, "<");
+		if (plain > 0) {
+			stretch(p, plain);
+			p += plain;
+			if (!*p)
+				break;
+		}
 		unsigned long cp;
-		int n = read_tagged(p, &cp);
+		const int n = read_tagged(p, &cp);
 		if (n > 0) {
 			code(cp);
 			p += n;
-			continue;
+		} else {
+			stretch(p, size_t(1));
+			++p;
 		}
-		plain(static_cast<unsigned char>(*p++));
 	}
+}
+
+// The same walk with plain(byte) for every byte that is not in an escape.
+template <typename Code, typename Plain>
+void read_tagged_text(const char* src, Code code, Plain plain)
+{
+	read_tagged_stretches(src, code, [&](const char* from, size_t n) {
+		for (size_t i = 0; i < n; ++i)
+			plain(static_cast<unsigned char>(from[i]));
+	});
 }
 
 // The public form of a worker: a new terminated copy of the worker's result.
@@ -305,18 +324,33 @@ void read_utf8(const char* src, Ascii ascii, Other other)
 	}
 }
 
-// The tagged-text readers T1 to T4: escapes become UTF-8, other bytes go to
-// `plain`.
-template <typename Plain>
-char* tagged_to_utf8(const char* src, long* rlen, mem_action delete_src, Plain plain)
+// The tagged-text readers T1 to T4: escapes become UTF-8, the stretches of
+// other bytes go to `stretch`.
+template <typename Stretch>
+char* tagged_to_utf8(const char* src, long* rlen, mem_action delete_src, Stretch stretch)
 {
 	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
 		// Room for the text as it is in one step (growing by steps would copy
 		// a long text over and over); escapes never come out longer.
 		out.alloc(out.length() + static_cast<long>(std::strlen(src)) + 2, true);
-		read_tagged_text(src, [&](unsigned long cp) { put_utf8(out, cp); },
-			[&](unsigned char b) { plain(out, b); });
+		read_tagged_stretches(src, [&](unsigned long cp) { put_utf8(out, cp); },
+			[&](const char* from, size_t n) { stretch(out, from, n); });
 	});
+}
+
+// Bytes below 0x80 as they are, the others through `high`.
+template <typename High>
+auto high_bytes(High high)
+{
+	return [high](buffer_handle<char>& out, const char* from, size_t n) {
+		for (size_t i = 0; i < n; ++i) {
+			const unsigned char b = static_cast<unsigned char>(from[i]);
+			if (b >= 0x80)
+				put_utf8(out, high(b));
+			else
+				out << static_cast<char>(b);
+		}
+	};
 }
 
 // B3 into charbuffer.
@@ -604,12 +638,7 @@ char* s_UTF8Str2XMLEntities(const char* src, long* rlen, mem_action delete_src)
 
 char* s_SysStr2UTF8Str(const char* src, long* rlen, mem_action delete_src)
 {
-	return tagged_to_utf8(src, rlen, delete_src, [](buffer_handle<char>& out, unsigned char b) {
-		if (b >= 0x80)
-			put_utf8(out, b);
-		else
-			out << static_cast<char>(b);
-	});
+	return tagged_to_utf8(src, rlen, delete_src, high_bytes([](unsigned char b) { return b; }));
 }
 
 char* s_TaggedText2UTF8Str(const char* src, long* rlen, mem_action delete_src)
@@ -625,18 +654,16 @@ char* s_WinStr2UTF8Str(const char* src, long* rlen, mem_action delete_src)
 
 char* s_MacStr2UTF8Str(const char* src, long* rlen, mem_action delete_src)
 {
-	return tagged_to_utf8(src, rlen, delete_src, [](buffer_handle<char>& out, unsigned char b) {
-		if (b >= 0x80)
-			put_utf8(out, mac_to_unicode(b));
-		else
-			out << static_cast<char>(b);
-	});
+	return tagged_to_utf8(src, rlen, delete_src, high_bytes([](unsigned char b) { return mac_to_unicode(b); }));
 }
 
 char* s_TaggedText2UTF8StrNoConv(const char* src, long* rlen, mem_action delete_src)
 {
-	return tagged_to_utf8(
-		src, rlen, delete_src, [](buffer_handle<char>& out, unsigned char b) { out << static_cast<char>(b); });
+	return tagged_to_utf8(src, rlen, delete_src, [](buffer_handle<char>& out, const char* from, size_t n) {
+		const long at = out.length();
+		out.length(at + static_cast<long>(n));
+		std::memcpy(out.get_buffer() + at, from, n);
+	});
 }
 
 wchar_t* s_TaggedText2WCharStr(const char* src, long* rlen, mem_action delete_src)

@@ -337,6 +337,10 @@ void read_file(const cstring& path)
 
 cstring cfontnames::unescape(const cstring& name)
 {
+	// Names without a backslash (and without a zero byte, which ends the
+	// name), nearly all of them, come back as they are.
+	if (name.find('\\') == std::string::npos && name.find('\0') == std::string::npos)
+		return name;
 	std::string out;
 	const std::string in(name.c_str());
 	for (size_t i = 0; i < in.size(); ++i) {
@@ -492,6 +496,8 @@ cstring cfontnames::get_id_name(const cstring& psname)
 
 cfontnames::FontInfo* cfontnames::get_info(const cstring& in_idfont)
 {
+	if (fInfos.length() == 0)
+		return nullptr;
 	const cstring name = unescape(in_idfont);
 	for (SInt32 i = fInfos.length() - 1; i >= 0; --i) {
 		FontInfo* info = fInfos.get_object(i);

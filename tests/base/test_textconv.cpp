@@ -129,6 +129,17 @@ TEST(TextConv, ByteConversions)
 		{CONV(TaggedText2UTF8Str), "<0xFFFF>", utf8(0xFFFD)},
 		{CONV(TaggedText2UTF8Str), "<0x00E", "<0x00E"},  // cut escape stays text
 		{CONV(TaggedText2UTF8StrNoConv), kAUmlaut + "<0x20AC>", kAUmlaut + kEuro},
+		{CONV(TaggedText2UTF8StrNoConv), "\xE4\x8A", "\xE4\x8A"},  // other bytes as they are
+		{CONV(TaggedText2UTF8StrNoConv), "<0x0041>bc<0042>", "AbcB"},
+		{CONV(TaggedText2UTF8StrNoConv), "a<b<<0x0041><", "a<b<A<"},
+		{CONV(TaggedText2UTF8StrNoConv), "x<0x00E", "x<0x00E"},  // cut escape stays text
+		{CONV(TaggedText2UTF8StrNoConv), "<ParaStyle:Body>a\\00E4", "<ParaStyle:Body>a\\00E4"},
+		{CONV(TaggedText2UTF8StrNoConv), "<0xD83D><0xDE00>z", kGrin + "z"},
+		{CONV(TaggedText2UTF8StrNoConv), "a<0x0000>b", "ab"},
+		{CONV(TaggedText2UTF8StrNoConv), "<", "<"},
+		{CONV(TaggedText2UTF8StrNoConv), "", ""},
+		{CONV(SysStr2UTF8Str), "a<b\xE4<0x0041>", "a<b" + kAUmlaut + "A"},
+		{CONV(MacStr2UTF8Str), "<x\x8A", "<x" + kAUmlaut},
 		{CONV(SysStr2UTF8Str), "\x80", "\xC2\x80"},
 		{CONV(MacStr2UTF8Str), "\x8A<0x20AC>", kAUmlaut + kEuro},
 		{CONV(MacStr2UTF8Str), "\xDB", kEuro},
@@ -162,6 +173,19 @@ TEST(TextConv, ByteConversions)
 	};
 	for (const Row& r : rows)
 		EXPECT_EQ(run(r.pub, r.worker, r.in), r.out) << r.name << " of [" << r.in << "]";
+}
+
+// Long texts keep every byte and every escape, wherever the buffer grows.
+TEST(TextConv, LongTaggedTextToUTF8)
+{
+	std::string in, out;
+	for (int i = 0; i < 3000; ++i) {
+		in += "word <0x00E4> <x ";
+		out += "word " + kAUmlaut + " <x ";
+	}
+	EXPECT_EQ(RUN(TaggedText2UTF8StrNoConv, in), out);
+	const std::string plain(20000, 'q');
+	EXPECT_EQ(RUN(TaggedText2UTF8StrNoConv, plain), plain);
 }
 
 TEST(TextConv, UnitConversions)

@@ -131,6 +131,26 @@ TEST(FontNames, RegisterOverridesAndCorrections)
 	reset_registry();
 }
 
+TEST(FontNames, UnescapeRows)
+{
+	const std::vector<std::pair<std::string, std::string>> rows = {
+		{ "Minion Pro Bold", "Minion Pro Bold" },
+		{ "", "" },
+		{ "A\\\\B", "A\\B" },
+		{ "A\\B\\", "AB" },
+		{ "\\\\\\x", "\\x" },
+		{ std::string("Cut\0Here", 8), "Cut" },
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(static_cast<const std::string&>(cfontnames::unescape(cstring(r.first))), r.second) << r.first;
+	reset_registry();
+	EXPECT_EQ(cfontnames::get_info("Anything"), nullptr);
+	cfontnames::fInfos.insert(new cfontnames::FontInfo("Any\\thing", 0.5, 0.5));
+	EXPECT_EQ(cfontnames::get_info("Any\\\\thing"), cfontnames::fInfos.get_object(0));
+	EXPECT_EQ(cfontnames::get_info("Anything"), nullptr);
+	reset_registry();
+}
+
 TEST(FontNames, LookupLevelsAndWarnings)
 {
 	reset_registry();
