@@ -223,16 +223,20 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		run->fIsNew = false;
 		fText->fStyles.insert(run);
 
-		const cstring content = s->get_content();
-		if (!acrossDocs || content.empty())
+		if (!acrossDocs)
 			continue;
+		// Only the runs naming a swatch or a style need their content.
 		const cstring name = s->get_name();
-		if (name == "cColor")
+		const PMIID styleKind = name == "ParaStyle" ? IID_IPARASTYLE : name == "CharStyle" ? IID_ICHARSTYLE : PMIID(0);
+		if (name != "cColor" && styleKind == PMIID(0))
+			continue;
+		const cstring content = s->get_content();
+		if (content.empty())
+			continue;
+		if (styleKind == PMIID(0))
 			copy_swatch(fromDoc, src->fDB, intoDoc, content);
-		else if (name == "ParaStyle")
-			copy_style(fromDoc, intoDoc, fUIDRef.fDB, IID_IPARASTYLE, content);
-		else if (name == "CharStyle")
-			copy_style(fromDoc, intoDoc, fUIDRef.fDB, IID_ICHARSTYLE, content);
+		else
+			copy_style(fromDoc, intoDoc, fUIDRef.fDB, styleKind, content);
 	}
 
 	// Tables: fresh UIDs, anchors rewritten.

@@ -26,7 +26,7 @@ long start_tag_index(const Runs& li, const cstring& name, long startIndex)
 	if (name.empty())
 		return -1;
 	for (long i = std::min<long>(startIndex, static_cast<long>(li.size()) - 1); i >= 0; --i) {
-		if (has_name(li[static_cast<size_t>(i)], name) && !li[static_cast<size_t>(i)]->get_content().empty())
+		if (has_name(li[static_cast<size_t>(i)], name) && li[static_cast<size_t>(i)]->is_start())
 			return i;
 	}
 	return -1;

@@ -342,9 +342,15 @@ long ctextmodel::export_bullet_at(
 
 	// The settings of the runs at the paragraph's start, in run order.
 	list_settings ls;
-	for (ctext::style* st : runs)
-		if (!st->is_end())
-			ls.read_run(st->get_name(), st->get_content(), doc);
+	for (ctext::style* st : runs) {
+		if (st->is_end())
+			continue;
+		// A placeholder's run sets nothing of the list: its text form is not
+		// needed.
+		const cstring name = st->get_name();
+		if (name != "qz")
+			ls.read_run(name, st->get_content(), doc);
+	}
 	if (ls.listType == 0)
 		return 0;
 	cstring label = ls.listType == 1 ? ls.bulletAfter : ls.numNumber;

@@ -270,12 +270,20 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	cstring firstName = v.front()->name();
 	stIsInt = isIntegerNodeName(firstName);
 
+	// The key as a number once, not at every comparison.
+	const SInt32 number = stIsInt ? value.operator SInt32() : 0;
+	const auto compare = [&](const XMLNode* node) {
+		if (!stIsInt)
+			return findNode(&value, node);
+		const SInt32 y = node->content.operator SInt32();
+		return number < y ? -1 : (number > y ? 1 : 0);
+	};
 	long lo = 0;
 	long hi = static_cast<long>(v.size()) - 1;
 	long hit = -1;
 	while (lo <= hi) {
 		const long mid = lo + (hi - lo) / 2;
-		const int c = findNode(&value, v[static_cast<size_t>(mid)]);
+		const int c = compare(v[static_cast<size_t>(mid)]);
 		if (c < 0) {
 			hi = mid - 1;
 		} else if (c > 0) {
@@ -294,9 +302,9 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	// Equal keys in the index's order (the order of the document, the sort
 	// being stable), as a walk over the nodes finds them.
 	size_t first = static_cast<size_t>(hit);
-	while (first > 0 && findNode(&value, v[first - 1]) == 0)
+	while (first > 0 && compare(v[first - 1]) == 0)
 		--first;
-	for (size_t i = first; i < v.size() && findNode(&value, v[i]) == 0; ++i)
+	for (size_t i = first; i < v.size() && compare(v[i]) == 0; ++i)
 		result.insert(v[i]);
 	return result;
 }
