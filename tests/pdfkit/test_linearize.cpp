@@ -20,7 +20,7 @@ namespace lintest {
 const char* const kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 const char* const kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-struct doc_spec {
+struct doc_plan {
 	const char* name;
 	const char* docopts;
 	int pages;
@@ -31,28 +31,28 @@ struct doc_spec {
 };
 
 // Pages of text in an embedded font with a template (shared by every page)
-// and what spec adds. served: whether the kit's own writer wrote the file.
-void write(const std::string& path, const doc_spec& spec, bool* served = nullptr)
+// and what plan adds. served: whether the kit's own writer wrote the file.
+void write(const std::string& path, const doc_plan& plan, bool* served = nullptr)
 {
 	const uint64_t before = pdfkit::linear_files_written();
 	PDF* p = PDF_new();
-	ASSERT_NE(PDF_begin_document(p, path.c_str(), 0, spec.docopts), -1) << PDF_get_errmsg(p);
+	ASSERT_NE(PDF_begin_document(p, path.c_str(), 0, plan.docopts), -1) << PDF_get_errmsg(p);
 	int font = PDF_load_font(p, kSerif, 0, "unicode", "embedding");
 	int sans = PDF_load_font(p, kSans, 0, "unicode", "embedding");
 	int tpl = PDF_begin_template_ext(p, 50, 20, "");
 	PDF_rect(p, 0, 0, 50, 20);
 	PDF_stroke(p);
 	PDF_end_template_ext(p, 0, 0);
-	if (spec.start)
-		spec.start(p);
-	for (int i = 1; i <= spec.pages; ++i) {
+	if (plan.start)
+		plan.start(p);
+	for (int i = 1; i <= plan.pages; ++i) {
 		PDF_begin_page_ext(p, 300, 400, i % 3 == 0 ? "cropbox={10 10 290 390} trimbox={20 20 280 380}" : "");
 		PDF_setfont(p, font, 11);
 		PDF_set_text_pos(p, 20, 360);
 		PDF_show(p, ("page " + std::to_string(i) + " of the document").c_str());
 		PDF_fit_image(p, tpl, 200, 20, "");
-		if (spec.draw)
-			spec.draw(p, i, tpl, sans);
+		if (plan.draw)
+			plan.draw(p, i, tpl, sans);
 		PDF_end_page_ext(p, "");
 	}
 	PDF_end_document(p, "");
@@ -95,7 +95,7 @@ std::function<void(PDF*, int, int, int)> sans_text_on(std::vector<int> pages)
 
 TEST(PdfkitLinearize, HeldPagesMakeACheckedLinearizedFile)
 {
-	const doc_spec rows[] = {
+	const doc_plan rows[] = {
 		{ "one page", "optimize=true", 1, nullptr, nullptr },
 		{ "pages sharing a font and a template", "optimize=true", 9, nullptr, nullptr },
 		{ "spilled at once", "optimize=true spillthreshold=0", 9, nullptr, nullptr },
@@ -114,7 +114,7 @@ TEST(PdfkitLinearize, HeldPagesMakeACheckedLinearizedFile)
 		{ "info entries", "optimize=true", 3, nullptr,
 			[](PDF* p) { PDF_set_info(p, "Title", "Ein Dokument (mit Klammern) \\ und Größe"); } },
 	};
-	for (const doc_spec& row : rows) {
+	for (const doc_plan& row : rows) {
 		SCOPED_TRACE(row.name);
 		kittest::tempdir dir;
 		const std::string out = dir.file("lin.pdf");
@@ -142,8 +142,8 @@ TEST(PdfkitLinearize, SameFileAsQpdfWritesForTheSameDocument)
 	for (const char* opts : { "optimize=true staticid=true", "optimize=true staticid=true spillthreshold=0" }) {
 		SCOPED_TRACE(opts);
 		kittest::tempdir dir;
-		doc_spec own{ "own", opts, 12, nullptr, nullptr };
-		doc_spec viaQpdf{ "qpdf", opts, 12, nullptr,
+		doc_plan own{ "own", opts, 12, nullptr, nullptr };
+		doc_plan viaQpdf{ "qpdf", opts, 12, nullptr,
 			[](PDF* p) { PDF_create_action(p, "URI", "url={https://example.com/}"); } };
 		bool served = false;
 		write(dir.file("own.pdf"), own, &served);
@@ -162,7 +162,7 @@ TEST(PdfkitLinearize, PagesGoToQpdfWhenAnnotationsArrive)
 {
 	kittest::tempdir dir;
 	const std::string out = dir.file("annots.pdf");
-	doc_spec spec{ "annotations", "optimize=true spillthreshold=0", 6,
+	doc_plan plan{ "annotations", "optimize=true spillthreshold=0", 6,
 		[](PDF* p, int page, int, int) {
 			if (page == 4) {
 				int a = PDF_create_action(p, "GoTo", "destination={page=2 type=fitwindow}");
@@ -171,7 +171,7 @@ TEST(PdfkitLinearize, PagesGoToQpdfWhenAnnotationsArrive)
 		},
 		nullptr };
 	bool served = true;
-	write(out, spec, &served);
+	write(out, plan, &served);
 	EXPECT_FALSE(served);
 	expect_linearized(out, 6);
 	// The link and its action to page 2 are in the file.
