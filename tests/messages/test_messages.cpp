@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../common/child_process.h"
+#include "../common/tsv_rows.h"
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "db/database.h"
@@ -164,15 +165,9 @@ TEST(MessagesTest, BuiltinRowsMatchTheTable)
 	std::ifstream in(kFixtures + "/builtin_rows.tsv");
 	ASSERT_TRUE(in) << kFixtures;
 	std::vector<std::vector<std::string>> expected;
-	for (std::string line; std::getline(in, line);) {
-		if (line.empty() || line[0] == '#')
-			continue;
-		std::vector<std::string> cells;
-		std::stringstream s(line);
-		for (std::string cell; std::getline(s, cell, '\t');)
-			cells.push_back(cell);
-		cells.resize(3);
-		expected.push_back(cells);
+	for (testutil::tsv_row& row : testutil::tsv_rows(in)) {
+		row.cells.resize(3);
+		expected.push_back(row.cells);
 	}
 	const std::vector<builtin_translation>& rows = builtin_translations();
 	ASSERT_EQ(expected.size(), 780u);

@@ -109,23 +109,7 @@ int64_t SI_redefine_swatch(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kColorIntrinsics[] = {
-	{"color::define", SI_define, int_, 4, kParameterMissingErr},
-	{"color::define_rgb", SI_define, int_, 4, kParameterMissingErr},
-	{"color::define_cmyk", SI_define_cmyk, int_, 5, kParameterMissingErr},
-	{"color::define_lab", SI_define_lab, int_, 4, kParameterMissingErr},
-	{"color::count_profiles", SI_count_profiles, int_},
-	{"color::get_nth_profile", SI_get_nth_profile, int_},
-	{"color::set_profile", SI_set_profile, int_},
-	{"color::count_swatches", SI_count_swatches, int_, 1, 0},
-	{"color::get_nth_swatch", SI_get_nth_swatch, string_},
-	{"color::get_space", SI_get_space, int_, 2, 0},
-	{"color::get_tint", SI_get_tint, float_},
-	{"color::get_colors", SI_get_colors, int_, 2, kParameterMissingErr},
-	{"color::is_spot", SI_is_spot, int_, 2, 0},
-	{"color::is_locked", SI_is_locked, int_},
-	{"color::is_reserved", SI_is_reserved, int_},
-	{"color::get_type", SI_get_type, int_, 2, 0},
-	{"color::redefine_swatch", SI_redefine_swatch, int_, 7, kParameterMissingErr},
+#include "builtin_rows_colorrows.inc"
 };
 
 }  // namespace

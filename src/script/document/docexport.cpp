@@ -263,9 +263,7 @@ int64_t SI_export(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kDocExportIntrinsics[] = {
-	{"document::export_", SI_export, int_, 3, kParameterMissingErr},
-	{"document::pdf_export", SI_pdf_export, int_, 2, kParameterMissingErr},
-	{"document::bookmark", bind<&document::bookmark>, int_},
+#include "builtin_rows_docexport.inc"
 };
 
 }  // namespace

@@ -241,15 +241,7 @@ int64_t SI_individualization(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kDocFrameIntrinsics[] = {
-	{"document::write_frame_info", SI_doc_frame_info<store_write, 1, 5, 4>, int_, 1, kParameterMissingErr},
-	{"document::apply_frame_info", SI_doc_apply_frame_info, int_, 2, kParameterMissingErr},
-	{"document::delete_frame_info", SI_doc_frame_info<store_remove, 0, 4, 5>, int_, 1, kParameterMissingErr},
-	{"document::delete_frame_info2", SI_delete_frame_info2, int_, 1, kParameterMissingErr},
-	{"document::dump_uidtranstable", SI_dump_uidtranstable, int_},
-	{"document::individualization", SI_individualization, int_, 2, kParameterMissingErr},
-	{"frame::write_frame_info", SI_frame_frame_info<store_write, 1>, int_, 2, kParameterMissingErr},
-	{"frame::apply_frame_info", SI_frame_apply_frame_info, int_, 3, kParameterMissingErr},
-	{"frame::delete_frame_info", SI_frame_frame_info<store_remove, 0>, int_, 2, kParameterMissingErr},
+#include "builtin_rows_docframes.inc"
 };
 
 }  // namespace

@@ -261,12 +261,7 @@ int64_t SI_get_image_url_folder(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kDocLinkIntrinsics[] = {
-	{"document::linked_urls", SI_linked_urls, int_},
-	{"document::embedded_urls", SI_embedded_urls, int_},
-	{"document::check_url_links", SI_check_url_links, int_},
-	{"document::update_url_links", SI_update_url_links, int_},
-	{"document::remove_url_links", SI_remove_url_links, int_},
-	{"document::get_image_url_folder", SI_get_image_url_folder, string_},
+#include "builtin_rows_doclinks.inc"
 };
 
 }  // namespace

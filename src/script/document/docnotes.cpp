@@ -653,15 +653,7 @@ int64_t SI_set_pdf_prefs(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kDocNoteIntrinsics[] = {
-	{"document::export_notes", SI_export_notes, int_},
-	{"document::notes::export_", SI_export_notes, int_},
-	{"document::import_notes", SI_import_notes, int_},
-	{"document::notes::import", SI_import_notes, int_},
-	{"document::get_notes_printable", SI_get_notes_printable, int_},
-	{"document::notes::get_printable", SI_get_notes_printable, int_},
-	{"document::set_notes_printable", SI_set_notes_printable, int_},
-	{"document::notes::set_printable", SI_set_notes_printable, int_},
-	{"document::notes::set_pdf_prefs", SI_set_pdf_prefs, int_},
+#include "builtin_rows_docnotes.inc"
 };
 
 }  // namespace

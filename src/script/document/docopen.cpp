@@ -262,9 +262,7 @@ int64_t SI_create(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kDocOpenIntrinsics[] = {
-	{"document::open", SI_open, int_},
-	{"document::open_copy", SI_open_copy, int_},
-	{"document::create", SI_create, int_},
+#include "builtin_rows_docopen.inc"
 };
 
 }  // namespace

@@ -346,22 +346,7 @@ int64_t SI_page_elements_shown(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kDocPageIntrinsics[] = {
-	{"document::pages", SI_pages, int_},
-	{"document::page", SI_page, int_},
-	{"document::set_startpage", SI_set_startpage, int_},
-	{"document::get_bleed", SI_get_box<document::get_bleed>, int_, 7, kParameterMissingErr},
-	{"document::set_bleed", SI_set_box<document::set_bleed>, int_},
-	{"document::get_slug", SI_get_box<document::get_slug>, int_, 7, kParameterMissingErr},
-	{"document::set_slug", SI_set_box<document::set_slug>, int_},
-	{"document::get_firstpagetype", SI_get_firstpagetype, int_},
-	{"document::set_firstpagetype", SI_set_firstpagetype, int_, 1, kParameterMissingErr},
-	{"document::setid", SI_setid, int_, 2, kParameterMissingErr},
-	{"document::getid", SI_getid, int_, 2, kParameterMissingErr},
-	{"document::get_masterpages", SI_get_masterpages, int_, 2, kParameterMissingErr},
-	{"document::get_pageref", SI_get_pageref, int_, 3, -1},
-	{"document::get_spreadref", SI_get_spreadref, int_, 3, -1},
-	{"document::show_page_elements", SI_show_page_elements, int_},
-	{"document::page_elements_shown", SI_page_elements_shown, int_},
+#include "builtin_rows_docpages.inc"
 };
 
 }  // namespace

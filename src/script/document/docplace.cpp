@@ -713,9 +713,7 @@ int64_t SI_find_frame(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kDocPlaceIntrinsics[] = {
-	{"document::insert_macro", SI_insert_macro, int_},
-	{"document::place_items", SI_place_items, int_},
-	{"document::find_frame", SI_find_frame, int_, 5, kParameterMissingErr},
+#include "builtin_rows_docplace.inc"
 };
 
 }  // namespace

@@ -228,10 +228,7 @@ int64_t SI_doc_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0
 int64_t SI_repaint(cinterpreter&, callargs&) { return 0; }
 
 const INTRINSIC kDocSaveIntrinsics[] = {
-	{"document::save", SI_save, int_},
-	{"document::saveas", SI_saveas, int_},
-	{"document::revert", SI_doc_revert, int_},
-	{"document::repaint", SI_repaint, int_},
+#include "builtin_rows_docsave.inc"
 };
 
 }  // namespace

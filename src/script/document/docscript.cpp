@@ -226,26 +226,7 @@ int64_t SI_close_sequence(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kDocumentIntrinsics[] = {
-	{"document::current", SI_current, int_},
-	{"document::is_valid", SI_is_valid, int_},
-	{"document::alloc", SI_alloc, int_},
-	{"document::count", SI_count, int_},
-	{"document::get_nth", SI_get_nth, string_},
-	{"document::get_front", SI_get_front, int_},
-	{"document::is_opened", SI_is_opened, int_},
-	{"document::name", SI_text<document::name>, string_},
-	{"document::path", SI_text<document::path>, string_},
-	{"document::pathX", SI_text<document::pathX>, string_},
-	{"document::path9", SI_text<document::path>, string_},
-	{"document::folder", SI_text<document::folder>, string_},
-	{"document::folderX", SI_text<document::folderX>, string_},
-	{"document::plugin", SI_plugin, string_},
-	{"document::set_display_name", SI_set_display_name, int_, 2, 1115},
-	{"document::begin_sequence", SI_sequence, int_},
-	{"document::purge_sequence", SI_sequence, int_},
-	{"document::end_sequence", SI_sequence, int_},
-	{"document::open_sequence", SI_sequence, int_},
-	{"document::close_sequence", SI_close_sequence, int_},
+#include "builtin_rows_docscript.inc"
 };
 
 }  // namespace

@@ -393,20 +393,7 @@ int64_t SI_remove_duplicate_missions(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kDocSettingsIntrinsics[] = {
-	{"document::delete_missions", SI_delete_missions, int_, 1, kParameterMissingErr},
-	{"document::execute_missions", SI_execute_missions, int_, 1, kParameterMissingErr},
-	{"document::count_missions", SI_count_missions, int_, 2, kParameterMissingErr},
-	{"document::remove_duplicate_missions", SI_remove_duplicate_missions, int_, 1, kParameterMissingErr},
-	{"document::get_blendingspace", SI_get_blendingspace, int_},
-	{"document::set_blendingspace", SI_set_blendingspace, int_},
-	{"document::get_styles", SI_get_styles, int_, 3, kParameterMissingErr},
-	{"document::export_color_profiles", SI_export_color_profiles, int_, 2, kSettingsNoFrontDocument},
-	{"document::preflight", SI_preflight, int_, 3, kParameterMissingErr},
-	{"document::clean_storyscrap", SI_clean_storyscrap, int_},
-	{"document::show_invisibles", SI_show_invisibles, int_},
-	{"document::set_placeholder_visibility", SI_set_placeholder_visibility, int_},
-	{"document::get_placeholder_visibility", SI_get_placeholder_visibility, int_},
-	{"document::schwarzfilmtausch", SI_schwarzfilmtausch, int_},
+#include "builtin_rows_docsettings.inc"
 };
 
 }  // namespace

@@ -311,16 +311,7 @@ int64_t SI_star(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 3, fra
 int64_t SI_spline(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kSpline); }
 
 const INTRINSIC kFrameCreateIntrinsics[] = {
-	{"frame::create", SI_create, int_, 7, kParameterMissingErr},
-	{"frame::create2", SI_create2, int_, 7, kParameterMissingErr},
-	{"frame::create_textframe", SI_create_textframe, int_, 5, kParameterMissingErr},
-	{"frame::create_textframe_f", SI_create_textframe_f, int_, 5, kParameterMissingErr},
-	{"frame::duplicate", SI_duplicate, int_, 4, -1},
-	{"frame::rectangle", SI_rectangle, int_},
-	{"frame::oval", SI_oval, int_},
-	{"frame::polygon", SI_polygon, int_},
-	{"frame::star", SI_star, int_},
-	{"frame::spline", SI_spline, int_},
+#include "builtin_rows_framecreate.inc"
 };
 
 }  // namespace

@@ -471,8 +471,7 @@ int64_t SI_fit(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kFrameFitIntrinsics[] = {
-	{"frame::fit", SI_fit, int_},
-	{"frame::fit_better", SI_fit, int_},
+#include "builtin_rows_framefit.inc"
 };
 
 }  // namespace

@@ -468,20 +468,7 @@ int64_t SI_remove_sub_vomragroups(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameGroupIntrinsics[] = {
-	{"frame::group", SI_group, int_},
-	{"frame::ungroup", SI_ungroup, int_},
-	{"frame::group_content", SI_group_content, int_, 2, kParameterMissingErr},
-	{"frame::get_group", SI_get_group, int_, 2, kParameterMissingErr},
-	{"frame::get_top_group", SI_get_top_group, int_, 2, kParameterMissingErr},
-	{"frame::add_to_group", SI_add_to_group, int_, 2, kParameterMissingErr},
-	{"frame::add_list_to_group", SI_add_list_to_group, int_, 2, kParameterMissingErr},
-	{"frame::regrouped", SI_regrouped, int_, 2, 0},
-	{"frame::get_vomragroup", SI_get_vomragroup, int_},
-	{"frame::get_vomragroup_member", SI_get_vomragroup_member, int_, 2, kParameterMissingErr},
-	{"frame::is_member_of", SI_is_member_of, int_, 2, -1},
-	{"frame::add_to_vomragroup", SI_add_to_vomragroup, int_, 2, -1},
-	{"frame::remove_from_vomragroup", SI_remove_from_vomragroup, int_, 2, -1},
-	{"frame::remove_sub_vomragroups", SI_remove_sub_vomragroups, int_},
+#include "builtin_rows_framegroups.inc"
 };
 
 }  // namespace

@@ -252,7 +252,7 @@ int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameImageFitIntrinsics[] = {
-	{"frame::fit_image", SI_fit_image, int_},
+#include "builtin_rows_frameimage_fit.inc"
 };
 
 }  // namespace

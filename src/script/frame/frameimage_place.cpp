@@ -640,31 +640,7 @@ int64_t SI_reimport_list(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kFrameImageIntrinsics[] = {
-	{"frame::image_getpath", SI_image_getpath, string_, 2, 0},
-	{"frame::image_getpos", SI_image_getpos, int_},
-	{"frame::image_getsize", SI_image_getsize, int_},
-	{"frame::image_getpath_bbox", SI_image_getpath_bbox, int_},
-	{"frame::image_getscale", SI_image_getscale, int_},
-	{"frame::image_getrotation", SI_image_getrotation, int_},
-	{"frame::image_getskew", SI_image_getskew, int_},
-	{"frame::image_pos", SI_image_pos, int_},
-	{"frame::image_size", SI_image_size, int_},
-	{"frame::image_scale", SI_image_scale, int_},
-	{"frame::image_rotate", SI_image_rotate, int_},
-	{"frame::image_skew", SI_image_skew, int_},
-	{"frame::image", SI_image, int_},
-	{"frame::embed_image", SI_embed_image, int_, 2, kParameterMissingErr},
-	{"frame::embed_file", SI_embed_file, int_, 2, kParameterMissingErr},
-	{"frame::remove_image", SI_remove_image, int_},
-	{"frame::has_image", SI_has_image, int_},
-	{"frame::has_embedded_image", SI_has_embedded_image, int_},
-	{"frame::export_embedded_image", SI_export_embedded_image, int_, 2, -1},
-	{"frame::place_pdf", SI_place_pdf, int_, 2, kParameterMissingErr},
-	{"frame::place_pdf_with_crop", SI_place_pdf_with_crop, int_, 2, kParameterMissingErr},
-	{"frame::reimport", SI_reimport, int_},
-	{"frame::reimport_all", SI_reimport_all, int_},
-	{"frame::reimport_selected", SI_reimport_selected, int_},
-	{"frame::reimport_list", SI_reimport_list, int_},
+#include "builtin_rows_frameimage_place.inc"
 };
 
 }  // namespace

@@ -206,20 +206,7 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameImageUrlIntrinsics[] = {
-	{"frame::link_url", SI_link_url, int_},
-	{"frame::embed_url", SI_embed_url, int_, 2, kParameterMissingErr},
-	{"frame::has_linked_url", SI_has_linked_url, int_},
-	{"frame::has_embedded_url", SI_has_embedded_url, int_},
-	{"frame::check_url_link", SI_check_url_link, int_},
-	{"frame::update_url_link", SI_update_url_link, int_},
-	{"frame::remove_url_link", SI_remove_url_link, int_},
-	{"frame::get_url", SI_get_url, string_},
-	{"frame::get_url_state", SI_get_url_state, int_},
-	{"frame::get_url_alignment", SI_get_url_alignment, int_},
-	{"frame::get_url_sizeinfo", SI_get_url_sizeinfo, float_},
-	{"frame::get_url_filedate", SI_get_url_filedate, string_},
-	{"frame::get_url_importdate", SI_get_url_importdate, string_},
-	{"frame::get_url_importresult", SI_get_url_importresult, string_},
+#include "builtin_rows_frameimage_url.inc"
 };
 
 }  // namespace

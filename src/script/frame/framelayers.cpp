@@ -493,27 +493,7 @@ int64_t SI_remove_masteritem_override(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameLayerIntrinsics[] = {
-	{"frame::hide", SI_hide, int_},
-	{"frame::show", SI_show, int_},
-	{"frame::is_hidden", SI_is_hidden, int_},
-	{"frame::set_printable", SI_set_printable, int_},
-	{"frame::get_printable", SI_get_printable, int_},
-	{"frame::set_name", SI_set_name, int_},
-	{"frame::get_name", SI_get_name, string_},
-	{"frame::get_layer", SI_get_layer, string_, 2, 0},
-	{"frame::move_to_layer", SI_move_to_layer, int_, 2, kParameterMissingErr},
-	{"frame::move_to_ilayer", SI_move_to_ilayer, int_, 2, kParameterMissingErr},
-	{"frame::get_z_order", SI_get_z_order, int_},
-	{"frame::is_in_front", SI_is_in_front, int_},
-	{"frame::is_at_back", SI_is_at_back, int_},
-	{"frame::bring_to_front", SI_bring_to_front, int_},
-	{"frame::bring_forward", SI_bring_forward, int_},
-	{"frame::send_backward", SI_send_backward, int_},
-	{"frame::send_to_back", SI_send_to_back, int_},
-	{"frame::is_overriden_masteritem", SI_is_overriden_masteritem, int_},
-	{"frame::is_masteritem_overriden", SI_is_masteritem_overriden, int_, 2, 0},
-	{"frame::override_masteritem", SI_override_masteritem, int_, 2, kParameterMissingErr},
-	{"frame::remove_masteritem_override", SI_remove_masteritem_override, int_},
+#include "builtin_rows_framelayers.inc"
 };
 
 }  // namespace

@@ -492,32 +492,7 @@ int64_t SI_get_area_build_placed_into(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kFrameRuleIntrinsics[] = {
-	{"frame::get_nail", SI_get_nail, int_, 2, 0},
-	{"frame::set_nail", SI_set_nail, int_, 2, 0},
-	{"frame::set_magnet", SI_set_magnet, int_, 2, 0},
-	{"frame::incoming_magnets", SI_incoming_magnets, int_, 3, kParameterMissingErr},
-	{"frame::outgoing_magnets", SI_outgoing_magnets, int_, 3, kParameterMissingErr},
-	{"frame::get_magnet_type", SI_get_magnet_type, int_, 2, 0},
-	{"frame::get_magnet_is_white", SI_get_magnet_is_white, int_, 2, 0},
-	{"frame::get_magnet_is_rotation_only", SI_get_magnet_is_rotation_only, int_, 2, 0},
-	{"frame::get_magnet_reference", SI_get_magnet_reference, int_, 3, kParameterMissingErr},
-	{"frame::store_magnet_distances", SI_store_magnet_distances, int_},
-	{"frame::apply_magnets", SI_apply_magnets, int_},
-	{"frame::apply_magnet_rules", SI_apply_magnet_rules, int_, 3, kParameterMissingErr},
-	{"frame::rmv_magnets", SI_rmv_magnets, int_},
-	{"frame::apply_layout_rules", SI_apply_layout_rules, int_, 2, -1},
-	{"frame::set_volatile", SI_set_volatile, int_},
-	{"frame::get_volatile", SI_get_volatile, int_},
-	{"frame::set_area_build_parameter", SI_set_area_build_parameter, int_, 3, kParameterMissingErr},
-	{"frame::get_area_build_parameter", SI_get_area_build_parameter, int_, 2, -1},
-	{"frame::is_area_build_masterframe", SI_is_area_build_masterframe, int_},
-	{"frame::add_to_area_build_chain", SI_add_to_area_build_chain, int_, 2, kParameterMissingErr},
-	{"frame::remove_from_area_build_chain", SI_remove_from_area_build_chain, int_, 1, kParameterMissingErr},
-	{"frame::get_area_build_order", SI_get_area_build_order, int_, 1, -1},
-	{"frame::move_in_area_build_order", SI_move_in_area_build_order, int_, 2, kParameterMissingErr},
-	{"frame::get_area_build_chain_members", SI_get_area_build_chain_members, int_, 2, kParameterMissingErr},
-	{"frame::reorganize_area_build_frames", SI_reorganize_area_build_frames, int_, 1, kParameterMissingErr},
-	{"frame::get_area_build_placed_into", SI_get_area_build_placed_into, int_, 2, -1},
+#include "builtin_rows_framerules.inc"
 };
 
 }  // namespace

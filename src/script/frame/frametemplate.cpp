@@ -334,11 +334,7 @@ int64_t SI_set_smart_item_data(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameTemplateIntrinsics[] = {
-	{"frame::get_page_element", SI_get_page_element, int_},
-	{"frame::get_template", SI_get_template, int_},
-	{"frame::get_chapter_id", SI_get_chapter_id, int_},
-	{"frame::get_smart_item_data", SI_get_smart_item_data, int_},
-	{"frame::set_smart_item_data", SI_set_smart_item_data, int_},
+#include "builtin_rows_frametemplate.inc"
 };
 
 }  // namespace

@@ -269,17 +269,7 @@ int64_t SI_shows_textend(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameTextIntrinsics[] = {
-	{"frame::insert", SI_insert, int_, 2, kParameterMissingErr},
-	{"frame::rinsert", SI_rinsert, int_, 2, kParameterMissingErr},
-	{"frame::append", SI_append, int_, 2, kParameterMissingErr},
-	{"frame::rappend", SI_rappend, int_, 2, kParameterMissingErr},
-	{"frame::replace", SI_replace, int_, 2, kParameterMissingErr},
-	{"frame::rreplace", SI_rreplace, int_, 2, kParameterMissingErr},
-	{"frame::replace_all", SI_replace_all, int_, 2, kParameterMissingErr},
-	{"frame::greplace", SI_replace_all, int_, 2, kParameterMissingErr},
-	{"frame::textlength", SI_textlength, int_},
-	{"frame::gettext", SI_gettext, string_, 2, 0},
-	{"frame::shows_textend", SI_shows_textend, int_},
+#include "builtin_rows_frametext.inc"
 };
 
 }  // namespace

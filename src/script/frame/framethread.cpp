@@ -385,26 +385,7 @@ int64_t SI_textframe(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kFrameThreadIntrinsics[] = {
-	{"frame::link", SI_link, int_, 2, kParameterMissingErr},
-	{"frame::get_link", SI_get_link, int_, 2, kParameterMissingErr},
-	{"frame::isinline", SI_is_inline, int_},
-	{"frame::is_inline", SI_is_inline, int_},
-	{"frame::is_directinline", SI_is_inline, int_},
-	{"frame::inlinepos", SI_inlinepos, int_},
-	{"frame::is_graphicframe", SI_is_graphicframe, int_},
-	{"frame::is_empty_graphicframe", SI_is_empty_graphicframe, int_},
-	{"frame::is_textframe", SI_is_textframe, int_},
-	{"frame::release_inline", SI_release_inline, int_},
-	{"frame::inline_", SI_inline, int_},
-	{"frame::inline_above", SI_inline_above, int_},
-	{"frame::anchor", SI_anchor, int_},
-	{"frame::get_anchor", SI_get_anchor, int_},
-	{"frame::create_columns", SI_create_columns, int_, 2, kParameterMissingErr},
-	{"frame::count_columns", SI_count_columns, int_},
-	{"frame::delete_textframe", SI_delete_textframe, int_},
-	{"frame::remove", SI_delete_textframe, int_},
-	{"frame::parent", SI_parent, int_, 2, kParameterMissingErr},
-	{"frame::textframe", SI_textframe, int_, 2, kParameterMissingErr},
+#include "builtin_rows_framethread.inc"
 };
 
 }  // namespace

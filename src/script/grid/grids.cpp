@@ -320,12 +320,7 @@ double pick_width(const grid::box& b) { return b.right - b.left; }
 double pick_height(const grid::box& b) { return b.bottom - b.top; }
 
 const INTRINSIC kGridIntrinsics[] = {
-	{"grid::left", GR_value<pick_left>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
-	{"grid::top", GR_value<pick_top>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
-	{"grid::right", GR_value<pick_right>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
-	{"grid::bottom", GR_value<pick_bottom>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
-	{"grid::width", GR_value<pick_width>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
-	{"grid::height", GR_value<pick_height>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
+#include "builtin_rows_grids.inc"
 };
 
 }  // namespace

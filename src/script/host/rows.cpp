@@ -49,10 +49,7 @@ namespace script {
 namespace {
 
 const INTRINSIC kFormatRows[] = {
-	{"display", SI_display, int_},
-	{"printf", SI_display, int_},
-	{"format", SI_format, string_},
-	{"sprintf", SI_format, string_},
+#include "builtin_rows_hostrows.inc"
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The host's table of built-ins: every script module's table, in the order
 // they join it (of two rows of one name the later wins), after them the
 // tables the layers above add at start-up. Each module declares its own
-// table beside its rows.
+// table beside its rows; the rows are described in src/script/builtins.tsv,
+// from which the build writes each table's rows.
 
 #include <vector>
 

@@ -122,15 +122,7 @@ int64_t SI_get_source(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kHyperlinkIntrinsics[] = {
-	{"hyperlink::create_urldest", SI_create_urldest, int_, 5, kParameterMissingErr},
-	{"hyperlink::name", SI_name, string_},
-	{"hyperlink::destination", SI_destination, int_, 2, 0},
-	{"hyperlink::visible", SI_visible, int_},
-	{"hyperlink::borderwidth", SI_borderwidth, int_, 1, 0},
-	{"hyperlink::hilight", SI_hilight, int_, 1, -1},
-	{"hyperlink::color", SI_color, int_},
-	{"hyperlink::appearance", SI_appearance, int_, 3, kParameterMissingErr},
-	{"hyperlink::get_source", SI_get_source, int_},
+#include "builtin_rows_hyperlinkrows.inc"
 };
 
 }  // namespace

@@ -254,16 +254,7 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kImageIntrinsics[] = {
-	{"image::new", SI_new, int_},
-	{"image::alloc", SI_new, int_},
-	{"image::delete", SI_release, int_},
-	{"image::release", SI_release, int_},
-	{"image::bytes", SI_bytes, int_},
-	{"image::setclip", SI_setclip, int_},
-	{"image::setclip2", SI_setclip2, int_},
-	{"image::set_alpha_channel", SI_set_alpha_channel, int_},
-	{"image::setalpha2", SI_setalpha2, int_},
-	{"image::barcode", SI_barcode, int_},
+#include "builtin_rows_imagerows.inc"
 };
 
 }  // namespace

@@ -282,15 +282,7 @@ int64_t SI_fitframe(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kItemGeometryIntrinsics[] = {
-	{"item::fitframe", SI_fitframe, int_},
-	{"item::fitframe_better", SI_fitframe, int_},
-	{"itemlist::bbox", SI_bbox, int_, 5, kParameterMissingErr},
-	{"itemlist::move_to", SI_move_to, int_, 3, -1},
-	{"itemlist::move_by", SI_move_by, int_, 3, -1},
-	{"itemlist::remove_items", SI_remove_items, int_},
-	{"itemlist::move_vomragroup_to", SI_move_vomragroup_to, int_, 4, -1},
-	{"itemlist::move_vomragroup_by", SI_move_vomragroup_by, int_, 4, -1},
-	{"itemlist::get_vomragroup_members", SI_get_vomragroup_members, int_, 2, 0},
+#include "builtin_rows_itemgeometry.inc"
 };
 
 }  // namespace

@@ -287,11 +287,7 @@ int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kItemGroupIntrinsics[] = {
-	{"itemlist::are_members_of", SI_are_members_of, int_, 2, -1},
-	{"itemlist::add_to_vomragroup", SI_add_to_vomragroup, int_, 2, -1},
-	{"itemlist::remove_from_vomragroup", SI_remove_from_vomragroup, int_, 2, -1},
-	{"itemlist::resolve_vomragroup", SI_resolve_vomragroup, int_, 2, -1},
-	{"itemlist::remove_vomragroup", SI_remove_vomragroup, int_, 2, -1},
+#include "builtin_rows_itemgroups.inc"
 };
 
 }  // namespace

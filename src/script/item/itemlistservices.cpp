@@ -274,21 +274,7 @@ int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kItemListServiceIntrinsics[] = {
-	{"itemlist::write_frame_info", SI_frame_info_store<true, 1, false>, int_, 2, kParameterMissingErr},
-	{"itemlist::write_frame_info2", SI_frame_info_store<true, 1, true>, int_, 2, kParameterMissingErr},
-	{"itemlist::apply_frame_info", SI_apply_frame_info<false>, int_, 3, kParameterMissingErr},
-	{"itemlist::apply_frame_info2", SI_apply_frame_info<true>, int_, 3, kParameterMissingErr},
-	{"itemlist::delete_frame_info", SI_frame_info_store<false, 0, false>, int_, 2, kParameterMissingErr},
-	{"itemlist::delete_frame_info2", SI_frame_info_store<false, 0, true>, int_, 2, kParameterMissingErr},
-	{"itemlist::remove_url_links", SI_remove_url_links, int_},
-	{"itemlist::check_url_links", SI_check_url_links, int_},
-	{"itemlist::update_url_links", SI_update_url_links, int_},
-	{"itemlist::link_urls", SI_link_urls, int_, 2, kParameterMissingErr},
-	{"itemlist::embed_urls", SI_embed_urls, int_, 2, kParameterMissingErr},
-	{"itemlist::rmv_magnets", SI_rmv_magnets, int_},
-	{"itemlist::store_magnet_distances", SI_store_magnet_distances, int_},
-	{"itemlist::apply_layout_rules", SI_apply_layout_rules, int_, 2, -1},
-	{"itemlist::get_area_built_frames", SI_get_area_built_frames, int_, 2, kParameterMissingErr},
+#include "builtin_rows_itemlistservices.inc"
 };
 
 }  // namespace

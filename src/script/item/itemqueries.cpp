@@ -463,22 +463,7 @@ int64_t SI_empty_of_list(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kItemQueryIntrinsics[] = {
-	{"itemlist::allframes", SI_allframes, int_},
-	{"itemlist::allframes_of_doc", SI_allframes_of_doc, int_},
-	{"itemlist::pageframes", SI_pageframes, int_},
-	{"itemlist::pageframes_of_doc", SI_pageframes_of_doc, int_, 2, 0},
-	{"itemlist::subframes", SI_subframes, int_},
-	{"itemlist::subframes_of_list", SI_subframes_of_list, int_},
-	{"itemlist::intersections", SI_intersections, int_, 1, 0},
-	{"itemlist::selected", SI_selected, int_},
-	{"itemlist::get_selected_frames", SI_selected, int_},
-	{"itemlist::chained", SI_chained, int_, 1, 0},
-	{"itemlist::inlines", SI_inlines, int_},
-	{"itemlist::masteritems", SI_masteritems, int_, 3, 0},
-	{"itemlist::embedded_urls", SI_empty_of_list, int_},
-	{"itemlist::linked_urls", SI_empty_of_list, int_},
-	{"itemlist::frame_notes", SI_empty_of_list, int_},
-	{"itemlist::group_notes", SI_empty_of_list, int_},
+#include "builtin_rows_itemqueries.inc"
 };
 
 }  // namespace

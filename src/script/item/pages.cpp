@@ -674,30 +674,7 @@ int64_t SI_templates_element_info_by_sequ(cinterpreter&, callargs& a) { return t
 int64_t SI_templates_element_info_by_index(cinterpreter&, callargs& a) { return templates_element_info(a, false); }
 
 const INTRINSIC kPageIntrinsics[] = {
-	{"page::get_type", SI_get_type, int_},
-	{"page::get_spread", SI_get_spread, int_, 2, -1},
-	{"page::set_number", SI_set_number, int_, 2, kParameterMissingErr},
-	{"page::masteritems_load", SI_masteritems_load, int_},
-	{"page::get_str_by_index", SI_get_str_by_index, string_, 1, 0},
-	{"page::move", SI_move, int_},
-	{"page::duplicate", SI_duplicate, int_},
-	{"page::count_columns", SI_count_columns, int_, 1, 0},
-	{"page::get_masterpage", SI_get_masterpage, string_},
-	{"page::set_masterpage", SI_set_masterpage, int_, 2, kParameterMissingErr},
-	{"page::get_info", SI_get_info, int_, 4, kParameterMissingErr},
-	{"page::set_info", SI_set_info, int_, 4, kParameterMissingErr},
-	{"page::templates::get_info", SI_templates_get_info, int_, 3, kParameterMissingErr},
-	{"page::templates::count_elements", SI_templates_count_elements, int_, 1, kParameterMissingErr},
-	{"page::templates::get_element_info_by_sequ", SI_templates_element_info_by_sequ, int_, 4, kParameterMissingErr},
-	{"page::templates::get_element_info_by_index", SI_templates_element_info_by_index, int_, 4, kParameterMissingErr},
-	{"page::crop", SI_crop, int_},
-	{"page::get", SI_page_get, int_},
-	{"page::get_str", SI_get_str, string_, 1, 0},
-	{"page::create", SI_page_create, int_},
-	{"page::remove", SI_page_remove, int_},
-	{"page::get_size", SI_get_size, int_, 5, kParameterMissingErr},
-	{"page::get_margins", SI_get_margins, int_, 5, kParameterMissingErr},
-	{"page::set_margins", SI_set_margins, int_, 5, kParameterMissingErr},
+#include "builtin_rows_pages.inc"
 };
 
 }  // namespace

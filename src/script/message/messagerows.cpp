@@ -156,21 +156,7 @@ int64_t SI_translate(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kMessageIntrinsics[] = {
-	{"beep", SI_beep, int_},
-	{"showmessage", SI_showmessage, int_},
-	{"showerror", SI_showerror, int_},
-	{"alert", SI_no_dialog<kAlert>, int_},
-	{"showhelp", SI_showhelp, int_},
-	{"serror", SI_serror, string_},
-	{"askstring", SI_no_dialog<kAskstring>, int_},
-	{"askstring2", SI_no_dialog<kAskstring2>, int_},
-	{"askpopup2", SI_no_dialog<kAskpopup2>, int_},
-	{"aoinfo", SI_no_dialog<kAoinfo>, int_},
-	{"editscript", SI_no_dialog<kEditscript>, int_},
-	{"link_exportgroup", SI_no_dialog<kExportgroup>, int_},
-	{"wlog", SI_wlog, int_, 2, -1},
-	{"wtlog", SI_wtlog, int_, 2, -1},
-	{"translate", SI_translate, string_},
+#include "builtin_rows_messagerows.inc"
 };
 
 }  // namespace

@@ -504,9 +504,7 @@ int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kAssetIntrinsics[] = {
-	{"file::aem_get_asset", SF_aem_get_asset, int_, 5, kParameterMissingErr},
-	{"file::aem_put_asset", SF_aem_put_asset, int_, 4, kParameterMissingErr},
-	{"datapool::aem_get_list", SF_aem_get_list, int_, 5, kParameterMissingErr},
+#include "builtin_rows_assets.inc"
 };
 
 }  // namespace

@@ -179,18 +179,7 @@ int64_t DP_get_template_name(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kDatapoolIntrinsics[] = {
-	{"datapool::alloc", DP_alloc, int_},
-	{"datapool::release", DP_release, int_},
-	{"datapool::type", DP_type, int_},
-	{"datapool::set_dbc", DP_set_dbc, int_, 2, kParameterMissingErr},
-	{"datapool::get_dbc", DP_get_dbc, int_},
-	{"datapool::set_files", DP_set_files, int_, 2, kParameterMissingErr},
-	{"datapool::get_files", DP_get_files, string_, 2, 0},
-	{"datapool::get_products", DP_get_products, int_, 2, kParameterMissingErr},
-	{"datapool::login", DP_login, int_, 2, kParameterMissingErr},
-	{"datapool::logout", DP_logout, int_},
-	{"datapool::get_main_template", DP_get_main_template, int_, 1, 0},
-	{"datapool::get_template_name", DP_get_template_name, string_, 1, 0},
+#include "builtin_rows_datapoolrows.inc"
 };
 
 }  // namespace

@@ -132,19 +132,7 @@ int64_t SI_decode_base64(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kEncodingIntrinsics[] = {
-	{"utf8_to_tagged", SI_utf8_to_tagged, string_, 2, 0},
-	{"tagged_to_utf8", SI_tagged_to_utf8, string_, 2, 0},
-	{"wchar_to_tagged", SI_wchar_to_tagged, string_, 2, 0},
-	{"tagged_to_wchar", SI_tagged_to_wchar, int_, 2, 0},
-	{"tagged_to_cp1252", SI_tagged_to_win1252, string_, 2, 0},
-	{"cp1252_to_tagged", SI_win1252_to_tagged, string_, 2, 0},
-	{"tagged_to_macroman", SI_tagged_to_macroman, string_, 2, 0},
-	{"macroman_to_tagged", SI_macroman_to_tagged, string_, 2, 0},
-	{"tagged_to_systemcharset", SI_tagged_to_syscharset, string_, 2, 0},
-	{"systemcharset_to_tagged", SI_syscharset_to_tagged, string_, 2, 0},
-	{"strmd5hash", SI_strmd5hash, string_},
-	{"encode_base64", SI_encode_base64, string_},
-	{"decode_base64", SI_decode_base64, string_},
+#include "builtin_rows_encodings.inc"
 };
 
 }  // namespace

@@ -571,36 +571,7 @@ long read_number(std::string_view tag, std::string_view key)
 }
 
 const INTRINSIC kFileIntrinsics[] = {
-	{"file::size", SI_size, int_},
-	{"file::open", SI_open, int_, 2, -1},
-	{"file::write", SI_write, int_, 2, 0},
-	{"file::read", SI_read, int_, 3, 0},
-	{"file::read_str", SI_read_str, int_, 2, 0},
-	{"file::close", SI_close, int_, 1, -1},
-	{"file::exists", SI_exists, int_},
-	{"file::wait", SI_wait, int_, 2, 0},
-	{"file::isfile", SI_isfile, int_},
-	{"file::isfolder", SI_isfolder, int_},
-	{"file::select_file", SI_select_file, int_, 1, kParameterMissingErr},
-	{"file::select_folder", SI_select_folder, int_, 1, kParameterMissingErr},
-	{"file::name", path_part<name_of>, string_, 2, 0},
-	{"file::shortname", path_part<shortname_of>, string_, 2, 0},
-	{"file::extender", path_part<extender_of>, string_, 2, 0},
-	{"file::path", path_part<path_of>, string_, 2, 0},
-	{"file::volume", path_part<volume_of>, string_, 2, 0},
-	{"file::duplicate", SI_duplicate, int_, 2, kParameterMissingErr},
-	{"file::move", SI_move, int_, 2, kParameterMissingErr},
-	{"file::remove", SI_remove, int_, 1, kParameterMissingErr},
-	{"file::rename", SI_rename, int_, 2, kParameterMissingErr},
-	{"file::count", SI_count, int_},
-	{"file::get_nth", SI_get_nth, string_},
-	{"file::uncurtain", SI_uncurtain, string_},
-	{"file::zip", SI_zip, int_, 1, -1},
-	{"file::unzip", SI_unzip, int_, 1, -1},
-	{"file::get_date", SI_get_date, int_, 3, kParameterMissingErr},
-	{"file::set_date", SI_set_date, int_, 2, kParameterMissingErr},
-	{"file::md5hash", SI_md5hash, string_},
-	{"file::pdf_count_pages", SI_pdf_count_pages, int_},
+#include "builtin_rows_files.inc"
 };
 
 

@@ -164,12 +164,7 @@ int64_t SC_float_remove(cinterpreter&, callargs& a)
 }
 
 constexpr INTRINSIC kFloatListIntrinsics[] = {
-	{"floatlist::alloc", SC_float_alloc, int_},
-	{"floatlist::get", SC_float_get, float_, 2, kMissing},
-	{"floatlist::get_pos", SC_float_get_pos, int_, 2, -1},
-	{"floatlist::append", SC_float_append, float_, 2, kMissing},
-	{"floatlist::insert", SC_float_insert, float_, 3, kMissing},
-	{"floatlist::remove", SC_float_remove, float_, 2, kMissing},
+#include "builtin_rows_floatlists.inc"
 };
 
 // The rows every typed list has, then this module's own.

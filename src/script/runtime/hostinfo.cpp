@@ -129,32 +129,7 @@ int64_t SI_timer_get_start(cinterpreter&, callargs&)
 }
 
 const INTRINSIC kHostInfoIntrinsics[] = {
-	{"system::login", SI_login, string_, 1, 0},
-	{"system::host", SI_host, string_, 1, 0},
-	{"system::currency", SI_currency, string_, 1, 0},
-	{"system::AM", SI_am, string_, 1, 0},
-	{"system::PM", SI_pm, string_, 1, 0},
-	{"system::decimal_sep", SI_decimal_sep, string_, 1, 0},
-	{"system::thousand_sep", SI_thousand_sep, string_, 1, 0},
-	{"system::date_sep", SI_date_sep, string_, 1, 0},
-	{"system::time_sep", SI_time_sep, string_, 1, 0},
-	{"system::email", SI_email, string_, 1, 0},
-	{"system::account", SI_account, string_, 1, 0},
-	{"system::organization", SI_organization, string_, 1, 0},
-	{"system::realname", SI_realname, string_, 1, 0},
-	{"system::signature", SI_signature, string_, 1, 0},
-	{"system::homepage", SI_homepage, string_, 1, 0},
-	{"system::broadcast", SI_broadcast, string_, 1, 0},
-	{"system::gateway", SI_gateway, string_, 1, 0},
-	{"system::domain", SI_domain, string_, 1, 0},
-	{"timer::start", SI_timer_start, int_},
-	{"timer::stop", SI_timer_stop, int_},
-	{"timer::reset", SI_timer_reset, int_},
-	{"timer::dump", SI_timer_dump, int_},
-	{"timer::dumpall", SI_timer_dumpall, int_},
-	{"timer::get_seconds", SI_timer_get_seconds, float_, 2, float_slot(-1.0f)},
-	{"timer::get_counter", SI_timer_get_counter, int_, 2, -1},
-	{"timer::get_start", SI_timer_get_start, int_},
+#include "builtin_rows_hostinfo.inc"
 };
 
 }  // namespace

@@ -395,26 +395,7 @@ int64_t SC_id_list_mark_in_panel(cinterpreter&, callargs&)
 }
 
 constexpr INTRINSIC kIdTypeIntrinsics[] = {
-	{"idtype::alloc", SC_id_alloc, int_},
-	{"idtype::new", SC_id_alloc, int_},
-	{"idtype::alloc_4i", SC_id_alloc_4i, int_, 4, 0},
-	{"idtype::clone", SC_id_clone, int_},
-	{"idtype::release", idlist_traits::release_entry, int_},
-	{"idtype::copy", idlist_traits::copy_entry, int_},
-	{"idtype::id4", SC_number<idtype, &idtype::l4>, int_},
-	{"idtype::set_id4", SC_set_number<idtype, &idtype::l4>, int_, 2, kParameterMissingErr},
-	{"idtype::is_equal", SC_id_is_equal, int_, 2, 0},
-	{"idtype::to_xml", SC_id_to_xml, string_},
-	{"idtype::from_xml", SC_id_from_xml, int_},
-	{"idtypelist::new", SC_id_list_new, int_},
-	{"idtypelist::alloc", SC_id_list_new, int_},
-	{"idtypelist::get", idlist_traits::get, int_, 2, 0},
-	{"idtypelist::get_pos", SC_id_list_get_pos, int_, 2, -1},
-	{"idtypelist::append", SC_id_list_append, int_},
-	{"idtypelist::insert", SC_id_list_insert, int_, 3, 0},
-	{"idtypelist::remove", idlist_traits::remove_entry, int_, 2, 0},
-	{"idtypelist::get_from_panel", SC_id_list_get_from_panel, int_},
-	{"idtypelist::mark_in_panel", SC_id_list_mark_in_panel, int_},
+#include "builtin_rows_idtypes.inc"
 };
 
 // The record-id rows, the rows every typed list has, then this module's own.
@@ -529,26 +510,7 @@ int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
 }
 
 constexpr INTRINSIC kElementIntrinsics[] = {
-	{"element::alloc", EL_alloc, int_},
-	{"element::release", elementlist_traits::release_entry, int_},
-	{"element::copy", elementlist_traits::copy_entry, int_},
-	{"element::templateid", SC_number<element, &element::templateid>, int_},
-	{"element::classid", SC_number<element, &element::classid>, int_},
-	{"element::ordernumber", SC_number<element, &element::fOrderNumber, -1>, int_},
-	{"element::set_templateid", SC_set_number<element, &element::templateid>, int_, 2, kParameterMissingErr},
-	{"element::set_classid", SC_set_number<element, &element::classid>, int_, 2, kParameterMissingErr},
-	{"element::formatstring", SC_text<element, &element::formatstring>, string_},
-	{"element::set_formatstring", SC_set_text<element, &element::formatstring>, int_, 2, kParameterMissingErr},
-	{"element::masterframe", EL_masterframe, int_},
-	{"element::frames", EL_frames, int_},
-	{"element::to_xml", EL_to_xml, string_},
-	{"element::from_xml", EL_from_xml, int_},
-	{"elementlist::alloc", EL_list_alloc, int_},
-	{"elementlist::get", EL_list_get, int_, 2, 0},
-	{"elementlist::append", EL_list_append, int_},
-	{"elementlist::insert", EL_list_insert, int_, 3, 0},
-	{"elementlist::remove", elementlist_traits::remove_entry, int_, 2, 0},
-	{"elementlist::get_area_built_elements", EL_list_area_built, int_, 2, kParameterMissingErr},
+#include "builtin_rows_idtypes_element.inc"
 };
 
 // The record-id rows, the rows every typed list has, then this module's own.

@@ -286,33 +286,7 @@ int64_t SI_enable_panel(cinterpreter&, callargs& args)
 }
 
 const INTRINSIC kPrefsIntrinsics[] = {
-	{"prefs::set_script_buffer", SI_set_script_buffer, int_},
-	{"prefs::get_script_buffer", SI_get_script_buffer, int_},
-	{"prefs::add_idml_to_templates", stored_value<&stAddIDMLToTemplates>, int_},
-	{"prefs::add_vezi_to_templates", stored_value<&stAddVEZIToTemplates>, int_},
-	{"prefs::show_url_progress", SI_show_url_progress, int_},
-	{"prefs::get_tags_readable", get16<&stTagsReadable>, int_},
-	{"prefs::set_tags_readable", set16<&stTagsReadable>, int_},
-	{"prefs::get_tags_writeable", get16<&stTagsWriteable>, int_},
-	{"prefs::set_tags_writeable", set16<&stTagsWriteable>, int_},
-	{"prefs::get_remove_old_masters", get_value<&stRemoveOldMasters>, int_},
-	{"prefs::set_remove_old_masters", set_value<&stRemoveOldMasters, 0>, int_},
-	{"prefs::get_can_save_previews", get_value<&stCanSavePreviews>, int_},
-	{"prefs::set_can_save_previews", set_value<&stCanSavePreviews, 1>, int_},
-	{"prefs::set_fitframe_precision", SI_set_fitframe_precision, int_},
-	{"prefs::get_fitframe_precision", SI_get_fitframe_precision, float_},
-	{"prefs::enable_magnets", SI_enable_magnets, int_},
-	{"prefs::set_convert_quotas", bind<&set_convert_quotas>, int_},
-	{"prefs::get_convert_quotas", bind<&get_convert_quotas>, int_},
-	{"prefs::set_logstate", SI_set_logstate, int_, 2, 0},
-	{"prefs::enable_unicode_escapes", SI_enable_unicode_escapes, int_},
-	{"prefs::set_updatetype", SI_set_updatetype, int_},
-	{"prefs::get_updatetype", SI_get_updatetype, int_},
-	{"prefs::set_updatepath", SI_set_updatepath, int_},
-	{"prefs::get_updatepath", SI_get_updatepath, string_},
-	{"prefs::enable_recording_updates", SI_enable_recording_updates, int_},
-	{"prefs::can_recording_updates", SI_can_recording_updates, int_},
-	{"prefs::enable_panel", SI_enable_panel, int_, 3, kParameterMissingErr},
+#include "builtin_rows_prefs.inc"
 };
 
 }  // namespace

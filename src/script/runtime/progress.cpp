@@ -59,10 +59,7 @@ int64_t SI_start(cinterpreter&, callargs& args)
 int64_t SI_nothing(cinterpreter&, callargs&) { return 0; }
 
 const INTRINSIC kProgressIntrinsics[] = {
-	{"progress::start", SI_start, int_},
-	{"progress::stop", SI_nothing, int_},
-	{"progress::unit", SI_nothing, int_},
-	{"progress::step", SI_nothing, int_},
+#include "builtin_rows_progress.inc"
 };
 
 }  // namespace

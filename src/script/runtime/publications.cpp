@@ -64,12 +64,7 @@ int64_t PUB_release(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kPublicationIntrinsics[] = {
-	{"publication::publicationlist::alloc", PL_alloc, int_},
-	{"publication::publicationlist::release", PL_release, int_},
-	{"publication::publicationlist::length", PL_length, int_},
-	{"publication::publicationlist::get", PL_get, int_, 2, 0},
-	{"publication::gets", PUB_gets, string_},
-	{"publication::release", PUB_release, int_},
+#include "builtin_rows_publications.inc"
 };
 
 }  // namespace

@@ -333,18 +333,7 @@ int64_t SQ_get_command(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kQueryIntrinsics[] = {
-	{"query::send", SQ_send, int_, 2, 0},
-	{"query::isend", SQ_isend, int_, 2, 0},
-	{"query::fsend", SQ_fsend, int_, 2, 0},
-	{"query::input", SQ_input, int_, 3, 0},
-	{"query::output", SQ_output, int_, 3, 0},
-	{"query::exec", SQ_exec, int_},
-	{"query::fetch", SQ_fetch, int_},
-	{"query::close", SQ_close, int_},
-	{"query::commit", SQ_commit, int_, 1, kParameterMissingErr},
-	{"query::rollback", SQ_rollback, int_, 1, kParameterMissingErr},
-	{"query::set_method", SQ_set_method, int_, 2, kParameterMissingErr},
-	{"query::get_command", SQ_get_command, string_},
+#include "builtin_rows_queryrows.inc"
 };
 
 }  // namespace

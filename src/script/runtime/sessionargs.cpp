@@ -35,9 +35,7 @@ std::string get_nth_session_arg(const callargs& a)
 cstring get_session_arg(const callargs&) { return cstring(); }
 
 const INTRINSIC kSessionArgIntrinsics[] = {
-	{"server::count_session_args", bind<&count_session_args>, int_},
-	{"server::get_nth_session_arg", bind<&get_nth_session_arg>, string_},
-	{"server::get_session_arg", bind<&get_session_arg>, string_},
+#include "builtin_rows_sessionargs.inc"
 };
 
 }  // namespace

@@ -371,21 +371,7 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kSqlIntrinsics[] = {
-	{"sql::dbconnection", SQL_connection, int_},
-	{"sql::connection", SQL_connection, int_},
-	{"sql::query", SQL_query, int_},
-	{"sql::call", SQL_call, int_},
-	{"sql::calln", SQL_calln, int_},
-	{"sql::server", SQL_text<&database::server>, string_, 2, 0},
-	{"sql::user", SQL_text<&database::user>, string_, 2, 0},
-	{"sql::dbname", SQL_text<&database::dbname>, string_, 2, 0},
-	{"sql::client", SQL_text<&database::client>, string_, 2, 0},
-	{"sql::language", SQL_language, string_, 2, 0},
-	{"sql::userid", SQL_userid, int_},
-	{"sql::language_id", SQL_language_id, int_},
-	{"sql::charset", SQL_charset, int_},
-	{"sql::login", SQL_login, int_},
-	{"sql::logout", SQL_logout, int_, 1, kParameterMissingErr},
+#include "builtin_rows_sqlrows.inc"
 };
 
 // --- publishing server ---
@@ -702,26 +688,7 @@ int64_t SOAP_download_tofile(cinterpreter&, callargs& args)
 }
 
 const INTRINSIC kServerRows[] = {
-	{"soap::connection", SOAP_connection, int_},
-	{"soap::server", SQL_text<&database::server>, string_, 2, 0},
-	{"soap::user", SQL_text<&database::user>, string_, 2, 0},
-	{"soap::client", SQL_text<&database::client>, string_, 2, 0},
-	{"soap::language", SQL_language, string_, 2, 0},
-	{"soap::language_id", SQL_language_id, int_},
-	{"soap::charset", SQL_charset, int_},
-	{"soap::login", SOAP_login, int_},
-	{"soap::logout", SOAP_logout, int_, 1, kParameterMissingErr},
-	{"soap::call", SOAP_call, int_},
-	{"soap::getlist", SOAP_getlist, int_},
-	{"soap::get", SOAP_getlist, int_},
-	{"soap::setlanguage", SOAP_setlanguage, int_, 2, kParameterMissingErr},
-	{"soap::getmessage", SOAP_getmessage, string_},
-	{"soap::upload", SOAP_upload, int_, 4, kParameterMissingErr},
-	{"soap::upload_metadata", SOAP_upload_metadata, int_, 2, kParameterMissingErr},
-	{"soap::upload_pageitems", SOAP_upload_pageitems, int_, 2, kParameterMissingErr},
-	{"soap::upload_folder", SOAP_upload_folder, int_, 2, kParameterMissingErr},
-	{"soap::download", SOAP_download, string_},
-	{"soap::download_tofile", SOAP_download_tofile, int_, 3, kParameterMissingErr},
+#include "builtin_rows_sqlrows_server.inc"
 };
 
 }  // namespace

@@ -436,32 +436,7 @@ int64_t KV_get_texts(cinterpreter& ip, callargs& a)
 }
 
 constexpr INTRINSIC kStringListIntrinsics[] = {
-	{"stringlist::new", SC_strlist_new, int_},
-	{"stringlist::alloc", SC_strlist_new, int_},
-	{"stringlist::get", SC_strlist_get, string_, 2, 0},
-	{"stringlist::get_pos", SC_strlist_get_pos, int_, 2, -1},
-	{"stringlist::append", SC_strlist_insert, int_, 2, 0},
-	{"stringlist::insert", SC_strlist_insert, int_, 2, 0},
-	{"stringlist::remove", SC_strlist_remove, int_, 2, 0},
-	{"stringlist::classid", SC_strlist_classid, int_},
-	{"stringlist::complete", SC_strlist_complete, int_},
-	{"stringlist::gettext", SC_strlist_gettext, string_, 4, 0},
-	{"stringlist::getint", SC_strlist_getint, int_, 3, 0},
-	{"stringlist::getfloat", SC_strlist_getfloat, float_, 3, 0},
-	{"keyvalues::alloc", KV_alloc, int_},
-	{"keyvalues::release", KV_release, int_},
-	{"keyvalues::put", KV_put, int_, 3, kParameterMissingErr},
-	{"keyvalues::get", KV_get, string_, 2, 0},
-	{"keyvalues::remove", KV_remove, string_, 2, 0},
-	{"keyvalues::contains", KV_contains, int_, 2, kParameterMissingErr},
-	{"keyvalues::clear", KV_clear, int_, 1, kParameterMissingErr},
-	{"keyvalues::length", KV_length, int_},
-	{"keyvalues::to_xml", KV_to_xml, string_},
-	{"keyvalues::from_xml", KV_from_xml, int_},
-	{"keyvalues::add_all", KV_add_all, int_, 2, kParameterMissingErr},
-	{"keyvalues::get_keys", KV_get_texts<true>, int_},
-	{"keyvalues::get_values", KV_get_texts<false>, int_},
-	{"stringlist::reload", SI_reload_panel, int_},
+#include "builtin_rows_stringlists.inc"
 };
 
 // The rows every typed list has, then this module's own.

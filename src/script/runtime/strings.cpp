@@ -620,38 +620,7 @@ int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kStringIntrinsics[] = {
-	{"strcmp", SI_strcmp, int_, 2, 1},
-	{"strncmp", SI_strncmp, int_, 3, 1},
-	{"textcmp", SI_textcmp, int_, 2, 0},
-	{"textncmp", SI_textncmp, int_, 3, 0},
-	{"strcpy", SI_strcpy, string_},
-	{"strcat", SI_strcat, string_},
-	{"str_append", SI_str_append, string_, 3, 0},
-	{"strncpy", SI_strncpy, string_, 3, 0},
-	{"strncat", SI_strncat, string_, 3, 0},
-	{"strlen", SI_strlen, int_},
-	{"strsize", SI_strsize, int_},
-	{"strchr", SI_strchr, string_, 2, 0},
-	{"strchrpos", SI_strchrpos, int_, 2, -1},
-	{"strstr", SI_strstr, string_, 2, 0},
-	{"strstrpos", SI_strstrpos, int_, 2, -1},
-	{"strreplace", SI_strreplace, string_, 3, 0},
-	{"strreplace_multis", SI_strreplace_multis, string_, 1, 0},
-	{"strtokencount", SI_strtokencount, int_, 2, 0},
-	{"strtoken", SI_strtoken, string_},
-	{"strword", SI_strword, string_},
-	{"strtrim", SI_strtrim, string_},
-	{"strupper", SI_strupper, string_},
-	{"strlower", SI_strlower, string_},
-	{"strcut", SI_strcut, string_, 2, 0},
-	{"strinsert", SI_strinsert, string_, 3, 0},
-	{"strreverse", SI_strreverse, string_},
-	{"strch", SI_strsetch, int_, 3, kParameterMissingErr},
-	{"strsubstring", SI_strsubstring, string_},
-	{"strhash", SI_strhash, int_},
-	{"get_utf8index", SI_get_utf8index, int_, 2, -1},
-	{"get_realindex", SI_get_realindex, int_, 2, -1},
-	{"get_netweight_str", SI_get_netweight_str, string_},
+#include "builtin_rows_strings.inc"
 };
 
 }  // namespace

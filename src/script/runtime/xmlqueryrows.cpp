@@ -429,27 +429,7 @@ int64_t XQ_process(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kXMLQueryIntrinsics[] = {
-	{"xmlquery::open", XQ_open, int_},
-	{"xmlquery::parse", XQ_parse, int_},
-	{"xmlquery::process", XQ_process, int_, 2, 0},
-	{"xmlquery::close", XQ_close, int_, 1, kParameterMissingErr},
-	{"xmlquery::send", XQ_send, int_, 2, 0},
-	{"xmlquery::send_cdata_begin", XQ_cdata_begin, int_},
-	{"xmlquery::send_cdata_end", XQ_cdata_end, int_},
-	{"xmlquery::isend", XQ_isend, int_, 2, 0},
-	{"xmlquery::fsend", XQ_fsend, int_, 2, 0},
-	{"xmlquery::input", XQ_input, int_, 3, 0},
-	{"xmlquery::output", XQ_output, int_, 3, 0},
-	{"xmlquery::exec", XQ_exec, int_},
-	{"xmlquery::fetch", XQ_fetch, int_},
-	{"xmlquery::error", XQ_error, string_, 2, 0},
-	{"xmlquery::errnum", XQ_errnum, int_},
-	{"xmlquery::get_exec_infos", XQ_get_exec_infos, int_},
-	{"xmlquery::app_path", XQ_app_path, string_, 1, 0},
-	{"xmlquery::path", XQ_path, string_},
-	{"xmlquery::serialize", XQ_serialize, string_, 2, 0},
-	{"xmlquery::write", XQ_write, int_, 2, kParameterMissingErr},
-	{"xmlquery::flush", XQ_flush, int_, 1, kParameterMissingErr},
+#include "builtin_rows_xmlqueryrows.inc"
 };
 
 }  // namespace

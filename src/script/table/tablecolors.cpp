@@ -594,35 +594,7 @@ int64_t SI_get_color(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kTableColorIntrinsics[] = {
-	{"table::colorize_rows", SI_colorize_rows, int_},
-	{"table::colorize_cols", SI_colorize_cols, int_},
-	{"table::colorize", SI_colorize, int_},
-	{"table::colorize_cmyk", SI_colorize_cmyk, int_},
-	{"table::colorize_lab", SI_colorize_lab, int_},
-	{"table::inset_rows", SI_inset<0>, int_},
-	{"table::inset_cols", SI_inset<1>, int_},
-	{"table::inset", SI_inset<2>, int_},
-	{"table::get_cellinsets", SI_get_cellinsets, int_, 7, table::parameterMissingErr},
-	{"table::cell::get_insets", SI_get_cellinsets, int_, 7, table::parameterMissingErr},
-	{"table::rotate_rows", SI_rotate<0>, int_},
-	{"table::rotate_cols", SI_rotate<1>, int_},
-	{"table::rotate", SI_rotate<2>, int_},
-	{"table::cell::get_rotate", SI_get_rotate, float_},
-	{"table::space_before", SI_space<true>, int_, 2, table::parameterMissingErr},
-	{"table::space_after", SI_space<false>, int_, 2, table::parameterMissingErr},
-	{"table::stroke_rows", SI_stroke<0>, int_},
-	{"table::stroke_cols", SI_stroke<1>, int_},
-	{"table::stroke", SI_stroke<2>, int_},
-	{"table::reset_stroke_rows", SI_reset_stroke<0>, int_},
-	{"table::reset_stroke_cols", SI_reset_stroke<1>, int_},
-	{"table::reset_stroke", SI_reset_stroke<2>, int_},
-	{"table::cell::get_stroke", SI_get_stroke, int_, 3, table::parameterMissingErr},
-	{"table::cell::get_fillcolor_rgb", SI_get_color<5, false>, int_},
-	{"table::cell::get_fillcolor_cmyk", SI_get_color<6, false>, int_},
-	{"table::cell::get_fillcolor_lab", SI_get_color<7, false>, int_},
-	{"table::cell::get_strokecolor_rgb", SI_get_color<5, true>, int_},
-	{"table::cell::get_strokecolor_cmyk", SI_get_color<6, true>, int_},
-	{"table::cell::get_strokecolor_lab", SI_get_color<7, true>, int_},
+#include "builtin_rows_tablecolors.inc"
 };
 
 }  // namespace

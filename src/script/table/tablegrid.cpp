@@ -453,29 +453,7 @@ int64_t set_table_setting(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kTableGridIntrinsics[] = {
-	{"table::insert_rows", SI_insert_rows, int_, 3, table::parameterMissingErr},
-	{"table::insert_cols", SI_insert_cols, int_, 3, table::parameterMissingErr},
-	{"table::remove_rows", SI_remove_rows, int_, 3, table::parameterMissingErr},
-	{"table::remove_cols", SI_remove_cols, int_, 3, table::parameterMissingErr},
-	{"table::resize_rows", SI_resize_rows, int_},
-	{"table::resize_cols", SI_resize_cols, int_},
-	{"table::convert_to_headerrows", convert_rows<table::convert_to_headerrows>, int_, 1, table::parameterMissingErr},
-	{"table::convert_to_footerrows", convert_rows<table::convert_to_footerrows>, int_, 1, table::parameterMissingErr},
-	{"table::convert_to_bodyrows", SI_convert_to_bodyrows, int_, 2, table::parameterMissingErr},
-	{"table::merge", SI_merge, int_},
-	{"table::unmerge", SI_unmerge, int_},
-	{"table::get_keep_with_next_row", SI_get_keep_with_next_row, int_},
-	{"table::set_keep_with_next_row", set_row_setting<true>, int_, 3, table::parameterMissingErr},
-	{"table::get_row_start", SI_get_row_start, int_},
-	{"table::set_row_start", set_row_setting<false>, int_, 3, table::parameterMissingErr},
-	{"table::get_headers_start", get_table_setting<0>, int_},
-	{"table::get_footers_start", get_table_setting<1>, int_},
-	{"table::get_skip_first_header", get_table_setting<2>, int_},
-	{"table::get_skip_last_footer", get_table_setting<3>, int_},
-	{"table::set_headers_start", set_table_setting<0>, int_, 2, table::parameterMissingErr},
-	{"table::set_footers_start", set_table_setting<1>, int_, 2, table::parameterMissingErr},
-	{"table::set_skip_first_header", set_table_setting<2>, int_, 2, table::parameterMissingErr},
-	{"table::set_skip_last_footer", set_table_setting<3>, int_, 2, table::parameterMissingErr},
+#include "builtin_rows_tablegrid.inc"
 };
 
 }  // namespace

@@ -413,20 +413,7 @@ int64_t SI_get_anchorpos(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kTableRefIntrinsics[] = {
-	{"table::alloc", SI_table_alloc, int_},
-	{"table::assign", SI_assign, int_, 2, 0},
-	{"table::release", SI_release, int_},
-	{"table::defined", SI_defined, int_},
-	{"table::is_valid", SI_defined, int_},
-	{"table::get", SI_get, int_, 3, table::parameterMissingErr},
-	{"table::count", SI_count, int_, 1, 0},
-	{"table::create", SI_create, int_, 4, table::parameterMissingErr},
-	{"table::remove", SI_remove, int_},
-	{"table::rows", SI_rows, int_},
-	{"table::get_rows", SI_rows, int_},
-	{"table::columns", SI_columns, int_},
-	{"table::get_columns", SI_columns, int_},
-	{"table::get_anchorpos", SI_get_anchorpos, int_, 1, -1},
+#include "builtin_rows_tableref.inc"
 };
 
 }  // namespace

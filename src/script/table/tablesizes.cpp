@@ -456,22 +456,7 @@ int64_t SI_get_firstouter_column(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kTableSizeIntrinsics[] = {
-	{"table::get_cellsize", SI_get_cellsize, int_, 6, table::parameterMissingErr},
-	{"table::cell::get_size", SI_get_cellsize, int_, 6, table::parameterMissingErr},
-	{"table::get_cellbox", SI_get_cellbox, int_, 8, table::parameterMissingErr},
-	{"table::cell::get_box", SI_get_cellbox, int_, 8, table::parameterMissingErr},
-	{"table::cell_is_overset", SI_cell_is_overset, int_},
-	{"table::cell::is_overset", SI_cell_is_overset, int_},
-	{"table::find_overset", SI_find_overset, int_},
-	{"table::get_row_height", row_measure<0>, float_, 2, float_slot(0.0f)},
-	{"table::get_row_max_height", row_measure<1>, float_, 2, float_slot(0.0f)},
-	{"table::get_row_min_height", row_measure<2>, float_, 2, float_slot(0.0f)},
-	{"table::get_col_width", row_measure<3>, float_, 2, float_slot(0.0f)},
-	{"table::fit_col", SI_fit_col, int_, 2, table::parameterMissingErr},
-	{"table::broaden_to_frame", SI_broaden_to_frame, int_, 2, table::parameterMissingErr},
-	{"table::equal_cols", SI_equal_cols, int_, 1, table::parameterMissingErr},
-	{"table::equal_cols_by_list", SI_equal_cols_by_list, int_, 1, table::parameterMissingErr},
-	{"table::get_firstouter_column", SI_get_firstouter_column, int_, 1, -2},
+#include "builtin_rows_tablesizes.inc"
 };
 
 }  // namespace

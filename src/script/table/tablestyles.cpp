@@ -204,12 +204,7 @@ int64_t SI_get_cell_style(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kTableStyleIntrinsics[] = {
-	{"table::apply_cellstyle", SI_apply_cellstyle, int_, 6, table::parameterMissingErr},
-	{"table::cell::apply_style", SI_apply_cellstyle, int_, 6, table::parameterMissingErr},
-	{"table::apply_tablestyle", SI_apply_tablestyle, int_, 2, table::parameterMissingErr},
-	{"table::apply_style", SI_apply_tablestyle, int_, 2, table::parameterMissingErr},
-	{"table::get_style", SI_get_style, string_},
-	{"table::cell::get_style", SI_get_cell_style, string_},
+#include "builtin_rows_tablestyles.inc"
 };
 
 }  // namespace

@@ -578,24 +578,7 @@ namespace {
 namespace tm = textmodel::scriptable;
 
 const INTRINSIC kTextModelIntrinsics[] = {
-	{"textmodel::gettext", tm::gettext, string_, 1, 0},
-	{"textmodel::get_placeholder", tm::get_placeholder, int_, 2, textmodel::kParameterMissingErr},
-	{"textmodel::insert", tm::insert, int_},
-	{"textmodel::append", tm::append, int_},
-	{"textmodel::replace", tm::replace, int_},
-	{"textmodel::replace_all", tm::replace_all, int_},
-	{"textmodel::clear_placeholders", tm::clear_placeholders, int_, 1, 0},
-	{"textmodel::coordinates", tm::coordinates, int_, 2, textmodel::kParameterMissingErr},
-	{"textmodel::dump", tm::dump, int_, 1, textmodel::kParameterMissingErr},
-	{"textmodel::inline_", tm::inline_, int_},
-	{"textmodel::inline_above", tm::inline_above, int_},
-	{"textmodel::anchor", tm::anchor, int_},
-	{"textmodel::get_anchor", tm::get_anchor, int_},
-	{"textmodel::set_insets", tm::set_insets, int_},
-	{"textmodel::overset", tm::overset, int_},
-	{"frame::overset", tm::overset, int_},
-	{"textmodel::solve_overset", tm::solve_overset, int_},
-	{"textmodel::get_table", tm::get_table, int_, 3, textmodel::kParameterMissingErr},
+#include "builtin_rows_textmodel_rows.inc"
 };
 
 }  // namespace

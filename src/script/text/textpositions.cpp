@@ -205,11 +205,7 @@ int64_t SI_fulllength(cinterpreter& ip, callargs& args)
 int64_t SI_force_redraw(cinterpreter&, callargs&) { return 0; }
 
 const INTRINSIC kTextContextIntrinsics[] = {
-	{"textmodel::available", SI_available, int_},
-	{"textmodel::start", SI_position_start, int_},
-	{"textmodel::length", SI_length, int_},
-	{"textmodel::fulllength", SI_fulllength, int_},
-	{"textmodel::force_redraw", SI_force_redraw, int_},
+#include "builtin_rows_textpositions.inc"
 };
 
 }  // namespace

@@ -134,14 +134,7 @@ int64_t SI_find_styled_font(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kTextIntrinsics[] = {
-	{"text::replace_all", SI_replace_all, int_, 3, -1},
-	{"text::ireplace_all", SI_ireplace_all, int_, 3, -1},
-	{"text::unix_to_win", SI_unix_to_win, int_, 1, -1},
-	{"text::xpress_to_tagged", SI_xpress_to_tagged, string_, 2, 0},
-	{"text::replace_typografics", SI_replace_typografics, string_},
-	{"text::replace_whitespaces", SI_replace_whitespaces, string_},
-	{"text::fortune", SI_fortune, string_, 2, 0},
-	{"text::find_styled_font", SI_find_styled_font, string_},
+#include "builtin_rows_textrows.inc"
 };
 
 }  // namespace

@@ -306,12 +306,7 @@ int64_t SI_find_surrounding_paragraph(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kTextStyleIntrinsics[] = {
-	{"textmodel::get_parastyle", SI_get_parastyle, string_},
-	{"textmodel::get_charstyle", SI_get_charstyle, string_},
-	{"textmodel::get_fontsize", SI_get_fontsize, float_},
-	{"textmodel::get_font", SI_get_font, int_},
-	{"textmodel::set_parastyle", SI_set_parastyle, int_, 4, textmodel::kParameterMissingErr},
-	{"textmodel::find_surrounding_paragraph", SI_find_surrounding_paragraph, int_, 2, -1},
+#include "builtin_rows_textstyles.inc"
 };
 
 }  // namespace

@@ -405,29 +405,7 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kXMLAttributeIntrinsics[] = {
-	{"xml::add_attribute", SI_add_attribute, int_, 3, kParameterMissingErr},
-	{"xml::add_attribute_elem", SI_add_attribute_elem, int_, 3, kParameterMissingErr},
-	{"xml::remove_attributes_elem", SI_remove_attributes_elem, int_, 2, kParameterMissingErr},
-	{"xml::iattribute", SI_iattribute, int_, 2, -1},
-	{"xml::iattribute_frame", SI_iattribute_frame, int_, 2, -1},
-	{"xml::iattribute_elem", SI_iattribute_elem, int_, 2, -1},
-	{"xml::fattribute", SI_fattribute, float_, 2, float_slot(-1.0f)},
-	{"xml::fattribute_frame", SI_fattribute_frame, float_, 2, float_slot(-1.0f)},
-	{"xml::fattribute_elem", SI_fattribute_elem, float_, 2, float_slot(-1.0f)},
-	{"xml::attribute_exists", SI_attribute_exists, int_, 2, 0},
-	{"xml::attribute_exists_frame", SI_attribute_exists_frame, int_, 2, 0},
-	{"xml::count_attributes_frame", SI_count_attributes_frame, int_, 1, 0},
-	{"xml::count_attributes_elem", SI_count_attributes_elem, int_},
-	{"xml::set_document_attribute", SI_set_document_attribute, int_, 3, kParameterMissingErr},
-	{"xml::get_document_attribute", SI_get_document_attribute, int_, 3, kParameterMissingErr},
-	{"xml::exec", SI_exec, int_, 1, kParameterMissingErr},
-	{"xml::attribute", SI_sattribute, string_},
-	{"xml::sattribute", SI_sattribute, string_},
-	{"xml::attribute_frame", SI_sattribute_frame, string_},
-	{"xml::sattribute_frame", SI_sattribute_frame, string_},
-	{"xml::attribute_elem", SI_sattribute_elem, string_},
-	{"xml::sattribute_elem", SI_sattribute_elem, string_},
-	{"xml::link_frame", SI_link_frame, int_, 4, -50},
+#include "builtin_rows_xmlattrs.inc"
 };
 
 }  // namespace

@@ -75,13 +75,7 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kXMLNodeIntrinsics[] = {
-	{"xmlnode::children", SI_children, int_},
-	{"xmlnode::child", SI_child, int_},
-	{"xmlnode::type", SI_type, int_},
-	{"xmlnode::content", SI_content, string_},
-	{"xmlnode::content_of_child", SI_content_of_child, string_},
-	{"xmlnode::name", SI_name, string_},
-	{"xmlnode::path", SI_path, string_},
+#include "builtin_rows_xmlnoderows.inc"
 };
 
 }  // namespace

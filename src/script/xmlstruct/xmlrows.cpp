@@ -285,19 +285,7 @@ int64_t SI_path_elem(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kXMLStructureIntrinsics[] = {
-	{"xml::get_xmlelement", SI_get_xmlelement, int_, 2, -1},
-	{"xml::get_element", SI_get_xmlelement, int_, 2, -1},
-	{"xml::get_xmlelement_by_path", SI_get_xmlelement_by_path, int_, 3, -1},
-	{"xml::get_element_by_path", SI_get_xmlelement_by_path, int_, 3, -1},
-	{"xml::create_element", SI_create_element, int_, 3, kParameterMissingErr},
-	{"xml::delete_element", SI_delete_element, int_, 1, kParameterMissingErr},
-	{"xml::count_children", SI_count_children, int_},
-	{"xml::get_child", SI_get_child, int_, 2, kParameterMissingErr},
-	{"xml::get_parent", SI_get_parent, int_, 2, kParameterMissingErr},
-	{"xml::get_name", SI_get_name, string_},
-	{"xml::release", SI_release, int_, 1, -1},
-	{"xml::path", SI_path, int_, 2, kParameterMissingErr},
-	{"xml::path_elem", SI_path_elem, int_, 2, kParameterMissingErr},
+#include "builtin_rows_xmlrows.inc"
 };
 
 }  // namespace
