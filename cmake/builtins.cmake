@@ -4,9 +4,9 @@
 # Table T becomes OUT/builtin_rows_T.inc, its rows as the elements of an
 # INTRINSIC array, and OUT/builtin_handlers_T.inc, a declaration of each
 # function its rows name by a plain or qualified name (declared by its last
-# part, first use first). A
-# file is rewritten only when its text changes, so an edit of the description
-# recompiles only the files of the tables it touches.
+# part, first use first). A file is rewritten only when its text changes, so
+# an edit of the description recompiles only the files of the tables it
+# touches. A row holds no ';', '[' or ']' (CMake's list characters).
 #
 # Included by the top CMakeLists.txt (without DESCRIPTION), it defines
 # vomra_builtin_tables(description out var): the files the description makes,
@@ -39,6 +39,9 @@ foreach(line IN LISTS lines)
   math(EXPR at "${at} + 1")
   if(line MATCHES "^#" OR line STREQUAL "")
     continue()
+  endif()
+  if(line MATCHES "[][;]")
+    message(FATAL_ERROR "${DESCRIPTION}:${at}: a row holds no ';', '[' or ']'")
   endif()
   string(REPLACE "\t" ";" fields "${line}")
   list(LENGTH fields n)

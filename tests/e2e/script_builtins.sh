@@ -2,9 +2,9 @@
 # The built-in tables written from their description (cmake/builtins.cmake):
 # a small description's tables come out row for row, aliases as rows of
 # their own, each function named by a plain or qualified name declared once;
-# a file whose text stays the same is not written again; a malformed row
-# stops the writer with its line. Last, the build's tables are those the
-# tree's description makes.
+# a file whose text stays the same is not written again; a malformed row (or
+# one holding CMake's list characters) stops the writer with its line. Last,
+# the build's tables are those the tree's description makes.
 set -uo pipefail
 bin=$1
 src=$2
@@ -54,6 +54,10 @@ printf 'alpha\talpha::four\tSI_four\tint_\t2\n' >>"$W/desc.tsv"
 write "$W/desc.tsv" "$W/bad" >"$CHECK_LOG" 2>&1
 rc=$?
 checks "a row of five columns" "test $rc != 0;has 'desc.tsv:8: a row has 4 or 6 columns, this one 5'"
+printf 'alpha\talpha::five\t[](auto&, auto&) { return 5; }\tint_\n' >"$W/list.tsv"
+write "$W/list.tsv" "$W/bad" >"$CHECK_LOG" 2>&1
+rc=$?
+checks "a row with CMake's list characters" "test $rc != 0;has 'list.tsv:1: a row holds no'"
 printf 'alpha\t\tSI_four\tint_\n' >"$W/empty.tsv"
 write "$W/empty.tsv" "$W/bad" >"$CHECK_LOG" 2>&1
 rc=$?
