@@ -102,8 +102,8 @@ using floatrows = listrows<floatlist_traits>;
 
 int64_t SC_float_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kFloatList, new FloatListCl); }
 
-// Row fields of the rows below: 2 arguments (insert 3), the missing value
-// for fewer.
+// Their rows want 2 arguments (insert 3) and answer the missing value to
+// fewer.
 int64_t SC_float_get(cinterpreter&, callargs& a)
 {
 	FloatListCl* l = floatrows::arg(a);

@@ -1,5 +1,6 @@
-// The rows of the functions this system does not implement, one row each:
-// name, the stub that answers it, result type.
+// The table of the functions this system does not implement, one row each
+// (name, the stub that answers it, result type), written from the built-in
+// description.
 
 #include <iterator>
 
