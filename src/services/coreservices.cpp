@@ -767,7 +767,7 @@ namespace {
 // One list of the XML folder, read on its first request. The request is
 // noted first, so nested requests while it is read see it unfinished; every
 // later one answers the list when it was read, else null. read fills the
-// list from the pool and sets read.
+// list from the pool and sets loaded; false when it could not.
 template <class List, class Read>
 List* xml_folder_list(bool& requested, const bool& loaded, List* list, Read read)
 {
@@ -777,8 +777,7 @@ List* xml_folder_list(bool& requested, const bool& loaded, List* list, Read read
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
 	if (!pool.xmled())
 		return nullptr;
-	read(pool);
-	return loaded ? list : nullptr;
+	return read(pool) ? list : nullptr;
 }
 
 }  // namespace
@@ -788,7 +787,7 @@ cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
 	return xml_folder_list(stXMLDataFilesInited, stXMLDataFilesLoaded, stXMLDataFiles, [](datapool& pool) {
 		if (cxmldatafile::load_all(pool, stXMLDataFiles) != 0) {
 			stXMLDataFiles->clear(true);
-			return;
+			return false;
 		}
 		const datetime listDate = cfile(pool.path("datafiles.xml")).get_date(cfile::modified);
 		std::vector<xmlalias> aliases;
@@ -799,6 +798,7 @@ cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
 		}
 		corestate::set_xmlaliases(&aliases);
 		stXMLDataFilesLoaded = true;
+		return true;
 	});
 }
 
@@ -810,6 +810,7 @@ cxmlentities* ICoreServiceUtils::get_xmlentities()
 		stXMLEntitiesLoaded = true;
 		get_xmlindex();
 		probe_xml_folder(get_datapool(false, true), get_xmlpath(false, true));
+		return true;
 	});
 }
 
