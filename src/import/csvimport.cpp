@@ -129,7 +129,7 @@ csvimportproc::csvunit::csvunit(cxmltree2::definition* def, XMLNode* defs, cxmlt
 
 // --- the processor ---
 
-csvimportproc::csvimportproc(cxmltree2::definition* d, XMLNode* defs) : processor(d, defs)
+csvimportproc::csvimportproc(cxmltree2::definition* d, XMLNode* defs) : row_processor(d, defs)
 {
 	if (XMLNode* h = child(defs, "header")) {
 		cstring v;

@@ -40,7 +40,7 @@ public:
 	const char* data() const { return buffer.empty() ? nullptr : buffer.data(); }
 };
 
-class csvimportproc : public cxmltree2::processor {
+class csvimportproc : public cxmltree2::row_processor {
 public:
 	class csvunit;
 	class csvreader;
@@ -50,14 +50,10 @@ public:
 	~csvimportproc() override;
 
 	bool is_data_available(SInt32 sourceId) override;
-	bool is_valid() override { return valid; }
 	bool open(SInt32 sourceId, const cstring& destPath, cstring& csvPath, bool& exists) override;
 	bool fetch_row(cxmltree2::ctmpobjects* result) override;
 	void close() override;
 	SInt32 row() override;
-	SInt32 serial() override { return ser; }
-	IDValues* get_sources() override { return &locations; }
-	SInt32 get_current_source() override { return currentSource; }
 	bool process_value(cxmltree2::unit* u, cstring& result) override;
 	StringList* get_env() override;
 	datetime get_data_mtime(SInt32 sourceId) override;
@@ -72,18 +68,12 @@ public:
 	short fielddelimiter = 59;
 	short quote = 34;
 
-	TypeTemplates& get_templates() { return templates; }
 	StringList* get_headers() { return headers.get(); }
 	csvreader* get_reader() { return reader.get(); }
 
 private:
-	bool valid = false;
-	TypeTemplates templates;
-	IDValues locations;
 	std::unique_ptr<StringList> headers;
 	std::unique_ptr<csvreader> reader;
-	SInt32 ser = 0;
-	SInt32 currentSource = -1;
 
 	// The file of the first location that counts for sourceId; null for none.
 	IDValue* find_location(SInt32 sourceId);

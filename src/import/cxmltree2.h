@@ -55,6 +55,7 @@ public:
 	class definition;
 	class service;
 	class processor;
+	class row_processor;
 	class docprocessor;
 	class type;
 	class element;

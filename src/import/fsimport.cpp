@@ -183,7 +183,7 @@ bool fsiterator::read(cstring& result)
 
 // --- the processor ---
 
-fsimportproc::fsimportproc(cxmltree2::definition* d, XMLNode* defs) : processor(d, defs)
+fsimportproc::fsimportproc(cxmltree2::definition* d, XMLNode* defs) : row_processor(d, defs)
 {
 	if (XMLNode* h = child(defs, "header")) {
 		for (XMLNode* n : children(h, "include"))

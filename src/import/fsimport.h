@@ -52,7 +52,7 @@ private:
 	bool skipped(const cstring& name) const;
 };
 
-class fsimportproc : public cxmltree2::processor {
+class fsimportproc : public cxmltree2::row_processor {
 public:
 	class fsunit;
 
@@ -60,32 +60,22 @@ public:
 	~fsimportproc() override;
 
 	bool is_data_available(SInt32 sourceId) override;
-	bool is_valid() override { return valid; }
 	bool open(SInt32 sourceId, const cstring& destPath, cstring& csvPath, bool& exists) override;
 	bool fetch_row(cxmltree2::ctmpobjects* result) override;
 	void close() override;
 	SInt32 row() override { return rowindex; }
-	SInt32 serial() override { return ser; }
-	IDValues* get_sources() override { return &locations; }
-	SInt32 get_current_source() override { return currentSource; }
 	bool process_value(cxmltree2::unit* u, cstring& result) override;
 	StringList* get_env() override;
 	datetime get_data_mtime(SInt32 sourceId) override;
 	cstring debug() override;
 	virtual bool next_row();
 
-	TypeTemplates& get_templates() { return templates; }
 	const cfile& current_file() const { return currentFile; }
 
 private:
-	bool valid = false;
-	IDValues locations;
 	StringList includeThese;
 	StringList excludeThese;
-	TypeTemplates templates;
-	SInt32 ser = 0;
 	SInt32 rowindex = -1;
-	SInt32 currentSource = -1;
 	std::unique_ptr<fsiterator> reader;
 	cfile currentFile;
 	StringList currentRow;

@@ -73,6 +73,30 @@ protected:
 		const std::function<std::unique_ptr<unit>(XMLNode*, element*)>& make);
 };
 
+// A processor whose rows come from a list of sources (files or folders, each
+// with a source id) and become records through type templates: it answers
+// its validity, its record count, its sources and the source open now.
+class cxmltree2::row_processor : public cxmltree2::processor {
+public:
+	using processor::processor;
+
+	bool is_valid() override { return valid; }
+	SInt32 serial() override { return ser; }
+	IDValues* get_sources() override { return &locations; }
+	SInt32 get_current_source() override { return currentSource; }
+
+	TypeTemplates& get_templates() { return templates; }
+
+protected:
+	// Set when the service's mappings were read whole.
+	bool valid = false;
+	TypeTemplates templates;
+	IDValues locations;
+	// The records made so far; the source open now, -1 for none.
+	SInt32 ser = 0;
+	SInt32 currentSource = -1;
+};
+
 class cxmltree2::docprocessor : public cxmltree2::processor {
 public:
 	docprocessor(definition* def, XMLNode* description, type* document);

@@ -134,50 +134,51 @@ auto entry(const ArrayT* a, SInt32 i) -> std::remove_reference_t<decltype(a->__p
 	return a->__ptr[i];
 }
 
+// The answers that succeeded: a result record with the result code 0. Those
+// whose rows are an array of the record have row i when the array has entry
+// i; the others have the one row 0.
+template <class Result, class Array>
+bool listed_row(const Result* r, Array* Result::*rows, SInt32 i)
+{
+	return r && r->resultCode == 0 && entry(r->*rows, i);
+}
+
+template <class Result>
+bool single_row(const Result* r, SInt32 i)
+{
+	return i == 0 && r && r->resultCode == 0;
+}
+
 }  // namespace
 
 bool csoap::query::has_row() const
 {
 	switch (currentResponse) {
-	case kCallResponse: {
-		const auto* r = callResponse.callResult;
-		return r && r->resultCode == 0 && entry(r->result, callIndex);
-	}
-	case kProductResponse: {
-		const auto* r = productResponse.getProductListResult;
-		return r && r->resultCode == 0 && entry(r->productList, callIndex);
-	}
-	case kElementResponse: {
-		const auto* r = elementResponse.getElementListResult;
-		return r && r->resultCode == 0 && entry(r->elementList, callIndex);
-	}
-	case kGetListResponse: {
-		const auto* r = getListResponse.getListResult;
-		return r && r->resultCode == 0 && entry(r->list, callIndex);
-	}
-	case kGetMessageResponse: {
-		const auto* r = getMessageResponse.getMessageResult;
-		return callIndex == 0 && r && r->resultCode == 0;
-	}
-	case kSetLanguageResponse: {
-		const auto* r = setLanguageResponse.setLanguageResult;
-		return callIndex == 0 && r && r->resultCode == 0;
-	}
-	case kAutovomraGetJobParamsResponse: {
-		const auto* r = autovomraGetJobParamsResponse.autovomraGetJobParamsResult;
-		return callIndex == 0 && r && r->resultCode == 0;
-	}
-	case kBounceResponse: {
-		const auto* r = bounceResponse.bounceResult;
-		return callIndex == 0 && r && r->resultCode == 0;
-	}
+	case kCallResponse:
+		return listed_row(callResponse.callResult, &vomraxsd__CallResult::result, callIndex);
+	case kProductResponse:
+		return listed_row(productResponse.getProductListResult, &vomraxsd__GetProductListResult::productList,
+			callIndex);
+	case kElementResponse:
+		return listed_row(elementResponse.getElementListResult, &vomraxsd__GetElementListResult::elementList,
+			callIndex);
+	case kGetListResponse:
+		return listed_row(getListResponse.getListResult, &vomraxsd__GetListResult::list, callIndex);
+	case kGetMessageResponse:
+		return single_row(getMessageResponse.getMessageResult, callIndex);
+	case kSetLanguageResponse:
+		return single_row(setLanguageResponse.setLanguageResult, callIndex);
+	case kAutovomraGetJobParamsResponse:
+		return single_row(autovomraGetJobParamsResponse.autovomraGetJobParamsResult, callIndex);
+	case kBounceResponse:
+		return single_row(bounceResponse.bounceResult, callIndex);
 	case kAutovomraGetNextJobResponse: {
 		const auto* r = autovomraGetNextJobResponse.autovomraGetNextJobResult;
-		return callIndex == 0 && r && r->resultCode == 0 && r->job && r->job->id != 0;
+		return single_row(r, callIndex) && r->job && r->job->id != 0;
 	}
 	case kAutovomraGetNextHotfolderResponse: {
 		const auto* r = autovomraGetNextHotfolderResponse.autovomraGetNextHotfolderResult;
-		return callIndex == 0 && r && r->resultCode == 0 && r->hotfolder && r->hotfolder->id != 0;
+		return single_row(r, callIndex) && r->hotfolder && r->hotfolder->id != 0;
 	}
 	default:
 		return false;

@@ -190,33 +190,34 @@ bool csoap::query::run(const soap_command& cmd, const cstring& sent, const cstri
 	bool hasRecord = false;
 	int code = 0;
 	int rc = 0;
-	// The result record of the answer and its result code.
-	auto note = [&hasRecord, &code](const auto* r) {
+	// One exchange: the client's operation with the session, the arguments
+	// and the held response; then the kind of the answer, whether it holds
+	// its result record and that record's result code.
+	auto ask = [&](responsetype answer, auto& response, auto resultOf, auto operation, auto... arguments) {
+		rc = (cl->*operation)(session, arguments..., response);
+		kind = answer;
+		const auto* r = response.*resultOf;
 		hasRecord = r != nullptr;
 		code = r ? r->resultCode : 0;
 	};
 	switch (cmd.token) {
 	case kSoapCall:
 	case kSoapDataStatement:
-		rc = cl->call(session, field_text(cmd, 0), field_text(cmd, 1), callResponse);
-		kind = kCallResponse;
-		note(callResponse.callResult);
+		ask(kCallResponse, callResponse, &vomra__callResponse::callResult, &vomra_zoltrane::call, field_text(cmd, 0),
+			field_text(cmd, 1));
 		break;
 	case kSoapGetList:
 	case kSoapSelect:
-		rc = cl->getList(session, field_text(cmd, 0), field_text(cmd, 1), getListResponse);
-		kind = kGetListResponse;
-		note(getListResponse.getListResult);
+		ask(kGetListResponse, getListResponse, &vomra__getListResponse::getListResult, &vomra_zoltrane::getList,
+			field_text(cmd, 0), field_text(cmd, 1));
 		break;
 	case kSoapElementList:
-		rc = cl->getElementList(session, field_text(cmd, 0), field_text(cmd, 1), elementResponse);
-		kind = kElementResponse;
-		note(elementResponse.getElementListResult);
+		ask(kElementResponse, elementResponse, &vomra__getElementListResponse::getElementListResult,
+			&vomra_zoltrane::getElementList, field_text(cmd, 0), field_text(cmd, 1));
 		break;
 	case kSoapSetLanguage:
-		rc = cl->setLanguage(session, field_text(cmd, 0), setLanguageResponse);
-		kind = kSetLanguageResponse;
-		note(setLanguageResponse.setLanguageResult);
+		ask(kSetLanguageResponse, setLanguageResponse, &vomra__setLanguageResponse::setLanguageResult,
+			&vomra_zoltrane::setLanguage, field_text(cmd, 0));
 		break;
 	case kSoapGetProductList:
 	case kSoapGetProductList1:
@@ -232,38 +233,35 @@ bool csoap::query::run(const soap_command& cmd, const cstring& sent, const cstri
 				const_cast<char*>(a->op.c_str()), const_cast<char*>(a->value.c_str())});
 		}
 		ArrayOfVomraCondition* array = conditions;
-		rc = cl->getProductList(session, cmd.hasConditions ? array : nullptr,
-			cmd.hasParentConditions ? array : nullptr, productResponse);
-		kind = kProductResponse;
-		note(productResponse.getProductListResult);
+		ask(kProductResponse, productResponse, &vomra__getProductListResponse::getProductListResult,
+			&vomra_zoltrane::getProductList, cmd.hasConditions ? array : nullptr,
+			cmd.hasParentConditions ? array : nullptr);
 		break;
 	}
 	case kSoapGetNextJob:
-		rc = cl->autovomraGetNextJob(session, field_text(cmd, 0), field_text(cmd, 1), field_number(cmd, 2),
-			autovomraGetNextJobResponse);
-		kind = kAutovomraGetNextJobResponse;
-		note(autovomraGetNextJobResponse.autovomraGetNextJobResult);
+		ask(kAutovomraGetNextJobResponse, autovomraGetNextJobResponse,
+			&vomra__autovomraGetNextJobResponse::autovomraGetNextJobResult, &vomra_zoltrane::autovomraGetNextJob,
+			field_text(cmd, 0), field_text(cmd, 1), field_number(cmd, 2));
 		break;
 	case kSoapSetStatus:
-		rc = cl->autovomraSetStatus(session, field_number(cmd, 0), field_number(cmd, 1), autovomraSetStatusResponse);
-		kind = kAutovomraSetStatusResponse;
-		note(autovomraSetStatusResponse.autovomraSetStatusResult);
+		ask(kAutovomraSetStatusResponse, autovomraSetStatusResponse,
+			&vomra__autovomraSetStatusResponse::autovomraSetStatusResult, &vomra_zoltrane::autovomraSetStatus,
+			field_number(cmd, 0), field_number(cmd, 1));
 		break;
 	case kSoapGetNextHotfolder:
-		rc = cl->autovomraGetNextHotfolder(session, field_text(cmd, 0), field_text(cmd, 1), field_number(cmd, 2),
-			field_number(cmd, 3), autovomraGetNextHotfolderResponse);
-		kind = kAutovomraGetNextHotfolderResponse;
-		note(autovomraGetNextHotfolderResponse.autovomraGetNextHotfolderResult);
+		ask(kAutovomraGetNextHotfolderResponse, autovomraGetNextHotfolderResponse,
+			&vomra__autovomraGetNextHotfolderResponse::autovomraGetNextHotfolderResult,
+			&vomra_zoltrane::autovomraGetNextHotfolder, field_text(cmd, 0), field_text(cmd, 1), field_number(cmd, 2),
+			field_number(cmd, 3));
 		break;
 	case kSoapGetJobParams:
-		rc = cl->autovomraGetJobParams(session, field_number(cmd, 0), autovomraGetJobParamsResponse);
-		kind = kAutovomraGetJobParamsResponse;
-		note(autovomraGetJobParamsResponse.autovomraGetJobParamsResult);
+		ask(kAutovomraGetJobParamsResponse, autovomraGetJobParamsResponse,
+			&vomra__autovomraGetJobParamsResponse::autovomraGetJobParamsResult, &vomra_zoltrane::autovomraGetJobParams,
+			field_number(cmd, 0));
 		break;
 	case kSoapGetMessage:
-		rc = cl->getMessage(session, field_number(cmd, 0), getMessageResponse);
-		kind = kGetMessageResponse;
-		note(getMessageResponse.getMessageResult);
+		ask(kGetMessageResponse, getMessageResponse, &vomra__getMessageResponse::getMessageResult,
+			&vomra_zoltrane::getMessage, field_number(cmd, 0));
 		break;
 	default:
 		return false;

@@ -6,6 +6,7 @@
 #include "server/soap_client.h"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace soap_client_impl {
 
@@ -204,6 +205,22 @@ void vomra_zoltrane::setentitiesastags(int16_t flag)
 
 // --- operations ---
 
+template <class First, class Second>
+int vomra_zoltrane::exchange(const char* logname, bool prepare, First first, Second second)
+{
+	if (!data)
+		return kNoContext;
+	if (prepare)
+		prepare_call();
+	if constexpr (std::is_null_pointer_v<Second>)
+		first();
+	else if (version == kVersion2Service)
+		second();
+	else
+		first();
+	return end_line(logname);
+}
+
 int vomra_zoltrane::login(const char* user, const char* passwd, const char* client, const char* language,
 	vomra__loginResponse& result)
 {
@@ -226,113 +243,80 @@ int vomra_zoltrane::login(const char* user, const char* passwd, const char* clie
 
 int vomra_zoltrane::logout(const char* sessionId, vomra__logoutResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		logout2(sessionId, result);
-	else
-		soap_call_vomra__logout(data, server, nullptr, sessionId, &result);
-	return end_line("vomra__logout");
+	return exchange(
+		"vomra__logout", true,
+		[&] { soap_call_vomra__logout(data, server, nullptr, sessionId, &result); },
+		[&] { logout2(sessionId, result); });
 }
 
 int vomra_zoltrane::setLanguage(const char* sessionId, const char* language, vomra__setLanguageResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		setLanguage2(sessionId, language, result);
-	else
-		soap_call_vomra__setLanguage(data, server, nullptr, sessionId, language, &result);
-	return end_line("vomra__setLanguage");
+	return exchange(
+		"vomra__setLanguage", true,
+		[&] { soap_call_vomra__setLanguage(data, server, nullptr, sessionId, language, &result); },
+		[&] { setLanguage2(sessionId, language, result); });
 }
 
 int vomra_zoltrane::call(const char* sessionId, const char* method, const char* arg, vomra__callResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		call2(sessionId, method, arg, result);
-	else
-		soap_call_vomra__call(data, server, nullptr, sessionId, method, arg, &result);
-	return end_line("vomra__call");
+	return exchange(
+		"vomra__call", true,
+		[&] { soap_call_vomra__call(data, server, nullptr, sessionId, method, arg, &result); },
+		[&] { call2(sessionId, method, arg, result); });
 }
 
 int vomra_zoltrane::getMessage(const char* sessionId, int resultCode, vomra__getMessageResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		getMessage2(sessionId, resultCode, result);
-	else
-		soap_call_vomra__getMessage(data, server, nullptr, sessionId, resultCode, &result);
-	return end_line("vomra__getMessage");
+	return exchange(
+		"vomra__getMessage", true,
+		[&] { soap_call_vomra__getMessage(data, server, nullptr, sessionId, resultCode, &result); },
+		[&] { getMessage2(sessionId, resultCode, result); });
 }
 
 int vomra_zoltrane::getProductList(const char* sessionId, ArrayOfVomraCondition* conditions,
 	ArrayOfVomraCondition* parentConditions, vomra__getProductListResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		getProductList2(sessionId, conditions, parentConditions, result);
-	else
-		soap_call_vomra__getProductList(data, server, nullptr, sessionId, conditions, parentConditions, &result);
-	return end_line("vomra__getProductList");
+	return exchange(
+		"vomra__getProductList", true,
+		[&] {
+			soap_call_vomra__getProductList(data, server, nullptr, sessionId, conditions, parentConditions, &result);
+		},
+		[&] { getProductList2(sessionId, conditions, parentConditions, result); });
 }
 
 int vomra_zoltrane::getBinaryFile(const char* sessionId, const char* fileId, vomra__getBinaryFileResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		getBinaryFile2(sessionId, fileId, result);
-	else
-		soap_call_vomra__getBinaryFile(data, server, nullptr, sessionId, fileId, &result);
-	return end_line("vomra__getBinaryFile");
+	return exchange(
+		"vomra__getBinaryFile", true,
+		[&] { soap_call_vomra__getBinaryFile(data, server, nullptr, sessionId, fileId, &result); },
+		[&] { getBinaryFile2(sessionId, fileId, result); });
 }
 
 int vomra_zoltrane::putBinaryFile(const char* sessionId, const char* fileId, vomraxsd__VomraBinary* file,
 	vomra__putBinaryFileResponse& result)
 {
-	if (!data)
-		return kNoContext;
 	// No prepare_call: the attachment was queued just before.
-	if (version == kVersion2Service)
-		putBinaryFile2(sessionId, fileId, file, result);
-	else
-		soap_call_vomra__putBinaryFile(data, server, nullptr, sessionId, fileId, file, &result);
-	return end_line("vomra__putBinaryFile");
+	return exchange(
+		"vomra__putBinaryFile", false,
+		[&] { soap_call_vomra__putBinaryFile(data, server, nullptr, sessionId, fileId, file, &result); },
+		[&] { putBinaryFile2(sessionId, fileId, file, result); });
 }
 
 int vomra_zoltrane::getElementList(const char* sessionId, const char* method, const char* arg,
 	vomra__getElementListResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		getElementList2(sessionId, method, arg, result);
-	else
-		soap_call_vomra__getElementList(data, server, nullptr, sessionId, method, arg, &result);
-	return end_line("vomra__getElementList");
+	return exchange(
+		"vomra__getElementList", true,
+		[&] { soap_call_vomra__getElementList(data, server, nullptr, sessionId, method, arg, &result); },
+		[&] { getElementList2(sessionId, method, arg, result); });
 }
 
 int vomra_zoltrane::getList(const char* sessionId, const char* method, const char* arg, vomra__getListResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	if (version == kVersion2Service)
-		getList2(sessionId, method, arg, result);
-	else
-		soap_call_vomra__getList(data, server, nullptr, sessionId, method, arg, &result);
-	return end_line("vomra__getList");
+	return exchange(
+		"vomra__getList", true,
+		[&] { soap_call_vomra__getList(data, server, nullptr, sessionId, method, arg, &result); },
+		[&] { getList2(sessionId, method, arg, result); });
 }
 
 // --- the job queue, first generation in every case ---
@@ -340,59 +324,48 @@ int vomra_zoltrane::getList(const char* sessionId, const char* method, const cha
 int vomra_zoltrane::autovomraGetNextJob(const char* sessionId, const char* program, const char* client, int status,
 	vomra__autovomraGetNextJobResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	soap_call_vomra__autovomraGetNextJob(data, server, nullptr, sessionId, program, client, status, &result);
-	return end_line("vomra__autovomraGetNextJob");
+	return exchange("vomra__autovomraGetNextJob", true, [&] {
+		soap_call_vomra__autovomraGetNextJob(data, server, nullptr, sessionId, program, client, status, &result);
+	});
 }
 
 int vomra_zoltrane::autovomraSetStart(const char* sessionId, int id, int64_t starttime, int status,
 	const char* client, vomra__autovomraSetStartResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	soap_call_vomra__autovomraSetStart(data, server, nullptr, sessionId, id, starttime, status, client, &result);
-	return end_line("vomra__autovomraSetStart");
+	return exchange("vomra__autovomraSetStart", true, [&] {
+		soap_call_vomra__autovomraSetStart(data, server, nullptr, sessionId, id, starttime, status, client, &result);
+	});
 }
 
 int vomra_zoltrane::autovomraSetStatus(const char* sessionId, int id, int status,
 	vomra__autovomraSetStatusResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	soap_call_vomra__autovomraSetStatus(data, server, nullptr, sessionId, id, status, &result);
-	return end_line("vomra__autovomraSetStatus");
+	return exchange("vomra__autovomraSetStatus", true, [&] {
+		soap_call_vomra__autovomraSetStatus(data, server, nullptr, sessionId, id, status, &result);
+	});
 }
 
 int vomra_zoltrane::autovomraSetDone(const char* sessionId, int id, int status, int64_t starttime, int64_t endtime,
 	int exitValue, vomra__autovomraSetDoneResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	soap_call_vomra__autovomraSetDone(data, server, nullptr, sessionId, id, status, starttime, endtime, exitValue,
-		&result);
-	return end_line("vomra__autovomraSetDone");
+	return exchange("vomra__autovomraSetDone", true, [&] {
+		soap_call_vomra__autovomraSetDone(data, server, nullptr, sessionId, id, status, starttime, endtime, exitValue,
+			&result);
+	});
 }
 
 int vomra_zoltrane::autovomraGetNextHotfolder(const char* sessionId, const char* program, const char* client,
 	int status, int id, vomra__autovomraGetNextHotfolderResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	soap_call_vomra__autovomraGetNextHotfolder(data, server, nullptr, sessionId, program, client, status, id, &result);
-	return end_line("vomra__autovomraGetNextHotfolder");
+	return exchange("vomra__autovomraGetNextHotfolder", true, [&] {
+		soap_call_vomra__autovomraGetNextHotfolder(data, server, nullptr, sessionId, program, client, status, id,
+			&result);
+	});
 }
 
 int vomra_zoltrane::autovomraGetJobParams(const char* sessionId, int id, vomra__autovomraGetJobParamsResponse& result)
 {
-	if (!data)
-		return kNoContext;
-	prepare_call();
-	soap_call_vomra__autovomraGetJobParams(data, server, nullptr, sessionId, id, &result);
-	return end_line("vomra__autovomraGetJobParams");
+	return exchange("vomra__autovomraGetJobParams", true, [&] {
+		soap_call_vomra__autovomraGetJobParams(data, server, nullptr, sessionId, id, &result);
+	});
 }

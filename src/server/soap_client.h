@@ -260,6 +260,12 @@ private:
 	template <class Send>
 	int document_call(const char* errorName, const char* endName, Send send);
 
+	// One operation: kNoContext without a context; else prepare_call (when
+	// prepare is set: an upload keeps the attachment queued for it), first
+	// on a first-generation server, second on a second-generation one (first
+	// in every case without second) and the end line.
+	template <class First, class Second = std::nullptr_t>
+	int exchange(const char* logname, bool prepare, First first, Second second = nullptr);
 	// The end of a call: the end line and the runtime's error.
 	int end_line(const char* logname);
 	// A second-generation answer without its result: the log lines and 1001.

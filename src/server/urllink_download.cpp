@@ -478,6 +478,17 @@ void CURLJobManager::work(CURLJobManager* m)
 
 // --- batches ---
 
+void CURLManagedBatchJob::run() { manager().run(); }
+ICURLBatchJob::RunningState CURLManagedBatchJob::getState() const { return manager().getState(); }
+double CURLManagedBatchJob::getProgress() const { return manager().getProgress(); }
+int32 CURLManagedBatchJob::jobCount() const { return manager().jobCount(); }
+
+void CURLManagedBatchJob::cancel()
+{
+	dl_hook("CURL download job was cancelled!\n");
+	manager().cancel();
+}
+
 struct DownloadBatchJob::Impl {
 	std::unique_ptr<CURLJobManager> fManager;
 	// The jobs in push order, one per destination.
@@ -517,16 +528,7 @@ void DownloadBatchJob::push(const cstring& url, const cstring& destination)
 	fImpl->fPushes.emplace_back(url, job);
 }
 
-void DownloadBatchJob::run() { fImpl->fManager->run(); }
-ICURLBatchJob::RunningState DownloadBatchJob::getState() const { return fImpl->fManager->getState(); }
-double DownloadBatchJob::getProgress() const { return fImpl->fManager->getProgress(); }
-int32 DownloadBatchJob::jobCount() const { return fImpl->fManager->jobCount(); }
-
-void DownloadBatchJob::cancel()
-{
-	dl_hook("CURL download job was cancelled!\n");
-	fImpl->fManager->cancel();
-}
+CURLJobManager& DownloadBatchJob::manager() const { return *fImpl->fManager; }
 
 std::map<cstring, DownloadBatchJob::DownloadResult> DownloadBatchJob::getResults() const
 {
@@ -565,16 +567,7 @@ void GetURLHeaderBatchJob::push(const cstring& url)
 	fImpl->fManager->push(fImpl->fJobs.back().get());
 }
 
-void GetURLHeaderBatchJob::run() { fImpl->fManager->run(); }
-ICURLBatchJob::RunningState GetURLHeaderBatchJob::getState() const { return fImpl->fManager->getState(); }
-double GetURLHeaderBatchJob::getProgress() const { return fImpl->fManager->getProgress(); }
-int32 GetURLHeaderBatchJob::jobCount() const { return fImpl->fManager->jobCount(); }
-
-void GetURLHeaderBatchJob::cancel()
-{
-	dl_hook("CURL download job was cancelled!\n");
-	fImpl->fManager->cancel();
-}
+CURLJobManager& GetURLHeaderBatchJob::manager() const { return *fImpl->fManager; }
 
 std::map<cstring, GetURLHeaderBatchJob::HeaderResult> GetURLHeaderBatchJob::getResults() const
 {

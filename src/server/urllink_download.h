@@ -179,7 +179,21 @@ private:
 	std::atomic<ICURLBatchJob::RunningState> fState{ICURLBatchJob::kNotRunning};
 };
 
-class DownloadBatchJob : public ICURLBatchJob {
+// A batch whose transfers one job manager runs: running, the state, the
+// progress, the count of jobs and cancelling are the manager's.
+class CURLManagedBatchJob : public ICURLBatchJob {
+public:
+	void run() override;
+	RunningState getState() const override;
+	double getProgress() const override;
+	int32 jobCount() const override;
+	void cancel() override;
+
+protected:
+	virtual CURLJobManager& manager() const = 0;
+};
+
+class DownloadBatchJob : public CURLManagedBatchJob {
 public:
 	struct DownloadResult {
 		cstring fSourceURL;
@@ -192,20 +206,17 @@ public:
 	~DownloadBatchJob() override;
 
 	void push(const cstring& url, const cstring& destination);
-	void run() override;
-	RunningState getState() const override;
-	double getProgress() const override;
-	int32 jobCount() const override;
-	void cancel() override;
 	// URL text -> result, in push order (a later push of a URL replaces).
 	std::map<cstring, DownloadResult> getResults() const;
 
 private:
 	struct Impl;
 	std::unique_ptr<Impl> fImpl;
+
+	CURLJobManager& manager() const override;
 };
 
-class GetURLHeaderBatchJob : public ICURLBatchJob {
+class GetURLHeaderBatchJob : public CURLManagedBatchJob {
 public:
 	struct HeaderResult {
 		cstring fSourceURL;
@@ -218,14 +229,11 @@ public:
 	~GetURLHeaderBatchJob() override;
 
 	void push(const cstring& url);
-	void run() override;
-	RunningState getState() const override;
-	double getProgress() const override;
-	int32 jobCount() const override;
-	void cancel() override;
 	std::map<cstring, HeaderResult> getResults() const;
 
 private:
 	struct Impl;
 	std::unique_ptr<Impl> fImpl;
+
+	CURLJobManager& manager() const override;
 };

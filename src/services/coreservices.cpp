@@ -762,45 +762,56 @@ void ICoreServiceUtils::reset_global_buffers()
 	services::reset_statements();
 }
 
-cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
+namespace {
+
+// One list of the XML folder, read on its first request. The request is
+// noted first, so nested requests while it is read see it unfinished; every
+// later one answers the list when it was read, else null. read fills the
+// list from the pool and sets loaded; false when it could not.
+template <class List, class Read>
+List* xml_folder_list(bool& requested, const bool& loaded, List* list, Read read)
 {
-	if (stXMLDataFilesInited)
-		return stXMLDataFilesLoaded ? stXMLDataFiles : nullptr;
-	// Set first: nested calls see the list being built.
-	stXMLDataFilesInited = true;
-	datapool pool = get_datapool(false, true);
+	if (requested)
+		return loaded ? list : nullptr;
+	requested = true;
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
 	if (!pool.xmled())
 		return nullptr;
-	if (cxmldatafile::load_all(pool, stXMLDataFiles) != 0) {
-		stXMLDataFiles->clear(true);
-		return nullptr;
-	}
-	const datetime listDate = cfile(pool.path("datafiles.xml")).get_date(cfile::modified);
-	std::vector<xmlalias> aliases;
-	clist_iterator<cxmldatafile> it(stXMLDataFiles);
-	for (cxmldatafile* e = it.first(); e; e = it.next()) {
-		e->mtime = listDate;
-		aliases.push_back(xmlalias{e->alias, e->path, e->enabled});
-	}
-	corestate::set_xmlaliases(&aliases);
-	stXMLDataFilesLoaded = true;
-	return stXMLDataFiles;
+	return read(pool) ? list : nullptr;
+}
+
+}  // namespace
+
+cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
+{
+	return xml_folder_list(stXMLDataFilesInited, stXMLDataFilesLoaded, stXMLDataFiles, [](datapool& pool) {
+		if (cxmldatafile::load_all(pool, stXMLDataFiles) != 0) {
+			stXMLDataFiles->clear(true);
+			return false;
+		}
+		const datetime listDate = cfile(pool.path("datafiles.xml")).get_date(cfile::modified);
+		std::vector<xmlalias> aliases;
+		clist_iterator<cxmldatafile> it(stXMLDataFiles);
+		for (cxmldatafile* e = it.first(); e; e = it.next()) {
+			e->mtime = listDate;
+			aliases.push_back(xmlalias{e->alias, e->path, e->enabled});
+		}
+		corestate::set_xmlaliases(&aliases);
+		stXMLDataFilesLoaded = true;
+		return true;
+	});
 }
 
 cxmlentities* ICoreServiceUtils::get_xmlentities()
 {
-	if (stXMLEntitiesInited)
-		return stXMLEntitiesLoaded ? stXMLEntities : nullptr;
-	stXMLEntitiesInited = true;
-	datapool pool = get_datapool(false, true);
-	if (!pool.xmled())
-		return nullptr;
-	pool.set_datafiles(get_xmldatafiles());
-	load_entities(*stXMLEntities, pool, "xentities.xml");
-	stXMLEntitiesLoaded = true;
-	get_xmlindex();
-	probe_xml_folder(get_datapool(false, true), get_xmlpath(false, true));
-	return stXMLEntities;
+	return xml_folder_list(stXMLEntitiesInited, stXMLEntitiesLoaded, stXMLEntities, [](datapool& pool) {
+		pool.set_datafiles(get_xmldatafiles());
+		load_entities(*stXMLEntities, pool, "xentities.xml");
+		stXMLEntitiesLoaded = true;
+		get_xmlindex();
+		probe_xml_folder(get_datapool(false, true), get_xmlpath(false, true));
+		return true;
+	});
 }
 
 cxmlindex* ICoreServiceUtils::get_xmlindex()

@@ -12,6 +12,17 @@ namespace {
 
 cstring full(const cstring& path) { return cfile(path).fullpath(); }
 
+// The first registered entry that match accepts; null.
+template <class Match>
+DocumentInfo* first_info(Match match)
+{
+	DocumentInfo::DocInfos* list = DocumentInfo::get_list();
+	for (DocumentInfo* e = list->first(); e; e = list->next())
+		if (match(*e))
+			return e;
+	return nullptr;
+}
+
 }  // namespace
 
 DocumentInfo::DocumentInfo(const cstring& ipath, const UIDRef& idocRef, bool iisOriginal)
@@ -55,33 +66,20 @@ DocumentInfo::DocInfos* DocumentInfo::get_list()
 
 DocumentInfo* DocumentInfo::get_info(const cstring& ipath)
 {
-	DocInfos* list = get_list();
-	for (DocumentInfo* e = list->first(); e; e = list->next())
-		if (e->path == ipath)
-			return e;
+	if (DocumentInfo* e = first_info([&ipath](const DocumentInfo& i) { return i.path == ipath; }))
+		return e;
 	const cstring f = full(ipath);
-	for (DocumentInfo* e = list->first(); e; e = list->next())
-		if (e->path == f)
-			return e;
-	return nullptr;
+	return first_info([&f](const DocumentInfo& i) { return i.path == f; });
 }
 
 DocumentInfo* DocumentInfo::get_info_by_documentid(const cstring& id)
 {
-	DocInfos* list = get_list();
-	for (DocumentInfo* e = list->first(); e; e = list->next())
-		if (e->documentId == id)
-			return e;
-	return nullptr;
+	return first_info([&id](const DocumentInfo& i) { return i.documentId == id; });
 }
 
 DocumentInfo* DocumentInfo::get_info(const UIDRef& ref)
 {
-	DocInfos* list = get_list();
-	for (DocumentInfo* e = list->first(); e; e = list->next())
-		if (e->docRef == ref)
-			return e;
-	return nullptr;
+	return first_info([&ref](const DocumentInfo& i) { return i.docRef == ref; });
 }
 
 DocumentInfo* DocumentInfo::add(const cstring& ipath, const UIDRef& ref, bool iisOriginal)

@@ -220,9 +220,7 @@ ErrorCode FrameInfoHandler::getFrameInfo(const UIDRef& docRef, const UIDRef& fra
 	infos.recordId2 = id.l2;
 	infos.recordId3 = id.l3;
 	infos.recordStringId = id.s1;
-	split_record_id(infos.recordStringId, infos.objectId, infos.objectGroupId, infos.objectEntityId,
-		infos.objectEntityClass, infos.parentObjectId, infos.parentObjectGroupId, infos.parentObjectEntityId,
-		infos.parentObjectEntityClass);
+	infos.split_string_id();
 	infos.placeholderInfo1 = tag->GetInfos1();
 	infos.placeholderInfo2 = tag->GetInfos2();
 	infos.builtByRecordId = builtBy.l1;

@@ -25,10 +25,11 @@
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "sdk/sdktypes.h"
+#include "services/recordids.h"
 
 class XMLNode;
 
-class FrameInfos {
+class FrameInfos : public record_ids {
 public:
 	enum frameSearchFlags {
 		kUseDefault = 15,
@@ -89,18 +90,6 @@ public:
 	cstring frameInfoId;
 	int32 page = 0;
 	cstring layer;
-	int32 recordId = 0;
-	int32 recordId2 = 0;
-	int32 recordId3 = 0;
-	cstring recordStringId;
-	cstring objectEntityClass;
-	cstring objectEntityId;
-	cstring objectGroupId;
-	cstring objectId;
-	cstring parentObjectEntityClass;
-	cstring parentObjectEntityId;
-	cstring parentObjectGroupId;
-	cstring parentObjectId;
 	cstring placeholderInfo1;
 	cstring placeholderInfo2;
 	int32 builtByRecordId = 0;

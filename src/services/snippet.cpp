@@ -54,8 +54,7 @@ snippet::snippet(void* entry) : snippet()
 	recordId3 = product_number(pp, kSelId3);
 	templateId = product_number(pp, kSelPageitemId);
 	hooks.productvalue(pp, kSelStringId, n, recordStringId, nullptr, nullptr);
-	recordStringId.get_pubid_tokens(objectId, objectGroupId, objectEntityId, objectEntityClass, parentObjectId,
-		parentObjectGroupId, parentObjectEntityId, parentObjectEntityClass);
+	split_string_id();
 	PMReal l, t, r, b;
 	if (itemlist::bbox(&frames, l, t, r, b, false, false) == 0) {
 		x = ToDouble(l);

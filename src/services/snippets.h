@@ -43,11 +43,12 @@
 #include "document/cpage.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
+#include "services/recordids.h"
 
 class datapool;
 class XMLNode;
 
-class snippet {
+class snippet : public record_ids {
 public:
 	// The defaults: numbers 0, texts empty, both dates now, no frames, no
 	// product entry, the null document reference.
@@ -81,18 +82,6 @@ public:
 	int32 templateId = 0;
 	int32 dataId = 0;
 	cstring preview;
-	int32 recordId = 0;
-	int32 recordId2 = 0;
-	int32 recordId3 = 0;
-	cstring recordStringId;
-	cstring objectEntityClass;
-	cstring objectEntityId;
-	cstring objectGroupId;
-	cstring objectId;
-	cstring parentObjectEntityClass;
-	cstring parentObjectEntityId;
-	cstring parentObjectGroupId;
-	cstring parentObjectId;
 	double x = 0.0;
 	double y = 0.0;
 	double width = 0.0;
