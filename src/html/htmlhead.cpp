@@ -210,7 +210,8 @@ const char* const kHtml2Canvas = R"HTML(
 
 namespace {
 
-// The border classes around the line types written from kLineTypes.
+// The border classes around those written from kLineTypes and
+// kStrokeFamilies.
 const char* const kBordersBeforeLineTypes = R"HTML(
 	<style>
 		/* Border alignments */
@@ -253,60 +254,7 @@ const char* const kBordersBeforeLineTypes = R"HTML(
 		}
 )HTML";
 
-const char* const kBordersAfterLineTypes = R"HTML(		.dot:before, .japanese-dots:before
-		{
-			border-radius : var(--radius);
-			box-shadow : 0pt 0pt 0 var(--bw) var(--bgapcol);
-		}
-		.dot, .japanese-dots
-		{
-			position : absolute;
-			left : calc(-1.0 * var(--lt)); top : calc(-1.0 * var(--lt));
-			width : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - var(--sz));
-			border : var(--bw) dotted var(--bcol);
-			border-radius : var(--radius);
-			background-blend-mode : var(--bkblend);
-			mix-blend-mode : var(--mixblend);
-			opacity : var(--opacity);
-		}
-		.japanese-dots
-		{
-			border-color : #FF4488; /* red */
-			opacity : 1.0;
-			background-blend-mode : normal;
-			mix-blend-mode : normal;
-		}
-		.dashed:before, .dash4x4:before, .dash3x3:before
-		{
-			border-radius : var(--radius);
-			box-shadow : 0pt 0pt 0 var(--bw) var(--bgapcol);
-		}
-		.dashed, .dash4x4, .dash3x3
-		{
-			position : absolute;
-			left : calc(-1.0 * var(--lt)); top : calc(-1.0 * var(--lt));
-			width : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - var(--sz));
-			border : var(--bw) dashed var(--bcol);
-			border-radius : var(--radius);
-			background-blend-mode : var(--bkblend);
-			mix-blend-mode : var(--mixblend);
-			opacity : var(--opacity);
-		}
-		.dash4x4
-		{
-			border-color : #FF4488; /* red */
-			opacity : 1.0;
-			background-blend-mode : normal;
-			mix-blend-mode : normal;
-		}
-		.dash3x3
-		{
-			border-color : #FF4488; /* red */
-			opacity : 1.0;
-			background-blend-mode : normal;
-			mix-blend-mode : normal;
-		}
-		.wavy, .straigth-hash, .right-slant, .left-slant, .diamond
+const char* const kBordersAfterLineTypes = R"HTML(		.wavy, .straigth-hash, .right-slant, .left-slant, .diamond
 		{
 			border-radius : var(--radius);
 			background-blend-mode : var(--bkblend);
@@ -400,11 +348,54 @@ std::string line_type_classes()
 	return out;
 }
 
+// The dotted and dashed borders: a family of classes drawn with one CSS
+// border style, of which the marked ones show in red at full opacity.
+struct stroke_family {
+	std::vector<const char*> classes;
+	const char* style;
+	std::vector<const char*> marked;
+};
+
+const stroke_family kStrokeFamilies[] = {
+	{{"dot", "japanese-dots"}, "dotted", {"japanese-dots"}},
+	{{"dashed", "dash4x4", "dash3x3"}, "dashed", {"dash4x4", "dash3x3"}},
+};
+
+std::string class_list(const std::vector<const char*>& classes, const char* suffix)
+{
+	std::string out = "\t\t";
+	for (size_t i = 0; i < classes.size(); ++i)
+		out += std::string(i ? ", ." : ".") + classes[i] + suffix;
+	return out + "\n";
+}
+
+std::string stroke_family_classes()
+{
+	std::string out;
+	for (const stroke_family& f : kStrokeFamilies) {
+		out += class_list(f.classes, ":before") +
+			   "\t\t{\n\t\t\tborder-radius : var(--radius);\n\t\t\tbox-shadow : 0pt 0pt 0 var(--bw) "
+			   "var(--bgapcol);\n\t\t}\n";
+		out += class_list(f.classes, "") +
+			   "\t\t{\n\t\t\tposition : absolute;\n\t\t\tleft : calc(-1.0 * var(--lt)); top : calc(-1.0 * "
+			   "var(--lt));\n\t\t\twidth : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - "
+			   "var(--sz));\n\t\t\tborder : var(--bw) " +
+			   f.style +
+			   " var(--bcol);\n\t\t\tborder-radius : var(--radius);\n\t\t\tbackground-blend-mode : "
+			   "var(--bkblend);\n\t\t\tmix-blend-mode : var(--mixblend);\n\t\t\topacity : var(--opacity);\n\t\t}\n";
+		for (const char* m : f.marked)
+			out += std::string("\t\t.") + m +
+				   "\n\t\t{\n\t\t\tborder-color : #FF4488; /* red */\n\t\t\topacity : 1.0;\n\t\t\t"
+				   "background-blend-mode : normal;\n\t\t\tmix-blend-mode : normal;\n\t\t}\n";
+	}
+	return out;
+}
+
 }  // namespace
 
 const std::string& border_definitions()
 {
-	static const std::string text = kBordersBeforeLineTypes + line_type_classes() + kBordersAfterLineTypes;
+	static const std::string text = kBordersBeforeLineTypes + line_type_classes() + stroke_family_classes() + kBordersAfterLineTypes;
 	return text;
 }
 

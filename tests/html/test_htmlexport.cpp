@@ -182,7 +182,8 @@ TEST(HtmlExport, StyleSelectorsOfTheParser)
 }
 
 // Each multi-line border type draws its rings from the outside inwards, each
-// ring two colours and white, and closes with the full border width.
+// ring two colours and white, and closes with the full border width; the
+// dotted and dashed families follow, their marked classes in red.
 TEST(HtmlExport, BorderClassesOfTheLineTypes)
 {
 	const std::string& css = html::border_definitions();
@@ -208,7 +209,10 @@ TEST(HtmlExport, BorderClassesOfTheLineTypes)
 	for (const char* cls : {".outer-border", ".solid", ".thick-thick:before\n", ".thick-thin:before\n",
 			 ".thick-thin-thick:before\n", ".thin-thick:before\n", ".thin-thick-thin:before\n",
 			 ".thin-thin:before\n", ".thin-thin-thin:before\n", ".dot:before, .japanese-dots:before",
-			 "function fix_border ("}) {
+			 "border : var(--bw) dotted var(--bcol);", ".japanese-dots\n\t\t{\n\t\t\tborder-color : #FF4488;",
+			 ".dashed:before, .dash4x4:before, .dash3x3:before\n", ".dashed, .dash4x4, .dash3x3\n",
+			 "border : var(--bw) dashed var(--bcol);", ".dash4x4\n\t\t{\n\t\t\tborder-color : #FF4488;",
+			 ".dash3x3\n\t\t{\n\t\t\tborder-color : #FF4488;", ".wavy, .straigth-hash", "function fix_border ("}) {
 		const size_t next = css.find(cls, at);
 		ASSERT_NE(next, std::string::npos) << cls;
 		at = next;
