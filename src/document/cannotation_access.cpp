@@ -7,6 +7,8 @@
 #include "base/wordvalues.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "document/vezi_annotation.h"
@@ -58,46 +60,46 @@ bool cannotation::has_text() const
 	return !comments.empty() && comments.front().imagePath.empty();
 }
 
-void cannotation::image_getpos(float* x, float* y) const
+namespace {
+
+// Writes the two values get gives of the first comment into the outputs
+// that are not null; nothing without comments.
+template <typename A, typename B, typename Get>
+void from_first_comment(const std::vector<cannotation::comment>& comments, A* a, B* b, Get get)
 {
 	if (comments.empty())
 		return;
-	if (x)
-		*x = float(comments.front().imageX);
-	if (y)
-		*y = float(comments.front().imageY);
+	const auto values = get(comments.front());
+	if (a)
+		*a = values.first;
+	if (b)
+		*b = values.second;
+}
+
+}  // namespace
+
+void cannotation::image_getpos(float* x, float* y) const
+{
+	from_first_comment(comments, x, y, [](const comment& c) { return std::pair(float(c.imageX), float(c.imageY)); });
 }
 
 void cannotation::image_getscale(float* x, float* y) const
 {
-	if (comments.empty())
-		return;
-	if (x)
-		*x = float(comments.front().imageScaleX);
-	if (y)
-		*y = float(comments.front().imageScaleY);
+	from_first_comment(
+		comments, x, y, [](const comment& c) { return std::pair(float(c.imageScaleX), float(c.imageScaleY)); });
 }
 
 void cannotation::image_getrotation(float* a, PMPoint* origin) const
 {
-	if (comments.empty())
-		return;
-	const comment& c = comments.front();
-	if (a)
-		*a = float(c.imageAngle);
-	if (origin)
-		*origin = PMPoint(c.imageAngleRefX, c.imageAngleRefY);
+	from_first_comment(comments, a, origin, [](const comment& c) {
+		return std::pair(float(c.imageAngle), PMPoint(c.imageAngleRefX, c.imageAngleRefY));
+	});
 }
 
 void cannotation::image_getskew(float* a, PMPoint* origin) const
 {
-	if (comments.empty())
-		return;
-	const comment& c = comments.front();
-	if (a)
-		*a = float(c.imageSkew);
-	if (origin)
-		*origin = PMPoint(c.imageSkewRefX, c.imageSkewRefY);
+	from_first_comment(comments, a, origin,
+		[](const comment& c) { return std::pair(float(c.imageSkew), PMPoint(c.imageSkewRefX, c.imageSkewRefY)); });
 }
 
 cstring cannotation::doc_path(IDataBase* db)

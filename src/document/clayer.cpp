@@ -1,7 +1,6 @@
 #include "document/clayer.h"
 
 #include "document/cdocument.h"
-#include "document/interfaceptr.h"
 #include "sdk/calert.h"
 
 clayer::clayer(const UIDRef& ref, const cstring& name, bool16 visible, bool16 printable, bool16 locked,
@@ -14,14 +13,6 @@ clayer::clayer(const UIDRef& ref, const cstring& name, bool16 visible, bool16 pr
 	  fLocked(locked),
 	  fColorIndex(colorIndex)
 {
-}
-
-cdoclayers::cdoclayers(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef) {}
-
-cdocument* cdoclayers::get_document() const
-{
-	InterfacePtr<cdocument> doc(fDocRef, UseDefaultIID());
-	return doc.get();
 }
 
 clayers* cdoclayers::get_layers() const

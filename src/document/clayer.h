@@ -10,6 +10,7 @@
 // UID 0, null, -1 or do nothing. Three operations the renderer does not
 // support issue a warning alert and change nothing.
 
+#include "document/cdocview.h"
 #include "base/clist.h"
 #include "document/cdocobject.h"
 #include "sdk/pmstring.h"
@@ -40,14 +41,11 @@ public:
 class clayers : public typedlist<clayer> {
 };
 
-class cdoclayers : public cdocobject {
+class cdoclayers : public cdocview {
 public:
-	UIDRef fDocRef;
 
-	explicit cdoclayers(const UIDRef& docRef);
+	using cdocview::cdocview;
 
-	// The document behind fDocRef while it is open, else null.
-	cdocument* get_document() const override;
 	// The document's layer list; null without a document. Not owned.
 	clayers* get_layers() const;
 

@@ -43,16 +43,6 @@ void cmasterspread::GetName(PMString* name) const
 		*name = PMString(fPrefix + "-" + fName);
 }
 
-cmasterspreadlist::cmasterspreadlist(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef)
-{
-}
-
-cdocument* cmasterspreadlist::get_document() const
-{
-	InterfacePtr<cdocument> doc(fDocRef, UseDefaultIID());
-	return doc.get();
-}
-
 cmasterspreads* cmasterspreadlist::get_masterspreads() const
 {
 	cdocument* doc = get_document();
@@ -68,8 +58,7 @@ int32 cmasterspreadlist::GetMasterSpreadCount() const
 UID cmasterspreadlist::GetNthMasterSpreadUID(int32 n) const
 {
 	cdocument* doc = get_document();
-	cmasterspread* m = doc && n >= 0 ? doc->get_masterspread(static_cast<uint32>(n)) : nullptr;
-	return m ? m->fUIDRef.fUID : UID();
+	return uid_of(doc && n >= 0 ? doc->get_masterspread(static_cast<uint32>(n)) : nullptr);
 }
 
 UID cmasterspreadlist::FindMasterByName(const PMString& prefix, const PMString& baseName) const

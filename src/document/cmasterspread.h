@@ -9,6 +9,7 @@
 // spread's full name is prefix + "-" + base name. cmasterspreadlist is built
 // with the null reference and reaches the document through fDocRef.
 
+#include "document/cdocview.h"
 #include "base/idtype.h"
 #include "document/cspread.h"
 #include "sdk/pmstring.h"
@@ -44,13 +45,11 @@ public:
 class cmasterspreads : public typedlist<cmasterspread> {
 };
 
-class cmasterspreadlist : public cdocobject {
+class cmasterspreadlist : public cdocview {
 public:
-	UIDRef fDocRef;
 
-	explicit cmasterspreadlist(const UIDRef& docRef);
+	using cdocview::cdocview;
 
-	cdocument* get_document() const override;
 	virtual int32 GetMasterSpreadCount() const;
 	virtual UID GetNthMasterSpreadUID(int32 n) const;
 	// The UID of the first master spread whose full name is byte for byte

@@ -110,18 +110,12 @@ void changed() { ++stStamp; }
 
 }  // namespace pagenumbering
 
-csectionlist::csectionlist(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef) {}
+csectionlist::csectionlist(const UIDRef& docRef) : cdocview(docRef) {}
 
 csectionlist::~csectionlist()
 {
 	fSections.clear(true);
 	pagenumbering::changed();
-}
-
-cdocument* csectionlist::get_document() const
-{
-	InterfacePtr<cdocument> doc(fDocRef, UseDefaultIID());
-	return doc.get();
 }
 
 int32 csectionlist::GetSectionCount() const { return const_cast<csections&>(fSections).length(); }
@@ -149,14 +143,6 @@ int32 csectionlist::GetSectionIndex(csection* section) const
 	return pos == kNoPosition ? -1 : pos;
 }
 
-cpagelist::cpagelist(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef) {}
-
-cdocument* cpagelist::get_document() const
-{
-	InterfacePtr<cdocument> doc(fDocRef, UseDefaultIID());
-	return doc.get();
-}
-
 int32 cpagelist::GetPageCount() const
 {
 	cdocument* doc = get_document();
@@ -166,8 +152,7 @@ int32 cpagelist::GetPageCount() const
 UID cpagelist::GetNthPageUID(int32 n) const
 {
 	cdocument* doc = get_document();
-	cpage* p = doc && n >= 0 ? doc->get_page(static_cast<uint32>(n)) : nullptr;
-	return p ? p->fUIDRef.fUID : UID();
+	return uid_of(doc && n >= 0 ? doc->get_page(static_cast<uint32>(n)) : nullptr);
 }
 
 int32 cpagelist::GetPageIndex(const UID& uid) const

@@ -14,6 +14,7 @@
 // numbers follow every change at once. Without an open document they give 0,
 // UID 0, -1, null or an empty text.
 
+#include "document/cdocview.h"
 #include "base/clist.h"
 #include "document/cdocobject.h"
 #include "document/pagenumbering.h"
@@ -81,16 +82,14 @@ public:
 class csections : public typedlist<csection> {
 };
 
-class csectionlist : public cdocobject {
+class csectionlist : public cdocview {
 public:
-	UIDRef fDocRef;
 	csections fSections;
 
 	explicit csectionlist(const UIDRef& docRef);
 	// Deletes the sections.
 	~csectionlist() override;
 
-	cdocument* get_document() const override;
 	virtual int32 GetSectionCount() const;
 	// The section at n; null outside the list. Not owned by the caller.
 	virtual csection* QueryNthSection(int32 n) const;
@@ -104,13 +103,11 @@ public:
 // The kind of number GetPageString asks for.
 enum PageNumberType : int32 { kDefaultPageType = 0, kActualType = 1, kOrdinalType = 2 };
 
-class cpagelist : public cdocobject {
+class cpagelist : public cdocview {
 public:
-	UIDRef fDocRef;
 
-	explicit cpagelist(const UIDRef& docRef);
+	using cdocview::cdocview;
 
-	cdocument* get_document() const override;
 	virtual int32 GetPageCount() const;
 	virtual UID GetNthPageUID(int32 n) const;
 	// Index of the page with that UID in document order; -1.

@@ -2,7 +2,6 @@
 
 #include "base/typedlists.h"
 #include "document/cdocument.h"
-#include "document/interfaceptr.h"
 
 cspread::cspread(const UIDRef& ref, PMIID iid) : cdocobject(ref, iid, false) {}
 
@@ -70,14 +69,6 @@ void cspread::add_page(cpage* page, long pos)
 	}
 }
 
-cspreadlist::cspreadlist(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef) {}
-
-cdocument* cspreadlist::get_document() const
-{
-	InterfacePtr<cdocument> doc(fDocRef, UseDefaultIID());
-	return doc.get();
-}
-
 cspreads* cspreadlist::get_spreads() const
 {
 	cdocument* doc = get_document();
@@ -93,8 +84,7 @@ int32 cspreadlist::GetSpreadCount() const
 UID cspreadlist::GetNthSpreadUID(int32 n) const
 {
 	cdocument* doc = get_document();
-	cspread* s = doc && n >= 0 ? doc->get_spread(static_cast<uint32>(n)) : nullptr;
-	return s ? s->fUIDRef.fUID : UID();
+	return uid_of(doc && n >= 0 ? doc->get_spread(static_cast<uint32>(n)) : nullptr);
 }
 
 int32 cspreadlist::GetSpreadIndex(UID spreadUID) const

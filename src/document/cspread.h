@@ -7,6 +7,7 @@
 // built with the null reference (not registered) and reaches the document
 // through fDocRef; without an open document it gives 0, UID 0, -1 or null.
 
+#include "document/cdocview.h"
 #include "document/cpage.h"
 
 class LongintList;
@@ -47,13 +48,11 @@ public:
 class cspreads : public typedlist<cspread> {
 };
 
-class cspreadlist : public cdocobject {
+class cspreadlist : public cdocview {
 public:
-	UIDRef fDocRef;
 
-	explicit cspreadlist(const UIDRef& docRef);
+	using cdocview::cdocview;
 
-	cdocument* get_document() const override;
 	// The document's spread list; null without a document. Not owned.
 	cspreads* get_spreads() const;
 	virtual int32 GetSpreadCount() const;

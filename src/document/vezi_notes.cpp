@@ -1,7 +1,10 @@
 // The notes of the `vezi` reader: one note (cannotation) filled from its
-// "note" node, in eight groups of values.
+// "note" node, in groups of values each read from one table of paths and
+// members.
 
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "document/vezi_annotation.h"
@@ -70,58 +73,236 @@ bool fetch_paths(XMLNode* node, const std::vector<const char*>& paths, Row& row)
 	return true;
 }
 
-// The note's type, whether its title shows, and its last change.
-void read_state(const std::vector<XMLNode*>& nodes, cannotation* note, bool& showTitle)
+// One value of a record read from a note: its dotted path and how it is
+// stored (as_text, as_int, as_real, as_flag, as_role or an element of an array
+// member).
+template <class Rec>
+struct field {
+	const char* path;
+	void (*store)(Rec& rec, const Row& row, size_t k);
+};
+
+template <class M>
+struct member_owner;
+template <class C, class T>
+struct member_owner<T C::*> {
+	using type = C;
+};
+template <auto M>
+using owner_t = typename member_owner<decltype(M)>::type;
+
+template <auto M>
+void as_text(owner_t<M>& rec, const Row& row, size_t k)
 {
-	for (XMLNode* n : nodes) {
-		Row r;
-		if (fetch_paths(n, {"type", "show_title", "changed.state", "changed.user", "changed.role", "changed.on"}, r)) {
-			note->type = r.s(0);
-			showTitle = r.i(1) != 0;
-			note->state = r.s(2);
-			note->changedUser = r.s(3);
-			note->changedRole = cannotation::getRoleClass(r.s(4));
-			note->changedOn = r.s(5);
-		}
-	}
+	rec.*M = row.s(k);
 }
+template <auto M>
+void as_int(owner_t<M>& rec, const Row& row, size_t k)
+{
+	rec.*M = row.i(k);
+}
+template <auto M>
+void as_real(owner_t<M>& rec, const Row& row, size_t k)
+{
+	rec.*M = row.r(k);
+}
+// 1 for a number other than 0, else 0.
+template <auto M>
+void as_flag(owner_t<M>& rec, const Row& row, size_t k)
+{
+	rec.*M = row.i(k) != 0 ? 1 : 0;
+}
+template <auto M>
+void as_role(owner_t<M>& rec, const Row& row, size_t k)
+{
+	rec.*M = cannotation::comment::getRoleClass(row.s(k));
+}
+template <auto M, size_t I>
+void as_text_at(owner_t<M>& rec, const Row& row, size_t k)
+{
+	(rec.*M)[I] = row.s(k);
+}
+template <auto M, size_t I>
+void as_real_at(owner_t<M>& rec, const Row& row, size_t k)
+{
+	(rec.*M)[I] = row.r(k);
+}
+
+// Stores the fields of all parts when the node has all of their paths;
+// false when it lacks one (rec is left as it was).
+template <class Rec>
+bool read_fields(XMLNode* node, std::initializer_list<std::span<const field<Rec>>> parts, Rec& rec)
+{
+	std::vector<const char*> paths;
+	for (std::span<const field<Rec>> part : parts) {
+		for (const field<Rec>& f : part)
+			paths.push_back(f.path);
+	}
+	Row r;
+	if (!fetch_paths(node, paths, r))
+		return false;
+	size_t k = 0;
+	for (std::span<const field<Rec>> part : parts) {
+		for (const field<Rec>& f : part)
+			f.store(rec, r, k++);
+	}
+	return true;
+}
+
+// A group of fields from every note node that has all of them; the last such
+// node wins.
+void read_group(const std::vector<XMLNode*>& nodes, std::initializer_list<std::span<const field<cannotation>>> parts,
+	cannotation* note)
+{
+	for (XMLNode* n : nodes)
+		read_fields(n, parts, *note);
+}
+
+using C = cannotation;
+
+// The note's type, whether its title shows, and its last change.
+const field<C> kState[] = {
+	{"type", as_text<&C::type>},
+	{"show_title", as_flag<&C::show_title>},
+	{"changed.state", as_text<&C::state>},
+	{"changed.user", as_text<&C::changedUser>},
+	{"changed.role", as_role<&C::changedRole>},
+	{"changed.on", as_text<&C::changedOn>},
+};
 
 // The title and the UIDs of the note's parents, in the short form and in
 // the form with the comments' title flag and the layer.
-void read_parent_uids(const std::vector<XMLNode*>& nodes, cannotation* note, bool& commentsShowTitles)
-{
-	const std::vector<const char*> parentUIDs = {"title", "parentUIDs.frame", "parentUIDs.group", "parentUIDs.page",
-		"parentUIDs.spread"};
-	for (XMLNode* n : nodes) {
-		Row r;
-		if (fetch_paths(n, parentUIDs, r)) {
-			note->title = r.s(0);
-			note->parentUIDsFrame = r.i(1);
-			note->parentUIDsGroup = r.i(2);
-			note->parentUIDsPage = r.i(3);
-			note->parentUIDsSpread = r.i(4);
-		}
-	}
-	for (XMLNode* n : nodes) {
-		std::vector<const char*> g3 = {"comments.show_titles"};
-		g3.insert(g3.end(), parentUIDs.begin(), parentUIDs.end());
-		g3.push_back("parentUIDs.layer");
-		g3.push_back("parentUIDs.layer_name");
-		Row r;
-		if (fetch_paths(n, g3, r)) {
-			commentsShowTitles = r.i(0) != 0;
-			note->title = r.s(1);
-			note->parentUIDsFrame = r.i(2);
-			note->parentUIDsGroup = r.i(3);
-			note->parentUIDsPage = r.i(4);
-			note->parentUIDsSpread = r.i(5);
-			note->parentUIDsLayer = r.i(6);
-			note->parentUIDsLayerName = r.s(7);
-		}
-	}
-}
+const field<C> kParentUIDs[] = {
+	{"title", as_text<&C::title>},
+	{"parentUIDs.frame", as_int<&C::parentUIDsFrame>},
+	{"parentUIDs.group", as_int<&C::parentUIDsGroup>},
+	{"parentUIDs.page", as_int<&C::parentUIDsPage>},
+	{"parentUIDs.spread", as_int<&C::parentUIDsSpread>},
+};
+// The fields the long form adds.
+const field<C> kLayerAndCommentsTitles[] = {
+	{"comments.show_titles", as_flag<&C::commentsShowTitles>},
+	{"parentUIDs.layer", as_int<&C::parentUIDsLayer>},
+	{"parentUIDs.layer_name", as_text<&C::parentUIDsLayerName>},
+};
 
-// The comments, each with its image.
+// A comment with its image.
+using CM = cannotation::comment;
+const field<CM> kComment[] = {
+	{"num", as_int<&CM::num>},
+	{"user", as_text<&CM::user>},
+	{"role", as_role<&CM::role>},
+	{"on", as_text<&CM::on>},
+	{"plain", as_text<&CM::plain>},
+	{"tagged", as_text<&CM::tagged>},
+	{"image.path", as_text<&CM::imagePath>},
+	{"image.content", as_text<&CM::imageContent>},
+	{"image.x", as_real<&CM::imageX>},
+	{"image.y", as_real<&CM::imageY>},
+	{"image.scale_x", as_real<&CM::imageScaleX>},
+	{"image.scale_y", as_real<&CM::imageScaleY>},
+	{"image.angle", as_real<&CM::imageAngle>},
+	{"image.angle_ref_x", as_real<&CM::imageAngleRefX>},
+	{"image.angle_ref_y", as_real<&CM::imageAngleRefY>},
+	{"image.skew", as_real<&CM::imageSkew>},
+	{"image.skew_ref_x", as_real<&CM::imageSkewRefX>},
+	{"image.skew_ref_y", as_real<&CM::imageSkewRefY>},
+};
+
+// What the note refers to and the box drawn for it (below "reference").
+const field<C> kReference[] = {
+	{"type", [](C& n, const Row& r, size_t k) { n.referenceType = C::getReferenceTypeClass(r.s(k)); }},
+	{"uid", as_int<&C::referenceUID>},
+	{"x", as_real<&C::referenceX>},
+	{"y", as_real<&C::referenceY>},
+	{"bbox.fill.space", as_text<&C::referenceBBoxFillSpace>},
+	{"bbox.fill.c1", as_real<&C::referenceBBoxFillC1>},
+	{"bbox.fill.c2", as_real<&C::referenceBBoxFillC2>},
+	{"bbox.fill.c3", as_real<&C::referenceBBoxFillC3>},
+	{"bbox.fill.c4", as_real<&C::referenceBBoxFillC4>},
+	{"bbox.fill.tint", as_real<&C::referenceBBoxFillTint>},
+	{"bbox.width", as_real<&C::referenceBBoxWidth>},
+	{"bbox.height", as_real<&C::referenceBBoxHeight>},
+	{"bbox.scale_x", as_real<&C::referenceBBoxScaleX>},
+	{"bbox.scale_y", as_real<&C::referenceBBoxScaleY>},
+	{"bbox.angle", as_real<&C::referenceBBoxAngel>},
+	{"bbox.angle_ref_x", as_real<&C::referenceBBoxAngleRefX>},
+	{"bbox.angle_ref_y", as_real<&C::referenceBBoxAngleRefY>},
+	{"bbox.skew", as_real<&C::referenceBBoxSkew>},
+	{"bbox.skew_ref_x", as_real<&C::referenceBBoxSkewRefX>},
+	{"bbox.skew_ref_y", as_real<&C::referenceBBoxSkewRefY>},
+	{"bbox.fillindex", as_int<&C::referenceBBoxFillIndex>},
+	{"bbox.fill.name", as_text<&C::referenceBBoxFillName>},
+	{"bbox.stroke", as_text<&C::referenceBBoxStroke>},
+	{"bbox.stroke_width", as_real<&C::referenceBBoxStrokeWidth>},
+	{"bbox.opacity", as_real<&C::referenceBBoxOpacity>},
+	{"bbox.edges.all.type", as_text_at<&C::referenceBBoxEdgesType, 0>},
+	{"bbox.edges.all.radius", as_real_at<&C::referenceBBoxEdgesRadius, 0>},
+	{"bbox.edges.lt.type", as_text_at<&C::referenceBBoxEdgesType, 1>},
+	{"bbox.edges.lt.radius", as_real_at<&C::referenceBBoxEdgesRadius, 1>},
+	{"bbox.edges.rt.type", as_text_at<&C::referenceBBoxEdgesType, 2>},
+	{"bbox.edges.rt.radius", as_real_at<&C::referenceBBoxEdgesRadius, 2>},
+	{"bbox.edges.lb.type", as_text_at<&C::referenceBBoxEdgesType, 3>},
+	{"bbox.edges.lb.radius", as_real_at<&C::referenceBBoxEdgesRadius, 3>},
+	{"bbox.edges.rb.type", as_text_at<&C::referenceBBoxEdgesType, 4>},
+	{"bbox.edges.rb.radius", as_real_at<&C::referenceBBoxEdgesRadius, 4>},
+	{"bbox.insets.left", as_real<&C::referenceBBoxInsetsLeft>},
+	{"bbox.insets.top", as_real<&C::referenceBBoxInsetsTop>},
+	{"bbox.insets.right", as_real<&C::referenceBBoxInsetsRight>},
+	{"bbox.insets.bottom", as_real<&C::referenceBBoxInsetsBottom>},
+	{"bbox.textframe.valign", as_int<&C::referenceBBoxTextFrameVAlign>},
+	{"bbox.stroke.weight", as_real<&C::referenceBBoxStrokeWeight>},
+	{"bbox.stroke.type", as_int<&C::referenceBBoxStrokeType>},
+	{"bbox.stroke.start_type", as_int<&C::referenceBBoxStrokeStartType>},
+	{"bbox.stroke.end_type", as_int<&C::referenceBBoxStrokeEndType>},
+	{"bbox.stroke.miter", as_real<&C::referenceBBoxStrokeMiter>},
+	{"bbox.stroke.alignment", as_int<&C::referenceBBoxStrokeAlignment>},
+	{"bbox.stroke.join", as_int<&C::referenceBBoxStrokeJoin>},
+	{"bbox.stroke.cap", as_int<&C::referenceBBoxStrokeCap>},
+	{"bbox.stroke.col_space", as_text<&C::referenceBBoxStrokeColSpace>},
+	{"bbox.stroke.col_name", as_text<&C::referenceBBoxStrokeColName>},
+	{"bbox.stroke.col_c1", as_real_at<&C::referenceBBoxStrokeColC, 0>},
+	{"bbox.stroke.col_c2", as_real_at<&C::referenceBBoxStrokeColC, 1>},
+	{"bbox.stroke.col_c3", as_real_at<&C::referenceBBoxStrokeColC, 2>},
+	{"bbox.stroke.col_c4", as_real_at<&C::referenceBBoxStrokeColC, 3>},
+	{"bbox.stroke.col_tint", as_real<&C::referenceBBoxStrokeColTint>},
+	{"bbox.stroke.gap_space", as_text<&C::referenceBBoxStrokeGapSpace>},
+	{"bbox.stroke.gap_name", as_text<&C::referenceBBoxStrokeGapName>},
+	{"bbox.stroke.gap_c1", as_real_at<&C::referenceBBoxStrokeGapC, 0>},
+	{"bbox.stroke.gap_c2", as_real_at<&C::referenceBBoxStrokeGapC, 1>},
+	{"bbox.stroke.gap_c3", as_real_at<&C::referenceBBoxStrokeGapC, 2>},
+	{"bbox.stroke.gap_c4", as_real_at<&C::referenceBBoxStrokeGapC, 3>},
+	{"bbox.stroke.gap_tint", as_real<&C::referenceBBoxStrokeGapTint>},
+};
+
+// The customer's IDs and data and how the note shows.
+const field<C> kCustomer[] = {
+	{"customerID", as_int<&C::customerID>},
+	{"customerID2", as_int<&C::customerID2>},
+	{"customerID3", as_int<&C::customerID3>},
+	{"customerStringID", as_text<&C::customerStringID>},
+	{"customerData1", as_text<&C::customerData1>},
+	{"customerData2", as_text<&C::customerData2>},
+	{"show_state", as_int<&C::show_state>},
+	{"show_connect", as_int<&C::show_connect>},
+};
+
+// The IDs of the note's parents, its creation, log and responsible person.
+const field<C> kParentIDs[] = {
+	{"parentIDs.frame", as_int<&C::parentIDsFrame>},
+	{"parentIDs.group", as_int<&C::parentIDsGroup>},
+	{"parentIDs.page", as_int<&C::parentIDsPage>},
+	{"parentIDs.spread", as_int<&C::parentIDsSpread>},
+	{"created.user", as_text<&C::createdUser>},
+	{"created.role", as_role<&C::createdRole>},
+	{"created.on", as_text<&C::createdOn>},
+	{"log", as_text<&C::log>},
+	{"responsible.user", as_text<&C::responsibleUser>},
+	{"responsible.role", as_role<&C::responsibleRole>},
+	{"responsible.on", as_text<&C::responsibleOn>},
+};
+
+// The comments of every note node, in order.
 void read_comments(const std::vector<XMLNode*>& nodes, cannotation* note)
 {
 	for (XMLNode* n : nodes) {
@@ -130,149 +311,9 @@ void read_comments(const std::vector<XMLNode*>& nodes, cannotation* note)
 			XMLNode* c = find_direct_subnode(comments, "comment", k);
 			if (!c)
 				break;
-			Row r;
-			if (!fetch_paths(c, {"num", "user", "role", "on", "plain", "tagged", "image.path", "image.content",
-									"image.x", "image.y", "image.scale_x", "image.scale_y", "image.angle",
-									"image.angle_ref_x", "image.angle_ref_y", "image.skew", "image.skew_ref_x",
-									"image.skew_ref_y"},
-					r))
-				continue;
 			cannotation::comment cm;
-			cm.num = r.i(0);
-			cm.user = r.s(1);
-			cm.role = cannotation::comment::getRoleClass(r.s(2));
-			cm.on = r.s(3);
-			cm.plain = r.s(4);
-			cm.tagged = r.s(5);
-			cm.imagePath = r.s(6);
-			cm.imageContent = r.s(7);
-			double* reals[] = {&cm.imageX, &cm.imageY, &cm.imageScaleX, &cm.imageScaleY, &cm.imageAngle,
-				&cm.imageAngleRefX, &cm.imageAngleRefY, &cm.imageSkew, &cm.imageSkewRefX, &cm.imageSkewRefY};
-			for (size_t i = 0; i < 10; ++i)
-				*reals[i] = r.r(8 + i);
-			note->comments.push_back(cm);
-		}
-	}
-}
-
-// What the note refers to and the box drawn for it.
-void read_reference(const std::vector<XMLNode*>& nodes, cannotation* note)
-{
-	for (XMLNode* n : nodes) {
-		XMLNode* ref = find_direct_subnode(n, "reference", 0);
-		Row r;
-		if (!fetch_paths(ref,
-				{"type", "uid", "x", "y", "bbox.fill.space", "bbox.fill.c1", "bbox.fill.c2", "bbox.fill.c3",
-					"bbox.fill.c4", "bbox.fill.tint", "bbox.width", "bbox.height", "bbox.scale_x", "bbox.scale_y",
-					"bbox.angle", "bbox.angle_ref_x", "bbox.angle_ref_y", "bbox.skew", "bbox.skew_ref_x",
-					"bbox.skew_ref_y", "bbox.fillindex", "bbox.fill.name", "bbox.stroke", "bbox.stroke_width",
-					"bbox.opacity", "bbox.edges.all.type", "bbox.edges.all.radius", "bbox.edges.lt.type",
-					"bbox.edges.lt.radius", "bbox.edges.rt.type", "bbox.edges.rt.radius", "bbox.edges.lb.type",
-					"bbox.edges.lb.radius", "bbox.edges.rb.type", "bbox.edges.rb.radius", "bbox.insets.left",
-					"bbox.insets.top", "bbox.insets.right", "bbox.insets.bottom", "bbox.textframe.valign",
-					"bbox.stroke.weight", "bbox.stroke.type", "bbox.stroke.start_type", "bbox.stroke.end_type",
-					"bbox.stroke.miter", "bbox.stroke.alignment", "bbox.stroke.join", "bbox.stroke.cap",
-					"bbox.stroke.col_space", "bbox.stroke.col_name", "bbox.stroke.col_c1", "bbox.stroke.col_c2",
-					"bbox.stroke.col_c3", "bbox.stroke.col_c4", "bbox.stroke.col_tint", "bbox.stroke.gap_space",
-					"bbox.stroke.gap_name", "bbox.stroke.gap_c1", "bbox.stroke.gap_c2", "bbox.stroke.gap_c3",
-					"bbox.stroke.gap_c4", "bbox.stroke.gap_tint"},
-				r))
-			continue;
-		note->referenceType = cannotation::getReferenceTypeClass(r.s(0));
-		note->referenceUID = r.i(1);
-		note->referenceX = r.r(2);
-		note->referenceY = r.r(3);
-		note->referenceBBoxFillSpace = r.s(4);
-		note->referenceBBoxFillC1 = r.r(5);
-		note->referenceBBoxFillC2 = r.r(6);
-		note->referenceBBoxFillC3 = r.r(7);
-		note->referenceBBoxFillC4 = r.r(8);
-		note->referenceBBoxFillTint = r.r(9);
-		note->referenceBBoxWidth = r.r(10);
-		note->referenceBBoxHeight = r.r(11);
-		note->referenceBBoxScaleX = r.r(12);
-		note->referenceBBoxScaleY = r.r(13);
-		note->referenceBBoxAngel = r.r(14);
-		note->referenceBBoxAngleRefX = r.r(15);
-		note->referenceBBoxAngleRefY = r.r(16);
-		note->referenceBBoxSkew = r.r(17);
-		note->referenceBBoxSkewRefX = r.r(18);
-		note->referenceBBoxSkewRefY = r.r(19);
-		note->referenceBBoxFillIndex = r.i(20);
-		note->referenceBBoxFillName = r.s(21);
-		note->referenceBBoxStroke = r.s(22);
-		note->referenceBBoxStrokeWidth = r.r(23);
-		note->referenceBBoxOpacity = r.r(24);
-		for (size_t e = 0; e < 5; ++e) {
-			note->referenceBBoxEdgesType[e] = r.s(25 + 2 * e);
-			note->referenceBBoxEdgesRadius[e] = r.r(26 + 2 * e);
-		}
-		note->referenceBBoxInsetsLeft = r.r(35);
-		note->referenceBBoxInsetsTop = r.r(36);
-		note->referenceBBoxInsetsRight = r.r(37);
-		note->referenceBBoxInsetsBottom = r.r(38);
-		note->referenceBBoxTextFrameVAlign = r.i(39);
-		note->referenceBBoxStrokeWeight = r.r(40);
-		note->referenceBBoxStrokeType = r.i(41);
-		note->referenceBBoxStrokeStartType = r.i(42);
-		note->referenceBBoxStrokeEndType = r.i(43);
-		note->referenceBBoxStrokeMiter = r.r(44);
-		note->referenceBBoxStrokeAlignment = r.i(45);
-		note->referenceBBoxStrokeJoin = r.i(46);
-		note->referenceBBoxStrokeCap = r.i(47);
-		note->referenceBBoxStrokeColSpace = r.s(48);
-		note->referenceBBoxStrokeColName = r.s(49);
-		for (size_t k = 0; k < 4; ++k)
-			note->referenceBBoxStrokeColC[k] = r.r(50 + k);
-		note->referenceBBoxStrokeColTint = r.r(54);
-		note->referenceBBoxStrokeGapSpace = r.s(55);
-		note->referenceBBoxStrokeGapName = r.s(56);
-		for (size_t k = 0; k < 4; ++k)
-			note->referenceBBoxStrokeGapC[k] = r.r(57 + k);
-		note->referenceBBoxStrokeGapTint = r.r(61);
-	}
-}
-
-// The customer's IDs and data and how the note shows.
-void read_customer(const std::vector<XMLNode*>& nodes, cannotation* note)
-{
-	for (XMLNode* n : nodes) {
-		Row r;
-		if (fetch_paths(n, {"customerID", "customerID2", "customerID3", "customerStringID", "customerData1",
-							   "customerData2", "show_state", "show_connect"},
-				r)) {
-			note->customerID = r.i(0);
-			note->customerID2 = r.i(1);
-			note->customerID3 = r.i(2);
-			note->customerStringID = r.s(3);
-			note->customerData1 = r.s(4);
-			note->customerData2 = r.s(5);
-			note->show_state = r.i(6);
-			note->show_connect = r.i(7);
-		}
-	}
-}
-
-// The IDs of the note's parents, its creation, log and responsible person.
-void read_parent_ids(const std::vector<XMLNode*>& nodes, cannotation* note)
-{
-	for (XMLNode* n : nodes) {
-		Row r;
-		if (fetch_paths(n, {"parentIDs.frame", "parentIDs.group", "parentIDs.page", "parentIDs.spread", "created.user",
-							   "created.role", "created.on", "log", "responsible.user", "responsible.role",
-							   "responsible.on"},
-				r)) {
-			note->parentIDsFrame = r.i(0);
-			note->parentIDsGroup = r.i(1);
-			note->parentIDsPage = r.i(2);
-			note->parentIDsSpread = r.i(3);
-			note->createdUser = r.s(4);
-			note->createdRole = cannotation::getRoleClass(r.s(5));
-			note->createdOn = r.s(6);
-			note->log = r.s(7);
-			note->responsibleUser = r.s(8);
-			note->responsibleRole = cannotation::getRoleClass(r.s(9));
-			note->responsibleOn = r.s(10);
+			if (read_fields<cannotation::comment>(c, {kComment}, cm))
+				note->comments.push_back(cm);
 		}
 	}
 }
@@ -341,15 +382,17 @@ ErrorCode vezi_reader::read_annotation(cdocument&, cxml* tree, cannotation* note
 		}
 	}
 
-	bool showTitle = false, commentsShowTitles = false;
-	read_state(nodes, note, showTitle);
-	read_parent_uids(nodes, note, commentsShowTitles);
+	// Both title flags read 0 unless a node gives them.
+	note->show_title = 0;
+	note->commentsShowTitles = 0;
+	read_group(nodes, {kState}, note);
+	read_group(nodes, {kParentUIDs}, note);
+	read_group(nodes, {kParentUIDs, kLayerAndCommentsTitles}, note);
 	read_comments(nodes, note);
-	read_reference(nodes, note);
-	note->show_title = showTitle ? 1 : 0;
-	note->commentsShowTitles = commentsShowTitles ? 1 : 0;
-	read_customer(nodes, note);
-	read_parent_ids(nodes, note);
+	for (XMLNode* n : nodes)
+		read_fields<cannotation>(find_direct_subnode(n, "reference", 0), {kReference}, *note);
+	read_group(nodes, {kCustomer}, note);
+	read_group(nodes, {kParentIDs}, note);
 	read_outline(nodes, note);
 	return -1;
 }

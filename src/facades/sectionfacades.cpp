@@ -22,6 +22,18 @@ ccolor* colour_of(const UIDRef& ref)
 	return col.get();
 }
 
+// The UID of the first style of the list that passes is; UID 0.
+template <class Is>
+UID first_style_uid(cstyles& styles, Is is)
+{
+	clist_iterator<cstyle> it(&styles);
+	for (cstyle* s = it.first(); s; s = it.next()) {
+		if (is(*s))
+			return s->fUIDRef.fUID;
+	}
+	return UID();
+}
+
 }  // namespace
 
 bool16 ISectionUtils::IsPageStartOfSection(const UIDRef& page, int32* sectionIndex)
@@ -155,20 +167,10 @@ void IStyleGroupManager::QueryStyles()
 
 UID IStyleGroupManager::GetDefaultStyleUID()
 {
-	clist_iterator<cstyle> it(&fStyles);
-	for (cstyle* s = it.first(); s; s = it.next()) {
-		if (s->get_is_default())
-			return s->fUIDRef.fUID;
-	}
-	return UID();
+	return first_style_uid(fStyles, [](const cstyle& s) { return s.get_is_default(); });
 }
 
 UID IStyleGroupManager::GetRootStyleUID()
 {
-	clist_iterator<cstyle> it(&fStyles);
-	for (cstyle* s = it.first(); s; s = it.next()) {
-		if (s->get_is_root())
-			return s->fUIDRef.fUID;
-	}
-	return UID();
+	return first_style_uid(fStyles, [](const cstyle& s) { return s.get_is_root(); });
 }

@@ -20,6 +20,19 @@ ErrorCode for_each_wrap(const UIDList& items, Fn fn)
 	return 0;
 }
 
+// Writes one setting of the page item's wrap, as read by get, into out when
+// out is given; -1 without page item.
+template <class T, class Get>
+ErrorCode read_wrap(const UIDRef& ref, T* out, Get get)
+{
+	chierarchy* item = item_of(ref);
+	if (!item)
+		return -1;
+	if (out)
+		*out = static_cast<T>(get(*item->fTextWrap));
+	return 0;
+}
+
 }  // namespace
 
 namespace Facade {
@@ -68,12 +81,7 @@ ErrorCode ITextWrapFacade::SetIgnoreWrap(const UIDList& items, bool8 ignore)
 
 ErrorCode ITextWrapFacade::GetIgnoreWrap(const UIDRef& ref, bool8* ignore)
 {
-	chierarchy* item = item_of(ref);
-	if (!item)
-		return -1;
-	if (ignore)
-		*ignore = static_cast<bool8>(item->fTextWrap->fIgnore);
-	return 0;
+	return read_wrap(ref, ignore, [](const ctextwrap& w) { return w.fIgnore; });
 }
 
 ErrorCode ITextWrapFacade::SetInvert(const UIDList& items, bool8 invert)
@@ -83,22 +91,12 @@ ErrorCode ITextWrapFacade::SetInvert(const UIDList& items, bool8 invert)
 
 ErrorCode ITextWrapFacade::GetInvert(const UIDRef& ref, bool8* invert)
 {
-	chierarchy* item = item_of(ref);
-	if (!item)
-		return -1;
-	if (invert)
-		*invert = static_cast<bool8>(item->fTextWrap->fInvert);
-	return 0;
+	return read_wrap(ref, invert, [](const ctextwrap& w) { return w.fInvert; });
 }
 
 ErrorCode ITextWrapFacade::GetZOrderBasedTextWrap(const UIDRef& ref, bool16* zOrderBased)
 {
-	chierarchy* item = item_of(ref);
-	if (!item)
-		return -1;
-	if (zOrderBased)
-		*zOrderBased = static_cast<bool16>(item->fTextWrap->fZOrderBased);
-	return 0;
+	return read_wrap(ref, zOrderBased, [](const ctextwrap& w) { return w.fZOrderBased; });
 }
 
 ErrorCode ITextWrapFacade::SetZOrderBasedTextWrap(const UIDRef& ref, bool16 zOrderBased)

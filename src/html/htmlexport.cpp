@@ -159,7 +159,7 @@ ErrorCode export_to_file(cdocument& doc, const cfile& file, LongintList* pages)
 	gPage = 1;
 	gPages = doc.count_pages();
 
-	out << filled_head(doc) << kBorderDefinitions << "\n" << "\t<!-- Styles of document -->\n";
+	out << filled_head(doc) << border_definitions() << "\n" << "\t<!-- Styles of document -->\n";
 	if (ErrorCode e = export_swatches(out, doc); e != 0)
 		return e;
 	if (ErrorCode e = export_styles(out, doc); e != 0)

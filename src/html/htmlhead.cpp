@@ -1,5 +1,8 @@
 #include "html/htmlhead.h"
 
+#include <string>
+#include <vector>
+
 namespace html {
 
 const char* const kHtmlOpen = R"HTML(<html>
@@ -205,7 +208,11 @@ const char* const kHtml2Canvas = R"HTML(
 	</script>
 )HTML";
 
-const char* const kBorderDefinitions = R"HTML(
+namespace {
+
+// The border classes around those written from kLineTypes and
+// kStrokeFamilies.
+const char* const kBordersBeforeLineTypes = R"HTML(
 	<style>
 		/* Border alignments */
 		.outer-border
@@ -245,129 +252,9 @@ const char* const kBorderDefinitions = R"HTML(
 				0pt 0pt 0 calc(var(--bw)) var(--bcol), 0pt 0pt 0 calc(var(--bw)) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw)) white,
 				0pt 0pt 0 calc(var(--bw)) var(--bcol), 0pt 0pt 0 calc(var(--bw)) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw)) white;
 		}
-		.thick-thick:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw)*.35) var(--bcol), 0pt 0pt 0 calc(var(--bw)*.35) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw)*.35) white,
-				0pt 0pt 0 calc(var(--bw)*.50) var(--bgapcol), 0pt 0pt 0 calc(var(--bw)*.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw)*.50) white,
-				0pt 0pt 0 calc(var(--bw)*.65) var(--bgapcol), 0pt 0pt 0 calc(var(--bw)*.65) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw)*.65) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.thick-thin:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw) * 0.2) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.2) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.2) white,
-				0pt 0pt 0 calc(var(--bw) * 0.5) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.5) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.5) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.thick-thin-thick:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw) * 0.28) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.28) var(--fcol), 0pt 0pt 0 calc(var(--bw) * 0.28) white,
-				0pt 0pt 0 calc(var(--bw) * 0.43) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.43) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.43) white,
-				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
-				0pt 0pt 0 calc(var(--bw) * 0.57) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.57) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.57) white,
-				0pt 0pt 0 calc(var(--bw) * 0.72) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.72) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.72) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.thin-thick:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw) * 0.5) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.5) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.5) white,
-				0pt 0pt 0 calc(var(--bw) * 0.7) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.7) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.7) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.thin-thick-thin:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw) * 0.14) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.14) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.14) white,
-				0pt 0pt 0 calc(var(--bw) * 0.36) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.36) var(--fcol), 0pt 0pt 0 calc(var(--bw) * 0.36) white,
-				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
-				0pt 0pt 0 calc(var(--bw) * 0.64) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.64) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.64) white,
-				0pt 0pt 0 calc(var(--bw) * 0.86) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.86) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.86) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.thin-thin:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw) * 0.18) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.18) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.18) white,
-				0pt 0pt 0 calc(var(--bw) * 0.36) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.36) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.36) white,
-				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
-				0pt 0pt 0 calc(var(--bw) * 0.64) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.64) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.64) white,
-				0pt 0pt 0 calc(var(--bw) * 0.86) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.86) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.86) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.thin-thin-thin:before
-		{
-			border-radius : var(--radius);
-			box-shadow :
-				0pt 0pt 0 calc(var(--bw) * 0.14) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.14) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.14) white,
-				0pt 0pt 0 calc(var(--bw) * 0.43) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.43) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.43) white,
-				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
-				0pt 0pt 0 calc(var(--bw) * 0.57) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.57) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.57) white,
-				0pt 0pt 0 calc(var(--bw) * 0.86) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.86) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.86) white,
-				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
-		}
-		.dot:before, .japanese-dots:before
-		{
-			border-radius : var(--radius);
-			box-shadow : 0pt 0pt 0 var(--bw) var(--bgapcol);
-		}
-		.dot, .japanese-dots
-		{
-			position : absolute;
-			left : calc(-1.0 * var(--lt)); top : calc(-1.0 * var(--lt));
-			width : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - var(--sz));
-			border : var(--bw) dotted var(--bcol);
-			border-radius : var(--radius);
-			background-blend-mode : var(--bkblend);
-			mix-blend-mode : var(--mixblend);
-			opacity : var(--opacity);
-		}
-		.japanese-dots
-		{
-			border-color : #FF4488; /* red */
-			opacity : 1.0;
-			background-blend-mode : normal;
-			mix-blend-mode : normal;
-		}
-		.dashed:before, .dash4x4:before, .dash3x3:before
-		{
-			border-radius : var(--radius);
-			box-shadow : 0pt 0pt 0 var(--bw) var(--bgapcol);
-		}
-		.dashed, .dash4x4, .dash3x3
-		{
-			position : absolute;
-			left : calc(-1.0 * var(--lt)); top : calc(-1.0 * var(--lt));
-			width : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - var(--sz));
-			border : var(--bw) dashed var(--bcol);
-			border-radius : var(--radius);
-			background-blend-mode : var(--bkblend);
-			mix-blend-mode : var(--mixblend);
-			opacity : var(--opacity);
-		}
-		.dash4x4
-		{
-			border-color : #FF4488; /* red */
-			opacity : 1.0;
-			background-blend-mode : normal;
-			mix-blend-mode : normal;
-		}
-		.dash3x3
-		{
-			border-color : #FF4488; /* red */
-			opacity : 1.0;
-			background-blend-mode : normal;
-			mix-blend-mode : normal;
-		}
-		.wavy, .straigth-hash, .right-slant, .left-slant, .diamond
+)HTML";
+
+const char* const kBordersAfterLineTypes = R"HTML(		.wavy, .straigth-hash, .right-slant, .left-slant, .diamond
 		{
 			border-radius : var(--radius);
 			background-blend-mode : var(--bkblend);
@@ -416,6 +303,101 @@ const char* const kBorderDefinitions = R"HTML(
 		}
 	</script>
 )HTML";
+
+// One ring of a multi-line border, from the outside of the frame inwards: the
+// width of its outer edge as a factor of the border width (written into
+// calc() after var(--bw)), and its two colours, drawn inside that edge before
+// the white that closes the ring. Every line type ends in the full border
+// width in the border colour and the outer eraser.
+struct ring {
+	const char* factor;
+	const char* colour;
+	const char* eraser;
+};
+
+struct line_type {
+	const char* name;
+	std::vector<ring> rings;
+};
+
+const line_type kLineTypes[] = {
+	{"thick-thick", {{"*.35", "bcol", "inner_eraser"}, {"*.50", "bgapcol", "inner_eraser"}, {"*.65", "bgapcol", "outer_eraser"}}},
+	{"thick-thin", {{" * 0.2", "bcol", "inner_eraser"}, {" * 0.5", "bgapcol", "inner_eraser"}}},
+	{"thick-thin-thick", {{" * 0.28", "bcol", "fcol"}, {" * 0.43", "bgapcol", "inner_eraser"}, {" * 0.50", "bcol", "inner_eraser"}, {" * 0.57", "bcol", "outer_eraser"}, {" * 0.72", "bgapcol", "outer_eraser"}}},
+	{"thin-thick", {{" * 0.5", "bcol", "inner_eraser"}, {" * 0.7", "bgapcol", "outer_eraser"}}},
+	{"thin-thick-thin", {{" * 0.14", "bcol", "inner_eraser"}, {" * 0.36", "inner_eraser", "fcol"}, {" * 0.50", "bcol", "inner_eraser"}, {" * 0.64", "bcol", "outer_eraser"}, {" * 0.86", "bgapcol", "outer_eraser"}}},
+	{"thin-thin", {{" * 0.18", "bcol", "inner_eraser"}, {" * 0.36", "bgapcol", "inner_eraser"}, {" * 0.50", "bgapcol", "inner_eraser"}, {" * 0.64", "bgapcol", "outer_eraser"}, {" * 0.86", "bgapcol", "outer_eraser"}}},
+	{"thin-thin-thin", {{" * 0.14", "bcol", "inner_eraser"}, {" * 0.43", "bgapcol", "inner_eraser"}, {" * 0.50", "bcol", "inner_eraser"}, {" * 0.57", "bcol", "outer_eraser"}, {" * 0.86", "bgapcol", "outer_eraser"}}},
+};
+
+std::string ring_shadow(const std::string& width, const char* colour, const char* eraser)
+{
+	const std::string edge = "0pt 0pt 0 " + width + " ";
+	return edge + "var(--" + colour + "), " + edge + "var(--" + eraser + "), " + edge + "white";
+}
+
+std::string line_type_classes()
+{
+	std::string out;
+	for (const line_type& t : kLineTypes) {
+		out += std::string("\t\t.") + t.name + ":before\n\t\t{\n\t\t\tborder-radius : var(--radius);\n\t\t\tbox-shadow :\n";
+		for (const ring& r : t.rings)
+			out += "\t\t\t\t" + ring_shadow(std::string("calc(var(--bw)") + r.factor + ")", r.colour, r.eraser) + ",\n";
+		out += "\t\t\t\t" + ring_shadow("var(--bw)", "bcol", "outer_eraser") + ";\n\t\t}\n";
+	}
+	return out;
+}
+
+// The dotted and dashed borders: a family of classes drawn with one CSS
+// border style, of which the marked ones show in red at full opacity.
+struct stroke_family {
+	std::vector<const char*> classes;
+	const char* style;
+	std::vector<const char*> marked;
+};
+
+const stroke_family kStrokeFamilies[] = {
+	{{"dot", "japanese-dots"}, "dotted", {"japanese-dots"}},
+	{{"dashed", "dash4x4", "dash3x3"}, "dashed", {"dash4x4", "dash3x3"}},
+};
+
+std::string class_list(const std::vector<const char*>& classes, const char* suffix)
+{
+	std::string out = "\t\t";
+	for (size_t i = 0; i < classes.size(); ++i)
+		out += std::string(i ? ", ." : ".") + classes[i] + suffix;
+	return out + "\n";
+}
+
+std::string stroke_family_classes()
+{
+	std::string out;
+	for (const stroke_family& f : kStrokeFamilies) {
+		out += class_list(f.classes, ":before") +
+			   "\t\t{\n\t\t\tborder-radius : var(--radius);\n\t\t\tbox-shadow : 0pt 0pt 0 var(--bw) "
+			   "var(--bgapcol);\n\t\t}\n";
+		out += class_list(f.classes, "") +
+			   "\t\t{\n\t\t\tposition : absolute;\n\t\t\tleft : calc(-1.0 * var(--lt)); top : calc(-1.0 * "
+			   "var(--lt));\n\t\t\twidth : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - "
+			   "var(--sz));\n\t\t\tborder : var(--bw) " +
+			   f.style +
+			   " var(--bcol);\n\t\t\tborder-radius : var(--radius);\n\t\t\tbackground-blend-mode : "
+			   "var(--bkblend);\n\t\t\tmix-blend-mode : var(--mixblend);\n\t\t\topacity : var(--opacity);\n\t\t}\n";
+		for (const char* m : f.marked)
+			out += std::string("\t\t.") + m +
+				   "\n\t\t{\n\t\t\tborder-color : #FF4488; /* red */\n\t\t\topacity : 1.0;\n\t\t\t"
+				   "background-blend-mode : normal;\n\t\t\tmix-blend-mode : normal;\n\t\t}\n";
+	}
+	return out;
+}
+
+}  // namespace
+
+const std::string& border_definitions()
+{
+	static const std::string text = kBordersBeforeLineTypes + line_type_classes() + stroke_family_classes() + kBordersAfterLineTypes;
+	return text;
+}
 
 const char* const kHtmlBodyStart = "\n\t<!-- customer data -->\n$CUSTOMERDATA\n</head>\n<body>\n";
 

@@ -13,11 +13,15 @@
 // adjust_frame_bottom, adjust_frame_left, adjust_frame_lefttop, fit_parent,
 // enlarge_parent and fix_border; arguments are element ids and points.
 
+#include <string>
+
 namespace html {
 
 extern const char* const kHtmlOpen;
 extern const char* const kHtml2Canvas;
-extern const char* const kBorderDefinitions;
+// The border classes (built on first use from the table of line types) and
+// the fix_border hook.
+const std::string& border_definitions();
 extern const char* const kHtmlBodyStart;
 extern const char* const kHtmlClose;
 

@@ -63,25 +63,14 @@ int32 layer_pos(cdocument* doc, const chierarchy* item)
 bool reads_before(cdocument* doc, chierarchy* a, chierarchy* b, bool leftFirst)
 {
 	const PMRect_ ra = box_of(a), rb = box_of(b);
-	if (leftFirst) {
-		if (rb.Left() > ra.Right())
-			return true;
-		if (rb.Left() < ra.Left())
-			return false;
-		if (rb.Top() > ra.Top())
-			return true;
-		if (rb.Top() < ra.Top())
-			return false;
-	} else {
-		if (rb.Top() > ra.Top())
-			return true;
-		if (rb.Top() < ra.Top())
-			return false;
-		if (rb.Left() > ra.Right())
-			return true;
-		if (rb.Left() < ra.Left())
-			return false;
-	}
+	// By one direction: 1 when a reads first, -1 when b does, 0 undecided.
+	const auto across = [&] { return rb.Left() > ra.Right() ? 1 : rb.Left() < ra.Left() ? -1 : 0; };
+	const auto down = [&] { return rb.Top() > ra.Top() ? 1 : rb.Top() < ra.Top() ? -1 : 0; };
+	int order = leftFirst ? across() : down();
+	if (order == 0)
+		order = leftFirst ? down() : across();
+	if (order != 0)
+		return order > 0;
 	if (a->fTag && b->fTag) {
 		const int32 pa = a->fTag->GetRepetitionParent(), pb = b->fTag->GetRepetitionParent();
 		if (pa != pb)

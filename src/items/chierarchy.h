@@ -112,19 +112,9 @@ public:
 		kUndefinedEffects = 4294967295UL
 	};
 	enum PathType { kInnerPath = 0, kStrokePath = 1, kOuterPath = 2, kForImage = 3, kOuterBBOx = 4 };
-	enum ReferencePointPosition {
-		kTopLeftReferencePoint = 0,
-		kTopCenterReferencePoint = 1,
-		kTopRightReferencePoint = 2,
-		kLeftCenterReferencePoint = 3,
-		kCenterReferencePoint = 4,
-		kRightCenterReferencePoint = 5,
-		kBottomLeftReferencePoint = 6,
-		kBottomCenterReferencePoint = 7,
-		kBottomRightReferencePoint = 8,
-		kOther = 9,
-		kNone = 10
-	};
+	// The reference points of frame operations are the rectangle's.
+	using ReferencePointPosition = PMRect_::ReferencePointPosition;
+	using enum PMRect_::ReferencePointPosition;
 
 	// The free outline of an item.
 	class shape {

@@ -6,6 +6,7 @@
 
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/refpoint.h"
 #include "sdk/pmmatrix.h"
 
 namespace {
@@ -109,41 +110,11 @@ ErrorCode chierarchy::resize(const PMPoint& isz, PMRect_::ReferencePointPosition
 		fBBox.SetHeight(sy);
 	const double gx = sx >= 0.0 ? sx - w : 0.0;
 	const double gy = sy >= 0.0 ? sy - h : 0.0;
-	double dx = 0.0, dy = 0.0;
-	switch (irefPoint) {
-	case PMRect_::kTopLeftReferencePoint:
-		break;
-	case PMRect_::kTopCenterReferencePoint:
-		dx = gx / 2;
-		break;
-	case PMRect_::kTopRightReferencePoint:
-		dx = gx;
-		break;
-	case PMRect_::kLeftCenterReferencePoint:
-		dy = gy / 2;
-		break;
-	case PMRect_::kCenterReferencePoint:
-		dx = gx / 2;
-		dy = gy / 2;
-		break;
-	case PMRect_::kRightCenterReferencePoint:
-		dx = gx;
-		dy = gy / 2;
-		break;
-	case PMRect_::kBottomLeftReferencePoint:
-		dy = gy;
-		break;
-	case PMRect_::kBottomCenterReferencePoint:
-		dx = gx / 2;
-		dy = gy;
-		break;
-	case PMRect_::kBottomRightReferencePoint:
-		dx = gx;
-		dy = gy;
-		break;
-	default:
-		break;
-	}
+	// The box grows away from the reference point, which stays where it was
+	// (any other position keeps the top left corner).
+	const PMPoint f = frame::refpoint_data::fractions(irefPoint);
+	const double fx = ToDouble(f.x), fy = ToDouble(f.y);
+	const double dx = fx > 0 ? gx * fx : 0.0, dy = fy > 0 ? gy * fy : 0.0;
 	const PMPoint d = rotated(PMPoint(dx, dy), angle);
 	fBBox.MoveRel(-d.x, -d.y);
 	return 0;

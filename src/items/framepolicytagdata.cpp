@@ -753,14 +753,7 @@ void FramePolicyTagData::MoveAction(int32 index, int32 direction)
 		if (Action* a = ActionAt(pos))                                                                             \
 			a->expr = v;                                                                                           \
 	}
-VOMRA_ACTION_ACCESSORS(ActionParams, cstring, params, "")
-VOMRA_ACTION_ACCESSORS(ActionParamNames, cstring, fStr[0], "")
-VOMRA_ACTION_ACCESSORS(ActionParamsHeadLine, cstring, fStr[1], "")
-VOMRA_ACTION_ACCESSORS(ActionText, cstring, text, "")
-VOMRA_ACTION_ACCESSORS(ActionName, cstring, id.s1, "")
-VOMRA_ACTION_ACCESSORS(ActionDoku, cstring, fStr[2], "")
-VOMRA_ACTION_ACCESSORS(ActionID, SInt32, id.l1, 0)
-VOMRA_ACTION_ACCESSORS(ActionType, SInt32, id.l3, 0)
+VOMRA_ACTION_FIELDS(VOMRA_ACTION_ACCESSORS)
 #undef VOMRA_ACTION_ACCESSORS
 
 namespace {

@@ -118,6 +118,23 @@ class UIDMappings : public typedlist<UIDMapping> {
 // How MapChainUIDs treats the chains (IFramePolicyModelServiceUtils).
 enum FramePolicyReconnect : int32 { kReconnectOnly = 1, kSaveDistanceOnly = 2, kReconnectAndSaveDistances = 3 };
 
+// The attributes of an action that are read and written by its position, one
+// row each: the name of the Get/Set pair, the value type, where the value lives
+// in the action and what a position outside 0 to 31 reads (where the setter
+// does nothing).
+#define VOMRA_ACTION_FIELDS(X)                     \
+	X(ActionID, SInt32, id.l1, 0)                  \
+	X(ActionParams, cstring, params, "")           \
+	X(ActionParamNames, cstring, fStr[0], "")      \
+	X(ActionParamsHeadLine, cstring, fStr[1], "")  \
+	X(ActionText, cstring, text, "")               \
+	X(ActionName, cstring, id.s1, "")              \
+	X(ActionType, SInt32, id.l3, 0)                \
+	X(ActionDoku, cstring, fStr[2], "")
+#define VOMRA_ACTION_DECLARE(Name, Kind, expr, empty) \
+	Kind Get##Name(int32 pos) const;                  \
+	void Set##Name(int32 pos, const Kind& v);
+
 class FramePolicyTagData {
 public:
 	enum Type : int32 { kUndef = 0, kNail = 1, kPercentNail = 2, kMagnet = 3, kPercentMagnet = 4 };
@@ -290,24 +307,10 @@ public:
 	Action* ActionAt(int32 pos) { return pos >= 0 && pos < kActions ? &fActions[pos] : nullptr; }
 	// const: a position never written is not made.
 	const Action* ActionAt(int32 pos) const { return pos >= 0 && pos < kActions ? &fActions[pos] : nullptr; }
-	SInt32 GetActionID(int32 pos) const;
-	void SetActionID(int32 pos, const SInt32& v);
 	bool GetActionEnabled(int32 pos) const;
 	void SetActionEnabled(int32 pos, bool v);
-	cstring GetActionParams(int32 pos) const;
-	void SetActionParams(int32 pos, const cstring& v);
-	cstring GetActionParamNames(int32 pos) const;
-	void SetActionParamNames(int32 pos, const cstring& v);
-	cstring GetActionParamsHeadLine(int32 pos) const;
-	void SetActionParamsHeadLine(int32 pos, const cstring& v);
-	cstring GetActionText(int32 pos) const;
-	void SetActionText(int32 pos, const cstring& v);
-	cstring GetActionName(int32 pos) const;
-	void SetActionName(int32 pos, const cstring& v);
-	SInt32 GetActionType(int32 pos) const;
-	void SetActionType(int32 pos, const SInt32& v);
-	cstring GetActionDoku(int32 pos) const;
-	void SetActionDoku(int32 pos, const cstring& v);
+	// The attributes of an action by position (the table above the class).
+	VOMRA_ACTION_FIELDS(VOMRA_ACTION_DECLARE)
 
 	// Settings.
 	virtual bool GetSuppressAutoCut(int32 side) const;

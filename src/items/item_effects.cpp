@@ -156,6 +156,21 @@ ErrorCode chierarchy::set_color(PDF* p, IDataBase* db, ccolor* in_col, double ti
 
 ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effects& e)
 {
+	// The properties of the stroke, the fill and the content.
+	struct kind_properties {
+		EffectType kind;
+		PMIID opacity, blendmode, overprint;
+	};
+	static constexpr kind_properties kKinds[] = {
+		{kStrokeEffects, IID_ISTROKEOPACITY, IID_IBLENDMODE_STROKE, IID_IOVERPRINT_STROKE},
+		{kFillEffects, IID_IFACEOPACITY, IID_IBLENDMODE_FACE, IID_IOVERPRINT_FILL},
+		{kContentEffects, IID_ITEXTOPACITY, IID_IBLENDMODE_TEXT, IID_IOVERPRINT_TEXT},
+	};
+	const kind_properties* own = nullptr;
+	for (const kind_properties& k : kKinds) {
+		if (k.kind == etype)
+			own = &k;
+	}
 	clist_iterator<cproperty> it(&fProperties);
 	for (cproperty* prop = it.first(); prop; prop = it.next()) {
 		auto* r = dynamic_cast<crealval*>(prop);
@@ -165,7 +180,8 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 		if (!r && !i)
 			continue;
 		auto object = [&](bool unset) { return etype == kObjectEffects || (combineWithFrame && unset); };
-		switch (prop->get_interfaceID()) {
+		const PMIID iid = prop->get_interfaceID();
+		switch (iid) {
 		case IID_IFRAMEOPACITY:
 			if (object(ToDouble(e.opacity) < 0))
 				e.opacity = rv;
@@ -182,43 +198,17 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 			if (object(e.isolation < 0))
 				e.isolation = iv;
 			break;
-		case IID_ISTROKEOPACITY:
-			if (etype == kStrokeEffects)
-				e.opacity = rv;
-			break;
-		case IID_IFACEOPACITY:
-			if (etype == kFillEffects)
-				e.opacity = rv;
-			break;
-		case IID_ITEXTOPACITY:
-			if (etype == kContentEffects)
-				e.opacity = rv;
-			break;
-		case IID_IBLENDMODE_STROKE:
-			if (etype == kStrokeEffects)
-				e.blendmode = iv;
-			break;
-		case IID_IBLENDMODE_FACE:
-			if (etype == kFillEffects)
-				e.blendmode = iv;
-			break;
-		case IID_IBLENDMODE_TEXT:
-			if (etype == kContentEffects)
-				e.blendmode = iv;
-			break;
-		case IID_IOVERPRINT_STROKE:
-			if (etype == kStrokeEffects)
-				e.overprint = iv;
-			break;
-		case IID_IOVERPRINT_FILL:
-			if (etype == kFillEffects)
-				e.overprint = iv;
-			break;
-		case IID_IOVERPRINT_TEXT:
-			if (etype == kContentEffects)
-				e.overprint = iv;
-			break;
 		default:
+			// The opacity, blend mode and overprint of the asked kind of
+			// drawing alone.
+			if (own) {
+				if (iid == own->opacity)
+					e.opacity = rv;
+				else if (iid == own->blendmode)
+					e.blendmode = iv;
+				else if (iid == own->overprint)
+					e.overprint = iv;
+			}
 			break;
 		}
 	}

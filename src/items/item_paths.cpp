@@ -187,21 +187,16 @@ int32 get_number_of_basepoints(PMPathPointList* ppl)
 {
 	if (!ppl)
 		return 40;
+	// Fewer base points the more points the path has.
+	static constexpr struct {
+		SInt32 points;
+		int32 basepoints;
+	} kSteps[] = {{8, 40}, {10, 30}, {12, 20}, {14, 14}, {16, 12}, {18, 10}, {20, 8}};
 	const SInt32 n = ppl->length();
-	if (n <= 8)
-		return 40;
-	if (n <= 10)
-		return 30;
-	if (n <= 12)
-		return 20;
-	if (n <= 14)
-		return 14;
-	if (n <= 16)
-		return 12;
-	if (n <= 18)
-		return 10;
-	if (n <= 20)
-		return 8;
+	for (const auto& step : kSteps) {
+		if (n <= step.points)
+			return step.basepoints;
+	}
 	return 6;
 }
 

@@ -172,25 +172,26 @@ void DataLinkDataTagTextAttr::read_reorganization(const cstring& stored)
 	const cstring text = stored;
 	cscanner sc = value_scanner(text);
 	bool ok = true;
+	// Whether the text goes on with a value of that kind; the first that
+	// does not ends the reading.
+	auto next = [&](int kind) {
+		ok = ok && sc.yylex(true, true) == kind;
+		return ok;
+	};
 	auto integer = [&](auto& v) {
-		if (ok && sc.yylex(true, true) == cscanner::integer_)
+		if (next(cscanner::integer_))
 			v = sc.yylong;
-		else
-			ok = false;
 		return ok;
 	};
 	auto real = [&](PMReal& v) {
-		if (ok && sc.yylex(true, true) == cscanner::real_ && std::isfinite(sc.yydouble))
+		ok = next(cscanner::real_) && std::isfinite(sc.yydouble);
+		if (ok)
 			v = sc.yydouble;
-		else
-			ok = false;
 		return ok;
 	};
 	auto str = [&](cstring& v) {
-		if (ok && sc.yylex(true, true) == cscanner::string_)
+		if (next(cscanner::string_))
 			v = sc.yytext;
-		else
-			ok = false;
 		return ok;
 	};
 	integer(fBuildByID.l1) && integer(fBuildByID.l2) && integer(fBuildByID.l3) && str(fBuildByID.s1) &&

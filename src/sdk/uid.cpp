@@ -10,6 +10,17 @@ bool inside(const std::vector<int32>& v, int32 index) { return index >= 0 && sta
 
 bool holds(const std::vector<int32>& v, int32 uid) { return std::find(v.begin(), v.end(), uid) != v.end(); }
 
+// Appends the entries of from that pass keep at the time they are reached,
+// in from's order (keep may look at into).
+template <typename Keep>
+void append_if(std::vector<int32>& into, const std::vector<int32>& from, Keep keep)
+{
+	for (int32 u : from) {
+		if (keep(u))
+			into.push_back(u);
+	}
+}
+
 }  // namespace
 
 void UIDList::Insert(UID uid, int32 before)
@@ -72,14 +83,8 @@ void Difference(UIDList& a, UIDList& b)
 	const std::vector<int32> oldB = b.fUIDs;
 	a.Clear();
 	b.Clear();
-	for (int32 u : oldA) {
-		if (!holds(oldB, u))
-			a.fUIDs.push_back(u);
-	}
-	for (int32 u : oldB) {
-		if (holds(oldA, u))
-			b.fUIDs.push_back(u);
-	}
+	append_if(a.fUIDs, oldA, [&](int32 u) { return !holds(oldB, u); });
+	append_if(b.fUIDs, oldB, [&](int32 u) { return holds(oldA, u); });
 }
 
 void Join(UIDList& a, UIDList& b)
@@ -88,16 +93,8 @@ void Join(UIDList& a, UIDList& b)
 	const std::vector<int32> oldB = b.fUIDs;
 	a.Clear();
 	b.Clear();
-	for (int32 u : oldA) {
-		if (!holds(a.fUIDs, u))
-			a.fUIDs.push_back(u);
-	}
-	for (int32 u : oldB) {
-		if (!holds(a.fUIDs, u))
-			a.fUIDs.push_back(u);
-	}
-	for (int32 u : oldA) {
-		if (holds(oldB, u) && !holds(b.fUIDs, u))
-			b.fUIDs.push_back(u);
-	}
+	const auto new_in_a = [&](int32 u) { return !holds(a.fUIDs, u); };
+	append_if(a.fUIDs, oldA, new_in_a);
+	append_if(a.fUIDs, oldB, new_in_a);
+	append_if(b.fUIDs, oldA, [&](int32 u) { return holds(oldB, u) && !holds(b.fUIDs, u); });
 }

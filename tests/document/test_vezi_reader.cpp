@@ -987,6 +987,16 @@ TEST(VeziReader, MalformedFiles)
 	}
 }
 
+// The one note of a document; null (and a failure) for another count.
+cannotation* only_note(const Loaded& l)
+{
+	if (l.doc->fAnnotations.length() != 1) {
+		ADD_FAILURE() << l.doc->fAnnotations.length() << " notes";
+		return nullptr;
+	}
+	return l.doc->fAnnotations.first();
+}
+
 TEST(VeziReader, Notes)
 {
 	const std::string note =
@@ -1001,8 +1011,8 @@ TEST(VeziReader, Notes)
 		"<pathpoint num=\"5\" type=\"corner\" t1_x=\"0\" t1_y=\"0\" x=\"5\" y=\"5\" t2_x=\"0\" t2_y=\"0\"/>"
 		"</area></reference></note></notes>";
 	Loaded l(vezi(note));
-	ASSERT_EQ(l.doc->fAnnotations.length(), 1);
-	cannotation* n = l.doc->fAnnotations.first();
+	cannotation* n = only_note(l);
+	ASSERT_NE(n, nullptr);
 	EXPECT_EQ(n->id, 5);
 	EXPECT_EQ(std::string(n->type), "todo");
 	EXPECT_EQ(n->show_title, 1);
@@ -1015,6 +1025,40 @@ TEST(VeziReader, Notes)
 	EXPECT_EQ(n->pathPointLists.get_object(1)->length(), 2);
 	EXPECT_EQ(n->pathPointLists.get_object(0)->get_object(0)->GetAnchorType(), kCK);
 	EXPECT_EQ(n->pathPointLists.get_object(1)->get_object(1)->GetAnchorType(), kCS);
+}
+
+// The long form of the parent UIDs (with the comments' title flag and the
+// layer) wins over the short form; a comment is read only whole.
+TEST(VeziReader, NoteParentsWithLayerAndComments)
+{
+	const std::string note = R"(<notes><note id="5" title="T">
+<parentUIDs frame="11" group="12" page="13" spread="14" layer="15" layer_name="L"/>
+<comments show_titles="2">
+<comment num="1" user="a" role="operator" on="d" plain="x" tagged="y">
+<image path="p.png" content="c" x="1.5" y="2" scale_x="1" scale_y="1" angle="30" angle_ref_x="0" angle_ref_y="0"
+ skew="0" skew_ref_x="0" skew_ref_y="7.25"/>
+</comment>
+<comment num="2" user="b" role="operator" on="d" plain="x"/>
+</comments></note></notes>)";
+	Loaded l(vezi(note));
+	cannotation* n = only_note(l);
+	ASSERT_NE(n, nullptr);
+	EXPECT_EQ(n->commentsShowTitles, 1);
+	EXPECT_EQ(n->show_title, 0);
+	EXPECT_EQ(std::string(n->title), "T");
+	EXPECT_EQ(n->parentUIDsFrame, 11);
+	EXPECT_EQ(n->parentUIDsSpread, 14);
+	EXPECT_EQ(n->parentUIDsLayer, 15);
+	EXPECT_EQ(std::string(n->parentUIDsLayerName), "L");
+	ASSERT_EQ(n->comments.size(), 1u);
+	const cannotation::comment& c = n->comments[0];
+	EXPECT_EQ(c.num, 1);
+	EXPECT_EQ(c.role, 2);
+	EXPECT_EQ(std::string(c.tagged), "y");
+	EXPECT_EQ(std::string(c.imagePath), "p.png");
+	EXPECT_DOUBLE_EQ(c.imageX, 1.5);
+	EXPECT_DOUBLE_EQ(c.imageAngle, 30.0);
+	EXPECT_DOUBLE_EQ(c.imageSkewRefY, 7.25);
 }
 
 TEST(VeziReader, SharedReaders)

@@ -1,7 +1,8 @@
 // The writers of the HTML export on documents built in memory: alignment
 // words, the order of the style sheet (a based-on cycle ends), unnamed
 // paragraphs that follow the next style of the paragraph before them, the
-// text escapes and the captured srcDoc text of the output.
+// text escapes, the captured srcDoc text of the output and the border classes
+// of the head.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "../common/item_doc.h"
 #include "../common/temp_dir.h"
 #include "html/htmlcontent.h"
+#include "html/htmlhead.h"
 #include "html/htmlout.h"
 #include "html/htmlstyles.h"
 #include "html/texttohtml.h"
@@ -177,4 +179,43 @@ TEST(HtmlExport, StyleSelectorsOfTheParser)
 	EXPECT_TRUE(parser.styleToCSSPath(*doc.d, UID(301), true).empty());
 	EXPECT_EQ(std::string(parser.styleToCSS(*doc.d, UID(300))), "p, li, p., li. { }");
 	EXPECT_EQ(std::string(parser.styleToCSS(*doc.d, UID(999))), "");
+}
+
+// Each multi-line border type draws its rings from the outside inwards, each
+// ring two colours and white, and closes with the full border width; the
+// dotted and dashed families follow, their marked classes in red.
+TEST(HtmlExport, BorderClassesOfTheLineTypes)
+{
+	const std::string& css = html::border_definitions();
+	EXPECT_NE(css.find("\t\t.thick-thin:before\n"
+					   "\t\t{\n"
+					   "\t\t\tborder-radius : var(--radius);\n"
+					   "\t\t\tbox-shadow :\n"
+					   "\t\t\t\t0pt 0pt 0 calc(var(--bw) * 0.2) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.2) "
+					   "var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.2) white,\n"
+					   "\t\t\t\t0pt 0pt 0 calc(var(--bw) * 0.5) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.5) "
+					   "var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.5) white,\n"
+					   "\t\t\t\t0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 "
+					   "var(--bw) white;\n"
+					   "\t\t}\n"
+					   "\t\t.thick-thin-thick:before\n"),
+		std::string::npos);
+	EXPECT_NE(css.find("0pt 0pt 0 calc(var(--bw)*.35) var(--bcol), 0pt 0pt 0 calc(var(--bw)*.35) var(--inner_eraser)"),
+		std::string::npos);
+	EXPECT_NE(css.find("0pt 0pt 0 calc(var(--bw) * 0.36) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.36) "
+					   "var(--fcol), 0pt 0pt 0 calc(var(--bw) * 0.36) white,"),
+		std::string::npos);
+	size_t at = 0;
+	for (const char* cls : {".outer-border", ".solid", ".thick-thick:before\n", ".thick-thin:before\n",
+			 ".thick-thin-thick:before\n", ".thin-thick:before\n", ".thin-thick-thin:before\n",
+			 ".thin-thin:before\n", ".thin-thin-thin:before\n", ".dot:before, .japanese-dots:before",
+			 "border : var(--bw) dotted var(--bcol);", ".japanese-dots\n\t\t{\n\t\t\tborder-color : #FF4488;",
+			 ".dashed:before, .dash4x4:before, .dash3x3:before\n", ".dashed, .dash4x4, .dash3x3\n",
+			 "border : var(--bw) dashed var(--bcol);", ".dash4x4\n\t\t{\n\t\t\tborder-color : #FF4488;",
+			 ".dash3x3\n\t\t{\n\t\t\tborder-color : #FF4488;", ".wavy, .straigth-hash", "function fix_border ("}) {
+		const size_t next = css.find(cls, at);
+		ASSERT_NE(next, std::string::npos) << cls;
+		at = next;
+	}
+	EXPECT_EQ(css.rfind("</script>\n"), css.size() - 10);
 }

@@ -275,6 +275,11 @@ TEST(DrawItem, EffectsPerTypeAndTheirOptions)
 			true, -1, 3, -1, 1 },
 		{ { { IID_ITEXTOPACITY, 0.2 }, { IID_IBLENDMODE_TEXT, 2 } }, chierarchy::kContentEffects, false, 0.2, 2, -1,
 			-1 },
+		// The values of the other kinds of drawing do not count.
+		{ { { IID_ISTROKEOPACITY, 0.8 }, { IID_IBLENDMODE_TEXT, 2 }, { IID_IOVERPRINT_STROKE, 1 } },
+			chierarchy::kFillEffects, true, -1, -1, -1, -1 },
+		{ { { IID_IOVERPRINT_TEXT, 1 }, { IID_IOVERPRINT_STROKE, 0 } }, chierarchy::kContentEffects, false, -1, -1, 1,
+			-1 },
 	};
 	long uid = 100;
 	for (const Row& r : rows) {
