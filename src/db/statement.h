@@ -87,6 +87,9 @@ public:
 		double d = 0.0;
 		define_type type = define_type_cstr;
 		bool quoted = false;
+		// Kept by the owning statement between runs: the place in its list
+		// of kept translations; -1 while the translation is in a list.
+		SInt32 kept_at = -1;
 
 		translation(const cstring& key, const cstring& s, bool quoted)
 			: key(key), s(s), type(define_type_cstr), quoted(quoted)
@@ -266,13 +269,18 @@ public:
 	// Translations: a text key holding "&" registers three names (without
 	// it, with "Unquoted_" and with "Content_" in its place); "&StringID"
 	// also registers "&STRINGID". Numbers and doubles use the key as given.
-	// An existing key is updated in place.
-	virtual void add_trans(const cstring& key, const cstring& s, bool quoted);
-	virtual void add_trans(const cstring& key, SInt32 l);
-	virtual void add_trans(const cstring& key, double d);
+	// An existing key is updated in place; a new one starts with an empty
+	// text and zero numbers.
+	virtual void add_trans(std::string_view key, const cstring& s, bool quoted);
+	virtual void add_trans(std::string_view key, SInt32 l);
+	virtual void add_trans(std::string_view key, double d);
+	// Empties trans. The translations are kept (at most
+	// kSpareTranslations) and given again to the next additions of their
+	// keys, so a run adding the keys of the run before in the same order
+	// neither allocates nor hashes.
 	virtual void clear_trans();
-	// The first translation whose key equals key exactly, or null.
-	virtual translation* find_trans(const cstring& key);
+	// The first translation of trans whose key equals key exactly, or null.
+	virtual translation* find_trans(std::string_view key);
 	// Removes the "#pragma var" lines of text (their line breaks stay) and
 	// trims it. With args, args is emptied first and receives one variable
 	// per line. Always true.
@@ -327,24 +335,32 @@ protected:
 	bool send_xml(cstring& text, cxmltree& tree);
 
 private:
-	// The first translation of every key of trans, as of the list state
-	// fTransIndexed (trans.changes()); find_trans builds it again when the
-	// list changed otherwise than through add_trans.
+	// The index of the translations by key, valid as of the list state
+	// fTransIndexed (trans.changes()); while it is, every key has one entry:
+	// the first translation of trans with that key, or, for a key trans
+	// does not hold, the kept translation of that key. find_trans and the
+	// additions build it again (and drop the kept translations) when the
+	// list was changed otherwise than through add_trans.
 	std::unordered_map<std::string_view, translation*> fTransIndex;
 	UInt32 fTransIndexed = 0;
-	// Translations clear_trans took from trans, owned here and given out
-	// again (their texts keep their memory) by the next additions; at most
-	// kSpareTranslations are kept.
+	// Translations clear_trans took from trans, in the order they had there
+	// (then those of earlier runs); a slot is empty once its translation is
+	// in trans again. fKeptNext: the slot the next addition is compared
+	// with first.
 	static constexpr size_t kSpareTranslations = 256;
-	std::vector<std::unique_ptr<translation>> fSpareTrans;
-	// The index entries clear_trans took out, given to the next insertions.
-	std::vector<std::unordered_map<std::string_view, translation*>::node_type> fSpareIndex;
-	cstring fKeyForm;  // the key of one "&" form while add_trans registers it
+	std::vector<std::unique_ptr<translation>> fKept;
+	std::vector<std::unique_ptr<translation>> fKeptSwap;
+	size_t fKeptNext = 0;
+	cstring fKeyForm;  // one "&" form of a key while add_trans registers it
 
-	// Appends t to trans and to the index.
+	// The translation of trans for key (form: the text put in place of every
+	// "&" of key; null: the key as given): the one there, else the kept one
+	// or a new one, appended with an empty text and zero numbers.
+	translation* take_trans(std::string_view key, const char* form);
+	// Builds the index again when it is not valid.
+	void check_index();
+	// Appends t (not in trans) to trans; the index stays valid.
 	void append_trans(translation* t);
-	// A translation of key (a spare one when there is one), for append_trans.
-	translation* new_trans(const cstring& key);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual
