@@ -99,15 +99,40 @@ public:
 		translation(const cstring& key, double d) : key(key), d(d), type(define_type_double) {}
 	};
 
-	// The statement's translations in insertion order. Owns its elements:
-	// clear(true) and the destructor delete them.
-	class translations : public typedlist<translation> {
+	// The statement's translations in insertion order, in one array (a run
+	// of additions allocates nothing once the array has grown). Walked with
+	// first and next, or as a range. Owns its elements: clear(true) and the
+	// destructor delete them.
+	class translations {
 	public:
 		translations() = default;
 		// Owning lists are not copied (the elements would be deleted twice).
 		translations(const translations&) = delete;
 		translations& operator=(const translations&) = delete;
 		~translations() { clear(true); }
+
+		SInt32 length() const { return static_cast<SInt32>(fItems.size()); }
+		// Inserts t to have index pos; a position out of range appends.
+		void insert(translation* t, SInt32 pos = kNoPosition);
+		// The element at pos, or null.
+		translation* get_object(SInt32 pos) const;
+		// Takes the element at pos out of the list and gives it; null when
+		// there is none.
+		translation* remove(SInt32 pos);
+		// Empties the list, deleting the elements when del.
+		void clear(bool del);
+		// The first element and the one after the last given; null at the end.
+		translation* first();
+		translation* next();
+		// Counts the changes of the list (insert, remove, clear).
+		UInt32 changes() const { return fChanges; }
+		std::vector<translation*>::const_iterator begin() const { return fItems.begin(); }
+		std::vector<translation*>::const_iterator end() const { return fItems.end(); }
+
+	private:
+		std::vector<translation*> fItems;
+		size_t fNext = 0;
+		UInt32 fChanges = 0;
 	};
 
 	// One variable of a "#pragma var" line: its name, the texts of the

@@ -392,9 +392,8 @@ void statement::check_index()
 	fKept.clear();
 	fKeptNext = 0;
 	fTransIndex.clear();
-	clist_iterator<translation> it(&trans);
 	// emplace keeps the first translation of a key.
-	for (translation* t = it.first(); t; t = it.next())
+	for (translation* t : trans)
 		fTransIndex.emplace(std::string_view(t->key), t);
 	fTransIndexed = trans.changes();
 }
@@ -474,8 +473,7 @@ void statement::clear_trans()
 			delete t;
 		}
 	};
-	clist_iterator<translation> it(&trans);
-	for (translation* t = it.first(); t; t = it.next())
+	for (translation* t : trans)
 		keep(t);
 	trans.clear(false);
 	for (std::unique_ptr<translation>& t : fKept)

@@ -560,3 +560,37 @@ TEST(statement_subst, RunsInOtherOrdersKeepTheirOwnValues)
 	EXPECT_EQ(s.find_trans("b")->l, 3);
 	EXPECT_EQ(s.find_trans("c"), nullptr);
 }
+
+// The translation list: positions out of range append, give null or change
+// nothing; a walk gives the elements in list order.
+TEST(statement_subst, TranslationListPositions)
+{
+	statement::translations list;
+	const auto keys = [&] {
+		std::string all;
+		for (statement::translation* t = list.first(); t; t = list.next())
+			all += t->key;
+		return all;
+	};
+	list.insert(new statement::translation("b", SInt32(1)));
+	list.insert(new statement::translation("d", SInt32(2)), 5);
+	list.insert(new statement::translation("a", SInt32(3)), 0);
+	list.insert(new statement::translation("c", SInt32(4)), 2);
+	list.insert(new statement::translation("e", SInt32(5)), -7);
+	EXPECT_EQ(keys(), "abcde");
+	EXPECT_EQ(list.length(), 5);
+	EXPECT_EQ(list.get_object(-1), nullptr);
+	EXPECT_EQ(list.get_object(5), nullptr);
+	ASSERT_NE(list.get_object(4), nullptr);
+	EXPECT_EQ(list.get_object(4)->key, cstring("e"));
+	const UInt32 before = list.changes();
+	EXPECT_EQ(list.remove(5), nullptr);
+	EXPECT_EQ(list.remove(-1), nullptr);
+	EXPECT_EQ(list.changes(), before);
+	delete list.remove(1);
+	EXPECT_NE(list.changes(), before);
+	EXPECT_EQ(keys(), "acde");
+	list.clear(true);
+	EXPECT_EQ(list.length(), 0);
+	EXPECT_EQ(list.first(), nullptr);
+}
