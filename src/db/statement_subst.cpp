@@ -497,7 +497,9 @@ statement::translation* statement::find_trans(std::string_view key)
 cstring statement::get_pragma_line(const cstring& text, SInt32& pos)
 {
 	int len = 0;
-	int at = pos < 0 || static_cast<size_t>(pos) >= text.size()
+	// Every match starts with "#pragma": a text without it needs no search.
+	int at = pos < 0 || static_cast<size_t>(pos) >= text.size() ||
+			text.find("#pragma", static_cast<size_t>(pos)) == std::string::npos
 		? -1
 		: stPragmaVar.search(text, len, static_cast<int>(pos));
 	if (at < 0) {

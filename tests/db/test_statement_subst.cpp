@@ -265,6 +265,10 @@ TEST(statement_subst, PragmaLines)
 		{"  no pragmas here \n", "no pragmas here", {}, {}},
 		{"#pragma var A 1\n#pragma var B 2", "", {"A", "B"}, {{"1"}, {"2"}}},
 		{"#pragmavar X\nkeep", "#pragmavar X\nkeep", {}, {}},
+		// Written in capitals it is no pragma line; blanks and tabs between
+		// the words are.
+		{"#PRAGMA var Z\nkeep", "#PRAGMA var Z\nkeep", {}, {}},
+		{"a\n#pragma \t var T 7\nb #pragma", "a\n\nb #pragma", {"T"}, {{"7"}}},
 	};
 	for (const pragma_case& c : cases) {
 		cstring text(c.text);
