@@ -3,6 +3,8 @@
 
 #include "db/statement.h"
 
+#include <cstring>
+
 #include "base/clogfile.h"
 #include "base/cregex.h"
 #include "base/cscanner.h"
@@ -122,12 +124,17 @@ bool bind_tag(statement& stmt, const cstring& tag, Target& target)
 // One scanning pass: every match of re from the start, the tag text between
 // the first front bytes and the closing bracket handed to rule. rule answers
 // 1 with a replacement, 0 for a tag without a rule (it stays), -1 to stop the
-// pass with false. Inserted values are never searched again.
+// pass with false. Inserted values are never searched again. Every match of
+// re starts with "<" (and re looks at nothing before it), so each search
+// starts at the next "<" and a text without one needs none.
 template <class Rule>
 bool scan_pass(cstring& text, const cregex& re, size_t front, Rule rule)
 {
 	size_t pos = 0;
 	while (pos < text.size()) {
+		pos = text.find('<', pos);
+		if (pos == std::string::npos)
+			break;
 		int len = 0;
 		int at = re.search(text, len, static_cast<int>(pos));
 		if (at < 0 || static_cast<size_t>(len) <= front)
@@ -334,19 +341,28 @@ namespace {
 // Whether candidate is key with form in place of every "&".
 bool is_form(std::string_view candidate, std::string_view key, std::string_view form)
 {
-	size_t at = 0, from = 0;
+	if (key.empty())
+		return candidate.empty();
+	const char* c = candidate.data();
+	const char* const cend = c + candidate.size();
+	const char* k = key.data();
+	const char* const kend = k + key.size();
+	const auto take = [&](const char* part, size_t n) {
+		if (static_cast<size_t>(cend - c) < n || (n > 0 && std::memcmp(c, part, n) != 0))
+			return false;
+		c += n;
+		return true;
+	};
 	for (;;) {
-		const size_t amp = key.find('&', from);
-		const std::string_view part = key.substr(from, amp == std::string_view::npos ? amp : amp - from);
-		if (candidate.compare(at, part.size(), part) != 0)
+		const size_t rest = static_cast<size_t>(kend - k);
+		const char* amp = rest > 0 ? static_cast<const char*>(std::memchr(k, '&', rest)) : nullptr;
+		if (!take(k, static_cast<size_t>((amp ? amp : kend) - k)))
 			return false;
-		at += part.size();
-		if (amp == std::string_view::npos)
-			return at == candidate.size();
-		if (candidate.compare(at, form.size(), form) != 0)
+		if (!amp)
+			return c == cend;
+		if (!take(form.data(), form.size()))
 			return false;
-		at += form.size();
-		from = amp + 1;
+		k = amp + 1;
 	}
 }
 

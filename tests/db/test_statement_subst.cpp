@@ -194,6 +194,10 @@ TEST(statement_subst, Passes)
 		{"<*a>=<a>", "1=<a>", "<*a>=1", "<*a>=<a>"},
 		{"<Count>\n<Ratio>", "<Count>\n<Ratio>", "5\n2.500000", "5\n2.500000"},
 		{"<>", "<>", "<>", "<>"},
+		// No tag at all; "<" signs that open none, before and after tags.
+		{"select 1 from t", "select 1 from t", "select 1 from t", "select 1 from t"},
+		{"a<<<*ID>< <ID2><", "a<<7< <ID2><", "a<<<*ID>< 8<", "a<<<*ID>< 8<"},
+		{"<<ID>> < 3", "<<ID>> < 3", "<7> < 3", "<7> < 3"},
 	};
 	for (const pass_case& c : cases) {
 		statement s(1, define_type_cstr, c.text);
@@ -533,6 +537,21 @@ TEST(statement_subst, RunsInOtherOrdersKeepTheirOwnValues)
 				EXPECT_EQ(t->d, a.value + 0.5);
 			}
 		}
+	}
+	// A key that is just "&", and one with text on both sides of it, run
+	// after run.
+	for (int run = 0; run < 3; ++run) {
+		s.clear_trans();
+		s.add_trans("&", cstring(nullptr, "x%d", run), true);
+		s.add_trans("a&b", cstring(nullptr, "y%d", run), false);
+		std::vector<std::string> keys;
+		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+			keys.push_back(t->key);
+		EXPECT_EQ(keys, (std::vector<std::string>{"", "Unquoted_", "Content_", "ab", "aUnquoted_b", "aContent_b"}));
+		ASSERT_NE(s.find_trans("Unquoted_"), nullptr);
+		EXPECT_EQ(s.find_trans("Unquoted_")->s, cstring(nullptr, "x%d", run));
+		ASSERT_NE(s.find_trans("aContent_b"), nullptr);
+		EXPECT_EQ(s.find_trans("aContent_b")->s, cstring(nullptr, "y%d", run));
 	}
 	// The first run of a key gives it empty fields: "b" as a number after
 	// being a text two runs before.
