@@ -87,6 +87,9 @@ public:
 		double d = 0.0;
 		define_type type = define_type_cstr;
 		bool quoted = false;
+		// Kept by the owning statement between runs: the place in its list
+		// of kept translations; -1 while the translation is in a list.
+		SInt32 kept_at = -1;
 
 		translation(const cstring& key, const cstring& s, bool quoted)
 			: key(key), s(s), type(define_type_cstr), quoted(quoted)
@@ -96,15 +99,40 @@ public:
 		translation(const cstring& key, double d) : key(key), d(d), type(define_type_double) {}
 	};
 
-	// The statement's translations in insertion order. Owns its elements:
-	// clear(true) and the destructor delete them.
-	class translations : public typedlist<translation> {
+	// The statement's translations in insertion order, in one array (a run
+	// of additions allocates nothing once the array has grown). Walked with
+	// first and next, or as a range. Owns its elements: clear(true) and the
+	// destructor delete them.
+	class translations {
 	public:
 		translations() = default;
 		// Owning lists are not copied (the elements would be deleted twice).
 		translations(const translations&) = delete;
 		translations& operator=(const translations&) = delete;
 		~translations() { clear(true); }
+
+		SInt32 length() const { return static_cast<SInt32>(fItems.size()); }
+		// Inserts t to have index pos; a position out of range appends.
+		void insert(translation* t, SInt32 pos = kNoPosition);
+		// The element at pos, or null.
+		translation* get_object(SInt32 pos) const;
+		// Takes the element at pos out of the list and gives it; null when
+		// there is none.
+		translation* remove(SInt32 pos);
+		// Empties the list, deleting the elements when del.
+		void clear(bool del);
+		// The first element and the one after the last given; null at the end.
+		translation* first();
+		translation* next();
+		// Counts the changes of the list (insert, remove, clear).
+		UInt32 changes() const { return fChanges; }
+		std::vector<translation*>::const_iterator begin() const { return fItems.begin(); }
+		std::vector<translation*>::const_iterator end() const { return fItems.end(); }
+
+	private:
+		std::vector<translation*> fItems;
+		size_t fNext = 0;
+		UInt32 fChanges = 0;
 	};
 
 	// One variable of a "#pragma var" line: its name, the texts of the
@@ -266,13 +294,18 @@ public:
 	// Translations: a text key holding "&" registers three names (without
 	// it, with "Unquoted_" and with "Content_" in its place); "&StringID"
 	// also registers "&STRINGID". Numbers and doubles use the key as given.
-	// An existing key is updated in place.
-	virtual void add_trans(const cstring& key, const cstring& s, bool quoted);
-	virtual void add_trans(const cstring& key, SInt32 l);
-	virtual void add_trans(const cstring& key, double d);
+	// An existing key is updated in place; a new one starts with an empty
+	// text and zero numbers.
+	virtual void add_trans(std::string_view key, const cstring& s, bool quoted);
+	virtual void add_trans(std::string_view key, SInt32 l);
+	virtual void add_trans(std::string_view key, double d);
+	// Empties trans. The translations are kept (at most
+	// kSpareTranslations) and given again to the next additions of their
+	// keys, so a run adding the keys of the run before in the same order
+	// neither allocates nor hashes.
 	virtual void clear_trans();
-	// The first translation whose key equals key exactly, or null.
-	virtual translation* find_trans(const cstring& key);
+	// The first translation of trans whose key equals key exactly, or null.
+	virtual translation* find_trans(std::string_view key);
 	// Removes the "#pragma var" lines of text (their line breaks stay) and
 	// trims it. With args, args is emptied first and receives one variable
 	// per line. Always true.
@@ -327,24 +360,32 @@ protected:
 	bool send_xml(cstring& text, cxmltree& tree);
 
 private:
-	// The first translation of every key of trans, as of the list state
-	// fTransIndexed (trans.changes()); find_trans builds it again when the
-	// list changed otherwise than through add_trans.
+	// The index of the translations by key, valid as of the list state
+	// fTransIndexed (trans.changes()); while it is, every key has one entry:
+	// the first translation of trans with that key, or, for a key trans
+	// does not hold, the kept translation of that key. find_trans and the
+	// additions build it again (and drop the kept translations) when the
+	// list was changed otherwise than through add_trans.
 	std::unordered_map<std::string_view, translation*> fTransIndex;
 	UInt32 fTransIndexed = 0;
-	// Translations clear_trans took from trans, owned here and given out
-	// again (their texts keep their memory) by the next additions; at most
-	// kSpareTranslations are kept.
+	// Translations clear_trans took from trans, in the order they had there
+	// (then those of earlier runs); a slot is empty once its translation is
+	// in trans again. fKeptNext: the slot the next addition is compared
+	// with first.
 	static constexpr size_t kSpareTranslations = 256;
-	std::vector<std::unique_ptr<translation>> fSpareTrans;
-	// The index entries clear_trans took out, given to the next insertions.
-	std::vector<std::unordered_map<std::string_view, translation*>::node_type> fSpareIndex;
-	cstring fKeyForm;  // the key of one "&" form while add_trans registers it
+	std::vector<std::unique_ptr<translation>> fKept;
+	std::vector<std::unique_ptr<translation>> fKeptSwap;
+	size_t fKeptNext = 0;
+	cstring fKeyForm;  // one "&" form of a key while add_trans registers it
 
-	// Appends t to trans and to the index.
+	// The translation of trans for key (form: the text put in place of every
+	// "&" of key; null: the key as given): the one there, else the kept one
+	// or a new one, appended with an empty text and zero numbers.
+	translation* take_trans(std::string_view key, const char* form);
+	// Builds the index again when it is not valid.
+	void check_index();
+	// Appends t (not in trans) to trans; the index stays valid.
 	void append_trans(translation* t);
-	// A translation of key (a spare one when there is one), for append_trans.
-	translation* new_trans(const cstring& key);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual

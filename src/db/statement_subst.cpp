@@ -3,6 +3,8 @@
 
 #include "db/statement.h"
 
+#include <cstring>
+
 #include "base/clogfile.h"
 #include "base/cregex.h"
 #include "base/cscanner.h"
@@ -122,12 +124,17 @@ bool bind_tag(statement& stmt, const cstring& tag, Target& target)
 // One scanning pass: every match of re from the start, the tag text between
 // the first front bytes and the closing bracket handed to rule. rule answers
 // 1 with a replacement, 0 for a tag without a rule (it stays), -1 to stop the
-// pass with false. Inserted values are never searched again.
+// pass with false. Inserted values are never searched again. Every match of
+// re starts with "<" (and re looks at nothing before it), so each search
+// starts at the next "<" and a text without one needs none.
 template <class Rule>
 bool scan_pass(cstring& text, const cregex& re, size_t front, Rule rule)
 {
 	size_t pos = 0;
 	while (pos < text.size()) {
+		pos = text.find('<', pos);
+		if (pos == std::string::npos)
+			break;
 		int len = 0;
 		int at = re.search(text, len, static_cast<int>(pos));
 		if (at < 0 || static_cast<size_t>(len) <= front)
@@ -329,113 +336,176 @@ bool statement::replace_tags(cstring& out)
 
 // --- translations ---
 
-void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
+namespace {
+
+// Whether candidate is key with form in place of every "&".
+bool is_form(std::string_view candidate, std::string_view key, std::string_view form)
 {
-	if (!contains(key, "&")) {
-		translation* t = find_trans(key);
-		if (!t)
-			append_trans(t = new_trans(key));
+	if (key.empty())
+		return candidate.empty();
+	const char* c = candidate.data();
+	const char* const cend = c + candidate.size();
+	const char* k = key.data();
+	const char* const kend = k + key.size();
+	const auto take = [&](const char* part, size_t n) {
+		if (static_cast<size_t>(cend - c) < n || (n > 0 && std::memcmp(c, part, n) != 0))
+			return false;
+		c += n;
+		return true;
+	};
+	for (;;) {
+		const size_t rest = static_cast<size_t>(kend - k);
+		const char* amp = rest > 0 ? static_cast<const char*>(std::memchr(k, '&', rest)) : nullptr;
+		if (!take(k, static_cast<size_t>((amp ? amp : kend) - k)))
+			return false;
+		if (!amp)
+			return c == cend;
+		if (!take(form.data(), form.size()))
+			return false;
+		k = amp + 1;
+	}
+}
+
+}  // namespace
+
+void statement::add_trans(std::string_view key, const cstring& s, bool quoted)
+{
+	const bool forms = key.find('&') != std::string_view::npos;
+	for (const char* form : {"", "Unquoted_", "Content_"}) {
+		translation* t = take_trans(key, forms ? form : nullptr);
 		t->s = s;
 		t->quoted = quoted;
 		t->type = define_type_cstr;
-		return;
-	}
-	// The three forms are built in turn in one buffer; a nested call sees
-	// a key without "&" and does not touch it.
-	for (const char* with : {"", "Unquoted_", "Content_"}) {
-		fKeyForm.clear();
-		for (const char c : key) {
-			if (c == '&')
-				fKeyForm += with;
-			else
-				fKeyForm += c;
-		}
-		add_trans(fKeyForm, s, quoted);
+		if (!forms)
+			return;
 	}
 	if (key == "&StringID")
-		add_trans(cstring("&STRINGID"), s, quoted);
+		add_trans("&STRINGID", s, quoted);
 }
 
-void statement::add_trans(const cstring& key, SInt32 l)
+void statement::add_trans(std::string_view key, SInt32 l)
 {
-	translation* t = find_trans(key);
-	if (!t)
-		append_trans(t = new_trans(key));
+	translation* t = take_trans(key, nullptr);
 	t->l = l;
 	t->quoted = false;
 	t->type = define_type_long;
 }
 
-void statement::add_trans(const cstring& key, double d)
+void statement::add_trans(std::string_view key, double d)
 {
-	translation* t = find_trans(key);
-	if (!t)
-		append_trans(t = new_trans(key));
+	translation* t = take_trans(key, nullptr);
 	t->d = d;
 	t->quoted = false;
 	t->type = define_type_double;
 }
 
-void statement::clear_trans()
+void statement::check_index()
 {
-	clist_iterator<translation> it(&trans);
-	for (translation* t = it.first(); t; t = it.next()) {
-		if (fSpareTrans.size() < kSpareTranslations)
-			fSpareTrans.emplace_back(t);
-		else
-			delete t;
-	}
-	trans.clear(false);
-	while (!fTransIndex.empty() && fSpareIndex.size() < kSpareTranslations)
-		fSpareIndex.push_back(fTransIndex.extract(fTransIndex.begin()));
+	if (fTransIndexed == trans.changes())
+		return;
+	// The list was changed directly: the kept translations may share keys
+	// with it, so they go.
+	fKept.clear();
+	fKeptNext = 0;
 	fTransIndex.clear();
+	// emplace keeps the first translation of a key.
+	for (translation* t : trans)
+		fTransIndex.emplace(std::string_view(t->key), t);
 	fTransIndexed = trans.changes();
-}
-
-statement::translation* statement::new_trans(const cstring& key)
-{
-	if (fSpareTrans.empty())
-		return new translation(key, SInt32(0));
-	translation* t = fSpareTrans.back().release();
-	fSpareTrans.pop_back();
-	t->key = key;
-	t->s.clear();
-	t->l = 0;
-	t->d = 0.0;
-	return t;
 }
 
 void statement::append_trans(translation* t)
 {
-	const bool indexed = fTransIndexed == trans.changes();
+	t->kept_at = -1;
 	trans.insert(t);
-	if (indexed) {
-		if (fSpareIndex.empty()) {
-			fTransIndex.emplace(std::string_view(t->key), t);
-		} else {
-			// A key not in the index yet (add_trans looked): the entry goes in.
-			auto entry = std::move(fSpareIndex.back());
-			fSpareIndex.pop_back();
-			entry.key() = std::string_view(t->key);
-			entry.mapped() = t;
-			fTransIndex.insert(std::move(entry));
-		}
-		fTransIndexed = trans.changes();
-	}
+	fTransIndexed = trans.changes();
 }
 
-statement::translation* statement::find_trans(const cstring& key)
+statement::translation* statement::take_trans(std::string_view key, const char* form)
+{
+	check_index();
+	// A run that adds the keys of the run before in the same order finds
+	// each in the next kept slot. A kept translation is its key's entry of
+	// the index and trans holds no other of that key, so taking it is what
+	// the lookup below would do.
+	while (fKeptNext < fKept.size() && !fKept[fKeptNext])
+		++fKeptNext;
+	translation* t = nullptr;
+	const bool plain = !form;
+	if (fKeptNext < fKept.size() &&
+		(plain ? std::string_view(fKept[fKeptNext]->key) == key : is_form(fKept[fKeptNext]->key, key, form))) {
+		t = fKept[fKeptNext].get();
+	} else {
+		if (!plain) {
+			fKeyForm.clear();
+			for (const char c : key) {
+				if (c == '&')
+					fKeyForm += form;
+				else
+					fKeyForm += c;
+			}
+		}
+		const std::string_view name = plain ? key : std::string_view(fKeyForm);
+		const auto found = fTransIndex.find(name);
+		if (found == fTransIndex.end()) {
+			t = new translation(cstring(std::string(name)), SInt32(0));
+			append_trans(t);
+			fTransIndex.emplace(std::string_view(t->key), t);
+			return t;
+		}
+		t = found->second;
+		if (t->kept_at < 0)
+			return t;  // in trans already: updated in place
+	}
+	fKept[static_cast<size_t>(t->kept_at)].release();
+	t->s.clear();
+	t->l = 0;
+	t->d = 0.0;
+	append_trans(t);
+	return t;
+}
+
+void statement::clear_trans()
 {
 	if (fTransIndexed != trans.changes()) {
+		// Changed directly: nothing is kept.
+		trans.clear(true);
+		fKept.clear();
+		fKeptNext = 0;
 		fTransIndex.clear();
-		clist_iterator<translation> it(&trans);
-		// emplace keeps the first translation of a key.
-		for (translation* t = it.first(); t; t = it.next())
-			fTransIndex.emplace(std::string_view(t->key), t);
 		fTransIndexed = trans.changes();
+		return;
 	}
-	const auto found = fTransIndex.find(std::string_view(key));
-	return found == fTransIndex.end() ? nullptr : found->second;
+	// The translations of this run first, in their order, then the kept ones
+	// of earlier runs not used again; beyond the bound they are deleted.
+	std::vector<std::unique_ptr<translation>>& kept = fKeptSwap;
+	kept.clear();
+	const auto keep = [&](translation* t) {
+		if (kept.size() < kSpareTranslations) {
+			t->kept_at = static_cast<SInt32>(kept.size());
+			kept.emplace_back(t);
+		} else {
+			fTransIndex.erase(std::string_view(t->key));
+			delete t;
+		}
+	};
+	for (translation* t : trans)
+		keep(t);
+	trans.clear(false);
+	for (std::unique_ptr<translation>& t : fKept)
+		if (t)
+			keep(t.release());
+	fKept.clear();
+	fKept.swap(fKeptSwap);
+	fKeptNext = 0;
+	fTransIndexed = trans.changes();
+}
+
+statement::translation* statement::find_trans(std::string_view key)
+{
+	check_index();
+	const auto found = fTransIndex.find(key);
+	return found == fTransIndex.end() || found->second->kept_at >= 0 ? nullptr : found->second;
 }
 
 // --- pragma lines ---
@@ -443,7 +513,9 @@ statement::translation* statement::find_trans(const cstring& key)
 cstring statement::get_pragma_line(const cstring& text, SInt32& pos)
 {
 	int len = 0;
-	int at = pos < 0 || static_cast<size_t>(pos) >= text.size()
+	// Every match starts with "#pragma": a text without it needs no search.
+	int at = pos < 0 || static_cast<size_t>(pos) >= text.size() ||
+			text.find("#pragma", static_cast<size_t>(pos)) == std::string::npos
 		? -1
 		: stPragmaVar.search(text, len, static_cast<int>(pos));
 	if (at < 0) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,32 @@
 long gXMLExecTime = 0;
 
 namespace {
+
+// The condition of one filter. Constructing a condition sets up its whole
+// parse stack, so a finished filter leaves its condition to the next one of
+// its thread; a filter started while another runs makes its own. Every
+// parse starts the condition again from its text.
+class filter_condition {
+public:
+	filter_condition() : fCond(spare() ? std::move(spare()) : std::make_unique<condition>()) {}
+	~filter_condition()
+	{
+		if (!spare())
+			spare() = std::move(fCond);
+	}
+	filter_condition(const filter_condition&) = delete;
+	filter_condition& operator=(const filter_condition&) = delete;
+
+	condition& get() { return *fCond; }
+
+private:
+	static std::unique_ptr<condition>& spare()
+	{
+		thread_local std::unique_ptr<condition> kept;
+		return kept;
+	}
+	std::unique_ptr<condition> fCond;
+};
 
 std::string upper_ascii(const cstring& s)
 {
@@ -498,11 +525,11 @@ bool cxmltree::filter(XMLNodes& nodes, cstring& where)
 	// The where text is read once; one condition serves every node (each
 	// check starts it again from the text).
 	const std::vector<where_field> fields = where_fields(where);
-	condition cond;
+	filter_condition cond;
 	XMLNodes kept;
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
-		if (filter_fields(n, where, fields, cond))
+		if (filter_fields(n, where, fields, cond.get()))
 			kept.insert(n);
 	}
 	nodes.clear(false);
@@ -515,8 +542,8 @@ bool cxmltree::filter(XMLNodes& nodes, cstring& where)
 bool cxmltree::filter(XMLNode* node, cstring& where, SInt32& nextIndex)
 {
 	nextIndex = -1;
-	condition cond;
-	return filter_fields(node, where, where_fields(where), cond);
+	filter_condition cond;
+	return filter_fields(node, where, where_fields(where), cond.get());
 }
 
 std::vector<cxmltree::where_field> cxmltree::where_fields(const cstring& where)

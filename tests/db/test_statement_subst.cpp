@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,10 @@ TEST(statement_subst, Passes)
 		{"<*a>=<a>", "1=<a>", "<*a>=1", "<*a>=<a>"},
 		{"<Count>\n<Ratio>", "<Count>\n<Ratio>", "5\n2.500000", "5\n2.500000"},
 		{"<>", "<>", "<>", "<>"},
+		// No tag at all; "<" signs that open none, before and after tags.
+		{"select 1 from t", "select 1 from t", "select 1 from t", "select 1 from t"},
+		{"a<<<*ID>< <ID2><", "a<<7< <ID2><", "a<<<*ID>< 8<", "a<<<*ID>< 8<"},
+		{"<<ID>> < 3", "<<ID>> < 3", "<7> < 3", "<7> < 3"},
 	};
 	for (const pass_case& c : cases) {
 		statement s(1, define_type_cstr, c.text);
@@ -264,6 +269,10 @@ TEST(statement_subst, PragmaLines)
 		{"  no pragmas here \n", "no pragmas here", {}, {}},
 		{"#pragma var A 1\n#pragma var B 2", "", {"A", "B"}, {{"1"}, {"2"}}},
 		{"#pragmavar X\nkeep", "#pragmavar X\nkeep", {}, {}},
+		// Written in capitals it is no pragma line; blanks and tabs between
+		// the words are.
+		{"#PRAGMA var Z\nkeep", "#PRAGMA var Z\nkeep", {}, {}},
+		{"a\n#pragma \t var T 7\nb #pragma", "a\n\nb #pragma", {"T"}, {{"7"}}},
 	};
 	for (const pragma_case& c : cases) {
 		cstring text(c.text);
@@ -454,4 +463,157 @@ TEST(statement_subst, EachRunSeesOnlyItsOwnTranslations)
 	ASSERT_NE(s.find_trans("k7"), nullptr);
 	EXPECT_EQ(s.find_trans("k7")->s, cstring("seven"));
 	EXPECT_EQ(s.find_trans("k8"), nullptr);
+}
+
+// Runs after runs: whatever order and kinds the runs before used, and after
+// the list was changed directly, a run's list holds its own additions in its
+// order, each key once, new keys with an empty text and zero numbers.
+TEST(statement_subst, RunsInOtherOrdersKeepTheirOwnValues)
+{
+	struct add {
+		const char* key;
+		char kind;  // 't' text, 'l' number, 'd' double
+		int value;
+	};
+	struct run_case {
+		std::vector<add> adds;
+		std::vector<std::string> keys;  // the list after the run
+	};
+	const std::vector<run_case> runs = {
+		{{{"&a", 't', 1}, {"b", 'l', 2}, {"c", 'd', 3}}, {"a", "Unquoted_a", "Content_a", "b", "c"}},
+		// The same keys, other kinds: nothing of the run before is left.
+		{{{"&a", 't', 4}, {"b", 't', 5}, {"c", 'l', 6}}, {"a", "Unquoted_a", "Content_a", "b", "c"}},
+		// Another order, one key twice (updated in place).
+		{{{"c", 'd', 7}, {"&a", 't', 8}, {"c", 'l', 9}, {"b", 'd', 10}}, {"c", "a", "Unquoted_a", "Content_a", "b"}},
+		// Fewer keys, then the others again.
+		{{{"b", 'l', 11}}, {"b"}},
+		{{{"&a", 't', 12}, {"c", 't', 13}, {"b", 'l', 14}}, {"a", "Unquoted_a", "Content_a", "c", "b"}},
+		// A key holding "&" in the middle and the forms of "&StringID".
+		{{{"x&y", 't', 15}, {"&StringID", 't', 16}},
+			{"xy", "xUnquoted_y", "xContent_y", "StringID", "Unquoted_StringID", "Content_StringID", "STRINGID",
+				"Unquoted_STRINGID", "Content_STRINGID"}},
+		{{{"x&y", 't', 17}, {"&a", 't', 18}}, {"xy", "xUnquoted_y", "xContent_y", "a", "Unquoted_a", "Content_a"}},
+	};
+	statement s(1, define_type_cstr, "");
+	for (size_t r = 0; r < runs.size(); ++r) {
+		SCOPED_TRACE(r);
+		s.clear_trans();
+		std::map<std::string, add> last;
+		for (const add& a : runs[r].adds) {
+			if (a.kind == 't')
+				s.add_trans(a.key, cstring(nullptr, "v%d", a.value), a.value % 2 == 0);
+			else if (a.kind == 'l')
+				s.add_trans(a.key, SInt32(a.value));
+			else
+				s.add_trans(a.key, a.value + 0.5);
+			last[a.key] = a;
+		}
+		std::vector<std::string> keys;
+		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+			keys.push_back(t->key);
+		EXPECT_EQ(keys, runs[r].keys);
+		for (const char* absent : {"a", "b", "c", "xy", "StringID"}) {
+			bool added = false;
+			for (const std::string& k : runs[r].keys)
+				added = added || k == absent;
+			if (!added) {
+				EXPECT_EQ(s.find_trans(absent), nullptr) << absent;
+			}
+		}
+		for (const auto& [key, a] : last) {
+			const std::string name = key[0] == '&' && a.kind == 't' ? key.substr(1) : key;
+			statement::translation* t = s.find_trans(name == "x&y" ? "xy" : name);
+			ASSERT_NE(t, nullptr) << key;
+			if (a.kind == 't') {
+				EXPECT_EQ(t->type, define_type_cstr);
+				EXPECT_EQ(t->s, cstring(nullptr, "v%d", a.value));
+				EXPECT_EQ(t->quoted, a.value % 2 == 0);
+			} else if (a.kind == 'l') {
+				EXPECT_EQ(t->type, define_type_long);
+				EXPECT_EQ(t->l, a.value);
+				EXPECT_FALSE(t->quoted);
+			} else {
+				EXPECT_EQ(t->type, define_type_double);
+				EXPECT_EQ(t->d, a.value + 0.5);
+			}
+		}
+	}
+	// A key that is just "&", and one with text on both sides of it, run
+	// after run.
+	for (int run = 0; run < 3; ++run) {
+		s.clear_trans();
+		s.add_trans("&", cstring(nullptr, "x%d", run), true);
+		s.add_trans("a&b", cstring(nullptr, "y%d", run), false);
+		std::vector<std::string> keys;
+		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+			keys.push_back(t->key);
+		EXPECT_EQ(keys, (std::vector<std::string>{"", "Unquoted_", "Content_", "ab", "aUnquoted_b", "aContent_b"}));
+		ASSERT_NE(s.find_trans("Unquoted_"), nullptr);
+		EXPECT_EQ(s.find_trans("Unquoted_")->s, cstring(nullptr, "x%d", run));
+		ASSERT_NE(s.find_trans("aContent_b"), nullptr);
+		EXPECT_EQ(s.find_trans("aContent_b")->s, cstring(nullptr, "y%d", run));
+	}
+	// The first run of a key gives it empty fields: "b" as a number after
+	// being a text two runs before.
+	s.clear_trans();
+	s.add_trans("b", cstring("text"), true);
+	s.clear_trans();
+	s.add_trans("c", SInt32(1));
+	s.clear_trans();
+	s.add_trans("b", SInt32(5));
+	ASSERT_NE(s.find_trans("b"), nullptr);
+	EXPECT_EQ(s.find_trans("b")->s, cstring());
+	EXPECT_EQ(s.find_trans("b")->d, 0.0);
+
+	// A translation put into the list directly, then a run adding its key:
+	// one translation of the key, with the run's value.
+	s.trans.insert(new statement::translation("c", "direct", true), -1);
+	s.clear_trans();
+	s.add_trans("b", SInt32(1));
+	s.add_trans("c", SInt32(2));
+	EXPECT_EQ(s.trans.length(), 2);
+	EXPECT_EQ(s.find_trans("c")->l, 2);
+	EXPECT_EQ(s.find_trans("c")->s, cstring());
+	s.trans.insert(new statement::translation("b", "direct", true), 0);
+	ASSERT_NE(s.find_trans("b"), nullptr);
+	EXPECT_EQ(s.find_trans("b")->s, cstring("direct"));
+	s.clear_trans();
+	s.add_trans("b", SInt32(3));
+	EXPECT_EQ(s.trans.length(), 1);
+	EXPECT_EQ(s.find_trans("b")->l, 3);
+	EXPECT_EQ(s.find_trans("c"), nullptr);
+}
+
+// The translation list: positions out of range append, give null or change
+// nothing; a walk gives the elements in list order.
+TEST(statement_subst, TranslationListPositions)
+{
+	statement::translations list;
+	const auto keys = [&] {
+		std::string all;
+		for (statement::translation* t = list.first(); t; t = list.next())
+			all += t->key;
+		return all;
+	};
+	list.insert(new statement::translation("b", SInt32(1)));
+	list.insert(new statement::translation("d", SInt32(2)), 5);
+	list.insert(new statement::translation("a", SInt32(3)), 0);
+	list.insert(new statement::translation("c", SInt32(4)), 2);
+	list.insert(new statement::translation("e", SInt32(5)), -7);
+	EXPECT_EQ(keys(), "abcde");
+	EXPECT_EQ(list.length(), 5);
+	EXPECT_EQ(list.get_object(-1), nullptr);
+	EXPECT_EQ(list.get_object(5), nullptr);
+	ASSERT_NE(list.get_object(4), nullptr);
+	EXPECT_EQ(list.get_object(4)->key, cstring("e"));
+	const UInt32 before = list.changes();
+	EXPECT_EQ(list.remove(5), nullptr);
+	EXPECT_EQ(list.remove(-1), nullptr);
+	EXPECT_EQ(list.changes(), before);
+	delete list.remove(1);
+	EXPECT_NE(list.changes(), before);
+	EXPECT_EQ(keys(), "acde");
+	list.clear(true);
+	EXPECT_EQ(list.length(), 0);
+	EXPECT_EQ(list.first(), nullptr);
 }

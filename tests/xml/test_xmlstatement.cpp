@@ -506,3 +506,32 @@ TEST(XMLStatement, EnginesOnTextAndFiles)
 	EXPECT_EQ(std::string(q.get_error()), "Unexpected end of xmlget.");
 	EXPECT_EQ(handler.count, 2);
 }
+
+// Filters one after another, also after one that stopped at a field a node
+// lacks, answer by their own where text alone.
+TEST(XMLStatement, FiltersOneAfterAnother)
+{
+	xmltest::tempdir dir;
+	cxmltree t("<r><p><id>1</id><n>a</n><k>x</k></p><p><id>2</id><n>b</n><k>y</k></p><p><id>3</id><n>a</n></p></r>",
+		datapool(), cstring(dir.path()), "unit", cxml::kParserDefault);
+	t.fQuiet = true;
+	struct filter_case {
+		const char* stmt;
+		std::vector<std::string> rows;
+	};
+	const std::vector<filter_case> cases = {
+		{"xmlget id node r.p where n = 'a'", {"1", "3"}},
+		{"xmlget id node r.p where id = 2", {"2"}},
+		{"xmlget id node r.p where id > 1 and n = 'a'", {"3"}},
+		{"xmlget id node r.p where n = 'b' or id = 1", {"1", "2"}},
+		{"xmlget id node r.p where n = 'c'", {}},
+	};
+	for (int round = 0; round < 2; ++round) {
+		for (const filter_case& c : cases) {
+			SCOPED_TRACE(c.stmt);
+			EXPECT_EQ(xst::rows(t, c.stmt, 1), c.rows);
+			// A filter stopped early by a node without the field.
+			xst::rows(t, "xmlget id node r.p where k = 'q' and id = 1", 1);
+		}
+	}
+}
