@@ -717,7 +717,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
 		// A line end starts the count of tabs again: the next tab goes to
 		// the first stop.
-		if (chunk.find_first_of("\r\n") != std::string::npos)
+		if (chunk.find('\n') != std::string::npos || chunk.find('\r') != std::string::npos)
 			sty.fTabCounter = 0;
 		firstChunk = false;
 		pre_indent.clear();
