@@ -16,8 +16,6 @@
 // runs (positions are mapped by cursors read forward with the walk, so a
 // build holds no table per character).
 
-#include <bit>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -37,6 +35,7 @@
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 #include "text/texthooks.h"
+#include "text/utf8words.h"
 
 
 namespace {
@@ -54,28 +53,15 @@ bool verbose(char letter)
 
 bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Eight bytes of s from i on, as one word (the walks below take ASCII text
-// eight bytes at a step).
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-uint64_t word_at(std::string_view s, size_t i)
-{
-	uint64_t w;
-	std::memcpy(&w, s.data() + i, sizeof w);
-	return w;
-}
-
 // Whether the eight bytes of s from i on are there and all ASCII.
-bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && (word_at(s, i) & kHighBits) == 0; }
+bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && utf8words::ascii8(s.data() + i); }
 
 // The characters of s: every byte that continues no sequence starts one.
 int32 char_count(std::string_view s)
 {
 	size_t continuing = 0, i = 0;
-	for (; i + 8 <= s.size(); i += 8) {
-		// A continuing byte has its high bit set and the one below it clear.
-		const uint64_t w = word_at(s, i);
-		continuing += static_cast<size_t>(std::popcount(w & ~(w << 1) & kHighBits));
-	}
+	for (; i + 8 <= s.size(); i += 8)
+		continuing += static_cast<size_t>(utf8words::continuing8(s.data() + i));
 	for (; i < s.size(); ++i)
 		continuing += continues(s[i]) ? 1 : 0;
 	return static_cast<int32>(s.size() - continuing);
