@@ -44,8 +44,6 @@ struct z_order_cache {
 		int32 pos = 0;
 	};
 	std::unordered_map<const chierarchy*, chain_place> places;
-	// The items being sorted: a walk back that passes one learns its place too.
-	std::unordered_set<const chierarchy*> items;
 };
 z_order_cache* stCache = nullptr;
 
@@ -239,19 +237,15 @@ int32 cached_layer_position(const UID& layer)
 }
 
 // The place of item in its chain, found by walking the links back to the
-// first frame, or to an item of this sort whose place is known. Only the
-// items being sorted are remembered (also those the walk passes, so that the
-// frames of one chain on a page cost one walk): a page sorts its few items,
-// and walking a long chain back costs less than listing it whole for every
-// page. A ring (also one the walk runs into) is found by Brent's method,
-// without remembering the frames passed.
+// first frame. Only the items being sorted are remembered: a page sorts its
+// few items, and walking a long chain back costs less than listing it whole
+// for every page. A ring (also one the walk runs into) is found by Brent's
+// method, without remembering the frames passed.
 z_order_cache::chain_place cached_place(const chierarchy* item)
 {
-	auto& places = stCache->places;
-	if (auto known = places.find(item); known != places.end())
+	if (auto known = stCache->places.find(item); known != stCache->places.end())
 		return known->second;
 	z_order_cache::chain_place place;
-	std::vector<std::pair<const chierarchy*, int32>> passed;  // items of the sort, links back to them
 	const chierarchy* mark = item;
 	int32 power = 1, since = 0, steps = 0;
 	for (const chierarchy* f = item;;) {
@@ -264,24 +258,13 @@ z_order_cache::chain_place cached_place(const chierarchy* item)
 		++steps;
 		if (f == mark)
 			break;  // a ring: no first frame
-		if (auto known = places.find(f); known != places.end()) {
-			// The links back from f are the ones just walked to it.
-			place = known->second;
-			if (place.first)
-				place.pos += steps;
-			break;
-		}
-		if (stCache->items.count(f))
-			passed.emplace_back(f, steps);
 		if (++since == power) {
 			mark = f;
 			power *= 2;
 			since = 0;
 		}
 	}
-	places.emplace(item, place);
-	for (const auto& [f, back] : passed)
-		places.emplace(f, place.first ? z_order_cache::chain_place { place.first, place.pos - back } : place);
+	stCache->places.emplace(item, place);
 	return place;
 }
 
@@ -348,7 +331,6 @@ void sort_items(chierarchies& items, cdocument* doc, bool (*less)(chierarchy*, c
 	for (chierarchy* item = it.first(); item; item = it.next())
 		v.push_back(item);
 	z_order_cache cache;
-	cache.items.insert(v.begin(), v.end());
 	stDoc = doc;
 	stCache = &cache;
 	stable_merge_sort(v, less);
