@@ -724,10 +724,17 @@ void restart(textflow::impl::window_array<T>& w, size_t base)
 	w.v.clear();
 }
 
+// The values in front of to are no longer read. They are erased once they
+// are four times as many as the values kept, so that the values behind are
+// moved about a quarter of a time each: the window holds at most five times
+// what the fit still reads, whatever the length of the text.
 template <class T>
 void drop(textflow::impl::window_array<T>& w, size_t to)
 {
-	w.v.erase(w.v.begin(), w.v.begin() + static_cast<long>(to - w.base));
+	const size_t gone = to - w.base;
+	if (gone < 4 * (w.v.size() - gone))
+		return;
+	w.v.erase(w.v.begin(), w.v.begin() + static_cast<long>(gone));
 	w.base = to;
 }
 
@@ -805,9 +812,9 @@ void textflow::impl::extend(PDF_s& p)
 	breaks.v.insert(breaks.v.end(), br.begin(), br.end());
 
 	std::vector<double> adv(e - a, 0.0);
-	runOf.v.resize(e - winA, -1);
-	gLo.v.resize(e - winA, -1);
-	gHi.v.resize(e - winA, -1);
+	runOf.v.resize(e - runOf.base, -1);
+	gLo.v.resize(e - gLo.base, -1);
+	gHi.v.resize(e - gHi.base, -1);
 	auto set = [](window_array<int32_t>& w, size_t i, int32_t v) { w.v[i - w.base] = v; };
 	size_t i = a;
 	while (i < e) {

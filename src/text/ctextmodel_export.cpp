@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 #include "text/texthooks.h"
+#include "text/utf8words.h"
 
 
 namespace {
@@ -51,13 +53,18 @@ bool verbose(char letter)
 
 bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Whether the eight bytes of s from i on are there and all ASCII.
+bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && utf8words::ascii8(s.data() + i); }
+
 // The characters of s: every byte that continues no sequence starts one.
-int32 char_count(const std::string& s)
+int32 char_count(std::string_view s)
 {
-	int32 n = 0;
-	for (char c : s)
-		n += continues(c) ? 0 : 1;
-	return n;
+	size_t continuing = 0, i = 0;
+	for (; i + 8 <= s.size(); i += 8)
+		continuing += static_cast<size_t>(utf8words::continuing8(s.data() + i));
+	for (; i < s.size(); ++i)
+		continuing += continues(s[i]) ? 1 : 0;
+	return static_cast<int32>(s.size() - continuing);
 }
 
 // The byte offset of a character of s (its length for the character behind
@@ -71,6 +78,12 @@ public:
 		if (c < fC)
 			restart();
 		while (fC < c && fB < fS.size()) {
+			// Eight ASCII characters behind this one: each starts one.
+			if (c - fC >= 8 && ascii8(fS, fB + 1)) {
+				fB += 8;
+				fC += 8;
+				continue;
+			}
 			++fB;
 			while (fB < fS.size() && continues(fS[fB]))
 				++fB;
@@ -277,8 +290,12 @@ public:
 	{
 		for (size_t i = 0, len = 0; i < text.size(); i += len, ++fChars) {
 			len = 1;
-			if (static_cast<unsigned char>(text[i]) >= 0x80)
+			if (ascii8(text, i)) {
+				len = 8;
+				fChars += 7;
+			} else if (static_cast<unsigned char>(text[i]) >= 0x80) {
 				decode(text, i, len);
+			}
 		}
 	}
 	int32 at(int32 pos)
@@ -290,7 +307,14 @@ public:
 		if (pos < fC)
 			fC = fJC = 0, fI = fJ = 0;
 		for (; fC < pos; ++fC) {
-			// An ASCII character on both sides: no soft hyphen between.
+			// ASCII characters on both sides: no soft hyphen between.
+			if (pos - fC >= 8 && ascii8(fText, fI) && ascii8(fPlain, fJ)) {
+				fI += 8;
+				fJ += 8;
+				fJC += 8;
+				fC += 7;
+				continue;
+			}
 			if (fJ < fPlain.size() && static_cast<unsigned char>(fText[fI]) < 0x80 &&
 				static_cast<unsigned char>(fPlain[fJ]) < 0x80) {
 				++fI;
@@ -550,12 +574,9 @@ namespace {
 std::vector<int32> tab_positions(const std::string& plain)
 {
 	std::vector<int32> tabs;
-	for (int32 c = 0, i = 0; i < static_cast<int32>(plain.size()); ++i) {
-		if (continues(plain[i]))
-			continue;
-		if (plain[i] == '\t')
-			tabs.push_back(c);
-		++c;
+	for (size_t i = 0, counted = 0; (i = plain.find('\t', i)) != std::string::npos; counted = ++i) {
+		const int32 before = tabs.empty() ? 0 : tabs.back() + 1;
+		tabs.push_back(before + char_count(std::string_view(plain).substr(counted, i - counted)));
 	}
 	return tabs;
 }
@@ -717,7 +738,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
 		// A line end starts the count of tabs again: the next tab goes to
 		// the first stop.
-		if (chunk.find_first_of("\r\n") != std::string::npos)
+		if (chunk.find('\n') != std::string::npos || chunk.find('\r') != std::string::npos)
 			sty.fTabCounter = 0;
 		firstChunk = false;
 		pre_indent.clear();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "text/utf8words.h"
+
 namespace {
 
 // The bytes a character takes by its lead byte, as cstring steps over them.
@@ -58,6 +60,13 @@ void text_index::extend(const std::string& text, int32 pos, size_t at)
 			fTotal = n;
 			fEnd = i;
 			return;
+		}
+		if (sinceMark + 8 < kMarkStep && pos - n >= 8 && i + 8 <= std::min(at, size) &&
+			utf8words::ascii8(text.data() + i)) {
+			i += 8;
+			n += 8;
+			sinceMark += 8;
+			continue;
 		}
 		i += step_of(static_cast<unsigned char>(text[i]));
 		++n;
@@ -155,8 +164,15 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	int32 inserted = 0;
 	j = 0;
 	for (; exact && j < with.size(); ++inserted) {
-		if (inserted > 0 && inserted % kMarkStep == 0)
+		const int32 sinceMark = inserted % kMarkStep;
+		if (inserted > 0 && sinceMark == 0)
 			inner.push_back(mark{atChar + inserted, from + j});
+		// Eight ASCII characters that reach no mark: one step.
+		if (sinceMark + 8 <= kMarkStep && j + 8 <= with.size() && utf8words::ascii8(with.data() + j)) {
+			j += 8;
+			inserted += 7;
+			continue;
+		}
 		j += step_of(static_cast<unsigned char>(with[j]));
 	}
 	exact = exact && j == with.size();

@@ -280,22 +280,32 @@ long null_reference(const std::string& text)
 	static const std::pair<std::string_view, std::string_view> kSkipped[] = {
 		{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
 	const size_t n = text.size();
-	for (size_t i = 0; i < n; ++i) {
-		if (text[i] == '<') {
+	// Only a '<' or an '&' can start what is looked for: the next of each is
+	// found by a search of its own, again once the walk has passed it.
+	size_t lt = text.find('<'), amp = text.find('&');
+	auto pass_to = [&](size_t i) {
+		if (lt < i)
+			lt = text.find('<', i);
+		if (amp < i)
+			amp = text.find('&', i);
+	};
+	for (size_t at = std::min(lt, amp); at < n; at = std::min(lt, amp)) {
+		pass_to(at + 1);
+		if (text[at] == '<') {
 			for (const auto& [open, close] : kSkipped) {
-				if (text.compare(i, open.size(), open) == 0) {
-					const size_t end = text.find(close, i + open.size());
+				if (text.compare(at, open.size(), open) == 0) {
+					const size_t end = text.find(close, at + open.size());
 					if (end == std::string::npos)
 						return -1;
-					i = end + close.size() - 1;
+					pass_to(end + close.size());
 					break;
 				}
 			}
 			continue;
 		}
-		if (text[i] != '&' || i + 2 >= n || text[i + 1] != '#')
+		if (at + 2 >= n || text[at + 1] != '#')
 			continue;
-		size_t k = i + 2;
+		size_t k = at + 2;
 		const bool hex = text[k] == 'x';
 		if (hex)
 			++k;
@@ -303,7 +313,7 @@ long null_reference(const std::string& text)
 		while (k < n && text[k] == '0')
 			++k;
 		if (k > digits && k < n && text[k] == ';')
-			return static_cast<long>(i);
+			return static_cast<long>(at);
 	}
 	return -1;
 }
@@ -1174,14 +1184,13 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 
 void cxml::prereplace(cstring& str)
 {
-	bool hasControl = false;
-	for (char c : str) {
-		unsigned char u = static_cast<unsigned char>(c);
-		if (u > 0 && u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != 0x07 && u != 0x08) {
-			hasControl = true;
-			break;
-		}
-	}
+	// The control characters that have a marker: all below 0x20 but NUL,
+	// BEL, BS, tab, line feed and carriage return.
+	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
+	const bool hasControl = std::any_of(str.begin(), str.end(), [](char c) {
+		const auto u = static_cast<unsigned char>(c);
+		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
+	});
 	if (hasControl) {
 		cstring out;
 		out.reserve(str.size() + 64);

@@ -44,6 +44,16 @@ std::string long_text(int count)
 	return s;
 }
 
+// A text of count characters, mostly ASCII: every step-th one takes two
+// bytes, so that runs of plain bytes of every length meet the marks.
+std::string ascii_text(int count, int step)
+{
+	std::string s;
+	for (int i = 0; i < count; ++i)
+		s += i % step == step - 1 ? "\xC3\xA4" : std::string(1, static_cast<char>('a' + i % 26));
+	return s;
+}
+
 }  // namespace
 
 TEST(TextIndex, AnswersAsCstringCounts)
@@ -59,6 +69,9 @@ TEST(TextIndex, AnswersAsCstringCounts)
 		{"lone continuation bytes", "\x80\x80x\xBF"},
 		{"lead byte at the end", "xyz\xF0"},
 		{"long, with marks", long_text(1000)},
+		{"long plain runs", ascii_text(1500, 37)},
+		{"plain but one", ascii_text(700, 300)},
+		{"all plain", std::string(1029, 'q')},
 	};
 	for (const auto& c : cases) {
 		text_index index;
@@ -88,6 +101,8 @@ TEST(TextIndex, SpliceKeepsTheAnswers)
 		{"malformed text inserted", long_text(400), {{100, 0, "\xF0z"}, {50, 2, "\x80"}}},
 		{"append behind a cut end", "ab\xE2", {{-1, 0, "\x80\x8B" "c"}, {-1, 0, "d"}}},
 		{"from and length clamped", "abc", {{10, 5, "x"}, {2, 99, "yz"}}},
+		{"plain runs inserted", ascii_text(300, 41), {{5, 0, ascii_text(1100, 23)}, {-1, 0, ascii_text(640, 129)}}},
+		{"plain runs into plain text", std::string(900, 'p'), {{131, 4, ascii_text(515, 9)}, {0, 0, std::string(256, 'r')}}},
 	};
 	for (const auto& c : cases) {
 		text_index index;

@@ -505,6 +505,25 @@ TEST(XMLWrite, NamesAndInstructionsAreWholeOrRefused)
 	EXPECT_TRUE(kept.parse_text("<a><![CDATA[&#0;]]><!--&#0;--><?p &#0;?></a>", "/data/c.xml", cxml::kParserOld))
 		<< kept.err;
 
+	// A reference to U+0000 is found wherever it stands outside sections,
+	// comments and instructions, also right behind one or at the very end.
+	const std::vector<std::pair<std::string, bool>> refs = {
+		{"<a>&#0;</a>", true},
+		{"<a>&amp;&#00;</a>", true},
+		{"<a>&lt;&#x0000;&gt;</a>", true},
+		{"<a><!--x--><?p?>&#0;</a>", true},
+		{"<a><![CDATA[<&#0;]]>&#0;</a>", true},
+		{"<a>&#10;&#x20;&#0100;</a>", false},
+		{"<a><!--&#0;--><?p &#0;?><![CDATA[&#0;]]></a>", false},
+		{"<a>&amp;#0;&amp;#x0;</a>", false},
+	};
+	for (const auto& [text, refused] : refs) {
+		SCOPED_TRACE(text);
+		cxml r(nullptr, true);
+		EXPECT_EQ(r.parse_text(cstring(text), "/data/c.xml", cxml::kParserOld), !refused);
+		EXPECT_EQ(std::string(r.err).find("Character reference to U+0000") != std::string::npos, refused) << r.err;
+	}
+
 	cxml doc(nullptr, true);
 	ASSERT_TRUE(doc.parse_text("<a><?p x?><b/></a>", "/data/c.xml", cxml::kParserOld));
 	XMLNode* a = doc.root->find_subnode("a");

@@ -1,0 +1,34 @@
+#pragma once
+// UTF-8 text eight bytes at a time: the walks over a story's text take a
+// stretch of plain ASCII in one step instead of a byte at a step.
+//
+// The caller makes sure eight bytes are there; nothing is allocated.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace utf8words {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The eight bytes from p on, as one word.
+inline uint64_t word_at(const char* p)
+{
+	uint64_t w;
+	std::memcpy(&w, p, sizeof w);
+	return w;
+}
+
+// Whether the eight bytes from p on are all ASCII (eight characters).
+inline bool ascii8(const char* p) { return (word_at(p) & kHighBits) == 0; }
+
+// How many of the eight bytes from p on continue a sequence (high bit set,
+// the one below it clear).
+inline int continuing8(const char* p)
+{
+	const uint64_t w = word_at(p);
+	return std::popcount(w & ~(w << 1) & kHighBits);
+}
+
+}  // namespace utf8words
