@@ -345,6 +345,9 @@ private:
 	void append_trans(translation* t);
 	// A translation of key (a spare one when there is one), for append_trans.
 	translation* new_trans(const cstring& key);
+	// The translation of key, found or appended, with its type and quoting
+	// set; the caller sets its value.
+	translation* trans_for(const cstring& key, define_type type, bool quoted);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual

@@ -332,12 +332,7 @@ bool statement::replace_tags(cstring& out)
 void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
 {
 	if (!contains(key, "&")) {
-		translation* t = find_trans(key);
-		if (!t)
-			append_trans(t = new_trans(key));
-		t->s = s;
-		t->quoted = quoted;
-		t->type = define_type_cstr;
+		trans_for(key, define_type_cstr, quoted)->s = s;
 		return;
 	}
 	// The three forms are built in turn in one buffer; a nested call sees
@@ -358,22 +353,22 @@ void statement::add_trans(const cstring& key, const cstring& s, bool quoted)
 
 void statement::add_trans(const cstring& key, SInt32 l)
 {
-	translation* t = find_trans(key);
-	if (!t)
-		append_trans(t = new_trans(key));
-	t->l = l;
-	t->quoted = false;
-	t->type = define_type_long;
+	trans_for(key, define_type_long, false)->l = l;
 }
 
 void statement::add_trans(const cstring& key, double d)
 {
+	trans_for(key, define_type_double, false)->d = d;
+}
+
+statement::translation* statement::trans_for(const cstring& key, define_type type, bool quoted)
+{
 	translation* t = find_trans(key);
 	if (!t)
 		append_trans(t = new_trans(key));
-	t->d = d;
-	t->quoted = false;
-	t->type = define_type_double;
+	t->quoted = quoted;
+	t->type = type;
+	return t;
 }
 
 void statement::clear_trans()
