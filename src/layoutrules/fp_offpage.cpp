@@ -22,6 +22,19 @@ void each(OffFrames* offs, Fn fn)
 		fn(o);
 }
 
+// Whether no other placed frame of the foreground lies beyond off:
+// beyond(other's rectangle, off's rectangle).
+template <typename Beyond>
+bool none_beyond(OffFrame* off, OffFrames* offs, Beyond beyond)
+{
+	bool none = true;
+	each(offs, [&](OffFrame* o) {
+		if (o != off && o->placed() && !o->isBackground && beyond(o->r, off->r))
+			none = false;
+	});
+	return none;
+}
+
 }  // namespace
 
 OffFrame::OffFrame(const UIDRef& ref, const PMRect_& iobox, const PMRect_& ibbox, bool irotated, bool needClosure,
@@ -179,24 +192,16 @@ bool has_intersection1(OffFrames* offs, const PMRect_& r)
 
 bool is_bottom_most(OffFrame* off, OffFrames* offs)
 {
-	bool bottom = true;
-	each(offs, [&](OffFrame* o) {
-		if (o != off && o->placed() && !o->isBackground && !(o->r.left > off->r.right) && !(o->r.right < off->r.left) &&
-			o->r.bottom > off->r.bottom)
-			bottom = false;
+	return none_beyond(off, offs, [](const PMRect_& o, const PMRect_& r) {
+		return !(o.left > r.right) && !(o.right < r.left) && o.bottom > r.bottom;
 	});
-	return bottom;
 }
 
 bool is_right_most(OffFrame* off, OffFrames* offs)
 {
-	bool right = true;
-	each(offs, [&](OffFrame* o) {
-		if (o != off && o->placed() && !o->isBackground && !(o->r.top > off->r.bottom) && !(o->r.bottom < off->r.top) &&
-			o->r.right > off->r.right)
-			right = false;
+	return none_beyond(off, offs, [](const PMRect_& o, const PMRect_& r) {
+		return !(o.top > r.bottom) && !(o.bottom < r.top) && o.right > r.right;
 	});
-	return right;
 }
 
 OffFrame* get_background(OffFrame* off, OffFrames* offs, bool last, bool hasRect)
