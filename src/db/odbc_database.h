@@ -155,6 +155,9 @@ public:
 	bool fetch() override;
 	bool commit(const cstring& description) override;
 	bool rollback(const cstring& description) override;
+	// Ends the connection's transaction (completion: SQL_COMMIT or
+	// SQL_ROLLBACK); true without a connection handle.
+	bool end_transaction(short completion, const cstring& description);
 
 	virtual SInt32 bind_pos(cbind* bnd, SInt32 index);
 	// Sends at most one piece of a long value; true: call again.
