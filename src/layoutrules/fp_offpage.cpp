@@ -116,29 +116,15 @@ ErrorCode FramePolicyUtils::OffscreenData::Resize(const UIDRef& frameRef, const 
 	const PMRect_ now = o->r;
 	const PMReal dh = old.GetHCenter() - now.GetHCenter(), dv = old.GetVCenter() - now.GetVCenter();
 	const PMReal dw = old.Width() - now.Width(), dhh = old.Height() - now.Height();
+	// The reference points run left to right in rows from the top: the
+	// column says whether the left edge, the centre or the right edge stays
+	// where it was, the row the same for the top, the middle and the bottom.
 	PMReal dx = 0.0, dy = 0.0;
-	switch (refPoint) {
-	case PMRect_::kTopCenterReferencePoint: dx = dh; break;
-	case PMRect_::kTopRightReferencePoint: dx = dw; break;
-	case PMRect_::kLeftCenterReferencePoint: dy = dv; break;
-	case PMRect_::kCenterReferencePoint:
-		dx = dh;
-		dy = dv;
-		break;
-	case PMRect_::kRightCenterReferencePoint:
-		dx = dw;
-		dy = dv;
-		break;
-	case PMRect_::kBottomLeftReferencePoint: dy = dhh; break;
-	case PMRect_::kBottomCenterReferencePoint:
-		dx = dh;
-		dy = dhh;
-		break;
-	case PMRect_::kBottomRightReferencePoint:
-		dx = dw;
-		dy = dhh;
-		break;
-	default: break;
+	if (refPoint >= PMRect_::kFirstPosition && refPoint <= PMRect_::kLastPosition) {
+		const PMReal across[3] = {0.0, dh, dw};
+		const PMReal down[3] = {0.0, dv, dhh};
+		dx = across[refPoint % 3];
+		dy = down[refPoint / 3];
 	}
 	o->r.MoveRel(dx, dy);
 	return 0;

@@ -15,6 +15,7 @@
 
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/texthelpers.h"
 #include "base/wordvalues.h"
 #include "xml/cxmlentities.h"
 #include "xml/cxmlparse.h"
@@ -1198,32 +1199,9 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 
 void cxml::prereplace(cstring& str)
 {
-	bool hasControl = false;
-	for (char c : str) {
-		unsigned char u = static_cast<unsigned char>(c);
-		if (u > 0 && u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != 0x07 && u != 0x08) {
-			hasControl = true;
-			break;
-		}
-	}
-	if (hasControl) {
-		cstring out;
-		out.reserve(str.size() + 64);
-		for (char c : str) {
-			const char* marker = nullptr;
-			for (const control_marker& m : stControlMarkers) {
-				if (static_cast<unsigned char>(c) == m.ch) {
-					marker = m.marker;
-					break;
-				}
-			}
-			if (marker)
-				out += marker;
-			else
-				out += c;
-		}
-		str = out;
-	}
+	// The control characters a marker stands for (all but tab, line feed,
+	// carriage return, bell and backspace).
+	replace_bytes(str, stControlMarkers, [](const control_marker& m) { return m.marker; });
 
 	if (!fEntities || fEntities->length() == 0)
 		return;
