@@ -27,17 +27,8 @@ QPDFObjectHandle name(const char* n)
 // percent-encoded (UTF-8 stays UTF-8 once decoded).
 std::string uri_bytes(const std::string& url)
 {
-	static const char kHex[] = "0123456789ABCDEF";
 	std::string out;
-	for (unsigned char c : url) {
-		if (c > 0x20 && c < 0x7F) {
-			out += static_cast<char>(c);
-		} else {
-			out += '%';
-			out += kHex[c >> 4];
-			out += kHex[c & 15];
-		}
-	}
+	append_escaped(out, url, '%', [](unsigned char c) { return c > 0x20 && c < 0x7F; });
 	return out;
 }
 
