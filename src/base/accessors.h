@@ -12,6 +12,9 @@
 //   #define THING_ATTRS(X) X(int32, Size, fSize) X(cstring, Label, fLabel)
 //   class IThing { public: THING_ATTRS(VOMRA_ACCESSOR_DECLARE) };
 //   class Thing : public IThing { public: THING_ATTRS(VOMRA_ACCESSOR_DEFINE) int32 fSize = 0; cstring fLabel; };
+//
+// VOMRA_ACCESSOR_COPY sets each attribute from the same one of `org` (a
+// pointer to another record of the interface, in scope where it expands).
 
 #include <type_traits>
 
@@ -33,3 +36,5 @@ using accessor_arg = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 		if (M != v)                            \
 			M = v;                             \
 	}
+
+#define VOMRA_ACCESSOR_COPY(T, N, M) Set##N(org->Get##N());

@@ -794,34 +794,36 @@ OSStatus_ cfile::permissions(cstring*, cstring*, SInt32* perm) const
 	return kNoErr;
 }
 
-bool cfile::can_read(permission_type who, SInt32 p)
+namespace {
+
+// Whether the mode p gives who the right whose bit for all users is bit
+// (04 read, 02 write, 01 execute); the group's bit stands three places higher
+// and the owner's six.
+bool may(cfile::permission_type who, SInt32 p, SInt32 bit)
 {
 	switch (who) {
-	case owner_permission: return (p & 0400) != 0;
-	case group_permission: return (p & 040) != 0;
-	case all_permission: return (p & 04) != 0;
+	case cfile::owner_permission: return (p & (bit << 6)) != 0;
+	case cfile::group_permission: return (p & (bit << 3)) != 0;
+	case cfile::all_permission: return (p & bit) != 0;
 	}
 	return false;
+}
+
+}  // namespace
+
+bool cfile::can_read(permission_type who, SInt32 p)
+{
+	return may(who, p, 04);
 }
 
 bool cfile::can_write(permission_type who, SInt32 p)
 {
-	switch (who) {
-	case owner_permission: return (p & 0200) != 0;
-	case group_permission: return (p & 020) != 0;
-	case all_permission: return (p & 02) != 0;
-	}
-	return false;
+	return may(who, p, 02);
 }
 
 bool cfile::can_execute(permission_type who, SInt32 p)
 {
-	switch (who) {
-	case owner_permission: return (p & 0100) != 0;
-	case group_permission: return (p & 010) != 0;
-	case all_permission: return (p & 01) != 0;
-	}
-	return false;
+	return may(who, p, 01);
 }
 
 // Changing permissions is not offered by this class: the call is logged with

@@ -224,11 +224,15 @@ void* clist::current()
 	return *cpos;
 }
 
-void clist::all_do(order do_this, void* data, bool not_null)
+namespace {
+
+// Runs do_this on each element of [first, last) until it answers 0.
+template <class It>
+void run_each(It first, It last, order& do_this, void* data, bool not_null)
 {
 	if (!do_this.defined())
 		return;
-	for (auto it = fItems.begin(); it != fItems.end(); ++it) {
+	for (It it = first; it != last; ++it) {
 		if (!*it && not_null)
 			continue;
 		if (do_this.execute(*it, data) == 0)
@@ -236,14 +240,14 @@ void clist::all_do(order do_this, void* data, bool not_null)
 	}
 }
 
+}  // namespace
+
+void clist::all_do(order do_this, void* data, bool not_null)
+{
+	run_each(fItems.begin(), fItems.end(), do_this, data, not_null);
+}
+
 void clist::all_do_revers(order do_this, void* data, bool not_null)
 {
-	if (!do_this.defined())
-		return;
-	for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
-		if (!*it && not_null)
-			continue;
-		if (do_this.execute(*it, data) == 0)
-			return;
-	}
+	run_each(fItems.rbegin(), fItems.rend(), do_this, data, not_null);
 }

@@ -204,27 +204,16 @@ void log_bad_utf8(const char* expr, const cstring& subject)
 // code 0 stands for an engine code without a classic name, written as is.
 void log_exec_error(int code, int engineCode, const char* expr, const cstring& subject)
 {
-	switch (code) {
-	case -2:
-		clogfile::write("# Something was null while executing regular expression '%s'\n", expr);
+	// The codes -2 to -6, by what went wrong.
+	static const char* const kWhat[] = {"Something was null", "A bad option was passed",
+		"Magic number bad (compiled re corrupt?)", "Something kooky ", "Ran out of memory"};
+	if (code <= -2 && code >= -6) {
+		clogfile::write("# %s while executing regular expression '%s'\n", kWhat[-2 - code], expr);
 		return;
-	case -3:
-		clogfile::write("# A bad option was passed while executing regular expression '%s'\n", expr);
-		return;
-	case -4:
-		clogfile::write("# Magic number bad (compiled re corrupt?) while executing regular expression '%s'\n", expr);
-		return;
-	case -5:
-		clogfile::write("# Something kooky  while executing regular expression '%s'\n", expr);
-		return;
-	case -6:
-		clogfile::write("# Ran out of memory while executing regular expression '%s'\n", expr);
-		return;
-	case kBadUTF8:
+	}
+	if (code == kBadUTF8) {
 		log_bad_utf8(expr, subject);
 		return;
-	default:
-		break;
 	}
 	if (code <= -7 && code >= -33) {
 		clogfile::write("# Error %s while executing regular expression '%s'\n", stExecErrorNames[-7 - code], expr);

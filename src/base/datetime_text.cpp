@@ -11,8 +11,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <locale>
 #include <sstream>
+#include <string>
 
 #include <boost/date_time/posix_time/posix_time_io.hpp>
 
@@ -375,6 +377,62 @@ std::string facet_pattern(DateForm fmt, short day)
 	return buf;
 }
 
+// The numbered forms ddmmyyyy (96) to iso_date_time_hyphen (110), in code
+// order, written field by field: D M H N S are day, month, hour, minute and
+// second in two digits, Y the year in four and y in at least two; d m h give
+// day, month and hour without a leading zero; '/' stands for the date
+// separator and '|' for the time separator of datetime_sep; '*' is the
+// fourteen digits; every other character stands for itself.
+constexpr const char* kNumberedForms[] = {
+	"D/M/Y",       // ddmmyyyy
+	"D/M/Y H|N",   // ddmmyyyy_hhmm
+	"D/M/Y H|N|S", // ddmmyyyy_hhmmss
+	"d/m/y",       // dmyy
+	"H|N",         // hhmm
+	"H|N|S",       // hhmmss
+	"h|N",         // hmm
+	"h|N|S",       // hmmss
+	"*",           // yyyymmddhhmmss
+	"Y-M-DTH:N:S", // xmldatetime
+	"H:N:S",       // iso_time_colon
+	"H-N-S",       // iso_time_hyphen
+	"Y-M-D",       // iso_date
+	"Y-M-D H:N:S", // iso_date_time_colon
+	"Y-M-D H-N-S", // iso_date_time_hyphen
+};
+static_assert(std::size(kNumberedForms) == iso_date_time_hyphen - ddmmyyyy + 1);
+
+cstring write_numbered(const char* pattern, const datetime_fields& f)
+{
+	std::string out;
+	char buf[24];
+	for (const char* p = pattern; *p; ++p) {
+		int value = 0, width = 2;
+		switch (*p) {
+		case 'D': value = f.day; break;
+		case 'd': value = f.day, width = 0; break;
+		case 'M': value = f.month; break;
+		case 'm': value = f.month, width = 0; break;
+		case 'Y': value = f.year, width = 4; break;
+		case 'y': value = f.year; break;
+		case 'H': value = f.hour; break;
+		case 'h': value = f.hour, width = 0; break;
+		case 'N': value = f.minute; break;
+		case 'S': value = f.second; break;
+		case '*':
+			write_digits14(f, buf);
+			out += buf;
+			continue;
+		case '/': out += datetime_sep(true); continue;
+		case '|': out += datetime_sep(false); continue;
+		default: out += *p; continue;
+		}
+		snprintf(buf, sizeof buf, "%0*d", width, value);
+		out += buf;
+	}
+	return cstring(out);
+}
+
 } // namespace
 
 datetime::datetime(const cstring& str, DateForm fmt) : datetime(parse(str, fmt)) {}
@@ -382,61 +440,9 @@ datetime::datetime(const cstring& str, DateForm fmt) : datetime(parse(str, fmt))
 cstring datetime::write(DateForm fmt) const
 {
 	const datetime_fields f = fields_of(*this);
-	const int d = f.day, m = f.month, y = f.year, h = f.hour, mi = f.minute, s = f.second;
-	const char ds = datetime_sep(true);
-	const char ts = datetime_sep(false);
-	char buf[96];
-
-	switch (fmt) {
-	case ddmmyyyy:
-		snprintf(buf, sizeof buf, "%02d%c%02d%c%04d", d, ds, m, ds, y);
-		return cstring(buf);
-	case ddmmyyyy_hhmm:
-		snprintf(buf, sizeof buf, "%02d%c%02d%c%04d %02d%c%02d", d, ds, m, ds, y, h, ts, mi);
-		return cstring(buf);
-	case ddmmyyyy_hhmmss:
-		snprintf(buf, sizeof buf, "%02d%c%02d%c%04d %02d%c%02d%c%02d", d, ds, m, ds, y, h, ts, mi, ts, s);
-		return cstring(buf);
-	case dmyy:
-		snprintf(buf, sizeof buf, "%d%c%d%c%02d", d, ds, m, ds, y);
-		return cstring(buf);
-	case hhmm:
-		snprintf(buf, sizeof buf, "%02d%c%02d", h, ts, mi);
-		return cstring(buf);
-	case hhmmss:
-		snprintf(buf, sizeof buf, "%02d%c%02d%c%02d", h, ts, mi, ts, s);
-		return cstring(buf);
-	case hmm:
-		snprintf(buf, sizeof buf, "%d%c%02d", h, ts, mi);
-		return cstring(buf);
-	case hmmss:
-		snprintf(buf, sizeof buf, "%d%c%02d%c%02d", h, ts, mi, ts, s);
-		return cstring(buf);
-	case yyyymmddhhmmss:
-		write_digits14(f, buf);
-		return cstring(buf);
-	case xmldatetime:
-		snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, d, h, mi, s);
-		return cstring(buf);
-	case iso_time_colon:
-		snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, s);
-		return cstring(buf);
-	case iso_time_hyphen:
-		snprintf(buf, sizeof buf, "%02d-%02d-%02d", h, mi, s);
-		return cstring(buf);
-	case iso_date:
-		snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-		return cstring(buf);
-	case iso_date_time_colon:
-		snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, mi, s);
-		return cstring(buf);
-	case iso_date_time_hyphen:
-		snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d-%02d-%02d", y, m, d, h, mi, s);
-		return cstring(buf);
-	default:
-		break;
-	}
-
+	if (fmt >= ddmmyyyy && fmt <= iso_date_time_hyphen)
+		return write_numbered(kNumberedForms[fmt - ddmmyyyy], f);
+	char buf[24];
 	if (fmt > iso_date_time_hyphen) {
 		// The codes 111..127 have no form of their own: the fourteen digits.
 		write_digits14(f, buf);
@@ -446,7 +452,7 @@ cstring datetime::write(DateForm fmt) const
 	// Month names come from the standard streams' locale (the process-wide
 	// one); the locale takes ownership of the facet.
 	std::ostringstream out;
-	out.imbue(std::locale(out.getloc(), new boost::posix_time::time_facet(facet_pattern(fmt, d).c_str())));
+	out.imbue(std::locale(out.getloc(), new boost::posix_time::time_facet(facet_pattern(fmt, f.day).c_str())));
 	out << fdt;
 	return cstring(out.str());
 }

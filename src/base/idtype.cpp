@@ -99,13 +99,10 @@ idtype2::idtype2(const idtype& id, SInt32 classid, SInt32 maxlen) : id(id), clas
 
 idtype2::idtype2(SInt32 plid, SInt32 maxlen) : id(0, 0, 0, cstring()), placeholderid(plid), maxlen(maxlen) {}
 
+// Moving is the move assignment over the members' defaults (no block yet).
 idtype2::idtype2(idtype2&& other) noexcept
-	: id(std::move(other.id)), classid(other.classid), placeholderid(other.placeholderid), state(other.state),
-	  content(std::move(other.content)), pos(other.pos), len(other.len), pgnum(other.pgnum),
-	  pg(std::move(other.pg)), isframe(other.isframe), maxlen(other.maxlen), layer(std::move(other.layer)),
-	  l(other.l), t(other.t), r(other.r), b(other.b), frameRef2(other.frameRef2)
 {
-	other.frameRef2 = nullptr;
+	*this = std::move(other);
 }
 
 idtype2& idtype2::operator=(idtype2&& other) noexcept

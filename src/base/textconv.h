@@ -78,57 +78,39 @@ bool is_tagged_char(const char* str);
 bool is_tagged_nonprintable(const char* s, char* result, short* byteOffset);
 
 // --- whole-text conversions ---
-char* UTF8Str2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_UTF8Str2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* TaggedText2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_TaggedText2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* TaggedText2UTF8StrNoConv(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_TaggedText2UTF8StrNoConv(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* WCharStr2TaggedText(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_WCharStr2TaggedText(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar_t* TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar_t* s_TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* UInt16Str2TaggedText(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_UInt16Str2TaggedText(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
-unsigned short* TaggedText2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-unsigned short* s_TaggedText2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* CStr2TaggedNonPrintables(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_CStr2TaggedNonPrintables(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* TaggedNonPrintables2CStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_TaggedNonPrintables2CStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* MacStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_MacStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* TaggedText2MacStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_TaggedText2MacStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* WinStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_WinStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* TaggedText2WinStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_TaggedText2WinStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* SysStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_SysStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* TaggedText2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_TaggedText2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* UTF8Str2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_UTF8Str2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* UTF8Str2SysStrDB(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_UTF8Str2SysStrDB(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* SysStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_SysStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* MacStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_MacStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* WinStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_WinStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* UInt16Str2UTF8Str(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_UInt16Str2UTF8Str(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
-unsigned short* UTF8Str2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-unsigned short* s_UTF8Str2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* WCharStr2UTF8Str(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_WCharStr2UTF8Str(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar_t* UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar_t* s_UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* CompactTaggedChars(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_CompactTaggedChars(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* UTF8Str2XMLEntities(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_UTF8Str2XMLEntities(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* XMLEntities2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_XMLEntities2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+// Each row: the result's unit, the source's unit, the name, and the shared
+// buffer of cstring that s_Name writes into.
+#define VOMRA_WHOLE_TEXT_CONVERSIONS(X) \
+	X(char, char, UTF8Str2TaggedText, charbuffer) \
+	X(char, char, TaggedText2UTF8Str, charbuffer) \
+	X(char, char, TaggedText2UTF8StrNoConv, charbuffer) \
+	X(char, wchar_t, WCharStr2TaggedText, charbuffer) \
+	X(wchar_t, char, TaggedText2WCharStr, wcharbuffer) \
+	X(char, unsigned short, UInt16Str2TaggedText, charbuffer) \
+	X(unsigned short, char, TaggedText2UInt16Str, uint16buffer) \
+	X(char, char, CStr2TaggedNonPrintables, charbuffer2) \
+	X(char, char, TaggedNonPrintables2CStr, charbuffer2) \
+	X(char, char, MacStr2TaggedText, charbuffer) \
+	X(char, char, TaggedText2MacStr, charbuffer) \
+	X(char, char, WinStr2TaggedText, charbuffer) \
+	X(char, char, TaggedText2WinStr, charbuffer) \
+	X(char, char, SysStr2TaggedText, charbuffer) \
+	X(char, char, TaggedText2SysStr, charbuffer) \
+	X(char, char, UTF8Str2SysStr, charbuffer) \
+	X(char, char, UTF8Str2SysStrDB, charbuffer) \
+	X(char, char, SysStr2UTF8Str, charbuffer) \
+	X(char, char, MacStr2UTF8Str, charbuffer) \
+	X(char, char, WinStr2UTF8Str, charbuffer) \
+	X(char, unsigned short, UInt16Str2UTF8Str, charbuffer) \
+	X(unsigned short, char, UTF8Str2UInt16Str, uint16buffer) \
+	X(char, wchar_t, WCharStr2UTF8Str, charbuffer) \
+	X(wchar_t, char, UTF8Str2WCharStr, wcharbuffer) \
+	X(char, char, CompactTaggedChars, charbuffer) \
+	X(char, char, UTF8Str2XMLEntities, charbuffer) \
+	X(char, char, XMLEntities2UTF8Str, charbuffer)
+
+#define VOMRA_DECLARE_CONVERSION(Out, In, Name, Buffer)                           \
+	Out* Name(const In* src, long* rlen = nullptr, mem_action delete_src = retain); \
+	Out* s_##Name(const In* src, long* rlen = nullptr, mem_action delete_src = retain);
+VOMRA_WHOLE_TEXT_CONVERSIONS(VOMRA_DECLARE_CONVERSION)
+#undef VOMRA_DECLARE_CONVERSION

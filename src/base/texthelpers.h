@@ -1,7 +1,7 @@
 #pragma once
 // Small text helpers used across the program: decimal and hexadecimal digits, the
-// percent-encoding of URLs and form values, and the copy of a text into a
-// fixed character array. The PDF kit keeps its own (it includes nothing
+// percent-encoding of URLs and form values, the copy of a text into a
+// fixed character array and the replacement of single bytes by a table. The PDF kit keeps its own (it includes nothing
 // outside itself).
 
 #include <cstdarg>
@@ -9,6 +9,39 @@
 #include <string>
 
 #include "base/basetypes.h"
+
+// Each byte of text that a row of the table names (row.ch) replaced by
+// replacement(row), the other bytes kept; text is left alone, not copied,
+// when no byte is named.
+template <typename Text, typename Row, std::size_t N, typename Replacement>
+void replace_bytes(Text& text, const Row (&rows)[N], Replacement replacement)
+{
+	const auto row_of = [&](char c) -> const Row* {
+		for (const Row& r : rows) {
+			if (static_cast<unsigned char>(r.ch) == static_cast<unsigned char>(c))
+				return &r;
+		}
+		return nullptr;
+	};
+	bool named = false;
+	for (char c : text) {
+		if (row_of(c)) {
+			named = true;
+			break;
+		}
+	}
+	if (!named)
+		return;
+	Text out;
+	out.reserve(text.size() + 64);
+	for (char c : text) {
+		if (const Row* r = row_of(c))
+			out += replacement(*r);
+		else
+			out += c;
+	}
+	text = out;
+}
 
 // True for the ASCII digits "0" to "9".
 inline bool is_digit(int c)

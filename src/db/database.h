@@ -318,3 +318,19 @@ private:
 	// Appends the client-data block of a login to the recording log.
 	void write_recording_header();
 };
+
+// The three factories of a connection kind that derives from Base and has
+// its own nested query, procedure and columns classes, each constructed
+// from the connection (and a procedure's name).
+template <class Kind, class Base>
+class connection_parts : public Base {
+public:
+	using Base::Base;
+
+	database::query* new_query() override { return new typename Kind::query(static_cast<Kind*>(this)); }
+	database::procedure* new_procedure(const cstring& name) override
+	{
+		return new typename Kind::procedure(static_cast<Kind*>(this), name);
+	}
+	database::columns* new_columns() override { return new typename Kind::columns(static_cast<Kind*>(this)); }
+};

@@ -20,16 +20,23 @@ cstring byte_part(const cstring& value, SInt32 start, SInt32 len)
 	return cstring(value.substr(static_cast<size_t>(start), static_cast<size_t>(len)));
 }
 
-// Reads "(" integer "," integer ")"; false at the first token that does not
-// fit (that token is consumed).
-bool read_two_numbers(cscanner& sc, SInt32& a, SInt32& b)
+// Reads "(" integer ","; false at the first token that does not fit (that
+// token is consumed).
+bool read_open_number(cscanner& sc, SInt32& a)
 {
 	if (sc.yylex(true, true) != '(')
 		return false;
 	if (sc.yylex(true, true) != cscanner::integer_)
 		return false;
 	a = sc.yylong;
-	if (sc.yylex(true, true) != ',')
+	return sc.yylex(true, true) == ',';
+}
+
+// Reads "(" integer "," integer ")"; false at the first token that does not
+// fit (that token is consumed).
+bool read_two_numbers(cscanner& sc, SInt32& a, SInt32& b)
+{
+	if (!read_open_number(sc, a))
 		return false;
 	if (sc.yylex(true, true) != cscanner::integer_)
 		return false;
@@ -41,12 +48,7 @@ bool read_two_numbers(cscanner& sc, SInt32& a, SInt32& b)
 // that token's text (of a string's content; 0 for an empty string).
 bool read_number_and_delimiter(cscanner& sc, SInt32& index, char& delim)
 {
-	if (sc.yylex(true, true) != '(')
-		return false;
-	if (sc.yylex(true, true) != cscanner::integer_)
-		return false;
-	index = sc.yylong;
-	if (sc.yylex(true, true) != ',')
+	if (!read_open_number(sc, index))
 		return false;
 	if (sc.yylex(true, true) == cscanner::eof_)
 		return false;

@@ -27,9 +27,9 @@ const char* const kStars = "****************************************************
 
 }  // namespace
 
-odbc::odbc(order err_handler) : database(ODBC, err_handler, no_unicode, kRecordingOff) {}
+odbc::odbc(order err_handler) : connection_parts(ODBC, err_handler, no_unicode, kRecordingOff) {}
 
-odbc::odbc(order err_handler, unicode_level ucl) : database(ODBC, err_handler, ucl, kRecordingOff) {}
+odbc::odbc(order err_handler, unicode_level ucl) : connection_parts(ODBC, err_handler, ucl, kRecordingOff) {}
 
 odbc::~odbc()
 {
@@ -275,17 +275,3 @@ SInt32 odbc::free_data(void* b, void*)
 	return 1;
 }
 
-database::query* odbc::new_query()
-{
-	return new query(this);
-}
-
-database::procedure* odbc::new_procedure(const cstring& name)
-{
-	return new procedure(this, name);
-}
-
-database::columns* odbc::new_columns()
-{
-	return new columns(this);
-}

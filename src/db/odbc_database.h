@@ -48,7 +48,7 @@ long odbc_exec_time();
 // year, month, day, hour, minute, second, fraction in billionths).
 struct tagTIMESTAMP_STRUCT;
 
-class odbc : public database {
+class odbc : public connection_parts<odbc, database> {
 public:
 	class query;
 	class procedure;
@@ -83,9 +83,6 @@ public:
 	void internalize_datetime(cbind* bnd, bool take_value) override;
 	// The timestamp record back into the bound datetime (fraction dropped).
 	void externalize_datetime(cbind* bnd, bool mystic) override;
-	database::query* new_query() override;
-	database::procedure* new_procedure(const cstring& name) override;
-	database::columns* new_columns() override;
 	// The base classification; when it says "lost", doReconnect is set and
 	// fewer than seven reconnects were counted, the failing statement (an
 	// odbc::query or null) is cancelled and released, and reconnect() answers.
@@ -155,6 +152,9 @@ public:
 	bool fetch() override;
 	bool commit(const cstring& description) override;
 	bool rollback(const cstring& description) override;
+	// Ends the connection's transaction (completion: SQL_COMMIT or
+	// SQL_ROLLBACK); true without a connection handle.
+	bool end_transaction(short completion, const cstring& description);
 
 	virtual SInt32 bind_pos(cbind* bnd, SInt32 index);
 	// Sends at most one piece of a long value; true: call again.

@@ -1010,11 +1010,11 @@ void odbc::query::fetch_exporter(define* def)
 
 // --- transactions ---
 
-bool odbc::query::commit(const cstring& description)
+bool odbc::query::end_transaction(short completion, const cstring& description)
 {
 	if (!connection || !odb()->hdbc)
 		return true;
-	SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(odb()->hdbc), SQL_COMMIT);
+	SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(odb()->hdbc), completion);
 	if (!succeeded(rc)) {
 		error(rc, description.empty() ? cstring("SQLEndTran") : description);
 		return false;
@@ -1022,14 +1022,12 @@ bool odbc::query::commit(const cstring& description)
 	return true;
 }
 
+bool odbc::query::commit(const cstring& description)
+{
+	return end_transaction(SQL_COMMIT, description);
+}
+
 bool odbc::query::rollback(const cstring& description)
 {
-	if (!connection || !odb()->hdbc)
-		return true;
-	SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(odb()->hdbc), SQL_ROLLBACK);
-	if (!succeeded(rc)) {
-		error(rc, description.empty() ? cstring("SQLEndTran") : description);
-		return false;
-	}
-	return true;
+	return end_transaction(SQL_ROLLBACK, description);
 }

@@ -106,7 +106,7 @@ void put_wide(define* def, const cstring& text)
 
 // --- connection ---
 
-odbc_unicode::odbc_unicode(order err_handler, unicode_level) : odbc(err_handler, unicode_32bit) {}
+odbc_unicode::odbc_unicode(order err_handler, unicode_level) : connection_parts(err_handler, unicode_32bit) {}
 
 odbc_unicode::~odbc_unicode()
 {
@@ -131,20 +131,6 @@ int odbc_unicode::collect_errors(odbc_handle env, odbc_handle dbc, odbc_handle s
 	return odbc_util::append_errors<SQLWCHAR>(err_mess, env, dbc, stmt);
 }
 
-database::query* odbc_unicode::new_query()
-{
-	return new query(this);
-}
-
-database::procedure* odbc_unicode::new_procedure(const cstring& name)
-{
-	return new procedure(this, name);
-}
-
-database::columns* odbc_unicode::new_columns()
-{
-	return new columns(this);
-}
 
 // --- statements ---
 

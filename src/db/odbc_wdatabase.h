@@ -20,7 +20,7 @@
 
 #include "db/odbc_database.h"
 
-class odbc_unicode : public odbc {
+class odbc_unicode : public connection_parts<odbc_unicode, odbc> {
 public:
 	class query;
 	class procedure;
@@ -33,9 +33,6 @@ public:
 	odbc_unicode(order err_handler, unicode_level ucl);
 	~odbc_unicode() override;
 
-	database::query* new_query() override;
-	database::procedure* new_procedure(const cstring& name) override;
-	database::columns* new_columns() override;
 
 protected:
 	short connect_source(const cstring& s, const cstring& u, const cstring& p) override;

@@ -442,9 +442,13 @@ bool database::query::fetch()
 	return true;
 }
 
-bool database::query::commit(const cstring& description)
+namespace {
+
+// A connection without transactions reports "<word> [description]" through
+// its error order and answers false.
+bool no_transactions(database* connection, const char* word, const cstring& description)
 {
-	cstring text("commit ");
+	cstring text(word);
 	if (!description.empty())
 		text += " " + description;
 	if (connection)
@@ -452,14 +456,16 @@ bool database::query::commit(const cstring& description)
 	return false;
 }
 
+}  // namespace
+
+bool database::query::commit(const cstring& description)
+{
+	return no_transactions(connection, "commit ", description);
+}
+
 bool database::query::rollback(const cstring& description)
 {
-	cstring text("rollback ");
-	if (!description.empty())
-		text += " " + description;
-	if (connection)
-		connection->send_error_order.execute(const_cast<char*>(text.c_str()), nullptr);
-	return false;
+	return no_transactions(connection, "rollback ", description);
 }
 
 // --- binding values ---

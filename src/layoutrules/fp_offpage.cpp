@@ -22,6 +22,19 @@ void each(OffFrames* offs, Fn fn)
 		fn(o);
 }
 
+// Whether no other placed frame of the foreground lies beyond off:
+// beyond(other's rectangle, off's rectangle).
+template <typename Beyond>
+bool none_beyond(OffFrame* off, OffFrames* offs, Beyond beyond)
+{
+	bool none = true;
+	each(offs, [&](OffFrame* o) {
+		if (o != off && o->placed() && !o->isBackground && beyond(o->r, off->r))
+			none = false;
+	});
+	return none;
+}
+
 }  // namespace
 
 OffFrame::OffFrame(const UIDRef& ref, const PMRect_& iobox, const PMRect_& ibbox, bool irotated, bool needClosure,
@@ -103,29 +116,15 @@ ErrorCode FramePolicyUtils::OffscreenData::Resize(const UIDRef& frameRef, const 
 	const PMRect_ now = o->r;
 	const PMReal dh = old.GetHCenter() - now.GetHCenter(), dv = old.GetVCenter() - now.GetVCenter();
 	const PMReal dw = old.Width() - now.Width(), dhh = old.Height() - now.Height();
+	// The reference points run left to right in rows from the top: the
+	// column says whether the left edge, the centre or the right edge stays
+	// where it was, the row the same for the top, the middle and the bottom.
 	PMReal dx = 0.0, dy = 0.0;
-	switch (refPoint) {
-	case PMRect_::kTopCenterReferencePoint: dx = dh; break;
-	case PMRect_::kTopRightReferencePoint: dx = dw; break;
-	case PMRect_::kLeftCenterReferencePoint: dy = dv; break;
-	case PMRect_::kCenterReferencePoint:
-		dx = dh;
-		dy = dv;
-		break;
-	case PMRect_::kRightCenterReferencePoint:
-		dx = dw;
-		dy = dv;
-		break;
-	case PMRect_::kBottomLeftReferencePoint: dy = dhh; break;
-	case PMRect_::kBottomCenterReferencePoint:
-		dx = dh;
-		dy = dhh;
-		break;
-	case PMRect_::kBottomRightReferencePoint:
-		dx = dw;
-		dy = dhh;
-		break;
-	default: break;
+	if (refPoint >= PMRect_::kFirstPosition && refPoint <= PMRect_::kLastPosition) {
+		const PMReal across[3] = {0.0, dh, dw};
+		const PMReal down[3] = {0.0, dv, dhh};
+		dx = across[refPoint % 3];
+		dy = down[refPoint / 3];
 	}
 	o->r.MoveRel(dx, dy);
 	return 0;
@@ -179,24 +178,16 @@ bool has_intersection1(OffFrames* offs, const PMRect_& r)
 
 bool is_bottom_most(OffFrame* off, OffFrames* offs)
 {
-	bool bottom = true;
-	each(offs, [&](OffFrame* o) {
-		if (o != off && o->placed() && !o->isBackground && !(o->r.left > off->r.right) && !(o->r.right < off->r.left) &&
-			o->r.bottom > off->r.bottom)
-			bottom = false;
+	return none_beyond(off, offs, [](const PMRect_& o, const PMRect_& r) {
+		return !(o.left > r.right) && !(o.right < r.left) && o.bottom > r.bottom;
 	});
-	return bottom;
 }
 
 bool is_right_most(OffFrame* off, OffFrames* offs)
 {
-	bool right = true;
-	each(offs, [&](OffFrame* o) {
-		if (o != off && o->placed() && !o->isBackground && !(o->r.top > off->r.bottom) && !(o->r.bottom < off->r.top) &&
-			o->r.right > off->r.right)
-			right = false;
+	return none_beyond(off, offs, [](const PMRect_& o, const PMRect_& r) {
+		return !(o.top > r.bottom) && !(o.bottom < r.top) && o.right > r.right;
 	});
-	return right;
 }
 
 OffFrame* get_background(OffFrame* off, OffFrames* offs, bool last, bool hasRect)

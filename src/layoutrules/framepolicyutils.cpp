@@ -25,6 +25,18 @@ using Chain = FramePolicyTagData::Chain;
 
 namespace {
 
+// get(tag) of the frame's frame-policy tag into out: 0, or -1 (out as it
+// was) when the frame has no tag.
+template <typename T, typename Get>
+ErrorCode tag_value(const UIDRef& frame, T& out, Get get)
+{
+	IFramePolicyTag* tag = framepolicy_tag(frame);
+	if (!tag)
+		return -1;
+	out = get(*tag);
+	return 0;
+}
+
 }  // namespace
 
 FramePolicyUtils* FramePolicyUtils::framePolicyUtils = nullptr;
@@ -78,38 +90,22 @@ void FramePolicyUtils::Data::set_newdocref(const UIDRef& docRef)
 
 ErrorCode FramePolicyUtils::BBoxes::GetBBox(const UIDRef& frame, PMRect_& r) const
 {
-	IFramePolicyTag* tag = framepolicy_tag(frame);
-	if (!tag)
-		return -1;
-	r = tag->GetBBoxBefore();
-	return 0;
+	return tag_value(frame, r, [](IFramePolicyTag& t) { return t.GetBBoxBefore(); });
 }
 
 ErrorCode FramePolicyUtils::BBoxes::GetImageBox(const UIDRef& frame, PMRect_& r) const
 {
-	IFramePolicyTag* tag = framepolicy_tag(frame);
-	if (!tag)
-		return -1;
-	r = tag->GetImageBoxBefore();
-	return 0;
+	return tag_value(frame, r, [](IFramePolicyTag& t) { return t.GetImageBoxBefore(); });
 }
 
 ErrorCode FramePolicyUtils::BBoxes::GetImageScale(const UIDRef& frame, PMPoint& p) const
 {
-	IFramePolicyTag* tag = framepolicy_tag(frame);
-	if (!tag)
-		return -1;
-	p = tag->GetImageScaleBefore();
-	return 0;
+	return tag_value(frame, p, [](IFramePolicyTag& t) { return t.GetImageScaleBefore(); });
 }
 
 ErrorCode FramePolicyUtils::BBoxes::GetPage(const UIDRef& frame, int32& page) const
 {
-	IFramePolicyTag* tag = framepolicy_tag(frame);
-	if (!tag)
-		return -1;
-	page = tag->GetPageBefore();
-	return 0;
+	return tag_value(frame, page, [](IFramePolicyTag& t) { return t.GetPageBefore(); });
 }
 
 bool FramePolicyUtils::BBoxes::GetLocked(const UIDRef& frame) const

@@ -27,17 +27,8 @@ QPDFObjectHandle name(const char* n)
 // percent-encoded (UTF-8 stays UTF-8 once decoded).
 std::string uri_bytes(const std::string& url)
 {
-	static const char kHex[] = "0123456789ABCDEF";
 	std::string out;
-	for (unsigned char c : url) {
-		if (c > 0x20 && c < 0x7F) {
-			out += static_cast<char>(c);
-		} else {
-			out += '%';
-			out += kHex[c >> 4];
-			out += kHex[c & 15];
-		}
-	}
+	append_escaped(out, url, '%', [](unsigned char c) { return c > 0x20 && c < 0x7F; });
 	return out;
 }
 
@@ -67,48 +58,27 @@ destination parse_destination(const optlist& opts)
 		double v = 0;
 		return d.get_number(key, v) ? real(v) : QPDFObjectHandle::newNull();
 	};
+	// Each type's view and the one coordinate that follows it; "fixed" adds
+	// the top and its zoom, "fitrect" needs all four sides.
+	static const char* const kViews[] = { "/XYZ", "/Fit", "/FitH", "/FitV", "/FitR", "/FitB", "/FitBH", "/FitBV" };
+	static const char* const kCoordinate[] = { "left", nullptr, "top", "left", nullptr, nullptr, "top", "left" };
+	if (type < 0 || type > 7)
+		type = 7;
 	QPDFObjectHandle v = QPDFObjectHandle::newArray();
-	switch (type) {
-	case 0: {
-		v.appendItem(name("/XYZ"));
-		v.appendItem(coord("left"));
+	v.appendItem(name(kViews[type]));
+	if (kCoordinate[type])
+		v.appendItem(coord(kCoordinate[type]));
+	if (type == 0) {
 		v.appendItem(coord("top"));
 		double zoom = 0;
 		v.appendItem(d.get_number("zoom", zoom) ? real(zoom) : real(0));
-		break;
-	}
-	case 1:
-		v.appendItem(name("/Fit"));
-		break;
-	case 2:
-		v.appendItem(name("/FitH"));
-		v.appendItem(coord("top"));
-		break;
-	case 3:
-		v.appendItem(name("/FitV"));
-		v.appendItem(coord("left"));
-		break;
-	case 4: {
-		v.appendItem(name("/FitR"));
+	} else if (type == 4) {
 		for (const char* key : { "left", "bottom", "right", "top" }) {
 			double c = 0;
 			if (!d.get_number(key, c))
 				fail(kErrOptionValue, std::string("Destination type 'fitrect' needs '") + key + "'");
 			v.appendItem(real(c));
 		}
-		break;
-	}
-	case 5:
-		v.appendItem(name("/FitB"));
-		break;
-	case 6:
-		v.appendItem(name("/FitBH"));
-		v.appendItem(coord("top"));
-		break;
-	default:
-		v.appendItem(name("/FitBV"));
-		v.appendItem(coord("left"));
-		break;
 	}
 	out.view = v;
 	return out;

@@ -19,6 +19,12 @@ void put(std::string& out, double v)
 
 }  // namespace
 
+void append_matrix(std::string& out, const matrix& m)
+{
+	for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+		put(out, v);
+}
+
 matrix matrix::after(const matrix& m) const
 {
 	// Row vectors: p' = p * m * this.
@@ -92,12 +98,7 @@ void canvas::concat(const matrix& m)
 	if (m.a * m.d - m.b * m.c == 0)
 		fail(kErrParameter, "Transformation matrix is degenerate");
 	std::string& o = fOps;
-	put(o, m.a);
-	put(o, m.b);
-	put(o, m.c);
-	put(o, m.d);
-	put(o, m.e);
-	put(o, m.f);
+	append_matrix(o, m);
 	o += "cm\n";
 	gstate& st = state();
 	st.ctm = st.ctm.after(m);

@@ -34,6 +34,10 @@ struct matrix {
 	static matrix rotate(double degrees);
 };
 
+// Appends the six numbers of m, each followed by a blank: the operands of
+// "cm" and "Tm".
+void append_matrix(std::string& out, const matrix& m);
+
 struct linestyle {
 	double width = 1;
 	int cap = 0;   // 0 butt, 1 round, 2 projecting

@@ -6,6 +6,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -351,25 +352,25 @@ color make_color(const std::string& space, double c1, double c2, double c3, doub
 {
 	color c;
 	const char* s = space.c_str();
-	if (strcasecmp(s, "gray") == 0) {
-		c.kind = color::kGray;
-		c.c[0] = c1;
-	} else if (strcasecmp(s, "rgb") == 0) {
-		c.kind = color::kRGB;
-		c.c[0] = c1;
-		c.c[1] = c2;
-		c.c[2] = c3;
-	} else if (strcasecmp(s, "cmyk") == 0) {
-		c.kind = color::kCMYK;
-		c.c[0] = c1;
-		c.c[1] = c2;
-		c.c[2] = c3;
-		c.c[3] = c4;
-	} else if (strcasecmp(s, "lab") == 0) {
-		c.kind = color::kLab;
-		c.c[0] = c1;
-		c.c[1] = c2;
-		c.c[2] = c3;
+	const double given[4] = {c1, c2, c3, c4};
+	// The device and Lab spaces: the first n values are the components.
+	struct plain_space {
+		const char* name;
+		color::kind_t kind;
+		int n;
+	};
+	static constexpr plain_space kPlain[] = {
+		{"gray", color::kGray, 1}, {"rgb", color::kRGB, 3}, {"cmyk", color::kCMYK, 4}, {"lab", color::kLab, 3}};
+	const plain_space* plain = nullptr;
+	for (const plain_space& row : kPlain) {
+		if (strcasecmp(s, row.name) == 0) {
+			plain = &row;
+			break;
+		}
+	}
+	if (plain) {
+		c.kind = plain->kind;
+		std::copy(given, given + plain->n, c.c);
 	} else if (strcasecmp(s, "spot") == 0) {
 		c.kind = color::kSpot;
 		if (c1 != std::floor(c1) || c1 < 0 || c1 > 2147483647.0)
@@ -391,15 +392,10 @@ color make_color(const std::string& space, double c1, double c2, double c3, doub
 			fail(kErrColor, "Color space '" + space + "' needs an ICC profile (option " + kOption[which] + ")");
 		c.kind = color::kICC;
 		c.handle = iccDefaults[which];
-		if (spaces.icc_components(c.handle) != (which == 0 ? 1 : which == 1 ? 3 : 4))
+		const int components = which == 0 ? 1 : which == 1 ? 3 : 4;
+		if (spaces.icc_components(c.handle) != components)
 			fail(kErrColor, std::string("The profile of option ") + kOption[which] + " does not fit color space '" + space + "'");
-		c.c[0] = c1;
-		if (which > 0) {
-			c.c[1] = c2;
-			c.c[2] = c3;
-		}
-		if (which == 2)
-			c.c[3] = c4;
+		std::copy(given, given + components, c.c);
 	} else {
 		fail(kErrColor, "Unknown color space '" + space + "'");
 	}

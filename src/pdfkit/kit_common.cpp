@@ -48,20 +48,11 @@ std::string num(double value, int decimals)
 
 std::string pdf_name(std::string_view text)
 {
-	static const char* kHex = "0123456789ABCDEF";
 	std::string out = "/";
-	for (unsigned char c : text) {
-		bool plain = c > 0x20 && c < 0x7F && c != '#' && c != '/' && c != '%' && c != '(' &&
-				c != ')' && c != '<' && c != '>' && c != '[' && c != ']' && c != '{' &&
-				c != '}';
-		if (plain) {
-			out += static_cast<char>(c);
-		} else {
-			out += '#';
-			out += kHex[c >> 4];
-			out += kHex[c & 15];
-		}
-	}
+	append_escaped(out, text, '#', [](unsigned char c) {
+		return c > 0x20 && c < 0x7F && c != '#' && c != '/' && c != '%' && c != '(' && c != ')' && c != '<' &&
+			c != '>' && c != '[' && c != ']' && c != '{' && c != '}';
+	});
 	return out;
 }
 

@@ -48,6 +48,23 @@ struct kit_failure {
 std::string num(double value, int decimals = 4);
 void append_num(std::string& out, double value, int decimals = 4);
 
+// Appends text to out with each byte that is not plain(byte) written as
+// marker and two upper-case hexadecimal digits.
+template <typename Plain>
+void append_escaped(std::string& out, std::string_view text, char marker, Plain plain)
+{
+	static const char kHex[] = "0123456789ABCDEF";
+	for (unsigned char c : text) {
+		if (plain(c)) {
+			out += static_cast<char>(c);
+		} else {
+			out += marker;
+			out += kHex[c >> 4];
+			out += kHex[c & 15];
+		}
+	}
+}
+
 // A PDF name object from arbitrary bytes ("/" + escaped bytes).
 std::string pdf_name(std::string_view text);
 

@@ -33,6 +33,21 @@ void simple_breaks(const std::u32string& text, std::vector<uint8_t>& out)
 	}
 }
 
+// The normaliser of form (1 NFC, 2 NFD, 3 NFKC, any other NFKD), or null
+// when ICU cannot give it.
+const icu::Normalizer2* normalizer_for(int form)
+{
+	UErrorCode err = U_ZERO_ERROR;
+	const icu::Normalizer2* n = nullptr;
+	switch (form) {
+	case 1: n = icu::Normalizer2::getNFCInstance(err); break;
+	case 2: n = icu::Normalizer2::getNFDInstance(err); break;
+	case 3: n = icu::Normalizer2::getNFKCInstance(err); break;
+	default: n = icu::Normalizer2::getNFKDInstance(err); break;
+	}
+	return U_FAILURE(err) ? nullptr : n;
+}
+
 }  // namespace
 
 std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
@@ -91,20 +106,32 @@ std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
 	return out;
 }
 
+std::u32string normalize_text(const std::u32string& text, int form)
+{
+	if (form == 0 || text.empty())
+		return text;
+	const icu::Normalizer2* n = normalizer_for(form);
+	if (!n)
+		return text;
+	UErrorCode err = U_ZERO_ERROR;
+	icu::UnicodeString in = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
+			static_cast<int32_t>(text.size()));
+	icu::UnicodeString out = n->normalize(in, err);
+	if (U_FAILURE(err))
+		return text;
+	std::u32string result(static_cast<size_t>(out.countChar32()), U'\0');
+	out.toUTF32(reinterpret_cast<UChar32*>(result.data()), static_cast<int32_t>(result.size()), err);
+	return U_FAILURE(err) ? text : result;
+}
+
 void normalize_with_ends(std::u32string& text, std::vector<uint32_t>& ends, int form)
 {
 	if (form <= 0 || text.empty())
 		return;
-	UErrorCode err = U_ZERO_ERROR;
-	const icu::Normalizer2* n = nullptr;
-	switch (form) {
-	case 1: n = icu::Normalizer2::getNFCInstance(err); break;
-	case 2: n = icu::Normalizer2::getNFDInstance(err); break;
-	case 3: n = icu::Normalizer2::getNFKCInstance(err); break;
-	default: n = icu::Normalizer2::getNFKDInstance(err); break;
-	}
-	if (U_FAILURE(err) || !n)
+	const icu::Normalizer2* n = normalizer_for(form);
+	if (!n)
 		return;
+	UErrorCode err = U_ZERO_ERROR;
 	auto to_u16 = [](const char32_t* s, size_t len) {
 		return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s), static_cast<int32_t>(len));
 	};

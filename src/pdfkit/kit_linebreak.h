@@ -32,6 +32,10 @@ bool is_line_end(char32_t c);
 // True for the line ends that also end a paragraph (all but VT and U+2028).
 bool is_paragraph_end(char32_t c);
 
+// text normalised as a whole (form 1 NFC, 2 NFD, 3 NFKC, any other but 0
+// NFKD; 0 leaves it); text as it was when ICU fails.
+std::u32string normalize_text(const std::u32string& text, int form);
+
 // Normalises text (form 1 NFC, 2 NFD, 3 NFKC, 4 NFKD; 0 leaves it). ends[i]
 // is the byte position just behind character i in the caller's input; the
 // characters a normalised segment gives all take the end of that segment, so

@@ -1,12 +1,11 @@
 #include "pdfkit/kit_text.h"
 
 #include "pdfkit/kit_common.h"
+#include "pdfkit/kit_linebreak.h"
 #include "pdfkit/optlist.h"
 
 #include <qpdf/QPDF.hh>
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,30 +14,6 @@
 namespace pdfkit {
 
 namespace {
-
-std::u32string normalize(const std::u32string& text, int form)
-{
-	if (form == 0 || text.empty())
-		return text;
-	UErrorCode err = U_ZERO_ERROR;
-	const icu::Normalizer2* n = nullptr;
-	switch (form) {
-	case 1: n = icu::Normalizer2::getNFCInstance(err); break;
-	case 2: n = icu::Normalizer2::getNFDInstance(err); break;
-	case 3: n = icu::Normalizer2::getNFKCInstance(err); break;
-	default: n = icu::Normalizer2::getNFKDInstance(err); break;
-	}
-	if (U_FAILURE(err) || !n)
-		return text;
-	icu::UnicodeString in = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
-			static_cast<int32_t>(text.size()));
-	icu::UnicodeString out = n->normalize(in, err);
-	if (U_FAILURE(err))
-		return text;
-	std::u32string result(static_cast<size_t>(out.countChar32()), U'\0');
-	out.toUTF32(reinterpret_cast<UChar32*>(result.data()), static_cast<int32_t>(result.size()), err);
-	return U_FAILURE(err) ? text : result;
-}
 
 std::u32string decode(const char* text, int len, const font& f, const textstate& ts)
 {
@@ -151,7 +126,7 @@ text_line measure_text(const char* text, int len, const textstate& ts, text_cont
 	line.handle = ts.font;
 	line.f = &ctx.fonts->get(ts.font);
 	line.size = ts.size;
-	std::u32string chars = normalize(decode(text, len, *line.f, ts), ts.normalize);
+	std::u32string chars = normalize_text(decode(text, len, *line.f, ts), ts.normalize);
 	line.run = line.f->shape(chars, ts);
 	line.extra.assign(line.run.glyphs.size(), 0);
 	double per = 1000.0 / ts.size;
@@ -213,12 +188,7 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 	cur.text.rendering = st.text.rendering;
 	cv.sync_text();
 	cur.text = saved;
-	put(o, tm.a);
-	put(o, tm.b);
-	put(o, tm.c);
-	put(o, tm.d);
-	put(o, tm.e);
-	put(o, tm.f);
+	append_matrix(o, tm);
 	o += "Tm\n";
 
 	static const char* kHex = "0123456789ABCDEF";

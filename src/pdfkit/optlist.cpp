@@ -311,26 +311,20 @@ optlist optlist::parse_text(std::string_view text)
 		c = sc.peek();
 		if (c == '}')
 			syntax_error("unexpected '}' at position " + std::to_string(sc.pos() + 1));
-		if (boolean) {
-			// A boolean key takes a following word only when it is a truth value.
-			if (c != '{' && c != '"' && c != '\'') {
+		// Braces and quotes always give the value. A boolean key takes a
+		// following word only when it is a truth value; any other key stands
+		// bare before a word that is the next key ("key other=...").
+		bool bare = false;
+		if (c != '{' && c != '"' && c != '\'') {
+			if (boolean) {
 				scanner look = sc;
 				std::string_view w = look.word(false);
-				if (w == "true" || w == "false") {
-					list.fEntries.push_back(read_value(sc, key));
-					continue;
-				}
-				entry e;
-				e.key = std::string(key);
-				e.bare = true;
-				list.fEntries.push_back(e);
-				continue;
+				bare = w != "true" && w != "false";
+			} else {
+				bare = sc.next_word_is_key();
 			}
-			list.fEntries.push_back(read_value(sc, key));
-			continue;
 		}
-		if (c != '{' && c != '"' && c != '\'' && sc.next_word_is_key()) {
-			// "key other=..." : key stands bare.
+		if (bare) {
 			entry e;
 			e.key = std::string(key);
 			e.bare = true;

@@ -269,26 +269,31 @@ void PDF_end_page_ext(PDF* p, const char* optlist_)
 
 // --- Graphics state -----------------------------------------------------------
 
-void PDF_save(PDF* p)
+namespace {
+
+// Saving and restoring end a path under construction first.
+template <typename Step>
+void state_step(PDF* p, const char* function, Step step)
 {
-	trap(p, "PDF_save", false, [&] {
+	trap(p, function, false, [&] {
 		p->doc();
 		canvas* cv = p->fDoc->current();
 		if (cv && cv->in_path())
 			p->drawing(false);
-		p->state_canvas().save();
+		step(p->state_canvas());
 	});
+}
+
+}  // namespace
+
+void PDF_save(PDF* p)
+{
+	state_step(p, "PDF_save", [](pdfkit::canvas& cv) { cv.save(); });
 }
 
 void PDF_restore(PDF* p)
 {
-	trap(p, "PDF_restore", false, [&] {
-		p->doc();
-		canvas* cv = p->fDoc->current();
-		if (cv && cv->in_path())
-			p->drawing(false);
-		p->state_canvas().restore();
-	});
+	state_step(p, "PDF_restore", [](pdfkit::canvas& cv) { cv.restore(); });
 }
 
 void PDF_translate(PDF* p, double tx, double ty)

@@ -6,6 +6,7 @@
 #include "items/placeholdertag.h"
 #include "placeholders/loadwalker.h"
 #include "placeholders/storewalker.h"
+#include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
 #include "sdk/calert.h"
 #include "settings/stringkeys.h"
@@ -39,7 +40,7 @@ ErrorCode iterate_load(DataLinkLoadStoryCallback& walker, IDesignate::State desi
 
 }  // namespace
 
-ErrorCode DataLinkTagUtils::Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+ErrorCode ITagLinkServiceUtils::load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
 	idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
 	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
 {
@@ -48,7 +49,7 @@ ErrorCode DataLinkTagUtils::Load(int32 classID, IDesignate::State designated, Pl
 	return iterate_load(walker, designated, pageItems, placeholdersFound);
 }
 
-ErrorCode DataLinkTagUtils::Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+ErrorCode ITagLinkServiceUtils::load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
 	idlist* recordIDs, UIDList* pageItems, const cstring& newValue, int32* placeholdersFound,
 	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
 {
@@ -57,7 +58,7 @@ ErrorCode DataLinkTagUtils::Load(int32 classID, IDesignate::State designated, Pl
 	return iterate_load(walker, designated, pageItems, placeholdersFound);
 }
 
-ErrorCode DataLinkTagUtils::Load(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
+ErrorCode ITagLinkServiceUtils::load(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
 	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID, int32* placeholdersFound,
 	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
 {
@@ -71,13 +72,13 @@ ErrorCode DataLinkTagUtils::Load(ctextmodel* textModel, int32 pos, int32 length,
 	return r;
 }
 
-ErrorCode DataLinkTagUtils::Store(int32, IDesignate::State, PlaceholderDefinitions_*, idlist*, UIDList*)
+ErrorCode ITagLinkServiceUtils::store(int32, IDesignate::State, PlaceholderDefinitions_*, idlist*, UIDList*)
 {
 	CAlert::ErrorAlert("DataLinkTagUtils::Store not implemented now.");
 	return 0;
 }
 
-ErrorCode DataLinkTagUtils::Store(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
+ErrorCode ITagLinkServiceUtils::store(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
 	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 classID)
 {
 	DataLinkStoreStoryCallback walker(placeHolders, recordIDs, classID, ignoreThisTag);

@@ -36,22 +36,6 @@ public:
 	static cstring fTableTag;
 	static cstring fCellTag;
 
-	static ErrorCode Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
-		idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
-		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
-	static ErrorCode Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
-		idlist* recordIDs, UIDList* pageItems, const cstring& newValue, int32* placeholdersFound,
-		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
-	static ErrorCode Load(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
-		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID,
-		int32* placeholdersFound, UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
-	// Text placeholders are stored through the text form only: the alert
-	// "DataLinkTagUtils::Store not implemented now." and 0.
-	static ErrorCode Store(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
-		idlist* recordIDs, UIDList* pageItems);
-	static ErrorCode Store(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
-		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 classID);
-
 	static ErrorCode SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
 		UIDList* reducedTables, bool16 canChangeStatics);
 	static void SetRecordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,

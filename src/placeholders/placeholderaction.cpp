@@ -4,6 +4,7 @@
 
 #include "base/clogfile.h"
 #include "base/textcipher.h"
+#include "base/wordvalues.h"
 #include "db/query.h"
 #include "messages/messagelist.h"
 #include "settings/stringkeys.h"
@@ -33,36 +34,34 @@ const context_word kContextWords[] = {
 
 }  // namespace
 
+namespace {
+
+// The word of each action; its column in the placeholder table is the word
+// and "ID".
+const word_row<PlaceHolderAction::ActionType> kActionWords[] = {
+	{"load", PlaceHolderAction::kLoad},
+	{"store", PlaceHolderAction::kStore},
+	{"lov", PlaceHolderAction::kLOV},
+	{"sync", PlaceHolderAction::kSync},
+};
+
+cstring unknown_type(PlaceHolderAction::ActionType type)
+{
+	return cstring(nullptr, "unknown_type_%d", static_cast<int>(type));
+}
+
+}  // namespace
+
 cstring PlaceHolderAction::column_of(ActionType type)
 {
-	switch (type) {
-	case kLoad:
-		return "loadID";
-	case kStore:
-		return "storeID";
-	case kLOV:
-		return "lovID";
-	case kSync:
-		return "syncID";
-	default:
-		return cstring(nullptr, "unknown_type_%d", static_cast<int>(type));
-	}
+	const char* word = value_word<ActionType>(type, kActionWords, nullptr);
+	return word ? cstring(word) + "ID" : unknown_type(type);
 }
 
 cstring PlaceHolderAction::word_of(ActionType type)
 {
-	switch (type) {
-	case kLoad:
-		return "load";
-	case kStore:
-		return "store";
-	case kLOV:
-		return "lov";
-	case kSync:
-		return "sync";
-	default:
-		return cstring(nullptr, "unknown_type_%d", static_cast<int>(type));
-	}
+	const char* word = value_word<ActionType>(type, kActionWords, nullptr);
+	return word ? cstring(word) : unknown_type(type);
 }
 
 PlaceHolderAction::PlaceHolderAction(int32 id, ActionType type, database::query* q, bool needStatement)

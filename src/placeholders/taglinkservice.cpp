@@ -45,42 +45,6 @@ bool stSafeTaggedText = false;
 
 }  // namespace
 
-ErrorCode ITagLinkServiceUtils::load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
-	idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
-	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
-{
-	return DataLinkTagUtils::Load(classID, designated, placeHolders, recordIDs, pageItems, actionID, placeholdersFound,
-		serialData, skipLayoutRulesFrames, updateCrossRefs);
-}
-
-ErrorCode ITagLinkServiceUtils::load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
-	idlist* recordIDs, UIDList* pageItems, const cstring& newValue, int32* placeholdersFound,
-	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
-{
-	return DataLinkTagUtils::Load(classID, designated, placeHolders, recordIDs, pageItems, newValue, placeholdersFound,
-		skipLayoutRulesFrames, updateCrossRefs);
-}
-
-ErrorCode ITagLinkServiceUtils::load(ctextmodel* textModel, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
-	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID, int32* placeholdersFound,
-	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
-{
-	return DataLinkTagUtils::Load(textModel, pos, len, currentTag, placeHolders, recordIDs, actionID, classID,
-		placeholdersFound, skipLayoutRulesFrames, updateCrossRefs);
-}
-
-ErrorCode ITagLinkServiceUtils::store(int32 classid, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
-	idlist* recordIDs, UIDList* pageItems)
-{
-	return DataLinkTagUtils::Store(classid, designated, placeHolders, recordIDs, pageItems);
-}
-
-ErrorCode ITagLinkServiceUtils::store(ctextmodel* textModel, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
-	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 classID)
-{
-	return DataLinkTagUtils::Store(textModel, pos, len, currentTag, placeHolders, recordIDs, classID);
-}
-
 void ITagLinkServiceUtils::set_recordID(const idtype& id, int32 classID, IDesignate::State designated,
 	UIDList* pageItems, int32 pos, int32 len, UIDList* reducedTables, bool16 canChangeStatics)
 {

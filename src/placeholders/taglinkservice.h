@@ -92,7 +92,7 @@ public:
 	static ErrorCode set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival,
 		const cstring& sval, const idtype& id, bool saveMethod);
 
-	// --- loading and storing text placeholders ---
+	// --- loading and storing text placeholders (datalinktagutils.cpp) ---
 	static ErrorCode load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
 		idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
 		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
@@ -102,6 +102,8 @@ public:
 	static ErrorCode load(ctextmodel* textModel, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
 		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID,
 		int32* placeholdersFound, UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	// Text placeholders are stored through the text form only: the alert
+	// "DataLinkTagUtils::Store not implemented now." and 0.
 	static ErrorCode store(int32 classid, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
 		idlist* recordIDs, UIDList* pageItems);
 	static ErrorCode store(ctextmodel* textModel, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,

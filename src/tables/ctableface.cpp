@@ -91,12 +91,6 @@ ctableface::fill_values::fill_values(ctablemodel* table, PMIID base) : fColor(ta
 	read_int(table, base, fCount);
 }
 
-ctableface::fill_type::fill_type(ctablemodel* table, PMIID base) : fFirst(table, base + 2), fSecond(table, base + 6)
-{
-	read_int(table, base, fStart);
-	read_int(table, base + 1, fEnd);
-}
-
 ctableface::stroke_values::stroke_values(ctablemodel* table, PMIID base)
 	: fColor(table, base + 3), fGapColor(table, base + 6)
 {
@@ -106,12 +100,16 @@ ctableface::stroke_values::stroke_values(ctablemodel* table, PMIID base)
 		fType = t->write(cproperty::kContent);
 }
 
-ctableface::stroke_type::stroke_type(ctablemodel* table, PMIID base)
-	: fFirst(table, base + 2), fSecond(table, base + 11)
+template <class Values, PMIID kSecond>
+ctableface::alternating<Values, kSecond>::alternating(ctablemodel* table, PMIID base)
+	: fFirst(table, base + 2), fSecond(table, base + kSecond)
 {
 	read_int(table, base, fStart);
 	read_int(table, base + 1, fEnd);
 }
+
+template class ctableface::alternating<ctableface::fill_values, 6>;
+template class ctableface::alternating<ctableface::stroke_values, 11>;
 
 ctableface::ctableface(ctablemodel* table)
 	: fTable(table), fRowFill(table, IID_IROWFILL_START), fColFill(table, IID_ICOLFILL_START),

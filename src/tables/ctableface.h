@@ -45,16 +45,19 @@ public:
 		// Count at base, colour from base + 1.
 		fill_values(ctablemodel* table, PMIID base);
 	};
-	class fill_type {
+	// Alternating values: start and end at base and base + 1, the first
+	// values at base + 2, the second at base + kSecond.
+	template <class Values, PMIID kSecond>
+	class alternating {
 	public:
 		int32 fStart = -1;
 		int32 fEnd = -1;
-		fill_values fFirst;
-		fill_values fSecond;
-		fill_type() = default;
-		// Start, end, first values at base + 2, second at base + 6.
-		fill_type(ctablemodel* table, PMIID base);
+		Values fFirst;
+		Values fSecond;
+		alternating() = default;
+		alternating(ctablemodel* table, PMIID base);
 	};
+	using fill_type = alternating<fill_values, 6>;
 	class stroke_values {
 	public:
 		int32 fCount = 0;
@@ -66,16 +69,7 @@ public:
 		// Count, width, type; colour from base + 3, gap colour from base + 6.
 		stroke_values(ctablemodel* table, PMIID base);
 	};
-	class stroke_type {
-	public:
-		int32 fStart = -1;
-		int32 fEnd = -1;
-		stroke_values fFirst;
-		stroke_values fSecond;
-		stroke_type() = default;
-		// Start, end, first values at base + 2, second at base + 11.
-		stroke_type(ctablemodel* table, PMIID base);
-	};
+	using stroke_type = alternating<stroke_values, 11>;
 
 	// The swatch name that counts as no colour in a pattern.
 	static const cstring stUndefColor;  // "__UNDEF__COLOR__"

@@ -6,6 +6,7 @@
 
 #include "base/cscanner.h"
 #include "base/textconv.h"
+#include "tables/attrslots.h"
 #include "tables/attrtext.h"
 #include "tables/tablelists.h"
 
@@ -104,29 +105,27 @@ void DataLinkTableAttr::ReadFromString(const cstring& text) { attrtext::read(*th
 void DataLinkTableAttr::SetColBlockSize(int32 v) { attrtext::set_if(fColBlockSize, v); }
 void DataLinkTableAttr::SetRowBlockSize(int32 v) { attrtext::set_if(fRowBlockSize, v); }
 
-void DataLinkTableAttr::SetOriginalCell(int32 row, int32 column)
+namespace {
+
+// A cell's row and column, kept in the first two numbers of an id.
+void set_cell_pair(idtype& at, int32 row, int32 column)
 {
-	attrtext::set_if(fID2.l1, row);
-	attrtext::set_if(fID2.l2, column);
+	attrtext::set_if(at.l1, row);
+	attrtext::set_if(at.l2, column);
 }
 
-void DataLinkTableAttr::GetOriginalCell(int32& row, int32& column) const
+void get_cell_pair(const idtype& at, int32& row, int32& column)
 {
-	row = fID2.l1;
-	column = fID2.l2;
+	row = at.l1;
+	column = at.l2;
 }
 
-void DataLinkTableAttr::SetOwnerCell(int32 row, int32 column)
-{
-	attrtext::set_if(fID3.l1, row);
-	attrtext::set_if(fID3.l2, column);
-}
+}  // namespace
 
-void DataLinkTableAttr::GetOwnerCell(int32& row, int32& column) const
-{
-	row = fID3.l1;
-	column = fID3.l2;
-}
+void DataLinkTableAttr::SetOriginalCell(int32 row, int32 column) { set_cell_pair(fID2, row, column); }
+void DataLinkTableAttr::GetOriginalCell(int32& row, int32& column) const { get_cell_pair(fID2, row, column); }
+void DataLinkTableAttr::SetOwnerCell(int32 row, int32 column) { set_cell_pair(fID3, row, column); }
+void DataLinkTableAttr::GetOwnerCell(int32& row, int32& column) const { get_cell_pair(fID3, row, column); }
 
 void DataLinkTableAttr::InitCell()
 {
@@ -161,45 +160,9 @@ void DataLinkTableAttr::CopyFrom(const IDataLinkTableAttr* org)
 {
 	if (!org || org == this)
 		return;
-	SetCellID(org->GetCellID());
-	SetColParentID(org->GetColParentID());
-	SetColActionID(org->GetColActionID());
-	SetColOmitActionID(org->GetColOmitActionID());
-	SetColMany(org->GetColMany());
-	SetColGroup(org->GetColGroup());
-	SetColGroupPrefix1(org->GetColGroupPrefix1());
-	SetColGroupPrefixN(org->GetColGroupPrefixN());
-	SetColID(org->GetColID());
+	VOMRA_CELL_ATTRS(VOMRA_ACCESSOR_COPY)
 	SetColBlockSize(org->GetColBlockSize());
-	SetRowParentID(org->GetRowParentID());
-	SetRowActionID(org->GetRowActionID());
-	SetRowOmitActionID(org->GetRowOmitActionID());
-	SetRowMany(org->GetRowMany());
-	SetRowGroup(org->GetRowGroup());
-	SetRowGroupPrefix1(org->GetRowGroupPrefix1());
-	SetRowGroupPrefixN(org->GetRowGroupPrefixN());
-	SetRowID(org->GetRowID());
 	SetRowBlockSize(org->GetRowBlockSize());
-	SetGroups(org->GetGroups());
-	SetContentType(org->GetContentType());
-	SetContentTypeEntry(org->GetContentTypeEntry());
-	SetContentID(org->GetContentID());
-	SetContentMap(org->GetContentMap());
-	SetPreprocess(org->GetPreprocess());
-	SetPostprocess(org->GetPostprocess());
-	SetColFirstLast(org->GetColFirstLast());
-	SetRowFirstLast(org->GetRowFirstLast());
-	SetTint(org->GetTint());
-	SetColorUID(org->GetColorUID());
-	SetIdentMappings(org->GetIdentMappings());
-	SetRepeatContent(org->GetRepeatContent());
-	SetInfo1(org->GetInfo1());
-	SetInfo2(org->GetInfo2());
-	SetApplyOrder(org->GetApplyOrder());
-	Set_fID2(org->Get_fID2());
-	Set_fID3(org->Get_fID3());
-	Set_fID4(org->Get_fID4());
-	SetCellFunctionVariables(org->GetCellFunctionVariables());
 }
 
 idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
@@ -223,40 +186,54 @@ idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
 	return result;
 }
 
+// The slots read and written through a Get/Set pair as they are, one row
+// each: the slot and the name of the pair.
+#define VOMRA_CELL_SLOTS(X) \
+	X(kColActionID, ColActionID) \
+	X(kColOmitActionID, ColOmitActionID) \
+	X(kColMany, ColMany) \
+	X(kColGroup, ColGroup) \
+	X(kColGroupPrefix1, ColGroupPrefix1) \
+	X(kColGroupPrefixN, ColGroupPrefixN) \
+	X(kColID, ColID) \
+	X(kRowActionID, RowActionID) \
+	X(kRowOmitActionID, RowOmitActionID) \
+	X(kRowMany, RowMany) \
+	X(kRowGroup, RowGroup) \
+	X(kRowGroupPrefix1, RowGroupPrefix1) \
+	X(kRowGroupPrefixN, RowGroupPrefixN) \
+	X(kRowID, RowID) \
+	X(kGroups, Groups) \
+	X(kContentType, ContentType) \
+	X(kContentTypeEntry, ContentTypeEntry) \
+	X(kContentMap, ContentMap) \
+	X(kContentID, ContentID) \
+	X(kPreprocess, Preprocess) \
+	X(kPostprocess, Postprocess) \
+	X(kCellID, CellID) \
+	X(kColParentID, ColParentID) \
+	X(kRowParentID, RowParentID) \
+	X(kColFirstLast, ColFirstLast) \
+	X(kRowFirstLast, RowFirstLast) \
+	X(kIdentMappings, IdentMappings) \
+	X(kRepeatContent, RepeatContent) \
+	X(kColBlockSize, ColBlockSize) \
+	X(kRowBlockSize, RowBlockSize) \
+	X(kCellInfo1, Info1) \
+	X(kCellInfo2, Info2) \
+	X(kCellApplyOrder, ApplyOrder) \
+	X(kWasEmptyCell, WasEmptyCell) \
+	X(kGraphiCellData, GraphiCellData)
+
 void DataLinkTableAttr::SetSlot(CellAttrSlot slot, int32 value, const cstring& svalue, const idtype& id)
 {
 	// Strings written through slots keep at most kMaxSlotText bytes, cut
 	// between characters.
-	const cstring s = tablelists::cut_utf8(svalue, kMaxSlotText);
+	const cstring slotText = tablelists::cut_utf8(svalue, kMaxSlotText);
 	switch (slot) {
-	case kColActionID: SetColActionID(value); break;
-	case kColOmitActionID: SetColOmitActionID(value); break;
-	case kColMany: SetColMany(value); break;
-	case kColGroup: SetColGroup(s); break;
-	case kColGroupPrefix1: SetColGroupPrefix1(s); break;
-	case kColGroupPrefixN: SetColGroupPrefixN(s); break;
-	case kColID: SetColID(id); break;
-	case kRowActionID: SetRowActionID(value); break;
-	case kRowOmitActionID: SetRowOmitActionID(value); break;
-	case kRowMany: SetRowMany(value); break;
-	case kRowGroup: SetRowGroup(s); break;
-	case kRowGroupPrefix1: SetRowGroupPrefix1(s); break;
-	case kRowGroupPrefixN: SetRowGroupPrefixN(s); break;
-	case kRowID: SetRowID(id); break;
-	case kGroups: SetGroups(s); break;
-	case kContentType: SetContentType(value); break;
-	case kContentTypeEntry: SetContentTypeEntry(value); break;
-	case kContentMap: SetContentMap(id); break;
-	case kContentID: SetContentID(id); break;
-	case kPreprocess: SetPreprocess(s); break;
-	case kPostprocess: SetPostprocess(s); break;
-	case kCellID: SetCellID(id); break;
+		VOMRA_CELL_SLOTS(VOMRA_SET_SLOT)
 	case kInitCellID: InitCellID(); break;
 	case kInitCell: InitCell(); break;
-	case kColParentID: SetColParentID(id); break;
-	case kRowParentID: SetRowParentID(id); break;
-	case kColFirstLast: SetColFirstLast(value); break;
-	case kRowFirstLast: SetRowFirstLast(value); break;
 	case kGroupColor: {
 		// The colour UID, then the tint when it is written with a decimal
 		// point; the text is used whole.
@@ -268,20 +245,11 @@ void DataLinkTableAttr::SetSlot(CellAttrSlot slot, int32 value, const cstring& s
 			SetTint(PMReal(sc.yydouble));
 		break;
 	}
-	case kIdentMappings: SetIdentMappings(s); break;
-	case kRepeatContent: SetRepeatContent(value); break;
-	case kColBlockSize: SetColBlockSize(value); break;
-	case kRowBlockSize: SetRowBlockSize(value); break;
 	case kScriptHelper: fLong6 = value; break;
-	case kCellInfo1: SetInfo1(s); break;
-	case kCellInfo2: SetInfo2(s); break;
 	case kCellOriginalCell: SetOriginalCell(id.l1, id.l2); break;
-	case kCellApplyOrder: SetApplyOrder(value); break;
 	case kCellOwnerCell: SetOwnerCell(id.l1, id.l2); break;
 	case kCellFunctionVariables: SetCellFunctionVariables(svalue); break;
 	case kPolicyCounter: SetPolicyCounter(GetPolicyCounter() + 1); break;
-	case kWasEmptyCell: SetWasEmptyCell(value); break;
-	case kGraphiCellData: SetGraphiCellData(s); break;
 	default: break;
 	}
 }
@@ -289,49 +257,15 @@ void DataLinkTableAttr::SetSlot(CellAttrSlot slot, int32 value, const cstring& s
 void DataLinkTableAttr::GetSlot(CellAttrSlot slot, int32& value, cstring& svalue, idtype& id) const
 {
 	switch (slot) {
-	case kColActionID: value = GetColActionID(); break;
-	case kColOmitActionID: value = GetColOmitActionID(); break;
-	case kColMany: value = GetColMany(); break;
-	case kColGroup: svalue = GetColGroup(); break;
-	case kColGroupPrefix1: svalue = GetColGroupPrefix1(); break;
-	case kColGroupPrefixN: svalue = GetColGroupPrefixN(); break;
-	case kColID: id = GetColID(); break;
-	case kRowActionID: value = GetRowActionID(); break;
-	case kRowOmitActionID: value = GetRowOmitActionID(); break;
-	case kRowMany: value = GetRowMany(); break;
-	case kRowGroup: svalue = GetRowGroup(); break;
-	case kRowGroupPrefix1: svalue = GetRowGroupPrefix1(); break;
-	case kRowGroupPrefixN: svalue = GetRowGroupPrefixN(); break;
-	case kRowID: id = GetRowID(); break;
-	case kGroups: svalue = GetGroups(); break;
-	case kContentType: value = GetContentType(); break;
-	case kContentTypeEntry: value = GetContentTypeEntry(); break;
-	case kContentMap: id = GetContentMap(); break;
-	case kContentID: id = GetContentID(); break;
-	case kPreprocess: svalue = GetPreprocess(); break;
-	case kPostprocess: svalue = GetPostprocess(); break;
-	case kCellID: id = GetCellID(); break;
-	case kColParentID: id = GetColParentID(); break;
-	case kRowParentID: id = GetRowParentID(); break;
+		VOMRA_CELL_SLOTS(VOMRA_GET_SLOT)
 	case kCurrentID: id = GetCurrentID(id); break;
-	case kColFirstLast: value = GetColFirstLast(); break;
-	case kRowFirstLast: value = GetRowFirstLast(); break;
 	case kGroupColor:
 		svalue = cstring(nullptr, "%d %f", static_cast<int>(fColorUID.Get()), static_cast<double>(ToFloat(fTint)));
 		break;
-	case kIdentMappings: svalue = GetIdentMappings(); break;
-	case kRepeatContent: value = GetRepeatContent(); break;
-	case kColBlockSize: value = GetColBlockSize(); break;
-	case kRowBlockSize: value = GetRowBlockSize(); break;
-	case kCellInfo1: svalue = GetInfo1(); break;
-	case kCellInfo2: svalue = GetInfo2(); break;
 	case kCellOriginalCell: GetOriginalCell(id.l1, id.l2); break;
-	case kCellApplyOrder: value = GetApplyOrder(); break;
 	case kCellOwnerCell: GetOwnerCell(id.l1, id.l2); break;
 	case kCellFunctionVariables: svalue = GetCellFunctionVariables(); break;
 	case kPolicyCounter: value = GetPolicyCounter(); break;
-	case kWasEmptyCell: value = GetWasEmptyCell(); break;
-	case kGraphiCellData: svalue = GetGraphiCellData(); break;
 	default: break;
 	}
 }

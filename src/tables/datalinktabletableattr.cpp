@@ -1,5 +1,6 @@
 #include "tables/datalinktabletableattr.h"
 
+#include "tables/attrslots.h"
 #include "tables/attrtext.h"
 
 namespace {
@@ -101,52 +102,42 @@ void DataLinkTableTableAttr::CopyFrom(const IDataLinkTableTableAttr* org)
 {
 	if (!org || org == this)
 		return;
-	SetID(org->GetID());
-	SetObjectName(org->GetObjectName());
-	SetGroups(org->GetGroups());
-	SetMoreGroups(org->GetMoreGroups());
-	SetShowGroups(org->GetShowGroups());
-	SetPreprocess(org->GetPreprocess());
-	SetPostprocess(org->GetPostprocess());
-	SetPlaceholderID(org->GetPlaceholderID());
-	SetOriginalText(org->GetOriginalText());
-	SetSudokuFirstCell(org->GetSudokuFirstCell());
-	SetParentTable(org->GetParentTable());
-	SetCellMappings(org->GetCellMappings());
-	SetAutoRemove(org->GetAutoRemove());
-	SetInfo1(org->GetInfo1());
-	SetInfo2(org->GetInfo2());
-	SetTemplateID(org->GetTemplateID());
-	SetUseGroupsAsStyle(org->GetUseGroupsAsStyle());
+	VOMRA_TABLE_ATTRS(VOMRA_ACCESSOR_COPY)
 }
+
+// The slots read and written through a Get/Set pair as they are, one row
+// each: the slot and the name of the pair.
+#define VOMRA_TABLE_SLOTS(X) \
+	X(kTableID, ID) \
+	X(kTableGroups, Groups) \
+	X(kTableObjectName, ObjectName) \
+	X(kTableShowGroups, ShowGroups) \
+	X(kTablePreprocess, Preprocess) \
+	X(kTablePostprocess, Postprocess) \
+	X(kTablePlaceholderID, PlaceholderID) \
+	X(kTableOriginalText, OriginalText) \
+	X(kTableSudokuFirstCell, SudokuFirstCell) \
+	X(kTableMoreGroups, MoreGroups) \
+	X(kTableAutoRemove, AutoRemove) \
+	X(kCellMappings, CellMappings) \
+	X(kTableInfo1, Info1) \
+	X(kTableInfo2, Info2) \
+	X(kTableTemplateID, TemplateID) \
+	X(kTableUseGroupAsStyle, UseGroupsAsStyle)
 
 void DataLinkTableTableAttr::SetSlot(CellAttrSlot slot, int32 value, const cstring& svalue, const idtype& id)
 {
+	const cstring& slotText = svalue;
 	switch (slot) {
-	case kTableID: SetID(id); break;
-	case kTableGroups: SetGroups(svalue); break;
-	case kTableObjectName: SetObjectName(svalue); break;
-	case kTableShowGroups: SetShowGroups(value); break;
+		VOMRA_TABLE_SLOTS(VOMRA_SET_SLOT)
 	case kInitTable: DoInitTable(); break;
-	case kTablePreprocess: SetPreprocess(svalue); break;
-	case kTablePostprocess: SetPostprocess(svalue); break;
-	case kTablePlaceholderID: SetPlaceholderID(value); break;
-	case kTableOriginalText: SetOriginalText(svalue); break;
-	case kTableSudokuFirstCell: SetSudokuFirstCell(id); break;
 	case kTableParentUID: {
 		idtype p = fParentTable;
 		p.l1 = value;
 		SetParentTable(p);
 		break;
 	}
-	case kTableMoreGroups: SetMoreGroups(svalue); break;
-	case kTableAutoRemove: SetAutoRemove(value); break;
 	case kTableScriptHelper: fUnusedLong4 = value; break;
-	case kCellMappings: SetCellMappings(svalue); break;
-	case kTableInfo1: SetInfo1(svalue); break;
-	case kTableInfo2: SetInfo2(svalue); break;
-	case kTableTemplateID: SetTemplateID(value); break;
-	case kTableUseGroupAsStyle: SetUseGroupsAsStyle(value); break;
 	case kResetTableModuleData: {
 		const idtype zero(0L, 0L, 0L, cstring());
 		DoInitTable();
@@ -171,23 +162,8 @@ void DataLinkTableTableAttr::SetSlot(CellAttrSlot slot, int32 value, const cstri
 void DataLinkTableTableAttr::GetSlot(CellAttrSlot slot, int32& value, cstring& svalue, idtype& id) const
 {
 	switch (slot) {
-	case kTableID: id = GetID(); break;
-	case kTableGroups: svalue = GetGroups(); break;
-	case kTableObjectName: svalue = GetObjectName(); break;
-	case kTableShowGroups: value = GetShowGroups(); break;
-	case kTablePreprocess: svalue = GetPreprocess(); break;
-	case kTablePostprocess: svalue = GetPostprocess(); break;
-	case kTablePlaceholderID: value = GetPlaceholderID(); break;
-	case kTableOriginalText: svalue = GetOriginalText(); break;
-	case kTableSudokuFirstCell: id = GetSudokuFirstCell(); break;
+		VOMRA_TABLE_SLOTS(VOMRA_GET_SLOT)
 	case kTableParentUID: value = fParentTable.l1; break;
-	case kTableMoreGroups: svalue = GetMoreGroups(); break;
-	case kTableAutoRemove: value = GetAutoRemove(); break;
-	case kCellMappings: svalue = GetCellMappings(); break;
-	case kTableInfo1: svalue = GetInfo1(); break;
-	case kTableInfo2: svalue = GetInfo2(); break;
-	case kTableTemplateID: value = GetTemplateID(); break;
-	case kTableUseGroupAsStyle: value = GetUseGroupsAsStyle(); break;
 	default: break;
 	}
 }

@@ -15,6 +15,7 @@
 
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/texthelpers.h"
 #include "base/wordvalues.h"
 #include "xml/cxmlentities.h"
 #include "xml/cxmlparse.h"
@@ -741,6 +742,30 @@ bool cxml::entity_applies(const cstring& path) const
 	return path.empty() || path == fPath;
 }
 
+template <class Fn>
+void cxml::each_applying(int kind, Fn f) const
+{
+	if (!fEntities)
+		return;
+	clist_iterator<cxmlentity> it(fEntities);
+	for (cxmlentity* e = it.first(); e; e = it.next()) {
+		if (e->get_type() == kind && entity_applies(e->get_path()) && !f(e))
+			return;
+	}
+}
+
+bool cxml::any_applying(int& known, int kind) const
+{
+	if (known == -1) {
+		known = 0;
+		each_applying(kind, [&](cxmlentity*) {
+			known = 1;
+			return false;
+		});
+	}
+	return known == 1;
+}
+
 namespace cxmlparse {
 
 // The common start of every parse: state of the last parse dropped.
@@ -1184,47 +1209,30 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 
 void cxml::prereplace(cstring& str)
 {
-	// The control characters that have a marker: all below 0x20 but NUL,
-	// BEL, BS, tab, line feed and carriage return.
+	// The control characters a marker stands for: all below 0x20 but NUL,
+	// BEL, BS, tab, line feed and carriage return. A bit mask finds out
+	// first whether the text holds one at all.
 	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
 	const bool hasControl = std::any_of(str.begin(), str.end(), [](char c) {
 		const auto u = static_cast<unsigned char>(c);
 		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
 	});
-	if (hasControl) {
-		cstring out;
-		out.reserve(str.size() + 64);
-		for (char c : str) {
-			const char* marker = nullptr;
-			for (const control_marker& m : stControlMarkers) {
-				if (static_cast<unsigned char>(c) == m.ch) {
-					marker = m.marker;
-					break;
-				}
-			}
-			if (marker)
-				out += marker;
-			else
-				out += c;
-		}
-		str = out;
-	}
+	if (hasControl)
+		replace_bytes(str, stControlMarkers, [](const control_marker& m) { return m.marker; });
 
 	if (!fEntities || fEntities->length() == 0)
 		return;
 	cfile f(fPath);
 	if (f.name(cfile::delimiter, true) == "xentities.xml")
 		return;
-	clist_iterator<cxmlentity> it(fEntities);
-	for (cxmlentity* e = it.first(); e; e = it.next()) {
-		if (e->get_type() != cxmlentity::prereplacer || !entity_applies(e->get_path()))
-			continue;
+	each_applying(cxmlentity::prereplacer, [&](cxmlentity* e) {
 		cstring search = e->get_search();
 		cstring repl = e->get_replace();
 		if (!fQuiet)
 			clogfile::write("# prereplaceing '%s' by '%s'\n", search.c_str(), repl.c_str());
 		str.replace_all(search, repl);
-	}
+		return true;
+	});
 }
 
 void cxml::init_enities()
@@ -1237,48 +1245,32 @@ void cxml::init_enities()
 	cfile f(fPath);
 	cstring folder = f.path(cfile::delimiter);
 	cstring name = f.name(cfile::delimiter, true);
-	clist_iterator<cxmlentity> it(fEntities);
-	for (cxmlentity* e = it.first(); e; e = it.next()) {
-		if (e->get_type() != cxmlentity::replacer || !entity_applies(e->get_path()))
-			continue;
+	each_applying(cxmlentity::replacer, [&](cxmlentity* e) {
 		cstring repl = e->get_replace();
 		if (repl.empty() || e->get_search().empty())
-			continue;
+			return true;
 		repl.replace_all("$PATH", folder);
 		repl.replace_all("$NAME", name);
 		e->set_local_replace(repl);
-	}
+		return true;
+	});
 }
 
 void cxml::replace_entities(cstring& str)
 {
-	if (hasEntities == -1) {
-		hasEntities = 0;
-		if (!fEntities || fEntities->length() == 0)
-			return;
-		clist_iterator<cxmlentity> it(fEntities);
-		for (cxmlentity* e = it.first(); e; e = it.next()) {
-			if (e->get_type() == cxmlentity::replacer && entity_applies(e->get_path())) {
-				hasEntities = 1;
-				break;
-			}
-		}
-	}
-	if (hasEntities != 1)
+	if (!any_applying(hasEntities, cxmlentity::replacer))
 		return;
 	init_enities();
 	cstring line(static_cast<SInt32>(yylineno));
-	clist_iterator<cxmlentity> it(fEntities);
-	for (cxmlentity* e = it.first(); e; e = it.next()) {
-		if (e->get_type() != cxmlentity::replacer || !entity_applies(e->get_path()))
-			continue;
+	each_applying(cxmlentity::replacer, [&](cxmlentity* e) {
 		cstring local = e->get_local_replace();
 		cstring search = e->get_search();
 		if (local.empty() || search.empty())
-			continue;
+			return true;
 		local.replace_all("$LINE", line);
 		str.replace_all(search, local);
-	}
+		return true;
+	});
 }
 
 namespace {
@@ -1324,19 +1316,7 @@ void cxml::create_dummies(XMLNode* p)
 {
 	if (!p)
 		return;
-	if (hasDummies == -1) {
-		hasDummies = 0;
-		if (fEntities) {
-			clist_iterator<cxmlentity> it(fEntities);
-			for (cxmlentity* e = it.first(); e; e = it.next()) {
-				if (e->get_type() == cxmlentity::dummy && entity_applies(e->get_path())) {
-					hasDummies = 1;
-					break;
-				}
-			}
-		}
-	}
-	if (hasDummies != 1)
+	if (!any_applying(hasDummies, cxmlentity::dummy))
 		return;
 
 	clist_iterator<cxmlentity> it(fEntities);

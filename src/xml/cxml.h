@@ -266,4 +266,11 @@ private:
 	void report_syntax_error(const cstring& message, const cstring& text, long offset);
 	void fail(const char* message, const char* logline);
 	bool entity_applies(const cstring& path) const;
+	// Calls f(e) for each entity of kind (a cxmlentity::type) whose path
+	// applies to this document, in list order, until f answers false.
+	template <class Fn>
+	void each_applying(int kind, Fn f) const;
+	// Whether an entity of kind applies, worked out once into known (see
+	// hasEntities).
+	bool any_applying(int& known, int kind) const;
 };

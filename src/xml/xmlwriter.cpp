@@ -10,6 +10,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/safewrite.h"
+#include "base/texthelpers.h"
 #include "base/textconv.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
@@ -165,31 +166,7 @@ cstring escape_text(const cstring& str, bool escapeAll, bool utf8str, bool keepC
 
 	// The table, row by row; one pass gives the same result since no
 	// replacement holds a character of a later row.
-	bool needsTable = false;
-	for (char c : work) {
-		if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '\t' || c == '\n' || c == '\r') {
-			needsTable = true;
-			break;
-		}
-	}
-	if (needsTable) {
-		cstring out;
-		out.reserve(work.size() + 32);
-		for (char c : work) {
-			const char* rep = nullptr;
-			for (const escape_row& row : my_shortdict) {
-				if (c == row.ch) {
-					rep = row.replacement;
-					break;
-				}
-			}
-			if (rep)
-				out += rep;
-			else
-				out += c;
-		}
-		work = out;
-	}
+	replace_bytes(work, my_shortdict, [](const escape_row& row) { return row.replacement; });
 
 	if (escapeAll) {
 		cstring out;

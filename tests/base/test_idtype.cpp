@@ -235,6 +235,48 @@ TEST(idtype2, FieldsAndFrameBlock)
 		EXPECT_EQ(static_cast<frame_block*>(target.frameRef2)->uid, 5);
 		EXPECT_EQ(moved.frameRef2, nullptr);
 	}
+
+	// Moving, by construction or assignment, carries every field.
+	idtype2 full(idtype(4, 5, 6, "m"), 21, 99);
+	full.placeholderid = 7;
+	full.state = 2;
+	full.content = "text";
+	full.pos = 3;
+	full.len = 4;
+	full.pgnum = 12;
+	full.pg = "12a";
+	full.isframe = 1;
+	full.layer = "front";
+	full.l = 1.5;
+	full.t = 2.5;
+	full.r = 3.5;
+	full.b = 4.5;
+	const auto same_fields = [](const idtype2& x) {
+		EXPECT_EQ(x.id.l1, 4);
+		EXPECT_EQ(x.id.l2, 5);
+		EXPECT_EQ(x.id.l3, 6);
+		EXPECT_EQ(std::string(x.id.s1), "m");
+		EXPECT_EQ(x.classid, 21);
+		EXPECT_EQ(x.maxlen, 99);
+		EXPECT_EQ(x.placeholderid, 7);
+		EXPECT_EQ(x.state, 2);
+		EXPECT_EQ(std::string(x.content), "text");
+		EXPECT_EQ(x.pos, 3);
+		EXPECT_EQ(x.len, 4);
+		EXPECT_EQ(x.pgnum, 12);
+		EXPECT_EQ(std::string(x.pg), "12a");
+		EXPECT_EQ(x.isframe, 1);
+		EXPECT_EQ(std::string(x.layer), "front");
+		EXPECT_EQ(x.l, 1.5);
+		EXPECT_EQ(x.t, 2.5);
+		EXPECT_EQ(x.r, 3.5);
+		EXPECT_EQ(x.b, 4.5);
+	};
+	idtype2 built(std::move(full));
+	same_fields(built);
+	idtype2 assigned(0, 0);
+	assigned = std::move(built);
+	same_fields(assigned);
 }
 
 TEST(idlist, SetLikeMembership)

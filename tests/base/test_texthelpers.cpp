@@ -101,3 +101,26 @@ TEST(TextHelpers, CopyTextCut)
 	EXPECT_EQ(one[0], 0);
 	EXPECT_EQ(one[1], '#');
 }
+
+// Bytes named by a table become the row's text; a text without them stays
+// the same object's content, and bytes above 127 are compared as bytes.
+TEST(TextHelpers, ReplaceBytesByTable)
+{
+	struct row {
+		char ch;
+		const char* text;
+	};
+	const row rows[] = {{'&', "&amp;"}, {'\xE9', "[e]"}, {'\n', "\\n"}};
+	const auto text_of = [](const row& r) { return r.text; };
+	std::string s = "a&b\n\xE9";
+	replace_bytes(s, rows, text_of);
+	EXPECT_EQ(s, "a&amp;b\\n[e]");
+	std::string plain = "nothing here";
+	const char* before = plain.data();
+	replace_bytes(plain, rows, text_of);
+	EXPECT_EQ(plain, "nothing here");
+	EXPECT_EQ(plain.data(), before);
+	std::string empty;
+	replace_bytes(empty, rows, text_of);
+	EXPECT_TRUE(empty.empty());
+}

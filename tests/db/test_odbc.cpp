@@ -545,3 +545,32 @@ TEST(OdbcTest, ColumnDescriptionsAndExecutionDiagnostics)
 		}
 	}
 }
+
+namespace {
+
+// The parts kind hands out are of its own nested classes and belong to it.
+template <class Kind>
+void expect_own_parts(Kind& dbc)
+{
+	std::unique_ptr<database::query> q(dbc.new_query());
+	std::unique_ptr<database::procedure> p(dbc.new_procedure("proc"));
+	std::unique_ptr<database::columns> c(dbc.new_columns());
+	EXPECT_NE(dynamic_cast<typename Kind::query*>(q.get()), nullptr);
+	EXPECT_NE(dynamic_cast<typename Kind::procedure*>(p.get()), nullptr);
+	EXPECT_NE(dynamic_cast<typename Kind::columns*>(c.get()), nullptr);
+	EXPECT_EQ(q->connection, &dbc);
+	EXPECT_EQ(std::string(p->name), "proc");
+}
+
+}  // namespace
+
+// Each ODBC connection kind hands out parts of its own kind.
+TEST(OdbcTest, ConnectionsHandOutTheirOwnParts)
+{
+	odbc narrow{order()};
+	odbc_unicode wide(order(), no_unicode);
+	expect_own_parts(narrow);
+	expect_own_parts(wide);
+	std::unique_ptr<database::query> q(narrow.new_query());
+	EXPECT_EQ(dynamic_cast<odbc_unicode::query*>(q.get()), nullptr);
+}

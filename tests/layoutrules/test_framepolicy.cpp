@@ -295,6 +295,32 @@ TEST(OffPagePlacement, Columns)
 		EXPECT_EQ(o->r, PMRect_(60, 40, 90, 70));
 	}
 	{
+		// A 100 x 50 frame at (10, 10) made 50 x 20: each reference point
+		// keeps its own place of the frame where it was.
+		const struct {
+			PMRect_::ReferencePointPosition at;
+			PMRect_ after;
+		} rows[] = {
+			{PMRect_::kTopLeftReferencePoint, PMRect_(10, 10, 60, 30)},
+			{PMRect_::kTopCenterReferencePoint, PMRect_(35, 10, 85, 30)},
+			{PMRect_::kTopRightReferencePoint, PMRect_(60, 10, 110, 30)},
+			{PMRect_::kLeftCenterReferencePoint, PMRect_(10, 25, 60, 45)},
+			{PMRect_::kCenterReferencePoint, PMRect_(35, 25, 85, 45)},
+			{PMRect_::kRightCenterReferencePoint, PMRect_(60, 25, 110, 45)},
+			{PMRect_::kBottomLeftReferencePoint, PMRect_(10, 40, 60, 60)},
+			{PMRect_::kBottomCenterReferencePoint, PMRect_(35, 40, 85, 60)},
+			{PMRect_::kBottomRightReferencePoint, PMRect_(60, 40, 110, 60)},
+		};
+		for (const auto& r : rows) {
+			offs_scope s(1);
+			OffFrame* o = s.offs.first();
+			o->r = PMRect_(10, 10, 110, 60);
+			FramePolicyUtils::OffscreenData data(&s.offs, false);
+			data.Resize(o->frameRef, PMPoint(50, 20), r.at);
+			EXPECT_EQ(o->r, r.after) << r.at;
+		}
+	}
+	{
 		offs_scope s(3);
 		for (int i = 0; i < 3; ++i)
 			s.offs.get_object(i)->r = PMRect_(0, 0, 100, 100);

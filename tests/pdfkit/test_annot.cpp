@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -272,6 +273,38 @@ TEST(PdfkitAnnot, GoToRNamesTheFileAndThePageIndex)
 	EXPECT_EQ(a["/F"]["/UF"], "u:other {1}.pdf");
 	EXPECT_EQ(a["/D"], json::parse(R"([2, "/FitV", 12])"));
 	EXPECT_EQ(pj.deref(an[1]["/A"])["/D"], json::parse(R"([0, "/XYZ", null, null, 0])"));
+}
+
+// Each destination type, with the coordinates it takes, as its view array.
+TEST(PdfkitAnnot, EveryDestinationTypeGivesItsView)
+{
+	const struct {
+		const char* destination;
+		const char* view;
+	} rows[] = {
+		{ "type=fixed left=1 top=2 zoom=3", R"([0, "/XYZ", 1, 2, 3])" },
+		{ "type=fitwindow left=1 top=2", R"([0, "/Fit"])" },
+		{ "type=fitwidth left=1 top=5", R"([0, "/FitH", 5])" },
+		{ "type=fitheight left=6 top=2", R"([0, "/FitV", 6])" },
+		{ "type=fitrect left=1 bottom=2 right=3 top=4", R"([0, "/FitR", 1, 2, 3, 4])" },
+		{ "type=fitvisible left=1 top=2", R"([0, "/FitB"])" },
+		{ "type=fitvisiblewidth top=7", R"([0, "/FitBH", 7])" },
+		{ "type=fitvisibleheight", R"([0, "/FitBV", null])" },
+	};
+	kittest::tempdir dir;
+	const std::string out = dir.file("views.pdf");
+	write_doc(out, 1, [&](PDF* p, int) {
+		for (const auto& r : rows) {
+			const std::string opts = std::string("filename=x.pdf destination={page=1 ") + r.destination + "}";
+			const int a = PDF_create_action(p, "GoToR", opts.c_str());
+			PDF_create_annotation(p, 0, 0, 10, 10, "Link", ("action={activate=" + std::to_string(a) + "}").c_str());
+		}
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), std::size(rows));
+	for (size_t i = 0; i < std::size(rows); ++i)
+		EXPECT_EQ(pj.deref(an[i]["/A"])["/D"], json::parse(rows[i].view)) << rows[i].destination;
 }
 
 // Calls that must fail, each with the error number it gives.

@@ -226,3 +226,14 @@ TEST(PdfkitOptlist, NumbersIgnoreTheLocale)
 }
 
 }  // namespace
+
+// A name keeps the printable bytes other than its delimiters; a blank, a
+// delimiter, "#" and any byte outside 0x21..0x7E become "#" and two
+// upper-case hexadecimal digits.
+TEST(PdfkitCommon, NamesEscapeTheirDelimiters)
+{
+	EXPECT_EQ(pdfkit::pdf_name("Plain-Name_1.2"), "/Plain-Name_1.2");
+	EXPECT_EQ(pdfkit::pdf_name("A B#(x)/%<>[]{}"), "/A#20B#23#28x#29#2F#25#3C#3E#5B#5D#7B#7D");
+	EXPECT_EQ(pdfkit::pdf_name(std::string("\x01\x7F\xC3\xB6", 4)), "/#01#7F#C3#B6");
+	EXPECT_EQ(pdfkit::pdf_name(""), "/");
+}

@@ -123,3 +123,25 @@ TEST(PlaceholderActionLists, FirstWatchedOfAKind)
 	EXPECT_EQ(std::string(name), "Picture");
 	EXPECT_EQ(IPlaceHolderServiceUtils::first_watched(IPlaceHolderServiceUtils::kAnyPlaceholder, name), -1);
 }
+
+// Each action's word, and its column in the placeholder table: the word and
+// "ID"; other kinds name their number.
+TEST(PlaceholderActionLists, ActionWordsAndColumns)
+{
+	const struct {
+		PlaceHolderAction::ActionType type;
+		const char* word;
+		const char* column;
+	} rows[] = {
+		{PlaceHolderAction::kLoad, "load", "loadID"},
+		{PlaceHolderAction::kStore, "store", "storeID"},
+		{PlaceHolderAction::kLOV, "lov", "lovID"},
+		{PlaceHolderAction::kSync, "sync", "syncID"},
+		{PlaceHolderAction::kUntyped, "unknown_type_0", "unknown_type_0"},
+		{static_cast<PlaceHolderAction::ActionType>(7), "unknown_type_7", "unknown_type_7"},
+	};
+	for (const auto& r : rows) {
+		EXPECT_EQ(std::string(PlaceHolderAction::word_of(r.type)), r.word);
+		EXPECT_EQ(std::string(PlaceHolderAction::column_of(r.type)), r.column);
+	}
+}

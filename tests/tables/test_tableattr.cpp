@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tables/ctableattr.h"
 
@@ -305,4 +307,133 @@ TEST(TableAttr, WrappersKeepTheirOwnObjects)
 	EXPECT_EQ(std::string(none.write(cproperty::kAll)), "<qzTable:>");
 	EXPECT_EQ(none.QueryInterface(IID_IDATALINKTABLETABLEATTR), nullptr);
 	EXPECT_EQ(std::string(none.write(cproperty::kName)), "qzTable");
+}
+
+namespace {
+
+enum slot_channel { number, text, ident };
+
+template <class Attr>
+struct plain_slot {
+	CellAttrSlot slot;
+	slot_channel kind;
+	std::function<std::string(const Attr&)> get;
+};
+
+std::string as_number(int32 x) { return std::to_string(x); }
+std::string as_text(const cstring& x) { return std::string(x); }
+std::string as_id(const idtype& x) { return std::to_string(x.l1) + "/" + std::string(x.s1); }
+
+// Each row written through SetSlot with a number, a text and an id: the
+// attribute's getter sees the value of the row's kind, and GetSlot gives it
+// back on that channel and leaves the other two as they were.
+template <class Attr>
+void check_plain_slots(const std::vector<plain_slot<Attr>>& rows)
+{
+	const int32 num = 37;
+	const idtype id(41L, 0L, 0L, cstring("k"));
+	const std::string expect[] = {"37", "slot text", "41/k"};
+	for (const plain_slot<Attr>& r : rows) {
+		Attr a(nullptr);
+		a.SetSlot(r.slot, num, cstring("slot text"), id);
+		EXPECT_EQ(r.get(a), expect[r.kind]) << r.slot;
+		int32 v = -5;
+		cstring s("before");
+		idtype got(-6L, 0L, 0L, cstring("b"));
+		a.GetSlot(r.slot, v, s, got);
+		EXPECT_EQ(v, r.kind == number ? num : -5) << r.slot;
+		EXPECT_EQ(std::string(s), r.kind == text ? "slot text" : "before") << r.slot;
+		EXPECT_EQ(as_id(got), r.kind == ident ? "41/k" : "-6/b") << r.slot;
+	}
+}
+
+}  // namespace
+
+// Every slot that stands for one attribute: written through SetSlot on the
+// channel of its kind (number, text or id), it reads back on that channel
+// alone, and the attribute's own getter sees it.
+TEST(AttrSlots, PlainSlotsReachTheirAttribute)
+{
+	check_plain_slots<DataLinkTableAttr>({
+		{kColActionID, number, [](const DataLinkTableAttr& a) { return as_number(a.GetColActionID()); }},
+		{kColOmitActionID, number, [](const DataLinkTableAttr& a) { return as_number(a.GetColOmitActionID()); }},
+		{kColMany, number, [](const DataLinkTableAttr& a) { return as_number(a.GetColMany()); }},
+		{kColGroup, text, [](const DataLinkTableAttr& a) { return as_text(a.GetColGroup()); }},
+		{kColGroupPrefix1, text, [](const DataLinkTableAttr& a) { return as_text(a.GetColGroupPrefix1()); }},
+		{kColGroupPrefixN, text, [](const DataLinkTableAttr& a) { return as_text(a.GetColGroupPrefixN()); }},
+		{kColID, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetColID()); }},
+		{kRowActionID, number, [](const DataLinkTableAttr& a) { return as_number(a.GetRowActionID()); }},
+		{kRowOmitActionID, number, [](const DataLinkTableAttr& a) { return as_number(a.GetRowOmitActionID()); }},
+		{kRowMany, number, [](const DataLinkTableAttr& a) { return as_number(a.GetRowMany()); }},
+		{kRowGroup, text, [](const DataLinkTableAttr& a) { return as_text(a.GetRowGroup()); }},
+		{kRowGroupPrefix1, text, [](const DataLinkTableAttr& a) { return as_text(a.GetRowGroupPrefix1()); }},
+		{kRowGroupPrefixN, text, [](const DataLinkTableAttr& a) { return as_text(a.GetRowGroupPrefixN()); }},
+		{kRowID, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetRowID()); }},
+		{kGroups, text, [](const DataLinkTableAttr& a) { return as_text(a.GetGroups()); }},
+		{kContentType, number, [](const DataLinkTableAttr& a) { return as_number(a.GetContentType()); }},
+		{kContentTypeEntry, number, [](const DataLinkTableAttr& a) { return as_number(a.GetContentTypeEntry()); }},
+		{kContentMap, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetContentMap()); }},
+		{kContentID, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetContentID()); }},
+		{kPreprocess, text, [](const DataLinkTableAttr& a) { return as_text(a.GetPreprocess()); }},
+		{kPostprocess, text, [](const DataLinkTableAttr& a) { return as_text(a.GetPostprocess()); }},
+		{kCellID, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetCellID()); }},
+		{kColParentID, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetColParentID()); }},
+		{kRowParentID, ident, [](const DataLinkTableAttr& a) { return as_id(a.GetRowParentID()); }},
+		{kColFirstLast, number, [](const DataLinkTableAttr& a) { return as_number(a.GetColFirstLast()); }},
+		{kRowFirstLast, number, [](const DataLinkTableAttr& a) { return as_number(a.GetRowFirstLast()); }},
+		{kIdentMappings, text, [](const DataLinkTableAttr& a) { return as_text(a.GetIdentMappings()); }},
+		{kRepeatContent, number, [](const DataLinkTableAttr& a) { return as_number(a.GetRepeatContent()); }},
+		{kColBlockSize, number, [](const DataLinkTableAttr& a) { return as_number(a.GetColBlockSize()); }},
+		{kRowBlockSize, number, [](const DataLinkTableAttr& a) { return as_number(a.GetRowBlockSize()); }},
+		{kCellInfo1, text, [](const DataLinkTableAttr& a) { return as_text(a.GetInfo1()); }},
+		{kCellInfo2, text, [](const DataLinkTableAttr& a) { return as_text(a.GetInfo2()); }},
+		{kCellApplyOrder, number, [](const DataLinkTableAttr& a) { return as_number(a.GetApplyOrder()); }},
+		{kWasEmptyCell, number, [](const DataLinkTableAttr& a) { return as_number(a.GetWasEmptyCell()); }},
+		{kGraphiCellData, text, [](const DataLinkTableAttr& a) { return as_text(a.GetGraphiCellData()); }},
+	});
+	check_plain_slots<DataLinkTableTableAttr>({
+		{kTableID, ident, [](const DataLinkTableTableAttr& a) { return as_id(a.GetID()); }},
+		{kTableGroups, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetGroups()); }},
+		{kTableObjectName, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetObjectName()); }},
+		{kTableShowGroups, number, [](const DataLinkTableTableAttr& a) { return as_number(a.GetShowGroups()); }},
+		{kTablePreprocess, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetPreprocess()); }},
+		{kTablePostprocess, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetPostprocess()); }},
+		{kTablePlaceholderID, number, [](const DataLinkTableTableAttr& a) { return as_number(a.GetPlaceholderID()); }},
+		{kTableOriginalText, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetOriginalText()); }},
+		{kTableSudokuFirstCell, ident, [](const DataLinkTableTableAttr& a) { return as_id(a.GetSudokuFirstCell()); }},
+		{kTableMoreGroups, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetMoreGroups()); }},
+		{kTableAutoRemove, number, [](const DataLinkTableTableAttr& a) { return as_number(a.GetAutoRemove()); }},
+		{kCellMappings, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetCellMappings()); }},
+		{kTableInfo1, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetInfo1()); }},
+		{kTableInfo2, text, [](const DataLinkTableTableAttr& a) { return as_text(a.GetInfo2()); }},
+		{kTableTemplateID, number, [](const DataLinkTableTableAttr& a) { return as_number(a.GetTemplateID()); }},
+		{kTableUseGroupAsStyle, number, [](const DataLinkTableTableAttr& a) { return as_number(a.GetUseGroupsAsStyle()); }},
+	});
+}
+
+// A copy carries every attribute: the copy's text form is the original's.
+TEST(AttrSlots, CopiesCarryEveryAttribute)
+{
+	DataLinkTableAttr a(nullptr);
+	a.ReadFromString(cstring(" ColActionID=3 ColMany=2 ColGroup='g' ColBlockSize=4 RowBlockSize=5 Tint=0.5"));
+	a.SetColID(idtype(1L, 2L, 3L, cstring("c")));
+	a.SetInfo2(cstring("two"));
+	a.SetCellFunctionVariables(cstring("v=1"));
+	a.SetOwnerCell(6, 7);
+	a.SetSlot(kPolicyCounter, 0, cstring(), idtype());
+	DataLinkTableAttr b(nullptr);
+	b.CopyFrom(&a);
+	EXPECT_EQ(cell_text(b), cell_text(a));
+	EXPECT_EQ(b.GetRowBlockSize(), 5);
+
+	DataLinkTableTableAttr t(nullptr);
+	t.SetID(idtype(8L, 9L, 10L, cstring("t")));
+	t.SetMoreGroups(cstring("more"));
+	t.SetOriginalText(cstring("orig"));
+	t.SetParentTable(idtype(11L, 0L, 0L, cstring()));
+	t.SetTemplateID(12);
+	t.SetUseGroupsAsStyle(1);
+	DataLinkTableTableAttr u(nullptr);
+	u.CopyFrom(&t);
+	EXPECT_EQ(std::string(u.WriteToString(false)), std::string(t.WriteToString(false)));
 }
