@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <utility>
 
 #include "base/clogfile.h"
 #include "base/cscanner.h"
@@ -288,12 +289,18 @@ bool statement::load_command(datapool pool)
 statement::read_file statement::script_file(const datapool& pool) const
 {
 	read_file now;
-	if (!pool.xmlbased() || pool.dbc() || fActionTable.tolower() == "panelstatements")
+	if (!pool.xmlbased() || pool.dbc())
 		return now;
-	const cstring rel = textcipher::get_crypt_path(fID, fActionTable.tolower().c_str(), pool);
+	const cstring table = fActionTable.tolower();
+	if (table == "panelstatements")
+		return now;
+	const cstring rel = textcipher::get_crypt_path(fID, table.c_str(), pool);
+	if (rel.empty())
+		return now;
+	cstring path = pool.path(rel);
 	struct stat st;
-	if (!rel.empty() && ::stat(pool.path(rel).c_str(), &st) == 0) {
-		now.path = pool.path(rel);
+	if (::stat(path.c_str(), &st) == 0) {
+		now.path = std::move(path);
 		now.size = static_cast<SInt64>(st.st_size);
 		now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
 		now.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
