@@ -17,7 +17,7 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-// Free nodes a thread keeps at most (about 128 KiB of them).
+// Free nodes a thread keeps at most (about 96 KiB of them).
 constexpr unsigned kKeptNodes = 4096;
 
 struct free_node {

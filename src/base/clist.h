@@ -48,8 +48,9 @@ class clist_iterator;
 // Under the address sanitizer every node comes from the heap, so that a use
 // of a freed node is still caught.
 namespace clist_nodes {
-// The largest node the store keeps.
-inline constexpr std::size_t kNodeBytes = 4 * sizeof(void*);
+// The largest node the store keeps: that of a list of pointers (two links
+// and the element), so that a node takes no more room than one of the heap.
+inline constexpr std::size_t kNodeBytes = 3 * sizeof(void*);
 void* take();
 void give(void* node) noexcept;
 }  // namespace clist_nodes
