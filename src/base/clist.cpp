@@ -1,6 +1,87 @@
 #include "base/clist.h"
 
 #include <iterator>
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Free nodes a thread keeps at most (about 96 KiB of them).
+constexpr unsigned kKeptNodes = 4096;
+
+struct free_node {
+	free_node* next;
+};
+
+// Trivially destructible, so that it can still be used (as a plain heap
+// pass-through) by lists destroyed after the thread's store was given back.
+struct node_store {
+	free_node* head = nullptr;
+	unsigned count = 0;
+	bool closed = false;
+	bool armed = false;
+};
+
+thread_local node_store stNodes;
+
+// Gives the free nodes back to the heap when the thread ends.
+struct node_store_end {
+	~node_store_end()
+	{
+		while (free_node* n = stNodes.head) {
+			stNodes.head = n->next;
+			::operator delete(static_cast<void*>(n));
+		}
+		stNodes.count = 0;
+		stNodes.closed = true;
+	}
+};
+
+}  // namespace
+
+namespace clist_nodes {
+
+void* take()
+{
+	if (free_node* n = stNodes.head) {
+		stNodes.head = n->next;
+		--stNodes.count;
+		return n;
+	}
+	return ::operator new(kNodeBytes);
+}
+
+void give(void* node) noexcept
+{
+	if (!node)
+		return;
+	if (kPooled && !stNodes.closed && stNodes.count < kKeptNodes) {
+		if (!stNodes.armed) {
+			stNodes.armed = true;
+			thread_local node_store_end end;
+			(void)end;
+		}
+		auto* n = static_cast<free_node*>(node);
+		n->next = stNodes.head;
+		stNodes.head = n;
+		++stNodes.count;
+		return;
+	}
+	::operator delete(node);
+}
+
+}  // namespace clist_nodes
 
 clist::clist() : cpos(fItems.end()) {}
 

@@ -28,14 +28,61 @@
 // flag first. Two lists that share elements must not both be cleared that way.
 
 #include <concepts>
+#include <cstddef>
 #include <iterator>
 #include <list>
+#include <memory>
+#include <type_traits>
 
 #include "base/basetypes.h"
 #include "base/order.h"
 
 template <typename T>
 class clist_iterator;
+
+// The nodes of the lists come from a small store of each thread: lists are
+// filled and cleared at every statement, and a node of the store costs far
+// less than one of the heap. A node freed on another thread goes to that
+// thread's store. Each store keeps at most a fixed number of free nodes (the
+// rest go back to the heap) and gives them all back when its thread ends.
+// Under the address sanitizer every node comes from the heap, so that a use
+// of a freed node is still caught.
+namespace clist_nodes {
+// The largest node the store keeps: that of a list of pointers (two links
+// and the element), so that a node takes no more room than one of the heap.
+inline constexpr std::size_t kNodeBytes = 3 * sizeof(void*);
+void* take();
+void give(void* node) noexcept;
+}  // namespace clist_nodes
+
+template <typename T>
+struct clist_node_allocator {
+	using value_type = T;
+	using is_always_equal = std::true_type;
+	clist_node_allocator() noexcept = default;
+	template <typename U>
+	clist_node_allocator(const clist_node_allocator<U>&) noexcept
+	{
+	}
+	T* allocate(std::size_t n)
+	{
+		if (n == 1 && sizeof(T) <= clist_nodes::kNodeBytes && alignof(T) <= alignof(std::max_align_t))
+			return static_cast<T*>(clist_nodes::take());
+		return std::allocator<T>().allocate(n);
+	}
+	void deallocate(T* p, std::size_t n) noexcept
+	{
+		if (n == 1 && sizeof(T) <= clist_nodes::kNodeBytes && alignof(T) <= alignof(std::max_align_t))
+			clist_nodes::give(p);
+		else
+			std::allocator<T>().deallocate(p, n);
+	}
+	template <typename U>
+	bool operator==(const clist_node_allocator<U>&) const noexcept
+	{
+		return true;
+	}
+};
 
 class clist : public service {
 public:
@@ -161,7 +208,7 @@ public:
 	void all_do_revers(order do_this, void* data, bool not_null);
 
 protected:
-	typedef std::list<void*> items_type;
+	typedef std::list<void*, clist_node_allocator<void*>> items_type;
 	items_type fItems;
 	items_type::iterator cpos;
 	UInt32 fChanges = 0;

@@ -2,9 +2,12 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "base/cfile.h"
 #include "base/regularfile.h"
@@ -38,6 +41,61 @@ cstring base_name_of(const cstring& name)
 }
 
 bool is_plain_file(const cfile& f) { return regular_file::check(f.fullpath()) == 0; }
+
+// The measurements of raster files placed without clipping settings, kept
+// for the run: a catalogue places the same picture into many frames, and
+// each new frame would otherwise load the file's header again. An entry
+// holds while its file is the same (device, inode, size and modification
+// time); at most kImageInfoEntries are kept, then the table starts afresh.
+constexpr size_t kImageInfoEntries = 256;
+
+struct file_stamp {
+	dev_t dev = 0;
+	ino_t ino = 0;
+	off_t size = -1;
+	time_t sec = 0;
+	long nsec = 0;
+	bool operator==(const file_stamp&) const = default;
+};
+
+struct image_info {
+	file_stamp stamp;
+	PMPoint size;
+	PMPoint resolution;
+	int icc = -2;
+	int32 components = 0;
+};
+
+std::mutex stImageInfoLock;
+std::unordered_map<std::string, image_info> stImageInfos;
+
+// The stamp of a regular file; false for anything else or a missing file.
+bool stamp_of(const cstring& path, file_stamp& stamp)
+{
+	struct stat st {};
+	if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		return false;
+	stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+	return true;
+}
+
+// Only a raster file loaded with the plain options is measured the same
+// way in every frame.
+bool plain_raster(const cimg& img)
+{
+	const cstring ext = extension_of(img.fPath).tolower();
+	const clipinfo& c = img.fClipinfo;
+	return !ext.empty() && ext != "pdf" && ext != "ai" && !is_postscript(ext) && c.pathname.empty() &&
+		c.alphaPath.empty() && c.alphaIndex < 0 && img.fTraceOpts.empty() && !img.fClipUnusable &&
+		!img.fNoNamedAlpha;
+}
+
+// The file, the page and box asked for, and the load options.
+std::string info_key(const cimg& img, const cstring& full)
+{
+	return std::string(full) + '\n' + std::to_string(img.fPDFPage) + '\n' + std::to_string(img.fPDFCropTo) + '\n' +
+		std::string(cimg::get_opts(&img.fClipinfo, cimg::kPathFromClip));
+}
 
 // The resolved path of a folder (links followed), to notice a folder met
 // twice; the path itself when it cannot be resolved.
@@ -238,8 +296,22 @@ PMPoint cimg::get_size(PathInfo info)
 	}
 	if (answer.x != 0.0 || answer.y != 0.0 || info == kCurrentSize || fPath.empty())
 		return answer;
-	if (!is_plain_file(cfile(fPath)))
+	const cstring full = cfile(fPath).fullpath();
+	file_stamp stamp;
+	if (!stamp_of(full, stamp))
 		return answer;
+	const bool keep = info != kPathBBox && plain_raster(*this);
+	if (keep) {
+		const std::lock_guard<std::mutex> lock(stImageInfoLock);
+		const auto it = stImageInfos.find(info_key(*this, full));
+		if (it != stImageInfos.end() && it->second.stamp == stamp) {
+			fImageSize = it->second.size;
+			fResolution = it->second.resolution;
+			fICCProfileHandle = it->second.icc;
+			fComponents = it->second.components;
+			return info == kResolution ? fResolution : fImageSize;
+		}
+	}
 	PDF* p = open_canvas();
 	if (!p)
 		return answer;
@@ -274,6 +346,12 @@ PMPoint cimg::get_size(PathInfo info)
 			if (image != -1) {
 				fICCProfileHandle = static_cast<int>(PDF_info_image(p, image, "iccprofile", ""));
 				fComponents = static_cast<int32>(PDF_info_image(p, image, "components", ""));
+			}
+			if (keep && image != -1 && usedPath == fPath && plain_raster(*this)) {
+				const std::lock_guard<std::mutex> lock(stImageInfoLock);
+				if (stImageInfos.size() >= kImageInfoEntries)
+					stImageInfos.clear();
+				stImageInfos[info_key(*this, full)] = {stamp, fImageSize, fResolution, fICCProfileHandle, fComponents};
 			}
 		}
 		clean_image(p, image, indoc, inpage);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 #include "base/datetime.h"
 #include "db/statement.h"
@@ -230,15 +231,34 @@ void DataLinkDataTagTextAttr::ChangeValue(int slot, long value, const cstring& s
 		row->set(*this, value, svalue, r);
 }
 
+namespace {
+
+// The keys of stMacroRows as texts, made once: every statement of every
+// placeholder gets all of them.
+const std::array<cstring, std::size(stMacroRows)>& macro_keys()
+{
+	static const auto keys = [] {
+		std::array<cstring, std::size(stMacroRows)> k;
+		for (size_t i = 0; i < k.size(); ++i)
+			k[i] = cstring(stMacroRows[i].key);
+		return k;
+	}();
+	return keys;
+}
+
+}  // namespace
+
 void DataLinkDataTagTextAttr::AddTrans(statement* stmt) const
 {
 	if (!stmt)
 		return;
-	for (const macro_row& row : stMacroRows) {
+	const auto& keys = macro_keys();
+	for (size_t i = 0; i < keys.size(); ++i) {
+		const macro_row& row = stMacroRows[i];
 		switch (row.what) {
-		case macro_row::number: stmt->add_trans(row.key, static_cast<SInt32>(row.get_number(*this))); break;
-		case macro_row::text: stmt->add_trans(row.key, row.get_text(*this), true); break;
-		case macro_row::real: stmt->add_trans(row.key, ToDouble(GetHeightFromTemplate())); break;
+		case macro_row::number: stmt->add_trans(keys[i], static_cast<SInt32>(row.get_number(*this))); break;
+		case macro_row::text: stmt->add_trans(keys[i], row.get_text(*this), true); break;
+		case macro_row::real: stmt->add_trans(keys[i], ToDouble(GetHeightFromTemplate())); break;
 		}
 	}
 }

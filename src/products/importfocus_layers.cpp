@@ -62,9 +62,13 @@ void add_always_ignored(cdocument* doc, UIDList& out)
 			add_layer(out, l);
 }
 
+// Only the build-usage slot is read (every frame of every product is asked).
 bool is_build_support(const UIDRef& f)
 {
-	return frame::smart_item_data(f, true).forBuild == 2;
+	int64_t usage = 0;
+	cstring text;
+	frame::get_tag_value(f, frame::kSlotForBuild, usage, text);
+	return static_cast<int32>(usage) == 2;
 }
 
 }  // namespace

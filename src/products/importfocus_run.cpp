@@ -10,6 +10,7 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "sdk/calert.h"
+#include "services/coreservices.h"
 #include "services/vomragroups.h"
 
 namespace {
@@ -32,6 +33,9 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 	IProductsServiceUtils* srv = IProductsServiceUtils::init();
 	const bool16 alerts = CAlert::GetShowAlerts();
 	SuppressDeleteCleanup noCleanup;
+	// The data folder is checked once for the whole product, not at every
+	// statement of its placeholders.
+	ICoreServiceUtils::folder_check_scope folderChecked;
 	fDoNextPageTemplate = true;
 	if (p && p->inserted) {
 		const UIDList copy = *p->inserted;

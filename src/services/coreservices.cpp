@@ -92,6 +92,11 @@ std::vector<order> stXMLActions;
 datetime stLastLogin = datetime::now(shortDateTime);
 ICoreServiceUtils::globals_hook stGlobalsHook = nullptr;
 
+// The folder check of the open folder_check_scope: the depth of the scopes
+// and the path last found to be a folder (empty: none known).
+int stFolderScopes = 0;
+cstring stCheckedFolder;
+
 bool valid_xml_folder(const cstring& path)
 {
 	if (path.empty())
@@ -145,11 +150,14 @@ datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 		pool.set_dbc(connection::dbc);
 	if (!pool.dbc()) {
 		cstring path = get_xmlpath(autoRequest, checkShutDown);
-		if (!path.empty() && !valid_xml_folder(path)) {
+		const bool known = stFolderScopes > 0 && !path.empty() && path == stCheckedFolder;
+		if (!path.empty() && !known && !valid_xml_folder(path)) {
 			show_error(PMString(path + " : \r\r" + kCoreServiceXMLPathNotExists));
 			corestate::set_xmlpath(cstring(), nullptr);
 			path = cstring();
 		}
+		if (stFolderScopes > 0)
+			stCheckedFolder = path;
 		pool.set_xml(path);
 	}
 	if (stXMLDataFilesInited)
@@ -157,6 +165,17 @@ datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 	pool.set_cachepath(cache_path(true));
 	pool.fInfos = connection::fInfos;
 	return pool;
+}
+
+ICoreServiceUtils::folder_check_scope::folder_check_scope()
+{
+	++stFolderScopes;
+}
+
+ICoreServiceUtils::folder_check_scope::~folder_check_scope()
+{
+	if (--stFolderScopes == 0)
+		stCheckedFolder = cstring();
 }
 
 cstring ICoreServiceUtils::get_xmlpath(bool, bool checkShutDown)
@@ -175,6 +194,7 @@ bool ICoreServiceUtils::set_xmlpath_temp(const cstring& newpath, cstring* oldpat
 {
 	if (gShuttingDown)
 		return false;
+	stCheckedFolder = cstring();
 	corestate::set_xmlpath(newpath, oldpath);
 	return true;
 }
@@ -193,6 +213,7 @@ ErrorCode ICoreServiceUtils::set_xmlpath(const cstring& path)
 		CAlert::ErrorAlert(cstring(nullptr, "'%s' is not a valid XML folder.\n", full.c_str()));
 		return -1;
 	}
+	stCheckedFolder = cstring();
 	corestate::set_xmlpath(full, nullptr);
 	exec_xml_actions();
 	return 0;
@@ -202,6 +223,7 @@ void ICoreServiceUtils::exec_xml_actions()
 {
 	// The actions run here; the first path query need not run them again.
 	stXMLCounterIntern = 1;
+	stCheckedFolder = cstring();
 	cstring path = get_xmlpath(false, true);
 	const cstring logPath = path;
 	const bool valid = valid_xml_folder(path);

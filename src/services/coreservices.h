@@ -62,6 +62,19 @@ public:
 	// pool's path is empty. Start time lastlogin(), cache folder cache_path(),
 	// the data-file list once loaded, the feature flags of connection::fInfos.
 	static datapool get_datapool(bool autoRequest = false, bool checkShutDown = true);
+	// While one lives, get_datapool looks for the XML data folder's
+	// panelstatements.xml once and answers the later calls for the same
+	// folder path from that look; a new path, set_xmlpath, set_xmlpath_temp
+	// and exec_xml_actions look again. The end of the outermost one forgets
+	// the look, so the first call after it checks the folder afresh. Scopes
+	// nest; they belong to the main thread like the rest of this state.
+	class folder_check_scope {
+	public:
+		folder_check_scope();
+		~folder_check_scope();
+		folder_check_scope(const folder_check_scope&) = delete;
+		folder_check_scope& operator=(const folder_check_scope&) = delete;
+	};
 	// The absolute path of the current XML data folder; empty when none and
 	// while the run shuts down (with checkShutDown). The first call of the
 	// run runs exec_xml_actions once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/clist.h"
@@ -597,4 +598,58 @@ TEST(ArgumentList, NamedGetters)
 	// clear(true) would stop at the null entry; without it every argument is freed.
 	args.remove(static_cast<void*>(nullptr));
 	args.clear(true);
+}
+
+// Nodes outlive the thread that made them and move between threads: a list
+// filled on one thread is emptied on another, one made on a thread that has
+// ended is still read and cleared, and lists far longer than what a thread
+// keeps of freed nodes keep all their elements in order.
+TEST(clist, ListsMovedBetweenThreadsKeepTheirElements)
+{
+	constexpr SInt32 kMany = 20000;
+	std::vector<int> values(kMany);
+	auto fill = [&](clist& list) {
+		for (SInt32 i = 0; i < kMany; ++i)
+			list.insert(&values[static_cast<size_t>(i)], kNoPosition);
+	};
+	auto intact = [&](clist& list) {
+		if (list.length() != kMany)
+			return false;
+		SInt32 i = 0;
+		for (void* p = list.first(); p; p = list.next(), ++i)
+			if (p != &values[static_cast<size_t>(i)])
+				return false;
+		return i == kMany;
+	};
+
+	clist madeHere;
+	fill(madeHere);
+	clist* madeThere = nullptr;
+	bool clearedThere = false;
+	std::thread worker([&] {
+		madeHere.clear();
+		clearedThere = madeHere.length() == 0;
+		madeThere = new clist;
+		fill(*madeThere);
+		clist scratch;
+		fill(scratch);
+		scratch.clear();
+		fill(scratch);
+	});
+	worker.join();
+	EXPECT_TRUE(clearedThere);
+	ASSERT_NE(madeThere, nullptr);
+	EXPECT_TRUE(intact(*madeThere));
+	// The worker's freed nodes are in use again on this thread.
+	fill(madeHere);
+	EXPECT_TRUE(intact(madeHere));
+	clist copy(*madeThere);
+	delete madeThere;
+	EXPECT_TRUE(intact(copy));
+	for (int round = 0; round < 3; ++round) {
+		copy.clear();
+		EXPECT_EQ(copy.length(), 0);
+		fill(copy);
+		EXPECT_TRUE(intact(copy));
+	}
 }

@@ -210,3 +210,53 @@ TEST(ImageDraw, DocumentProfileOnlyForRgbImages)
 	EXPECT_EQ(drawtest::count(list, " cmyk "), 1u) << list;
 	EXPECT_EQ(doc.d->fExportErrors.length(), 0);
 }
+
+TEST(ImageDraw, EachFrameMeasuresTheFileAsItIsNow)
+{
+	kittest::tempdir dir;
+	cache_scope scope(dir.file("cache"));
+	const std::string pic = dir.file("pic.png");
+	kittest::run_ok({ "convert", "-size", "20x10", "xc:red", "PNG24:" + pic });
+
+	itemtest::Doc doc;
+	long uid = 500;
+	auto place = [&](const clipinfo& c) {
+		chierarchy* frame = doc.item(uid++, PMRect_(10, 10, 60, 60));
+		auto* img = new cimg(UIDRef(doc.db(), UID(uid++)), frame, c);
+		EXPECT_EQ(img->set_path(cstring(pic), 1, 0), 0);
+		return img;
+	};
+	struct Row {
+		const char* make;  // the file's new content; null: unchanged
+		PMPoint size;
+		int32 components;
+	};
+	const Row rows[] = {
+		{ nullptr, PMPoint(20, 10), 3 },
+		{ nullptr, PMPoint(20, 10), 3 },
+		{ "30x40", PMPoint(30, 40), 3 },
+		{ nullptr, PMPoint(30, 40), 3 },
+		// The same size of file, written again: a new modification time.
+		{ "30x40", PMPoint(30, 40), 3 },
+		{ "gray", PMPoint(30, 40), 1 },
+	};
+	for (const Row& r : rows) {
+		if (r.make && std::string(r.make) == "gray")
+			kittest::run_ok({ "convert", "-size", "30x40", "xc:gray50", "-type", "Grayscale", pic });
+		else if (r.make)
+			kittest::run_ok({ "convert", "-size", std::string(r.make), "xc:blue", "PNG24:" + pic });
+		cimg* img = place(clipinfo());
+		EXPECT_EQ(img->get_size(cimg::kImageSize), r.size) << (r.make ? r.make : "unchanged");
+		EXPECT_EQ(img->fComponents, r.components) << (r.make ? r.make : "unchanged");
+	}
+	// Other load options measure the file by their own load.
+	cimg* clipped = place(clip("", -1, "", -2));
+	EXPECT_EQ(clipped->get_size(cimg::kImageSize), PMPoint(30, 40));
+	EXPECT_EQ(clipped->fComponents, 1);
+	// A file that is gone is not measured from what was known of it.
+	fs::remove(pic);
+	chierarchy* frame = doc.item(uid++, PMRect_(10, 10, 60, 60));
+	auto* gone = new cimg(UIDRef(doc.db(), UID(uid++)), frame, clipinfo());
+	gone->fPath = cstring(pic);
+	EXPECT_EQ(gone->get_size(cimg::kImageSize), PMPoint(0, 0));
+}

@@ -142,6 +142,20 @@ TEST(ImportFocusLayers, EntriesResolveToLayers)
 	}
 }
 
+// A frame kept for building only (build usage 2) is passed over like a frame
+// of an ignored layer; other usages and a frame without a tag are not.
+TEST(ImportFocusLayers, BuildSupportFramesAreIgnored)
+{
+	layered_doc doc({ "A" });
+	const UIDRef untagged = doc.frame(1, PMRect_(10, 10, 50, 50));
+	EXPECT_FALSE(ImportFocus::OnIgnoreLayer(untagged, UIDList(&doc.d->fDB), UIDList(&doc.d->fDB)));
+	for (const auto& [usage, ignored] : { std::pair{ 0, false }, { 1, false }, { 2, true }, { 3, false } }) {
+		const UIDRef f = doc.frame(1, PMRect_(10, 10, 50, 50));
+		dynamic_cast<chierarchy*>(f.get_data())->fTag->SetBuildUsage(usage);
+		EXPECT_EQ(ImportFocus::OnIgnoreLayer(f, UIDList(&doc.d->fDB), UIDList(&doc.d->fDB)) != 0, ignored) << usage;
+	}
+}
+
 TEST(ImportFocusLayers, TextFormTakesQuotedEntriesOnly)
 {
 	struct Row {

@@ -147,6 +147,48 @@ TEST(CoreLogin, VanishedFolderIsDropped)
 	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
 }
 
+TEST(CoreLogin, FolderCheckedOnceInAScopeAndAfreshAfterIt)
+{
+	testutil::Quiet quiet;
+	folder_reset reset;
+	temp_folder t;
+	for (const char* name : {"X", "Y"}) {
+		fs::create_directories(t.path + "/" + name);
+		t.write(std::string(name) + "/panelstatements.xml", "<panelstatements/>\n");
+	}
+	const std::string x = t.path + "/X", y = t.path + "/Y";
+	ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(x)), 0);
+	{
+		ICoreServiceUtils::folder_check_scope outer;
+		EXPECT_EQ(std::string(ICoreServiceUtils::get_datapool().xml()), x);
+		{
+			ICoreServiceUtils::folder_check_scope inner;
+			// The folder was looked at in this scope: the calls for the same
+			// path answer from that look.
+			fs::remove(x + "/panelstatements.xml");
+			EXPECT_EQ(std::string(ICoreServiceUtils::get_datapool().xml()), x);
+		}
+		EXPECT_EQ(std::string(ICoreServiceUtils::get_datapool().xml()), x);
+		// Another path is looked at again, at once.
+		ASSERT_TRUE(ICoreServiceUtils::set_xmlpath_temp(cstring(y), nullptr));
+		fs::remove_all(y);
+		EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
+		// So is the first path given again.
+		ASSERT_TRUE(ICoreServiceUtils::set_xmlpath_temp(cstring(x), nullptr));
+		EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
+	}
+	// After the scope the first call checks the folder afresh.
+	t.write("X/panelstatements.xml", "<panelstatements/>\n");
+	ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(x)), 0);
+	{
+		ICoreServiceUtils::folder_check_scope scope;
+		EXPECT_EQ(std::string(ICoreServiceUtils::get_datapool().xml()), x);
+	}
+	fs::remove_all(x);
+	EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
+	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
+}
+
 TEST(CoreLogin, FixedAnswersWithoutConnections)
 {
 	testutil::Quiet quiet;
