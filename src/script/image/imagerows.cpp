@@ -253,14 +253,8 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kImageIntrinsics[] = {
-#include "builtin_rows_imagerows.inc"
-};
-
 }  // namespace
 
 }  // namespace imagerows
 
-namespace script {
-const rowtable kImageRows = {imagerows::kImageIntrinsics, std::size(imagerows::kImageIntrinsics)};
-}  // namespace script
+#include "builtin_table_imagerows.inc"

@@ -637,12 +637,6 @@ int64_t SI_lol_next(cinterpreter&, callargs& a) { return walk(a, 1); }
 int64_t SI_lol_prev(cinterpreter&, callargs& a) { return walk(a, 2); }
 int64_t SI_lol_last(cinterpreter&, callargs& a) { return walk(a, 3); }
 
-const INTRINSIC kItemIntrinsics[] = {
-#include "builtin_rows_itemrows.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kItemRows = {kItemIntrinsics, std::size(kItemIntrinsics)};
-}  // namespace script
+#include "builtin_table_itemrows.inc"

@@ -593,14 +593,8 @@ int64_t SI_get_color(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kTableColorIntrinsics[] = {
-#include "builtin_rows_tablecolors.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableColorRows = {tablerows::kTableColorIntrinsics, std::size(tablerows::kTableColorIntrinsics)};
-}
+#include "builtin_table_tablecolors.inc"

@@ -284,14 +284,8 @@ int64_t SI_path_elem(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kXMLStructureIntrinsics[] = {
-#include "builtin_rows_xmlrows.inc"
-};
-
 }  // namespace
 
 }  // namespace xmlscript::structure
 
-namespace script {
-const rowtable kXMLStructureRows = {xmlscript::structure::kXMLStructureIntrinsics, std::size(xmlscript::structure::kXMLStructureIntrinsics)};
-}
+#include "builtin_table_xmlrows.inc"
