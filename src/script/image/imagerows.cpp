@@ -18,6 +18,7 @@
 #include "script/image/rowtables.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/rowbind.h"
 
 using namespace script;
 
@@ -136,13 +137,6 @@ int64_t SI_new(cinterpreter& ip, callargs& a)
 		img->create(0, 7, 72.0, 1, cstring());
 	}
 	return ip.alloc(kImage, img.release());
-}
-
-int64_t SI_release(cinterpreter& ip, callargs& a)
-{
-	if (void* img = a.object(0, kImage))
-		ip.release(kImage, img, true, false);
-	return 0;
 }
 
 int64_t SI_bytes(cinterpreter&, callargs& a)

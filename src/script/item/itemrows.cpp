@@ -174,13 +174,6 @@ constexpr int64_t kDataBaseEmpty = 1214;
 
 constexpr builtin_fn SI_item_assign = assign<UIDRef, kUIDRef>;
 
-int64_t SI_item_release(cinterpreter& ip, callargs& a)
-{
-	if (UIDRef* ref = a.object<UIDRef>(0, kUIDRef))
-		ip.release(kUIDRef, ref, true, false);
-	return 0;
-}
-
 int64_t SI_item_defined(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
@@ -258,13 +251,6 @@ int64_t SI_item_alloc(cinterpreter& ip, callargs&)
 {
 	cdocument* doc = GetFrontDocument();
 	return ip.alloc(kItemlist, new UIDList(doc ? &doc->fDB : nullptr));
-}
-
-int64_t SI_release(cinterpreter& ip, callargs& a)
-{
-	if (UIDList* l = a.object<UIDList>(0, kItemlist))
-		ip.release(kItemlist, l, true, false);
-	return 0;
 }
 
 int64_t SI_length(cinterpreter&, callargs& a) { return itemlist::length(a.object<UIDList>(0, kItemlist)); }
@@ -527,13 +513,6 @@ int64_t element_arg(cinterpreter& ip, const callargs& a, int i)
 }
 
 int64_t SI_lol_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kListOfItemlists, new itemlistlist); }
-
-int64_t SI_lol_release(cinterpreter& ip, callargs& a)
-{
-	if (itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists))
-		ip.release(kListOfItemlists, l, true, false);
-	return 0;
-}
 
 int64_t SI_lol_length(cinterpreter&, callargs& a)
 {
