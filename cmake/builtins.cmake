@@ -1,12 +1,20 @@
 # Writes the script host's built-in tables from their description
 # (src/script/builtins.tsv, whose head gives the columns):
 #   cmake -DDESCRIPTION=<file> -DOUT=<folder> [-DSTAMP=<file>] -P builtins.cmake
-# Table T becomes OUT/builtin_rows_T.inc, its rows as the elements of an
-# INTRINSIC array, and OUT/builtin_handlers_T.inc, a declaration of each
-# function its rows name by a plain or qualified name (declared by its last
-# part, first use first). A file is rewritten only when its text changes, so
-# an edit of the description recompiles only the files of the tables it
-# touches. A row holds no ';', '[' or ']' (CMake's list characters).
+# A table T that a "table" line names becomes OUT/builtin_table_T.inc: its
+# rows as an INTRINSIC array and the rowtable of that array, under the name
+# the line gives. Without a namespace on its line the file stands in
+# namespace script; with one, it stands at file scope and puts the rows in
+# that namespace ("::": the file's own), the rowtable still in namespace
+# script. Either way a row's
+# handler is named as the namespace of its rows sees it. Any other table T
+# becomes OUT/builtin_rows_T.inc, its rows as the elements of the INTRINSIC
+# array of the file that includes it. Each table also gets
+# OUT/builtin_handlers_T.inc, a declaration of each function its rows name by
+# a plain or qualified name (declared by its last part, first use first). A
+# file is rewritten only when its text changes, so an edit of the
+# description recompiles only the files of the tables it touches. A line
+# holds no ';', '[' or ']' (CMake's list characters).
 #
 # Included by the top CMakeLists.txt (without DESCRIPTION), it defines
 # vomra_builtin_tables(description out var): the files the description makes,
@@ -15,14 +23,24 @@
 function(vomra_builtin_tables description out var)
   file(STRINGS "${description}" lines REGEX "^[^#\t][^\t]*\t")
   set(tables)
+  set(whole)
   foreach(line IN LISTS lines)
+    if(line MATCHES "^table\t([^\t]+)")
+      list(APPEND whole "${CMAKE_MATCH_1}")
+      continue()
+    endif()
     string(REGEX MATCH "^[^\t]+" table "${line}")
     list(APPEND tables "${table}")
   endforeach()
   list(REMOVE_DUPLICATES tables)
   set(files)
   foreach(table IN LISTS tables)
-    list(APPEND files "${out}/builtin_rows_${table}.inc" "${out}/builtin_handlers_${table}.inc")
+    if(table IN_LIST whole)
+      list(APPEND files "${out}/builtin_table_${table}.inc")
+    else()
+      list(APPEND files "${out}/builtin_rows_${table}.inc")
+    endif()
+    list(APPEND files "${out}/builtin_handlers_${table}.inc")
   endforeach()
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
@@ -34,6 +52,7 @@ cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS "${DESCRIPTION}" lines)
 set(tables)
+set(headed)
 set(at 0)
 foreach(line IN LISTS lines)
   math(EXPR at "${at} + 1")
@@ -45,6 +64,22 @@ foreach(line IN LISTS lines)
   endif()
   string(REPLACE "\t" ";" fields "${line}")
   list(LENGTH fields n)
+  if(line MATCHES "^table\t")
+    if(NOT (n EQUAL 3 OR n EQUAL 4) OR NOT line MATCHES "^table\t[a-z0-9_]+\tk[A-Za-z0-9]+(\t(::|[A-Za-z_][A-Za-z0-9_:]*))?$")
+      message(FATAL_ERROR "${DESCRIPTION}:${at}: a table line gives a table, its rowtable and perhaps a namespace")
+    endif()
+    list(GET fields 1 table)
+    if(DEFINED rowtable_${table})
+      message(FATAL_ERROR "${DESCRIPTION}:${at}: table ${table} has a table line already")
+    endif()
+    list(APPEND headed "${table}")
+    list(GET fields 2 rowtable_${table})
+    set(namespace_${table} "")
+    if(n EQUAL 4)
+      list(GET fields 3 namespace_${table})
+    endif()
+    continue()
+  endif()
   if(NOT (n EQUAL 4 OR n EQUAL 6))
     message(FATAL_ERROR "${DESCRIPTION}:${at}: a row has 4 or 6 columns, this one ${n}")
   endif()
@@ -77,6 +112,12 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+foreach(table IN LISTS headed)
+  if(NOT table IN_LIST tables)
+    message(FATAL_ERROR "${DESCRIPTION}: the table line of ${table} names a table without rows")
+  endif()
+endforeach()
+
 set(head "// Written by the build from the built-in description; edit that instead.\n")
 function(write_if_changed path text)
   set(old "")
@@ -89,7 +130,29 @@ function(write_if_changed path text)
 endfunction()
 file(MAKE_DIRECTORY "${OUT}")
 foreach(table IN LISTS tables)
-  write_if_changed("${OUT}/builtin_rows_${table}.inc" "${head}${rows_${table}}")
+  set(array "kRows_${table}")
+  set(rows "const ::script::INTRINSIC ${array}[] = {\n${rows_${table}}};\n")
+  set(space "${namespace_${table}}")
+  if(NOT DEFINED rowtable_${table})
+    write_if_changed("${OUT}/builtin_rows_${table}.inc" "${head}${rows_${table}}")
+  elseif(space STREQUAL "")
+    string(CONCAT text "${head}namespace {\n${rows}}  // namespace\n\n"
+      "const rowtable ${rowtable_${table}} = {${array}, std::size(${array})};\n")
+    write_if_changed("${OUT}/builtin_table_${table}.inc" "${text}")
+  else()
+    set(open "")
+    set(close "")
+    set(rows_in "::")
+    if(NOT space STREQUAL "::")
+      set(open "namespace ${space} {\n")
+      set(close "}  // namespace ${space}\n")
+      set(rows_in "::${space}::")
+    endif()
+    string(CONCAT text "${head}${open}namespace {\n${rows}}  // namespace\n${close}\n"
+      "namespace script {\nconst rowtable ${rowtable_${table}} = {${rows_in}${array}, std::size(${rows_in}${array})};\n"
+      "}  // namespace script\n")
+    write_if_changed("${OUT}/builtin_table_${table}.inc" "${text}")
+  endif()
   write_if_changed("${OUT}/builtin_handlers_${table}.inc" "${head}${decls_${table}}")
 endforeach()
 if(DEFINED STAMP)

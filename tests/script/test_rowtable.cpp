@@ -125,6 +125,8 @@ std::vector<described_row> described_rows()
 	std::vector<described_row> rows;
 	for (const testutil::tsv_row& line : testutil::tsv_rows(in)) {
 		const std::vector<std::string>& f = line.cells;
+		if (!f.empty() && f[0] == "table")
+			continue;
 		if (f.size() != 4 && f.size() != 6) {
 			ADD_FAILURE() << "line " << line.line << ": " << f.size() << " columns";
 			continue;

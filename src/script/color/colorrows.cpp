@@ -108,14 +108,8 @@ int64_t SI_redefine_swatch(cinterpreter&, callargs& a)
 	return cscolor::redefine_swatch(doc_arg(a), name, space, v, static_cast<short>(a.integer(7, 1) != 0));
 }
 
-const INTRINSIC kColorIntrinsics[] = {
-#include "builtin_rows_colorrows.inc"
-};
-
 }  // namespace
 
 }  // namespace cscolor::scriptable
 
-namespace script {
-const rowtable kColorRows = {cscolor::scriptable::kColorIntrinsics, std::size(cscolor::scriptable::kColorIntrinsics)};
-}
+#include "builtin_table_colorrows.inc"

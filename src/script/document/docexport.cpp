@@ -190,7 +190,6 @@ ErrorCode bookmark()
 
 namespace {
 
-
 int32 ui_flag(int64_t v)
 {
 	return v == 1 ? document::kMinimalUI : v == 2 ? document::kFullUI : document::kSuppressUI;
@@ -262,12 +261,6 @@ int64_t SI_export(cinterpreter& ip, callargs& a)
 	return document::kFormatNotSupported;
 }
 
-const INTRINSIC kDocExportIntrinsics[] = {
-#include "builtin_rows_docexport.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocExportRows = {kDocExportIntrinsics, std::size(kDocExportIntrinsics)};
-}  // namespace script
+#include "builtin_table_docexport.inc"

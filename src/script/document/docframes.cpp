@@ -240,12 +240,6 @@ int64_t SI_individualization(cinterpreter& ip, callargs& a)
 	return -1;
 }
 
-const INTRINSIC kDocFrameIntrinsics[] = {
-#include "builtin_rows_docframes.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocFrameRows = {kDocFrameIntrinsics, std::size(kDocFrameIntrinsics)};
-}  // namespace script
+#include "builtin_table_docframes.inc"

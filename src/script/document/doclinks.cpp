@@ -260,12 +260,6 @@ int64_t SI_get_image_url_folder(cinterpreter& ip, callargs& a)
 	return scvalues::hold_text(ip, stImageURLFolder, document::get_image_url_folder(links_doc_arg(ip, a)));
 }
 
-const INTRINSIC kDocLinkIntrinsics[] = {
-#include "builtin_rows_doclinks.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocLinkRows = {kDocLinkIntrinsics, std::size(kDocLinkIntrinsics)};
-}  // namespace script
+#include "builtin_table_doclinks.inc"

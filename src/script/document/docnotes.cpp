@@ -610,7 +610,6 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 
 namespace {
 
-
 int64_t SI_export_notes(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
@@ -652,12 +651,6 @@ int64_t SI_set_pdf_prefs(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kDocNoteIntrinsics[] = {
-#include "builtin_rows_docnotes.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocNoteRows = {kDocNoteIntrinsics, std::size(kDocNoteIntrinsics)};
-}  // namespace script
+#include "builtin_table_docnotes.inc"

@@ -261,12 +261,6 @@ int64_t SI_create(cinterpreter& ip, callargs& a)
 	return ref ? ip.alloc(kUIDRef, new UIDRef(ref)) : 0;
 }
 
-const INTRINSIC kDocOpenIntrinsics[] = {
-#include "builtin_rows_docopen.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocOpenRows = {kDocOpenIntrinsics, std::size(kDocOpenIntrinsics)};
-}  // namespace script
+#include "builtin_table_docopen.inc"

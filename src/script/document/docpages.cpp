@@ -345,12 +345,6 @@ int64_t SI_page_elements_shown(cinterpreter& ip, callargs& a)
 	return IPageTemplatesModelServiceUtils::elements_shown(document::scriptable::query_docref(ip, a, 0)) ? 1 : 0;
 }
 
-const INTRINSIC kDocPageIntrinsics[] = {
-#include "builtin_rows_docpages.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocPageRows = {kDocPageIntrinsics, std::size(kDocPageIntrinsics)};
-}  // namespace script
+#include "builtin_table_docpages.inc"

@@ -712,12 +712,6 @@ int64_t SI_find_frame(cinterpreter&, callargs& a)
 	return GetFrontDocument() ? 0 : -1;
 }
 
-const INTRINSIC kDocPlaceIntrinsics[] = {
-#include "builtin_rows_docplace.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocPlaceRows = {kDocPlaceIntrinsics, std::size(kDocPlaceIntrinsics)};
-}  // namespace script
+#include "builtin_table_docplace.inc"

@@ -227,12 +227,6 @@ int64_t SI_doc_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0
 
 int64_t SI_repaint(cinterpreter&, callargs&) { return 0; }
 
-const INTRINSIC kDocSaveIntrinsics[] = {
-#include "builtin_rows_docsave.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocSaveRows = {kDocSaveIntrinsics, std::size(kDocSaveIntrinsics)};
-}  // namespace script
+#include "builtin_table_docsave.inc"

@@ -225,12 +225,6 @@ int64_t SI_close_sequence(cinterpreter&, callargs& a)
 	return a.value(0) == 0 ? 514 : 0;
 }
 
-const INTRINSIC kDocumentIntrinsics[] = {
-#include "builtin_rows_docscript.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocumentRows = {kDocumentIntrinsics, std::size(kDocumentIntrinsics)};
-}  // namespace script
+#include "builtin_table_docscript.inc"

@@ -392,12 +392,6 @@ int64_t SI_remove_duplicate_missions(cinterpreter& ip, callargs& a)
 	return document_mission(ip, a, script::get_hooks().missions.remove_duplicates);
 }
 
-const INTRINSIC kDocSettingsIntrinsics[] = {
-#include "builtin_rows_docsettings.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kDocSettingsRows = {kDocSettingsIntrinsics, std::size(kDocSettingsIntrinsics)};
-}  // namespace script
+#include "builtin_table_docsettings.inc"

@@ -310,14 +310,8 @@ int64_t SI_polygon(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 2, 
 int64_t SI_star(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 3, frame::kStar); }
 int64_t SI_spline(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kSpline); }
 
-const INTRINSIC kFrameCreateIntrinsics[] = {
-#include "builtin_rows_framecreate.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameCreateRows = {framerows::kFrameCreateIntrinsics, std::size(framerows::kFrameCreateIntrinsics)};
-}  // namespace script
+#include "builtin_table_framecreate.inc"

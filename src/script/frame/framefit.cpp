@@ -470,14 +470,8 @@ int64_t SI_fit(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kFrameFitIntrinsics[] = {
-#include "builtin_rows_framefit.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameFitRows = {framerows::kFrameFitIntrinsics, std::size(framerows::kFrameFitIntrinsics)};
-}  // namespace script
+#include "builtin_table_framefit.inc"

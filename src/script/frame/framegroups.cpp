@@ -467,14 +467,8 @@ int64_t SI_remove_sub_vomragroups(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kFrameGroupIntrinsics[] = {
-#include "builtin_rows_framegroups.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameGroupRows = {framerows::kFrameGroupIntrinsics, std::size(framerows::kFrameGroupIntrinsics)};
-}  // namespace script
+#include "builtin_table_framegroups.inc"

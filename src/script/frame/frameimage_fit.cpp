@@ -251,14 +251,8 @@ int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 	return frame::place_again(ref, false, 5, 0.0f, 1.0f);
 }
 
-const INTRINSIC kFrameImageFitIntrinsics[] = {
-#include "builtin_rows_frameimage_fit.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameImageFitRows = {framerows::kFrameImageFitIntrinsics, std::size(framerows::kFrameImageFitIntrinsics)};
-}  // namespace script
+#include "builtin_table_frameimage_fit.inc"

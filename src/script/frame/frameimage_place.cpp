@@ -135,9 +135,6 @@ cimg* image_of(const UIDRef& ref)
 	return item ? item->fImageData : nullptr;
 }
 
-
-
-
 }  // namespace
 
 // --- images in frames ---
@@ -639,14 +636,8 @@ int64_t SI_reimport_list(cinterpreter&, callargs& a)
 	return a.object(0, kCLList) ? 0 : -50;
 }
 
-const INTRINSIC kFrameImageIntrinsics[] = {
-#include "builtin_rows_frameimage_place.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameImageRows = {framerows::kFrameImageIntrinsics, std::size(framerows::kFrameImageIntrinsics)};
-}  // namespace script
+#include "builtin_table_frameimage_place.inc"

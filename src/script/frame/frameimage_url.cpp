@@ -205,14 +205,8 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, ref ? std::string(URLLink::linkTagFromFrame(ref).fImportState.c_str()) : std::string());
 }
 
-const INTRINSIC kFrameImageUrlIntrinsics[] = {
-#include "builtin_rows_frameimage_url.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameImageUrlRows = {framerows::kFrameImageUrlIntrinsics, std::size(framerows::kFrameImageUrlIntrinsics)};
-}  // namespace script
+#include "builtin_table_frameimage_url.inc"

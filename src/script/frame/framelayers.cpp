@@ -492,14 +492,8 @@ int64_t SI_remove_masteritem_override(cinterpreter& ip, callargs& a)
 	return ref ? frame::remove_masteritem_override(ref) : kFrameNotFound;
 }
 
-const INTRINSIC kFrameLayerIntrinsics[] = {
-#include "builtin_rows_framelayers.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameLayerRows = {framerows::kFrameLayerIntrinsics, std::size(framerows::kFrameLayerIntrinsics)};
-}  // namespace script
+#include "builtin_table_framelayers.inc"

@@ -23,16 +23,6 @@ void put_floats(const callargs& a, int first, std::initializer_list<PMReal> valu
 		a.put_real(i++, ToDouble(v));
 }
 
-namespace {
-
-const INTRINSIC kFrameIntrinsics[] = {
-#include "builtin_rows_framerows.inc"
-};
-
-}  // namespace
-
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameRows = {framerows::kFrameIntrinsics, std::size(framerows::kFrameIntrinsics)};
-}  // namespace script
+#include "builtin_table_framerows.inc"

@@ -491,12 +491,6 @@ int64_t SI_get_area_build_placed_into(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kFrameRuleIntrinsics[] = {
-#include "builtin_rows_framerules.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kFrameRuleRows = {kFrameRuleIntrinsics, std::size(kFrameRuleIntrinsics)};
-}  // namespace script
+#include "builtin_table_framerules.inc"

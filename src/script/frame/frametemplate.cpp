@@ -333,12 +333,6 @@ int64_t SI_set_smart_item_data(cinterpreter& ip, callargs& a)
 	return d.write();
 }
 
-const INTRINSIC kFrameTemplateIntrinsics[] = {
-#include "builtin_rows_frametemplate.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kFrameTemplateRows = {kFrameTemplateIntrinsics, std::size(kFrameTemplateIntrinsics)};
-}  // namespace script
+#include "builtin_table_frametemplate.inc"

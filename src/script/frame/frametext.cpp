@@ -25,7 +25,6 @@ constexpr int64_t kTextModelErr = 200;
 constexpr int64_t kNoTextModelErr = 300;
 constexpr int64_t kCarriageReturnMark = -1199;
 
-
 }  // namespace
 
 namespace frame {
@@ -268,14 +267,8 @@ int64_t SI_shows_textend(cinterpreter& ip, callargs& a)
 	return last && last != ref ? 2 : 1;
 }
 
-const INTRINSIC kFrameTextIntrinsics[] = {
-#include "builtin_rows_frametext.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameTextRows = {framerows::kFrameTextIntrinsics, std::size(framerows::kFrameTextIntrinsics)};
-}  // namespace script
+#include "builtin_table_frametext.inc"

@@ -384,14 +384,8 @@ int64_t SI_textframe(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kFrameThreadIntrinsics[] = {
-#include "builtin_rows_framethread.inc"
-};
-
 }  // namespace
 
 }  // namespace framerows
 
-namespace script {
-const rowtable kFrameThreadRows = {framerows::kFrameThreadIntrinsics, std::size(framerows::kFrameThreadIntrinsics)};
-}  // namespace script
+#include "builtin_table_framethread.inc"

@@ -319,12 +319,6 @@ double pick_bottom(const grid::box& b) { return b.bottom; }
 double pick_width(const grid::box& b) { return b.right - b.left; }
 double pick_height(const grid::box& b) { return b.bottom - b.top; }
 
-const INTRINSIC kGridIntrinsics[] = {
-#include "builtin_rows_grids.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kGridRows = {kGridIntrinsics, std::size(kGridIntrinsics)};
-}  // namespace script
+#include "builtin_table_grids.inc"

@@ -46,15 +46,7 @@
 
 namespace script {
 
-namespace {
-
-const INTRINSIC kFormatRows[] = {
-#include "builtin_rows_hostrows.inc"
-};
-
-}  // namespace
-
-const rowtable kHostRows = {kFormatRows, std::size(kFormatRows)};
+#include "builtin_table_hostrows.inc"
 
 const std::vector<const rowtable*>& module_rows()
 {

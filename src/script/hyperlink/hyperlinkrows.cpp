@@ -121,14 +121,8 @@ int64_t SI_get_source(cinterpreter& ip, callargs& a)
 	return a.value(1);
 }
 
-const INTRINSIC kHyperlinkIntrinsics[] = {
-#include "builtin_rows_hyperlinkrows.inc"
-};
-
 }  // namespace
 
 }  // namespace hyperlink::scriptable
 
-namespace script {
-const rowtable kHyperlinkRows = {hyperlink::scriptable::kHyperlinkIntrinsics, std::size(hyperlink::scriptable::kHyperlinkIntrinsics)};
-}
+#include "builtin_table_hyperlinkrows.inc"

@@ -18,6 +18,7 @@
 #include "script/image/rowtables.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/rowbind.h"
 
 using namespace script;
 
@@ -138,13 +139,6 @@ int64_t SI_new(cinterpreter& ip, callargs& a)
 	return ip.alloc(kImage, img.release());
 }
 
-int64_t SI_release(cinterpreter& ip, callargs& a)
-{
-	if (void* img = a.object(0, kImage))
-		ip.release(kImage, img, true, false);
-	return 0;
-}
-
 int64_t SI_bytes(cinterpreter&, callargs& a)
 {
 	cimage* img = static_cast<cimage*>(a.object(0, kImage));
@@ -253,14 +247,8 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kImageIntrinsics[] = {
-#include "builtin_rows_imagerows.inc"
-};
-
 }  // namespace
 
 }  // namespace imagerows
 
-namespace script {
-const rowtable kImageRows = {imagerows::kImageIntrinsics, std::size(imagerows::kImageIntrinsics)};
-}  // namespace script
+#include "builtin_table_imagerows.inc"

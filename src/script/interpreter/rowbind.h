@@ -127,4 +127,14 @@ int64_t assign(cinterpreter&, callargs& a)
 	return a.value(0);
 }
 
+// A row releasing the object of kind Kind argument 0 names (nothing for any
+// other argument); the call answers 0.
+template <alloc_type Kind>
+int64_t release_object(cinterpreter& ip, callargs& a)
+{
+	if (void* object = a.object(0, Kind))
+		ip.release(Kind, object, true, false);
+	return 0;
+}
+
 }  // namespace script

@@ -179,7 +179,6 @@ ErrorCode get_vomragroup_members(int32 groupID, UIDList& members, bool includeSu
 
 namespace {
 
-
 int64_t SI_bbox(cinterpreter&, callargs& a)
 {
 	const UIDList* l = a.object<UIDList>(0, kItemlist);
@@ -281,12 +280,6 @@ int64_t SI_fitframe(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kItemGeometryIntrinsics[] = {
-#include "builtin_rows_itemgeometry.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kItemGeometryRows = {kItemGeometryIntrinsics, std::size(kItemGeometryIntrinsics)};
-}  // namespace script
+#include "builtin_table_itemgeometry.inc"

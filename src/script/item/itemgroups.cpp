@@ -286,12 +286,6 @@ int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
 	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1), a.integer(2) != 0);
 }
 
-const INTRINSIC kItemGroupIntrinsics[] = {
-#include "builtin_rows_itemgroups.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kItemGroupRows = {kItemGroupIntrinsics, std::size(kItemGroupIntrinsics)};
-}  // namespace script
+#include "builtin_table_itemgroups.inc"

@@ -273,14 +273,8 @@ int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kItemListServiceIntrinsics[] = {
-#include "builtin_rows_itemlistservices.inc"
-};
-
 }  // namespace
 
 }  // namespace itemlistservices
 
-namespace script {
-const rowtable kItemListServiceRows = {itemlistservices::kItemListServiceIntrinsics, std::size(itemlistservices::kItemListServiceIntrinsics)};
-}  // namespace script
+#include "builtin_table_itemlistservices.inc"

@@ -462,12 +462,6 @@ int64_t SI_empty_of_list(cinterpreter& ip, callargs& a)
 	return l ? ip.alloc(kItemlist, new UIDList(l->GetDataBase())) : 0;
 }
 
-const INTRINSIC kItemQueryIntrinsics[] = {
-#include "builtin_rows_itemqueries.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kItemQueryRows = {kItemQueryIntrinsics, std::size(kItemQueryIntrinsics)};
-}  // namespace script
+#include "builtin_table_itemqueries.inc"

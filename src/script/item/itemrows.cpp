@@ -174,13 +174,6 @@ constexpr int64_t kDataBaseEmpty = 1214;
 
 constexpr builtin_fn SI_item_assign = assign<UIDRef, kUIDRef>;
 
-int64_t SI_item_release(cinterpreter& ip, callargs& a)
-{
-	if (UIDRef* ref = a.object<UIDRef>(0, kUIDRef))
-		ip.release(kUIDRef, ref, true, false);
-	return 0;
-}
-
 int64_t SI_item_defined(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
@@ -258,13 +251,6 @@ int64_t SI_item_alloc(cinterpreter& ip, callargs&)
 {
 	cdocument* doc = GetFrontDocument();
 	return ip.alloc(kItemlist, new UIDList(doc ? &doc->fDB : nullptr));
-}
-
-int64_t SI_release(cinterpreter& ip, callargs& a)
-{
-	if (UIDList* l = a.object<UIDList>(0, kItemlist))
-		ip.release(kItemlist, l, true, false);
-	return 0;
 }
 
 int64_t SI_length(cinterpreter&, callargs& a) { return itemlist::length(a.object<UIDList>(0, kItemlist)); }
@@ -528,13 +514,6 @@ int64_t element_arg(cinterpreter& ip, const callargs& a, int i)
 
 int64_t SI_lol_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kListOfItemlists, new itemlistlist); }
 
-int64_t SI_lol_release(cinterpreter& ip, callargs& a)
-{
-	if (itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists))
-		ip.release(kListOfItemlists, l, true, false);
-	return 0;
-}
-
 int64_t SI_lol_length(cinterpreter&, callargs& a)
 {
 	const itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
@@ -637,12 +616,6 @@ int64_t SI_lol_next(cinterpreter&, callargs& a) { return walk(a, 1); }
 int64_t SI_lol_prev(cinterpreter&, callargs& a) { return walk(a, 2); }
 int64_t SI_lol_last(cinterpreter&, callargs& a) { return walk(a, 3); }
 
-const INTRINSIC kItemIntrinsics[] = {
-#include "builtin_rows_itemrows.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kItemRows = {kItemIntrinsics, std::size(kItemIntrinsics)};
-}  // namespace script
+#include "builtin_table_itemrows.inc"

@@ -595,12 +595,6 @@ int64_t SI_set_printable(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kLayerIntrinsics[] = {
-#include "builtin_rows_layers.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kLayerRows = {kLayerIntrinsics, std::size(kLayerIntrinsics)};
-}  // namespace script
+#include "builtin_table_layers.inc"

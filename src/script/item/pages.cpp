@@ -673,12 +673,6 @@ int64_t templates_element_info(callargs& a, bool bySequ)
 int64_t SI_templates_element_info_by_sequ(cinterpreter&, callargs& a) { return templates_element_info(a, true); }
 int64_t SI_templates_element_info_by_index(cinterpreter&, callargs& a) { return templates_element_info(a, false); }
 
-const INTRINSIC kPageIntrinsics[] = {
-#include "builtin_rows_pages.inc"
-};
-
 }  // namespace
 
-namespace script {
-const rowtable kPageRows = {kPageIntrinsics, std::size(kPageIntrinsics)};
-}  // namespace script
+#include "builtin_table_pages.inc"

@@ -155,16 +155,10 @@ int64_t SI_translate(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, text);
 }
 
-const INTRINSIC kMessageIntrinsics[] = {
-#include "builtin_rows_messagerows.inc"
-};
-
 }  // namespace
 
 }  // namespace scriptable
 
 }  // namespace message
 
-namespace script {
-const rowtable kMessageRows = {message::scriptable::kMessageIntrinsics, std::size(message::scriptable::kMessageIntrinsics)};
-}
+#include "builtin_table_messagerows.inc"

@@ -331,7 +331,6 @@ int put_asset(const std::string& given, const std::string& user, const std::stri
 	return status ? static_cast<int>(status) : result;
 }
 
-
 namespace {
 
 // An element name for a JSON key: XML name characters kept, others "_".
@@ -503,12 +502,8 @@ int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
 	return 0;
 }
 
-const INTRINSIC kAssetIntrinsics[] = {
-#include "builtin_rows_assets.inc"
-};
-
 }  // namespace
 
-const rowtable kAssetRows = {kAssetIntrinsics, std::size(kAssetIntrinsics)};
+#include "builtin_table_assets.inc"
 
 }  // namespace script

@@ -178,12 +178,8 @@ int64_t DP_get_template_name(cinterpreter& ip, callargs& args)
 	return ip.own_result(args, std::string(name(static_cast<long>(args.integer(0))).c_str()));
 }
 
-const INTRINSIC kDatapoolIntrinsics[] = {
-#include "builtin_rows_datapoolrows.inc"
-};
-
 }  // namespace
 
-const rowtable kDatapoolRows = {kDatapoolIntrinsics, std::size(kDatapoolIntrinsics)};
+#include "builtin_table_datapoolrows.inc"
 
 }  // namespace script

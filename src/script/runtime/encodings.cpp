@@ -131,12 +131,8 @@ int64_t SI_decode_base64(cinterpreter& ip, callargs& args)
 	return h;
 }
 
-const INTRINSIC kEncodingIntrinsics[] = {
-#include "builtin_rows_encodings.inc"
-};
-
 }  // namespace
 
-const rowtable kEncodingRows = {kEncodingIntrinsics, std::size(kEncodingIntrinsics)};
+#include "builtin_table_encodings.inc"
 
 }  // namespace script

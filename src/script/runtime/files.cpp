@@ -570,14 +570,9 @@ long read_number(std::string_view tag, std::string_view key)
 	return -1;
 }
 
-const INTRINSIC kFileIntrinsics[] = {
-#include "builtin_rows_files.inc"
-};
-
-
 }  // namespace
 
-const rowtable kFileRows = {kFileIntrinsics, std::size(kFileIntrinsics)};
+#include "builtin_table_files.inc"
 
 cfile script_file(const std::string& path)
 {

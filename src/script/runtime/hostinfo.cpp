@@ -128,12 +128,8 @@ int64_t SI_timer_get_start(cinterpreter&, callargs&)
 	return 0;
 }
 
-const INTRINSIC kHostInfoIntrinsics[] = {
-#include "builtin_rows_hostinfo.inc"
-};
-
 }  // namespace
 
-const rowtable kHostInfoRows = {kHostInfoIntrinsics, std::size(kHostInfoIntrinsics)};
+#include "builtin_table_hostinfo.inc"
 
 }  // namespace script

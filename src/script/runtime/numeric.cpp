@@ -296,13 +296,9 @@ int64_t SI_run_applescript(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kNumericIntrinsics[] = {
-#include "builtin_rows_numeric.inc"
-};
-
 }  // namespace
 
-const rowtable kNumericRows = {kNumericIntrinsics, std::size(kNumericIntrinsics)};
+#include "builtin_table_numeric.inc"
 
 int run_javascript()
 {

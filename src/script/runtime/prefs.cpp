@@ -285,12 +285,8 @@ int64_t SI_enable_panel(cinterpreter&, callargs& args)
 	return -1;
 }
 
-const INTRINSIC kPrefsIntrinsics[] = {
-#include "builtin_rows_prefs.inc"
-};
-
 }  // namespace
 
-const rowtable kPrefsRows = {kPrefsIntrinsics, std::size(kPrefsIntrinsics)};
+#include "builtin_table_prefs.inc"
 
 }  // namespace script

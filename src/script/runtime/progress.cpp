@@ -58,12 +58,8 @@ int64_t SI_start(cinterpreter&, callargs& args)
 
 int64_t SI_nothing(cinterpreter&, callargs&) { return 0; }
 
-const INTRINSIC kProgressIntrinsics[] = {
-#include "builtin_rows_progress.inc"
-};
-
 }  // namespace
 
-const rowtable kProgressRows = {kProgressIntrinsics, std::size(kProgressIntrinsics)};
+#include "builtin_table_progress.inc"
 
 }  // namespace script

@@ -63,12 +63,8 @@ int64_t PUB_release(cinterpreter& ip, callargs& args)
 	return 0;
 }
 
-const INTRINSIC kPublicationIntrinsics[] = {
-#include "builtin_rows_publications.inc"
-};
-
 }  // namespace
 
-const rowtable kPublicationRows = {kPublicationIntrinsics, std::size(kPublicationIntrinsics)};
+#include "builtin_table_publications.inc"
 
 }  // namespace script

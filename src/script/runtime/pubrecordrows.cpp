@@ -360,12 +360,8 @@ typedef DR::PublicationType PT;
 typedef DR::Parameter PA;
 typedef DR::Planning PN;
 
-const INTRINSIC kRecordIntrinsics[] = {
-#include "builtin_rows_pubrecordrows.inc"
-};
-
 }  // namespace
 
-const rowtable kPublicationRecordRows = {kRecordIntrinsics, std::size(kRecordIntrinsics)};
+#include "builtin_table_pubrecordrows.inc"
 
 }  // namespace script

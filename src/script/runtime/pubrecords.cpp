@@ -60,61 +60,23 @@ void documents_records::PublicationType::Assign(const PublicationType& o, bool) 
 
 documents_records::Planning::~Planning()
 {
-	for (StringList* l : {&bucketRefs, &cordRefs, &keyValueRefs, &children, &mediaAssetRefs, &metaData, &priceRefs,
-			 &tableDataRefs, &textRefs})
-		l->clear(true);
+#define VOMRA_NOTHING(...)
+#define VOMRA_CLEAR_LIST(name, item) name.clear(true);
+	VOMRA_PLANNING_FIELDS(VOMRA_NOTHING, VOMRA_NOTHING, VOMRA_NOTHING, VOMRA_CLEAR_LIST)
+#undef VOMRA_NOTHING
+#undef VOMRA_CLEAR_LIST
 }
 
 void documents_records::Planning::Assign(const Planning& o, bool)
 {
 	if (this == &o)
 		return;
-	bucketId = o.bucketId;
-	contextAssortment = o.contextAssortment;
-	contextCountry = o.contextCountry;
-	contextLanguage = o.contextLanguage;
-	contextWell = o.contextWell;
-	contextMarket = o.contextMarket;
-	contextTargetGroup = o.contextTargetGroup;
-	contextPublication = o.contextPublication;
-	contextDocumentId = o.contextDocumentId;
-	createdBy = o.createdBy;
-	createdOn = o.createdOn;
-	deleted = o.deleted;
-	dpTemplateId = o.dpTemplateId;
-	entityBucketId = o.entityBucketId;
-	entityModelId = o.entityModelId;
-	entityPlanningId = o.entityPlanningId;
-	id = o.id;
-	identifier = o.identifier;
-	importId = o.importId;
-	label = o.label;
-	origin = o.origin;
-	pageId = o.pageId;
-	pageTemplateElementId = o.pageTemplateElementId;
-	pageTemplateId = o.pageTemplateId;
-	parentPlanningId = o.parentPlanningId;
-	printTemplateId = o.printTemplateId;
-	sequence = o.sequence;
-	timestamp = o.timestamp;
-	updatedBy = o.updatedBy;
-	updatedOn = o.updatedOn;
-	usePrintPageTemplate = o.usePrintPageTemplate;
-	version = o.version;
-	xPosBottomRight = o.xPosBottomRight;
-	xPosTopLeft = o.xPosTopLeft;
-	yPosBottomRight = o.yPosBottomRight;
-	yPosTopLeft = o.yPosTopLeft;
 	auto& src = const_cast<Planning&>(o);
-	copy(&bucketRefs, &src.bucketRefs);
-	copy(&cordRefs, &src.cordRefs);
-	copy(&keyValueRefs, &src.keyValueRefs);
-	copy(&children, &src.children);
-	copy(&mediaAssetRefs, &src.mediaAssetRefs);
-	copy(&metaData, &src.metaData);
-	copy(&priceRefs, &src.priceRefs);
-	copy(&tableDataRefs, &src.tableDataRefs);
-	copy(&textRefs, &src.textRefs);
+#define VOMRA_ASSIGN(name) name = o.name;
+#define VOMRA_COPY_LIST(name, item) copy(&name, &src.name);
+	VOMRA_PLANNING_FIELDS(VOMRA_ASSIGN, VOMRA_ASSIGN, VOMRA_ASSIGN, VOMRA_COPY_LIST)
+#undef VOMRA_ASSIGN
+#undef VOMRA_COPY_LIST
 }
 
 void copy(StringList* target, StringList* src)
@@ -230,51 +192,19 @@ void documents_records::get_planning_value(void* pobj, value_selector selector, 
 		return;
 	StringList* list = nullptr;
 	switch (selector) {
-	case id: l = p->id; return;
-	case deleted: l = p->deleted; return;
-	case importId: l = p->importId; return;
-	case pageTemplateElementId: l = p->pageTemplateElementId; return;
-	case pageTemplateId: l = p->pageTemplateId; return;
-	case printTemplateId: l = p->printTemplateId; return;
-	case sequence: l = p->sequence; return;
-	case usePrintPageTemplate: l = p->usePrintPageTemplate; return;
-	case xPosBottomRight: d = p->xPosBottomRight; return;
-	case xPosTopLeft: d = p->xPosTopLeft; return;
-	case yPosBottomRight: d = p->yPosBottomRight; return;
-	case yPosTopLeft: d = p->yPosTopLeft; return;
-	case label: out = p->label; return;
-	case identifier: out = p->identifier; return;
-	case bucketId: out = p->bucketId; return;
-	case contextAssortment: out = p->contextAssortment; return;
-	case contextCountry: out = p->contextCountry; return;
-	case contextLanguage: out = p->contextLanguage; return;
-	case contextWell: out = p->contextWell; return;
-	case contextMarket: out = p->contextMarket; return;
-	case contextTargetGroup: out = p->contextTargetGroup; return;
-	case contextPublication: out = p->contextPublication; return;
-	case contextDocumentId: out = p->contextDocumentId; return;
-	case createdBy: out = p->createdBy; return;
-	case createdOn: out = p->createdOn; return;
-	case dpTemplateId: out = p->dpTemplateId; return;
-	case entityBucketId: out = p->entityBucketId; return;
-	case entityModelId: out = p->entityModelId; return;
-	case entityPlanningId: out = p->entityPlanningId; return;
-	case origin: out = p->origin; return;
-	case pageId: out = p->pageId; return;
-	case parentPlanningId: out = p->parentPlanningId; return;
-	case timestamp: out = p->timestamp; return;
-	case updatedBy: out = p->updatedBy; return;
-	case updatedOn: out = p->updatedOn; return;
-	case version: out = p->version; return;
-	case bucketRefs: list = &p->bucketRefs; break;
-	case cordRefs: list = &p->cordRefs; break;
-	case keyValueRefs: list = &p->keyValueRefs; break;
-	case children: list = &p->children; break;
-	case mediaAssetRefs: list = &p->mediaAssetRefs; break;
-	case metaData: list = &p->metaData; break;
-	case priceRefs: list = &p->priceRefs; break;
-	case tableDataRefs: list = &p->tableDataRefs; break;
-	case textRefs: list = &p->textRefs; break;
+#define VOMRA_TEXT_CASE(name) \
+	case name: out = p->name; return;
+#define VOMRA_NUMBER_CASE(name) \
+	case name: l = p->name; return;
+#define VOMRA_REAL_CASE(name) \
+	case name: d = p->name; return;
+#define VOMRA_LIST_CASE(name, item) \
+	case name: list = &p->name; break;
+		VOMRA_PLANNING_FIELDS(VOMRA_TEXT_CASE, VOMRA_NUMBER_CASE, VOMRA_REAL_CASE, VOMRA_LIST_CASE)
+#undef VOMRA_TEXT_CASE
+#undef VOMRA_NUMBER_CASE
+#undef VOMRA_REAL_CASE
+#undef VOMRA_LIST_CASE
 	default: return;
 	}
 	if (listOut) {

@@ -27,6 +27,56 @@
 class UIDRef;
 class UIDList;
 
+// A planning's fields in their order (the order of its XML form): each a
+// text (cstring), a number (int32, 0 at first), a real (double, 0.0 at
+// first) or a list of texts (StringList, with the element name of its items).
+#define VOMRA_PLANNING_FIELDS(TEXT, NUMBER, REAL, LIST) \
+	TEXT(bucketId) \
+	LIST(bucketRefs, "bucketRef") \
+	TEXT(contextAssortment) \
+	TEXT(contextCountry) \
+	TEXT(contextLanguage) \
+	TEXT(contextWell) \
+	TEXT(contextMarket) \
+	TEXT(contextTargetGroup) \
+	TEXT(contextPublication) \
+	TEXT(contextDocumentId) \
+	LIST(cordRefs, "cordRef") \
+	TEXT(createdBy) \
+	TEXT(createdOn) \
+	NUMBER(deleted) \
+	TEXT(dpTemplateId) \
+	TEXT(entityBucketId) \
+	TEXT(entityModelId) \
+	TEXT(entityPlanningId) \
+	NUMBER(id) \
+	TEXT(identifier) \
+	NUMBER(importId) \
+	LIST(keyValueRefs, "keyValueRef") \
+	TEXT(label) \
+	LIST(children, "planning") \
+	LIST(mediaAssetRefs, "mediaAssetRef") \
+	LIST(metaData, "metaData") \
+	TEXT(origin) \
+	TEXT(pageId) \
+	NUMBER(pageTemplateElementId) \
+	NUMBER(pageTemplateId) \
+	TEXT(parentPlanningId) \
+	LIST(priceRefs, "priceRef") \
+	NUMBER(printTemplateId) \
+	NUMBER(sequence) \
+	LIST(tableDataRefs, "tableDataRef") \
+	LIST(textRefs, "textRef") \
+	TEXT(timestamp) \
+	TEXT(updatedBy) \
+	TEXT(updatedOn) \
+	NUMBER(usePrintPageTemplate) \
+	TEXT(version) \
+	REAL(xPosBottomRight) \
+	REAL(xPosTopLeft) \
+	REAL(yPosBottomRight) \
+	REAL(yPosTopLeft)
+
 class documents_records {
 public:
 	// Numbers scripts pass to read or write one field.
@@ -134,32 +184,15 @@ public:
 		// the strings of the same member of other.
 		virtual void Assign(const Planning& other, bool assignAll);
 
-		cstring bucketId;
-		StringList bucketRefs;
-		cstring contextAssortment, contextCountry, contextLanguage, contextWell, contextMarket, contextTargetGroup,
-			contextPublication, contextDocumentId;
-		StringList cordRefs;
-		cstring createdBy, createdOn;
-		int32 deleted = 0;
-		cstring dpTemplateId, entityBucketId, entityModelId, entityPlanningId;
-		int32 id = 0;
-		cstring identifier;
-		int32 importId = 0;
-		StringList keyValueRefs;
-		cstring label;
-		StringList children, mediaAssetRefs, metaData;
-		cstring origin, pageId;
-		int32 pageTemplateElementId = 0;
-		int32 pageTemplateId = 0;
-		cstring parentPlanningId;
-		StringList priceRefs;
-		int32 printTemplateId = 0;
-		int32 sequence = 0;
-		StringList tableDataRefs, textRefs;
-		cstring timestamp, updatedBy, updatedOn;
-		int32 usePrintPageTemplate = 0;
-		cstring version;
-		double xPosBottomRight = 0.0, xPosTopLeft = 0.0, yPosBottomRight = 0.0, yPosTopLeft = 0.0;
+#define VOMRA_PLANNING_TEXT(name) cstring name;
+#define VOMRA_PLANNING_NUMBER(name) int32 name = 0;
+#define VOMRA_PLANNING_REAL(name) double name = 0.0;
+#define VOMRA_PLANNING_LIST(name, item) StringList name;
+		VOMRA_PLANNING_FIELDS(VOMRA_PLANNING_TEXT, VOMRA_PLANNING_NUMBER, VOMRA_PLANNING_REAL, VOMRA_PLANNING_LIST)
+#undef VOMRA_PLANNING_TEXT
+#undef VOMRA_PLANNING_NUMBER
+#undef VOMRA_PLANNING_REAL
+#undef VOMRA_PLANNING_LIST
 	};
 
 	// Typed views over clist; the destructors empty them without deleting.

@@ -138,51 +138,11 @@ void fields(DR::Parameter& p, F f)
 template <class F>
 void fields(DR::Planning& p, F f)
 {
-	f("bucketId", p.bucketId);
-	f("bucketRefs", p.bucketRefs, "bucketRef");
-	f("contextAssortment", p.contextAssortment);
-	f("contextCountry", p.contextCountry);
-	f("contextLanguage", p.contextLanguage);
-	f("contextWell", p.contextWell);
-	f("contextMarket", p.contextMarket);
-	f("contextTargetGroup", p.contextTargetGroup);
-	f("contextPublication", p.contextPublication);
-	f("contextDocumentId", p.contextDocumentId);
-	f("cordRefs", p.cordRefs, "cordRef");
-	f("createdBy", p.createdBy);
-	f("createdOn", p.createdOn);
-	f("deleted", p.deleted);
-	f("dpTemplateId", p.dpTemplateId);
-	f("entityBucketId", p.entityBucketId);
-	f("entityModelId", p.entityModelId);
-	f("entityPlanningId", p.entityPlanningId);
-	f("id", p.id);
-	f("identifier", p.identifier);
-	f("importId", p.importId);
-	f("keyValueRefs", p.keyValueRefs, "keyValueRef");
-	f("label", p.label);
-	f("children", p.children, "planning");
-	f("mediaAssetRefs", p.mediaAssetRefs, "mediaAssetRef");
-	f("metaData", p.metaData, "metaData");
-	f("origin", p.origin);
-	f("pageId", p.pageId);
-	f("pageTemplateElementId", p.pageTemplateElementId);
-	f("pageTemplateId", p.pageTemplateId);
-	f("parentPlanningId", p.parentPlanningId);
-	f("priceRefs", p.priceRefs, "priceRef");
-	f("printTemplateId", p.printTemplateId);
-	f("sequence", p.sequence);
-	f("tableDataRefs", p.tableDataRefs, "tableDataRef");
-	f("textRefs", p.textRefs, "textRef");
-	f("timestamp", p.timestamp);
-	f("updatedBy", p.updatedBy);
-	f("updatedOn", p.updatedOn);
-	f("usePrintPageTemplate", p.usePrintPageTemplate);
-	f("version", p.version);
-	f("xPosBottomRight", p.xPosBottomRight);
-	f("xPosTopLeft", p.xPosTopLeft);
-	f("yPosBottomRight", p.yPosBottomRight);
-	f("yPosTopLeft", p.yPosTopLeft);
+#define VOMRA_FIELD(name) f(#name, p.name);
+#define VOMRA_LIST_FIELD(name, item) f(#name, p.name, item);
+	VOMRA_PLANNING_FIELDS(VOMRA_FIELD, VOMRA_FIELD, VOMRA_FIELD, VOMRA_LIST_FIELD)
+#undef VOMRA_FIELD
+#undef VOMRA_LIST_FIELD
 }
 
 // What a read derives from the fields read.

@@ -332,12 +332,8 @@ int64_t SQ_get_command(cinterpreter& ip, callargs& args)
 	return ip.own_result(args, out);
 }
 
-const INTRINSIC kQueryIntrinsics[] = {
-#include "builtin_rows_queryrows.inc"
-};
-
 }  // namespace
 
-const rowtable kQueryRows = {kQueryIntrinsics, std::size(kQueryIntrinsics)};
+#include "builtin_table_queryrows.inc"
 
 }  // namespace script

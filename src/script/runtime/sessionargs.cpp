@@ -34,12 +34,8 @@ std::string get_nth_session_arg(const callargs& a)
 
 cstring get_session_arg(const callargs&) { return cstring(); }
 
-const INTRINSIC kSessionArgIntrinsics[] = {
-#include "builtin_rows_sessionargs.inc"
-};
-
 }  // namespace
 
-const rowtable kSessionArgRows = {kSessionArgIntrinsics, std::size(kSessionArgIntrinsics)};
+#include "builtin_table_sessionargs.inc"
 
 }  // namespace script

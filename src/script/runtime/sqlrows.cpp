@@ -370,10 +370,6 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 	return run_procedure(ip, args, *proc, slots, true);
 }
 
-const INTRINSIC kSqlIntrinsics[] = {
-#include "builtin_rows_sqlrows.inc"
-};
-
 // --- publishing server ---
 
 constexpr int64_t kNotServer = 400;
@@ -687,13 +683,9 @@ int64_t SOAP_download_tofile(cinterpreter&, callargs& args)
 		order()) ? 0 : 1;
 }
 
-const INTRINSIC kServerRows[] = {
-#include "builtin_rows_sqlrows_server.inc"
-};
-
 }  // namespace
 
-const rowtable kSqlRows = {kSqlIntrinsics, std::size(kSqlIntrinsics)};
-const rowtable kSoapRows = {kServerRows, std::size(kServerRows)};
+#include "builtin_table_sqlrows.inc"
+#include "builtin_table_sqlrows_server.inc"
 
 }  // namespace script

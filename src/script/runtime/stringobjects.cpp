@@ -809,12 +809,8 @@ int64_t SC_decrypt_url_credentials(cinterpreter&, callargs& a)
 	return in_place(a, [](cstring& url) { url = url_credentials::decrypt(url); });
 }
 
-const INTRINSIC kRows[] = {
-#include "builtin_rows_stringobjects.inc"
-};
-
 }  // namespace
 
-const rowtable kStringObjectRows = {kRows, std::size(kRows)};
+#include "builtin_table_stringobjects.inc"
 
 }  // namespace script

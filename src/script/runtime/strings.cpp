@@ -619,13 +619,9 @@ int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 		text::get_netweight_string(cstring(src.s), args.integer(2) != 0, args.integer(3) != 0));
 }
 
-const INTRINSIC kStringIntrinsics[] = {
-#include "builtin_rows_strings.inc"
-};
-
 }  // namespace
 
-const rowtable kStringRows = {kStringIntrinsics, std::size(kStringIntrinsics)};
+#include "builtin_table_strings.inc"
 
 // ---------------------------------------------------------------- shared helpers
 

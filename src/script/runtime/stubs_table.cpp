@@ -8,14 +8,6 @@
 
 namespace script {
 
-namespace {
-
-const INTRINSIC kStubIntrinsics[] = {
-#include "builtin_rows_stubs_table.inc"
-};
-
-}  // namespace
-
-const rowtable kStubRows = {kStubIntrinsics, std::size(kStubIntrinsics)};
+#include "builtin_table_stubs_table.inc"
 
 }  // namespace script

@@ -490,13 +490,9 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 	}
 }
 
-const INTRINSIC kSystemIntrinsics[] = {
-#include "builtin_rows_system.inc"
-};
-
 }  // namespace
 
-const rowtable kSystemRows = {kSystemIntrinsics, std::size(kSystemIntrinsics)};
+#include "builtin_table_system.inc"
 
 bool docwatch_state() { return stDocWatch; }
 void set_docwatch_state(bool on) { stDocWatch = on; }
@@ -509,7 +505,6 @@ uint64_t activate_layout_rules(uint64_t kinds, bool forSuppress)
 }
 
 uint64_t active_layout_rules() { return stLayoutRules; }
-
 
 cstring app_path() { return corestate::get_apppath(0, cstring()); }
 cstring plugin_path() { return app_path() + cstring("/Plug-Ins"); }

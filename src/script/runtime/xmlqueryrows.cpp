@@ -428,10 +428,6 @@ int64_t XQ_process(cinterpreter& ip, callargs& args)
 	return ip.alloc(kXMLTree, s.release());
 }
 
-const INTRINSIC kXMLQueryIntrinsics[] = {
-#include "builtin_rows_xmlqueryrows.inc"
-};
-
 }  // namespace
 
 cxmltree* xmltree_arg(const callargs& args, int i)
@@ -444,6 +440,6 @@ void set_import_services(const import_services& s) { stImports = s; }
 
 const import_services& get_import_services() { return stImports; }
 
-const rowtable kXMLQueryRows = {kXMLQueryIntrinsics, std::size(kXMLQueryIntrinsics)};
+#include "builtin_table_xmlqueryrows.inc"
 
 }  // namespace script

@@ -196,7 +196,13 @@ cstring stroke_type_name(long lineType)
 	return lineType >= 0 && lineType < kStrokeTypeCount ? cstring(kStrokeTypes[lineType]) : cstring("solid");
 }
 
-long stroke(const UIDRef& table, long left, long top, long right, long bottom, long sides, const stroke_attrs& s)
+namespace {
+
+// Runs body(t, each_side) over a stroke change's area: each_side(fn) calls
+// fn(cell, r, c, e) for each side e of each cell that sides chooses. 0, or
+// -1 for an area the table does not hold; no side chosen changes nothing.
+template <class F>
+long on_chosen_sides(const UIDRef& table, long left, long top, long right, long bottom, long sides, F body)
 {
 	if (sides == Tables::eNoSides)
 		return 0;
@@ -204,59 +210,63 @@ long stroke(const UIDRef& table, long left, long top, long right, long bottom, l
 	ctablemodel* t = checked_area(table, left, top, right, bottom, area);
 	if (!t)
 		return -1;
-	auto put = [&](int attr, auto setter) {
+	body(t, [&](auto fn) {
 		each_cell(t, area, [&](ccell* cell, int32 r, int32 c) {
-			for (int e = 0; e < 4; ++e) {
-				if (!side_chosen(sides, e, r, c, area))
-					continue;
+			for (int e = 0; e < 4; ++e)
+				if (side_chosen(sides, e, r, c, area))
+					fn(cell, r, c, e);
+		});
+	});
+	return 0;
+}
+
+}  // namespace
+
+long stroke(const UIDRef& table, long left, long top, long right, long bottom, long sides, const stroke_attrs& s)
+{
+	return on_chosen_sides(table, left, top, right, bottom, sides, [&](ctablemodel* t, auto each_side) {
+		auto put = [&](int attr, auto setter) {
+			each_side([&](ccell* cell, int32 r, int32 c, int e) {
 				setter(cell->fProperties, kEdgeBase[e] + attr);
 				if (ccell* other = t->GetCell(r + kAcrossRow[e], c + kAcrossCol[e]))
 					setter(other->fProperties, kEdgeBase[kOpposite[e]] + attr);
-			}
-		});
-	};
-	auto real = [](double v) { return [v](cproperties& p, PMIID iid) { p.set_property<crealval, double>(iid, v); }; };
-	auto colour = [&](UID id) {
-		return [&table, id](cproperties& p, PMIID iid) {
-			p.set_property<ccolor, const UIDRef&>(iid, UIDRef(table.fDB, id));
+			});
 		};
-	};
-	if (s.weight >= 0)
-		put(kWeight, real(s.weight));
-	if (!s.lineType.empty())
-		put(kType, [&](cproperties& p, PMIID iid) { p.set_property<cstringval, const cstring&>(iid, s.lineType); });
-	if (s.tint >= 0)
-		put(kTint, real(s.tint));
-	if (s.gapTint >= 0)
-		put(kGapTint, real(s.gapTint));
-	if (s.color.uid != 0)
-		put(kColor, colour(s.color));
-	if (s.gapColor.uid != 0)
-		put(kGapColor, colour(s.gapColor));
-	return 0;
+		auto real = [](double v) {
+			return [v](cproperties& p, PMIID iid) { p.set_property<crealval, double>(iid, v); };
+		};
+		auto colour = [&](UID id) {
+			return [&table, id](cproperties& p, PMIID iid) {
+				p.set_property<ccolor, const UIDRef&>(iid, UIDRef(table.fDB, id));
+			};
+		};
+		if (s.weight >= 0)
+			put(kWeight, real(s.weight));
+		if (!s.lineType.empty())
+			put(kType, [&](cproperties& p, PMIID iid) { p.set_property<cstringval, const cstring&>(iid, s.lineType); });
+		if (s.tint >= 0)
+			put(kTint, real(s.tint));
+		if (s.gapTint >= 0)
+			put(kGapTint, real(s.gapTint));
+		if (s.color.uid != 0)
+			put(kColor, colour(s.color));
+		if (s.gapColor.uid != 0)
+			put(kGapColor, colour(s.gapColor));
+	});
 }
 
 long reset_stroke(const UIDRef& table, long left, long top, long right, long bottom, long sides)
 {
-	if (sides == Tables::eNoSides)
-		return 0;
-	GridArea area;
-	ctablemodel* t = checked_area(table, left, top, right, bottom, area);
-	if (!t)
-		return -1;
-	each_cell(t, area, [&](ccell* cell, int32 r, int32 c) {
-		for (int e = 0; e < 4; ++e) {
-			if (!side_chosen(sides, e, r, c, area))
-				continue;
+	return on_chosen_sides(table, left, top, right, bottom, sides, [](ctablemodel*, auto each_side) {
+		each_side([](ccell* cell, int32, int32, int e) {
 			cproperties walk(cell->fProperties);
 			for (cproperty* p = walk.first(); p; p = walk.next())
 				if (p->fInterfaceID >= kEdgeBase[e] && p->fInterfaceID <= kEdgeBase[e] + kGapTint) {
 					cell->fProperties.remove_object(p);
 					delete p;
 				}
-		}
+		});
 	});
-	return 0;
 }
 
 long get_cellstroke(const UIDRef& table, long row, long col, stroke_data& d)
@@ -593,14 +603,8 @@ int64_t SI_get_color(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kTableColorIntrinsics[] = {
-#include "builtin_rows_tablecolors.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableColorRows = {tablerows::kTableColorIntrinsics, std::size(tablerows::kTableColorIntrinsics)};
-}
+#include "builtin_table_tablecolors.inc"

@@ -695,14 +695,8 @@ int64_t SI_calc(cinterpreter&, callargs& a)
 	return callargs::real_result(v);
 }
 
-const INTRINSIC kTableContentIntrinsics[] = {
-#include "builtin_rows_tablecontent.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableContentRows = {tablerows::kTableContentIntrinsics, std::size(tablerows::kTableContentIntrinsics)};
-}
+#include "builtin_table_tablecontent.inc"

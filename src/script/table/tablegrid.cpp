@@ -452,14 +452,8 @@ int64_t set_table_setting(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kTableGridIntrinsics[] = {
-#include "builtin_rows_tablegrid.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableGridRows = {tablerows::kTableGridIntrinsics, std::size(tablerows::kTableGridIntrinsics)};
-}
+#include "builtin_table_tablegrid.inc"

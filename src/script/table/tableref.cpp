@@ -412,14 +412,8 @@ int64_t SI_get_anchorpos(cinterpreter&, callargs& a)
 	return pos;
 }
 
-const INTRINSIC kTableRefIntrinsics[] = {
-#include "builtin_rows_tableref.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableRefRows = {tablerows::kTableRefIntrinsics, std::size(tablerows::kTableRefIntrinsics)};
-}
+#include "builtin_table_tableref.inc"

@@ -455,14 +455,8 @@ int64_t SI_get_firstouter_column(cinterpreter&, callargs& a)
 	return table::get_firstouter(table_ref(a, 0));
 }
 
-const INTRINSIC kTableSizeIntrinsics[] = {
-#include "builtin_rows_tablesizes.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableSizeRows = {tablerows::kTableSizeIntrinsics, std::size(tablerows::kTableSizeIntrinsics)};
-}
+#include "builtin_table_tablesizes.inc"

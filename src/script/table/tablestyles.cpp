@@ -203,14 +203,8 @@ int64_t SI_get_cell_style(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, name);
 }
 
-const INTRINSIC kTableStyleIntrinsics[] = {
-#include "builtin_rows_tablestyles.inc"
-};
-
 }  // namespace
 
 }  // namespace tablerows
 
-namespace script {
-const rowtable kTableStyleRows = {tablerows::kTableStyleIntrinsics, std::size(tablerows::kTableStyleIntrinsics)};
-}
+#include "builtin_table_tablestyles.inc"

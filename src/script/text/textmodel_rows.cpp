@@ -577,12 +577,8 @@ namespace {
 
 namespace tm = textmodel::scriptable;
 
-const INTRINSIC kTextModelIntrinsics[] = {
-#include "builtin_rows_textmodel_rows.inc"
-};
-
 }  // namespace
 
-const rowtable kTextModelRows = {kTextModelIntrinsics, std::size(kTextModelIntrinsics)};
+#include "builtin_table_textmodel_rows.inc"
 
 }  // namespace script

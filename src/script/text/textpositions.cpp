@@ -204,12 +204,8 @@ int64_t SI_fulllength(cinterpreter& ip, callargs& args)
 
 int64_t SI_force_redraw(cinterpreter&, callargs&) { return 0; }
 
-const INTRINSIC kTextContextIntrinsics[] = {
-#include "builtin_rows_textpositions.inc"
-};
-
 }  // namespace
 
-const rowtable kTextContextRows = {kTextContextIntrinsics, std::size(kTextContextIntrinsics)};
+#include "builtin_table_textpositions.inc"
 
 }  // namespace script

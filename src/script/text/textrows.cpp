@@ -133,12 +133,8 @@ int64_t SI_find_styled_font(cinterpreter& ip, callargs& args)
 	return scvalues::hold_text(ip, holder, face);
 }
 
-const INTRINSIC kTextIntrinsics[] = {
-#include "builtin_rows_textrows.inc"
-};
-
 }  // namespace
 
-const rowtable kTextRows = {kTextIntrinsics, std::size(kTextIntrinsics)};
+#include "builtin_table_textrows.inc"
 
 }  // namespace script

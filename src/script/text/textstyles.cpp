@@ -305,12 +305,8 @@ int64_t SI_find_surrounding_paragraph(cinterpreter& ip, callargs& args)
 	return first;
 }
 
-const INTRINSIC kTextStyleIntrinsics[] = {
-#include "builtin_rows_textstyles.inc"
-};
-
 }  // namespace
 
-const rowtable kTextStyleRows = {kTextStyleIntrinsics, std::size(kTextStyleIntrinsics)};
+#include "builtin_table_textstyles.inc"
 
 }  // namespace script

@@ -404,14 +404,8 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 	return ok ? 0 : -1;
 }
 
-const INTRINSIC kXMLAttributeIntrinsics[] = {
-#include "builtin_rows_xmlattrs.inc"
-};
-
 }  // namespace
 
 }  // namespace xmlscript::attributes
 
-namespace script {
-const rowtable kXMLAttributeRows = {xmlscript::attributes::kXMLAttributeIntrinsics, std::size(xmlscript::attributes::kXMLAttributeIntrinsics)};
-}
+#include "builtin_table_xmlattrs.inc"

@@ -74,14 +74,8 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, n ? n->path() : cstring());
 }
 
-const INTRINSIC kXMLNodeIntrinsics[] = {
-#include "builtin_rows_xmlnoderows.inc"
-};
-
 }  // namespace
 
 }  // namespace xmlnode::scriptable
 
-namespace script {
-const rowtable kXMLNodeRows = {xmlnode::scriptable::kXMLNodeIntrinsics, std::size(xmlnode::scriptable::kXMLNodeIntrinsics)};
-}
+#include "builtin_table_xmlnoderows.inc"

@@ -13,6 +13,7 @@
 #include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/rowbind.h"
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/rowtables.h"
@@ -215,13 +216,6 @@ int64_t SI_get_parent(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_name(cinterpreter& ip, callargs& a) { return ip.own_result(a, xmlstruct::tag_of(node_arg(a, 0))); }
 
-int64_t SI_release(cinterpreter& ip, callargs& a)
-{
-	if (void* r = a.object(0, kXMLReference))
-		ip.release(kXMLReference, r, true, false);
-	return 0;
-}
-
 // Path (the tags of the named ancestors, highest first), tag and 1-based
 // index among the parent's named children into the given outputs.
 void put_path(const callargs& a, XMLNode* elem)
@@ -284,14 +278,8 @@ int64_t SI_path_elem(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kXMLStructureIntrinsics[] = {
-#include "builtin_rows_xmlrows.inc"
-};
-
 }  // namespace
 
 }  // namespace xmlscript::structure
 
-namespace script {
-const rowtable kXMLStructureRows = {xmlscript::structure::kXMLStructureIntrinsics, std::size(xmlscript::structure::kXMLStructureIntrinsics)};
-}
+#include "builtin_table_xmlrows.inc"
