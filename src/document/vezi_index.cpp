@@ -1,5 +1,10 @@
 #include "document/vezi_index.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
 #include "document/vezi_internal.h"
 #include "sdk/calert.h"
 #include "xml/cxml.h"
@@ -25,8 +30,15 @@ void each_child(XMLNode* node, F f)
 }
 
 // The names that first_named finds in one walk.
-const char* const kLookedForNames[] = {"elements", "masters", "elem", "guides", "parastyles", "charstyles",
+constexpr std::string_view kLookedForNames[] = {"elements", "masters", "elem", "guides", "parastyles", "charstyles",
 	"tablestyles", "cellstyles", "objectstyles", "numberinglists"};
+
+// Whether name is one of kLookedForNames (views compare their sizes first:
+// most names cost a few comparisons of lengths).
+bool is_looked_for_name(std::string_view name)
+{
+	return std::find(std::begin(kLookedForNames), std::end(kLookedForNames), name) != std::end(kLookedForNames);
+}
 
 }  // namespace
 
@@ -69,10 +81,8 @@ bool element_facts::holds_looked_for_name(XMLNode* node)
 	while (!work.empty()) {
 		XMLNode* n = work.back();
 		work.pop_back();
-		for (const char* name : kLookedForNames) {
-			if (n->fName == name)
-				return true;
-		}
+		if (is_looked_for_name(n->fName))
+			return true;
 		clist_iterator<XMLNode> it(n->fChildren);
 		for (XMLNode* c = it.first(); c; c = it.next())
 			work.push_back(c);
@@ -119,7 +129,7 @@ XMLNode* element_index::first_named(XMLNode* from, const char* name)
 		// walk in document order (a node before its children, the children
 		// before the next sibling).
 		std::unordered_map<std::string, XMLNode*> first;
-		for (const char* n : kLookedForNames)
+		for (std::string_view n : kLookedForNames)
 			first.emplace(n, nullptr);
 		size_t missing = first.size();
 		std::vector<clist_iterator<XMLNode>> stack;

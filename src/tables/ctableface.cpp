@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "document/cdocument.h"
@@ -56,6 +57,37 @@ PMIID region_of(const ctablemodel* t, int32 r, int32 c)
 	if (c == t->fColNum - 1)
 		return IID_RIGHTCOL_CELLSTYLE;
 	return IID_BODY_CELLSTYLE;
+}
+
+// The style name a region property holds: a text value is read where it
+// is, any other kind through its written content, kept in scratch.
+const cstring& style_name_of(const cproperty& named, cstring& scratch)
+{
+	if (typeid(named) == typeid(cstringval))
+		return static_cast<const cstringval&>(named).fValue;
+	scratch = named.write(cproperty::kContent);
+	return scratch;
+}
+
+// Property iid of the cell style that the table's region property names,
+// "like body cells" standing for the body's name; null when there is none.
+cproperty* region_style_property(ctablemodel* table, cdocument& doc, PMIID region, PMIID iid)
+{
+	const cproperty* named = table->GetProperty(region, nullptr);
+	if (!named)
+		return nullptr;
+	cstring scratch;
+	const cstring* name = &style_name_of(*named, scratch);
+	if (*name == ctablemodel::kLikeBodyCells) {
+		named = table->GetProperty(IID_BODY_CELLSTYLE, nullptr);
+		if (!named)
+			return nullptr;
+		name = &style_name_of(*named, scratch);
+	}
+	if (!usable_style_name(*name))
+		return nullptr;
+	cstyle* style = doc.find_style(*name, IID_ICELLSTYLE);
+	return style ? style->FindProperty(iid, IID_ICELLSTYLE) : nullptr;
 }
 
 // Index of a pattern position among count1 + count2 alternating places:
@@ -262,19 +294,10 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 				return p;
 			}
 		}
-		cproperty* region = GetProperty(region_of(this, at.row, at.col), nullptr);
-		cstring name = region ? region->write(cproperty::kContent) : cstring();
-		if (region && name == kLikeBodyCells) {
-			region = GetProperty(IID_BODY_CELLSTYLE, nullptr);
-			name = region ? region->write(cproperty::kContent) : cstring();
-		}
-		if (region && usable_style_name(name)) {
-			cstyle* style = doc->find_style(name, IID_ICELLSTYLE);
-			if (cproperty* p = style ? style->FindProperty(iid, IID_ICELLSTYLE) : nullptr) {
-				if (owner)
-					*owner = Tables::eCellStyleFromTable;
-				return p;
-			}
+		if (cproperty* p = region_style_property(this, *doc, region_of(this, at.row, at.col), iid)) {
+			if (owner)
+				*owner = Tables::eCellStyleFromTable;
+			return p;
 		}
 	}
 	return GetProperty(iid, owner);

@@ -212,3 +212,40 @@ TEST(VeziIndex, ParseErrorNamesItsLine)
 	delete doc;
 	std::remove(path.c_str());
 }
+
+// An element of the item list that holds (or is) a node of a name the reader
+// finds by walking the tree has to stay in the tree; other names, however
+// close, do not keep it there.
+TEST(VeziIndex, LookedForNamesAnywhereInAnElement)
+{
+	const struct {
+		const char* xml;
+		bool holds;
+	} rows[] = {
+		{"<element><properties><bbox/></properties></element>", false},
+		{"<element><elements/></element>", true},
+		{"<element><masters/></element>", true},
+		{"<element><elem/></element>", true},
+		{"<element><a><b><guides/></b></a></element>", true},
+		{"<element><parastyles/></element>", true},
+		{"<element><x/><charstyles/></element>", true},
+		{"<element><tablestyles/></element>", true},
+		{"<element><p><cellstyles/></p></element>", true},
+		{"<element><objectstyles/></element>", true},
+		{"<element><numberinglists/></element>", true},
+		{"<guides/>", true},
+		{"<element><element/><el/><elemen/></element>", false},
+		{"<element><Masters/><mastersx/><numberinglist/></element>", false},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.xml);
+		cxml tree(nullptr, true);
+		ASSERT_TRUE(tree.parse_text(cstring(std::string("<root>") + row.xml + "</root>"), "t.xml", cxml::kParserOld));
+		XMLNode* root = tree.root ? tree.root->find_subnode("root") : nullptr;
+		ASSERT_NE(root, nullptr);
+		clist_iterator<XMLNode> it(root->fChildren);
+		XMLNode* item = it.first();
+		ASSERT_NE(item, nullptr);
+		EXPECT_EQ(vezi::element_facts::holds_looked_for_name(item), row.holds);
+	}
+}

@@ -107,6 +107,51 @@ TEST(TableFace, OwnersInTheirOrder)
 	EXPECT_EQ(t->GetCell(1, 1)->fProperties.length(), 0);
 }
 
+TEST(TableFace, RegionStyleNamesOfEveryKind)
+{
+	const PMIID k = IID_ICELL_LEFTINSET;
+	struct Row {
+		const char* what;
+		cproperty* body;    // the table's body cell style property
+		cproperty* footer;  // the table's footer cell style property
+		const char* bodyCell;
+		const char* footerCell;
+	};
+	const Row rows[] = {
+		{"text names", new cstringval("Body", IID_BODY_CELLSTYLE), new cstringval("Foot", IID_FOOTER_CELLSTYLE),
+			"3.000000", "6.000000"},
+		{"a number names the style of its written form", new cint32val(7, IID_BODY_CELLSTYLE), nullptr, "7.000000",
+			"5.000000"},
+		{"like body cells, body a number", new cint32val(7, IID_BODY_CELLSTYLE),
+			new cstringval("__like_body_cells__", IID_FOOTER_CELLSTYLE), "7.000000", "7.000000"},
+		{"like body cells without a body", nullptr, new cstringval("__like_body_cells__", IID_FOOTER_CELLSTYLE),
+			"5.000000", "5.000000"},
+		{"no style, unknown style", new cstringval("[None]", IID_BODY_CELLSTYLE),
+			new cstringval("Nope", IID_FOOTER_CELLSTYLE), "5.000000", "5.000000"},
+		{"empty name", new cstringval("", IID_BODY_CELLSTYLE), nullptr, "5.000000", "5.000000"},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.what);
+		TableDoc d(3, 3, 0, 1);
+		ctablemodel* t = d.t;
+		cstyle* ts = d.style(IID_ITABLESTYLE, "TS");
+		d.style(IID_ICELLSTYLE, "Body")->fProperties.insert(new crealval(3.0, k));
+		d.style(IID_ICELLSTYLE, "Foot")->fProperties.insert(new crealval(6.0, k));
+		d.style(IID_ICELLSTYLE, "7")->fProperties.insert(new crealval(7.0, k));
+		t->fStyle = "TS";
+		ts->fProperties.insert(new crealval(5.0, k));
+		if (row.body)
+			ts->fProperties.insert(row.body);
+		if (row.footer)
+			ts->fProperties.insert(row.footer);
+		Tables::ECellPropertyOwner owner = Tables::eUnknown;
+		EXPECT_EQ(value_of(t->GetProperty(1, 1, k, false, true, &owner)), row.bodyCell);
+		EXPECT_EQ(owner, row.bodyCell == std::string("5.000000") ? Tables::eTableStyle : Tables::eCellStyleFromTable);
+		EXPECT_EQ(value_of(t->GetProperty(2, 1, k, false, true, &owner)), row.footerCell);
+		EXPECT_EQ(owner, row.footerCell == std::string("5.000000") ? Tables::eTableStyle : Tables::eCellStyleFromTable);
+	}
+}
+
 TEST(TableFace, RowFillPatternAndPriority)
 {
 	TableDoc d(10, 3, 1, 1);
