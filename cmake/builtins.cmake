@@ -9,10 +9,7 @@
 # script. Either way a row's
 # handler is named as the namespace of its rows sees it. Any other table T
 # becomes OUT/builtin_rows_T.inc, its rows as the elements of the INTRINSIC
-# array of the file that includes it. Each table also gets
-# OUT/builtin_handlers_T.inc, a declaration of each function its rows name by
-# a plain or qualified name (declared by its last part, first use first). A
-# file is rewritten only when its text changes, so an edit of the
+# array of the file that includes it. A file is rewritten only when its text changes, so an edit of the
 # description recompiles only the files of the tables it touches. A line
 # holds no ';', '[' or ']' (CMake's list characters).
 #
@@ -40,7 +37,6 @@ function(vomra_builtin_tables description out var)
     else()
       list(APPEND files "${out}/builtin_rows_${table}.inc")
     endif()
-    list(APPEND files "${out}/builtin_handlers_${table}.inc")
   endforeach()
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
@@ -99,17 +95,8 @@ foreach(line IN LISTS lines)
   if(NOT table IN_LIST tables)
     list(APPEND tables "${table}")
     set(rows_${table} "")
-    set(decls_${table} "")
-    set(declared_${table} "")
   endif()
   string(APPEND rows_${table} "\t${row}},\n")
-  if(handler MATCHES "^([A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*)$")
-    set(fn "${CMAKE_MATCH_2}")
-    if(NOT fn IN_LIST declared_${table})
-      list(APPEND declared_${table} "${fn}")
-      string(APPEND decls_${table} "int64_t ${fn}(::script::cinterpreter& ip, ::script::callargs& a);\n")
-    endif()
-  endif()
 endforeach()
 
 foreach(table IN LISTS headed)
@@ -153,7 +140,6 @@ foreach(table IN LISTS tables)
       "}  // namespace script\n")
     write_if_changed("${OUT}/builtin_table_${table}.inc" "${text}")
   endif()
-  write_if_changed("${OUT}/builtin_handlers_${table}.inc" "${head}${decls_${table}}")
 endforeach()
 if(DEFINED STAMP)
   file(TOUCH "${STAMP}")

@@ -17,7 +17,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/datapoolrows.h"
 #include "script/runtime/intlists.h"
-#include "script/runtime/stubs.h"
+#include "script/runtime/unsupported.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 #include "script/runtime/xmlqueryrows.h"

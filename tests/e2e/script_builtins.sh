@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built-in tables written from their description (cmake/builtins.cmake):
 # a small description's tables come out row for row, aliases as rows of
-# their own, each function named by a plain or qualified name declared once;
+# their own, each handler as written (plain, qualified or a template);
 # a file whose text stays the same is not written again; a malformed row (or
 # one holding CMake's list characters) stops the writer with its line. A
 # table with a table line comes out whole, its rows and its rowtable, in
@@ -35,15 +35,9 @@ cat >"$W/alpha_rows" <<'ROWS'
 	{"alpha::two", part::SI_two, float_, 2, float_slot(-1.0f)},
 	{"alpha::three", bind<&three, 1>, string_, 1, kParameterMissingErr},
 ROWS
-cat >"$W/alpha_handlers" <<'DECLS'
-int64_t SI_one(::script::cinterpreter& ip, ::script::callargs& a);
-int64_t SI_two(::script::cinterpreter& ip, ::script::callargs& a);
-DECLS
 body() { grep -v '^//' "$1"; }
 check "the rows of a table, in order, aliases their own rows" \
 	diff <(body "$W/out/builtin_rows_alpha.inc") "$W/alpha_rows"
-check "each named function declared once, by its last name" \
-	diff <(body "$W/out/builtin_handlers_alpha.inc") "$W/alpha_handlers"
 check "the second table holds only its own row" \
 	test "$(body "$W/out/builtin_rows_beta.inc")" = "$(printf '\t{"beta::one", SI_one, int_},')"
 
@@ -51,7 +45,7 @@ touch -d 2000-01-01 "$W"/out/*.inc
 sed -i 's/beta::one/beta::first/' "$W/desc.tsv"
 write "$W/desc.tsv" "$W/out" >"$CHECK_LOG" 2>&1
 old() { test "$(stat -c %Y "$1")" = "$(date -d 2000-01-01 +%s)"; }
-checks "an edit of one table" "old $W/out/builtin_rows_alpha.inc;old $W/out/builtin_handlers_alpha.inc;! old $W/out/builtin_rows_beta.inc;grep -qF beta::first $W/out/builtin_rows_beta.inc"
+checks "an edit of one table" "old $W/out/builtin_rows_alpha.inc;! old $W/out/builtin_rows_beta.inc;grep -qF beta::first $W/out/builtin_rows_beta.inc"
 
 # refused NAME FILE MESSAGE: the writer stops on FILE, saying MESSAGE.
 refused() {

@@ -9,7 +9,7 @@
 #include "../db/log_capture.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/numeric.h"
-#include "script/runtime/stubs.h"
+#include "script/runtime/unsupported.h"
 #include "sdk/calert.h"
 
 using namespace script;
@@ -155,19 +155,19 @@ TEST(Numeric, UnsupportedFunctions)
 	EXPECT_EQ(run_body("run_javascript ();").out.find("Do not use run_javascript"), std::string::npos);
 }
 
-TEST(Numeric, StubTable)
+TEST(Numeric, UnsupportedTable)
 {
 	// One row per unsupported function: 443 + 9 + 28 + 12, get_tatechuyoko twice.
 	size_t ints = 0, floats = 0, texts = 0, nops = 0, tate = 0;
-	for (size_t i = 0; i < kStubRows.count; ++i) {
-		const INTRINSIC& r = kStubRows.rows[i];
+	for (size_t i = 0; i < kUnsupportedRows.count; ++i) {
+		const INTRINSIC& r = kUnsupportedRows.rows[i];
 		ints += r.fn == SI_missing_int_ && r.type == int_;
 		floats += r.fn == SI_missing_float_ && r.type == float_;
 		texts += r.fn == SI_missing_string_ && (r.type == string_ || r.type == cstring_);
 		nops += r.fn == SI_nop_int_ && r.type == int_;
 		tate += std::string(r.name) == "textmodel::get_tatechuyoko";
 	}
-	EXPECT_EQ(kStubRows.count, 492u);
+	EXPECT_EQ(kUnsupportedRows.count, 492u);
 	EXPECT_EQ(ints, 443u);
 	EXPECT_EQ(floats, 9u);
 	EXPECT_EQ(texts, 28u);

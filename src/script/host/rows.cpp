@@ -34,7 +34,7 @@
 #include "script/runtime/stringlists.h"
 #include "script/runtime/stringobjects.h"
 #include "script/runtime/strings.h"
-#include "script/runtime/stubs.h"
+#include "script/runtime/unsupported.h"
 #include "script/runtime/system.h"
 #include "script/runtime/xmlqueryrows.h"
 #include "script/table/rowtables.h"
@@ -52,7 +52,7 @@ const std::vector<const rowtable*>& module_rows()
 {
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
-		&kStubRows,
+		&kUnsupportedRows,
 		&kNumericRows,
 		&kIntListRows,
 		&kFloatListRows,

@@ -13,7 +13,7 @@
 #include "items/chierarchy.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/runtime/stubs.h"
+#include "script/runtime/unsupported.h"
 #include "script/table/rowtables.h"
 #include "script/table/tableattrs.h"
 #include "script/table/tableparents.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The answers of functions this system does not implement: every row of
-// such a function points at one of these stubs. The name in their messages
+// such a function points at one of these answers. The name in their messages
 // is the name under which the script called the function.
 //
 //   missing int    -1199   error alert "Missing cScript function '%s' called, returning -1199."
@@ -27,9 +27,9 @@ int64_t SI_nop_int_(cinterpreter& ip, callargs& args);
 int64_t SI_nop_float_(cinterpreter& ip, callargs& args);
 int64_t SI_nop_string_(cinterpreter& ip, callargs& args);
 
-// The rows of the unsupported functions (stubs_table.cpp). They join the
+// The rows of the unsupported functions (unsupported_rows.cpp). They join the
 // host's table before the modules that implement functions, so a module's
 // row of the same name wins.
-extern const rowtable kStubRows;
+extern const rowtable kUnsupportedRows;
 
 }  // namespace script

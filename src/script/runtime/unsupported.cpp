@@ -1,4 +1,4 @@
-#include "script/runtime/stubs.h"
+#include "script/runtime/unsupported.h"
 
 #include "base/corestate.h"
 #include "base/cstring.h"

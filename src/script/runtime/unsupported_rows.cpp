@@ -1,13 +1,13 @@
 // The table of the functions this system does not implement, one row each
-// (name, the stub that answers it, result type), written from the built-in
+// (name, the answer it gets, result type), written from the built-in
 // description.
 
 #include <iterator>
 
-#include "script/runtime/stubs.h"
+#include "script/runtime/unsupported.h"
 
 namespace script {
 
-#include "builtin_table_stubs_table.inc"
+#include "builtin_table_unsupported_rows.inc"
 
 }  // namespace script
