@@ -66,4 +66,15 @@ rc=$?
 echo "the tree: $(tail -n 1 "$CHECK_LOG") (${SECONDS} s)"
 check "every ${scope:+header and source}${scope:-header} of the tree compiles on its own" test "$rc" = 0
 
+# The build's compile commands name its generated folder, so a header that
+# includes a file written there compiles above, but not in the source tree
+# alone: no header of the tree includes one.
+CHECK_LOG=$W/generated.log
+: >"$CHECK_LOG"
+for f in "$build"/generated/*; do
+	name=$(basename "$f")
+	grep -rlF --include='*.h' "#include \"$name\"" "$src/src" "$src/tests" "$src/tools" "$src/bench" "$src/examples" 2>/dev/null >>"$CHECK_LOG"
+done
+check "no header includes a file the build writes" test ! -s "$CHECK_LOG"
+
 finish
