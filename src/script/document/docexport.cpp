@@ -12,6 +12,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/rowbind.h"
 #include "script/runtime/intlists.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 #include "sdk/resultcodes.h"
 #include "settings/args.h"
@@ -22,8 +23,6 @@ namespace document {
 
 namespace {
 
-constexpr ErrorCode kNoFrontDocument = 114;
-constexpr ErrorCode kDocNotFound = 201;
 constexpr ErrorCode kFormatNotSupported = 213;
 constexpr ErrorCode kDestIsFolder = -1301;
 constexpr ErrorCode kDestInTheWay = -48;
@@ -121,7 +120,7 @@ ErrorCode pdf_export(const UIDRef& docRef, int, LongintList& indexes, const cstr
 		// export writes beside it and renames only on success.
 		if (!doc || !gArgs) {
 			wlog("    Error\t: Source document not found.\n");
-			result = kDocNotFound;
+			result = rowcodes::kDocNotFound;
 			break;
 		}
 		setting_scope<cstring> keepPreset(gArgs->pdfsettings);
@@ -157,7 +156,7 @@ ErrorCode export_(const UIDRef* docRef, const cstring& destPath, const cstring& 
 	}
 	cdocument* doc = front(docRef);
 	if (!doc)
-		return kDocNotFound;
+		return rowcodes::kDocNotFound;
 	if (const ErrorCode err = make_folders(destPath))
 		return err;
 	if (format != "pdf")
@@ -209,7 +208,7 @@ int64_t SI_pdf_export(cinterpreter&, callargs& a)
 	cdocument* doc = document::front(given ? given : &UIDRef::gNull);
 	const UIDRef ref = doc ? GetUIDRef(doc) : UIDRef::gNull;
 	if (!ref)
-		return document::kNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 
 	LongintList pages;
 	if (const auto* list = static_cast<const LongintListCl*>(a.object(4, kCLList)))
@@ -235,7 +234,7 @@ int64_t SI_export(cinterpreter& ip, callargs& a)
 		doc = GetFrontDocument();
 	const UIDRef ref = doc ? GetUIDRef(doc) : UIDRef::gNull;
 	if (!ref)
-		return document::kNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 
 	if (format == "pdf") {
 		const cstring dest = destination(a, 1, *doc, ".pdf");

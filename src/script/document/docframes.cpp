@@ -25,6 +25,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 
@@ -113,9 +114,6 @@ LongintList* get_vomragroups(const UIDRef& docRef)
 
 namespace {
 
-constexpr ErrorCode kFramesNoFrontDocument = 114;
-constexpr ErrorCode kFramesDocNotFound = 201;
-constexpr ErrorCode kFrameNotFound = 1244;
 constexpr ErrorCode kNoTranslationTable = 304;
 
 UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
@@ -156,7 +154,7 @@ int64_t SI_doc_apply_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
-		return kFramesNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	UIDList frames(ref.fDB);
 	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(6, 0)), static_cast<int32>(a.integer(5, -2)),
 			link_list(a, 7)) != 0)
@@ -170,9 +168,9 @@ int64_t SI_frame_apply_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
-		return kFramesDocNotFound;
+		return rowcodes::kDocNotFound;
 	if (a.value(1) == 0)
-		return kFrameNotFound;
+		return rowcodes::kFrameNotFound;
 	return store_restore(ref, UIDList(frame::scriptable::query_frame(ip, a, 1)), a, 3);
 }
 
@@ -185,7 +183,7 @@ int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
-		return kFramesNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	UIDList frames(ref.fDB);
 	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(KindArg, 0)),
 			static_cast<int32>(a.integer(PageArg, -2)), link_list(a, 6)) != 0)
@@ -198,7 +196,7 @@ int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
-		return kFramesNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const auto remove = get_hooks().frameinfo.remove_document;
 	return remove ? remove(ref) : -1;
 }
@@ -210,9 +208,9 @@ int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
-		return kFramesDocNotFound;
+		return rowcodes::kDocNotFound;
 	if (a.value(1) == 0)
-		return kFrameNotFound;
+		return rowcodes::kFrameNotFound;
 	UIDList frames(frame::scriptable::query_frame(ip, a, 1));
 	return Store(ref, frames, static_cast<uint32>(a.integer(2, 15)), static_cast<uint32>(a.integer(3, 0)),
 		static_cast<uint32>(a.integer(4, Conflict)));
@@ -223,7 +221,7 @@ int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref || !document::doc_of(ref))
-		return kFramesNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	return kNoTranslationTable;
 }
 

@@ -20,6 +20,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/valueargs.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
@@ -29,8 +30,6 @@ using namespace script;
 namespace document {
 
 namespace {
-
-constexpr ErrorCode kNoLinkState = 1295;
 
 // 1 a URL-linked image, 2 one embedded from a URL, 0 none.
 int url_kind(const UIDRef& ref) { return URLLink::getLinkType(ref); }
@@ -156,7 +155,7 @@ ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* miss
 		return -1;
 	const auto check = script::get_hooks().url.check;
 	if (!check)
-		return kNoLinkState;
+		return rowcodes::kNoLinkState;
 	std::vector<int32> states;
 	check(*list, flags, states);
 	for (int32 i = 0; i < list->Length(); ++i) {
@@ -186,7 +185,7 @@ ErrorCode update_url_links(const UIDRef& docRef, int32 flags)
 	if (list->IsEmpty())
 		return 0;
 	const auto update = script::get_hooks().url.update;
-	return update ? update(*list, flags | URLLink::kCanDeleteOld) : kNoLinkState;
+	return update ? update(*list, flags | URLLink::kCanDeleteOld) : rowcodes::kNoLinkState;
 }
 
 cstring get_image_url_folder(const UIDRef& docRef)
@@ -201,8 +200,6 @@ cstring get_image_url_folder(const UIDRef& docRef)
 }  // namespace document
 
 namespace {
-
-constexpr int64_t kLinksNoFrontDocument = 114;
 
 scvalues::text_holder stImageURLFolder;
 
@@ -221,7 +218,7 @@ int64_t SI_check_url_links(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = links_doc_arg(ip, a);
 	if (!document::doc_of(ref))
-		return kLinksNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	UIDList outdated(ref.fDB), missing(ref.fDB);
 	const ErrorCode r =
 		document::check_url_links(ref, &outdated, &missing, static_cast<int32>(a.integer(3)));
@@ -238,7 +235,7 @@ int64_t SI_update_url_links(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = links_doc_arg(ip, a);
 	if (!document::doc_of(ref))
-		return kLinksNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	return document::update_url_links(ref, static_cast<int32>(a.integer(1)));
 }
 
@@ -246,7 +243,7 @@ int64_t SI_remove_url_links(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = links_doc_arg(ip, a);
 	if (!document::doc_of(ref))
-		return kLinksNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	std::unique_ptr<UIDList> all(itemlist::allframes(true, false, -3, 0, ref));
 	if (!all || all->IsEmpty())
 		return -1;

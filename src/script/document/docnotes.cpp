@@ -30,6 +30,7 @@
 #include "script/document/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
+#include "script/runtime/rowcodes.h"
 #include "settings/args.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
@@ -39,7 +40,6 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kNotesDocNotFound = 201;
 constexpr int kBesideFlags = 4;
 constexpr int kClearFlag = 2;
 constexpr int kMaxNotes = 10000;
@@ -518,7 +518,7 @@ ErrorCode export_notes(const UIDRef& docRef, const cstring& path, cstring* resul
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kNotesDocNotFound;
+		return rowcodes::kDocNotFound;
 	std::vector<cannotation*> notes;
 	clist_iterator<cannotation> it(&doc->fAnnotations);
 	for (cannotation* n = it.first(); n; n = it.next())
@@ -543,7 +543,7 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kNotesDocNotFound;
+		return rowcodes::kDocNotFound;
 	cstring xml = text;
 	cstring ext;
 	if (const size_t dot = path.rfind('.'); dot != cstring::npos)

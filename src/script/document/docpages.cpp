@@ -23,6 +23,7 @@
 #include "script/frame/framerows.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/idtypes.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 
@@ -31,8 +32,6 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kPagesNoFrontDocument = 114;
-constexpr ErrorCode kPagesDocNotFound = 201;
 // The page takes the size of the master page applied to it.
 constexpr int32 kResizeToMasterPageSize = 0;
 
@@ -51,7 +50,7 @@ ErrorCode get_box(const UIDRef& docRef, int32 pageNum, PMRect_ cdocument::*box, 
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kPagesDocNotFound;
+		return rowcodes::kDocNotFound;
 	out = doc->*box;
 	uni = out.left == out.top && out.top == out.right && out.right == out.bottom;
 	if (!uni && pageNum != -2 && left_page(pageNum))
@@ -63,7 +62,7 @@ ErrorCode set_box(const UIDRef& docRef, PMRect_ cdocument::*box, const PMRect_& 
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kPagesDocNotFound;
+		return rowcodes::kDocNotFound;
 	doc->*box = value;
 	return 0;
 }
@@ -181,9 +180,6 @@ ErrorCode set_slug(const UIDRef& docRef, const PMRect_& slug, bool16)
 
 namespace {
 
-using document::kPagesDocNotFound;
-using document::kPagesNoFrontDocument;
-
 int64_t SI_pages(cinterpreter& ip, callargs& a)
 {
 	return document::pages(document::scriptable::doc_arg(ip, a, 0));
@@ -204,7 +200,7 @@ int64_t SI_get_box(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	if (!document::doc_of(ref))
-		return kPagesDocNotFound;
+		return rowcodes::kDocNotFound;
 	PMRect_ box;
 	bool16 uni = false;
 	const ErrorCode e = Get(ref, static_cast<int32>(a.integer(1)), box, uni);
@@ -220,7 +216,7 @@ int64_t SI_set_box(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	if (!document::doc_of(ref))
-		return kPagesDocNotFound;
+		return rowcodes::kDocNotFound;
 	PMRect_ box;
 	if (a.count() == 2) {
 		const double v = a.number(1);
@@ -263,7 +259,7 @@ int64_t SI_setid(cinterpreter& ip, callargs& a)
 		return kItemEmptyErr;
 	cdocument* doc = document::doc_of(*ref);
 	if (!doc)
-		return kPagesDocNotFound;
+		return rowcodes::kDocNotFound;
 	doc->fDocID = idtype(static_cast<SInt32>(a.integer(1)), static_cast<SInt32>(a.integer(2)),
 		static_cast<SInt32>(a.integer(3)), cstring(a.str(4)));
 	return 0;
@@ -286,7 +282,7 @@ int64_t SI_get_masterpages(cinterpreter& ip, callargs& a)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
 	if (!doc)
-		return kPagesNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	auto* list = static_cast<scidlist_t*>(a.object(1, kIdTypeList));
 	if (!list)
 		return kParameterMissingErr;
@@ -306,7 +302,7 @@ int64_t part_ref(cinterpreter& ip, callargs& a, Pick pick)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
 	if (!doc)
-		return kPagesNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const std::optional<UIDRef> ref = pick(*doc, a.integer(2));
 	if (!ref)
 		return -1;

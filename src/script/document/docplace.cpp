@@ -29,6 +29,7 @@
 #include "script/interpreter/scriptspace.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/policyhooks.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/scriptruns.h"
 #include "script/runtime/valueargs.h"
 #include "script/xml/xmlscript.h"
@@ -42,9 +43,7 @@ namespace document {
 
 namespace {
 
-constexpr ErrorCode kNoDatabase = 400;
 constexpr ErrorCode kCreateQuery = 405;
-constexpr ErrorCode kPageNotFound = 1219;
 constexpr ErrorCode kCannotAskPageItemType = 1246;
 constexpr ErrorCode kPageItemNotDefined = 1247;
 
@@ -494,7 +493,7 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 
 	auto place = [&]() -> ErrorCode {
 		if (!pool.defined())
-			return kNoDatabase;
+			return rowcodes::kNoDatabase;
 		cpage* target = nullptr;
 		if (page >= 1) {
 			cdocument* front = GetFrontDocument();
@@ -503,7 +502,7 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 			target = page_of(originPage);
 		}
 		if (!target)
-			return kPageNotFound;
+			return rowcodes::kPageNotFound;
 		const PageType side = target->get_pagetype();
 		// The page type's variant of the page item, from the database or the
 		// pool's files, then the page-item script.
@@ -589,7 +588,7 @@ ErrorCode copy_frames(const UIDList& frames, const UIDRef& docRef, int32 pgNum, 
 		return 201;
 	cpage* page = pgNum >= 0 ? doc->get_page(static_cast<uint32>(pgNum)) : nullptr;
 	if (!page)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	idlist mappings;
 	const ErrorCode r = itemlist::duplicate(frames, page->fUIDRef, "", iLeftTop, resultFrames, &mappings);
 	mappings.clear(true);

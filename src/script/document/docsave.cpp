@@ -16,15 +16,12 @@
 #include "script/document/docscript.h"
 #include "script/document/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 
 using namespace script;
 
 namespace document {
-
-namespace {
-constexpr ErrorCode kSaveNoFrontDocument = 114;
-}  // namespace
 
 ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath)
 {
@@ -37,7 +34,7 @@ ErrorCode save(const UIDRef& docRef)
 {
 	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
 	if (!doc)
-		return kSaveNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	cstring used;
 	return save_as_vezi(GetUIDRef(doc), doc->fPath, used);
 }
@@ -54,7 +51,7 @@ ErrorCode saveas(const UIDRef& docRef, const cstring& path)
 			return -1;
 	}
 	if (!doc)
-		return kSaveNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	cstring used;
 	return save_as_vezi(GetUIDRef(doc), saveas_target(path), used);
 }
@@ -209,21 +206,21 @@ UIDRef resolve(cinterpreter& ip, const callargs& a)
 int64_t SI_save(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = resolve(ip, a);
-	return ref ? document::save(ref) : document::kSaveNoFrontDocument;
+	return ref ? document::save(ref) : rowcodes::kNoFrontDocument;
 }
 
 int64_t SI_saveas(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = resolve(ip, a);
 	if (!ref)
-		return document::kSaveNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	std::string p;
 	if (!a.text(1, p) || p.empty())
 		return -1;
 	return document::saveas(ref, p);
 }
 
-int64_t SI_doc_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0 : document::kSaveNoFrontDocument; }
+int64_t SI_doc_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0 : rowcodes::kNoFrontDocument; }
 
 int64_t SI_repaint(cinterpreter&, callargs&) { return 0; }
 

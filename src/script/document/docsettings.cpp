@@ -30,6 +30,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/numeric.h"
+#include "script/runtime/rowcodes.h"
 #include "script/table/tablescript.h"
 #include "script/text/textpositions.h"
 #include "sdk/iids.h"
@@ -45,8 +46,6 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kSettingsNoFrontDocument = 114;
-constexpr ErrorCode kRangeErr = 302;
 
 cstring upper(cstring s)
 {
@@ -61,7 +60,7 @@ ErrorCode schwarzfilmtausch(const UIDRef& docRef)
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	// Collected before anything changes: the stories of the text frames, each
 	// once, and the page items that are no group member, in ascending UID
 	// order (the database walks the highest UID first).
@@ -270,8 +269,6 @@ ErrorCode export_color_profiles(const UIDRef& docRef, const cstring& folder, con
 
 namespace {
 
-using document::kSettingsNoFrontDocument;
-
 // The document of argument 0 by the query rule.
 UIDRef settings_doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
 
@@ -283,7 +280,7 @@ int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	if (a.count() < 2)
 		return -1;
 	return document::set_blendingspace(ref, static_cast<int32>(a.integer(1)));
@@ -306,7 +303,7 @@ int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	std::string folder, xml;
 	if (!a.text(1, folder) || folder.empty())
 		return kParameterMissingErr;
@@ -317,14 +314,14 @@ int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
 int64_t SI_preflight(cinterpreter& ip, callargs& a)
 {
 	if (!settings_doc_ref(ip, a))
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	std::string profile;
 	if (!a.text(1, profile) || profile.empty())
 		return kParameterMissingErr;
 	return -1;
 }
 
-int64_t SI_clean_storyscrap(cinterpreter& ip, callargs& a) { return settings_doc_ref(ip, a) ? 0 : kSettingsNoFrontDocument; }
+int64_t SI_clean_storyscrap(cinterpreter& ip, callargs& a) { return settings_doc_ref(ip, a) ? 0 : rowcodes::kNoFrontDocument; }
 
 int64_t SI_show_invisibles(cinterpreter& ip, callargs& a)
 {
@@ -337,14 +334,14 @@ int64_t SI_show_invisibles(cinterpreter& ip, callargs& a)
 int64_t SI_set_placeholder_visibility(cinterpreter& ip, callargs& a)
 {
 	if (!settings_doc_ref(ip, a))
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const int64_t state = a.integer(1);
-	return state >= 0 && state <= 3 ? 0 : document::kRangeErr;
+	return state >= 0 && state <= 3 ? 0 : rowcodes::kRangeErr;
 }
 
 int64_t SI_get_placeholder_visibility(cinterpreter& ip, callargs& a)
 {
-	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
+	return settings_doc_ref(ip, a) ? -1 : rowcodes::kNoFrontDocument;
 }
 
 // Missions: the stored objects' handler answers (-1 while it keeps none).
@@ -352,7 +349,7 @@ int64_t document_mission(cinterpreter& ip, callargs& a, long (*op)(const UIDRef&
 {
 	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	return op ? op(ref) : -1;
 }
 
@@ -365,7 +362,7 @@ int64_t SI_execute_missions(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const bool deleteAfterDone = a.count() < 2 || a.integer(1) != 0;
 	const bool alsoDeleteFailed = a.count() >= 3 && a.integer(2) != 0;
 	const auto execute = script::get_hooks().missions.execute;
@@ -377,7 +374,7 @@ int64_t SI_count_missions(cinterpreter& ip, callargs& a)
 	a.put_int(1, 0);
 	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kSettingsNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const auto count = script::get_hooks().missions.count;
 	if (!count)
 		return -1;

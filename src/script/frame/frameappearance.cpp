@@ -314,6 +314,7 @@ ErrorCode wrap_invert(const UIDRef& frameRef, bool invert) { return wraps().SetI
 namespace framerows {
 
 using frame::scriptable::query_frame;
+using frame::scriptable::required_frame;
 using frame::prop;
 using frame::wraps;
 
@@ -368,11 +369,9 @@ int64_t SI_get_nth_script_tag(cinterpreter& ip, callargs& a)
 
 int64_t SI_set_frameinfoid(cinterpreter& ip, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return 1119;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, 1119, ref))
+		return e;
 	return frame::set_script_tag(ref, a.str(1), "frameInfoId");
 }
 

@@ -20,6 +20,7 @@
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 
 using namespace script;
@@ -28,8 +29,6 @@ namespace frame {
 
 namespace {
 
-constexpr ErrorCode kDocNotFoundErr = 201;
-constexpr ErrorCode kPageNotFoundErr = 1219;
 constexpr ErrorCode kCreatePageItemDataErr = 1213;
 constexpr double kDefaultGutter = 12.0;
 
@@ -74,7 +73,7 @@ ErrorCode create(UIDRef& out, cdocument* doc, int32 pageNum, const cstring& laye
 		return -1;
 	cpage* page = dynamic_cast<cpage*>(pageRef.get_data());
 	if (!page)
-		return kPageNotFoundErr;
+		return rowcodes::kPageNotFound;
 	PMRect_ box(left, top, right, bottom);
 	if (!marginRelative)
 		box.MoveRel(page->fMargins.Left(), page->fMargins.Top());
@@ -108,14 +107,14 @@ ErrorCode duplicate(UIDRef& newRef, const UIDRef& src, cdocument* destDoc, int32
 		return -1;
 	cdocument* into = destDoc ? destDoc : src.fDB->get_document();
 	if (!into)
-		return kDocNotFoundErr;
+		return rowcodes::kDocNotFound;
 	UIDRef pageRef;
 	if (destPage >= 1 && destPage <= into->count_pages())
 		pageRef = page::get(into, destPage);
 	else if (cpage* own = item->get_page())
 		pageRef = own->fUIDRef;
 	if (!pageRef)
-		return kPageNotFoundErr;
+		return rowcodes::kPageNotFound;
 	UIDList copies;
 	const ErrorCode r = itemlist::duplicate(UIDList(src), pageRef, destLayer, destPos, copies, nullptr);
 	if (r != 0)

@@ -16,6 +16,7 @@
 #include "script/frame/framescript.h"
 #include "script/frame/frametext.h"
 #include "script/frame/rowtables.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "tables/ctablemodel.h"
@@ -35,7 +36,6 @@ constexpr double kMinContent = 3.0;
 constexpr int kMaxSteps = 4000;
 constexpr ErrorCode kTableTooSmall = 3425;
 constexpr ErrorCode kKeptRowsReleased = -3425;
-constexpr ErrorCode kHierarchyNotFound = 1107;
 
 const char* const kZWNJ = "\xE2\x80\x8C";
 const char* const kZWSP = "\xE2\x80\x8B";
@@ -307,7 +307,7 @@ ErrorCode direct_fit(PDF* canvas, const UIDRef& frameRef, chierarchy* item, ctex
 		}
 		cur = page_item(chain.GetRef(pos++));
 		if (!cur)
-			return kHierarchyNotFound;
+			return rowcodes::kHierarchyNotFound;
 	}
 	// The content box never gets smaller than 3 pt either way.
 	const PMRect_ path = get_bbox(frameRef, 4);

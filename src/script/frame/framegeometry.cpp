@@ -322,6 +322,7 @@ ErrorCode remove(const UIDRef& frameRef)
 namespace framerows {
 
 using frame::scriptable::query_frame;
+using frame::scriptable::required_frame;
 
 // --- bindings ---
 
@@ -481,11 +482,9 @@ int64_t SI_bbox_on_creation(cinterpreter&, callargs& a)
 
 int64_t SI_getbbox_before_adapt(cinterpreter& ip, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return kInvalidObjectErr;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, kInvalidObjectErr, ref))
+		return e;
 	const auto boxes = framepolicy::get_hooks().get_original_boxes;
 	PMRect_ fbox, ibox;
 	PMPoint iscale;

@@ -245,6 +245,7 @@ namespace framerows {
 namespace {
 
 using frame::scriptable::query_frame;
+using frame::scriptable::required_frame;
 
 // The running script's passenger entries equal to from (or, with
 // byOriginal, whose handed-over entry was from) become to's UID (0 for none).
@@ -288,11 +289,9 @@ int64_t SI_group(cinterpreter&, callargs& a)
 
 int64_t SI_ungroup(cinterpreter& ip, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return kFrameNotFound;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, kFrameNotFound, ref))
+		return e;
 	UIDList* contents = a.object<UIDList>(1, kItemlist);
 	if (contents)
 		*contents = UIDList(ref.fDB);

@@ -30,9 +30,6 @@ using namespace script;
 
 namespace {
 
-constexpr int64_t kCannotGetLinkState = 1295;
-constexpr int64_t kDownloadFailed = 1298;
-
 bool is_local(const std::string& url) { return !url.empty() && !cfile::is_url(url.c_str()); }
 
 int32 progress_flags() { return preferences::show_url_progress(-1) > 0 ? URLLink::kProgressbar : URLLink::kNoFlags; }
@@ -42,7 +39,7 @@ int64_t link_one(const UIDRef& ref, const std::string& url, bool embed, int32 al
 {
 	const auto link = script::get_hooks().url.link;
 	if (!link)
-		return kDownloadFailed;
+		return rowcodes::kDownloadFailed;
 	return link(UIDList(ref), {cstring(url)}, embed, align, size, progress_flags());
 }
 
@@ -53,6 +50,7 @@ namespace framerows {
 namespace {
 
 using frame::scriptable::query_frame;
+using frame::scriptable::required_frame;
 
 int64_t SI_link_url(cinterpreter& ip, callargs& a)
 {
@@ -120,15 +118,13 @@ int64_t SI_has_embedded_url(cinterpreter& ip, callargs& a)
 
 int64_t SI_check_url_link(cinterpreter& ip, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return kInvalidObjectErr;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, kInvalidObjectErr, ref))
+		return e;
 	a.put_int(1, -1);
 	const auto check = script::get_hooks().url.check;
 	if (!check)
-		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? kCannotGetLinkState : (a.put_int(1, 0), 0);
+		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? rowcodes::kNoLinkState : (a.put_int(1, 0), 0);
 	std::vector<int32> states;
 	check(UIDList(ref), URLLink::kNoFlags, states);
 	const int32 s = states.empty() ? static_cast<int32>(URLLink::LinkState::kError) : states.front();
@@ -143,7 +139,7 @@ int64_t SI_update_url_link(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	const auto update = script::get_hooks().url.update;
 	if (!update)
-		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? kCannotGetLinkState : 0;
+		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? rowcodes::kNoLinkState : 0;
 	return update(UIDList(ref), static_cast<int32>(a.integer(1, 0)) | URLLink::kCanDeleteOld);
 }
 
@@ -210,3 +206,4 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 }  // namespace framerows
 
 #include "builtin_table_frameimage_url.inc"
+#include "script/runtime/rowcodes.h"

@@ -24,6 +24,7 @@
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "sdk/iids.h"
 #include "text/ctextmodel.h"
@@ -35,8 +36,6 @@ namespace frame {
 namespace {
 
 constexpr ErrorCode kNoFrameGeometryErr = 115;
-constexpr ErrorCode kLayerPageNotFoundErr = 1219;
-constexpr ErrorCode kFrameNotFoundErr = 1244;
 
 // The value of an integer property; def when the item has none.
 int32 int_property(const chierarchy* item, PMIID iid, int32 def)
@@ -157,7 +156,7 @@ ErrorCode move_to_layer(const UIDRef& item, const cstring& layerName, bool autoU
 {
 	cdocument* doc = item.fDB ? item.fDB->get_document() : nullptr;
 	if (!doc)
-		return kFrameNotFoundErr;
+		return rowcodes::kFrameNotFound;
 	return move_to_layer(UIDList(item), UIDRef(item.fDB, doc->find_layer(layerName, false)), autoUnlock);
 }
 
@@ -165,7 +164,7 @@ ErrorCode move_to_layer(const UIDRef& item, int32 layerIndex, bool autoUnlock)
 {
 	cdocument* doc = item.fDB ? item.fDB->get_document() : nullptr;
 	if (!doc)
-		return kFrameNotFoundErr;
+		return rowcodes::kFrameNotFound;
 	const int32 n = doc->count_layer();
 	if (n == 0)
 		return -1;
@@ -248,7 +247,7 @@ ErrorCode override_masteritem(const UIDRef& masterItem, int32 pgNum, UIDRef& new
 	if (!masterItem || !page_item(masterItem))
 		return -1;
 	if (pgNum < 1)
-		return kLayerPageNotFoundErr;
+		return rowcodes::kPageNotFound;
 	cpage* p = page_of(masterItem.fDB, pgNum);
 	if (!p)
 		return -1;
@@ -291,8 +290,8 @@ namespace framerows {
 namespace {
 
 using frame::scriptable::query_frame;
+using frame::scriptable::required_frame;
 
-constexpr int64_t kCannotFindLayerErr = 1200;
 constexpr int64_t kCannotMoveSubFrameToLayerErr = 1274;
 
 int64_t SI_hide(cinterpreter& ip, callargs& a)
@@ -360,11 +359,9 @@ cstring default_name(const UIDRef& ref, chierarchy* item)
 
 int64_t SI_set_name(cinterpreter& ip, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return kItemEmptyErr;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, kItemEmptyErr, ref))
+		return e;
 	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return -1;
@@ -401,7 +398,7 @@ int64_t layer_move(cinterpreter& ip, callargs& a, bool byIndex)
 		return kFrameNotFound;
 	const std::string name = byIndex ? std::string() : a.str(1);
 	if (!byIndex && name.empty())
-		return kCannotFindLayerErr;
+		return rowcodes::kCannotFindLayer;
 	const bool withGroup = a.integer(2, 0) != 0, unlock = a.integer(3, 0) != 0;
 	if (frame::is_inline(ref) && !withGroup)
 		return kCannotMoveSubFrameToLayerErr;
@@ -436,11 +433,9 @@ int64_t SI_is_at_back(cinterpreter& ip, callargs& a) { return front_back(ip, a, 
 
 int64_t zmove(cinterpreter& ip, callargs& a, Arranger::ZMoveType how)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return kFrameNotFound;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, kFrameNotFound, ref))
+		return e;
 	frame::lock_saver saver(ref);
 	return Arranger().ZMove(ref, how);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/pmreal.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
@@ -16,7 +17,7 @@ namespace framerows {
 using script::callargs;
 using script::cinterpreter;
 
-constexpr int64_t kFrameNotFound = 1244;
+using rowcodes::kFrameNotFound;
 
 // Writes the values as floats into the variables arguments first, first + 1,
 // ... name (each only when given and not 0).

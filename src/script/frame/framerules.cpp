@@ -19,6 +19,7 @@
 #include "script/runtime/areahooks.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/policyhooks.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;
@@ -114,9 +115,8 @@ namespace document {
 
 ErrorCode GetPageSize(const UIDRef& pageRef, PMPoint& newSz)
 {
-	constexpr ErrorCode kPageNotFoundErr = 1219;
 	if (!pageRef)
-		return kPageNotFoundErr;
+		return rowcodes::kPageNotFound;
 	const cpage* page = dynamic_cast<const cpage*>(pageRef.get_data());
 	if (!page)
 		return -1;
@@ -130,9 +130,6 @@ namespace {
 
 using namespace framerows;
 using frame::scriptable::query_frame;
-
-constexpr int64_t kRuleTagAttributesErr = 802;
-constexpr int64_t kRangErr = 302;
 
 const framepolicy::hooks& policy() { return framepolicy::get_hooks(); }
 
@@ -239,15 +236,15 @@ int64_t list_magnets(cinterpreter& ip, callargs& a, bool incoming)
 		return kFrameNotFound;
 	const int32 side = frame::magnet_side(a.integer(2));
 	if (side < 0)
-		return kRangErr;
+		return rowcodes::kRangeErr;
 	IFramePolicyTag* tag = framepolicy_tag(ref);
 	if (!tag)
-		return kRuleTagAttributesErr;
+		return rowcodes::kTagAttributesErr;
 	list->clear(false);
 	if (incoming) {
 		const FramePolicyTagData::Chain* main = tag->ReadParent(side, -1);
 		if (!main)
-			return kRuleTagAttributesErr;
+			return rowcodes::kTagAttributesErr;
 		const int32 base = FramePolicyTagData::kChildren + side * 33;
 		if (main->dest_uid.uid != 0)
 			list->insert(handle_of(ref, base));
@@ -301,7 +298,7 @@ int64_t SI_get_magnet_reference(cinterpreter& ip, callargs& a)
 	UIDRef owner;
 	const FramePolicyTagData::Chain* c = chain_of(a.integer(2), &owner);
 	if (!c)
-		return kRuleTagAttributesErr;
+		return rowcodes::kTagAttributesErr;
 	const UIDRef dest(ref.fDB, c->dest_uid);
 	if (!ref.fDB || !frame::page_item(dest) || !framepolicy_tag(dest))
 		return kFrameNotFound;

@@ -13,6 +13,7 @@
 #include "script/frame/framescript.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/rowcodes.h"
 #include "script/text/textmodel.h"
 #include "script/text/textpositions.h"
 #include "text/ctextmodel.h"
@@ -21,7 +22,6 @@ using namespace script;
 
 namespace {
 
-constexpr int64_t kTextModelErr = 200;
 constexpr int64_t kNoTextModelErr = 300;
 constexpr int64_t kCarriageReturnMark = -1199;
 
@@ -143,7 +143,7 @@ int64_t moved_call(cinterpreter& ip, callargs& a, op what)
 		return 0;
 	ctextmodel* story = get_textmodel(*ref, true);
 	if (!story)
-		return kTextModelErr;
+		return rowcodes::kTextModelErr;
 	if (what == op::insert && has_cr_mark(a, text))
 		return carriage_return(story, static_cast<int32>(a.integer(2, 0)));
 	int32 at = static_cast<int32>(a.integer(2, 0));
@@ -201,7 +201,7 @@ int64_t direct_call(cinterpreter& ip, callargs& a, op what)
 		return 0;
 	ctextmodel* story = get_textmodel(ref, what != op::replace);
 	if (!story && what != op::replace)
-		return kTextModelErr;
+		return rowcodes::kTextModelErr;
 	if (what == op::insert && has_cr_mark(a, text))
 		return carriage_return(story, static_cast<int32>(a.integer(2, 0)));
 	int32 pos = what == op::append ? -1 : static_cast<int32>(a.integer(2, 0));

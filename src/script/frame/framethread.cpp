@@ -12,6 +12,7 @@
 #include "script/frame/frametext.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/rowcodes.h"
 #include "script/svg/svgcoords.h"
 #include "script/text/textmodel.h"
 #include "sdk/iids.h"
@@ -25,9 +26,7 @@ namespace frame {
 
 namespace {
 
-constexpr ErrorCode kHierarchyNotFoundErr = 1107;
 constexpr ErrorCode kParentFrameNotFoundErr = 1121;
-constexpr ErrorCode kTextModelErr = 200;
 constexpr double kThreadDefaultGutter = 12.0;
 
 ctextmodel* parent_story(const chierarchy* item)
@@ -132,11 +131,11 @@ ErrorCode parent(const UIDRef& inRef, UIDRef& outRef, int32& textPos, bool)
 		return kItemEmptyErr;
 	chierarchy* item = page_item(inRef);
 	if (!item)
-		return kHierarchyNotFoundErr;
+		return rowcodes::kHierarchyNotFound;
 	if (item->fParent && item->fParent->fInterfaceID == IID_ITEXTMODEL) {
 		ctextmodel* story = parent_story(item);
 		if (!story)
-			return kTextModelErr;
+			return rowcodes::kTextModelErr;
 		textPos = story->get_inline_pos(inRef);
 		if (textPos < 0)
 			return kParentFrameNotFoundErr;
@@ -226,6 +225,7 @@ namespace framerows {
 namespace {
 
 using frame::scriptable::query_frame;
+using frame::scriptable::required_frame;
 
 UIDRef given(const callargs& a, int i)
 {
@@ -342,11 +342,9 @@ int64_t SI_count_columns(cinterpreter& ip, callargs& a)
 // the deleted frame become UID 0.
 int64_t SI_delete_textframe(cinterpreter& ip, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return kFrameNotFound;
+	UIDRef ref;
+	if (const int64_t e = required_frame(ip, a, kFrameNotFound, ref))
+		return e;
 	const ErrorCode r = frame::delete_textframe(ref);
 	cscript* host = dynamic_cast<cscript*>(&ip);
 	if (r == 0 && host && host->fPassengers) {

@@ -7,6 +7,7 @@
 #include "script/hyperlink/hyperlink.h"
 #include "script/hyperlink/rowtables.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "script/text/textpositions.h"
 #include "sdk/resultcodes.h"
@@ -17,7 +18,6 @@ namespace hyperlink::scriptable {
 
 namespace {
 
-constexpr int64_t kTextModelErr = 200;
 // The longest name a script gets back.
 constexpr size_t kNameResult = 1023;
 
@@ -38,7 +38,7 @@ int64_t SI_create_urldest(cinterpreter& ip, callargs& a)
 	ctextmodel* story = frame && *frame ? textmodel::story_of_frame(*frame)
 										: textmodel::scriptable::query_textmodel(&ip, nullptr);
 	if (!story)
-		return kTextModelErr;
+		return rowcodes::kTextModelErr;
 	UIDRef* result = ref_arg(a, 0);
 	if (result)
 		*result = UIDRef();

@@ -122,7 +122,6 @@ namespace imagerows {
 namespace {
 
 constexpr int64_t kNoImageErr = 101;
-constexpr int64_t kFrameNotFoundErr = 1244;
 
 int64_t SI_new(cinterpreter& ip, callargs& a)
 {
@@ -198,7 +197,7 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0, frame::scriptable::frame_default::run_frame_strict);
 	if (!ref)
-		return kFrameNotFoundErr;
+		return rowcodes::kFrameNotFound;
 	std::string text, type;
 	if (!a.text(1, text) || !a.text(2, type) || text.empty() || type.empty())
 		return kItemEmptyErr;
@@ -207,7 +206,7 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 	if (const int32 r = image::barcode_check(text, type))
 		return r;
 	if (!frame::page_item(ref))
-		return kFrameNotFoundErr;
+		return rowcodes::kFrameNotFound;
 	// The options, two slots at a time while both exist.
 	std::string options = "includetext ";
 	for (int i = 7; i + 1 < a.count(); i += 2) {
@@ -252,3 +251,4 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 }  // namespace imagerows
 
 #include "builtin_table_imagerows.inc"
+#include "script/runtime/rowcodes.h"

@@ -17,6 +17,7 @@
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "sdk/resultcodes.h"
 
@@ -25,9 +26,6 @@ using namespace script;
 namespace itemlist {
 
 namespace {
-
-constexpr ErrorCode kGeometryDocNotFound = 201;
-constexpr ErrorCode kPageNotFound = 1219;
 
 int32 page_num_of(cdocument* doc, chierarchy* item)
 {
@@ -87,12 +85,12 @@ ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& 
 		return kItemEmptyErr;
 	cdocument* doc = items.fDB->get_document();
 	if (!doc)
-		return kGeometryDocNotFound;
+		return rowcodes::kDocNotFound;
 	if (newPage > 0) {
 		// The page is checked before anything moves.
 		cpage* target = newPage <= doc->count_pages() ? doc->get_page(static_cast<uint32>(newPage - 1)) : nullptr;
 		if (!target)
-			return kPageNotFound;
+			return rowcodes::kPageNotFound;
 		for (int32 i = 0; i < items.Length(); ++i) {
 			chierarchy* item = item_of(items.GetRef(i));
 			chierarchy* top_frame = item ? item->get_top_frame() : nullptr;

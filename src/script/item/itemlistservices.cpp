@@ -26,6 +26,7 @@
 #include "script/item/rowtables.h"
 #include "script/runtime/areahooks.h"
 #include "script/runtime/policyhooks.h"
+#include "script/runtime/rowcodes.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 
@@ -59,16 +60,11 @@ namespace itemlistservices {
 
 namespace {
 
-constexpr int64_t kDocNotFoundErr = 201;
-constexpr int64_t kNoFrameListErr = 312;
-constexpr int64_t kCannotGetLinkState = 1295;
-constexpr int64_t kDownloadFailed = 1298;
-
 // The frame list of the URL rows: 1115 without argument, 312 for no list.
 int64_t url_frames(const callargs& a, UIDList*& frames)
 {
 	frames = a.object<UIDList>(0, kItemlist);
-	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : kNoFrameListErr;
+	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : rowcodes::kNoFrameList;
 }
 
 bool has_link_tag(const UIDRef& ref) { return !URLLink::getScriptTag(ref, URLLink::stLinkTag).empty(); }
@@ -93,7 +89,7 @@ int64_t SI_frame_info_store(cinterpreter& ip, callargs& a)
 {
 	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
 	if (!doc)
-		return kDocNotFoundErr;
+		return rowcodes::kDocNotFound;
 	if (ListForm) {
 		UIDList* frames = a.object<UIDList>(1, kItemlist);
 		return frames ? store_call(Write, doc, *frames, a, Conflict) : -1;
@@ -112,7 +108,7 @@ int64_t SI_apply_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
 	if (!doc)
-		return kDocNotFoundErr;
+		return rowcodes::kDocNotFound;
 	UIDList group(doc.fDB);
 	const UIDList* frames = &group;
 	if (ListForm)
@@ -178,7 +174,7 @@ int64_t SI_update_url_links(cinterpreter&, callargs& a)
 		return update(*frames, static_cast<int32>(a.integer(1)) | URLLink::kCanDeleteOld);
 	for (int32 i = 0; i < frames->Length(); i++)
 		if (has_link_tag(frames->GetRef(i)))
-			return kCannotGetLinkState;
+			return rowcodes::kNoLinkState;
 	return 0;
 }
 
@@ -207,7 +203,7 @@ int64_t url_row(callargs& a, bool embed)
 	if (result != 0 || linked.IsEmpty())
 		return result;
 	const auto link = script::get_hooks().url.link;
-	return link ? link(linked, linkedURLs, embed, 5, 0.0, URLLink::kProgressbar) : kDownloadFailed;
+	return link ? link(linked, linkedURLs, embed, 5, 0.0, URLLink::kProgressbar) : rowcodes::kDownloadFailed;
 }
 
 int64_t SI_link_urls(cinterpreter&, callargs& a) { return url_row(a, false); }

@@ -16,6 +16,7 @@
 #include "script/interpreter/rowbind.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 
 using namespace script;
@@ -26,8 +27,6 @@ const char* const kLayerCopyScriptTag = "VOMRA_LayerCopy_Old_UID";
 
 namespace {
 
-constexpr ErrorCode kLayerNoFrontDocument = 114;
-constexpr ErrorCode kCannotFindLayer = 1200;
 constexpr ErrorCode kTooManyLayers = 1210;
 constexpr ErrorCode kDuplicateLayerName = 1211;
 
@@ -141,7 +140,7 @@ ErrorCode rename(const UIDRef& layerRef, const cstring& newName)
 {
 	cdocument* doc = doc_of_layer(layerRef);
 	if (!doc || !layerRef)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	cstring n = newName;
 	if (!n.empty() && taken(doc, n))
 		return kDuplicateLayerName;
@@ -156,7 +155,7 @@ ErrorCode rename_all(const UIDRef& docRef, const cstring& prefix)
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const int32 n = doc->count_layer();
 	std::vector<UID> uids;
 	std::vector<cstring> old;
@@ -203,7 +202,7 @@ ErrorCode move(const UIDRef& mv, const UIDRef& before)
 {
 	cdocument* doc = doc_of_layer(mv);
 	if (!doc || !mv)
-		return kCannotFindLayer;
+		return rowcodes::kCannotFindLayer;
 	return doc->move_layer(mv.fUID, before.fUID);
 }
 
@@ -211,7 +210,7 @@ ErrorCode sort(const UIDRef& docRef)
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const int32 n = doc->count_layer();
 	if (n < 3)
 		return 0;
@@ -235,20 +234,20 @@ ErrorCode select(const UIDRef& layerRef)
 {
 	cdocument* doc = doc_of_layer(layerRef);
 	if (!doc)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	if (!layer_of(layerRef))
 		return 1201;
 	doc->fFrontLayer = layerRef.fUID;
 	return 0;
 }
 
-ErrorCode expendable(const UIDRef& layerRef, bool) { return layerRef ? 0 : kCannotFindLayer; }
+ErrorCode expendable(const UIDRef& layerRef, bool) { return layerRef ? 0 : rowcodes::kCannotFindLayer; }
 
 ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix)
 {
 	cdocument* doc = doc_of_layer(old);
 	if (!doc || !old)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const cstring n = default_name(UIDRef(old.fDB, old.fDB->GetRootUID()), prefix);
 	if (n.empty())
 		return kTooManyLayers;
@@ -259,7 +258,7 @@ ErrorCode add_plain(const UIDRef& docRef, const cstring& testedName, const UIDRe
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	// A before layer of another document counts as none.
 	const UIDRef b = doc_of_layer(before) == doc && layer_of(before) ? before : UIDRef();
 	if (const ErrorCode r = doc->add_layer(testedName, b); r != 0)
@@ -274,7 +273,7 @@ ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& befo
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	if (!layerName.empty() && taken(doc, layerName))
 		return doSelect ? select(find(docRef, layerName)) : 0;
 	const cstring n = layerName.empty() ? default_name(docRef, "") : layerName;
@@ -286,7 +285,7 @@ ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& befo
 ErrorCode add_prefixed(const UIDRef& docRef, const cstring& prefix, const UIDRef& before, bool doSelect)
 {
 	if (!doc_of_ref(docRef))
-		return kLayerNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	const cstring n = default_name(docRef, prefix);
 	if (n.empty())
 		return kTooManyLayers;
@@ -325,7 +324,7 @@ cdocument* layer_pair(const UIDRef& from, const UIDRef& to)
 ErrorCode merge(const UIDRef& from, const UIDRef& to, bool)
 {
 	if (!from || !to)
-		return kCannotFindLayer;
+		return rowcodes::kCannotFindLayer;
 	// A layer merged into itself would go with all its items: refused.
 	cdocument* doc = layer_pair(from, to);
 	if (!doc)
@@ -338,7 +337,7 @@ ErrorCode merge(const UIDRef& from, const UIDRef& to, bool)
 ErrorCode copy(const UIDRef& from, const UIDRef& to, bool, bool reconstruct, bool)
 {
 	if (!from || !to)
-		return kCannotFindLayer;
+		return rowcodes::kCannotFindLayer;
 	cdocument* doc = layer_pair(from, to);
 	if (!doc)
 		return -1;

@@ -4,6 +4,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
@@ -60,6 +61,15 @@ UIDRef query_frame(cinterpreter& ip, const callargs& args, int cp, frame_default
 		if (const UIDRef f = textmodel::text_query_frame(host->fTextModel, host->fStart); f != UIDRef::gNull)
 			return f;
 	return host->fFrameUID ? host->fFrameUID : UIDRef::gNull;
+}
+
+int64_t required_frame(cinterpreter& ip, const callargs& args, int64_t notFound, UIDRef& ref)
+{
+	ref = UIDRef::gNull;
+	if (args.count() == 0)
+		return kParameterMissingErr;
+	ref = query_frame(ip, args, 0);
+	return ref ? 0 : notFound;
 }
 
 }  // namespace scriptable

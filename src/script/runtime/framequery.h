@@ -4,6 +4,8 @@
 // position, or the frame the run is for). One rule for the rows of every
 // script folder; the frame rows reach it through script/frame/frameref.h.
 
+#include <cstdint>
+
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -39,6 +41,11 @@ enum class frame_default {
 // not the null reference, else the fall-back, else the null reference.
 UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp,
 	frame_default fallback = frame_default::text_position);
+
+// The frame a row works on, named by its first argument (query_frame of
+// argument 0): 0 with ref set to it; kParameterMissingErr for a call
+// without arguments and notFound when no frame is found (ref null in both).
+int64_t required_frame(script::cinterpreter& ip, const script::callargs& args, int64_t notFound, UIDRef& ref);
 
 }  // namespace scriptable
 }  // namespace frame

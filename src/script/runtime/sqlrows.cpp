@@ -16,6 +16,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/queryrows.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/datapoolrows.h"
@@ -372,8 +373,6 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 
 // --- publishing server ---
 
-constexpr int64_t kNotServer = 400;
-
 database* server_arg(const callargs& args)
 {
 	database* dbc = connection_arg(args, 0);
@@ -452,7 +451,7 @@ int64_t SOAP_upload(cinterpreter& ip, callargs& args)
 {
 	database* dbc = server_arg(args);
 	if (!dbc)
-		return kNotServer;
+		return rowcodes::kNoDatabase;
 	int64_t length = args.integer(2);
 	const std::string id = args.str(3);
 	const std::string given = args.str(5);
@@ -585,7 +584,7 @@ int64_t folder_upload(callargs& args, Walk walk)
 {
 	database* dbc = server_arg(args);
 	if (!dbc)
-		return kNotServer;
+		return rowcodes::kNoDatabase;
 	const std::string path = args.str(1);
 	if (path.empty())
 		return kParameterMissingErr;

@@ -27,6 +27,7 @@
 #include "script/document/docplace.h"
 #include "script/frame/frameimage_place.h"
 #include "script/item/itemscript.h"
+#include "script/runtime/rowcodes.h"
 #include "script/text/textmodel.h"
 #include "text/cinline.h"
 #include "text/intexttokens.h"
@@ -34,8 +35,6 @@
 #include "text/ctextmodel.h"
 
 namespace {
-
-constexpr ErrorCode kTagAttributesErr = 802;
 
 using toks = intext_tokens;
 
@@ -159,12 +158,12 @@ ErrorCode mytag::scan_qz()
 	reset_common(*this);
 	toks t(value);
 	if (!t.next_int())
-		return kTagAttributesErr;
+		return rowcodes::kTagAttributesErr;
 	placeHolderID = t.i();
 	if (t.next(), !t.is_comma())
-		return kTagAttributesErr;
+		return rowcodes::kTagAttributesErr;
 	if (!t.next_int())
-		return kTagAttributesErr;
+		return rowcodes::kTagAttributesErr;
 	recordID = t.i();
 	// Optional ids; a word starts the keyword list.
 	bool inKeywords = false;
@@ -200,7 +199,7 @@ ErrorCode mytag::scan_qz()
 		const cstring kw = t.sc.yytext;
 		if (kw == "definition") {
 			if (!read_definition(t, definitions))
-				return kTagAttributesErr;
+				return rowcodes::kTagAttributesErr;
 		} else if (const text_key* k = text_key_of(kw)) {
 			if (!t.next_str())
 				return 0;
@@ -884,12 +883,12 @@ ErrorCode mytag::scan_in()
 	toks t(value);
 	if (fName != "graphiccell") {
 		if (!t.next_real())
-			return kTagAttributesErr;
+			return rowcodes::kTagAttributesErr;
 		width = t.sc.yydouble;
 		if (t.next(), !t.is_comma())
-			return kTagAttributesErr;
+			return rowcodes::kTagAttributesErr;
 		if (!t.next_real())
-			return kTagAttributesErr;
+			return rowcodes::kTagAttributesErr;
 		height = t.sc.yydouble;
 		if (t.next(), !t.is_comma())
 			return 0;
@@ -903,9 +902,9 @@ ErrorCode mytag::scan_in()
 			int32* ids[] = { &recordID, &recordID2, &recordID3 };
 			for (int32* p : ids) {
 				if (t.next(), !t.is_comma())
-					return kTagAttributesErr;
+					return rowcodes::kTagAttributesErr;
 				if (!t.next_int())
-					return kTagAttributesErr;
+					return rowcodes::kTagAttributesErr;
 				*p = t.i();
 			}
 		} else {

@@ -10,6 +10,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/messagehooks.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/scriptruns.h"
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
@@ -105,8 +106,6 @@ using xmlstruct::node_arg;
 
 namespace {
 
-constexpr int64_t kXmlAttrNoFrontDocument = 114;
-constexpr int64_t kNoXMLElement = 500;
 constexpr int64_t kQueryErr = 1238;
 
 // The element of a frame argument: the frame when it is a defined
@@ -243,7 +242,7 @@ int64_t SI_add_attribute(cinterpreter& ip, callargs& a)
 {
 	XMLNode* elem = frame_element(ip, a, 0);
 	if (!elem)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	return add_attribute(elem, a.str(1).c_str(), a.str(2).c_str());
 }
 
@@ -253,7 +252,7 @@ int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
 		return kParameterMissingErr;
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	return add_attribute(elem, a.str(1).c_str(), a.str(2).c_str());
 }
 
@@ -263,7 +262,7 @@ int64_t SI_remove_attributes_elem(cinterpreter&, callargs& a)
 		return kParameterMissingErr;
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	return remove_attributes(elem, a.str(1).c_str(), static_cast<long>(a.integer(2, -1)));
 }
 
@@ -338,7 +337,7 @@ int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
 		return -1;
 	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
 	if (!doc.fDB || !doc.fDB->get_document())
-		return kXmlAttrNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	IXMLUtils utils;
 	if (!utils.QueryRootElement(doc.fDB))
 		return -1;
@@ -353,7 +352,7 @@ int64_t SI_get_document_attribute(cinterpreter& ip, callargs& a)
 		return -1;
 	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
 	if (!doc.fDB || !doc.fDB->get_document())
-		return kXmlAttrNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	cstring value;
 	const long r = get_document_attribute(doc, name, value);
 	if (r == 500 || r == 1238)

@@ -14,6 +14,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/rowbind.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/rowtables.h"
@@ -62,8 +63,6 @@ using xmlstruct::node_arg;
 
 namespace {
 
-constexpr int64_t kXmlRowNoFrontDocument = 114;
-constexpr int64_t kNoXMLElement = 500;
 constexpr int64_t kPathNotFound = 1235;
 
 // Releases the XMLElement the variable argument i points to holds and sets
@@ -110,7 +109,7 @@ int64_t SI_get_xmlelement(cinterpreter& ip, callargs& a)
 		used = true;
 	}
 	if (!elem || !frame)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	if (!path.empty() && !used) {
 		elem = xmlplus(elem, db).get_ref(path, false, false);
 		if (!elem)
@@ -130,10 +129,10 @@ int64_t SI_get_xmlelement_by_path(cinterpreter& ip, callargs& a)
 	clear_out(ip, a, 1);
 	cdocument* doc = document_arg(ip, a, 0);
 	if (!doc)
-		return kXmlRowNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	XMLNode* root = doc->fXMLStructure;
 	if (!root)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	XMLNode* elem = xmlplus(root, &doc->fDB).get_ref(path, false, false);
 	if (!elem)
 		return kPathNotFound;
@@ -149,16 +148,16 @@ int64_t SI_create_element(cinterpreter& ip, callargs& a)
 	clear_out(ip, a, 0);
 	cdocument* doc = document_arg(ip, a, 1);
 	if (!doc)
-		return kXmlRowNoFrontDocument;
+		return rowcodes::kNoFrontDocument;
 	XMLNode* elem = a.integer(3, 1) ? context_element(ip, path, false) : nullptr;
 	if (!elem) {
 		XMLNode* root = doc->fXMLStructure;
 		if (!root)
-			return kNoXMLElement;
+			return rowcodes::kNoXMLElement;
 		elem = xmlplus(root, &doc->fDB).get_ref(path, true, true);
 	}
 	if (!elem)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	store_out(ip, a, 0, elem);
 	return 0;
 }
@@ -192,7 +191,7 @@ int64_t SI_get_child(cinterpreter& ip, callargs& a)
 	const std::vector<XMLNode*> kids = xmlstruct::element_children(node);
 	const int64_t i = a.integer(1);
 	if (i < 0 || i >= static_cast<int64_t>(kids.size()))
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	if (a.count() > 2 && a.value(2)) {
 		clear_out(ip, a, 2);
 		store_out(ip, a, 2, kids[static_cast<size_t>(i)]);
@@ -206,7 +205,7 @@ int64_t SI_get_parent(cinterpreter& ip, callargs& a)
 	if (!node)
 		return -1;
 	if (!node->parent || node->parent->fName != "elem")
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	if (a.value(1)) {
 		clear_out(ip, a, 1);
 		store_out(ip, a, 1, node->parent);
@@ -261,7 +260,7 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 			ref = host->fFrameUID;
 	XMLNode* elem = scriptable::get_xmlelement(ref);
 	if (!elem)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	put_path(a, elem);
 	return 0;
 }
@@ -273,7 +272,7 @@ int64_t SI_path_elem(cinterpreter&, callargs& a)
 	reset_path(a);
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
-		return kNoXMLElement;
+		return rowcodes::kNoXMLElement;
 	put_path(a, elem);
 	return 0;
 }
