@@ -20,39 +20,32 @@ constexpr int64_t kParameterMissingErr = 1115;
 typedef scvalues::held<DR::Planning> heldplanning;
 
 // The kinds of one record type and its list.
+struct record_kinds {
+	alloc_type record, list;
+};
 template <class T>
-struct kinds;
+inline constexpr record_kinds kinds{};
 template <>
-struct kinds<DR::Publication> {
-	static constexpr alloc_type record = kPublication, list = kPublicationList;
-};
+inline constexpr record_kinds kinds<DR::Publication>{kPublication, kPublicationList};
 template <>
-struct kinds<DR::WorkflowStatus> {
-	static constexpr alloc_type record = kWorkflowStatus, list = kWorkflowStatusList;
-};
+inline constexpr record_kinds kinds<DR::WorkflowStatus>{kWorkflowStatus, kWorkflowStatusList};
 template <>
-struct kinds<DR::PublicationType> {
-	static constexpr alloc_type record = kPublicationType, list = kPublicationTypeList;
-};
+inline constexpr record_kinds kinds<DR::PublicationType>{kPublicationType, kPublicationTypeList};
 template <>
-struct kinds<DR::Parameter> {
-	static constexpr alloc_type record = kParameter, list = kParameterList;
-};
+inline constexpr record_kinds kinds<DR::Parameter>{kParameter, kParameterList};
 template <>
-struct kinds<DR::Planning> {
-	static constexpr alloc_type record = kPlanning, list = kPlanningList;
-};
+inline constexpr record_kinds kinds<DR::Planning>{kPlanning, kPlanningList};
 
 template <class T>
 scvalues::held<T>* record_arg(const callargs& a, int i)
 {
-	return scvalues::held_arg<T>(a, i, kinds<T>::record);
+	return scvalues::held_arg<T>(a, i, kinds<T>.record);
 }
 
 template <class T>
 scvalues::heldlist<T>* list_arg(const callargs& a, int i)
 {
-	return static_cast<scvalues::heldlist<T>*>(a.object(i, kinds<T>::list));
+	return static_cast<scvalues::heldlist<T>*>(a.object(i, kinds<T>.list));
 }
 
 bool one_of(int64_t sel, std::initializer_list<int64_t> set)
@@ -70,7 +63,7 @@ DR::value_selector selector(int64_t sel) { return static_cast<DR::value_selector
 template <class T>
 int64_t R_alloc(cinterpreter& ip, callargs&)
 {
-	return scvalues::new_handle(ip, kinds<T>::record, T());
+	return scvalues::new_handle(ip, kinds<T>.record, T());
 }
 
 template <class T>
@@ -88,7 +81,7 @@ template <class T>
 int64_t R_release(cinterpreter& ip, callargs& a)
 {
 	if (auto* r = record_arg<T>(a, 0))
-		ip.release(kinds<T>::record, r, true, false);
+		ip.release(kinds<T>.record, r, true, false);
 	return 0;
 }
 
@@ -97,15 +90,15 @@ int64_t R_release(cinterpreter& ip, callargs& a)
 template <class T>
 int64_t L_alloc(cinterpreter& ip, callargs&)
 {
-	return ip.alloc(kinds<T>::list, new scvalues::heldlist<T>);
+	return ip.alloc(kinds<T>.list, new scvalues::heldlist<T>);
 }
 
 template <class T>
 int64_t L_release(cinterpreter& ip, callargs& a)
 {
 	if (auto* l = list_arg<T>(a, 0)) {
-		l->empty(ip, kinds<T>::record, true);
-		ip.release(kinds<T>::list, l, true, false);
+		l->empty(ip, kinds<T>.record, true);
+		ip.release(kinds<T>.list, l, true, false);
 	}
 	return 0;
 }
@@ -124,7 +117,7 @@ int64_t L_get(cinterpreter& ip, callargs& a)
 	const int64_t i = a.integer(1);
 	if (!l || i < 0 || i >= l->length())
 		return 0;
-	return scvalues::handle(ip, kinds<T>::record, l->get_object(static_cast<SInt32>(i)));
+	return scvalues::handle(ip, kinds<T>.record, l->get_object(static_cast<SInt32>(i)));
 }
 
 // Appends copies of the source's records; with removal they move.
@@ -163,7 +156,7 @@ int64_t R_to_xml(cinterpreter& ip, callargs& a)
 	auto* r = record_arg<T>(a, 0);
 	if (!r)
 		return 0;
-	const cstring xml = ::publication::record_to_xml<T>(r, cstring(a.str(1, ::publication::xmlnames<T>::item).c_str()));
+	const cstring xml = ::publication::record_to_xml<T>(r, cstring(a.str(1, ::publication::xmlnames<T>.item).c_str()));
 	return scvalues::hold_text(ip, stXmlText, xml.c_str());
 }
 
@@ -173,7 +166,7 @@ int64_t L_to_xml(cinterpreter& ip, callargs& a)
 	auto* l = list_arg<T>(a, 0);
 	if (!l)
 		return 0;
-	const std::string item = ::publication::xmlnames<T>::list;
+	const std::string item = ::publication::xmlnames<T>.list;
 	const cstring xml = ::publication::list_to_xml<T>(l, cstring(a.str(1, item.c_str()).c_str()),
 		cstring(a.str(2, ("cscript-" + item).c_str()).c_str()));
 	return scvalues::hold_text(ip, stXmlText, xml.c_str());
@@ -185,7 +178,7 @@ int64_t R_from_xml(cinterpreter& ip, callargs& a)
 	std::string text;
 	if (!a.text(0, text))
 		return 0;
-	return scvalues::handle(ip, kinds<T>::record, ::publication::record_from_xml<T>(cstring(text.c_str())));
+	return scvalues::handle(ip, kinds<T>.record, ::publication::record_from_xml<T>(cstring(text.c_str())));
 }
 
 template <class T>
@@ -194,7 +187,7 @@ int64_t L_from_xml(cinterpreter& ip, callargs& a)
 	std::string text;
 	if (!a.text(0, text))
 		return 0;
-	return ip.alloc(kinds<T>::list, ::publication::list_from_xml<T>(cstring(text.c_str())));
+	return ip.alloc(kinds<T>.list, ::publication::list_from_xml<T>(cstring(text.c_str())));
 }
 
 // --- publications ---

@@ -155,7 +155,7 @@ void after_read(T&)
 template <class T>
 XMLNode* to_node(const T* record, const cstring& rootElementName, bool suppressType)
 {
-	XMLNode* n = valuexml::new_element(rootElementName, xmlnames<T>::type, suppressType);
+	XMLNode* n = valuexml::new_element(rootElementName, xmlnames<T>.type, suppressType);
 	// The writer only reads the fields (a list's iteration moves its cursor).
 	if (record)
 		fields(const_cast<T&>(*record), field_writer{n});
@@ -186,7 +186,7 @@ cstring list_to_xml(records<T>* list, const cstring& rootElementName, const cstr
 	if (list) {
 		clist_iterator<scvalues::held<T>> it(list);
 		for (scvalues::held<T>* r = it.first(); r; r = it.next())
-			root->insert_child(to_node<T>(r, xmlnames<T>::item, true));
+			root->insert_child(to_node<T>(r, xmlnames<T>.item, true));
 	}
 	return valuexml::write_root(root);
 }
@@ -208,7 +208,7 @@ records<T>* list_from_xml(const cstring& xml)
 			return;
 		clist_iterator<XMLNode> it(top->fChildren);
 		for (XMLNode* c = it.first(); c; c = it.next())
-			if (valuexml::is_element(c) && c->fName == xmlnames<T>::item && has_child_elements(c))
+			if (valuexml::is_element(c) && c->fName == xmlnames<T>.item && has_child_elements(c))
 				l->put(from_node<T>(c));
 	});
 	return l;

@@ -35,38 +35,24 @@ scvalues::held<T>* record_from_xml(const cstring& xml);
 template <class T>
 records<T>* list_from_xml(const cstring& xml);
 
-// The names of a kind: type name, item element and list type name.
+// The names of a kind: its type name, its item element and its list's
+// type name.
+struct kind_names {
+	const char* type;
+	const char* item;
+	const char* list;
+};
 template <class T>
-struct xmlnames;
+inline constexpr kind_names xmlnames{};
 template <>
-struct xmlnames<DR::Publication> {
-	static constexpr const char* type = "cscript-publication";
-	static constexpr const char* item = "publication";
-	static constexpr const char* list = "publications";
-};
+inline constexpr kind_names xmlnames<DR::Publication>{"cscript-publication", "publication", "publications"};
 template <>
-struct xmlnames<DR::PublicationType> {
-	static constexpr const char* type = "cscript-publicationtype";
-	static constexpr const char* item = "publicationtype";
-	static constexpr const char* list = "publicationtypes";
-};
+inline constexpr kind_names xmlnames<DR::PublicationType>{"cscript-publicationtype", "publicationtype", "publicationtypes"};
 template <>
-struct xmlnames<DR::WorkflowStatus> {
-	static constexpr const char* type = "cscript-workflowstatus";
-	static constexpr const char* item = "workflowstatus";
-	static constexpr const char* list = "workflowstates";
-};
+inline constexpr kind_names xmlnames<DR::WorkflowStatus>{"cscript-workflowstatus", "workflowstatus", "workflowstates"};
 template <>
-struct xmlnames<DR::Parameter> {
-	static constexpr const char* type = "cscript-parameter";
-	static constexpr const char* item = "parameter";
-	static constexpr const char* list = "parameters";
-};
+inline constexpr kind_names xmlnames<DR::Parameter>{"cscript-parameter", "parameter", "parameters"};
 template <>
-struct xmlnames<DR::Planning> {
-	static constexpr const char* type = "cscript-planning";
-	static constexpr const char* item = "planning";
-	static constexpr const char* list = "plannings";
-};
+inline constexpr kind_names xmlnames<DR::Planning>{"cscript-planning", "planning", "plannings"};
 
 }  // namespace publication
