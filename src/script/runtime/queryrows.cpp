@@ -25,6 +25,19 @@ scoutput& scoutputs::add(int kind, int64_t address, int64_t maxlen, bool isStrin
 	return *fOuts.back();
 }
 
+scoutput* define_output(scoutputs& outs, const callargs& args, int64_t noBound)
+{
+	const int64_t kind = args.integer(1);
+	const int64_t addr = args.value(2);
+	if (kind == 1 || kind == 2)
+		return &outs.add(static_cast<int>(kind), addr, 0, false);
+	if (kind != 3)
+		return nullptr;
+	const bool isString = args.type(2) == cstring_;
+	const int64_t maxlen = isString ? 0 : args.integer(3, 0);
+	return &outs.add(3, addr, maxlen > 0 ? maxlen : noBound, isString);
+}
+
 bool put_text_at(cinterpreter& ip, int64_t address, const std::string& text, int64_t limit)
 {
 	const int64_t room = address ? ip.space().room(address) : -1;
@@ -230,37 +243,25 @@ int64_t SQ_output(cinterpreter& ip, callargs& args)
 	if (!s)
 		return 0;
 	database::query* q = next_piece(s);
-	const int64_t kind = args.integer(1);
-	const int64_t addr = args.value(2);
-	switch (kind) {
-	case 1: {
-		scoutput& o = s->outs.add(1, addr, 0, false);
-		*q >> o.i;
-		store_int(ip, addr, 0);
-		return 1;
-	}
-	case 2: {
-		scoutput& o = s->outs.add(2, addr, 0, false);
-		*q >> o.d;
-		return 1;
-	}
-	case 3: {
-		const bool isString = args.type(2) == cstring_;
-		const int64_t maxlen = isString ? 0 : args.integer(3, 0);
-		scoutput& o = s->outs.add(3, addr, maxlen > 0 ? maxlen : kTextLength, isString);
-		*q >> define_cstring(&o.text, maxlen > 0 ? static_cast<SInt32>(maxlen) : kTextLength);
-		return 1;
-	}
-	case 4: {
+	if (args.integer(1) == 4) {
 		if (!args.object(2, kImage))
 			return 0;
-		scoutput& o = s->outs.add(4, addr, 0, false);
+		scoutput& o = s->outs.add(4, args.value(2), 0, false);
 		*q >> o.image;
 		return 1;
 	}
-	default:
+	scoutput* o = define_output(s->outs, args, kTextLength);
+	if (!o)
 		return 0;
+	if (o->kind == 1) {
+		*q >> o->i;
+		store_int(ip, o->address, 0);
+	} else if (o->kind == 2) {
+		*q >> o->d;
+	} else {
+		*q >> define_cstring(&o->text, static_cast<SInt32>(o->maxlen));
 	}
+	return 1;
 }
 
 int64_t SQ_exec(cinterpreter&, callargs& args)

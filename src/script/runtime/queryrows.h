@@ -50,6 +50,12 @@ private:
 	std::vector<std::unique_ptr<scoutput>> fOuts;
 };
 
+// The output variable an output row defines: the kind of argument 1 (1 int,
+// 2 float, 3 text) at the address of argument 2; a text into a string object
+// unbounded, into a character buffer bounded by argument 3 when it is above
+// 0, else by noBound. Null for any other kind (nothing added).
+scoutput* define_output(scoutputs& outs, const callargs& args, int64_t noBound);
+
 // Writes text at a script address: at most limit - 1 bytes when limit > 0,
 // never more than the entry holds (terminator kept, cut at a UTF-8 character
 // boundary). False when nothing lies there.

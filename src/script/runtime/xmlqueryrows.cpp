@@ -16,6 +16,7 @@
 #include "db/datapool.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/queryrows.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/sqlrows.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
@@ -29,7 +30,6 @@ namespace script {
 namespace {
 
 constexpr int64_t kFolderInTheWay = 122;
-constexpr int64_t kXmlQueryNotServer = 400;
 constexpr int64_t kNoDocument = 1238;
 
 // A tree handed to a script: the engine (owned) and its outputs.
@@ -50,13 +50,14 @@ cxmls* treebuffer()
 
 sctree* tree_arg(const callargs& args) { return static_cast<sctree*>(args.object(0, kXMLTree)); }
 
-// The tree ready for a new piece: the first piece after an execution starts a
-// new statement, with new outputs.
-cxmltree* next_piece(sctree* s)
+// The tree of argument 0 ready for a new piece: the first piece after an
+// execution starts a new statement, with new outputs. Null without a tree.
+sctree* piece_arg(const callargs& args)
 {
-	if (s->t->fResetCommand)
+	sctree* s = tree_arg(args);
+	if (s && s->t->fResetCommand)
 		s->outs.clear();
-	return s->t;
+	return s;
 }
 
 int64_t XQ_open(cinterpreter& ip, callargs& args)
@@ -105,19 +106,19 @@ int64_t XQ_close(cinterpreter& ip, callargs& args)
 
 int64_t XQ_send(cinterpreter&, callargs& args)
 {
-	sctree* s = tree_arg(args);
+	sctree* s = piece_arg(args);
 	if (!s)
 		return 0;
-	next_piece(s)->send(cstring(args.str(1).c_str()), false);
+	s->t->send(cstring(args.str(1).c_str()), false);
 	return 1;
 }
 
 int64_t append_fixed(callargs& args, const char* text)
 {
-	sctree* s = tree_arg(args);
+	sctree* s = piece_arg(args);
 	if (!s)
 		return 0;
-	next_piece(s)->send(text, false);
+	s->t->send(text, false);
 	return 1;
 }
 
@@ -126,16 +127,16 @@ int64_t XQ_cdata_end(cinterpreter&, callargs& args) { return append_fixed(args, 
 
 int64_t XQ_isend(cinterpreter&, callargs& args)
 {
-	sctree* s = tree_arg(args);
+	sctree* s = piece_arg(args);
 	if (!s)
 		return 0;
-	next_piece(s)->send(cstring(std::to_string(args.integer(1)).c_str()), false);
+	s->t->send(cstring(std::to_string(args.integer(1)).c_str()), false);
 	return 1;
 }
 
 int64_t XQ_fsend(cinterpreter&, callargs& args)
 {
-	sctree* s = tree_arg(args);
+	sctree* s = piece_arg(args);
 	if (!s)
 		return 0;
 	const double v = args.number(1);
@@ -147,16 +148,16 @@ int64_t XQ_fsend(cinterpreter&, callargs& args)
 		snprintf(buf, sizeof buf, "%ld", static_cast<long>(v));
 	else
 		snprintf(buf, sizeof buf, "%lf", v);
-	next_piece(s)->send(cstring(buf), false);
+	s->t->send(cstring(buf), false);
 	return 1;
 }
 
 int64_t XQ_input(cinterpreter&, callargs& args)
 {
-	sctree* s = tree_arg(args);
+	sctree* s = piece_arg(args);
 	if (!s)
 		return 0;
-	cxmltree* t = next_piece(s);
+	cxmltree* t = s->t;
 	switch (args.integer(1)) {
 	case 1:
 		*t << static_cast<SInt32>(args.integer(2));
@@ -175,35 +176,21 @@ int64_t XQ_input(cinterpreter&, callargs& args)
 	}
 }
 
-int64_t XQ_output(cinterpreter& ip, callargs& args)
+int64_t XQ_output(cinterpreter&, callargs& args)
 {
-	sctree* s = tree_arg(args);
+	sctree* s = piece_arg(args);
 	if (!s)
 		return 0;
-	cxmltree* t = next_piece(s);
-	const int64_t addr = args.value(2);
-	switch (args.integer(1)) {
-	case 1: {
-		scoutput& o = s->outs.add(1, addr, 0, false);
-		*t >> o.i;
-		return 1;
-	}
-	case 2: {
-		scoutput& o = s->outs.add(2, addr, 0, false);
-		*t >> o.d;
-		return 1;
-	}
-	case 3: {
-		const bool isString = args.type(2) == cstring_;
-		const int64_t maxlen = isString ? 0 : args.integer(3, 0);
-		scoutput& o = s->outs.add(3, addr, maxlen > 0 ? maxlen : 0, isString);
-		*t >> o.text;
-		(void)ip;
-		return 1;
-	}
-	default:
+	scoutput* o = define_output(s->outs, args, 0);
+	if (!o)
 		return 0;
-	}
+	if (o->kind == 1)
+		*s->t >> o->i;
+	else if (o->kind == 2)
+		*s->t >> o->d;
+	else
+		*s->t >> o->text;
+	return 1;
 }
 
 int64_t XQ_exec(cinterpreter&, callargs& args)
@@ -326,7 +313,7 @@ int64_t XQ_write(cinterpreter&, callargs& args)
 	database* dbc = args.count() > 2 && args.value(2) ? connection_arg(args, 2) : nullptr;
 	if (args.count() > 2 && args.value(2)) {
 		if (!dbc || dbc->get_type() != SOAP)
-			return kXmlQueryNotServer;
+			return rowcodes::kNoDatabase;
 		if (!s->t->parser || !s->t->root)
 			return kNoDocument;
 		return s->t->write(dbc, cstring()) ? 0 : 1;
