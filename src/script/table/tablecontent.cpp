@@ -485,14 +485,33 @@ int64_t SI_set_cellinfo(cinterpreter&, callargs& a)
 	return tableattrs::set_cellattr(t, row, col, prop == "columnRecordID" ? kColID : kRowID, 0, cstring(), id);
 }
 
+// Reads the attribute Slot of the table of argument 0 into v and text:
+// false without a table or when the table does not answer it.
+template <CellAttrSlot Slot>
+bool get_table_attr(const callargs& a, int32& v, cstring& text)
+{
+	idtype id;
+	const UIDRef t = a.count() >= 1 ? table_ref(a, 0) : UIDRef::gNull;
+	return table::ref_test(t) && tableattrs::get_tableattr(t, Slot, v, text, id) == 0;
+}
+
+// Sets the attribute Slot of the table of argument 0 to v and text: -1
+// without the value argument (1) or without a table.
+template <CellAttrSlot Slot>
+int64_t set_table_attr(const callargs& a, int32 v, const cstring& text)
+{
+	const UIDRef t = a.count() >= 2 ? table_ref(a, 0) : UIDRef::gNull;
+	if (!table::ref_test(t))
+		return -1;
+	return tableattrs::set_tableattr(t, Slot, v, text, idtype());
+}
+
 template <CellAttrSlot Slot>
 int64_t SI_get_table_text(cinterpreter& ip, callargs& a)
 {
 	int32 v = 0;
 	cstring text;
-	idtype id;
-	const UIDRef t = a.count() >= 1 ? table_ref(a, 0) : UIDRef::gNull;
-	if (!table::ref_test(t) || tableattrs::get_tableattr(t, Slot, v, text, id) != 0)
+	if (!get_table_attr<Slot>(a, v, text))
 		text.clear();
 	return ip.own_result(a, text);
 }
@@ -500,10 +519,7 @@ int64_t SI_get_table_text(cinterpreter& ip, callargs& a)
 template <CellAttrSlot Slot>
 int64_t SI_set_table_text(cinterpreter&, callargs& a)
 {
-	const UIDRef t = a.count() >= 2 ? table_ref(a, 0) : UIDRef::gNull;
-	if (!table::ref_test(t))
-		return -1;
-	return tableattrs::set_tableattr(t, Slot, 0, cstring(a.str(1)), idtype());
+	return set_table_attr<Slot>(a, 0, cstring(a.str(1)));
 }
 
 template <CellAttrSlot Slot>
@@ -511,18 +527,13 @@ int64_t SI_get_table_int(cinterpreter&, callargs& a)
 {
 	int32 v = 0;
 	cstring text;
-	idtype id;
-	const UIDRef t = a.count() >= 1 ? table_ref(a, 0) : UIDRef::gNull;
-	return table::ref_test(t) && tableattrs::get_tableattr(t, Slot, v, text, id) == 0 ? v : 0;
+	return get_table_attr<Slot>(a, v, text) ? v : 0;
 }
 
 template <CellAttrSlot Slot>
 int64_t SI_set_table_int(cinterpreter&, callargs& a)
 {
-	const UIDRef t = a.count() >= 2 ? table_ref(a, 0) : UIDRef::gNull;
-	if (!table::ref_test(t))
-		return -1;
-	return tableattrs::set_tableattr(t, Slot, static_cast<int32>(a.integer(1)), cstring(), idtype());
+	return set_table_attr<Slot>(a, static_cast<int32>(a.integer(1)), cstring());
 }
 
 template <CellAttrSlot Slot>
