@@ -273,7 +273,10 @@ int64_t SI_get_pos(cinterpreter&, callargs& a)
 	return l->Location(ref->fUID);
 }
 
-int64_t SI_append(cinterpreter&, callargs& a)
+// Puts the frame of argument 1 into the list of argument 0 before position
+// at (at the end for a position outside the list); an empty list becomes the
+// list of the frame's database. 1217 without a list or frame.
+int64_t put_frame(callargs& a, int64_t at)
 {
 	UIDList* l = a.object<UIDList>(0, kItemlist);
 	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
@@ -282,9 +285,11 @@ int64_t SI_append(cinterpreter&, callargs& a)
 	if (l->IsEmpty())
 		*l = UIDList(*ref);
 	else
-		l->Append(ref->fUID);
+		l->Insert(ref->fUID, at < 0 || at >= l->Length() ? -1 : static_cast<int32>(at));
 	return 0;
 }
+
+int64_t SI_append(cinterpreter&, callargs& a) { return put_frame(a, -1); }
 
 int64_t SI_appendlist(cinterpreter&, callargs& a)
 {
@@ -301,19 +306,7 @@ int64_t SI_appendlist(cinterpreter&, callargs& a)
 	return 0;
 }
 
-int64_t SI_insert(cinterpreter&, callargs& a)
-{
-	UIDList* l = a.object<UIDList>(0, kItemlist);
-	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
-	if (!l || !ref || !*ref)
-		return kInvalidObjectErr;
-	const int64_t at = a.integer(2);
-	if (l->IsEmpty())
-		*l = UIDList(*ref);
-	else
-		l->Insert(ref->fUID, at < 0 || at >= l->Length() ? -1 : static_cast<int32>(at));
-	return 0;
-}
+int64_t SI_insert(cinterpreter&, callargs& a) { return put_frame(a, a.integer(2)); }
 
 int64_t SI_remove(cinterpreter&, callargs& a)
 {
@@ -539,36 +532,40 @@ int64_t SI_lol_get_pos(cinterpreter& ip, callargs& a)
 	return it == l->elems.end() ? -1 : it - l->elems.begin();
 }
 
-int64_t SI_lol_append(cinterpreter& ip, callargs& a)
+// The list of lists of argument 0 when it and the element of argument 1 are
+// given, with at least least arguments; null otherwise.
+itemlistlist* lol_and_element(cinterpreter& ip, callargs& a, int least, int64_t& e)
 {
 	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
-	const int64_t e = element_arg(ip, a, 1);
-	if (a.count() < 2 || !l || !e)
+	e = element_arg(ip, a, 1);
+	return a.count() >= least && l && e ? l : nullptr;
+}
+
+// Puts the element of argument 1 into the list of lists of argument 0 before
+// position at (negative positions and positions at or past the end append).
+// 1115 without either list or with fewer than least arguments.
+int64_t put_element(cinterpreter& ip, callargs& a, int least, int64_t at)
+{
+	int64_t e = 0;
+	itemlistlist* l = lol_and_element(ip, a, least, e);
+	if (!l)
 		return kParameterMissingErr;
-	l->elems.push_back(e);
+	if (at < 0 || at >= static_cast<int64_t>(l->elems.size()))
+		l->elems.push_back(e);
+	else
+		l->elems.insert(l->elems.begin() + at, e);
 	return 0;
 }
 
-int64_t SI_lol_insert(cinterpreter& ip, callargs& a)
-{
-	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
-	const int64_t e = element_arg(ip, a, 1);
-	if (a.count() < 3 || !l || !e)
-		return kParameterMissingErr;
-	const int64_t pos = a.integer(2);
-	// Negative positions and positions at or past the end append.
-	if (pos < 0 || pos >= static_cast<int64_t>(l->elems.size()))
-		l->elems.push_back(e);
-	else
-		l->elems.insert(l->elems.begin() + pos, e);
-	return 0;
-}
+int64_t SI_lol_append(cinterpreter& ip, callargs& a) { return put_element(ip, a, 2, -1); }
+
+int64_t SI_lol_insert(cinterpreter& ip, callargs& a) { return put_element(ip, a, 3, a.integer(2)); }
 
 int64_t SI_lol_remove(cinterpreter& ip, callargs& a)
 {
-	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
-	const int64_t e = element_arg(ip, a, 1);
-	if (a.count() < 2 || !l || !e)
+	int64_t e = 0;
+	itemlistlist* l = lol_and_element(ip, a, 2, e);
+	if (!l)
 		return kParameterMissingErr;
 	l->elems.erase(std::remove(l->elems.begin(), l->elems.end(), e), l->elems.end());
 	l->cursor = std::min<int64_t>(l->cursor, static_cast<int64_t>(l->elems.size()));
