@@ -28,17 +28,13 @@
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
+#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;
 
 namespace page {
-
-namespace {
-constexpr ErrorCode kPageRowDocNotFound = 201;
-constexpr ErrorCode kPageNotFound = 1219;
-}  // namespace
 
 UIDRef get(cdocument* doc, long number)
 {
@@ -99,7 +95,7 @@ ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterNa
 	if (pages <= 0)
 		return -1;
 	if (!doc)
-		return kPageRowDocNotFound;
+		return rowcodes::kDocNotFound;
 	// A name that matches no master is ignored: the pages take their
 	// neighbour's master.
 	const UID master = get_master_byname(doc, masterName);
@@ -118,11 +114,11 @@ ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterNa
 ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
 {
 	if (!doc)
-		return kPageRowDocNotFound;
+		return rowcodes::kDocNotFound;
 	const UIDRef srcRef = get(doc, number);
 	cpage* src = srcRef ? dynamic_cast<cpage*>(srcRef.get_data()) : nullptr;
 	if (!src)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	UIDList frames = src->get_pageframes();
 	if (recreateGroups) {
 		std::unique_ptr<UIDList> all(itemlist::sub_frames(frames, false));
@@ -147,9 +143,9 @@ ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
 ErrorCode remove(cdocument* doc, long number)
 {
 	if (!doc)
-		return kPageRowDocNotFound;
+		return rowcodes::kDocNotFound;
 	if (number < 1 || number > doc->count_pages())
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	cpage* p = doc->get_page(static_cast<uint32>(number - 1));
 	return p ? doc->rmv_page(p) : -1;
 }
@@ -188,7 +184,7 @@ ErrorCode crop(cdocument* doc, long ipg, bool keepMargins)
 ErrorCode move(cdocument* doc, long from, long behind)
 {
 	if (!doc)
-		return kPageRowDocNotFound;
+		return rowcodes::kDocNotFound;
 	const long n = doc->count_pages();
 	if (from <= 0 || from > n)
 		from = n;
@@ -197,7 +193,7 @@ ErrorCode move(cdocument* doc, long from, long behind)
 	if (from == behind)
 		return 0;
 	cpage* p = from > 0 ? doc->get_page(static_cast<uint32>(from - 1)) : nullptr;
-	return p ? doc->move_page(p, behind) : kPageNotFound;
+	return p ? doc->move_page(p, behind) : rowcodes::kPageNotFound;
 }
 
 UID get_master_byname(cdocument* doc, const cstring& name)
@@ -285,7 +281,7 @@ ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, con
 ErrorCode masteritems_load(cdocument* doc, long number, int32 classID)
 {
 	if (!doc)
-		return kPageRowDocNotFound;
+		return rowcodes::kDocNotFound;
 	if (const auto loader = script::get_hooks().masteritems_loader)
 		return loader(classID, static_cast<int32>(number));
 	const long n = doc->count_pages();
@@ -375,8 +371,6 @@ PMRect_ margins_as_seen(const cpage* p, bool facingRule)
 
 namespace {
 
-constexpr int64_t kPageNotFound = 1219;
-
 cpage* page_arg(const callargs& a, int i)
 {
 	const UIDRef r = page::get(GetFrontDocument(), static_cast<long>(a.integer(i)));
@@ -444,7 +438,7 @@ int64_t SI_get_size(cinterpreter&, callargs& a)
 {
 	cpage* p = page_arg(a, 0);
 	if (!p)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	double l = 0, t = 0, r = ToDouble(p->fSize.x), b = ToDouble(p->fSize.y);
 	if (a.integer(5, 0)) {
 		// A left page: the stored left value is its inside (right) margin.
@@ -460,7 +454,7 @@ int64_t SI_get_margins(cinterpreter&, callargs& a)
 {
 	cpage* p = page_arg(a, 0);
 	if (!p)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	const PMRect_ m = page::margins_as_seen(p, a.integer(5, 0) != 0);
 	a.put_real(1, ToDouble(m.left)), a.put_real(2, ToDouble(m.top));
 	a.put_real(3, ToDouble(m.right)), a.put_real(4, ToDouble(m.bottom));
@@ -471,7 +465,7 @@ int64_t SI_set_margins(cinterpreter&, callargs& a)
 {
 	cpage* p = page_arg(a, 0);
 	if (!p)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	PMRect_ m(a.number(1), a.number(2), a.number(3), a.number(4));
 	if (a.integer(5, 0) && page::facing_left(p))
 		std::swap(m.left, m.right);
@@ -509,7 +503,7 @@ int64_t SI_set_number(cinterpreter& ip, callargs& a)
 {
 	const UIDRef r = page::get(page_doc_arg(ip, a, 0), static_cast<long>(a.integer(1)));
 	if (!r)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	std::string name = "--ignore--", marker = "--ignore--";
 	if (a.count() > 3)
 		a.text(3, name);
@@ -554,7 +548,7 @@ int64_t SI_move(cinterpreter& ip, callargs& a)
 int64_t SI_count_columns(cinterpreter&, callargs& a)
 {
 	if (!page_arg(a, 0))
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	a.put_real(1, 0.0);
 	a.put_int(2, 1);
 	return 1;
@@ -572,7 +566,7 @@ int64_t SI_set_masterpage(cinterpreter&, callargs& a)
 		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
-		return kPageNotFound;
+		return rowcodes::kPageNotFound;
 	cdocument* doc = GetFrontDocument();
 	const UID master = page::get_master_byname(doc, m1);
 	for (int i = 1; i < 4 && i < a.count(); ++i) {
@@ -588,11 +582,18 @@ int64_t SI_set_masterpage(cinterpreter&, callargs& a)
 
 bool text_slot(int32 slot) { return slot == 3 || slot == 7; }
 
-int64_t SI_get_info(cinterpreter& ip, callargs& a)
+// The info slot the key of argument 2 names for reading or writing; -1 for
+// none.
+int32 info_slot_arg(const callargs& a, bool forWriting)
 {
 	std::string key;
 	a.text(2, key);
-	const int32 slot = page::info_slot(key, false);
+	return page::info_slot(key, forWriting);
+}
+
+int64_t SI_get_info(cinterpreter& ip, callargs& a)
+{
+	const int32 slot = info_slot_arg(a, false);
 	if (slot < 0)
 		return -1;
 	int32 value = 0;
@@ -610,9 +611,7 @@ int64_t SI_get_info(cinterpreter& ip, callargs& a)
 
 int64_t SI_set_info(cinterpreter& ip, callargs& a)
 {
-	std::string key;
-	a.text(2, key);
-	const int32 slot = page::info_slot(key, true);
+	const int32 slot = info_slot_arg(a, true);
 	if (slot < 0)
 		return -1;
 	std::string text;
