@@ -10,20 +10,20 @@
 namespace text {
 
 // The built-in definitions: the families the default font-name registry
-// maps. Rows the registry cannot resolve are skipped.
+// maps. Faces the registry cannot resolve are skipped.
+namespace {
+constexpr builtin_face kRegular{"Regular", 0, 3, 4};
+constexpr builtin_face kItalic{"Italic", 1, 3, 4};
+constexpr builtin_face kBold{"Bold", 0, 6, 4};
+constexpr builtin_face kBoldItalic{"Bold Italic", 1, 6, 4};
+constexpr builtin_face kBook{"Book", 0, 3, 4};
+}  // namespace
 const FontDefintion kFontDefinitions[] = {
-	{"Arial", "Regular", 0, 3, 4},
-	{"Arial", "Italic", 1, 3, 4},
-	{"Arial", "Bold", 0, 6, 4},
-	{"Arial", "Bold Italic", 1, 6, 4},
-	{"Times New Roman", "Regular", 0, 3, 4},
-	{"Times New Roman", "Italic", 1, 3, 4},
-	{"Times New Roman", "Bold", 0, 6, 4},
-	{"Courier New", "Regular", 0, 3, 4},
-	{"Courier New", "Bold", 0, 6, 4},
-	{"DejaVu Sans", "Book", 0, 3, 4},
-	{"DejaVu Sans", "Bold", 0, 6, 4},
-	{"", "", 0, 0, 0},
+	{"Arial", {kRegular, kItalic, kBold, kBoldItalic}},
+	{"Times New Roman", {kRegular, kItalic, kBold}},
+	{"Courier New", {kRegular, kBold}},
+	{"DejaVu Sans", {kBook, kBold}},
+	{nullptr, {}},
 };
 
 std::vector<std::unique_ptr<font_variants>> stFontsDB;
@@ -174,10 +174,11 @@ void init_font_db()
 {
 	wlog("#\n# Initializing font database for converting HTML to InDesign formatted text.\n#\n");
 	int faces = 0;
-	for (const FontDefintion* d = kFontDefinitions; d->fontname[0]; ++d)
-		if (d->weight >= 0 && d->weight < kMaxFontWeight && d->stretch >= 0 && d->stretch < kMaxFontStretch &&
-			accepted(cstring(d->fontname), cstring(d->stylename)))
-			store(cstring(d->fontname), cstring(d->stylename), d->style != 0, d->weight, d->stretch, faces);
+	for (const FontDefintion* d = kFontDefinitions; d->fontname; ++d)
+		for (const builtin_face* f = d->faces; f->stylename; ++f)
+			if (f->weight >= 0 && f->weight < kMaxFontWeight && f->stretch >= 0 && f->stretch < kMaxFontStretch &&
+				accepted(cstring(d->fontname), cstring(f->stylename)))
+				store(cstring(d->fontname), cstring(f->stylename), f->style != 0, f->weight, f->stretch, faces);
 	read_file(cstring("$VOMRA/fontdb.xml"), faces);
 	read_file(cstring("$PREFS/davivod/fontdb.xml"), faces);
 	datapool pool = datapool::current();

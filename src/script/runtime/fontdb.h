@@ -75,13 +75,19 @@ public:
 	font_weight_variant fWeight[kMaxFontWeight];
 };
 
-// A built-in definition (the table ends with an empty fontname).
-struct FontDefintion {
-	char fontname[512];
-	char stylename[512];
-	int32_t style;
+// A face of a built-in family.
+struct builtin_face {
+	const char* stylename;
+	int32_t style;    // 1 italic
 	int32_t weight;   // index 0..8
 	int32_t stretch;  // index 0..8
+};
+// A built-in family and its faces (the faces end with a null style name, the
+// table with a null family name).
+constexpr int kMaxBuiltinFaces = 4;
+struct FontDefintion {
+	const char* fontname;
+	builtin_face faces[kMaxBuiltinFaces + 1];
 };
 extern const FontDefintion kFontDefinitions[];
 
