@@ -33,6 +33,20 @@ cstring* publication_text(DR::Publication& p, DR::value_selector selector)
 	}
 }
 
+// The id and label selectors of the records with a text id and a label
+// (id and stringid the id, name and label the label): false for another.
+template <class R>
+bool id_or_label(const R& r, DR::value_selector selector, cstring& out)
+{
+	switch (selector) {
+	case DR::id:
+	case DR::stringid: out = r.id; return true;
+	case DR::name:
+	case DR::label: out = r.label; return true;
+	default: return false;
+	}
+}
+
 }  // namespace pubrecs
 }  // namespace
 
@@ -94,31 +108,18 @@ void copy(StringList* target, StringList* src)
 void documents_records::get_workflowstatus_value(void* pobj, value_selector selector, cstring& out)
 {
 	auto* w = static_cast<WorkflowStatus*>(pobj);
-	if (!w)
+	if (!w || id_or_label(*w, selector, out))
 		return;
-	switch (selector) {
-	case id:
-	case stringid: out = w->id; break;
-	case name:
-	case label: out = w->label; break;
-	case type: out = w->type; break;
-	case actionId: out = w->actionId; break;
-	default: break;
-	}
+	if (selector == type)
+		out = w->type;
+	else if (selector == actionId)
+		out = w->actionId;
 }
 
 void documents_records::get_publicationtype_value(void* pobj, value_selector selector, cstring& out)
 {
-	auto* t = static_cast<PublicationType*>(pobj);
-	if (!t)
-		return;
-	switch (selector) {
-	case id:
-	case stringid: out = t->id; break;
-	case name:
-	case label: out = t->label; break;
-	default: break;
-	}
+	if (auto* t = static_cast<PublicationType*>(pobj))
+		id_or_label(*t, selector, out);
 }
 
 void documents_records::get_parameter_value(void* pobj, value_selector selector, int32& l, cstring& out)
