@@ -210,35 +210,38 @@ int32 get_z_order(const UIDRef& frameRef, bool onlyOverlapping)
 	return list.Location(frameRef.fUID) + 1;
 }
 
+namespace {
+
+// Finds item among the master overrides of page p, as the master item of a
+// pair (ofMaster) or as its page item, and sets other to the pair's other
+// item; false (other unchanged) when no pair holds it.
+bool other_of_override(const cpage* p, const UIDRef& item, bool ofMaster, UIDRef& other)
+{
+	if (!p)
+		return false;
+	for (const auto& [master, local] : p->fMasterOverrideList.fOverrides)
+		if ((ofMaster ? master : local) == item.fUID) {
+			other = UIDRef(item.fDB, ofMaster ? local : master);
+			return true;
+		}
+	return false;
+}
+
+}  // namespace
+
 bool is_masteritem_overriden(const UIDRef& masterItem, int32 pgNum, UIDRef& pageItem)
 {
 	pageItem = UIDRef::gNull;
 	if (!masterItem || !masterItem.fDB)
 		return false;
-	cpage* p = page_of(masterItem.fDB, pgNum);
-	if (!p)
-		return false;
-	for (const auto& [master, local] : p->fMasterOverrideList.fOverrides)
-		if (master == masterItem.fUID) {
-			pageItem = UIDRef(masterItem.fDB, local);
-			return true;
-		}
-	return false;
+	return other_of_override(page_of(masterItem.fDB, pgNum), masterItem, true, pageItem);
 }
 
 bool is_overriden_masteritem(const UIDRef& pageItem, UIDRef& masterItem)
 {
 	masterItem = UIDRef::gNull;
 	chierarchy* item = page_item(pageItem);
-	cpage* p = item ? item->get_page() : nullptr;
-	if (!p)
-		return false;
-	for (const auto& [master, local] : p->fMasterOverrideList.fOverrides)
-		if (local == pageItem.fUID) {
-			masterItem = UIDRef(pageItem.fDB, master);
-			return true;
-		}
-	return false;
+	return other_of_override(item ? item->get_page() : nullptr, pageItem, false, masterItem);
 }
 
 ErrorCode override_masteritem(const UIDRef& masterItem, int32 pgNum, UIDRef& newItem)

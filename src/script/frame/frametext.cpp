@@ -166,20 +166,10 @@ int64_t moved_call(cinterpreter& ip, callargs& a, op what)
 		moved_context moved(ip, story, start, len);
 		if (what == op::replace_all && moved.host())
 			moved.host()->fCurrentTag = nullptr;
-		switch (what) {
-		case op::insert:
-			result = call_shifted(ip, a, 1, textmodel::scriptable::insert);
-			break;
-		case op::append:
-			result = call_shifted(ip, a, 1, textmodel::scriptable::append);
-			break;
-		case op::replace:
-			result = call_shifted(ip, a, 1, textmodel::scriptable::replace);
-			break;
-		case op::replace_all:
-			result = call_shifted(ip, a, 1, textmodel::scriptable::replace_all);
-			break;
-		}
+		// The text row of each operation, in the order of op.
+		static constexpr builtin_fn kTextRows[] = {textmodel::scriptable::insert,
+			textmodel::scriptable::append, textmodel::scriptable::replace, textmodel::scriptable::replace_all};
+		result = call_shifted(ip, a, 1, kTextRows[static_cast<int>(what)]);
 		moved.grow_len_by(stretch_length(story, at) - before);
 	}
 	return result;

@@ -160,14 +160,24 @@ using table::scriptable::table_ref;
 
 namespace {
 
-int64_t SI_apply_cellstyle(cinterpreter&, callargs& a)
+// The table of argument 0 and the style of it that argument 1 names
+// (through find): 0 with both set, else tableRefErr or styleNotFoundErr.
+int64_t table_and_style(const callargs& a, UIDRef (*find)(const cstring&, const UIDRef&), UIDRef& t, UIDRef& style)
 {
-	const UIDRef t = table_ref(a, 0);
+	t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	const UIDRef style = table::find_cellstyle(cstring(a.str(1)), t);
+	style = find(cstring(a.str(1)), t);
 	if (style == UIDRef::gNull)
 		return table::styleNotFoundErr;
+	return 0;
+}
+
+int64_t SI_apply_cellstyle(cinterpreter&, callargs& a)
+{
+	UIDRef t, style;
+	if (const int64_t e = table_and_style(a, table::find_cellstyle, t, style))
+		return e;
 	const area4 r = area_args(a, 2);
 	return table::apply_cellstyle(style, t,
 		GridArea(static_cast<int32>(r.top), static_cast<int32>(r.left), static_cast<int32>(r.bottom),
@@ -177,12 +187,9 @@ int64_t SI_apply_cellstyle(cinterpreter&, callargs& a)
 
 int64_t SI_apply_tablestyle(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::uid_test(t))
-		return table::tableRefErr;
-	const UIDRef style = table::find_tablestyle(cstring(a.str(1)), t);
-	if (style == UIDRef::gNull)
-		return table::styleNotFoundErr;
+	UIDRef t, style;
+	if (const int64_t e = table_and_style(a, table::find_tablestyle, t, style))
+		return e;
 	return table::apply_tablestyle(style, t, a.integer(2) != 0, a.integer(3, 1) != 0);
 }
 
