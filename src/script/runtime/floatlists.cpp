@@ -127,24 +127,21 @@ int64_t SC_float_get_pos(cinterpreter&, callargs& a)
 	return found;
 }
 
-int64_t SC_float_append(cinterpreter&, callargs& a)
+// Puts v into the list of argument 0 before position pos (at the end for a
+// position outside the list): v as the row's float result, kMissing without
+// a list.
+int64_t put_float(callargs& a, int64_t pos, float v)
 {
 	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
-	l->append(a.number(1));
-	return callargs::real_result(a.number(1));
+	l->insert(new float(v), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
+	return callargs::real_result(v);
 }
 
-int64_t SC_float_insert(cinterpreter&, callargs& a)
-{
-	FloatListCl* l = floatrows::arg(a);
-	if (!l)
-		return kMissing;
-	const int64_t pos = a.integer(1);
-	l->insert(new float(a.number(2)), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
-	return callargs::real_result(a.number(2));
-}
+int64_t SC_float_append(cinterpreter&, callargs& a) { return put_float(a, -1, a.number(1)); }
+
+int64_t SC_float_insert(cinterpreter&, callargs& a) { return put_float(a, a.integer(1), a.number(2)); }
 
 int64_t SC_float_remove(cinterpreter&, callargs& a)
 {

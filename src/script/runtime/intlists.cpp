@@ -12,6 +12,21 @@
 #include "sdk/resultcodes.h"
 #include "xml/xmlnode.h"
 
+namespace {
+
+// Removes the first v of l (found through its find); false when l holds none.
+template <class L>
+bool remove_first_of(L& l, SInt64 v)
+{
+	const SInt32 p = l.find(v, false);
+	if (p < 0)
+		return false;
+	l.remove_pos(p);
+	return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- LongintListCl
 
 void LongintListCl::sort(SInt32 direction)
@@ -31,14 +46,7 @@ SInt32 LongintListCl::find(SInt64 v, bool setPos)
 	return p == kNoPosition ? -1 : p;
 }
 
-bool LongintListCl::remove_first(SInt64 v)
-{
-	const SInt32 p = find(v, false);
-	if (p < 0)
-		return false;
-	remove_pos(p);
-	return true;
-}
+bool LongintListCl::remove_first(SInt64 v) { return remove_first_of(*this, v); }
 
 // ---------------------------------------------------------------- LongintList64Cl
 
@@ -122,14 +130,7 @@ void LongintList64Cl::sort(SInt32 direction)
 		std::sort(fData.begin(), fData.end(), [](SInt64 a, SInt64 b) { return b < a; });
 }
 
-bool LongintList64Cl::remove_first(SInt64 v)
-{
-	const SInt32 p = get_pos(v, false);
-	if (p < 0)
-		return false;
-	remove_pos(p);
-	return true;
-}
+bool LongintList64Cl::remove_first(SInt64 v) { return remove_first_of(*this, v); }
 
 void LongintList64Cl::remove_all(SInt64 v) { fData.erase(std::remove(fData.begin(), fData.end(), v), fData.end()); }
 
@@ -292,25 +293,28 @@ int64_t SC_intlist_get_pos(cinterpreter&, callargs& a)
 }
 
 // Row fields (append, insert, remove): 2 arguments, 0 for fewer.
+// Puts the number of argument 1 into the list of argument 0 before position
+// pos (at the end for a position outside the list): 1, 0 without a list.
 template <class L>
-int64_t SC_intlist_append(cinterpreter&, callargs& a)
+int64_t put_int(callargs& a, int64_t pos)
 {
 	L* l = introws<L>::arg(a);
 	if (!l)
 		return 0;
-	l->insert(a.integer(1), static_cast<SInt32>(kNoPosition));
+	l->insert(a.integer(1), pos < 0 || pos >= l->length() ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(pos));
 	return 1;
+}
+
+template <class L>
+int64_t SC_intlist_append(cinterpreter&, callargs& a)
+{
+	return put_int<L>(a, -1);
 }
 
 template <class L>
 int64_t SC_intlist_insert(cinterpreter&, callargs& a)
 {
-	L* l = introws<L>::arg(a);
-	if (!l)
-		return 0;
-	const int64_t pos = a.integer(2, -1);
-	l->insert(a.integer(1), pos < 0 || pos >= l->length() ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(pos));
-	return 1;
+	return put_int<L>(a, a.integer(2, -1));
 }
 
 template <class L>
