@@ -75,22 +75,25 @@ int64_t SI_timer_stop(cinterpreter&, callargs& args)
 	return timer_call(args, profiler::stop, 2, "timer::stop : frame timers n/a for vomra_pdf.");
 }
 
-int64_t SI_timer_reset(cinterpreter&, callargs& args)
+// timer::reset and timer::dump: every script timer without an argument,
+// else the named one.
+int64_t timer_all_or_one(callargs& args, void (*all)(profiler::domain), void (*one)(const char*, profiler::domain))
 {
 	if (args.count() == 0)
-		profiler::reset(profiler::kCscript);
+		all(profiler::kCscript);
 	else
-		profiler::reset(timer_name(args).c_str(), profiler::kCscript);
+		one(timer_name(args).c_str(), profiler::kCscript);
 	return 0;
+}
+
+int64_t SI_timer_reset(cinterpreter&, callargs& args)
+{
+	return timer_all_or_one(args, profiler::reset, profiler::reset);
 }
 
 int64_t SI_timer_dump(cinterpreter&, callargs& args)
 {
-	if (args.count() == 0)
-		profiler::dump(profiler::kCscript);
-	else
-		profiler::dump(timer_name(args).c_str(), profiler::kCscript);
-	return 0;
+	return timer_all_or_one(args, profiler::dump, profiler::dump);
 }
 
 int64_t SI_timer_dumpall(cinterpreter&, callargs&)

@@ -35,24 +35,19 @@ int collate(const cstring& a, const cstring& b, bool insensitive)
 	return r != 0 ? r : -wcscoll(wide(a).c_str(), wide(b).c_str());
 }
 
-// The strings of a list in order (pointers; the list keeps owning them).
-std::vector<cstring*> strings_of(StringList& l)
+// The entries of a list in order (pointers; the list keeps owning them).
+template <class T, class L>
+std::vector<T*> entries_of(L& l)
 {
-	std::vector<cstring*> v;
-	clist_iterator<cstring> it(&l);
-	for (cstring* p = it.first(); p; p = it.next())
+	std::vector<T*> v;
+	clist_iterator<T> it(&l);
+	for (T* p = it.first(); p; p = it.next())
 		v.push_back(p);
 	return v;
 }
 
-std::vector<KeyValue*> pairs_of(KeyValues& l)
-{
-	std::vector<KeyValue*> v;
-	clist_iterator<KeyValue> it(&l);
-	for (KeyValue* p = it.first(); p; p = it.next())
-		v.push_back(p);
-	return v;
-}
+std::vector<cstring*> strings_of(StringList& l) { return entries_of<cstring>(l); }
+std::vector<KeyValue*> pairs_of(KeyValues& l) { return entries_of<KeyValue>(l); }
 
 KeyValue* find_pair(KeyValues& set, const cstring& key)
 {

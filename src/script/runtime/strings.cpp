@@ -126,6 +126,24 @@ textarg arg_text(callargs& args, int i)
 	return t;
 }
 
+// The text of argument 1 that a row writes, in some form, into the variable
+// of argument 0: false without either (the row then answers
+// unchanged_answer).
+bool source_text(callargs& args, std::string& src)
+{
+	if (args.count() < 2)
+		return false;
+	const textarg t = arg_text(args, 1);
+	if (!args.value(0) || !t.has)
+		return false;
+	src = t.s;
+	return true;
+}
+
+// What such a row answers when it writes nothing: the variable of argument 0,
+// 0 without arguments.
+int64_t unchanged_answer(callargs& args) { return args.count() ? args.value(0) : 0; }
+
 // The address of byte off of argument i's buffer; 0 for a String, which the
 // script cannot point into.
 int64_t address_in(callargs& args, int i, size_t off)
@@ -253,7 +271,7 @@ int64_t SI_textncmp(cinterpreter&, callargs& args)
 int64_t SI_strcpy(cinterpreter& ip, callargs& args)
 {
 	if (args.count() < 2)
-		return args.count() ? args.value(0) : 0;
+		return unchanged_answer(args);
 	const textarg src = arg_text(args, 1);
 	std::string out = src.s;
 	if (args.count() >= 3 && !src.s.empty()) {
@@ -266,12 +284,10 @@ int64_t SI_strcpy(cinterpreter& ip, callargs& args)
 
 int64_t SI_strcat(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return args.count() ? args.value(0) : 0;
-	const textarg add = arg_text(args, 1);
-	if (!args.value(0) || !add.has)
-		return args.value(0);
-	return put_text(ip, args, 0, arg_text(args, 0).s + add.s);
+	std::string add;
+	if (!source_text(args, add))
+		return unchanged_answer(args);
+	return put_text(ip, args, 0, arg_text(args, 0).s + add);
 }
 
 int64_t SI_str_append(cinterpreter& ip, callargs& args)
@@ -610,13 +626,11 @@ int64_t SI_get_realindex(cinterpreter&, callargs& args)
 
 int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return args.count() ? args.value(0) : 0;
-	const textarg src = arg_text(args, 1);
-	if (!args.value(0) || !src.has)
-		return args.value(0);
+	std::string src;
+	if (!source_text(args, src))
+		return unchanged_answer(args);
 	return put_text(ip, args, 0,
-		text::get_netweight_string(cstring(src.s), args.integer(2) != 0, args.integer(3) != 0));
+		text::get_netweight_string(cstring(src), args.integer(2) != 0, args.integer(3) != 0));
 }
 
 }  // namespace
