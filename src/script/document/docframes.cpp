@@ -163,15 +163,27 @@ int64_t SI_doc_apply_frame_info(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-// frame::apply_frame_info: 201, 1244, else the store's answer.
-int64_t SI_frame_apply_frame_info(cinterpreter& ip, callargs& a)
+// The document and the one-frame list of the frame rows: 0 with both set,
+// 201 without document, 1244 for frame 0.
+int64_t doc_and_frame(cinterpreter& ip, callargs& a, UIDRef& doc, UIDList& frames)
 {
-	const UIDRef ref = doc_ref(ip, a);
-	if (!ref)
+	doc = doc_ref(ip, a);
+	if (!doc)
 		return rowcodes::kDocNotFound;
 	if (a.value(1) == 0)
 		return rowcodes::kFrameNotFound;
-	return store_restore(ref, UIDList(frame::scriptable::query_frame(ip, a, 1)), a, 3);
+	frames = UIDList(frame::scriptable::query_frame(ip, a, 1));
+	return 0;
+}
+
+// frame::apply_frame_info: 201, 1244, else the store's answer.
+int64_t SI_frame_apply_frame_info(cinterpreter& ip, callargs& a)
+{
+	UIDRef ref;
+	UIDList frames;
+	if (const int64_t e = doc_and_frame(ip, a, ref, frames))
+		return e;
+	return store_restore(ref, frames, a, 3);
 }
 
 // Frame infos of the frames of a document: the frames are collected (-1 when
@@ -206,12 +218,10 @@ int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 template <store_call Store, int64_t Conflict>
 int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_ref(ip, a);
-	if (!ref)
-		return rowcodes::kDocNotFound;
-	if (a.value(1) == 0)
-		return rowcodes::kFrameNotFound;
-	UIDList frames(frame::scriptable::query_frame(ip, a, 1));
+	UIDRef ref;
+	UIDList frames;
+	if (const int64_t e = doc_and_frame(ip, a, ref, frames))
+		return e;
 	return Store(ref, frames, static_cast<uint32>(a.integer(2, 15)), static_cast<uint32>(a.integer(3, 0)),
 		static_cast<uint32>(a.integer(4, Conflict)));
 }

@@ -246,23 +246,29 @@ int64_t SI_add_attribute(cinterpreter& ip, callargs& a)
 	return add_attribute(elem, a.str(1).c_str(), a.str(2).c_str());
 }
 
-int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
+// The element of the XML reference of argument 0: 0 with elem set, 1115
+// without a reference, 500 for a reference that names no element.
+int64_t reference_element(const callargs& a, XMLNode*& elem)
 {
 	if (!a.object(0, kXMLReference))
 		return kParameterMissingErr;
-	XMLNode* elem = node_arg(a, 0);
-	if (!elem)
-		return rowcodes::kNoXMLElement;
+	elem = node_arg(a, 0);
+	return elem ? 0 : rowcodes::kNoXMLElement;
+}
+
+int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
+{
+	XMLNode* elem = nullptr;
+	if (const int64_t e = reference_element(a, elem))
+		return e;
 	return add_attribute(elem, a.str(1).c_str(), a.str(2).c_str());
 }
 
 int64_t SI_remove_attributes_elem(cinterpreter&, callargs& a)
 {
-	if (!a.object(0, kXMLReference))
-		return kParameterMissingErr;
-	XMLNode* elem = node_arg(a, 0);
-	if (!elem)
-		return rowcodes::kNoXMLElement;
+	XMLNode* elem = nullptr;
+	if (const int64_t e = reference_element(a, elem))
+		return e;
 	return remove_attributes(elem, a.str(1).c_str(), static_cast<long>(a.integer(2, -1)));
 }
 
