@@ -380,26 +380,28 @@ int64_t SI_image_getscale(cinterpreter&, callargs& a)
 	return e;
 }
 
-int64_t SI_image_getrotation(cinterpreter&, callargs& a)
+// The image angle rows: get(frame, angle), the angle into argument 1 when
+// get succeeds.
+template <class Get>
+int64_t image_angle(callargs& a, Get get)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	float x = 0;
-	const ErrorCode e = frame::image_getrotation(*a.object<UIDRef>(0, kUIDRef), &x, nullptr, false);
+	const ErrorCode e = get(*a.object<UIDRef>(0, kUIDRef), &x);
 	if (e == 0)
 		put_floats(a, 1, {x});
 	return e;
 }
 
+int64_t SI_image_getrotation(cinterpreter&, callargs& a)
+{
+	return image_angle(a, [](const UIDRef& ref, float* x) { return frame::image_getrotation(ref, x, nullptr, false); });
+}
+
 int64_t SI_image_getskew(cinterpreter&, callargs& a)
 {
-	if (const int64_t e = geometry_args(a, 1))
-		return e;
-	float x = 0;
-	const ErrorCode e = frame::image_getskew(*a.object<UIDRef>(0, kUIDRef), &x, nullptr);
-	if (e == 0)
-		put_floats(a, 1, {x});
-	return e;
+	return image_angle(a, [](const UIDRef& ref, float* x) { return frame::image_getskew(ref, x, nullptr); });
 }
 
 int64_t SI_image_pos(cinterpreter&, callargs& a)
