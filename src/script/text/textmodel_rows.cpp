@@ -66,6 +66,21 @@ IDataLinkDataTagTextAttr* tag_at(ctextmodel* story, int32 pos, int32& start, int
 	return tag.get();
 }
 
+// The host and story of the frame-placing rows (frame_story): 404 without a
+// script, 1115 with fewer than least arguments, 200 without a story.
+int64_t placing_story(cinterpreter& ip, const callargs& a, int least, cscript*& cis, ctextmodel*& story)
+{
+	cis = host_of(&ip);
+	if (!cis)
+		return kNoScriptParserErr;
+	if (a.count() < least)
+		return kParameterMissingErr;
+	story = frame_story(cis);
+	if (!story)
+		return kTextModelErr;
+	return 0;
+}
+
 // The tag insert and replace hand on: the placeholder at fStart when the
 // script has a current tag, else the current tag.
 IDataLinkDataTagTextAttr* insert_tag(cscript* cis, ctextmodel* story)
@@ -90,13 +105,33 @@ int64_t change(cinterpreter& ip, cscript* cis, ctextmodel* story, const char* te
 	return r;
 }
 
-// The host and story of the text-changing rows: 200 without a script
-// story, 1115 without arguments.
-int64_t script_story(cinterpreter& ip, const callargs& a, cscript*& cis, ctextmodel*& story)
+// insert and replace: the change of len characters at index to text, with
+// the insertion tag (insert_tag); a selection index is resolved first (116
+// when it does not hold), then index and len are justified. With replacing
+// false nothing is removed.
+int64_t change_checked(cinterpreter& ip, cscript* cis, ctextmodel* story, const char* text, int32 index, int32 len,
+	bool replacing, bool autoLoad)
 {
-	cis = host_of(&ip);
-	story = query_textmodel(&ip, nullptr);
-	if (!cis || !story)
+	IDataLinkDataTagTextAttr* tag = insert_tag(cis, story);
+	if (check_selection(&ip, index, len) != 0)
+		return kSelectionOutOfRangeErr;
+	justify_index(&ip, index, len);
+	return change(ip, cis, story, text, index, replacing ? len : 0, autoLoad, tag);
+}
+
+// The host and story of the text-changing rows.
+struct text_target {
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+};
+
+// The target of a text-changing row: 200 without a script story, 1115
+// without arguments.
+int64_t script_story(cinterpreter& ip, const callargs& a, text_target& t)
+{
+	t.cis = host_of(&ip);
+	t.story = query_textmodel(&ip, nullptr);
+	if (!t.cis || !t.story)
 		return kTextModelErr;
 	return a.count() < 1 ? static_cast<int64_t>(kParameterMissingErr) : 0;
 }
@@ -155,70 +190,58 @@ int64_t get_placeholder(cinterpreter& ip, callargs& a)
 
 int64_t insert(cinterpreter& ip, callargs& a)
 {
-	cscript* cis = nullptr;
-	ctextmodel* story = nullptr;
-	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+	text_target t;
+	if (const int64_t r = script_story(ip, a, t))
 		return r;
-	IDataLinkDataTagTextAttr* tag = insert_tag(cis, story);
 	std::string text;
 	if (!a.text(0, text) || text.empty())
 		return 0;
-	int32 index = a.integer(1, 0), len = 0;
-	if (check_selection(&ip, index, len) != 0)
-		return kSelectionOutOfRangeErr;
-	justify_index(&ip, index, len);
-	return change(ip, cis, story, text.c_str(), index, 0, a.integer(2, 1) != 0, tag);
+	return change_checked(ip, t.cis, t.story, text.c_str(), static_cast<int32>(a.integer(1, 0)), 0, false,
+		a.integer(2, 1) != 0);
 }
 
 int64_t append(cinterpreter& ip, callargs& a)
 {
-	cscript* cis = nullptr;
-	ctextmodel* story = nullptr;
-	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+	text_target t;
+	if (const int64_t r = script_story(ip, a, t))
 		return r;
 	int32 index = kEnd, len = 0;
 	justify_index(&ip, index, len);
 	std::string text;
 	if (!a.text(0, text) || text.empty())
 		return 0;
-	return change(ip, cis, story, text.c_str(), index, 0, a.integer(1, 1) != 0, cis->fCurrentTag);
+	return change(ip, t.cis, t.story, text.c_str(), index, 0, a.integer(1, 1) != 0, t.cis->fCurrentTag);
 }
 
 int64_t replace(cinterpreter& ip, callargs& a)
 {
-	cscript* cis = nullptr;
-	ctextmodel* story = nullptr;
-	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+	text_target t;
+	if (const int64_t r = script_story(ip, a, t))
 		return r;
-	IDataLinkDataTagTextAttr* tag = insert_tag(cis, story);
 	std::string text;
 	const bool given = a.text(0, text);
 	set_last_loaded_text(cstring(given ? text : std::string()), true);
-	int32 index = a.integer(1, 0), len = a.integer(2, -1);
-	if (check_selection(&ip, index, len) != 0)
-		return kSelectionOutOfRangeErr;
-	justify_index(&ip, index, len);
-	return change(ip, cis, story, given ? text.c_str() : nullptr, index, len, a.integer(3, 1) != 0, tag);
+	return change_checked(ip, t.cis, t.story, given ? text.c_str() : nullptr, static_cast<int32>(a.integer(1, 0)),
+		static_cast<int32>(a.integer(2, -1)), true, a.integer(3, 1) != 0);
 }
 
 int64_t replace_all(cinterpreter& ip, callargs& a)
 {
-	cscript* cis = nullptr;
-	ctextmodel* story = nullptr;
-	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+	text_target t;
+	if (const int64_t r = script_story(ip, a, t))
 		return r;
 	cstring tmp;
-	prepare_script_tag(tmp, cis, story);
+	prepare_script_tag(tmp, t.cis, t.story);
 	int32 start = 0, len = 0;
 	const int32 r =
-		textmodel::justify_index(story, a.integer(1, 0), a.integer(2, story->GetPrimaryStoryThreadSpan() - 1), start, len);
+		textmodel::justify_index(t.story, a.integer(1, 0), a.integer(2, t.story->GetPrimaryStoryThreadSpan() - 1), start, len);
 	if (r != 0)
 		return r;
-	ctextmodel* target = story;
-	if (start >= story->GetPrimaryStoryThreadSpan()) {
+	ctextmodel* target = t.story;
+	if (start >= t.story->GetPrimaryStoryThreadSpan()) {
 		len = a.integer(2, -1);
 		ctextmodel* cell = nullptr;
-		const int32 at = story->id_index_2_pdf_index(start, cell, nullptr);
+		const int32 at = t.story->id_index_2_pdf_index(start, cell, nullptr);
 		if (!cell)
 			return kTableIndexErr;
 		const int32 last = cell->TotalLength() > 0 ? cell->TotalLength() - 1 : 0;
@@ -229,9 +252,9 @@ int64_t replace_all(cinterpreter& ip, callargs& a)
 	}
 	std::string text;
 	const bool given = a.text(0, text);
-	const ErrorCode res = textmodel::insert(target, given ? text.c_str() : nullptr, start, len, cis->fCurrentTag,
+	const ErrorCode res = textmodel::insert(target, given ? text.c_str() : nullptr, start, len, t.cis->fCurrentTag,
 		a.integer(3, 1) != 0, PMRect_(0, 0, 0, 0), true);
-	update_script_tag(tmp, cis, story);
+	update_script_tag(tmp, t.cis, t.story);
 	return res;
 }
 
@@ -315,14 +338,10 @@ int64_t place(cinterpreter& ip, callargs& a, int32 type, int32 flagArg, bool spi
 	int32 xrel, double xoff, int32 yrel, double yoff, bool keep, bool locked, int32 halign, bool spine2,
 	double above, double after, double yoff2)
 {
-	cscript* cis = host_of(&ip);
-	if (!cis)
-		return kNoScriptParserErr;
-	if (a.count() < 1)
-		return kParameterMissingErr;
-	ctextmodel* story = frame_story(cis);
-	if (!story)
-		return kTextModelErr;
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+	if (const int64_t r = placing_story(ip, a, 1, cis, story))
+		return r;
 	UIDRef* var = a.object<UIDRef>(1, script::kUIDRef);
 	UIDRef frame = var ? *var : UIDRef::gNull;
 	const int32 old = story->TotalLength();
@@ -376,14 +395,10 @@ int64_t anchor(cinterpreter& ip, callargs& a)
 
 int64_t get_anchor(cinterpreter& ip, callargs& a)
 {
-	cscript* cis = host_of(&ip);
-	if (!cis)
-		return kNoScriptParserErr;
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	ctextmodel* story = frame_story(cis);
-	if (!story)
-		return kTextModelErr;
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+	if (const int64_t r = placing_story(ip, a, 2, cis, story))
+		return r;
 	UIDRef frame;
 	int32 index = a.integer(0, 0);
 	cinline::anchor_v v;
