@@ -69,9 +69,9 @@ long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story
 namespace {
 
 // The cell story at a normalised address; null (err set) when refused.
-ctextmodel* cell_story(const UIDRef& table, long left, long top, GridAddress& a, long& err)
+ctextmodel* cell_story(const UIDRef& table, long left, long top, long& err)
 {
-	a = GridAddress(static_cast<int32>(top), static_cast<int32>(left));
+	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));
 	err = tableIndexErr;
 	ctablemodel* t = model(table);
 	if (!t || !justify_cells(table, a))
@@ -95,9 +95,8 @@ cstring with_mark(const cstring& txt)
 
 long set_text(const UIDRef& table, long left, long top, const cstring& txt, long start, long len)
 {
-	GridAddress a;
 	long err = 0;
-	ctextmodel* story = cell_story(table, left, top, a, err);
+	ctextmodel* story = cell_story(table, left, top, err);
 	if (!story)
 		return err;
 	const cstring text = with_mark(txt);
@@ -132,9 +131,8 @@ long get_text(const UIDRef& table, long left, long top, cstring& txt, int fmt)
 
 long insert_taggedtext(const UIDRef& table, long left, long top, const cstring& txt, long start, long len)
 {
-	GridAddress a;
 	long err = 0;
-	ctextmodel* story = cell_story(table, left, top, a, err);
+	ctextmodel* story = cell_story(table, left, top, err);
 	if (!story)
 		return err;
 	const long l = std::max<long>(story->GetPrimaryStoryThreadSpan() - 1, 0);
