@@ -68,20 +68,22 @@ long run_scoped(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 		provider, eventID, data, script, true, {suffix, suffix, jsName}, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return middle(f) && f.read_string("tmpFile", tmpLabel, "p_TmpFilePath", tmpFile) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32) { op(f, ctx, tmpFile); });
 }
 
-// The arguments path and options of the document calls; false after a
-// missing one. All arguments read.
-bool read_path_and_options(handler_frame& frame, cstring& path, cstring& options)
+// The document calls with the arguments path and options only: both read,
+// then ctx bound to them (frame.bind_context). True when bound; false after
+// a missing argument or a failed binding (its result in the frame).
+bool bind_path_call(handler_frame& frame, CmdContext& ctx, cstring& path, bool bindDocument, long secondParseError)
 {
+	cstring options;
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return false;
 	frame.end_arguments();
-	return true;
+	return frame.bind_context(ctx, options, path, bindDocument, secondParseError) == 0;
 }
 
 // The target of a spread or page index: none for -1 with allowNull, else
@@ -163,7 +165,7 @@ long DataPanelScriptProvider::DocumentOpen(long eventID, IScriptRequestData* dat
 		server::jsx_addplainparam(server::jsx_documentpath(path));
 	}
 	if (!frame.read_bool("openOriginal", "openOriginal", "p_DocOpenOriginal", openOriginal) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 
@@ -200,7 +202,7 @@ long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestDat
 	const bool read = frame.read_path("path", "p_DocumentPath", path) &&
 		frame.read_bool("openOriginal", "openOriginal", "p_DocOpenOriginal", openOriginal) &&
 		frame.read_strings("cacheOptions", "cacheOptions", "p_DocCacheOptions", cacheOptions) &&
-		frame.read_string("options", "options", "p_VomraOptions", options);
+		frame.read_options(options);
 	cacheOptions.clear(true);
 	if (!read)
 		return frame.finish();
@@ -223,13 +225,9 @@ long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestDat
 long DataPanelScriptProvider::DocumentClose(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Document.close", "Document.close", "app.vomra.documentClose");
-	cstring path;
-	cstring options;
-	if (!read_path_and_options(frame, path, options))
-		return frame.finish();
-
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0) {
+	cstring path;
+	if (bind_path_call(frame, ctx, path, true, kApiBadOptions)) {
 		frame.fResult = 0;
 		if (path.empty()) {
 			path = frame.fFrontPath;
@@ -280,12 +278,9 @@ long DataPanelScriptProvider::DocumentClose(long eventID, IScriptRequestData* da
 long DataPanelScriptProvider::DocumentCreate(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Document.create", "Document.create", "app.vomra.documentCreate");
-	cstring path;
-	cstring options;
-	if (!read_path_and_options(frame, path, options))
-		return frame.finish();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, false, kApiBadDocOptions) == 0)
+	cstring path;
+	if (bind_path_call(frame, ctx, path, false, kApiBadDocOptions))
 		frame.fResult = server::document_create(ctx, path);
 	return frame.finish();
 }
@@ -298,7 +293,7 @@ long DataPanelScriptProvider::DocumentSetup(long eventID, IScriptRequestData* da
 	cstring options;
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_bool("applyAdaption", "applyAdaption", "p_ApplyAdaption", applyAdaption) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);

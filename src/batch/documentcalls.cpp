@@ -33,7 +33,9 @@ namespace {
 
 using batch::answer;
 using batch::call_names;
+using batch::call_place;
 using batch::group_in;
+using batch::init_place;
 using batch::read_scope_parent;
 using batch::run_document_call;
 using batch::run_scoped_call;
@@ -49,7 +51,7 @@ long run_report(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 	return run_scoped_call(
 		provider, eventID, data, script, scoped, names, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
-			return middle(f) && f.read_string("options", "options", "p_VomraOptions", options) &&
+			return middle(f) && f.read_options(options) &&
 				   f.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
@@ -76,8 +78,7 @@ long run_group_placement(DataPanelScriptProvider& provider, long eventID, IScrip
 {
 	handler_frame frame(eventID, data, script, names.log, names.profiler, names.js);
 	cstring source;
-	long scope = 0;
-	int32 parent = 0;
+	call_place place;
 	int32 groupUID = 0;
 	double x = 0;
 	double y = 0;
@@ -86,12 +87,12 @@ long run_group_placement(DataPanelScriptProvider& provider, long eventID, IScrip
 		frame, options,
 		[&](handler_frame& f) {
 			return (!withSource || f.read_string("source", "from", "p_Source", source)) &&
-				   read_scope_parent(f, scope, parent) &&
+				   read_scope_parent(f, place) &&
 				   f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
 				   f.read_double("left", "x", "p_Left", x) && f.read_double("top", "y", "p_Top", y) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
-		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, false, CmdContext::kAllItems); },
+		[&](CmdContext& ctx) { return init_place(provider, ctx, place); },
 		[&](CmdContext& ctx) { op(frame, ctx, groupUID, x, y); });
 }
 
@@ -146,7 +147,7 @@ long DataPanelScriptProvider::SetNotes(long eventID, IScriptRequestData* data, l
 		*this, eventID, data, script, true, {".setNotes", ".setNotes", "app.vomra.setNotes"}, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return f.read_string("notes", "notes", "p_DocumentNotes", notes) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			answer(frame, server::set_notes(ctx, notes));
@@ -164,7 +165,7 @@ long DataPanelScriptProvider::GetTemplate(long eventID, IScriptRequestData* data
 	cstring options;
 	cstring tmpFile;
 	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) ||
+		!frame.read_options(options) ||
 		!frame.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile))
 		return frame.finish();
 	frame.end_arguments();
@@ -185,7 +186,7 @@ long DataPanelScriptProvider::GetTemplateID(long eventID, IScriptRequestData* da
 		*this, eventID, data, script, true, {".GetTemplateID", ".getTemplateID", "app.vomra.getTemplateID"},
 		"parentID", false,
 		[&](handler_frame& f, cstring& options) {
-			return f.read_result_path(resultPath, true) && f.read_string("options", "options", "p_VomraOptions", options);
+			return f.read_result_path(resultPath, true) && f.read_options(options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			const int32 id = server::get_template_id(ctx);
@@ -206,7 +207,7 @@ long DataPanelScriptProvider::SetTemplateID(long eventID, IScriptRequestData* da
 		"parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return f.read_int("templateID", "templateID", "p_TemplateID", templateID) &&
-				   f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath, true);
+				   f.read_options(options) && f.read_result_path(resultPath, true);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			const bool done = server::set_template_id(ctx, templateID);
@@ -229,7 +230,7 @@ long DataPanelScriptProvider::MoveGroupBy(long eventID, IScriptRequestData* data
 		[&](handler_frame& f) {
 			return f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
 				   f.read_double("offsetX", "x", "p_OffsetX", x) && f.read_double("offsetY", "y", "p_OffsetY", y) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](CmdContext& ctx) {
 			return InitContext(ctx, event_id("iQPp"), groupUID, false, CmdContext::kAllItems);
@@ -272,7 +273,7 @@ long DataPanelScriptProvider::MoveSpreadsOrPages(long eventID, IScriptRequestDat
 		[&](handler_frame& f, cstring& options) {
 			return f.read_int("start", "startPage", "p_StartPageOrSpread", start) &&
 				   f.read_int("count", "count", "p_VomraCount", count) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32 behind) {
 			answer(frame, server::move_spreads_or_pages(ctx, behind, start, count));

@@ -66,7 +66,7 @@ long run_group_placement_call(long eventID, IScriptRequestData* data, long* scri
 	cstring options;
 	cstring resultPath;
 	const auto options_arg = [&options](handler_frame& f) {
-		return f.read_string("options", "options", "p_VomraOptions", options);
+		return f.read_options(options);
 	};
 	return batch::run_document_call(
 		frame, options,
@@ -124,7 +124,7 @@ long DataPanelScriptProvider::DeleteVomraGroup(long eventID, IScriptRequestData*
 			if (!f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID))
 				return false;
 			level = f.read_level("reorganize", "mode");
-			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
+			return f.read_options_result(options, resultPath);
 		},
 		[](CmdContext&) { return 0L; },
 		[&](CmdContext& ctx) {
@@ -138,8 +138,7 @@ long DataPanelScriptProvider::ModifyVomraGroup(long eventID, IScriptRequestData*
 		"app.vomra.modifyVomraGroup");
 	// A call that ends early answers false.
 	frame.fReturn.SetBoolean(false);
-	long scope = 0;
-	int32 parent = 0;
+	batch::call_place place;
 	long* ids = nullptr;
 	long count = 0;
 	std::unique_ptr<long[]> ownedIds;
@@ -150,14 +149,14 @@ long DataPanelScriptProvider::ModifyVomraGroup(long eventID, IScriptRequestData*
 	return batch::run_document_call(
 		frame, options,
 		[&](handler_frame& f) {
-			if (!batch::read_scope_parent(f, scope, parent) ||
+			if (!batch::read_scope_parent(f, place) ||
 				!f.read_ints("targetElements", "elementIDs", "p_VomraTargetFrames", ids, count))
 				return false;
 			ownedIds.reset(ids);
 			return f.read_string("command", "cmd", "p_Command", command) &&
-				   f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
+				   f.read_options_result(options, resultPath);
 		},
-		[&](CmdContext& ctx) { return InitContext(ctx, scope, parent, false, CmdContext::kAllItems); },
+		[&](CmdContext& ctx) { return batch::init_place(*this, ctx, place); },
 		[&](CmdContext& ctx) {
 			batch::answer(frame, server::modify_vomragroup(ctx, ids, count, command));
 		});
