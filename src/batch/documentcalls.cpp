@@ -67,6 +67,23 @@ long run_report(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 		});
 }
 
+// A group and two numbers for it (a position or an offset), then the
+// options: "groupUID", xElement and yElement (logged as "x" and "y").
+struct group_numbers {
+	int32 groupUID = 0;
+	double x = 0;
+	double y = 0;
+	cstring options;
+};
+
+bool read_group_numbers(handler_frame& f, group_numbers& a, const char* xElement, const char* xFail,
+	const char* yElement, const char* yFail)
+{
+	return f.read_int("groupUID", "groupUID", "p_VomraGroupUID", a.groupUID) &&
+		   f.read_double(xElement, "x", xFail, a.x) && f.read_double(yElement, "y", yFail, a.y) &&
+		   f.read_options(a.options);
+}
+
 // The group calls that place a group on a page (fixed names, no CmdScope):
 // "path", with withSource "source" (logged and traced, used for nothing
 // else), "scope", "parent", "groupUID", "left", "top", "options"; the
@@ -79,21 +96,15 @@ long run_group_placement(DataPanelScriptProvider& provider, long eventID, IScrip
 	handler_frame frame(eventID, data, script, names.log, names.profiler, names.js);
 	cstring source;
 	call_place place;
-	int32 groupUID = 0;
-	double x = 0;
-	double y = 0;
-	cstring options;
+	group_numbers a;
 	return run_document_call(
-		frame, options,
+		frame, a.options,
 		[&](handler_frame& f) {
 			return (!withSource || f.read_string("source", "from", "p_Source", source)) &&
-				   read_scope_parent(f, place) &&
-				   f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
-				   f.read_double("left", "x", "p_Left", x) && f.read_double("top", "y", "p_Top", y) &&
-				   f.read_options(options);
+				   read_scope_parent(f, place) && read_group_numbers(f, a, "left", "p_Left", "top", "p_Top");
 		},
 		[&](CmdContext& ctx) { return init_place(provider, ctx, place); },
-		[&](CmdContext& ctx) { op(frame, ctx, groupUID, x, y); });
+		[&](CmdContext& ctx) { op(frame, ctx, a.groupUID, a.x, a.y); });
 }
 
 
@@ -221,22 +232,15 @@ long DataPanelScriptProvider::SetTemplateID(long eventID, IScriptRequestData* da
 long DataPanelScriptProvider::MoveGroupBy(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "VomraGroup.moveBy", "VomraGroup.moveBy", "app.vomra.vomraGroupMoveBy");
-	int32 groupUID = 0;
-	double x = 0;
-	double y = 0;
-	cstring options;
+	group_numbers a;
 	return run_document_call(
-		frame, options,
-		[&](handler_frame& f) {
-			return f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
-				   f.read_double("offsetX", "x", "p_OffsetX", x) && f.read_double("offsetY", "y", "p_OffsetY", y) &&
-				   f.read_options(options);
+		frame, a.options,
+		[&](handler_frame& f) { return read_group_numbers(f, a, "offsetX", "p_OffsetX", "offsetY", "p_OffsetY"); },
+		[&](CmdContext& ctx) {
+			return InitContext(ctx, event_id("iQPp"), a.groupUID, false, CmdContext::kAllItems);
 		},
 		[&](CmdContext& ctx) {
-			return InitContext(ctx, event_id("iQPp"), groupUID, false, CmdContext::kAllItems);
-		},
-		[&](CmdContext& ctx) {
-			answer(frame, server::move_vomragroup_by(ctx, group_in(ctx.docRef, groupUID), x, y));
+			answer(frame, server::move_vomragroup_by(ctx, group_in(ctx.docRef, a.groupUID), a.x, a.y));
 		});
 }
 

@@ -25,18 +25,15 @@ long run_element_call(DataPanelScriptProvider& provider, long eventID, IScriptRe
 {
 	handler_frame frame(eventID, data, script, title, title, jsName);
 	int32 elementID = 0;
-	cstring options;
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options,
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
-			return f.read_int("elementID", "elementID", "p_ElementID", elementID) && (!more || more(f)) &&
-				   f.read_options_result(options, resultPath);
+			return f.read_int("elementID", "elementID", "p_ElementID", elementID) && (!more || more(f));
 		},
 		[&](CmdContext& ctx) {
 			return provider.InitContext(ctx, event_id("iQPd"), elementID, false, CmdContext::kAllItems);
 		},
-		[&](CmdContext& ctx) { frame.answer_flag(op(ctx), resultPath); });
+		[&](CmdContext& ctx, const cstring& resultPath) { frame.answer_flag(op(ctx), resultPath); });
 }
 
 // The count calls: "path", "options" and "resultPath"; the count of the
@@ -45,12 +42,9 @@ long run_count_call(long eventID, IScriptRequestData* data, long* script, const 
 	int32 (*count)(const cdocument&))
 {
 	handler_frame frame(eventID, data, script, title, title, jsName);
-	cstring options;
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options, [&](handler_frame& f) { return f.read_options_result(options, resultPath); },
-		[](CmdContext&) { return 0L; },
-		[&](CmdContext&) {
+	return batch::run_result_call(
+		frame, [](handler_frame&) { return true; }, [](CmdContext&) { return 0L; },
+		[&](CmdContext&, const cstring& resultPath) {
 			const int32 n = count(*frame.fFront);
 			frame.fReturn.SetInt32(n);
 			frame.fResult =
@@ -67,18 +61,17 @@ long DataPanelScriptProvider::ElementMove(long eventID, IScriptRequestData* data
 	int32 elementID = 0;
 	double left = 0;
 	double top = 0;
-	cstring options;
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options,
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
 			return batch::read_scope_parent(f, place) &&
 				   f.read_int("elementID", "elementID", "p_ElementID", elementID) &&
-				   f.read_double("left", "x", "p_Left", left) && f.read_double("top", "y", "p_Top", top) &&
-				   f.read_options_result(options, resultPath);
+				   f.read_double("left", "x", "p_Left", left) && f.read_double("top", "y", "p_Top", top);
 		},
 		[&](CmdContext& ctx) { return batch::init_place(*this, ctx, place); },
-		[&](CmdContext& ctx) { frame.answer_flag(server::element_move(ctx, elementID, left, top), resultPath); });
+		[&](CmdContext& ctx, const cstring& resultPath) {
+			frame.answer_flag(server::element_move(ctx, elementID, left, top), resultPath);
+		});
 }
 
 long DataPanelScriptProvider::ElementTransform(long eventID, IScriptRequestData* data, long* script)

@@ -116,18 +116,16 @@ long DataPanelScriptProvider::DeleteVomraGroup(long eventID, IScriptRequestData*
 	frame.fReturn.SetBoolean(false);
 	int32 groupUID = 0;
 	long level = 0;
-	cstring options;
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options,
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
 			if (!f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID))
 				return false;
 			level = f.read_level("reorganize", "mode");
-			return f.read_options_result(options, resultPath);
+			return true;
 		},
 		[](CmdContext&) { return 0L; },
-		[&](CmdContext& ctx) {
+		[&](CmdContext& ctx, const cstring& resultPath) {
 			frame.answer_flag(server::delete_vomragroup(ctx, batch::group_in(ctx.docRef, groupUID), level), resultPath);
 		});
 }
@@ -143,21 +141,18 @@ long DataPanelScriptProvider::ModifyVomraGroup(long eventID, IScriptRequestData*
 	long count = 0;
 	std::unique_ptr<long[]> ownedIds;
 	cstring command;
-	cstring options;
-	// Read and logged; the call writes no result file.
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options,
+	// The result path is read and logged; the call writes no result file.
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
 			if (!batch::read_scope_parent(f, place) ||
 				!f.read_ints("targetElements", "elementIDs", "p_VomraTargetFrames", ids, count))
 				return false;
 			ownedIds.reset(ids);
-			return f.read_string("command", "cmd", "p_Command", command) &&
-				   f.read_options_result(options, resultPath);
+			return f.read_string("command", "cmd", "p_Command", command);
 		},
 		[&](CmdContext& ctx) { return batch::init_place(*this, ctx, place); },
-		[&](CmdContext& ctx) {
+		[&](CmdContext& ctx, const cstring&) {
 			batch::answer(frame, server::modify_vomragroup(ctx, ids, count, command));
 		});
 }

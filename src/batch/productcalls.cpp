@@ -137,16 +137,14 @@ long DataPanelScriptProvider::PageApplyGrid(long eventID, IScriptRequestData* da
 	batch::call_place place;
 	int32 gridID = 0;
 	long mode = 0;
-	cstring options;
-	cstring resultPath;
 	UIDRef pageRef;
-	return batch::run_document_call(
-		frame, options,
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
 			if (!batch::read_scope_parent(f, place) || !f.read_int("gridId", "gridID", "p_GridID", gridID))
 				return false;
 			mode = f.read_level("reorganize", "mode");
-			return f.read_options_result(options, resultPath);
+			return true;
 		},
 		[&](CmdContext& ctx) {
 			long result = batch::init_place(*this, ctx, place);
@@ -156,7 +154,7 @@ long DataPanelScriptProvider::PageApplyGrid(long eventID, IScriptRequestData* da
 				DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 			return result;
 		},
-		[&](CmdContext& ctx) {
+		[&](CmdContext& ctx, const cstring& resultPath) {
 			frame.answer_flag(server::page_applygrid(ctx, pageRef, gridID, reflow_level(mode)), resultPath);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 		});

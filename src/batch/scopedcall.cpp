@@ -26,6 +26,16 @@ long run_document_call(handler_frame& frame, const cstring& options, const std::
 	return frame.finish();
 }
 
+long run_result_call(handler_frame& frame, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&, const cstring&)>& op)
+{
+	cstring options;
+	cstring resultPath;
+	return run_document_call(
+		frame, options, [&](handler_frame& f) { return args(f) && f.read_options_result(options, resultPath); },
+		target, [&](CmdContext& ctx) { op(ctx, resultPath); });
+}
+
 void answer(handler_frame& frame, long result)
 {
 	frame.fResult = result;

@@ -28,6 +28,11 @@ struct call_names {
 long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
 	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op);
 
+// run_document_call for the calls whose arguments end with "options" and
+// "resultPath": args reads the others, op gets the result path.
+long run_result_call(handler_frame& frame, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&, const cstring&)>& op);
+
 // The call's result and, true for 0, its boolean return value.
 void answer(handler_frame& frame, long result);
 
