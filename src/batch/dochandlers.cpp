@@ -150,6 +150,25 @@ long DataPanelScriptProvider::InitContext(CmdContext& ctx, long scope, long pare
 	return result;
 }
 
+namespace {
+
+// The open step of the open calls: path opened (a copy unless openOriginal;
+// with registerInfo entered into the document registry unless it is there
+// already); the call answers true, else kApiCannotOpen. The frame's answer.
+long open_for_call(handler_frame& frame, const cstring& path, bool openOriginal, bool registerInfo)
+{
+	frame.fResult = kApiCannotOpen;
+	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
+	if (ref) {
+		if (registerInfo && !DocumentInfo::get_info(path))
+			DocumentInfo::add(path, ref, openOriginal);
+		batch::answer(frame, 0);
+	}
+	return frame.finish();
+}
+
+}  // namespace
+
 long DataPanelScriptProvider::DocumentOpen(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Document.open", "Document.open", "app.vomra.documentOpen");
@@ -182,13 +201,7 @@ long DataPanelScriptProvider::DocumentOpen(long eventID, IScriptRequestData* dat
 				path = local;
 		}
 	}
-	frame.fResult = kApiCannotOpen;
-	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
-	if (ref) {
-		frame.fResult = 0;
-		frame.fReturn.SetBoolean(true);
-	}
-	return frame.finish();
+	return open_for_call(frame, path, openOriginal, false);
 }
 
 long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestData* data, long* script)
@@ -211,15 +224,7 @@ long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestDat
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (frame.bind_context(ctx, options, path, false, kApiBadOptions) != 0)
 		return frame.finish();
-	frame.fResult = kApiCannotOpen;
-	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
-	if (ref) {
-		if (!DocumentInfo::get_info(path))
-			DocumentInfo::add(path, ref, openOriginal);
-		frame.fResult = 0;
-		frame.fReturn.SetBoolean(true);
-	}
-	return frame.finish();
+	return open_for_call(frame, path, openOriginal, true);
 }
 
 long DataPanelScriptProvider::DocumentClose(long eventID, IScriptRequestData* data, long* script)
@@ -268,10 +273,8 @@ long DataPanelScriptProvider::DocumentClose(long eventID, IScriptRequestData* da
 		}
 		DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 	}
-	if (frame.fResult == kApiNoDocument) {
-		frame.fResult = 0;
-		frame.fReturn.SetBoolean(true);
-	}
+	if (frame.fResult == kApiNoDocument)
+		batch::answer(frame, 0);
 	return frame.finish();
 }
 
