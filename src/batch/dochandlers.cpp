@@ -68,20 +68,22 @@ long run_scoped(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 		provider, eventID, data, script, true, {suffix, suffix, jsName}, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return middle(f) && f.read_string("tmpFile", tmpLabel, "p_TmpFilePath", tmpFile) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32) { op(f, ctx, tmpFile); });
 }
 
-// The arguments path and options of the document calls; false after a
-// missing one. All arguments read.
-bool read_path_and_options(handler_frame& frame, cstring& path, cstring& options)
+// The document calls with the arguments path and options only: both read,
+// then ctx bound to them (frame.bind_context). True when bound; false after
+// a missing argument or a failed binding (its result in the frame).
+bool bind_path_call(handler_frame& frame, CmdContext& ctx, cstring& path, bool bindDocument, long secondParseError)
 {
+	cstring options;
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return false;
 	frame.end_arguments();
-	return true;
+	return frame.bind_context(ctx, options, path, bindDocument, secondParseError) == 0;
 }
 
 // The target of a spread or page index: none for -1 with allowNull, else
@@ -148,6 +150,25 @@ long DataPanelScriptProvider::InitContext(CmdContext& ctx, long scope, long pare
 	return result;
 }
 
+namespace {
+
+// The open step of the open calls: path opened (a copy unless openOriginal;
+// with registerInfo entered into the document registry unless it is there
+// already); the call answers true, else kApiCannotOpen. The frame's answer.
+long open_for_call(handler_frame& frame, const cstring& path, bool openOriginal, bool registerInfo)
+{
+	frame.fResult = kApiCannotOpen;
+	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
+	if (ref) {
+		if (registerInfo && !DocumentInfo::get_info(path))
+			DocumentInfo::add(path, ref, openOriginal);
+		batch::answer(frame, 0);
+	}
+	return frame.finish();
+}
+
+}  // namespace
+
 long DataPanelScriptProvider::DocumentOpen(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Document.open", "Document.open", "app.vomra.documentOpen");
@@ -163,7 +184,7 @@ long DataPanelScriptProvider::DocumentOpen(long eventID, IScriptRequestData* dat
 		server::jsx_addplainparam(server::jsx_documentpath(path));
 	}
 	if (!frame.read_bool("openOriginal", "openOriginal", "p_DocOpenOriginal", openOriginal) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 
@@ -180,13 +201,7 @@ long DataPanelScriptProvider::DocumentOpen(long eventID, IScriptRequestData* dat
 				path = local;
 		}
 	}
-	frame.fResult = kApiCannotOpen;
-	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
-	if (ref) {
-		frame.fResult = 0;
-		frame.fReturn.SetBoolean(true);
-	}
-	return frame.finish();
+	return open_for_call(frame, path, openOriginal, false);
 }
 
 long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestData* data, long* script)
@@ -200,7 +215,7 @@ long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestDat
 	const bool read = frame.read_path("path", "p_DocumentPath", path) &&
 		frame.read_bool("openOriginal", "openOriginal", "p_DocOpenOriginal", openOriginal) &&
 		frame.read_strings("cacheOptions", "cacheOptions", "p_DocCacheOptions", cacheOptions) &&
-		frame.read_string("options", "options", "p_VomraOptions", options);
+		frame.read_options(options);
 	cacheOptions.clear(true);
 	if (!read)
 		return frame.finish();
@@ -209,27 +224,15 @@ long DataPanelScriptProvider::DocumentOpenCached(long eventID, IScriptRequestDat
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (frame.bind_context(ctx, options, path, false, kApiBadOptions) != 0)
 		return frame.finish();
-	frame.fResult = kApiCannotOpen;
-	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
-	if (ref) {
-		if (!DocumentInfo::get_info(path))
-			DocumentInfo::add(path, ref, openOriginal);
-		frame.fResult = 0;
-		frame.fReturn.SetBoolean(true);
-	}
-	return frame.finish();
+	return open_for_call(frame, path, openOriginal, true);
 }
 
 long DataPanelScriptProvider::DocumentClose(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Document.close", "Document.close", "app.vomra.documentClose");
-	cstring path;
-	cstring options;
-	if (!read_path_and_options(frame, path, options))
-		return frame.finish();
-
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0) {
+	cstring path;
+	if (bind_path_call(frame, ctx, path, true, kApiBadOptions)) {
 		frame.fResult = 0;
 		if (path.empty()) {
 			path = frame.fFrontPath;
@@ -270,22 +273,17 @@ long DataPanelScriptProvider::DocumentClose(long eventID, IScriptRequestData* da
 		}
 		DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 	}
-	if (frame.fResult == kApiNoDocument) {
-		frame.fResult = 0;
-		frame.fReturn.SetBoolean(true);
-	}
+	if (frame.fResult == kApiNoDocument)
+		batch::answer(frame, 0);
 	return frame.finish();
 }
 
 long DataPanelScriptProvider::DocumentCreate(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Document.create", "Document.create", "app.vomra.documentCreate");
-	cstring path;
-	cstring options;
-	if (!read_path_and_options(frame, path, options))
-		return frame.finish();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, false, kApiBadDocOptions) == 0)
+	cstring path;
+	if (bind_path_call(frame, ctx, path, false, kApiBadDocOptions))
 		frame.fResult = server::document_create(ctx, path);
 	return frame.finish();
 }
@@ -298,7 +296,7 @@ long DataPanelScriptProvider::DocumentSetup(long eventID, IScriptRequestData* da
 	cstring options;
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_bool("applyAdaption", "applyAdaption", "p_ApplyAdaption", applyAdaption) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);

@@ -33,7 +33,9 @@ namespace {
 
 using batch::answer;
 using batch::call_names;
+using batch::call_place;
 using batch::group_in;
+using batch::init_place;
 using batch::read_scope_parent;
 using batch::run_document_call;
 using batch::run_scoped_call;
@@ -49,7 +51,7 @@ long run_report(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 	return run_scoped_call(
 		provider, eventID, data, script, scoped, names, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
-			return middle(f) && f.read_string("options", "options", "p_VomraOptions", options) &&
+			return middle(f) && f.read_options(options) &&
 				   f.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
@@ -65,6 +67,23 @@ long run_report(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 		});
 }
 
+// A group and two numbers for it (a position or an offset), then the
+// options: "groupUID", xElement and yElement (logged as "x" and "y").
+struct group_numbers {
+	int32 groupUID = 0;
+	double x = 0;
+	double y = 0;
+	cstring options;
+};
+
+bool read_group_numbers(handler_frame& f, group_numbers& a, const char* xElement, const char* xFail,
+	const char* yElement, const char* yFail)
+{
+	return f.read_int("groupUID", "groupUID", "p_VomraGroupUID", a.groupUID) &&
+		   f.read_double(xElement, "x", xFail, a.x) && f.read_double(yElement, "y", yFail, a.y) &&
+		   f.read_options(a.options);
+}
+
 // The group calls that place a group on a page (fixed names, no CmdScope):
 // "path", with withSource "source" (logged and traced, used for nothing
 // else), "scope", "parent", "groupUID", "left", "top", "options"; the
@@ -76,23 +95,16 @@ long run_group_placement(DataPanelScriptProvider& provider, long eventID, IScrip
 {
 	handler_frame frame(eventID, data, script, names.log, names.profiler, names.js);
 	cstring source;
-	long scope = 0;
-	int32 parent = 0;
-	int32 groupUID = 0;
-	double x = 0;
-	double y = 0;
-	cstring options;
+	call_place place;
+	group_numbers a;
 	return run_document_call(
-		frame, options,
+		frame, a.options,
 		[&](handler_frame& f) {
 			return (!withSource || f.read_string("source", "from", "p_Source", source)) &&
-				   read_scope_parent(f, scope, parent) &&
-				   f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
-				   f.read_double("left", "x", "p_Left", x) && f.read_double("top", "y", "p_Top", y) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   read_scope_parent(f, place) && read_group_numbers(f, a, "left", "p_Left", "top", "p_Top");
 		},
-		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, false, CmdContext::kAllItems); },
-		[&](CmdContext& ctx) { op(frame, ctx, groupUID, x, y); });
+		[&](CmdContext& ctx) { return init_place(provider, ctx, place); },
+		[&](CmdContext& ctx) { op(frame, ctx, a.groupUID, a.x, a.y); });
 }
 
 
@@ -146,7 +158,7 @@ long DataPanelScriptProvider::SetNotes(long eventID, IScriptRequestData* data, l
 		*this, eventID, data, script, true, {".setNotes", ".setNotes", "app.vomra.setNotes"}, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return f.read_string("notes", "notes", "p_DocumentNotes", notes) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			answer(frame, server::set_notes(ctx, notes));
@@ -164,7 +176,7 @@ long DataPanelScriptProvider::GetTemplate(long eventID, IScriptRequestData* data
 	cstring options;
 	cstring tmpFile;
 	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) ||
+		!frame.read_options(options) ||
 		!frame.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile))
 		return frame.finish();
 	frame.end_arguments();
@@ -185,7 +197,7 @@ long DataPanelScriptProvider::GetTemplateID(long eventID, IScriptRequestData* da
 		*this, eventID, data, script, true, {".GetTemplateID", ".getTemplateID", "app.vomra.getTemplateID"},
 		"parentID", false,
 		[&](handler_frame& f, cstring& options) {
-			return f.read_result_path(resultPath, true) && f.read_string("options", "options", "p_VomraOptions", options);
+			return f.read_result_path(resultPath, true) && f.read_options(options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			const int32 id = server::get_template_id(ctx);
@@ -206,7 +218,7 @@ long DataPanelScriptProvider::SetTemplateID(long eventID, IScriptRequestData* da
 		"parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return f.read_int("templateID", "templateID", "p_TemplateID", templateID) &&
-				   f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath, true);
+				   f.read_options(options) && f.read_result_path(resultPath, true);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			const bool done = server::set_template_id(ctx, templateID);
@@ -220,22 +232,15 @@ long DataPanelScriptProvider::SetTemplateID(long eventID, IScriptRequestData* da
 long DataPanelScriptProvider::MoveGroupBy(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "VomraGroup.moveBy", "VomraGroup.moveBy", "app.vomra.vomraGroupMoveBy");
-	int32 groupUID = 0;
-	double x = 0;
-	double y = 0;
-	cstring options;
+	group_numbers a;
 	return run_document_call(
-		frame, options,
-		[&](handler_frame& f) {
-			return f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
-				   f.read_double("offsetX", "x", "p_OffsetX", x) && f.read_double("offsetY", "y", "p_OffsetY", y) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+		frame, a.options,
+		[&](handler_frame& f) { return read_group_numbers(f, a, "offsetX", "p_OffsetX", "offsetY", "p_OffsetY"); },
+		[&](CmdContext& ctx) {
+			return InitContext(ctx, event_id("iQPp"), a.groupUID, false, CmdContext::kAllItems);
 		},
 		[&](CmdContext& ctx) {
-			return InitContext(ctx, event_id("iQPp"), groupUID, false, CmdContext::kAllItems);
-		},
-		[&](CmdContext& ctx) {
-			answer(frame, server::move_vomragroup_by(ctx, group_in(ctx.docRef, groupUID), x, y));
+			answer(frame, server::move_vomragroup_by(ctx, group_in(ctx.docRef, a.groupUID), a.x, a.y));
 		});
 }
 
@@ -272,7 +277,7 @@ long DataPanelScriptProvider::MoveSpreadsOrPages(long eventID, IScriptRequestDat
 		[&](handler_frame& f, cstring& options) {
 			return f.read_int("start", "startPage", "p_StartPageOrSpread", start) &&
 				   f.read_int("count", "count", "p_VomraCount", count) &&
-				   f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_options(options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32 behind) {
 			answer(frame, server::move_spreads_or_pages(ctx, behind, start, count));

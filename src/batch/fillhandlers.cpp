@@ -60,7 +60,7 @@ long run_list_call(DataPanelScriptProvider& provider, long eventID, IScriptReque
 		return frame.finish();
 	const std::unique_ptr<long[]> ids(rawIDs);
 	if (!frame.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
+		!frame.read_options_result(options, resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -93,7 +93,7 @@ long run_preview(DataPanelScriptProvider& provider, long eventID, IScriptRequest
 		if (!frame.read_double(kBoxArgs[i][0], kBoxArgs[i][0], kBoxArgs[i][1], box[i]))
 			return frame.finish();
 	if (!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpFile) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -151,7 +151,7 @@ bool read_value_call(handler_frame& frame, value_call& a, const char* valueEleme
 		   frame.read_recordid("recordID", "recordID", "p_PlaceholderRecord", a.recordID) &&
 		   frame.read_string(valueElement, "newValue", valueFailLabel, a.value) &&
 		   frame.read_bool("execSaveMethod", "execWrite", "p_PlaceholderWrite", a.execWrite) &&
-		   frame.read_string("options", "options", "p_VomraOptions", a.options);
+		   frame.read_options(a.options);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ long run_group_placement_call(long eventID, IScriptRequestData* data, long* scri
 	cstring options;
 	cstring resultPath;
 	const auto options_arg = [&options](handler_frame& f) {
-		return f.read_string("options", "options", "p_VomraOptions", options);
+		return f.read_options(options);
 	};
 	return batch::run_document_call(
 		frame, options,
@@ -116,18 +116,16 @@ long DataPanelScriptProvider::DeleteVomraGroup(long eventID, IScriptRequestData*
 	frame.fReturn.SetBoolean(false);
 	int32 groupUID = 0;
 	long level = 0;
-	cstring options;
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options,
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
 			if (!f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID))
 				return false;
 			level = f.read_level("reorganize", "mode");
-			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
+			return true;
 		},
 		[](CmdContext&) { return 0L; },
-		[&](CmdContext& ctx) {
+		[&](CmdContext& ctx, const cstring& resultPath) {
 			frame.answer_flag(server::delete_vomragroup(ctx, batch::group_in(ctx.docRef, groupUID), level), resultPath);
 		});
 }
@@ -138,27 +136,23 @@ long DataPanelScriptProvider::ModifyVomraGroup(long eventID, IScriptRequestData*
 		"app.vomra.modifyVomraGroup");
 	// A call that ends early answers false.
 	frame.fReturn.SetBoolean(false);
-	long scope = 0;
-	int32 parent = 0;
+	batch::call_place place;
 	long* ids = nullptr;
 	long count = 0;
 	std::unique_ptr<long[]> ownedIds;
 	cstring command;
-	cstring options;
-	// Read and logged; the call writes no result file.
-	cstring resultPath;
-	return batch::run_document_call(
-		frame, options,
+	// The result path is read and logged; the call writes no result file.
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
-			if (!batch::read_scope_parent(f, scope, parent) ||
+			if (!batch::read_scope_parent(f, place) ||
 				!f.read_ints("targetElements", "elementIDs", "p_VomraTargetFrames", ids, count))
 				return false;
 			ownedIds.reset(ids);
-			return f.read_string("command", "cmd", "p_Command", command) &&
-				   f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
+			return f.read_string("command", "cmd", "p_Command", command);
 		},
-		[&](CmdContext& ctx) { return InitContext(ctx, scope, parent, false, CmdContext::kAllItems); },
-		[&](CmdContext& ctx) {
+		[&](CmdContext& ctx) { return batch::init_place(*this, ctx, place); },
+		[&](CmdContext& ctx, const cstring&) {
 			batch::answer(frame, server::modify_vomragroup(ctx, ids, count, command));
 		});
 }

@@ -341,6 +341,16 @@ bool handler_frame::read_result_path(cstring& resultPath, bool keepEmpty)
 	return true;
 }
 
+bool handler_frame::read_options(cstring& options)
+{
+	return read_string("options", "options", "p_VomraOptions", options);
+}
+
+bool handler_frame::read_options_result(cstring& options, cstring& resultPath)
+{
+	return read_options(options) && read_result_path(resultPath);
+}
+
 void handler_frame::answer_flag(long operationResult, const cstring& resultPath)
 {
 	fResult = operationResult;

@@ -102,6 +102,10 @@ public:
 	// normalised like a document path and logged as "result path"; with
 	// keepEmpty an empty path is neither normalised nor logged again.
 	bool read_result_path(cstring& resultPath, bool keepEmpty = false);
+	// "options": the option text of the call.
+	bool read_options(cstring& options);
+	// "options", then "resultPath" as read_result_path reads it.
+	bool read_options_result(cstring& options, cstring& resultPath);
 	// The answer of a call with a boolean outcome: without a result path the
 	// result is operationResult; with one the file gets "1" (operationResult
 	// 0) or "0" and the result is 0, or -1 for a folder or a failed write

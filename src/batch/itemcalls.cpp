@@ -16,7 +16,7 @@ long DataPanelScriptProvider::GetItems(long eventID, IScriptRequestData* data, l
 	return batch::run_scoped_call(
 		*this, eventID, data, script, true, {".getItems", ".getItems", "app.vomra.getImtes"}, "parentID", false,
 		[&](handler_frame& f, cstring& options) {
-			return f.read_string("options", "options", "p_VomraOptions", options) &&
+			return f.read_options(options) &&
 				   f.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
@@ -37,7 +37,7 @@ long DataPanelScriptProvider::SetItems(long eventID, IScriptRequestData* data, l
 			// XML text stays as it is, a file name becomes absolute.
 			items = normalised_document_path(items);
 			f.log_string("items (path)", items);
-			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
+			return f.read_options_result(options, resultPath);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			frame.answer_flag(server::set_items(ctx, items), resultPath);

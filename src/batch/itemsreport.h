@@ -29,15 +29,12 @@
 #include "base/clist.h"
 #include "base/cstring.h"
 #include "batch/cmdcontext.h"
+#include "batch/servercodes.h"
 #include "sdk/uid.h"
 
 class XMLNode;
 
 namespace server {
-
-constexpr ErrorCode kItemListUnreadableErr = 538632;  // 0x83808
-constexpr ErrorCode kNoProductListErr = 538633;       // 0x83809
-constexpr ErrorCode kStartPageUnreachableErr = 538636;  // 0x8380C
 
 // What the report needs of the product service's build engine.
 struct product_collection {

@@ -142,7 +142,7 @@ long run_spread_call(DataPanelScriptProvider& provider, long eventID, IScriptReq
 				return false;
 			ids.reset(a.ids);
 			return frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", a.tmpPath) &&
-				   frame.read_string("options", "options", "p_VomraOptions", a.options);
+				   frame.read_options(a.options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx) {
 			frame.fResult = row.op(ctx, a);
@@ -237,7 +237,7 @@ long DataPanelScriptProvider::DocumentGetLayers(long eventID, IScriptRequestData
 	cstring resultPath;
 	cstring options;
 	if (!frame.read_path("path", "p_DocumentPath", path) || !frame.read_result_path(resultPath) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -290,8 +290,7 @@ long DataPanelScriptProvider::DocumentGeneratePDF(long eventID, IScriptRequestDa
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_string("PDFProfile", "profile", "p_DocPDFProfile", profile) ||
 		!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!frame.read_result_path(resultPath))
+		!frame.read_options_result(options, resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -323,7 +322,7 @@ bool read_output_call(handler_frame& frame, output_call& a, bool withProfile)
 	return frame.read_string("pagesOrSpreads", "pageRange", "p_PDFPageRange", a.pageRange) &&
 		   (!withProfile || frame.read_string("PDFProfile", "profile", "p_DocPDFProfile", a.profile)) &&
 		   frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", a.tmpPath) &&
-		   frame.read_string("options", "options", "p_VomraOptions", a.options) &&
+		   frame.read_options(a.options) &&
 		   frame.read_result_path(a.resultPath);
 }
 
@@ -405,7 +404,7 @@ long DataPanelScriptProvider::PlaceholderUpdate(long eventID, IScriptRequestData
 		*this, eventID, data, script, "placeholderUpdate", true, "app.vomra.placeholderUpdate",
 		CmdContext::kAllItems, a,
 		[&](handler_frame& frame) {
-			return frame.read_string("options", "options", "p_VomraOptions", a.options) &&
+			return frame.read_options(a.options) &&
 				   frame.read_result_path(resultPath);
 		},
 		[&](handler_frame& frame, CmdContext& ctx) {
@@ -431,8 +430,7 @@ long run_paragraph_call(DataPanelScriptProvider& provider, long eventID, IScript
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_int("elementID", "elementID", "p_ElementID", elementID) ||
 		!frame.read_string("elementFragment", "elementFragment", "p_ElementFragment", fragment) ||
-		!readMore(frame) || !frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!frame.read_result_path(resultPath))
+		!readMore(frame) || !frame.read_options_result(options, resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -480,7 +478,7 @@ long DataPanelScriptProvider::PlaceDocument(long eventID, IScriptRequestData* da
 			return frame.read_double("x", "x", "p_X", x) && frame.read_double("y", "y", "p_Y", y) &&
 				   frame.read_bool("createGroup", "createGroup", "p_CreateVomraGroup", createGroup) &&
 				   frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) &&
-				   frame.read_string("options", "options", "p_VomraOptions", a.options) &&
+				   frame.read_options(a.options) &&
 				   frame.read_result_path(resultPath);
 		},
 		[&](handler_frame& frame, CmdContext& ctx) {
@@ -532,7 +530,7 @@ long DataPanelScriptProvider::VomraGroupGetPreviews(long eventID, IScriptRequest
 		!frame.read_double("resolution", "resolution", "p_PageResolution", resolution) ||
 		!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) ||
 		!frame.read_result_path(resultPath) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -573,7 +571,7 @@ long DataPanelScriptProvider::ExecTemplate(long eventID, IScriptRequestData* dat
 	if (!frame.read_int("templateID", "templateID", "p_TemplateID", templateID) ||
 		!frame.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID) ||
 		!frame.read_path("path", "p_DocumentPath", path) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
+		!frame.read_options_result(options, resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	// The template is never checked against the page side here; the text

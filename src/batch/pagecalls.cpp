@@ -35,8 +35,7 @@ long run_page_call(DataPanelScriptProvider& provider, long eventID, IScriptReque
 	return batch::run_scoped_call(
 		provider, eventID, data, script, true, {suffix, suffix, jsName}, "parentID", allowNull,
 		[&](handler_frame& f, cstring& options) {
-			return args(f) && f.read_string("options", "options", "p_VomraOptions", options) &&
-				   f.read_result_path(resultPath);
+			return args(f) && f.read_options_result(options, resultPath);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32 parent) {
 			if ((f.fResult = check(ctx, parent)) == 0)
@@ -136,7 +135,7 @@ long DataPanelScriptProvider::SpreadGetPageUIDs(long eventID, IScriptRequestData
 	cstring options;
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_int("spreadUID", "spreadIndex", "p_DocumentSpread", spreadIndex) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
+		!frame.read_options(options))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);

@@ -23,15 +23,12 @@
 #include "base/basetypes.h"
 #include "base/idtype.h"
 #include "batch/cmdcontext.h"
+#include "batch/servercodes.h"
 #include "sdk/uid.h"
 
 class cspread;
 
 namespace server {
-
-constexpr ErrorCode kPlacementFailedErr = 538641;  // 0x83811
-constexpr ErrorCode kPageUnreadableErr = 538644;   // 0x83814
-constexpr ErrorCode kOffPageErr = 538645;          // 0x83815
 
 // The sequence number of the element of page template pageTemplateID that
 // holds (x_in, y_in) on the page (1 pt of tolerance on every side): the

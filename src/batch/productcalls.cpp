@@ -55,7 +55,7 @@ long DataPanelScriptProvider::Build(long eventID, IScriptRequestData* data, long
 			items = items_argument(items);
 			f.log_line(cstring(nullptr, "\n      (string) %16s  %s", "items (path)", items.c_str()));
 			return f.read_double("x", "x", "p_X", x) && f.read_double("y", "y", "p_Y", y) &&
-				   f.read_result_path(resultPath) && f.read_string("options", "options", "p_VomraOptions", options);
+				   f.read_result_path(resultPath) && f.read_options(options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32) {
 			long generated = 0;
@@ -83,7 +83,7 @@ long DataPanelScriptProvider::PlaceTemplate(long eventID, IScriptRequestData* da
 				!f.read_double("x", "x", "p_X", x) || !f.read_double("y", "y", "p_Y", y))
 				return false;
 			mode = f.read_level("reorganize", "mode");
-			return f.read_result_path(resultPath) && f.read_string("options", "options", "p_VomraOptions", options);
+			return f.read_result_path(resultPath) && f.read_options(options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32 parent) {
 			long result = 0;
@@ -113,7 +113,7 @@ long DataPanelScriptProvider::DocumentReorganize(long eventID, IScriptRequestDat
 		!frame.read_int("pageIndex", "pageIndex", "p_PagePageIndex", pageIndex))
 		return frame.finish();
 	const long mode = frame.read_level("reorganize", "mode");
-	if (!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
+	if (!frame.read_options_result(options, resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	// The page is looked up before the options bind to the document: a page
@@ -134,30 +134,27 @@ long DataPanelScriptProvider::DocumentReorganize(long eventID, IScriptRequestDat
 long DataPanelScriptProvider::PageApplyGrid(long eventID, IScriptRequestData* data, long* script)
 {
 	handler_frame frame(eventID, data, script, "Page.applyGrid", "Page.applyGrid", "app.vomra.applyGrid");
-	long scope = 0;
-	int32 parent = 0;
+	batch::call_place place;
 	int32 gridID = 0;
 	long mode = 0;
-	cstring options;
-	cstring resultPath;
 	UIDRef pageRef;
-	return batch::run_document_call(
-		frame, options,
+	return batch::run_result_call(
+		frame,
 		[&](handler_frame& f) {
-			if (!batch::read_scope_parent(f, scope, parent) || !f.read_int("gridId", "gridID", "p_GridID", gridID))
+			if (!batch::read_scope_parent(f, place) || !f.read_int("gridId", "gridID", "p_GridID", gridID))
 				return false;
 			mode = f.read_level("reorganize", "mode");
-			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
+			return true;
 		},
 		[&](CmdContext& ctx) {
-			long result = InitContext(ctx, scope, parent, false, CmdContext::kAllItems);
+			long result = batch::init_place(*this, ctx, place);
 			if (result == 0)
-				result = page_at_index(ctx.docRef, parent, pageRef);
+				result = page_at_index(ctx.docRef, place.parent, pageRef);
 			if (result != 0)
 				DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 			return result;
 		},
-		[&](CmdContext& ctx) {
+		[&](CmdContext& ctx, const cstring& resultPath) {
 			frame.answer_flag(server::page_applygrid(ctx, pageRef, gridID, reflow_level(mode)), resultPath);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 		});

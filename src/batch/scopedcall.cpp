@@ -26,6 +26,16 @@ long run_document_call(handler_frame& frame, const cstring& options, const std::
 	return frame.finish();
 }
 
+long run_result_call(handler_frame& frame, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&, const cstring&)>& op)
+{
+	cstring options;
+	cstring resultPath;
+	return run_document_call(
+		frame, options, [&](handler_frame& f) { return args(f) && f.read_options_result(options, resultPath); },
+		target, [&](CmdContext& ctx) { op(ctx, resultPath); });
+}
+
 void answer(handler_frame& frame, long result)
 {
 	frame.fResult = result;
@@ -37,10 +47,15 @@ int32 group_in(const UIDRef& docRef, int32 groupUID)
 	return itemlist::doc_id(document::doc_of(docRef), groupUID);
 }
 
-bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel)
+bool read_scope_parent(handler_frame& frame, call_place& place, const char* parentLabel)
 {
-	scope = frame.read_scope("scope", "scope");
-	return frame.read_int("parent", parentLabel, "p_ParentID", parent);
+	place.scope = frame.read_scope("scope", "scope");
+	return frame.read_int("parent", parentLabel, "p_ParentID", place.parent);
+}
+
+long init_place(DataPanelScriptProvider& provider, CmdContext& ctx, const call_place& place, bool allowNull)
+{
+	return provider.InitContext(ctx, place.scope, place.parent, allowNull, CmdContext::kAllItems);
 }
 
 long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
@@ -52,14 +67,12 @@ long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptReq
 	if (scoped && provider.CmdScope(eventID, data, script, scopeName) != 0)
 		return -1;
 	handler_frame frame(eventID, data, script, scopeName + names.log, scopeName + names.profiler, names.js);
-	long scope = 0;
-	int32 parent = 0;
+	call_place place;
 	cstring options;
 	return run_document_call(
-		frame, options,
-		[&](handler_frame& f) { return read_scope_parent(f, scope, parent, parentLabel) && rest(f, options); },
-		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, allowNull, CmdContext::kAllItems); },
-		[&](CmdContext& ctx) { op(frame, ctx, parent); });
+		frame, options, [&](handler_frame& f) { return read_scope_parent(f, place, parentLabel) && rest(f, options); },
+		[&](CmdContext& ctx) { return init_place(provider, ctx, place, allowNull); },
+		[&](CmdContext& ctx) { op(frame, ctx, place.parent); });
 }
 
 }  // namespace batch

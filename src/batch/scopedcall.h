@@ -28,6 +28,11 @@ struct call_names {
 long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
 	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op);
 
+// run_document_call for the calls whose arguments end with "options" and
+// "resultPath": args reads the others, op gets the result path.
+long run_result_call(handler_frame& frame, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&, const cstring&)>& op);
+
 // The call's result and, true for 0, its boolean return value.
 void answer(handler_frame& frame, long result);
 
@@ -35,8 +40,18 @@ void answer(handler_frame& frame, long result);
 // document of docRef.
 int32 group_in(const UIDRef& docRef, int32 groupUID);
 
+// Where a scoped call acts: its "scope" word and its "parent" id.
+struct call_place {
+	long scope = 0;
+	int32 parent = 0;
+};
+
 // "scope" and "parent" of a scoped call; parentLabel names the parent.
-bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel = "parentID");
+bool read_scope_parent(handler_frame& frame, call_place& place, const char* parentLabel = "parentID");
+
+// The context's target set by place (allowNull: a null target is allowed)
+// over all items: 0, or the failing result.
+long init_place(DataPanelScriptProvider& provider, CmdContext& ctx, const call_place& place, bool allowNull = false);
 
 // A call named by its scope (CmdScope: a missing or unknown scope answers
 // -1 at once, nothing logged; without scoped always "Document"): "path",

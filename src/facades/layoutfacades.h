@@ -115,32 +115,24 @@ public:
 	void SetType(ScriptDataType type) { fType = type; }
 	ScriptDataType GetType() const { return fType; }
 	// Store the value and set the matching type; the other fields stay.
-	void SetBoolean(bool16 b)
-	{
-		fBool = b;
-		fType = s_boolean;
-	}
-	void SetPMString(const PMString& s)
-	{
-		fPMString = s;
-		fType = s_string;
-	}
-	void SetInt32(int32 n)
-	{
-		fInt32 = n;
-		fType = s_longint;
-	}
-	void SetPMReal(const PMReal& r)
-	{
-		fPMReal = r;
-		fType = s_double;
-	}
+	void SetBoolean(bool16 b) { set(&ScriptData::fBool, b, s_boolean); }
+	void SetPMString(const PMString& s) { set(&ScriptData::fPMString, s, s_string); }
+	void SetInt32(int32 n) { set(&ScriptData::fInt32, n, s_longint); }
+	void SetPMReal(const PMReal& r) { set(&ScriptData::fPMReal, r, s_double); }
 	// -1 for a null out; else fInt32 whatever the type, and 0.
 	ErrorCode GetInt32(int32* out) const;
 	bool16 GetBoolean() const { return fBool; }
 	PMString GetPMString() const { return fPMString; }
 	PMReal GetPMReal() const { return fPMReal; }
 	ScriptListData* GetList() { return &fList; }
+
+private:
+	template <class T>
+	void set(T ScriptData::*field, const T& value, ScriptDataType type)
+	{
+		this->*field = value;
+		fType = type;
+	}
 };
 
 // The parameters of one batch call, read from its XML element.

@@ -119,15 +119,8 @@ ErrorCode DataLinkTagUtils::CollectPlaceholders(tagrefs* resultList, const UIDRe
 			tagref* entry = target_entry(*resultList, ftype == tagref::firstIgnore, box, ftype, pageRect, noMemory);
 			if (noMemory)
 				return -108;
-			if (entry) {
-				entry->tag = tag;
-				entry->bbox = box;
-				entry->frameRef = frameRef;
-				entry->isFrame = true;
-				entry->ownerTextModel = ownerTM;
-				entry->ownerStartPos = ownerStart;
-				entry->ownerEndPos = ownerEnd;
-			}
+			if (entry)
+				entry->place(tag, box, frameRef, true, ownerTM, ownerStart, ownerEnd);
 			if (mustLinked)
 				return 0;
 		}

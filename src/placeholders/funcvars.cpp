@@ -76,17 +76,6 @@ PlaceholderDefinitions::PlaceholderDefinitions(LongintList* ids)
 		insert(new PlaceholderDefinition(static_cast<long>(id)));
 }
 
-cstring PlaceHolderFunctionVariable::asString(bool escapeQuotes, bool includeDisplayName) const
-{
-	if (fType == kDelimiter)
-		return cstring();
-	cstring value = funcvar_text::stored_field(fValue.fActualValue, 2, escapeQuotes);
-	if (includeDisplayName && !fValue.fDisplayValue.empty())
-		value += cstring("//") + funcvar_text::stored_field(fValue.fDisplayValue, 2, escapeQuotes);
-	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", funcvar_text::stored_field(fName, 1, escapeQuotes).c_str(),
-		value.c_str(), static_cast<long>(fDefinedBy));
-}
-
 cstring PlaceHolderFunctionVariableUtils::funcVarsToString(const FuncVars& input, bool escapeQuotes)
 {
 	cstring out;
@@ -128,7 +117,7 @@ FuncVars PlaceHolderFunctionVariableUtils::getFuncVarsFromPlaceHolder(IDataLinkD
 	if (!tag)
 		return out;
 	for (FV& v : stringToFuncVars(tag->GetFunctionVariables())) {
-		v.fStatus = FV::kFromPlaceHolder;
+		v.fStatus = FV::kFromOwner;
 		if (actionType == FV::kInvalidAction || v.fDefinedBy == actionType)
 			out.push_back(v);
 	}

@@ -33,41 +33,60 @@ class ctextmodel;
 class statement1;
 class LongintList;
 
-class PlaceHolderFunctionVariable {
-public:
-	enum ActionType { kInvalidAction = 0, kLoadAction = 1, kWriteAction = 2, kSyncAction = 3, kBuildAction = 4 };
-	enum Type { kDelimiter = 0, kFunctionVariable = 1 };
-	enum Status { kUnknown = 1, kSynced = 2, kFromAction = 4, kFromPlaceHolder = 8 };
+namespace funcvar_text {
 
-	struct AvailableValue {
-		cstring fDisplayValue;
-		cstring fActualValue;
-		bool operator==(const AvailableValue& o) const
-		{
-			return fDisplayValue == o.fDisplayValue && fActualValue == o.fActualValue;
-		}
-	};
+// A value of a function variable: fDisplayValue shown, fActualValue used.
+struct AvailableValue {
+	cstring fDisplayValue;
+	cstring fActualValue;
+	bool operator==(const AvailableValue& o) const
+	{
+		return fDisplayValue == o.fDisplayValue && fActualValue == o.fActualValue;
+	}
+};
+
+// A function variable, of placeholders and table cells alike: Kinds gives
+// the owner's kinds of declaring action (enum ActionType, 0: none).
+template <class Kinds>
+struct variable : Kinds {
+	typedef typename Kinds::ActionType ActionType;
+	typedef funcvar_text::AvailableValue AvailableValue;
+	enum Type { kDelimiter = 0, kFunctionVariable = 1 };
+	// kFromOwner: the value the placeholder or cell stores.
+	enum Status { kUnknown = 1, kSynced = 2, kFromAction = 4, kFromOwner = 8 };
 
 	cstring fName;
 	cstring fDisplayName;
 	AvailableValue fValue;
 	std::vector<AvailableValue> fAvailableValues;
-	ActionType fDefinedBy = kInvalidAction;
+	ActionType fDefinedBy = ActionType();
 	Type fType = kFunctionVariable;
 	Status fStatus = kUnknown;
 
-	PlaceHolderFunctionVariable() = default;
-	PlaceHolderFunctionVariable(const cstring& name, const cstring& displayName, const AvailableValue& value,
-		ActionType definedBy, const std::vector<AvailableValue>& availableValues)
+	variable() = default;
+	variable(const cstring& name, const cstring& displayName, const AvailableValue& value, ActionType definedBy,
+		const std::vector<AvailableValue>& availableValues)
 		: fName(name), fDisplayName(displayName), fValue(value), fAvailableValues(availableValues), fDefinedBy(definedBy)
 	{
 	}
 	// A delimiter of that action.
-	explicit PlaceHolderFunctionVariable(ActionType definedBy) : fDefinedBy(definedBy), fType(kDelimiter) {}
+	explicit variable(ActionType definedBy) : fDefinedBy(definedBy), fType(kDelimiter) {}
 
-	// The stored entry: "name" "value" "action"; empty for a delimiter.
+	// The stored entry: "name" "value" "action" (the action's number); the
+	// value is actual//display with includeDisplayName and a display value;
+	// empty for a delimiter.
 	cstring asString(bool escapeQuotes, bool includeDisplayName) const;
 };
+
+}  // namespace funcvar_text
+
+namespace placeholders {
+struct funcvar_kinds {
+	enum ActionType { kInvalidAction = 0, kLoadAction = 1, kWriteAction = 2, kSyncAction = 3, kBuildAction = 4 };
+};
+}  // namespace placeholders
+
+typedef funcvar_text::variable<placeholders::funcvar_kinds> PlaceHolderFunctionVariable;
 
 typedef std::vector<PlaceHolderFunctionVariable> FuncVars;
 
@@ -144,8 +163,6 @@ public:
 // (placeholders).
 namespace funcvar_text {
 
-typedef PlaceHolderFunctionVariable::AvailableValue AvailableValue;
-
 // actual//display: the piece before the last "//" is the actual value; a
 // backslash takes the next character as it is.
 AvailableValue split(const cstring& token, bool keepLastBackslash);
@@ -173,6 +190,18 @@ std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, boo
 // second a slash that would form a "//" escaped too; a double quote doubled
 // with escapeQuotes.
 cstring stored_field(cstring text, int levels, bool escapeQuotes);
+
+template <class Kinds>
+cstring variable<Kinds>::asString(bool escapeQuotes, bool includeDisplayName) const
+{
+	if (fType == kDelimiter)
+		return cstring();
+	cstring value = stored_field(fValue.fActualValue, 2, escapeQuotes);
+	if (includeDisplayName && !fValue.fDisplayValue.empty())
+		value += cstring("//") + stored_field(fValue.fDisplayValue, 2, escapeQuotes);
+	return cstring(nullptr, "\"%s\" \"%s\" \"%ld\"", stored_field(fName, 1, escapeQuotes).c_str(), value.c_str(),
+		static_cast<long>(fDefinedBy));
+}
 
 // The stored list: name, value pair and action kind per variable, three
 // tokens each; tokens left over at the end are dropped.

@@ -46,6 +46,21 @@ struct tagref {
 	int32 ownerStartPos = -1;
 	int32 ownerEndPos = -1;
 	UIDRef tableRef;
+
+	// What every found placeholder gives its entry: the tag, its box and
+	// frame, whether the tag is the frame's own, and the range of the story
+	// around it.
+	void place(IDataLinkDataTagTextAttr* placedTag, const PMRect_& box, const UIDRef& frame, bool frameTag,
+		ctextmodel* owner, int32 ownerStart, int32 ownerEnd)
+	{
+		tag = placedTag;
+		bbox = box;
+		frameRef = frame;
+		isFrame = frameTag;
+		ownerTextModel = owner;
+		ownerStartPos = ownerStart;
+		ownerEndPos = ownerEnd;
+	}
 };
 
 // The entries are deleted with the list.

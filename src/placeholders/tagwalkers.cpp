@@ -92,16 +92,10 @@ ErrorCode DataLinkCollectStoryCallback::collect_tagref(ctextmodel* textModel)
 		pageRect, noMemory);
 	if (!entry)
 		return noMemory ? -108 : 0;
-	entry->tag = fIBeginTag;
+	entry->place(fIBeginTag, box, frame, false, fOwnerTextModel, fOwnerPos, fOwnerPos + 1);
 	entry->startPos = fBeginTagPos;
 	entry->endPos = fBeginTagPos + fBeginTagLen;
 	entry->textModel = textModel;
-	entry->isFrame = false;
-	entry->frameRef = frame;
-	entry->bbox = box;
-	entry->ownerTextModel = fOwnerTextModel;
-	entry->ownerStartPos = fOwnerPos;
-	entry->ownerEndPos = fOwnerPos + 1;
 	entry->tableRef = fTableRef;
 	// A cell's text is reported in the story around its table.
 	if (textModel->fOwner) {

@@ -86,17 +86,6 @@ DataPanel::action* with_statement(DataPanel::actions& list, int32 id)
 
 }  // namespace
 
-cstring CellFunctionVariable::asString(bool escapeQuotes, bool includeDisplayName) const
-{
-	if (fType != kFunctionVariable)
-		return cstring();
-	cstring value = funcvar_text::stored_field(fValue.fActualValue, 2, escapeQuotes);
-	if (includeDisplayName && !fValue.fDisplayValue.empty())
-		value += cstring("//") + funcvar_text::stored_field(fValue.fDisplayValue, 2, escapeQuotes);
-	return cstring(nullptr, "\"%s\" \"%s\" \"%d\"", funcvar_text::stored_field(fName, 1, escapeQuotes).c_str(), value.c_str(),
-		static_cast<int>(fDefinedBy));
-}
-
 cstring CellFunctionVariableUtils::cellFuncVarsToString(const CellFuncVars& input, bool escapeQuotes)
 {
 	cstring out;
@@ -145,7 +134,7 @@ CellFuncVars CellFunctionVariableUtils::getCellFuncVarsFromCell(const UIDRef& ta
 	if (tableattrs::get_cellattr(tableRef, row, column, kCellFunctionVariables, ival, text, id) != 0)
 		return out;
 	for (CFV& v : stringToCellFuncVars(text)) {
-		v.fStatus = CFV::kFromCell;
+		v.fStatus = CFV::kFromOwner;
 		if (actionType == CFV::kInvalidAction || v.fDefinedBy == actionType)
 			out.push_back(v);
 	}

@@ -35,8 +35,8 @@
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
 
-class CellFunctionVariable {
-public:
+namespace tablemodule {
+struct funcvar_kinds {
 	enum ActionType {
 		kInvalidAction = 0,
 		kRowAction = 1,
@@ -45,35 +45,10 @@ public:
 		kColumnOmitAction = 4,
 		kContentAction = 5
 	};
-	enum Type { kDelimiter = 0, kFunctionVariable = 1 };
-	enum Status { kUnknown = 1, kSynced = 2, kFromAction = 4, kFromCell = 8 };
-
-	// fDisplayValue shown, fActualValue used; equal when both are.
-	typedef funcvar_text::AvailableValue AvailableValue;
-
-	cstring fName;
-	cstring fDisplayName;
-	AvailableValue fValue;
-	std::vector<AvailableValue> fAvailableValues;
-	ActionType fDefinedBy = kInvalidAction;
-	Type fType = kFunctionVariable;
-	Status fStatus = kUnknown;
-
-	CellFunctionVariable() = default;
-	// A delimiter of that action kind.
-	explicit CellFunctionVariable(ActionType definedBy) : fDefinedBy(definedBy), fType(kDelimiter) {}
-	CellFunctionVariable(const cstring& name, const cstring& displayName, const AvailableValue& value,
-		ActionType definedBy, const std::vector<AvailableValue>& availableValues)
-		: fName(name), fDisplayName(displayName), fValue(value), fAvailableValues(availableValues),
-		  fDefinedBy(definedBy)
-	{
-	}
-
-	// The stored entry "name" "value" "kind"; empty for a delimiter. The
-	// value is actual//display with includeDisplayName and a display value.
-	cstring asString(bool escapeQuotes, bool includeDisplayName) const;
 };
+}  // namespace tablemodule
 
+typedef funcvar_text::variable<tablemodule::funcvar_kinds> CellFunctionVariable;
 typedef std::vector<CellFunctionVariable> CellFuncVars;
 
 class CellFunctionVariableUtils {

@@ -113,32 +113,17 @@ int32 cellinfo::put_table(CellAttrSlot slot, int32 ival, const cstring& sval, co
 	return tableattrs::set_tableattr(fTableRef, slot, ival, sval, id);
 }
 
-int32 cellinfo::cell_int(CellAttrSlot slot) const
+cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset) const
 {
-	int32 v = 0;
-	cstring s;
-	idtype id;
-	get_cell(slot, v, s, id);
-	return v;
+	cell_value c;
+	c.id = preset;
+	get_cell(slot, c.number, c.text, c.id);
+	return c;
 }
 
-cstring cellinfo::cell_text(CellAttrSlot slot) const
-{
-	int32 v = 0;
-	cstring s;
-	idtype id;
-	get_cell(slot, v, s, id);
-	return s;
-}
-
-idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const
-{
-	int32 v = 0;
-	cstring s;
-	idtype id = preset;
-	get_cell(slot, v, s, id);
-	return id;
-}
+int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
+cstring cellinfo::cell_text(CellAttrSlot slot) const { return read_cell(slot).text; }
+idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const { return read_cell(slot, preset).id; }
 
 namespace {
 
@@ -189,39 +174,20 @@ int32 cellinfo::set_group_prefixN(slot_type tp, const cstring& str)
 	return put_cell(row_or_col(tp, kRowGroupPrefixN, kColGroupPrefixN), 0, str, idtype());
 }
 int32 cellinfo::get_many(slot_type tp) const { return cell_int(row_or_col(tp, kRowMany, kColMany)); }
-int32 cellinfo::set_many(slot_type tp, int32 value)
-{
-	return put_cell(row_or_col(tp, kRowMany, kColMany), value, cstring(), idtype());
-}
+int32 cellinfo::set_many(slot_type tp, int32 value) { return put_slot_int(row_or_col(tp, kRowMany, kColMany), value); }
 int32 cellinfo::get_blocksize(slot_type tp) const { return cell_int(row_or_col(tp, kRowBlockSize, kColBlockSize)); }
-int32 cellinfo::set_blocksize(slot_type tp, int32 value)
+int32 cellinfo::set_blocksize(slot_type tp, int32 value) { return put_slot_int(row_or_col(tp, kRowBlockSize, kColBlockSize), value); }
+
+int32 cellinfo::slot_int(CellAttrSlot slot) const { return slot == kResetCell ? 0 : cell_int(slot); }
+int32 cellinfo::put_slot_int(CellAttrSlot slot, int32 value) const
 {
-	return put_cell(row_or_col(tp, kRowBlockSize, kColBlockSize), value, cstring(), idtype());
+	return slot == kResetCell ? -1 : put_cell(slot, value, cstring(), idtype());
 }
 
-int32 cellinfo::get_action(slot_type tp) const
-{
-	const CellAttrSlot s = action_slot(tp);
-	return s == kResetCell ? 0 : cell_int(s);
-}
-
-int32 cellinfo::set_action(slot_type tp, int32 value)
-{
-	const CellAttrSlot s = action_slot(tp);
-	return s == kResetCell ? -1 : put_cell(s, value, cstring(), idtype());
-}
-
-int32 cellinfo::get_firstlast(slot_type tp) const
-{
-	const CellAttrSlot s = firstlast_slot(tp);
-	return s == kResetCell ? 0 : cell_int(s);
-}
-
-int32 cellinfo::set_firstlast(slot_type tp, int32 value)
-{
-	const CellAttrSlot s = firstlast_slot(tp);
-	return s == kResetCell ? -1 : put_cell(s, value, cstring(), idtype());
-}
+int32 cellinfo::get_action(slot_type tp) const { return slot_int(action_slot(tp)); }
+int32 cellinfo::set_action(slot_type tp, int32 value) { return put_slot_int(action_slot(tp), value); }
+int32 cellinfo::get_firstlast(slot_type tp) const { return slot_int(firstlast_slot(tp)); }
+int32 cellinfo::set_firstlast(slot_type tp, int32 value) { return put_slot_int(firstlast_slot(tp), value); }
 
 idtype cellinfo::get_id(slot_type type) const
 {

@@ -276,7 +276,18 @@ private:
 	int32 put_cell(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 	int32 get_table(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const;
 	int32 put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+	// All three values of a cell slot (id starting as preset).
+	struct cell_value {
+		int32 number = 0;
+		cstring text;
+		idtype id;
+	};
+	cell_value read_cell(CellAttrSlot slot, const idtype& preset = idtype()) const;
 	int32 cell_int(CellAttrSlot slot) const;
+	// The number of a slot that a direction may lack (kResetCell): 0 to
+	// read, -1 to write without one.
+	int32 slot_int(CellAttrSlot slot) const;
+	int32 put_slot_int(CellAttrSlot slot, int32 value) const;
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
 	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
 	// The parent macros of text (<RowParent.ColParent.CellRecordID> ...)
