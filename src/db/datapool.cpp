@@ -85,11 +85,35 @@ datapool::datapool(database* dbc, const cstring& xmlPath, const datetime& startT
 {
 }
 
+namespace {
+// The open folder scopes and the folder found in them (empty: none yet).
+int stFolderScopes = 0;
+cstring stFoundFolder;
+}  // namespace
+
+void datapool::begin_folder_scope()
+{
+	++stFolderScopes;
+}
+
+void datapool::end_folder_scope()
+{
+	if (stFolderScopes > 0 && --stFolderScopes == 0)
+		stFoundFolder = cstring();
+}
+
 bool datapool::defined()
 {
 	if (fDBC)
 		return true;
-	return !fXMLPath.empty() && cfile(fXMLPath).is_folder();
+	if (fXMLPath.empty())
+		return false;
+	if (stFolderScopes > 0 && fXMLPath == stFoundFolder)
+		return true;
+	const bool folder = cfile(fXMLPath).is_folder();
+	if (folder && stFolderScopes > 0)
+		stFoundFolder = fXMLPath;
+	return folder;
 }
 
 cstring datapool::path(const cstring& name) const

@@ -106,8 +106,13 @@ public:
 	database* soap() const;
 	bool xmlbased() const { return soaped() || xmled(); }
 	// True with a connection; otherwise when the XML path names an existing
-	// folder.
+	// folder. While a folder scope is open (begin_folder_scope), a folder
+	// found once is not looked at again for the same path; the end of the
+	// outermost scope forgets it.
 	bool defined();
+	// Opens and closes a folder scope; scopes nest (main thread only).
+	static void begin_folder_scope();
+	static void end_folder_scope();
 	// For a pool with an XML folder: a complete name unchanged, a relative one
 	// joined to the folder; for any other pool the name unchanged.
 	cstring path(const cstring& name) const;

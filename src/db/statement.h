@@ -332,6 +332,13 @@ protected:
 	// folder, with its size and modification time; size -1 (and no path)
 	// when there is none or the file does not exist.
 	read_file script_file(const datapool& pool) const;
+	// The path script_file last made, and the folder, table and id it was
+	// made of (it is made again when one of them differs).
+	struct script_path {
+		cstring folder, table, path;
+		SInt32 id = -1;
+	};
+	mutable script_path fScriptPath;
 
 	// Set by the runs whose text goes to a database: replace1 then accepts
 	// only values that are safe inside SQL text.

@@ -291,13 +291,22 @@ statement::read_file statement::script_file(const datapool& pool) const
 	read_file now;
 	if (!pool.xmlbased() || pool.dbc())
 		return now;
-	const cstring table = fActionTable.tolower();
-	if (table == "panelstatements")
-		return now;
-	const cstring rel = textcipher::get_crypt_path(fID, table.c_str(), pool);
-	if (rel.empty())
-		return now;
-	cstring path = pool.path(rel);
+	// The path is made once for the statement's folder, table and id; a
+	// refused one is made (and its refusal logged) every time.
+	script_path& known = fScriptPath;
+	if (known.id != fID || known.table != fActionTable || known.folder != pool.fXMLPath) {
+		const cstring table = fActionTable.tolower();
+		if (table == "panelstatements")
+			return now;
+		const cstring rel = textcipher::get_crypt_path(fID, table.c_str(), pool);
+		if (rel.empty())
+			return now;
+		known.id = fID;
+		known.table = fActionTable;
+		known.folder = pool.fXMLPath;
+		known.path = pool.path(rel);
+	}
+	cstring path = known.path;
 	struct stat st;
 	if (::stat(path.c_str(), &st) == 0) {
 		now.path = std::move(path);

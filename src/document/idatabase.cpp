@@ -44,6 +44,7 @@ void IDataBase::register_object(cdocobject* obj)
 		return;
 	}
 	fRegisteredObjects[uid] = obj;
+	fMemo[memo_index(uid.uid)] = memo_slot{uid.uid, obj};
 	if (fHasLastUID && uid.uid > fLastUsedUID.uid)
 		fLastUsedUID = uid;
 }
@@ -53,16 +54,26 @@ void IDataBase::object_released(cdocobject* obj)
 	if (!obj)
 		return;
 	auto it = fRegisteredObjects.find(obj->fUIDRef.fUID);
-	if (it != fRegisteredObjects.end() && it->second == obj)
+	if (it != fRegisteredObjects.end() && it->second == obj) {
+		memo_slot& slot = fMemo[memo_index(it->first.uid)];
+		if (slot.uid == it->first.uid)
+			slot = memo_slot();
 		fRegisteredObjects.erase(it);
+	}
 }
 
 cdocobject* IDataBase::get_object(const UID& uid) const
 {
 	if (uid.uid == 0)
 		return nullptr;
+	memo_slot& slot = fMemo[memo_index(uid.uid)];
+	if (slot.uid == uid.uid)
+		return slot.obj;
 	auto it = fRegisteredObjects.find(uid);
-	return it == fRegisteredObjects.end() ? nullptr : it->second;
+	if (it == fRegisteredObjects.end())
+		return nullptr;
+	slot = memo_slot{uid.uid, it->second};
+	return it->second;
 }
 
 cdocobject* IDataBase::get_object(int32 index) const

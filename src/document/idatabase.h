@@ -19,6 +19,8 @@
 //
 // Threads: main thread only; nothing is locked.
 
+#include <array>
+#include <cstdint>
 #include <map>
 
 #include "base/cfile.h"
@@ -36,6 +38,8 @@ public:
 
 	cdocument* fDoc = nullptr;  // not owned; null for a stand-alone database
 	UID fLastUsedUID;
+	// Changed only by register_object and object_released (the lookup memo
+	// below follows their changes); read freely.
 	RegisteredMap fRegisteredObjects;
 	bool fHasLastUID = false;
 	bool fLastUsedUIDSet = false;
@@ -78,4 +82,15 @@ public:
 	virtual bool IsReadOnly() const { return false; }
 
 	cdocument* get_document() const { return fDoc; }
+
+private:
+	// The objects last found by UID, one slot for each UID modulo
+	// kMemoSlots: a slot holds a UID and its registered object, or UID 0.
+	struct memo_slot {
+		int32 uid = 0;
+		cdocobject* obj = nullptr;
+	};
+	static constexpr size_t kMemoSlots = 256;
+	mutable std::array<memo_slot, kMemoSlots> fMemo{};
+	static size_t memo_index(int32 uid) { return static_cast<size_t>(static_cast<uint32_t>(uid)) % kMemoSlots; }
 };

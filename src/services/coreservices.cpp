@@ -170,10 +170,12 @@ datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 ICoreServiceUtils::folder_check_scope::folder_check_scope()
 {
 	++stFolderScopes;
+	datapool::begin_folder_scope();
 }
 
 ICoreServiceUtils::folder_check_scope::~folder_check_scope()
 {
+	datapool::end_folder_scope();
 	if (--stFolderScopes == 0)
 		stCheckedFolder = cstring();
 }

@@ -67,7 +67,8 @@ public:
 	// folder path from that look; a new path, set_xmlpath, set_xmlpath_temp
 	// and exec_xml_actions look again. The end of the outermost one forgets
 	// the look, so the first call after it checks the folder afresh. Scopes
-	// nest; they belong to the main thread like the rest of this state.
+	// nest; they belong to the main thread like the rest of this state. A
+	// scope is also a folder scope of datapool::defined.
 	class folder_check_scope {
 	public:
 		folder_check_scope();

@@ -19,6 +19,7 @@
 #include "services/coreservices.h"
 #include "services/documentservice.h"
 #include "services/exportservice.h"
+#include "xmldb/cxmls.h"
 #include "xmldb/cxmltree.h"
 
 namespace {
@@ -50,11 +51,15 @@ std::vector<kept_item>& kept_items()
 	return items;
 }
 
-bool stamp_of(const std::string& path, kept_item& k)
+bool stamp_of(const std::string& path, kept_item& k, bool* folder = nullptr)
 {
 	struct stat st;
-	if (::stat(path.c_str(), &st) != 0)
+	if (folder)
+		*folder = false;
+	if (path.empty() || ::stat(path.c_str(), &st) != 0)
 		return false;
+	if (folder)
+		*folder = S_ISDIR(st.st_mode);
 	k.size = static_cast<SInt64>(st.st_size);
 	k.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
 	k.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
@@ -79,17 +84,16 @@ bool is_kept(const cdocument* doc)
 	return false;
 }
 
-// The kept document of the file at path when the file is unchanged; a
-// changed file's document is closed and forgotten.
-cdocument* kept_document(const std::string& path)
+// The kept document of the file at path when the file is unchanged (now: its
+// stamp as just taken); a changed file's document is closed and forgotten.
+cdocument* kept_document(const std::string& path, const kept_item& now)
 {
 	std::vector<kept_item>& items = kept_items();
 	for (size_t i = 0; i < items.size(); ++i) {
 		if (items[i].path != path)
 			continue;
-		kept_item now;
 		const bool alive = still_open(items[i].doc) && static_cast<const std::string&>(items[i].doc->fPath) == path;
-		if (alive && stamp_of(path, now) && now.size == items[i].size && now.sec == items[i].sec &&
+		if (alive && now.size == items[i].size && now.sec == items[i].sec &&
 			now.nsec == items[i].nsec)
 			return items[i].doc;
 		if (alive)
@@ -184,25 +188,88 @@ ErrorCode database_side(database* dbc, int32& ID, PageType type)
 	return 0;
 }
 
+// The page-side answers of "pageitems.xml" by item id, kept while the file
+// keeps its stamp and no tree of the run changed (cxmls::generation), so that
+// a build placing the same item for every product asks the file once. At
+// most kSideAnswers are kept; the list starts again when it is full.
+struct side_answer {
+	std::string path;
+	int32 id = 0;
+	kept_item stamp;
+	SInt64 generation = 0;
+	bool fetched = false;
+	cstring position;
+	SInt32 left = 0, middle = 0, right = 0;
+};
+constexpr size_t kSideAnswers = 256;
+
+std::vector<side_answer>& side_answers()
+{
+	static std::vector<side_answer> answers;
+	return answers;
+}
+
+const side_answer* known_side(const std::string& path, int32 id)
+{
+	for (const side_answer& a : side_answers()) {
+		if (a.id != id || a.path != path)
+			continue;
+		kept_item now;
+		if (a.generation == cxmls::generation() && stamp_of(path, now) && now.size == a.stamp.size &&
+			now.sec == a.stamp.sec && now.nsec == a.stamp.nsec)
+			return &a;
+		return nullptr;
+	}
+	return nullptr;
+}
+
+void keep_side(side_answer answer)
+{
+	std::vector<side_answer>& answers = side_answers();
+	for (side_answer& a : answers) {
+		if (a.id == answer.id && a.path == answer.path) {
+			a = std::move(answer);
+			return;
+		}
+	}
+	if (answers.size() >= kSideAnswers)
+		answers.clear();
+	answers.push_back(std::move(answer));
+}
+
 ErrorCode xml_side(const datapool& pool, int32& ID, PageType type)
 {
 	cxmltree t("pageitems.xml", pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
 		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
-	cstring position;
-	SInt32 left = 0, middle = 0, right = 0;
-	bool fetched = false;
+	side_answer answer;
 	t.send("select spread.position, spread.leftitem, spread.middleitem, spread.rightitem node pageitems.pageitem "
 		   "where id = ?");
 	t << static_cast<SInt32>(ID);
-	t >> position >> left >> middle >> right;
-	if (!t.execute(false))
-		return 1246;
-	while (t.fetch())
-		fetched = true;
-	if (!fetched)
+	// Only a file of the folder read through the tree cache can be watched.
+	const bool keepable = t.fTreeBuffer && !t.dbc && !t.onOpen;
+	answer.path = t.xml_path;
+	answer.id = ID;
+	const side_answer* known = keepable ? known_side(answer.path, ID) : nullptr;
+	if (known) {
+		t.log_statement();
+		answer = *known;
+	} else {
+		const bool stamped = keepable && stamp_of(answer.path, answer.stamp);
+		t >> answer.position >> answer.left >> answer.middle >> answer.right;
+		if (!t.execute(false))
+			return 1246;
+		while (t.fetch())
+			answer.fetched = true;
+		cstring message;
+		if (stamped && t.get_exec_error(message) == 0) {
+			answer.generation = cxmls::generation();
+			keep_side(answer);
+		}
+	}
+	if (!answer.fetched)
 		return 0;
-	const int32 code = SpreadTypesEnum::GetId(position, SpreadTypesEnum::kUndefined);
-	ID = variant(ID, code, type, left, middle, right);
+	const int32 code = SpreadTypesEnum::GetId(answer.position, SpreadTypesEnum::kUndefined);
+	ID = variant(ID, code, type, answer.left, answer.middle, answer.right);
 	return 0;
 }
 
@@ -313,11 +380,14 @@ ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& a
 		if (ID > 0)
 			rel += cstring("/") + cstring(std::to_string(ID)) + ".vezi";
 		const cfile file(pool.xml() + rel);
-		if (!file.exists() || file.is_folder())
+		// One look at the file: there, no folder, and its stamp.
+		kept_item now;
+		bool folder = false;
+		if (!stamp_of(file.fullpath(), now, &folder) || folder)
 			return -43;
 		tmpFile = file;
 		path = file.fullpath();
-		if (cdocument* kept = kept_document(path)) {
+		if (cdocument* kept = kept_document(path, now)) {
 			docRef = GetUIDRef(kept);
 			return 0;
 		}

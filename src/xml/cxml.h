@@ -90,6 +90,9 @@ public:
 		bool unique = false;
 		bool ok = false;
 		bool automatic = false;
+		// With an automatic index of an integer field: the key of each node
+		// of sorted as a number, read once when the index was made.
+		std::vector<SInt32> keys;
 		index(const cstring& path, const XMLNodes& nodes, bool unique) : path(path), nodes(nodes), unique(unique)
 		{
 			clist_iterator<XMLNode> it(&this->nodes);

@@ -13,12 +13,16 @@ cxmls::~cxmls()
 	fStamps.clear();
 }
 
-cxmls::stamp cxmls::stamp_of(const cstring& fullpath)
+cxmls::stamp cxmls::stamp_of(const cstring& fullpath, bool* folder)
 {
 	stamp s;
 	struct stat st;
-	if (::stat(fullpath.c_str(), &st) != 0)
+	if (folder)
+		*folder = false;
+	if (fullpath.empty() || ::stat(fullpath.c_str(), &st) != 0)
 		return s;
+	if (folder)
+		*folder = S_ISDIR(st.st_mode);
 	s.known = true;
 	s.size = static_cast<SInt64>(st.st_size);
 	s.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
@@ -31,30 +35,33 @@ void cxmls::forget(cxml* doc)
 	remove(static_cast<void*>(doc));
 	fStamps.erase(doc);
 	delete doc;
+	changed();
 }
 
 cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& entered, const order& left,
 	cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType)
 {
 	cstring full;
+	stamp now;
 	if (!dbc) {
 		if (path.empty()) {
 			errString = "Empty xml path.";
 			return nullptr;
 		}
-		cfile f(path);
-		if (f.is_folder()) {
+		// One look at the file tells both whether it is a folder and its stamp.
+		full = cfile(path).fullpath();
+		bool folder = false;
+		now = stamp_of(full, &folder);
+		if (folder) {
 			errString = "path points to a folder.";
 			return nullptr;
 		}
-		full = f.fullpath();
 	} else if (!(dbc && dbc->is_connected())) {
 		errString = "No connection to service.";
 		return nullptr;
 	}
 
 	const bool wantXPath = parseType == cxml::kParserPugi;
-	const stamp now = dbc ? stamp() : stamp_of(full);
 	cxml* stale = nullptr;
 	clist_iterator<cxml> it(this);
 	for (cxml* doc = it.first(); doc; doc = it.next()) {
@@ -92,6 +99,7 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 	}
 	insert(doc);
 	fStamps[doc] = before;
+	changed();
 	return doc;
 }
 
@@ -115,4 +123,5 @@ void cxmls::refresh(cxml* doc)
 	if (!doc || get_pos(doc) == kNoPosition || doc->dbc)
 		return;
 	fStamps[doc] = stamp_of(doc->fi.fullpath());
+	changed();
 }

@@ -58,6 +58,13 @@ public:
 	// Notes the current size and time of doc's file, after the document was
 	// written to it, so that its own write does not make it stale.
 	void refresh(cxml* doc);
+	// A count of the run that grows whenever a document of a cache is
+	// parsed, dropped or written, and whenever an engine changes a tree in
+	// memory (engines report their changes through changed()): an answer
+	// taken from the trees and kept aside is still the answer while the count
+	// and its file's stamp are unchanged.
+	static SInt64 generation() { return stGeneration; }
+	static void changed() { ++stGeneration; }
 
 private:
 	// Size and modification time of a file when its document was parsed.
@@ -72,7 +79,10 @@ private:
 		}
 	};
 	std::map<const cxml*, stamp> fStamps;
+	static inline SInt64 stGeneration = 0;
 
-	static stamp stamp_of(const cstring& fullpath);
+	// The stamp of the file (not known when it cannot be seen); folder, when
+	// given, tells whether the path is a folder.
+	static stamp stamp_of(const cstring& fullpath, bool* folder = nullptr);
 	void forget(cxml* doc);
 };

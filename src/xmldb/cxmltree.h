@@ -197,6 +197,9 @@ public:
 
 	// --- run and read ---
 	bool execute(bool autoShowErrors = true);
+	// Writes the statement to the log as execute does (the file, then the
+	// text), unless the engine is quiet or has no statement.
+	void log_statement() const;
 	xmlQueryResultSet query(const cstring& statement);
 	xmlQueryResultSet query_pugi(const cstring& statement, bool isNodeSet);
 	bool fetch();
@@ -282,6 +285,12 @@ private:
 	// Whether node passes where (whose fields are given), cond taking the
 	// values; cond may be one used for other nodes before.
 	bool filter_fields(XMLNode* node, cstring& where, const std::vector<where_field>& fields, condition& cond);
+	// The clause walk of traverseTree; with firstPassed the nodes of the
+	// first clause are taken as they are, without its where text.
+	XMLNodes walk_clauses(nodeWhereList& clauses, XMLNode* start, bool firstPassed);
+	// Whether where is one comparison of a field with a decimal integer by
+	// "=" or "==" and nothing more.
+	static bool is_plain_integer_equality(const cstring& where);
 	void drop_indexes();
 	void remove_duplicates(xmlQueryResultSet& rows);
 	cstring evaluate_function(const cstring& marker, cscanner* sc, xmlQueryRow* r);

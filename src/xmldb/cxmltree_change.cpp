@@ -3,8 +3,10 @@
 
 #include "xmldb/cxmltree.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/clogfile.h"
@@ -270,12 +272,14 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	cstring firstName = v.front()->name();
 	stIsInt = isIntegerNodeName(firstName);
 
-	// The key as a number once, not at every comparison.
+	// The key as a number once, not at every comparison; the nodes' numbers
+	// as the index keeps them when it has them.
 	const SInt32 number = stIsInt ? value.operator SInt32() : 0;
-	const auto compare = [&](const XMLNode* node) {
+	const bool numbered = stIsInt && idx->keys.size() == v.size();
+	const auto compare_at = [&](size_t i) {
 		if (!stIsInt)
-			return findNode(&value, node);
-		const SInt32 y = node->content.operator SInt32();
+			return findNode(&value, v[i]);
+		const SInt32 y = numbered ? idx->keys[i] : v[i]->content.operator SInt32();
 		return number < y ? -1 : (number > y ? 1 : 0);
 	};
 	long lo = 0;
@@ -283,7 +287,7 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	long hit = -1;
 	while (lo <= hi) {
 		const long mid = lo + (hi - lo) / 2;
-		const int c = compare(v[static_cast<size_t>(mid)]);
+		const int c = compare_at(static_cast<size_t>(mid));
 		if (c < 0) {
 			hi = mid - 1;
 		} else if (c > 0) {
@@ -302,9 +306,9 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	// Equal keys in the index's order (the order of the document, the sort
 	// being stable), as a walk over the nodes finds them.
 	size_t first = static_cast<size_t>(hit);
-	while (first > 0 && compare(v[first - 1]) == 0)
+	while (first > 0 && compare_at(first - 1) == 0)
 		--first;
-	for (size_t i = first; i < v.size() && compare(v[i]) == 0; ++i)
+	for (size_t i = first; i < v.size() && compare_at(i) == 0; ++i)
 		result.insert(v[i]);
 	return result;
 }
@@ -340,16 +344,34 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		keys.push_back(key);
 	}
 	XMLNodes sorted;
+	std::vector<SInt32> numbers;
 	if (usable) {
 		cstring firstName = field;
 		stIsInt = isIntegerNodeName(firstName);
-		sort_nodes(keys);
+		if (stIsInt) {
+			// Each key read as a number once; the same stable order as
+			// sortNodes gives.
+			std::vector<std::pair<SInt32, XMLNode*>> byNumber;
+			byNumber.reserve(keys.size());
+			for (XMLNode* k : keys)
+				byNumber.emplace_back(k->content.operator SInt32(), k);
+			std::stable_sort(byNumber.begin(), byNumber.end(),
+				[](const auto& a, const auto& b) { return a.first < b.first; });
+			keys.clear();
+			for (const auto& [number, k] : byNumber) {
+				keys.push_back(k);
+				numbers.push_back(number);
+			}
+		} else {
+			sort_nodes(keys);
+		}
 		for (XMLNode* k : keys)
 			sorted.insert(k);
 	}
 	cxml::index* idx = new cxml::index(path, sorted, false);
 	idx->ok = usable;
 	idx->automatic = true;
+	idx->keys = std::move(numbers);
 	parser->fIndexe.insert(idx);
 	return usable ? idx : nullptr;
 }

@@ -16,6 +16,7 @@
 #include "db/condition.h"
 #include "db/parsed_condition.h"
 #include "xml/cxmlentities.h"
+#include "xmldb/cxmls.h"
 
 long gXMLExecTime = 0;
 
@@ -118,11 +119,7 @@ bool cxmltree::execute(bool autoShowErrors)
 	error(0, cstring());
 	clear_results(&fResults);
 
-	if (!fCommand.empty() && !fQuiet) {
-		clogfile::write("\"%s\"\n", xml_path.c_str());
-		clogfile::write(fCommand);
-		clogfile::write(cstring("\n"));
-	}
+	log_statement();
 
 	const StatementType kind = get_statement_type();
 	const bool xpathKind = kind == kStatementXPATH || kind == kStatementXEVAL;
@@ -209,6 +206,15 @@ bool cxmltree::execute(bool autoShowErrors)
 	return true;
 }
 
+void cxmltree::log_statement() const
+{
+	if (!fCommand.empty() && !fQuiet) {
+		clogfile::write("\"%s\"\n", xml_path.c_str());
+		clogfile::write(fCommand);
+		clogfile::write(cstring("\n"));
+	}
+}
+
 // --- query ---
 
 xmlQueryResultSet cxmltree::query(const cstring& statement)
@@ -290,6 +296,8 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 		break;
 	}
 
+	if (type == xmlset || type == xmlinsert || type == xmldelete)
+		cxmls::changed();
 	if (distinct)
 		remove_duplicates(result);
 	fRetCols = retCols;
@@ -315,7 +323,9 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 	cstring value;
 	bool isString = false;
 	bool usable = false;
+	const atom* used = nullptr;
 	for (atom* a = parsed.entry; a && !usable; a = a->next) {
+		used = a;
 		if (a->alt)
 			continue;
 		idx = nullptr;
@@ -394,6 +404,11 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 	XMLNodes hits = find_in_index(idx, value);
 	if (!fQuiet && !idx->automatic)
 		clogfile::write("# >> Index contains %ld element(s)\n", hits.length());
+	// An automatic index holds exactly one field node per record and
+	// compares as the filter does, so when the where text is nothing but
+	// that comparison its hits need no second look.
+	const bool exact = idx->automatic && used == parsed.entry && !used->next && !used->alt &&
+					   is_plain_integer_equality(firstClause->where);
 
 	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
@@ -407,7 +422,7 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 			return XMLNodes();
 		}
 		firstClause->node.clear();
-		XMLNodes part = traverseTree(clauses, record);
+		XMLNodes part = walk_clauses(clauses, record, exact);
 		firstClause->node = savedNode;
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
@@ -422,6 +437,11 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 
 XMLNodes cxmltree::traverseTree(nodeWhereList& clauses, XMLNode* start)
 {
+	return walk_clauses(clauses, start, false);
+}
+
+XMLNodes cxmltree::walk_clauses(nodeWhereList& clauses, XMLNode* start, bool firstPassed)
+{
 	XMLNodes selection;
 	XMLNode* from = start ? start : root;
 	if (!from)
@@ -431,10 +451,52 @@ XMLNodes cxmltree::traverseTree(nodeWhereList& clauses, XMLNode* start)
 	for (nodeWhere* clause = it.first(); clause; clause = it.next()) {
 		if (!traverse(selection, clause->node))
 			break;
+		if (firstPassed && clause == clauses.first())
+			continue;
 		if (!filter(selection, clause->where))
 			break;
 	}
 	return selection;
+}
+
+bool cxmltree::is_plain_integer_equality(const cstring& where)
+{
+	// A field name, "=" or "==" and a decimal integer of at most nine digits
+	// (so that no reading of it overflows), in either order, between blanks
+	// and nothing else: no comment, quote, sign, bracket or keyword.
+	const std::string& w = where;
+	size_t at = 0;
+	const auto blanks = [&]() {
+		while (at < w.size() && (w[at] == ' ' || w[at] == '\t'))
+			++at;
+	};
+	// One word of letters, digits and underscores: 1 a name, 2 a number, 0 neither.
+	const auto word = [&]() {
+		const size_t start = at;
+		while (at < w.size() && (std::isalnum(static_cast<unsigned char>(w[at])) || w[at] == '_'))
+			++at;
+		const std::string text = w.substr(start, at - start);
+		if (text.empty())
+			return 0;
+		if (text.find_first_not_of("0123456789") == std::string::npos)
+			return text.size() <= 9 ? 2 : 0;
+		if (std::isdigit(static_cast<unsigned char>(text[0])))
+			return 0;
+		const std::string upper = upper_ascii(cstring(text));
+		return upper == "AND" || upper == "OR" || upper == "NOT" || upper == "LIKE" ? 0 : 1;
+	};
+	blanks();
+	const int first = word();
+	blanks();
+	if (at >= w.size() || w[at] != '=')
+		return false;
+	++at;
+	if (at < w.size() && w[at] == '=')
+		++at;
+	blanks();
+	const int second = word();
+	blanks();
+	return at == w.size() && first + second == 3 && first != 0 && second != 0;
 }
 
 bool cxmltree::traverse(XMLNodes& nodes, cstring& path)

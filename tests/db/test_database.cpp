@@ -281,6 +281,23 @@ TEST_F(DatabaseTest, DatapoolKindsPathsAndConfiguration)
 	datapool filepool(nullptr, folder + "/file.txt", datetime::now(shortDateTime), "", nullptr);
 	EXPECT_FALSE(filepool.defined());
 
+	// In a folder scope a folder found once is not looked at again for the
+	// same path; a file is looked at every time; after the outermost scope
+	// the folder is looked at afresh.
+	const std::string gone = folder + "/gone";
+	fs::create_directories(gone);
+	datapool gp(nullptr, gone, datetime::now(shortDateTime), "", nullptr);
+	datapool::begin_folder_scope();
+	datapool::begin_folder_scope();
+	EXPECT_TRUE(gp.defined());
+	EXPECT_FALSE(filepool.defined());
+	fs::remove(gone);
+	EXPECT_TRUE(gp.defined());
+	datapool::end_folder_scope();
+	EXPECT_TRUE(gp.defined());
+	datapool::end_folder_scope();
+	EXPECT_FALSE(gp.defined());
+
 	{
 		logcapture log;
 		datapool::infos flags;

@@ -253,6 +253,20 @@ TEST(statement_load, ScriptFilesReadAgainOnlyWhenChanged)
 	EXPECT_TRUE(s.load_command(dir.pool()));
 	EXPECT_EQ(s.fCommand, cstring("select c from d"));
 
+	// Another folder's file of the same id: its own text.
+	sttest::folder other;
+	std::filesystem::create_directories(other.file("actions"));
+	ASSERT_EQ(textcipher::crypt_script("select e from f", 31, "actions", "script", other.pool()), 0);
+	EXPECT_TRUE(s.stored_text_changed(other.pool()));
+	s.fAutoLoadDone = false;
+	EXPECT_TRUE(s.load_command(other.pool()));
+	EXPECT_EQ(s.fCommand, cstring("select e from f"));
+	EXPECT_TRUE(s.stored_text_changed(dir.pool()));
+	s.fAutoLoadDone = false;
+	EXPECT_TRUE(s.load_command(dir.pool()));
+	EXPECT_EQ(s.fCommand, cstring("select c from d"));
+	EXPECT_FALSE(s.stored_text_changed(dir.pool()));
+
 	// Gone: the load fails and keeps nothing of the old text.
 	std::filesystem::remove(dir.file("actions/31.crpt"));
 	s.fAutoLoadDone = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "document/cdocument.h"
@@ -82,6 +83,33 @@ TEST(IDataBase, UIDRule)
 	EXPECT_EQ(down.GetRootUID(), UID(1));
 	EXPECT_EQ(down.GetSysFile(), nullptr);
 	EXPECT_FALSE(down.IsConverted() || down.IsModified() || down.IsReadOnly());
+}
+
+TEST(IDataBase, LookupsFollowRegistrationsOfUIDsSharingAMemoSlot)
+{
+	// 1, 257 and -255 fall on one slot of the lookup memo: each lookup
+	// answers the object registered now, also after releases and
+	// re-registrations in between.
+	IDataBase db;
+	auto a = std::make_unique<probe>(&db, 1);
+	auto b = std::make_unique<probe>(&db, 257);
+	auto c = std::make_unique<probe>(&db, -255);
+	for (int round = 0; round < 2; ++round) {
+		EXPECT_EQ(db.get_object(UID(1)), a.get());
+		EXPECT_EQ(db.get_object(UID(257)), b.get());
+		EXPECT_EQ(db.get_object(UID(-255)), c.get());
+	}
+	EXPECT_EQ(db.get_object(UID(257)), b.get());
+	b.reset();
+	EXPECT_EQ(db.get_object(UID(257)), nullptr);
+	EXPECT_EQ(db.get_object(UID(1)), a.get());
+	b = std::make_unique<probe>(&db, 257);
+	EXPECT_EQ(db.get_object(UID(257)), b.get());
+	a.reset();
+	EXPECT_EQ(db.get_object(UID(1)), nullptr);
+	EXPECT_EQ(db.get_object(UID(257)), b.get());
+	EXPECT_EQ(db.get_object(UID(-255)), c.get());
+	EXPECT_EQ(db.count_objects(), 2);
 }
 
 TEST(IDataBase, RegistrationAndLookup)

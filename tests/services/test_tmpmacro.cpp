@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +27,7 @@
 #include "layoutrules/areabuild.h"
 #include "services/datapanelservice.h"
 #include "services/vomragroups.h"
+#include "xmldb/cxmltree.h"
 #include "sqlite_source.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +205,48 @@ TEST(TmpMacro, XmlItems)
 		EXPECT_FALSE(o.doc);
 	}
 	EXPECT_EQ(-43, Opened(pool, 13, 1).result);  // right page: 13 itself, which has no file
+}
+
+TEST(TmpMacro, XmlSidesFollowTheFile)
+{
+	// The page side of an item is asked once while the file stays as it is;
+	// an edit on disk (same size, same second) and a change of the parsed
+	// tree in memory are both seen by the next opening.
+	Target t;
+	const std::string folder = t.dir.file("pool");
+	fs::copy(VOMRA_FIXTURES "/xmldata_pageitems", folder, fs::copy_options::recursive);
+	const datapool pool(nullptr, cstring(folder), datetime(), ICoreServiceUtils::cache_path(), nullptr);
+	const auto left_item = [&]() {
+		Opened o(pool, 13, 2);
+		return o.result == 0 ? fs::path(std::string(o.tmp.fullpath())).filename().string() : std::string();
+	};
+	EXPECT_EQ(left_item(), "12.vezi");
+	EXPECT_EQ(left_item(), "12.vezi");
+
+	const std::string file = folder + "/pageitems.xml";
+	struct stat before;
+	ASSERT_EQ(stat(file.c_str(), &before), 0);
+	std::string text;
+	{
+		std::ifstream in(file, std::ios::binary);
+		text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	}
+	const size_t at = text.find("<leftitem>12</leftitem>");
+	ASSERT_NE(at, std::string::npos);
+	text.replace(at, 23, "<leftitem>15</leftitem>");
+	std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+	struct timespec times[2] = {before.st_mtim, before.st_mtim};
+	times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+	ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+	EXPECT_EQ(left_item(), "15.vezi");
+
+	cxmltree e("pageitems.xml", pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
+		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
+	e.fQuiet = true;
+	e.send("xmlset spread.leftitem = 12 node pageitems.pageitem where id = 13");
+	ASSERT_TRUE(e.execute(false));
+	EXPECT_EQ(e.fChangedRows, 1);
+	EXPECT_EQ(left_item(), "12.vezi");
 }
 
 namespace {

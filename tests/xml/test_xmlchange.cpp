@@ -300,6 +300,13 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 		"xmlget name node r.rec where id = 3 and name = 'n103'",
 		"xmlget name node r.rec where 5 = id",
 		"xmlget name node r.rec where id = 8 orderby name",
+		"xmlget name node r.rec where id=9",
+		"xmlget name node r.rec where id = 007",
+		"xmlget name node r.rec where (id = 11)",
+		"xmlget name node r.rec where id = 12 or id = 13",
+		"xmlget name node r.rec where id = 14 and id = 14",
+		"xmlget name node r.rec where id = 4294967311",
+		"xmlget name node r.rec where id = 15 node name",
 	};
 	for (const char* file : {"many.xml", "gap.xml"}) {
 		auto cached = engine(file, true);
