@@ -372,6 +372,13 @@ struct cxml_builder {
 	char* textEnd = nullptr;
 	char* textDone = nullptr;
 
+	// A build for a reader that reads only some children (see
+	// cxml::deferral::readChildren): the element at shallowDepth gets its
+	// attributes, its processing instructions and its children of these
+	// names only, and no text.
+	const std::vector<std::string_view>* readOnly = nullptr;
+	int shallowDepth = -1;
+
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
 	cxml_builder(cxml& doc, cstring& text) :
 		doc(doc), textBegin(text.data()), textEnd(text.data() + text.size()), textDone(text.data())
@@ -470,6 +477,58 @@ struct cxml_builder {
 		return true;
 	}
 
+	bool shallow_at(int depth) const { return readOnly && depth == shallowDepth; }
+
+	static bool named_in(const char* name, const std::vector<std::string_view>& names)
+	{
+		const std::string_view n(name);
+		return std::find(names.begin(), names.end(), n) != names.end();
+	}
+
+	// Whether the conversion of the element e at depth would fail anywhere
+	// in its subtree (an element too deep, a name or instruction XML cannot
+	// hold); marked is set when an element, attribute or instruction of one
+	// of names is met. Walks the subtree without recursion.
+	bool refused_below(pugi::xml_node e, int depth, const std::vector<std::string_view>& names, bool& marked)
+	{
+		pugi::xml_node n = e;
+		int d = depth;
+		for (;;) {
+			if (n.type() == pugi::node_element) {
+				if (refused(n, d))
+					return true;
+				marked = marked || named_in(n.name(), names);
+				for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+					if (!*a.name())
+						continue;
+					if (holds_non_xml(a.name())) {
+						fail(n, kBadName);
+						return true;
+					}
+					marked = marked || named_in(a.name(), names);
+				}
+				if (n.first_child()) {
+					n = n.first_child();
+					++d;
+					continue;
+				}
+			} else if (n.type() == pugi::node_pi) {
+				if (holds_non_xml(n.name()) || holds_non_xml(n.value())) {
+					fail(n, kBadInstruction);
+					return true;
+				}
+				marked = marked || named_in(n.name(), names);
+			}
+			while (n != e && !n.next_sibling()) {
+				n = n.parent();
+				--d;
+			}
+			if (n == e)
+				return false;
+			n = n.next_sibling();
+		}
+	}
+
 	void attach_leaf(XMLNode* parent, XMLNode* leaf)
 	{
 		parent->insert_child(leaf);
@@ -552,7 +611,8 @@ struct cxml_builder {
 			doc.create_dummies(n);
 			return;
 		}
-		collect_text(e, n);
+		if (!shallow_at(depth))
+			collect_text(e, n);
 		convert_attributes(e, n);
 		attach_leaf(parent, n);
 		doc.create_dummies(n);
@@ -571,6 +631,13 @@ struct cxml_builder {
 		XMLNode* textRun = nullptr;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
+			if (shallow_at(depth)) {
+				if (c.type() == pugi::node_pi)
+					convert_pi(c, n);
+				else if (c.type() == pugi::node_element && named_in(c.name(), *readOnly))
+					convert_child(c, n, depth + 1);
+				continue;
+			}
 			XMLNode* previousText = textRun;
 			textRun = nullptr;
 			switch (c.type()) {
@@ -637,7 +704,8 @@ struct cxml_builder {
 		kids k = classify(c);
 		if (!k.markup && k.anyText) {
 			XMLNode* n = new XMLNode(cstring(c.name()), XMLNode::kContent);
-			collect_text(c, n);
+			if (!shallow_at(depth))
+				collect_text(c, n);
 			convert_attributes(c, n);
 			attach_leaf(parent, n);
 			return;
@@ -1172,7 +1240,7 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 
 // --- children left in the file (the rest in xml/cxmldefer.cpp) ---
 
-XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
+XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how, bool* marked)
 {
 	// What prepare_working_text does to the whole text it does to each
 	// piece: the control characters become their markers (entity
@@ -1190,6 +1258,19 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 	const bool hadList = parent->fChildren != nullptr;
 	const SInt32 before = hadList ? parent->fChildren->length() : 0;
 	cxml_builder builder(*this);
+	if (how) {
+		// Whatever the build leaves out is checked as the whole build would
+		// check it.
+		bool found = false;
+		if (builder.refused_below(e, depth, how->markedNames, found))
+			return nullptr;
+		if (marked)
+			*marked = found;
+		if (!how->readChildren.empty()) {
+			builder.readOnly = &how->readChildren;
+			builder.shallowDepth = depth;
+		}
+	}
 	builder.convert_child(e, parent, depth);
 	XMLNode* n = nullptr;
 	if (parent->fChildren && parent->fChildren->length() > before)
