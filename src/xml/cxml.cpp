@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iconv.h>
@@ -42,6 +43,29 @@ const control_marker stControlMarkers[] = {
 	{0x1B, "[ASCII_27]"}, {0x1C, "[ASCII_28]"}, {0x1D, "[ASCII_29]"}, {0x1E, "[ASCII_30]"}, {0x1F, "[ASCII_31]"},
 };
 
+
+// Whether text holds a control character that prereplace marks: any below
+// 0x20 but NUL, BEL, BS, tab, line feed and carriage return. Eight bytes at
+// a time are first tested for any byte below 0x20 at all.
+bool holds_marked_control(const std::string& text)
+{
+	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
+	auto marked = [](char c) {
+		const auto u = static_cast<unsigned char>(c);
+		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
+	};
+	constexpr uint64_t kOnes = 0x0101010101010101ull;
+	const char* p = text.data();
+	const size_t n = text.size();
+	size_t i = 0;
+	for (; i + 8 <= n; i += 8) {
+		uint64_t x;
+		std::memcpy(&x, p + i, 8);
+		if (((x - kOnes * 0x20) & ~x & (kOnes * 0x80)) != 0 && std::any_of(p + i, p + i + 8, marked))
+			return true;
+	}
+	return std::any_of(p + i, p + n, marked);
+}
 
 bool is_xml_space(char c)
 {
@@ -538,12 +562,32 @@ struct cxml_builder {
 		doc.entered(leaf);
 	}
 
+	// Whether the document's entity replacements apply to its texts (see
+	// cxml::replace_entities, which does nothing otherwise).
+	bool replacing() const { return doc.any_applying(doc.hasEntities, cxmlentity::replacer); }
+
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
 		// The names met so far: an element may carry any number of
 		// attributes, and looking back along them for each one would take
-		// time growing with the square of their number.
-		std::unordered_set<std::string_view> names;
+		// time growing with the square of their number. The first few are
+		// compared one by one, the rest found in a set.
+		constexpr size_t kFew = 8;
+		std::string_view few[kFew];
+		size_t fewCount = 0;
+		std::unordered_set<std::string_view> many;
+		auto met_before = [&](std::string_view name) {
+			if (many.empty() && fewCount < kFew) {
+				if (std::find(few, few + fewCount, name) != few + fewCount)
+					return true;
+				few[fewCount++] = name;
+				return false;
+			}
+			if (many.empty())
+				many.insert(few, few + fewCount);
+			return !many.insert(name).second;
+		};
+		const bool replace = replacing();
 		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name())
 				continue;
@@ -551,29 +595,35 @@ struct cxml_builder {
 				fail(e, kBadName);
 				return;
 			}
-			const bool repeated = !names.insert(a.name()).second;
+			const std::string_view name(a.name());
+			const std::string_view value(a.value());
+			const bool repeated = met_before(name);
 			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
 			child->write_as_attribute = true;
-			child->content = cstring(a.value());
-			doc.replace_entities(child->content);
-			n->add_child(child, &doc);
+			child->content.assign(value);
+			if (replace)
+				doc.replace_entities(child->content);
+			n->insert_child(child);
 			// The typed attribute is made now only when it cannot be made
 			// from the child later: its text differs from the child's, or
 			// a repeated name makes the last value count.
-			if (child->content == a.value() && !repeated)
+			if (!repeated && (!replace || child->content == value))
 				child->attr_pending = true;
 			else
-				n->add_attr(cstring(a.name()), cstring(a.value()));
+				n->add_attr(child->fName, cstring(a.value()));
 		}
 	}
 
 	// The concatenated text of an element without child elements.
 	void collect_text(pugi::xml_node e, XMLNode* n)
 	{
+		const bool replace = replacing();
 		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
 			if (c.type() == pugi::node_cdata) {
 				n->content += c.value();
 				n->isCDATA = true;
+			} else if (c.type() == pugi::node_pcdata && !replace) {
+				n->content += c.value();
 			} else if (c.type() == pugi::node_pcdata) {
 				cstring piece(c.value());
 				doc.replace_entities(piece);
@@ -1293,12 +1343,7 @@ void cxml::prereplace(cstring& str)
 	// The control characters a marker stands for: all below 0x20 but NUL,
 	// BEL, BS, tab, line feed and carriage return. A bit mask finds out
 	// first whether the text holds one at all.
-	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
-	const bool hasControl = std::any_of(str.begin(), str.end(), [](char c) {
-		const auto u = static_cast<unsigned char>(c);
-		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
-	});
-	if (hasControl)
+	if (holds_marked_control(str))
 		replace_bytes(str, stControlMarkers, [](const control_marker& m) { return m.marker; });
 
 	if (!fEntities || fEntities->length() == 0)
