@@ -304,6 +304,9 @@ long null_reference(const std::string& text)
 {
 	static const std::pair<std::string_view, std::string_view> kSkipped[] = {
 		{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+	// Without "&#" anywhere the text holds no character reference at all.
+	if (text.find("&#") == std::string::npos)
+		return -1;
 	const size_t n = text.size();
 	// Only a '<' or an '&' can start what is looked for: the next of each is
 	// found by a search of its own, again once the walk has passed it.
