@@ -1002,6 +1002,10 @@ XMLNode* direct_child(XMLNode* node, std::string_view name, long index)
 std::string_view trimmed(std::string_view name)
 {
 	static constexpr std::string_view kWhite = " \t\n\r\v\f";
+	// Names are given without white space around them nearly always.
+	if (!name.empty() && kWhite.find(name.front()) == std::string_view::npos &&
+		kWhite.find(name.back()) == std::string_view::npos)
+		return name;
 	const size_t first = name.find_first_not_of(kWhite);
 	if (first == std::string_view::npos)
 		return std::string_view();
