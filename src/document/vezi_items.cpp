@@ -73,7 +73,7 @@ struct Slot {
 };
 
 // The node get_node_values reads the values of path from, and the node of
-// one value name below it (vezi_items.cpp, shared readers).
+// one value name below it (defined with the shared readers below).
 XMLNode* path_node(XMLNode* parent, std::string_view path, long index);
 XMLNode* value_node(XMLNode* node, std::string_view name);
 
