@@ -73,6 +73,18 @@ element_facts element_facts::of(XMLNode* c)
 	return f;
 }
 
+const std::vector<std::string_view>& element_facts::read_children()
+{
+	static const std::vector<std::string_view> kRead = {"parents", "chainParentID", "seq", "id"};
+	return kRead;
+}
+
+const std::vector<std::string_view>& element_facts::looked_for_names()
+{
+	static const std::vector<std::string_view> kNames(std::begin(kLookedForNames), std::end(kLookedForNames));
+	return kNames;
+}
+
 bool element_facts::holds_looked_for_name(XMLNode* node)
 {
 	if (!node)

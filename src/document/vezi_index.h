@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -56,6 +57,11 @@ struct element_facts {
 	// Whether the node or a descendant carries a name that first_named
 	// looks for: such a child has to stay in the tree for the walk.
 	static bool holds_looked_for_name(XMLNode* node);
+	// The names of a child's own children that of() reads (it reads the
+	// child's attributes too).
+	static const std::vector<std::string_view>& read_children();
+	// The names first_named looks for.
+	static const std::vector<std::string_view>& looked_for_names();
 };
 
 class element_index {

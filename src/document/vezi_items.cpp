@@ -72,28 +72,28 @@ struct Slot {
 	cproperty* value;
 };
 
+// The node get_node_values reads the values of path from, and the node of
+// one value name below it (defined with the shared readers below).
+XMLNode* path_node(XMLNode* parent, std::string_view path, long index);
+XMLNode* value_node(XMLNode* node, std::string_view name);
+
+// get_node_values with the names and value objects of slots, in their
+// order.
 long read_list(XMLNode* element, const cstring& path, long index, const std::vector<Slot>& slots)
 {
-	cstring names;
+	XMLNode* node = path_node(element, path, index);
+	if (!node)
+		return -1;
+	long result = -1;
 	for (const Slot& s : slots) {
-		if (!names.empty())
-			names += ",";
-		names += s.name;
+		if (!s.value)
+			continue;
+		if (XMLNode* n = value_node(node, s.name)) {
+			s.value->set_str_value(n->content);
+			result = 0;
+		}
 	}
-	// The value pointers in name order (the variadic reader's arguments).
-	cproperty* v[96] = {};
-	size_t n = 0;
-	for (const Slot& s : slots) {
-		if (n < 96)
-			v[n++] = s.value;
-	}
-	return get_node_values(element, path, index, names.c_str(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
-		v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24],
-		v[25], v[26], v[27], v[28], v[29], v[30], v[31], v[32], v[33], v[34], v[35], v[36], v[37], v[38], v[39], v[40],
-		v[41], v[42], v[43], v[44], v[45], v[46], v[47], v[48], v[49], v[50], v[51], v[52], v[53], v[54], v[55], v[56],
-		v[57], v[58], v[59], v[60], v[61], v[62], v[63], v[64], v[65], v[66], v[67], v[68], v[69], v[70], v[71], v[72],
-		v[73], v[74], v[75], v[76], v[77], v[78], v[79], v[80], v[81], v[82], v[83], v[84], v[85], v[86], v[87], v[88],
-		v[89], v[90], v[91], v[92], v[93], v[94], v[95]);
+	return result;
 }
 
 // Colour rule of fill, stroke and gap colours.
@@ -1002,6 +1002,10 @@ XMLNode* direct_child(XMLNode* node, std::string_view name, long index)
 std::string_view trimmed(std::string_view name)
 {
 	static constexpr std::string_view kWhite = " \t\n\r\v\f";
+	// Names are given without white space around them nearly always.
+	if (!name.empty() && kWhite.find(name.front()) == std::string_view::npos &&
+		kWhite.find(name.back()) == std::string_view::npos)
+		return name;
 	const size_t first = name.find_first_not_of(kWhite);
 	if (first == std::string_view::npos)
 		return std::string_view();
@@ -1015,38 +1019,53 @@ XMLNode* find_direct_subnode(XMLNode* node, const cstring& name, long index)
 	return direct_child(node, name, index);
 }
 
-long vget_node_values(XMLNode* parent, const cstring& path, long index, const char* names, va_list args)
+namespace {
+
+XMLNode* path_node(XMLNode* parent, std::string_view path, long index)
 {
-	long result = -1;
-	if (!parent)
-		return result;
 	XMLNode* node = parent;
+	if (!node)
+		return nullptr;
 	for (std::string_view steps = path; !steps.empty();) {
 		const size_t dot = steps.find('.');
 		const bool last = dot == std::string_view::npos;
 		node = direct_child(node, steps.substr(0, dot), last ? index : 0);
-		if (!node)
-			return result;
-		if (last)
-			break;
+		if (!node || last)
+			return node;
 		steps.remove_prefix(dot + 1);
 		// A path ending in '.' has an empty last step, which names nothing.
 		if (steps.empty())
-			return result;
+			return nullptr;
 	}
+	return node;
+}
+
+XMLNode* value_node(XMLNode* node, std::string_view name)
+{
+	name = trimmed(name);
+	XMLNode* at = node;
+	for (size_t dot = name.find('.'); at && dot != std::string_view::npos; dot = name.find('.')) {
+		at = direct_child(at, name.substr(0, dot), 0);
+		name.remove_prefix(dot + 1);
+	}
+	return direct_child(at, name, 0);
+}
+
+}  // namespace
+
+long vget_node_values(XMLNode* parent, const cstring& path, long index, const char* names, va_list args)
+{
+	long result = -1;
+	XMLNode* node = path_node(parent, path, index);
+	if (!node)
+		return result;
 	// One value pointer for every comma-separated name, empty names included.
 	std::string_view rest(names ? names : "");
 	for (;;) {
 		const size_t comma = rest.find(',');
 		cproperty* value = va_arg(args, cproperty*);
 		if (value) {
-			std::string_view name = trimmed(rest.substr(0, comma));
-			XMLNode* at = node;
-			for (size_t dot = name.find('.'); at && dot != std::string_view::npos; dot = name.find('.')) {
-				at = direct_child(at, name.substr(0, dot), 0);
-				name.remove_prefix(dot + 1);
-			}
-			if (XMLNode* n = direct_child(at, name, 0)) {
+			if (XMLNode* n = value_node(node, rest.substr(0, comma))) {
 				value->set_str_value(n->content);
 				result = 0;
 			}

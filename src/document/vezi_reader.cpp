@@ -616,8 +616,10 @@ ErrorCode vezi_reader::read_file(cdocument& doc, cfile& file, bool)
 		cxml::deferral how;
 		how.rootName = "vkt:elementlist";
 		how.containerName = "elements";
-		how.look = [&facts](XMLNode* element, size_t) {
-			if (element_facts::holds_looked_for_name(element))
+		how.readChildren = element_facts::read_children();
+		how.markedNames = element_facts::looked_for_names();
+		how.look = [&facts](XMLNode* element, size_t, bool marked) {
+			if (marked)
 				return false;
 			facts.push_back(element_facts::of(element));
 			return true;

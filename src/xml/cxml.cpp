@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iconv.h>
@@ -43,10 +44,30 @@ const control_marker stControlMarkers[] = {
 };
 
 
-bool is_xml_space(char c)
+// Whether text holds a control character that prereplace marks: any below
+// 0x20 but NUL, BEL, BS, tab, line feed and carriage return. Eight bytes at
+// a time are first tested for any byte below 0x20 at all.
+bool holds_marked_control(const std::string& text)
 {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
+	auto marked = [](char c) {
+		const auto u = static_cast<unsigned char>(c);
+		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
+	};
+	constexpr uint64_t kOnes = 0x0101010101010101ull;
+	const char* p = text.data();
+	const size_t n = text.size();
+	size_t i = 0;
+	for (; i + 8 <= n; i += 8) {
+		uint64_t x;
+		std::memcpy(&x, p + i, 8);
+		if (((x - kOnes * 0x20) & ~x & (kOnes * 0x80)) != 0 && std::any_of(p + i, p + i + 8, marked))
+			return true;
+	}
+	return std::any_of(p + i, p + n, marked);
 }
+
+using cxmlparse::is_xml_space;
 
 bool all_space(const char* s)
 {
@@ -149,68 +170,6 @@ bool iconv_to_utf8(const char* from, const char* data, size_t len, cstring& out,
 
 }  // namespace
 
-namespace cxmlparse {
-
-const char* kind_name(cxml::parse_type kind)
-{
-	static constexpr word_row<cxml::parse_type> kNames[] = {{"optimized", cxml::kParserFixed},
-		{"fast", cxml::kParserRapid}, {"tinyxpath", cxml::kParserTinyXPath}, {"XPATH processor", cxml::kParserPugi}};
-	return value_word(kind, kNames, "classical");
-}
-
-// The value of the encoding pseudo-attribute of a leading XML header, or
-// empty. The header is read as the parser reads it: pseudo-attributes are a
-// name, "=" and a quoted value, separated by white space; anything else ends
-// the search without a result.
-cstring declared_encoding(const cstring& text)
-{
-	auto at = [&text](size_t i) { return text[static_cast<unsigned>(i)]; };
-	// White space before the header is passed over, as the parser does.
-	size_t start = 0;
-	while (start < text.size() && is_xml_space(at(start)))
-		++start;
-	// The parser takes the target "xml" in any case as the header.
-	if (text.size() < start + 6 || at(start) != '<' || at(start + 1) != '?' || (at(start + 2) | ' ') != 'x'
-		|| (at(start + 3) | ' ') != 'm' || (at(start + 4) | ' ') != 'l' || !is_xml_space(at(start + 5)))
-		return cstring();
-	size_t end = text.find("?>", start);
-	if (end == std::string::npos)
-		return cstring();
-	size_t pos = start + 5;
-	for (;;) {
-		while (pos < end && is_xml_space(at(pos)))
-			++pos;
-		if (pos >= end)
-			return cstring();
-		size_t nameStart = pos;
-		while (pos < end && !is_xml_space(at(pos)) && at(pos) != '=' && at(pos) != '"' && at(pos) != '\'')
-			++pos;
-		cstring name(text.substr(nameStart, pos - nameStart));
-		while (pos < end && is_xml_space(at(pos)))
-			++pos;
-		if (name.empty() || pos >= end || at(pos) != '=')
-			return cstring();
-		++pos;
-		while (pos < end && is_xml_space(at(pos)))
-			++pos;
-		if (pos >= end || (at(pos) != '"' && at(pos) != '\''))
-			return cstring();
-		size_t close = text.find(at(pos), pos + 1);
-		if (close == std::string::npos || close > end)
-			return cstring();
-		if (name.toupper() == "ENCODING")
-			return cstring(text.substr(pos + 1, close - pos - 1));
-		pos = close + 1;
-	}
-}
-
-bool is_utf8_name(const cstring& enc)
-{
-	cstring up = enc.toupper();
-	return up == "UTF-8" || up == "UTF8";
-}
-
-}  // namespace cxmlparse
 
 namespace {
 
@@ -280,6 +239,9 @@ long null_reference(const std::string& text)
 {
 	static const std::pair<std::string_view, std::string_view> kSkipped[] = {
 		{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+	// Without "&#" anywhere the text holds no character reference at all.
+	if (text.find("&#") == std::string::npos)
+		return -1;
 	const size_t n = text.size();
 	// Only a '<' or an '&' can start what is looked for: the next of each is
 	// found by a search of its own, again once the walk has passed it.
@@ -371,6 +333,13 @@ struct cxml_builder {
 	char* textBegin = nullptr;
 	char* textEnd = nullptr;
 	char* textDone = nullptr;
+
+	// A build for a reader that reads only some children (see
+	// cxml::deferral::readChildren): the element at shallowDepth gets its
+	// attributes, its processing instructions and its children of these
+	// names only, and no text.
+	const std::vector<std::string_view>* readOnly = nullptr;
+	int shallowDepth = -1;
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
 	cxml_builder(cxml& doc, cstring& text) :
@@ -470,6 +439,58 @@ struct cxml_builder {
 		return true;
 	}
 
+	bool shallow_at(int depth) const { return readOnly && depth == shallowDepth; }
+
+	static bool named_in(const char* name, const std::vector<std::string_view>& names)
+	{
+		const std::string_view n(name);
+		return std::find(names.begin(), names.end(), n) != names.end();
+	}
+
+	// Whether the conversion of the element e at depth would fail anywhere
+	// in its subtree (an element too deep, a name or instruction XML cannot
+	// hold); marked is set when an element, attribute or instruction of one
+	// of names is met. Walks the subtree without recursion.
+	bool refused_below(pugi::xml_node e, int depth, const std::vector<std::string_view>& names, bool& marked)
+	{
+		pugi::xml_node n = e;
+		int d = depth;
+		for (;;) {
+			if (n.type() == pugi::node_element) {
+				if (refused(n, d))
+					return true;
+				marked = marked || named_in(n.name(), names);
+				for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+					if (!*a.name())
+						continue;
+					if (holds_non_xml(a.name())) {
+						fail(n, kBadName);
+						return true;
+					}
+					marked = marked || named_in(a.name(), names);
+				}
+				if (n.first_child()) {
+					n = n.first_child();
+					++d;
+					continue;
+				}
+			} else if (n.type() == pugi::node_pi) {
+				if (holds_non_xml(n.name()) || holds_non_xml(n.value())) {
+					fail(n, kBadInstruction);
+					return true;
+				}
+				marked = marked || named_in(n.name(), names);
+			}
+			while (n != e && !n.next_sibling()) {
+				n = n.parent();
+				--d;
+			}
+			if (n == e)
+				return false;
+			n = n.next_sibling();
+		}
+	}
+
 	void attach_leaf(XMLNode* parent, XMLNode* leaf)
 	{
 		parent->insert_child(leaf);
@@ -479,12 +500,32 @@ struct cxml_builder {
 		doc.entered(leaf);
 	}
 
+	// Whether the document's entity replacements apply to its texts (see
+	// cxml::replace_entities, which does nothing otherwise).
+	bool replacing() const { return doc.any_applying(doc.hasEntities, cxmlentity::replacer); }
+
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
 		// The names met so far: an element may carry any number of
 		// attributes, and looking back along them for each one would take
-		// time growing with the square of their number.
-		std::unordered_set<std::string_view> names;
+		// time growing with the square of their number. The first few are
+		// compared one by one, the rest found in a set.
+		constexpr size_t kFew = 8;
+		std::string_view few[kFew];
+		size_t fewCount = 0;
+		std::unordered_set<std::string_view> many;
+		auto met_before = [&](std::string_view name) {
+			if (many.empty() && fewCount < kFew) {
+				if (std::find(few, few + fewCount, name) != few + fewCount)
+					return true;
+				few[fewCount++] = name;
+				return false;
+			}
+			if (many.empty())
+				many.insert(few, few + fewCount);
+			return !many.insert(name).second;
+		};
+		const bool replace = replacing();
 		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name())
 				continue;
@@ -492,29 +533,35 @@ struct cxml_builder {
 				fail(e, kBadName);
 				return;
 			}
-			const bool repeated = !names.insert(a.name()).second;
+			const std::string_view name(a.name());
+			const std::string_view value(a.value());
+			const bool repeated = met_before(name);
 			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
 			child->write_as_attribute = true;
-			child->content = cstring(a.value());
-			doc.replace_entities(child->content);
-			n->add_child(child, &doc);
+			child->content.assign(value);
+			if (replace)
+				doc.replace_entities(child->content);
+			n->insert_child(child);
 			// The typed attribute is made now only when it cannot be made
 			// from the child later: its text differs from the child's, or
 			// a repeated name makes the last value count.
-			if (child->content == a.value() && !repeated)
+			if (!repeated && (!replace || child->content == value))
 				child->attr_pending = true;
 			else
-				n->add_attr(cstring(a.name()), cstring(a.value()));
+				n->add_attr(child->fName, cstring(a.value()));
 		}
 	}
 
 	// The concatenated text of an element without child elements.
 	void collect_text(pugi::xml_node e, XMLNode* n)
 	{
+		const bool replace = replacing();
 		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
 			if (c.type() == pugi::node_cdata) {
 				n->content += c.value();
 				n->isCDATA = true;
+			} else if (c.type() == pugi::node_pcdata && !replace) {
+				n->content += c.value();
 			} else if (c.type() == pugi::node_pcdata) {
 				cstring piece(c.value());
 				doc.replace_entities(piece);
@@ -552,7 +599,8 @@ struct cxml_builder {
 			doc.create_dummies(n);
 			return;
 		}
-		collect_text(e, n);
+		if (!shallow_at(depth))
+			collect_text(e, n);
 		convert_attributes(e, n);
 		attach_leaf(parent, n);
 		doc.create_dummies(n);
@@ -571,6 +619,13 @@ struct cxml_builder {
 		XMLNode* textRun = nullptr;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
+			if (shallow_at(depth)) {
+				if (c.type() == pugi::node_pi)
+					convert_pi(c, n);
+				else if (c.type() == pugi::node_element && named_in(c.name(), *readOnly))
+					convert_child(c, n, depth + 1);
+				continue;
+			}
 			XMLNode* previousText = textRun;
 			textRun = nullptr;
 			switch (c.type()) {
@@ -637,7 +692,8 @@ struct cxml_builder {
 		kids k = classify(c);
 		if (!k.markup && k.anyText) {
 			XMLNode* n = new XMLNode(cstring(c.name()), XMLNode::kContent);
-			collect_text(c, n);
+			if (!shallow_at(depth))
+				collect_text(c, n);
 			convert_attributes(c, n);
 			attach_leaf(parent, n);
 			return;
@@ -766,46 +822,6 @@ bool cxml::any_applying(int& known, int kind) const
 	return known == 1;
 }
 
-namespace cxmlparse {
-
-// The common start of every parse: state of the last parse dropped.
-void begin_parse(cxml& doc, const cstring& url_path, cxml::parse_type kind, bool download)
-{
-	if (!doc.fQuiet) {
-		if (download)
-			clogfile::write("# downloading and parsing xml file with id '%s' using %s xml parser\n",
-				url_path.c_str(), kind_name(kind));
-		else
-			clogfile::write("# parsing xml file '%s' using %s xml parser\n", url_path.c_str(), kind_name(kind));
-	}
-	doc.reset_entities();
-	doc.fPath = url_path;
-	doc.hasEntities = -1;
-	doc.hasDummies = -1;
-	doc.nodeCounter = 0;
-	doc.dummyCounter = 0;
-	doc.yylineno = 0;
-	doc.yypos = 0;
-	doc.clean(true);
-	doc.err = cstring();
-	doc.errLine = 0;
-	doc.fRapid = false;
-}
-
-bool end_parse(cxml& doc, bool ok, bool haveDate)
-{
-	if (!ok) {
-		doc.err += "\n\nError while reading xml data\n";
-		clogfile::write(cstring("#\tError while reading xml data\n"));
-	} else if (!doc.fQuiet) {
-		clogfile::write(cstring("- parsing XML done.\n"));
-	}
-	if (!haveDate)
-		doc.fParsetime = datetime::now();
-	return ok;
-}
-
-}  // namespace cxmlparse
 
 namespace {
 
@@ -1172,7 +1188,7 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 
 // --- children left in the file (the rest in xml/cxmldefer.cpp) ---
 
-XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
+XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how, bool* marked)
 {
 	// What prepare_working_text does to the whole text it does to each
 	// piece: the control characters become their markers (entity
@@ -1190,6 +1206,19 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth)
 	const bool hadList = parent->fChildren != nullptr;
 	const SInt32 before = hadList ? parent->fChildren->length() : 0;
 	cxml_builder builder(*this);
+	if (how) {
+		// Whatever the build leaves out is checked as the whole build would
+		// check it.
+		bool found = false;
+		if (builder.refused_below(e, depth, how->markedNames, found))
+			return nullptr;
+		if (marked)
+			*marked = found;
+		if (!how->readChildren.empty()) {
+			builder.readOnly = &how->readChildren;
+			builder.shallowDepth = depth;
+		}
+	}
 	builder.convert_child(e, parent, depth);
 	XMLNode* n = nullptr;
 	if (parent->fChildren && parent->fChildren->length() > before)
@@ -1212,12 +1241,7 @@ void cxml::prereplace(cstring& str)
 	// The control characters a marker stands for: all below 0x20 but NUL,
 	// BEL, BS, tab, line feed and carriage return. A bit mask finds out
 	// first whether the text holds one at all.
-	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
-	const bool hasControl = std::any_of(str.begin(), str.end(), [](char c) {
-		const auto u = static_cast<unsigned char>(c);
-		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
-	});
-	if (hasControl)
+	if (holds_marked_control(str))
 		replace_bytes(str, stControlMarkers, [](const control_marker& m) { return m.marker; });
 
 	if (!fEntities || fEntities->length() == 0)

@@ -33,6 +33,7 @@
 // prepared replacements are stored in the shared definitions).
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -214,11 +215,22 @@ public:
 	struct deferral {
 		cstring rootName;       // the document element's name
 		cstring containerName;  // its child whose element children are left in the file
+		// The names of a child's own children that look reads; empty: look
+		// reads the whole child. Otherwise look is handed the child built
+		// with its attributes, its processing instructions and its children
+		// of these names only (each whole, as parse builds it); its own
+		// text and everything else below it are left out. The views name
+		// texts that outlive the parse.
+		std::vector<std::string_view> readChildren;
+		// Names look asks about: marked says whether the child or anything
+		// below it is an element, attribute or processing instruction of
+		// one of these names (the views as above).
+		std::vector<std::string_view> markedNames;
 		// Each of those children in document order with its position (from
-		// 0), built as parse builds it and dropped again after the call; its
-		// parent names the container, which does not list it. false has the
-		// whole tree built instead.
-		std::function<bool(XMLNode* child, size_t position)> look;
+		// 0), built as parse builds it (but see readChildren) and dropped
+		// again after the call; its parent names the container, which does
+		// not list it. false has the whole tree built instead.
+		std::function<bool(XMLNode* child, size_t position, bool marked)> look;
 	};
 	// As parse(url_path, nullptr, ..., kParserOld). The children are left in
 	// the file only when that cannot change what the tree says: the file is
@@ -236,7 +248,8 @@ public:
 	// The child at position built again from the file: a new node the caller
 	// owns, whose parent names the container (which does not list it); null
 	// when the position is out of range or the file no longer holds it. Its
-	// leaves count again in the parse's counters and pass entered() again.
+	// leaves count again in the parse's counters and pass entered() again
+	// (as far as they were built for look).
 	XMLNode* build_deferred(size_t position);
 
 private:
@@ -248,8 +261,10 @@ private:
 	// The one element of text (a piece of the document from '<' to '>')
 	// built below parent as parse builds a child of it at depth, and taken
 	// out of parent's list again; null when the piece is not one element
-	// that parses.
-	XMLNode* build_piece(cstring& text, XMLNode* parent, int depth);
+	// that parses. With how, the element is built as look is handed it
+	// (deferral::readChildren) and marked set (deferral::markedNames).
+	XMLNode* build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how = nullptr,
+		bool* marked = nullptr);
 
 	XMLNode* fDeferredContainer = nullptr;  // in the tree; null when nothing is deferred
 	std::vector<std::pair<UInt64, UInt64>> fDeferred;  // offset and length of each child in the file

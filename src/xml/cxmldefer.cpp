@@ -79,10 +79,13 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	if (ok) {
 		ok = scan_container_children(bytes, size, how.rootName, how.containerName,
 			[&](size_t offset, size_t length) {
-				cstring piece(std::string(bytes + offset, length));
-				XMLNode* child = build_piece(piece, &holder, 3);
+				cstring piece;
+				piece.reserve(length + 1);
+				piece.append(bytes + offset, length);
+				bool marked = false;
+				XMLNode* child = build_piece(piece, &holder, 3, &how, &marked);
 				fDeferred.emplace_back(offset, length);
-				const bool taken = child && how.look(child, fDeferred.size() - 1);
+				const bool taken = child && how.look(child, fDeferred.size() - 1, marked);
 				delete child;
 				give_back(offset + length);
 				return taken;
@@ -152,6 +155,7 @@ XMLNode* cxml::build_deferred(size_t position)
 		return nullptr;
 	const auto [offset, length] = fDeferred[position];
 	cstring piece;
+	piece.reserve(static_cast<size_t>(length) + 1);
 	piece.resize(static_cast<size_t>(length));
 	size_t got = 0;
 	while (got < length) {

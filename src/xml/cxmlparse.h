@@ -11,6 +11,8 @@
 
 namespace cxmlparse {
 
+// XML white space: blank, tab, line feed, carriage return.
+bool is_xml_space(char c);
 // The parser's name in the log ("classical" for the old kind and any other).
 const char* kind_name(cxml::parse_type kind);
 // The value of the encoding pseudo-attribute of a leading XML header, or

@@ -1,6 +1,7 @@
 #include "xml/xmlnode.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "base/cscanner.h"
@@ -81,6 +82,8 @@ XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
 static_assert(sizeof(XMLNode) <= 104);
 
 XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
+
+XMLNode::XMLNode(cstring&& fName, Type type) : type(type), fName(std::move(fName)) {}
 
 XMLNode::~XMLNode() { delete_subtree(); }
 

@@ -120,6 +120,7 @@ public:
 	cstring fName;
 
 	XMLNode(const cstring& fName, Type type);
+	XMLNode(cstring&& fName, Type type);
 	XMLNode(const XMLNode&) = delete;
 	XMLNode& operator=(const XMLNode&) = delete;
 	// Deletes the children, then the attribute objects.

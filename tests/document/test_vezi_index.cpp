@@ -249,3 +249,73 @@ TEST(VeziIndex, LookedForNamesAnywhereInAnElement)
 		EXPECT_EQ(vezi::element_facts::holds_looked_for_name(item), row.holds);
 	}
 }
+
+// The facts of an element of the item list, and whether it holds a name the
+// reader looks for, are the same taken from the element as parse_deferring
+// hands it over (attributes and a few children only) as from the element
+// of the whole tree, whatever the file's entities, CDATA sections,
+// comments, white space, attribute order, repeated names or bytes.
+TEST(VeziIndex, FactsTakenWhileDeferringAreTheTreesFacts)
+{
+	const std::vector<std::string> rows = {
+		"<element id=\"5\" textmodel=\"7\" chainParentID=\"3\" seq=\"2.5\"><parents idgroup=\"1\" pageID=\"2\" "
+		"textmodel=\"4\"/></element>",
+		"<element\n\tseq = '1'  chainParentID=\"0\"\r\n id=\"0x1F\" textmodel=\"#A\"><parents\n pageID='3'   "
+		"idgroup=\"0\"/></element>",
+		"<element id=\"&#49;2\" textmodel=\"&#x31;\" seq=\"&amp;\" chainParentID=\"&lt;\"><parents pageID=\"&#50;\" "
+		"idgroup=\"1&#48;\"/></element>",
+		"<element id=\"1\" id=\"2\" seq=\"1\" seq=\"2\" chainParentID=\"4\"><parents pageID=\"1\" pageID=\"x\"/>"
+		"</element>",
+		"<element id=\"9\"><chainParentID>4</chainParentID><seq> 3 </seq><id><![CDATA[9]]></id><parents "
+		"pageID=\"1\"/></element>",
+		"<element id=\"2\">text<!-- c --><parents pageID=\"1\"><!-- x --></parents>more<seq>1<b/>2</seq>"
+		"<chainParentID/><id>&#55;</id></element>",
+		"<element id=\"3\"><?parents x?><parents pageID=\"1\"/><?seq 1?><seq>2</seq></element>",
+		"<element parents=\"1\" id=\"3\" seq=\"4\"><parents pageID=\"1\"/><seq>5</seq></element>",
+		"<element id=\"4\" textmodel=\"\xff\"><parents pageID=\"\xc3\" idgroup=\"\xe2\x82\"/>\xfe<x a=\"\xff\"/>"
+		"</element>",
+		"<frame id=\"6\" chainParentID=\"1\" seq=\"1\"><parents pageID=\"1\"/></frame>",
+		"<element id=\"abc\" textmodel=\"1.5\"><parents pageID=\" 2\" idgroup=\"2 \"/></element>",
+		"<element id=\"1\"><![CDATA[<parents pageID=\"1\"/>]]><parents><![CDATA[x]]><parents pageID=\"7\"/>"
+		"</parents></element>",
+		"<element id=\"7\"><a><guides/></a></element>",
+		"<element id=\"8\"><p elem=\"1\"/></element>",
+		"<element id=\"8\"><?masters ?><parents pageID=\"1\"/></element>",
+		"<element id=\"9\"><textcontent><paragraph><content parastyle=\"x\">&lt;b&gt; y</content></paragraph>"
+		"</textcontent><parents pageID=\"1\" idgroup=\"0\" textmodel=\"0\"/></element>",
+	};
+	auto text_of = [](const vezi::element_facts& f, bool marked) {
+		return std::to_string(f.has) + " " + std::to_string(f.chainParent) + " " + std::to_string(f.chainID) + " " +
+			   std::to_string(f.id) + " " + std::to_string(f.textmodel) + " " + std::to_string(f.page) + " " +
+			   std::to_string(f.group) + " " + std::to_string(f.parentText) + " " + std::to_string(f.seq) +
+			   (marked ? " marked" : "");
+	};
+	testutil::temp_dir dir;
+	for (const std::string& row : rows) {
+		SCOPED_TRACE(row);
+		const std::string path = dir.path() + "/items.vezi";
+		std::FILE* f = std::fopen(path.c_str(), "wb");
+		ASSERT_NE(f, nullptr);
+		const std::string text = vezi_text("<elements>\n" + row + "\n</elements>");
+		std::fwrite(text.data(), 1, text.size(), f);
+		std::fclose(f);
+		cxml whole(nullptr, true);
+		ASSERT_TRUE(whole.parse(cstring(path), nullptr, order(), order(), cxml::kParserOld));
+		XMLNode* elements = whole.root->find_subnode("elements");
+		ASSERT_NE(elements, nullptr);
+		clist_iterator<XMLNode> it(elements->fChildren);
+		XMLNode* item = it.first();
+		ASSERT_NE(item, nullptr);
+		const std::string expected =
+			text_of(vezi::element_facts::of(item), vezi::element_facts::holds_looked_for_name(item));
+		std::string got;
+		cxml::deferral how{"vkt:elementlist", "elements", vezi::element_facts::read_children(),
+			vezi::element_facts::looked_for_names(), [&](XMLNode* child, size_t, bool marked) {
+				got = text_of(vezi::element_facts::of(child), marked);
+				return true;
+			}};
+		cxml deferred(nullptr, true);
+		ASSERT_TRUE(deferred.parse_deferring(cstring(path), how));
+		EXPECT_EQ(got, expected);
+	}
+}

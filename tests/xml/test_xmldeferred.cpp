@@ -69,7 +69,11 @@ void parse_both(const std::string& bytes, both& b, bool refuse = false)
 	cxml::deferral how;
 	how.rootName = "doc";
 	how.containerName = "items";
-	how.look = [&b, refuse](XMLNode* child, size_t position) {
+	// The children are handed to look in part: what is left out is still
+	// checked as the whole build checks it.
+	how.readChildren = {"q"};
+	how.markedNames = {"m"};
+	how.look = [&b, refuse](XMLNode* child, size_t position, bool) {
 		EXPECT_EQ(position, b.looked);
 		EXPECT_EQ(child->fName, "item");
 		++b.looked;
@@ -200,6 +204,9 @@ TEST(XMLDeferred, ErrorsAsParseReportsThem)
 		{"NUL in a child", kHead + "<items><item>a" + std::string(1, '\0') + "b</item></items></doc>"},
 		{"reference to NUL", kHead + "<items><item>&#0;</item></items></doc>"},
 		{"too deep", kHead + "<items><item>" + open + close + "</item></items></doc>"},
+		{"bad name below a child", kHead + "<items><item><p><b\xff/></p></item></items></doc>"},
+		{"bad attribute name below a child", kHead + "<items><item><p><b a\xff=\"1\"/></p></item></items></doc>"},
+		{"bad instruction below a child", kHead + "<items><item><p><?pi \xfe?></p></item></items></doc>"},
 	};
 	for (const auto& [name, text] : rows) {
 		SCOPED_TRACE(name);
@@ -220,7 +227,7 @@ TEST(XMLDeferred, FileChangedAfterTheParse)
 	const std::string path = dir.file("doc.xml");
 	xmltest::write_file(path, "<doc><items><item id=\"1\"/></items></doc>");
 	cxml doc(nullptr, true);
-	cxml::deferral how{"doc", "items", [](XMLNode*, size_t) { return true; }};
+	cxml::deferral how{"doc", "items", {}, {}, [](XMLNode*, size_t, bool) { return true; }};
 	ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
 	ASSERT_NE(doc.deferred_container(), nullptr);
 	EXPECT_EQ(doc.deferred_count(), 1u);
@@ -235,4 +242,45 @@ TEST(XMLDeferred, FileChangedAfterTheParse)
 	doc.clean(true);
 	EXPECT_EQ(doc.deferred_container(), nullptr);
 	EXPECT_EQ(doc.build_deferred(0), nullptr);
+}
+
+// Handed to look, a child holds its attributes, its instructions and the
+// children look reads, each whole; marked tells of a name anywhere in it.
+TEST(XMLDeferred, WhatLookIsHanded)
+{
+	struct row {
+		const char* name;
+		std::string item;
+		std::string handed;  // the child as look is handed it
+		bool marked;
+	};
+	const std::vector<row> rows = {
+		{"attributes and read children", "<item b=\"1\" a='2'>t<q x=\"1\">in<i/></q><p/><q/>u</item>",
+			"item{00001001/134217984}(b{00101011/134217984}='1' a{00101011/134217984}='2' q{00001001/134217984}"
+			"(x{00101011/134217984}='1' [!CDATA{00011001/134217984}='in' i{10001001/134217984} ) "
+			"q{10001001/134217984} )",
+			false},
+		{"text only", "<item k=\"v\">some &amp; text</item>", "item{10001001/134217984}(k{00101010/0}='v' )", false},
+		{"instruction kept, marked below", "<item><?q z?><p><m/></p></item>",
+			"item{00001001/134217984}(q{30001001/134217984} )", true},
+		{"marked attribute", "<item><p m=\"1\"/></item>", "item{00001001/134217984}", true},
+		{"marked instruction", "<item><?m ?></item>", "item{00001001/134217984}(m{30001001/134217984} )", true},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		xmltest::tempdir dir;
+		const std::string path = dir.file("doc.xml");
+		xmltest::write_file(path, "<doc><items>" + r.item + "</items></doc>");
+		std::string handed;
+		bool marked = false;
+		cxml doc(nullptr, true);
+		cxml::deferral how{"doc", "items", {"q"}, {"m"}, [&](XMLNode* child, size_t, bool m) {
+							   handed = full_dump(child);
+							   marked = m;
+							   return true;
+						   }};
+		ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
+		EXPECT_EQ(handed, r.handed);
+		EXPECT_EQ(marked, r.marked);
+	}
 }

@@ -477,3 +477,26 @@ TEST(XMLEntities, Queries)
 	EXPECT_EQ(ents.get_object(0)->get_search(), "s");
 	ents.clear(true);
 }
+
+// A control character is found wherever it stands in the text (the search
+// tests several bytes at once), and only the marked ones change the text;
+// bytes above 0x7F never count as one.
+TEST(XMLParse, ControlMarkersAtEveryPosition)
+{
+	cxml doc(nullptr, true);
+	for (int c = 1; c < 0x20; ++c) {
+		const bool kept = c == 0x07 || c == 0x08 || c == '\t' || c == '\n' || c == '\r';
+		for (size_t at = 0; at < 19; ++at) {
+			std::string bytes(19, '\x9f');
+			bytes[at] = static_cast<char>(c);
+			cstring text(bytes);
+			const cstring before = text;
+			doc.prereplace(text);
+			EXPECT_EQ(text == before, kept) << c << " at " << at;
+		}
+	}
+	cstring high(std::string("\x80\xa0\xff\x7f\x20\x9f\xe0\xc0\x81"));
+	const cstring before = high;
+	doc.prereplace(high);
+	EXPECT_EQ(high, before);
+}
