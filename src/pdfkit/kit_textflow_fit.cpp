@@ -361,6 +361,13 @@ public:
 	std::vector<line> lines;
 	std::string answer;
 	double firstDist = 0;
+	// Per line: the largest depth its tests against the box height met (the
+	// line is placed in any box whose height, plus the tolerance, reaches
+	// it) and the cursor its layout began at. heightStop: the fit ended at a
+	// line the box was too low for.
+	std::vector<double> needs;
+	std::vector<textflow::impl::cursor> starts;
+	bool heightStop = false;
 
 	void run();
 	double piece_x(const piece& pc, size_t k) const;
@@ -700,14 +707,19 @@ void layouter::run()
 		line ln;
 		double baseline = 0;
 		bool placed = false;
+		double need = -std::numeric_limits<double>::infinity();
+		const textflow::impl::cursor start = c;
 		auto last_dist = [&](const metrics& m) {
 			return fFo.lastKind == boxheight::kDescender ? m.desc
 					: fFo.lastKind == boxheight::kNumber ? fFo.lastValue : 0.0;
 		};
 		for (int attempt = 0; attempt < 3; ++attempt) {
 			baseline = first ? first_dist(est, c.pos) : prev + est.lead;
-			if (baseline + last_dist(est) > fLH + 1e-6)
+			need = std::max(need, baseline + last_dist(est));
+			if (baseline + last_dist(est) > fLH + 1e-6) {
+				heightStop = true;
 				break;
+			}
 			std::vector<interval> ivs = fFo.wraps ? fWraps.free(baseline - est.asc, baseline + est.desc, fLW)
 												  : std::vector<interval> { { 0, fLW } };
 			ln = line();
@@ -748,11 +760,15 @@ void layouter::run()
 			}
 			if (!fFo.wraps)
 				baseline = first ? first_dist(act, c.pos) : prev + act.lead;
+			need = std::max(need, baseline + last_dist(act));
 			placed = baseline + last_dist(act) <= fLH + 1e-6;
+			heightStop = !placed;
 			break;
 		}
 		if (!placed)
 			break;
+		needs.push_back(need);
+		starts.push_back(start);
 		if (lines.empty())
 			firstDist = first_dist(metrics { ln.asc, ln.desc, ln.lead, true }, c.pos);
 		ln.baseline = baseline;
@@ -1150,8 +1166,84 @@ void record_extent(textflow::impl& im, const layouter& lay, const box_map& bm, d
 
 }  // namespace
 
+struct textflow::impl::fit_memo {
+	uint64_t version = 0;
+	cursor start;
+	double LW = 0, LH = 0;
+	// The options the lines depend on.
+	boxheight::kind_t firstKind = boxheight::kNone, lastKind = boxheight::kNone;
+	double firstValue = 0, lastValue = 0;
+	bool hasReturnAtMark = false;
+	long returnAtMark = 0;
+	// The lines before vertical alignment, and what the layouter found.
+	std::vector<line> lines;
+	std::vector<double> needs;
+	std::vector<cursor> starts;
+	cursor end;
+	std::string answer;
+	bool heightStop = false;
+	double firstDist = 0;
+
+	bool same_options(const fit_options& fo) const
+	{
+		return fo.firstKind == firstKind && fo.firstValue == firstValue && fo.lastKind == lastKind &&
+				fo.lastValue == lastValue && fo.hasReturnAtMark == hasReturnAtMark &&
+				(!hasReturnAtMark || fo.returnAtMark == returnAtMark);
+	}
+	// Gives lay the lines a box of height LH' takes; false when this layout
+	// cannot tell (another place, width, text or options, or a box higher
+	// than the one that stopped it).
+	bool take(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay) const
+	{
+		if (fo.wraps || version != im.version || !(start == im.at) || LW != bm.LW || !same_options(fo))
+			return false;
+		size_t k = 0;
+		while (k < lines.size() && !(needs[k] > bm.LH + 1e-6))
+			++k;
+		if (k == lines.size() && heightStop && bm.LH > LH)
+			return false;
+		lay.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k));
+		lay.firstDist = k > 0 ? firstDist : 0;
+		if (k == lines.size()) {
+			lay.c = end;
+			lay.answer = answer;
+		} else {
+			lay.c = starts[k];
+			lay.answer = k == 0 ? "_boxempty" : "_boxfull";
+		}
+		return true;
+	}
+	// All but the lines, which copyLines copies (else the caller moves them
+	// in when it is done with them); takes lay's needs and starts.
+	void keep(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay, bool copyLines)
+	{
+		version = im.version;
+		start = im.at;
+		LW = bm.LW;
+		LH = bm.LH;
+		firstKind = fo.firstKind;
+		firstValue = fo.firstValue;
+		lastKind = fo.lastKind;
+		lastValue = fo.lastValue;
+		hasReturnAtMark = fo.hasReturnAtMark;
+		returnAtMark = fo.returnAtMark;
+		if (copyLines)
+			lines = lay.lines;
+		else
+			lines.clear();
+		needs.swap(lay.needs);
+		starts.swap(lay.starts);
+		end = lay.c;
+		answer = lay.answer;
+		heightStop = lay.heightStop;
+		firstDist = lay.firstDist;
+	}
+};
+
+void textflow::impl::memo_deleter::operator()(fit_memo* m) const { delete m; }
+
 const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
-		bool newFit)
+		bool newFit, double layoutWidth)
 {
 	impl& im = *fImpl;
 	for (double v : { llx, lly, urx, ury })
@@ -1161,6 +1253,8 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 
 	canvas* cv = fo.blind ? nullptr : &p.drawing(false);
 	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, fo.orient);
+	if (layoutWidth >= 0 && fo.orient == 0)
+		bm.LW = bm.W = layoutWidth;
 	optlist wrap;
 	if (opts.get_list("wrap", wrap))
 		parse_wrap(p, wrap, bm, fo);
@@ -1173,10 +1267,27 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.prepare(p, im.at.pos);
 
 	layouter lay(p, im, fo, bm.LW, bm.LH);
-	lay.c = im.at;
-	lay.run();
+	bool keep = false;
+	if (im.memo && im.memo->take(im, fo, bm, lay)) {
+		// The window holds the text of the lines taken (its chunks end at
+		// line ends).
+		if (!lay.lines.empty())
+			im.ensure(p, lay.lines.back().pieces.front().a);
+	} else {
+		lay.c = im.at;
+		lay.run();
+		keep = fo.blind && !fo.wraps;
+	}
 
 	std::vector<line>& lines = lay.lines;
+	// Top alignment leaves the lines where they are: a blind fit gives them
+	// to the memo when it is done with them.
+	const bool moved = fo.valign == 0;
+	if (keep) {
+		if (!im.memo)
+			im.memo.reset(new impl::fit_memo());
+		im.memo->keep(im, fo, bm, lay, !moved);
+	}
 	double top = 0, bottom = 0;
 	align_lines(lines, fo, bm, lay.firstDist, top, bottom);
 
@@ -1186,8 +1297,11 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.fitted = true;
 	record_extent(im, lay, bm, top, bottom);
 
-	if (fo.blind)
+	if (fo.blind) {
+		if (keep && moved)
+			im.memo->lines = std::move(lines);
 		return im.answer;
+	}
 
 	// Drawing, and the matchboxes of the placed lines.
 	if (newFit)
