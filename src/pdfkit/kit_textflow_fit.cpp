@@ -363,8 +363,9 @@ public:
 	double firstDist = 0;
 	// Per line: the largest depth its tests against the box height met (the
 	// line is placed in any box whose height, plus the tolerance, reaches
-	// it) and the cursor its layout began at. heightStop: the fit ended at a
-	// line the box was too low for.
+	// it) and the cursor its layout began at, when record is set. heightStop:
+	// the fit ended at a line the box was too low for.
+	bool record = false;
 	std::vector<double> needs;
 	std::vector<textflow::impl::cursor> starts;
 	bool heightStop = false;
@@ -767,8 +768,10 @@ void layouter::run()
 		}
 		if (!placed)
 			break;
-		needs.push_back(need);
-		starts.push_back(start);
+		if (record) {
+			needs.push_back(need);
+			starts.push_back(start);
+		}
 		if (lines.empty())
 			firstDist = first_dist(metrics { ln.asc, ln.desc, ln.lead, true }, c.pos);
 		ln.baseline = baseline;
@@ -1274,9 +1277,10 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 		if (!lay.lines.empty())
 			im.ensure(p, lay.lines.back().pieces.front().a);
 	} else {
-		lay.c = im.at;
-		lay.run();
 		keep = fo.blind && !fo.wraps;
+		lay.c = im.at;
+		lay.record = keep;
+		lay.run();
 	}
 
 	std::vector<line>& lines = lay.lines;
