@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <strings.h>
 
 namespace pdfkit {
@@ -1102,7 +1103,7 @@ box_map make_box_map(double llx, double lly, double urx, double ury, bool topdow
 
 // Vertical alignment moves the finished lines; top and bottom of the text
 // (local) after it.
-void align_lines(std::vector<line>& lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
+void align_lines(std::span<line> lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
 		double& bottom)
 {
 	top = 0;
@@ -1132,9 +1133,9 @@ void align_lines(std::vector<line>& lines, const fit_options& fo, const box_map&
 
 // The info values of the fit: the text's extent, corners, right line end
 // and where the text ends.
-void record_extent(textflow::impl& im, const layouter& lay, const box_map& bm, double top, double bottom)
+void record_extent(textflow::impl& im, const layouter& lay, std::span<const line> lines, const box_map& bm, double top,
+		double bottom)
 {
-	const std::vector<line>& lines = lay.lines;
 	im.boxlinecount = static_cast<int>(lines.size());
 	im.totallines += im.boxlinecount;
 	double left = lines.empty() ? 0 : 1e300, right = 0;
@@ -1193,10 +1194,12 @@ struct textflow::impl::fit_memo {
 				fo.lastValue == lastValue && fo.hasReturnAtMark == hasReturnAtMark &&
 				(!hasReturnAtMark || fo.returnAtMark == returnAtMark);
 	}
-	// Gives lay the lines a box of height LH' takes; false when this layout
-	// cannot tell (another place, width, text or options, or a box higher
-	// than the one that stopped it).
-	bool take(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay) const
+	// Gives lay where a box of height LH' ends and count, the number of
+	// lines it takes (the first ones here; copied into lay when copyLines);
+	// false when this layout cannot tell (another place, width, text or
+	// options, or a box higher than the one that stopped it).
+	bool take(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay, bool copyLines,
+			size_t& count) const
 	{
 		if (fo.wraps || version != im.version || !(start == im.at) || LW != bm.LW || !same_options(fo))
 			return false;
@@ -1205,7 +1208,9 @@ struct textflow::impl::fit_memo {
 			++k;
 		if (k == lines.size() && heightStop && bm.LH > LH)
 			return false;
-		lay.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k));
+		count = k;
+		if (copyLines)
+			lay.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k));
 		lay.firstDist = k > 0 ? firstDist : 0;
 		if (k == lines.size()) {
 			lay.c = end;
@@ -1270,27 +1275,30 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.prepare(p, im.at.pos);
 
 	layouter lay(p, im, fo, bm.LW, bm.LH);
+	// Top alignment moves no line: a fit then reads the memo's lines where
+	// they are, and a blind fit gives its own to the memo when it is done
+	// with them.
+	const bool inPlace = fo.valign == 0;
 	bool keep = false;
-	if (im.memo && im.memo->take(im, fo, bm, lay)) {
+	size_t taken = 0;
+	std::span<line> lines;
+	if (im.memo && im.memo->take(im, fo, bm, lay, !inPlace, taken)) {
+		lines = inPlace ? std::span<line>(im.memo->lines.data(), taken) : std::span<line>(lay.lines);
 		// The window holds the text of the lines taken (its chunks end at
 		// line ends).
-		if (!lay.lines.empty())
-			im.ensure(p, lay.lines.back().pieces.front().a);
+		if (!lines.empty())
+			im.ensure(p, lines.back().pieces.front().a);
 	} else {
 		keep = fo.blind && !fo.wraps;
 		lay.c = im.at;
 		lay.record = keep;
 		lay.run();
+		lines = lay.lines;
 	}
-
-	std::vector<line>& lines = lay.lines;
-	// Top alignment leaves the lines where they are: a blind fit gives them
-	// to the memo when it is done with them.
-	const bool moved = fo.valign == 0;
 	if (keep) {
 		if (!im.memo)
 			im.memo.reset(new impl::fit_memo());
-		im.memo->keep(im, fo, bm, lay, !moved);
+		im.memo->keep(im, fo, bm, lay, !inPlace);
 	}
 	double top = 0, bottom = 0;
 	align_lines(lines, fo, bm, lay.firstDist, top, bottom);
@@ -1299,11 +1307,11 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.at = lay.c;
 	im.answer = lay.answer;
 	im.fitted = true;
-	record_extent(im, lay, bm, top, bottom);
+	record_extent(im, lay, lines, bm, top, bottom);
 
 	if (fo.blind) {
-		if (keep && moved)
-			im.memo->lines = std::move(lines);
+		if (keep && inPlace)
+			im.memo->lines = std::move(lay.lines);
 		return im.answer;
 	}
 
