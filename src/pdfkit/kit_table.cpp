@@ -473,7 +473,9 @@ void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed
 				if (from)
 					f.seek(*from);
 				optlist fo = optlist::parse(c.fitOptions + (from ? " rewind=0" : " rewind=1"));
-				f.fit(p, ia, ta, ib, tb, fo, false);
+				// Laid out at the width cell_height and try_split measured.
+				const double inner = span_width(c) - c.margin[0] - c.margin[2];
+				f.fit(p, ia, ta, ib, tb, fo, false, c.turned ? -1 : inner);
 			}
 		}
 	}

@@ -490,6 +490,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	impl& im = *fImpl;
 	if (len < 0)
 		fail(kErrParameter, "Text length must not be negative");
+	++im.version;
 	std::string_view bytes(text ? text : "", text ? (len > 0 ? static_cast<size_t>(len) : strlen(text)) : 0);
 
 	flow_style next = im.cur;

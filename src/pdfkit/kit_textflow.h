@@ -155,8 +155,11 @@ public:
 	// Places the next part of the flow into the box (any two corners) and
 	// answers why it stopped. Draws unless "blind". newFit false adds the
 	// matchboxes to the fit in progress (the cells of one table fit).
+	// layoutWidth (from 0 on) is the width the lines are laid out in, in place
+	// of the box's own, for text that is not turned: a table lays a cell's text
+	// out at exactly the width it measured it at.
 	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
-			bool newFit = true);
+			bool newFit = true, double layoutWidth = -1);
 	// The value of an info key of the last fit; throws kErrParameter for an
 	// unknown key.
 	double info(PDF_s& p, const std::string& key) const;

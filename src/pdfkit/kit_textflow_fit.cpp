@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <strings.h>
 
 namespace pdfkit {
@@ -361,6 +362,14 @@ public:
 	std::vector<line> lines;
 	std::string answer;
 	double firstDist = 0;
+	// Per line: the largest depth its tests against the box height met (the
+	// line is placed in any box whose height, plus the tolerance, reaches
+	// it) and the cursor its layout began at, when record is set. heightStop:
+	// the fit ended at a line the box was too low for.
+	bool record = false;
+	std::vector<double> needs;
+	std::vector<textflow::impl::cursor> starts;
+	bool heightStop = false;
 
 	void run();
 	double piece_x(const piece& pc, size_t k) const;
@@ -700,14 +709,19 @@ void layouter::run()
 		line ln;
 		double baseline = 0;
 		bool placed = false;
+		double need = -std::numeric_limits<double>::infinity();
+		const textflow::impl::cursor start = c;
 		auto last_dist = [&](const metrics& m) {
 			return fFo.lastKind == boxheight::kDescender ? m.desc
 					: fFo.lastKind == boxheight::kNumber ? fFo.lastValue : 0.0;
 		};
 		for (int attempt = 0; attempt < 3; ++attempt) {
 			baseline = first ? first_dist(est, c.pos) : prev + est.lead;
-			if (baseline + last_dist(est) > fLH + 1e-6)
+			need = std::max(need, baseline + last_dist(est));
+			if (baseline + last_dist(est) > fLH + 1e-6) {
+				heightStop = true;
 				break;
+			}
 			std::vector<interval> ivs = fFo.wraps ? fWraps.free(baseline - est.asc, baseline + est.desc, fLW)
 												  : std::vector<interval> { { 0, fLW } };
 			ln = line();
@@ -748,11 +762,17 @@ void layouter::run()
 			}
 			if (!fFo.wraps)
 				baseline = first ? first_dist(act, c.pos) : prev + act.lead;
+			need = std::max(need, baseline + last_dist(act));
 			placed = baseline + last_dist(act) <= fLH + 1e-6;
+			heightStop = !placed;
 			break;
 		}
 		if (!placed)
 			break;
+		if (record) {
+			needs.push_back(need);
+			starts.push_back(start);
+		}
 		if (lines.empty())
 			firstDist = first_dist(metrics { ln.asc, ln.desc, ln.lead, true }, c.pos);
 		ln.baseline = baseline;
@@ -1083,7 +1103,7 @@ box_map make_box_map(double llx, double lly, double urx, double ury, bool topdow
 
 // Vertical alignment moves the finished lines; top and bottom of the text
 // (local) after it.
-void align_lines(std::vector<line>& lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
+void align_lines(std::span<line> lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
 		double& bottom)
 {
 	top = 0;
@@ -1113,9 +1133,9 @@ void align_lines(std::vector<line>& lines, const fit_options& fo, const box_map&
 
 // The info values of the fit: the text's extent, corners, right line end
 // and where the text ends.
-void record_extent(textflow::impl& im, const layouter& lay, const box_map& bm, double top, double bottom)
+void record_extent(textflow::impl& im, const layouter& lay, std::span<const line> lines, const box_map& bm, double top,
+		double bottom)
 {
-	const std::vector<line>& lines = lay.lines;
 	im.boxlinecount = static_cast<int>(lines.size());
 	im.totallines += im.boxlinecount;
 	double left = lines.empty() ? 0 : 1e300, right = 0;
@@ -1150,8 +1170,88 @@ void record_extent(textflow::impl& im, const layouter& lay, const box_map& bm, d
 
 }  // namespace
 
+struct textflow::impl::fit_memo {
+	uint64_t version = 0;
+	cursor start;
+	double LW = 0, LH = 0;
+	// The options the lines depend on.
+	boxheight::kind_t firstKind = boxheight::kNone, lastKind = boxheight::kNone;
+	double firstValue = 0, lastValue = 0;
+	bool hasReturnAtMark = false;
+	long returnAtMark = 0;
+	// The lines before vertical alignment, and what the layouter found.
+	std::vector<line> lines;
+	std::vector<double> needs;
+	std::vector<cursor> starts;
+	cursor end;
+	std::string answer;
+	bool heightStop = false;
+	double firstDist = 0;
+
+	bool same_options(const fit_options& fo) const
+	{
+		return fo.firstKind == firstKind && fo.firstValue == firstValue && fo.lastKind == lastKind &&
+				fo.lastValue == lastValue && fo.hasReturnAtMark == hasReturnAtMark &&
+				(!hasReturnAtMark || fo.returnAtMark == returnAtMark);
+	}
+	// Gives lay where a box of height LH' ends and count, the number of
+	// lines it takes (the first ones here; copied into lay when copyLines);
+	// false when this layout cannot tell (another place, width, text or
+	// options, or a box higher than the one that stopped it).
+	bool take(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay, bool copyLines,
+			size_t& count) const
+	{
+		if (fo.wraps || version != im.version || !(start == im.at) || LW != bm.LW || !same_options(fo))
+			return false;
+		size_t k = 0;
+		while (k < lines.size() && !(needs[k] > bm.LH + 1e-6))
+			++k;
+		if (k == lines.size() && heightStop && bm.LH > LH)
+			return false;
+		count = k;
+		if (copyLines)
+			lay.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k));
+		lay.firstDist = k > 0 ? firstDist : 0;
+		if (k == lines.size()) {
+			lay.c = end;
+			lay.answer = answer;
+		} else {
+			lay.c = starts[k];
+			lay.answer = k == 0 ? "_boxempty" : "_boxfull";
+		}
+		return true;
+	}
+	// All but the lines, which copyLines copies (else the caller moves them
+	// in when it is done with them); takes lay's needs and starts.
+	void keep(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay, bool copyLines)
+	{
+		version = im.version;
+		start = im.at;
+		LW = bm.LW;
+		LH = bm.LH;
+		firstKind = fo.firstKind;
+		firstValue = fo.firstValue;
+		lastKind = fo.lastKind;
+		lastValue = fo.lastValue;
+		hasReturnAtMark = fo.hasReturnAtMark;
+		returnAtMark = fo.returnAtMark;
+		if (copyLines)
+			lines = lay.lines;
+		else
+			lines.clear();
+		needs.swap(lay.needs);
+		starts.swap(lay.starts);
+		end = lay.c;
+		answer = lay.answer;
+		heightStop = lay.heightStop;
+		firstDist = lay.firstDist;
+	}
+};
+
+void textflow::impl::memo_deleter::operator()(fit_memo* m) const { delete m; }
+
 const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
-		bool newFit)
+		bool newFit, double layoutWidth)
 {
 	impl& im = *fImpl;
 	for (double v : { llx, lly, urx, ury })
@@ -1161,6 +1261,8 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 
 	canvas* cv = fo.blind ? nullptr : &p.drawing(false);
 	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, fo.orient);
+	if (layoutWidth >= 0 && fo.orient == 0)
+		bm.LW = bm.W = layoutWidth;
 	optlist wrap;
 	if (opts.get_list("wrap", wrap))
 		parse_wrap(p, wrap, bm, fo);
@@ -1173,10 +1275,31 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.prepare(p, im.at.pos);
 
 	layouter lay(p, im, fo, bm.LW, bm.LH);
-	lay.c = im.at;
-	lay.run();
-
-	std::vector<line>& lines = lay.lines;
+	// Top alignment moves no line: a fit then reads the memo's lines where
+	// they are, and a blind fit gives its own to the memo when it is done
+	// with them.
+	const bool inPlace = fo.valign == 0;
+	bool keep = false;
+	size_t taken = 0;
+	std::span<line> lines;
+	if (im.memo && im.memo->take(im, fo, bm, lay, !inPlace, taken)) {
+		lines = inPlace ? std::span<line>(im.memo->lines.data(), taken) : std::span<line>(lay.lines);
+		// The window holds the text of the lines taken (its chunks end at
+		// line ends).
+		if (!lines.empty())
+			im.ensure(p, lines.back().pieces.front().a);
+	} else {
+		keep = fo.blind && !fo.wraps;
+		lay.c = im.at;
+		lay.record = keep;
+		lay.run();
+		lines = lay.lines;
+	}
+	if (keep) {
+		if (!im.memo)
+			im.memo.reset(new impl::fit_memo());
+		im.memo->keep(im, fo, bm, lay, !inPlace);
+	}
 	double top = 0, bottom = 0;
 	align_lines(lines, fo, bm, lay.firstDist, top, bottom);
 
@@ -1184,10 +1307,13 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.at = lay.c;
 	im.answer = lay.answer;
 	im.fitted = true;
-	record_extent(im, lay, bm, top, bottom);
+	record_extent(im, lay, lines, bm, top, bottom);
 
-	if (fo.blind)
+	if (fo.blind) {
+		if (keep && inPlace)
+			im.memo->lines = std::move(lay.lines);
 		return im.answer;
+	}
 
 	// Drawing, and the matchboxes of the placed lines.
 	if (newFit)

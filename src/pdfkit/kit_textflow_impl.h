@@ -9,6 +9,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -161,8 +162,23 @@ struct textflow::impl {
 		size_t pos = 0;
 		size_t event = 0;      // events before this index are passed
 		bool paraStart = true;
+		bool operator==(const cursor&) const = default;
 	};
 	cursor at, before;         // before: where the last fit started
+
+	// --- The lines of the latest blind fit --------------------------------------
+	// Laid out without wrap shapes, lines do not depend on the height of the
+	// box (it only decides how many of them are placed): a later fit from the
+	// same place, at the same width and with the same line options, takes
+	// them instead of laying the text out again (kit_textflow_fit.cpp). A
+	// table measures a cell's text and then draws it so. Adding text forgets
+	// them (version counts the chunks added).
+	struct fit_memo;
+	struct memo_deleter {
+		void operator()(fit_memo* m) const;
+	};
+	std::unique_ptr<fit_memo, memo_deleter> memo;
+	uint64_t version = 0;
 
 	// --- Results of the last fit ----------------------------------------------
 	std::string answer;

@@ -14,6 +14,7 @@
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
 
@@ -274,7 +275,8 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 	GridAddress at(r_in, c_in);
 	if (searchAnchor)
 		at = FindCellAnchor(at, -1);
-	ccell* cell = GetCell(at.row, at.col);
+	// Through the cell index of the table being drawn, when there is one.
+	ccell* cell = cell_at(this, at.row, at.col);
 	if (!cell)
 		return nullptr;
 	if (cproperty* own = cell->fProperties.find(iid)) {

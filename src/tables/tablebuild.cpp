@@ -3,7 +3,9 @@
 #include "tables/tablerecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 #include <string>
 #include <utility>
@@ -285,6 +287,42 @@ cell_margins margins_of(const stroke_data* s, ctablemodel* table, int32 ri, int3
 	return m;
 }
 
+// The numbers of the cells' option lists as append_fixed6 writes them, and
+// as the kit reads them back, for the values met last: the cells of a table
+// repeat their column widths, heights and margins, and writing a number
+// costs more than finding it again.
+class fixed6_values {
+public:
+	void append(cstring& out, double v) { out << find(v).text; }
+	double read_back(double v) { return find(v).back; }
+
+private:
+	struct slot {
+		double in = 0;
+		cstring text;
+		double back = 0;
+	};
+	const slot& find(double v)
+	{
+		for (size_t i = 0; i < fUsed; ++i)
+			if (std::memcmp(&fSlots[i].in, &v, sizeof v) == 0)  // -0 writes apart from 0
+				return fSlots[i];
+		slot& s = fSlots[fNext];
+		s.in = v;
+		s.text.clear();
+		append_fixed6(s.text, v);
+		s.back = v;
+		std::from_chars(s.text.c_str(), s.text.c_str() + s.text.length(), s.back);
+		fUsed = std::max(fUsed, fNext + 1);
+		fNext = (fNext + 1) % kSize;
+		return s;
+	}
+
+	static constexpr size_t kSize = 8;
+	slot fSlots[kSize];
+	size_t fUsed = 0, fNext = 0;
+};
+
 // The fitting options of a cell's text flow: vertical alignment and
 // orientation.
 cstring fit_options(ctablemodel* table, int32 ri, int32 ci)
@@ -330,6 +368,7 @@ private:
 	cstring joinGroup;
 	// The measured cells' flows, built in p, placed without a second build.
 	std::vector<int> kept;
+	fixed6_values numbers;
 	int handle = -1;
 };
 
@@ -388,7 +427,11 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 		tf = create_textflow(cell, p, ri, ci);
 	ctextmodel* story = cell->get_textmodel();
 	if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
-		const double bw = colW - m.eL - m.eR, bh = ToDouble(row->GetMaxHeight()) - m.eT - m.eB;
+		// The width the kit lays the cell's text out at (its column width less
+		// its margins, as it reads them from the cell's options), so that its
+		// own measure and its drawing take these lines again.
+		const double bw = numbers.read_back(colW) - numbers.read_back(m.eL) - numbers.read_back(m.eR);
+		const double bh = ToDouble(row->GetMaxHeight()) - m.eT - m.eB;
 		const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
 			"firstlinedist=ascender lastlinedist=0 blind rewind=1");
 		const double rightx = PDF_info_textflow(p, tf, "rightlinex");
@@ -462,9 +505,9 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 
 	cstring opts;
 	static_cast<std::string&>(opts).reserve(384);  // grown once, not at every option
-	auto number = [&opts](const char* key, double v) {
+	auto number = [this, &opts](const char* key, double v) {
 		opts << key;
-		append_fixed6(opts, v);
+		numbers.append(opts, v);
 	};
 	number("colwidth=", colW);
 	number(" rowheight=", rowHeight);

@@ -2,10 +2,6 @@
 
 #include "tables/ctablemodel.h"
 
-namespace {
-grid_scope* stScope = nullptr;
-}  // namespace
-
 table_grid::table_grid(ctablemodel* t) : fTable(t)
 {
 	if (!t)
@@ -19,20 +15,6 @@ table_grid::table_grid(ctablemodel* t) : fTable(t)
 	}
 }
 
-grid_scope::grid_scope(const table_grid* grid) : fGrid(grid), fOuter(stScope) { stScope = this; }
-
-grid_scope::~grid_scope() { stScope = fOuter; }
-
-ccell* cell_at(ctablemodel* t, int32 r, int32 c)
-{
-	const table_grid* g = stScope ? stScope->fGrid : nullptr;
-	if (g && g->fTable == t) {
-		if (r < 0 || c < 0 || static_cast<size_t>(r) >= g->fCells.size())
-			return nullptr;
-		const std::vector<ccell*>& line = g->fCells[static_cast<size_t>(r)];
-		return static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : nullptr;
-	}
-	return t ? t->GetCell(r, c) : nullptr;
-}
+ccell* table_cell_at(ctablemodel* t, int32 r, int32 c) { return t ? t->GetCell(r, c) : nullptr; }
 
 crow* row_at(ctablemodel* t, int32 r) { return t ? t->GetRow(r) : nullptr; }

@@ -6,8 +6,9 @@
 // table must not change meanwhile (it does not while it is built and
 // placed). Rows come from the table's own row index (row_at).
 //
-// Threads: main thread only (the open scope is a file static).
+// Threads: main thread only (the open scope is a class static).
 
+#include <cstddef>
 #include <vector>
 
 #include "sdk/sdktypes.h"
@@ -26,19 +27,34 @@ public:
 // Opens grid (null: nothing) for the time the scope lives; scopes nest.
 class grid_scope {
 public:
-	explicit grid_scope(const table_grid* grid);
-	~grid_scope();
+	explicit grid_scope(const table_grid* grid) : fGrid(grid), fOuter(stOpen) { stOpen = this; }
+	~grid_scope() { stOpen = fOuter; }
 	grid_scope(const grid_scope&) = delete;
 	grid_scope& operator=(const grid_scope&) = delete;
 
 private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
+	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };
 
+// The cell at (r, c) of t from the table itself.
+ccell* table_cell_at(ctablemodel* t, int32 r, int32 c);
+
 // The cell at (r, c) of t, through an open scope of t when there is one;
-// null outside the grid.
-ccell* cell_at(ctablemodel* t, int32 r, int32 c);
+// null outside the grid. Inline: the table drawing asks for every property
+// of every cell.
+inline ccell* cell_at(ctablemodel* t, int32 r, int32 c)
+{
+	const table_grid* g = grid_scope::stOpen ? grid_scope::stOpen->fGrid : nullptr;
+	if (g && g->fTable == t) {
+		if (r < 0 || c < 0 || static_cast<size_t>(r) >= g->fCells.size())
+			return nullptr;
+		const std::vector<ccell*>& line = g->fCells[static_cast<size_t>(r)];
+		return static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : nullptr;
+	}
+	return table_cell_at(t, r, c);
+}
 // The row r of t (the table's row index); null.
 crow* row_at(ctablemodel* t, int32 r);

@@ -280,6 +280,65 @@ TEST(PdfkitTextflow, BlindAndRewind)
 	EXPECT_EQ(squeeze(second, false), "");
 }
 
+// A blind fit does not change what later fits of the flow give: whatever
+// the heights of the measuring box and of the next boxes, the flow that was
+// measured answers and measures as one that was not (a table measures a
+// cell's text in a tall box and then draws it in its row).
+TEST(PdfkitTextflow, MeasuringFirstChangesNoLaterFit)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string text = story_words(45) + "\n" + "<mark> " + story_words(30);
+	const std::string flowOpts = std::string(kBase) + " fontname={Times-Roman} fontsize=11 leading=125%";
+	static const char* kKeys[] = { "used", "textheight", "textwidth", "boxlinecount", "textendx", "textendy",
+		"rightlinex", "x1", "y1", "x3", "y3" };
+	auto fit = [&](int tf, double height, const std::string& opts) {
+		std::string r = PDF_fit_textflow(p, tf, 60, 60, 260, 60 + height, opts.c_str());
+		for (const char* key : kKeys)
+			r += " " + std::to_string(PDF_info_textflow(p, tf, key));
+		return r;
+	};
+	struct step {
+		double measure, box;   // heights of the measuring box and of the boxes after it
+		const char* measureOpts, *opts;
+	};
+	const step steps[] = {
+		{ 1e6, 90, "", "" },                                       // fewer lines than measured
+		{ 90, 1e6, "", "" },                                       // more lines than measured
+		{ 90, 60, "", "verticalalign=center" },
+		{ 300, 300, "", "verticalalign=bottom" },
+		{ 300, 300, "", "verticalalign=justify linespreadlimit=3" },
+		{ 4, 300, "", "" },                                        // the measure placed no line
+		{ 1e6, 1e6, "", "lastlinedist=descender" },                // other line options
+		{ 1e6, 1e6, "", "returnatmark=7" },
+		{ 1e6, 70, "returnatmark=7", "returnatmark=7" },
+		{ 1e6, 1e6, "returnatmark=7", "returnatmark=8" },
+	};
+	for (const step& s : steps) {
+		SCOPED_TRACE(std::to_string(s.measure) + " / " + std::to_string(s.box) + " " + s.opts);
+		const std::string withMark = text.substr(0, text.find("<mark>"));
+		int flows[2];
+		for (int& tf : flows) {
+			tf = PDF_add_textflow(p, -1, withMark.c_str(), 0, flowOpts.c_str());
+			PDF_add_textflow(p, tf, "", 0, "mark=7");
+			PDF_add_textflow(p, tf, text.substr(text.find("<mark>") + 6).c_str(), 0, flowOpts.c_str());
+		}
+		const std::string base = std::string("firstlinedist=ascender lastlinedist=0 ") + s.opts;
+		fit(flows[0], s.measure, std::string("blind firstlinedist=ascender lastlinedist=0 ") + s.measureOpts);
+		// Drawn and blind, from the start and going on, until the text ends.
+		for (int k = 0; k < 12; ++k) {
+			const std::string opts = base + (k == 0 ? " rewind=1" : "") + (k % 2 ? " blind" : "");
+			const std::string measured = fit(flows[0], s.box, opts);
+			EXPECT_EQ(measured, fit(flows[1], s.box, opts)) << k;
+			if (measured.rfind("_stop", 0) == 0)
+				break;
+		}
+		for (int tf : flows)
+			PDF_delete_textflow(p, tf);
+	}
+	d.finish();
+}
+
 TEST(PdfkitTextflow, Matchboxes)
 {
 	kitdoc d;
