@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <span>
 #include <strings.h>
 
 namespace pdfkit {
@@ -1101,9 +1100,29 @@ box_map make_box_map(double llx, double lly, double urx, double ury, bool topdow
 	return bm;
 }
 
+// A run of lines, in a layouter's list or in a kept fit's (the kit is also
+// built as C++17, where std::span is missing).
+template <typename L>
+struct line_view {
+	L* first = nullptr;
+	size_t count = 0;
+	line_view() = default;
+	line_view(L* p, size_t n) : first(p), count(n) {}
+	template <typename V>
+	line_view(V& v) : first(v.data()), count(v.size()) {}
+	L* data() const { return first; }
+	L* begin() const { return first; }
+	L* end() const { return first + count; }
+	size_t size() const { return count; }
+	bool empty() const { return count == 0; }
+	L& front() const { return first[0]; }
+	L& back() const { return first[count - 1]; }
+	L& operator[](size_t i) const { return first[i]; }
+};
+
 // Vertical alignment moves the finished lines; top and bottom of the text
 // (local) after it.
-void align_lines(std::span<line> lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
+void align_lines(line_view<line> lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
 		double& bottom)
 {
 	top = 0;
@@ -1133,7 +1152,7 @@ void align_lines(std::span<line> lines, const fit_options& fo, const box_map& bm
 
 // The info values of the fit: the text's extent, corners, right line end
 // and where the text ends.
-void record_extent(textflow::impl& im, const layouter& lay, std::span<const line> lines, const box_map& bm, double top,
+void record_extent(textflow::impl& im, const layouter& lay, line_view<const line> lines, const box_map& bm, double top,
 		double bottom)
 {
 	im.boxlinecount = static_cast<int>(lines.size());
@@ -1281,9 +1300,9 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	const bool inPlace = fo.valign == 0;
 	bool keep = false;
 	size_t taken = 0;
-	std::span<line> lines;
+	line_view<line> lines;
 	if (im.memo && im.memo->take(im, fo, bm, lay, !inPlace, taken)) {
-		lines = inPlace ? std::span<line>(im.memo->lines.data(), taken) : std::span<line>(lay.lines);
+		lines = inPlace ? line_view<line>(im.memo->lines.data(), taken) : line_view<line>(lay.lines);
 		// The window holds the text of the lines taken (its chunks end at
 		// line ends).
 		if (!lines.empty())
