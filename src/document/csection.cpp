@@ -246,34 +246,27 @@ void cpagelist::GetPageString(UID pageUID, PMString* pPageString, bool16 bInclud
 	} else {
 		ClassID id = 37;
 		section->GetStyleInfo(&id);
-		switch (id) {
-		case 38:
-			text += dec2arabic(number, 1);
-			break;
-		case 39:
-			text += dec2arabic(number, 2);
-			break;
-		case 40:
-			text += dec2arabic(number, 3);
-			break;
-		case 41:
-			text += dec2roman(number, false);
-			break;
-		case 42:
-			text += dec2roman(number, true);
-			break;
-		case 43:
-			text += dec2letter(number, false);
-			break;
-		case 44:
-			text += dec2letter(number, true);
-			break;
-		default:
-			text += dec2arabic(number, 0);
-			break;
-		}
+		cstring formatted;
+		if (!format_page_number(id, number, formatted))
+			formatted = dec2arabic(number, 0);
+		text += formatted;
 	}
 	*pPageString = PMString(text);
+}
+
+bool format_page_number(ClassID style, long number, cstring& out)
+{
+	switch (style) {
+	case 37: out = dec2arabic(number, 0); return true;
+	case 38: out = dec2arabic(number, 1); return true;
+	case 39: out = dec2arabic(number, 2); return true;
+	case 40: out = dec2arabic(number, 3); return true;
+	case 41: out = dec2roman(number, false); return true;
+	case 42: out = dec2roman(number, true); return true;
+	case 43: out = dec2letter(number, false); return true;
+	case 44: out = dec2letter(number, true); return true;
+	default: return false;
+	}
 }
 
 cstring dec2arabic(long intnum, long zeros)

@@ -137,3 +137,8 @@ cstring dec2arabic(long intnum, long zeros);
 cstring dec2roman(long intnum, bool lower);
 // Bijective base-26 letters: A..Z, AA..; empty for 0.
 cstring dec2letter(long intnum, bool lower);
+// number in the page numbering style of class style: 37 arabic, 38 to 40
+// arabic with one to three zeros, 41 and 42 roman in upper and lower case,
+// 43 and 44 letters in upper and lower case. False, out unchanged, for any
+// other class.
+bool format_page_number(ClassID style, long number, cstring& out);
