@@ -276,25 +276,30 @@ cstring dec2arabic(long intnum, long zeros)
 	return cstring(nullptr, "%ld", intnum);
 }
 
-cstring dec2roman(long intnum, bool lower)
+std::string roman_numeral(long n)
 {
 	static const struct {
 		long value;
 		const char* text;
 	} stPairs[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"},
 		{10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
-	// Beyond a million the numeral would be thousands of "M"s (a number read
-	// from a document could ask for billions): such numbers stay decimal.
-	if (intnum > kRomanLimit)
-		return dec2arabic(intnum, 0);
 	std::string out;
-	long n = intnum;
 	for (const auto& p : stPairs) {
 		while (n >= p.value) {
 			out += p.text;
 			n -= p.value;
 		}
 	}
+	return out;
+}
+
+cstring dec2roman(long intnum, bool lower)
+{
+	// Beyond a million the numeral would be thousands of "M"s (a number read
+	// from a document could ask for billions): such numbers stay decimal.
+	if (intnum > kRomanLimit)
+		return dec2arabic(intnum, 0);
+	std::string out = roman_numeral(intnum);
 	if (lower)
 		std::transform(out.begin(), out.end(), out.begin(), [](char c) { return static_cast<char>(c - 'A' + 'a'); });
 	return cstring(out);
