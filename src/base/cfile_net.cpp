@@ -24,6 +24,7 @@
 #include "base/corestate.h"
 #include "base/datetime.h"
 #include "base/safewrite.h"
+#include "base/texthelpers.h"
 
 extern char** environ;
 
@@ -55,19 +56,9 @@ void close_fd(int& fd)
 // A text in double quotes as the transfer tool's configuration reads it.
 std::string config_quoted(const std::string& s)
 {
-	std::string out = "\"";
-	for (char c : s) {
-		switch (c) {
-		case '\\': out += "\\\\"; break;
-		case '"': out += "\\\""; break;
-		case '\n': out += "\\n"; break;
-		case '\r': out += "\\r"; break;
-		case '\t': out += "\\t"; break;
-		case '\v': out += "\\v"; break;
-		default: out += c; break;
-		}
-	}
-	return out + "\"";
+	return "\"" +
+		escape_chars(s, {{'\\', "\\\\"}, {'"', "\\\""}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {'\v', "\\v"}}) +
+		"\"";
 }
 
 // The parts of an address as the transfer tool's URL parser reads them.

@@ -95,9 +95,19 @@ void DeleteIDTypeFrame(void* frameRef2)
 		::operator delete(frameRef2);
 }
 
-idtype2::idtype2(const idtype& id, SInt32 classid, SInt32 maxlen) : id(id), classid(classid), maxlen(maxlen) {}
+idtype2::idtype2(const idtype& id, SInt32 classid, SInt32 maxlen)
+{
+	this->id = id;
+	this->classid = classid;
+	this->maxlen = maxlen;
+}
 
-idtype2::idtype2(SInt32 plid, SInt32 maxlen) : id(0, 0, 0, cstring()), placeholderid(plid), maxlen(maxlen) {}
+idtype2::idtype2(SInt32 plid, SInt32 maxlen)
+{
+	id = idtype(0, 0, 0, cstring());
+	placeholderid = plid;
+	this->maxlen = maxlen;
+}
 
 // Moving is the move assignment over the members' defaults (no block yet).
 idtype2::idtype2(idtype2&& other) noexcept
@@ -110,22 +120,7 @@ idtype2& idtype2::operator=(idtype2&& other) noexcept
 	if (this == &other)
 		return *this;
 	DeleteIDTypeFrame(frameRef2);
-	id = std::move(other.id);
-	classid = other.classid;
-	placeholderid = other.placeholderid;
-	state = other.state;
-	content = std::move(other.content);
-	pos = other.pos;
-	len = other.len;
-	pgnum = other.pgnum;
-	pg = std::move(other.pg);
-	isframe = other.isframe;
-	maxlen = other.maxlen;
-	layer = std::move(other.layer);
-	l = other.l;
-	t = other.t;
-	r = other.r;
-	b = other.b;
+	static_cast<idtype2_fields&>(*this) = std::move(other);
 	frameRef2 = other.frameRef2;
 	other.frameRef2 = nullptr;
 	return *this;

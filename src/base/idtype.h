@@ -65,8 +65,9 @@ public:
 // all there is to do.
 void DeleteIDTypeFrame(void* frameRef2);
 
-class idtype2 {
-public:
+// The fields of an idtype2 besides its frame block: plain values that copy
+// and move as they are.
+struct idtype2_fields {
 	idtype id;
 	SInt32 classid = 0;
 	SInt32 placeholderid = 0;
@@ -83,6 +84,10 @@ public:
 	double t = 0.0;
 	double r = 0.0;
 	double b = 0.0;
+};
+
+class idtype2 : public idtype2_fields {
+public:
 	// Owned from the moment it is set; released with DeleteIDTypeFrame.
 	void* frameRef2 = nullptr;
 

@@ -40,6 +40,20 @@ std::string hex_text(const unsigned char* bytes, size_t count, bool upper)
 	return out;
 }
 
+std::string escape_chars(std::string_view text, std::initializer_list<char_escape> escapes)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (const char c : text) {
+		const auto e = std::find_if(escapes.begin(), escapes.end(), [c](const char_escape& x) { return x.c == c; });
+		if (e == escapes.end())
+			out += c;
+		else
+			out += e->text;
+	}
+	return out;
+}
+
 std::string percent_encode(const std::string& text, const char* keep)
 {
 	std::string out;

@@ -6,7 +6,9 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "base/basetypes.h"
 
@@ -58,6 +60,16 @@ std::string hex_text(const unsigned char* bytes, size_t count, bool upper);
 // Every byte but the ASCII letters and digits, "-._~" and those of keep
 // becomes "%" and two upper-case hexadecimal digits.
 std::string percent_encode(const std::string& text, const char* keep = "");
+
+// One character and the text that stands for it in an escaped text.
+struct char_escape {
+	char c;
+	const char* text;
+};
+
+// text with every character that escapes names replaced by its text (the
+// first entry of a character counts); every other byte stays as it is.
+std::string escape_chars(std::string_view text, std::initializer_list<char_escape> escapes);
 
 // Every "%" followed by two hexadecimal digits (either case) becomes the byte
 // they give; every other byte, a lone "%" included, stays as it is.

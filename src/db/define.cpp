@@ -267,18 +267,7 @@ column_desc& column_desc::operator=(const column_desc& other)
 	// The value stays with the original; a copy never owns one. A value this
 	// object held before is released first, by the kind it was made as.
 	release_data();
-	memcpy(name, other.name, sizeof name);
-	memcpy(col_name, other.col_name, sizeof col_name);
-	memcpy(type_name, other.type_name, sizeof type_name);
-	col_type = other.col_type;
-	data_type = other.data_type;
-	sql_data_type = other.sql_data_type;
-	col_size = other.col_size;
-	digits = other.digits;
-	nullable = other.nullable;
-	memcpy(remarks, other.remarks, sizeof remarks);
-	memcpy(col_default, other.col_default, sizeof col_default);
-	position = other.position;
+	static_cast<column_fields&>(*this) = other;
 	return *this;
 }
 

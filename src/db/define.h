@@ -172,8 +172,9 @@ enum param_type { param_in = 1, param_out = 2, param_inout = 3, param_return = 6
 
 // One column or procedure parameter as a source describes it. Owns `data`,
 // which it deletes by data_type read as a bind_data_type. A copy owns nothing.
-class column_desc {
-public:
+// What a column description holds besides its value: plain numbers and
+// texts that copy as they are.
+struct column_fields {
 	char name[256] = {};
 	char col_name[256] = {};
 	char type_name[256] = {};
@@ -186,6 +187,10 @@ public:
 	char remarks[4001] = {};
 	char col_default[4001] = {};
 	SInt64 position = 0;
+};
+
+class column_desc : public column_fields {
+public:
 	void* data = nullptr;      // owned
 
 	column_desc() = default;

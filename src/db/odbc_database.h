@@ -132,12 +132,32 @@ protected:
 	friend class columns;
 };
 
+// What the statement classes of an ODBC connection share: the statement
+// handle, made anew by init() on the connection (false without one) and
+// released by free() and by the destructor. Base is the class of every
+// connection kind; the members are defined in odbc_internal.h.
+template <class Base>
+class odbc_statement : public Base {
+public:
+	using Base::Base;
+	~odbc_statement() override;
+
+	virtual bool init();
+	virtual void free();
+
+	odbc_handle hstmt = nullptr;
+
+protected:
+	odbc* odb() const { return static_cast<odbc*>(this->connection); }
+};
+extern template class odbc_statement<database::query>;
+extern template class odbc_statement<database::procedure>;
+extern template class odbc_statement<database::columns>;
+
 // The statement object of an ODBC connection.
-class odbc::query : public database::query {
+class odbc::query : public odbc_statement<database::query> {
 public:
 	explicit query(odbc* dbc);
-	// free(), then the base destructor.
-	~query() override;
 
 	bool bind_by_pos() override;
 	// Prepares, binds, executes, streams long values; a lost connection leads
@@ -177,9 +197,7 @@ public:
 	virtual void error(int err, const cstring& mess);
 
 	// In playback mode true without a handle; else a new statement handle.
-	bool init();
-	// Closes the cursor and releases the statement handle.
-	void free();
+	bool init() override;
 	// The C and SQL types of a bound value (also used for procedure
 	// parameters).
 	static void bind_type(cbind* bnd, SInt32 index, short& c_type, short& sql_type);
@@ -189,10 +207,7 @@ public:
 	// Release hook of the two-byte character buffers of result_adr.
 	SInt32 delete_define_order(void* def, void* data);
 
-	odbc_handle hstmt = nullptr;
-
 protected:
-	odbc* odb() const { return static_cast<odbc*>(connection); }
 	// The prepare step of execute and result_columns: the command (UTF-8)
 	// in the form the driver takes.
 	virtual short prepare_command(const cstring& text);
@@ -239,17 +254,14 @@ protected:
 };
 
 // A stored-procedure call through the ODBC call escape.
-class odbc::procedure : public database::procedure {
+class odbc::procedure : public odbc_statement<database::procedure> {
 public:
 	procedure(odbc* dbc, const cstring& name);
-	~procedure() override;
 
 	// Calls the procedure; output values and the return value are handed
 	// back to their variables.
 	bool execute(bool auto_index) override;
 
-	virtual bool init();
-	virtual void free();
 	virtual bool bind(param* p, UInt16 index);
 	virtual short param_type(param* p);
 	virtual UInt32 param_in_size(param* p);
@@ -260,10 +272,7 @@ public:
 	// connection).
 	static char* convert_string_bind(param* bnd, database* connection, bool inout);
 
-	odbc_handle hstmt = nullptr;
-
 protected:
-	odbc* odb() const { return static_cast<odbc*>(connection); }
 	// The call text ("{? =  CALL name(?, ?)}").
 	cstring call_text() const;
 	// Writes the call line to the log.
@@ -279,24 +288,18 @@ protected:
 };
 
 // The parameter scan of a stored procedure.
-class odbc::columns : public database::columns {
+class odbc::columns : public odbc_statement<database::columns> {
 public:
 	explicit columns(odbc* dbc);
-	~columns() override;
 
 	// Appends a description of every parameter (and the return value) of
 	// the procedures matching proc_name to descs. Names are matched in the
 	// driver's identifier case; an empty param_name matches all parameters.
 	bool scan(const cstring& proc_name, const cstring& param_name) override;
 
-	virtual bool init();
-	virtual void free();
 	virtual bool fetch(column_desc* desc);
 
-	odbc_handle hstmt = nullptr;
-
 protected:
-	odbc* odb() const { return static_cast<odbc*>(connection); }
 	// The catalog query; the wide class asks wide.
 	virtual short catalog_query(const cstring& proc, const cstring& param);
 	// proc_name or param_name in the driver's identifier case.

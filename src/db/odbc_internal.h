@@ -222,3 +222,24 @@ void get_text_pieces(odbc_handle hstmt, SInt16 col, Unit* buf, size_t room, bool
 }
 
 }  // namespace odbc_util
+
+template <class Base>
+odbc_statement<Base>::~odbc_statement()
+{
+	free();
+}
+
+template <class Base>
+bool odbc_statement<Base>::init()
+{
+	if (!this->connection)
+		return false;
+	free();
+	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
+}
+
+template <class Base>
+void odbc_statement<Base>::free()
+{
+	odbc_util::free_statement(hstmt);
+}

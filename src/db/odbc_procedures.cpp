@@ -19,25 +19,10 @@ using odbc_util::succeeded;
 
 // --- procedure ---
 
-odbc::procedure::procedure(odbc* dbc, const cstring& name) : database::procedure(dbc, name) {}
+template class odbc_statement<database::procedure>;
+template class odbc_statement<database::columns>;
 
-odbc::procedure::~procedure()
-{
-	free();
-}
-
-bool odbc::procedure::init()
-{
-	if (!connection)
-		return false;
-	free();
-	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
-}
-
-void odbc::procedure::free()
-{
-	odbc_util::free_statement(hstmt);
-}
+odbc::procedure::procedure(odbc* dbc, const cstring& name) : odbc_statement(dbc, name) {}
 
 short odbc::procedure::param_type(param* p)
 {
@@ -299,25 +284,7 @@ bool odbc::procedure::execute(bool auto_index)
 
 // --- columns ---
 
-odbc::columns::columns(odbc* dbc) : database::columns(dbc) {}
-
-odbc::columns::~columns()
-{
-	free();
-}
-
-bool odbc::columns::init()
-{
-	if (!connection)
-		return false;
-	free();
-	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
-}
-
-void odbc::columns::free()
-{
-	odbc_util::free_statement(hstmt);
-}
+odbc::columns::columns(odbc* dbc) : odbc_statement(dbc) {}
 
 cstring odbc::columns::in_identifier_case(const cstring& name)
 {

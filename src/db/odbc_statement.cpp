@@ -52,27 +52,11 @@ long odbc_exec_time()
 	return stExecTime;
 }
 
-odbc::query::query(odbc* dbc) : database::query(dbc) {}
+template class odbc_statement<database::query>;
 
-odbc::query::~query()
-{
-	free();
-}
+odbc::query::query(odbc* dbc) : odbc_statement(dbc) {}
 
-bool odbc::query::init()
-{
-	if (is_playback())
-		return true;
-	if (!connection)
-		return false;
-	free();
-	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
-}
-
-void odbc::query::free()
-{
-	odbc_util::free_statement(hstmt);
-}
+bool odbc::query::init() { return is_playback() || odbc_statement::init(); }
 
 void odbc::query::error(int err, const cstring& mess)
 {

@@ -8,6 +8,8 @@
 // Escaping of texts is the XML writer's.
 
 #include <charconv>
+#include <string>
+#include <utility>
 
 #include "base/datetime.h"
 #include "document/cdocument.h"
@@ -79,6 +81,54 @@ XMLNode* element(XMLNode* parent, const char* name)
 	return n;
 }
 
+// The scale, rotation and skew of an image or a box, as child elements:
+// scales and angles in single precision, reference points in full.
+struct transform {
+	double scaleX, scaleY, angle, angleRefX, angleRefY, skew, skewRefX, skewRefY;
+};
+
+void write_transform(XMLNode* n, const transform& t)
+{
+	n->add_child("scale_x", single(t.scaleX));
+	n->add_child("scale_y", single(t.scaleY));
+	n->add_child("angle", single(t.angle));
+	n->add_child("angle_ref_x", real(t.angleRefX));
+	n->add_child("angle_ref_y", real(t.angleRefY));
+	n->add_child("skew", single(t.skew));
+	n->add_child("skew_ref_x", real(t.skewRefX));
+	n->add_child("skew_ref_y", real(t.skewRefY));
+}
+
+// Who did something to the note, in which role, and when.
+void write_person(XMLNode* n, const cstring& user, const cstring& role, const cstring& on)
+{
+	n->add_attr_child("user", user);
+	n->add_attr_child("role", role);
+	n->add_attr_child("on", on);
+}
+
+// A number of the box's stroke: a real, or a whole number written in full.
+struct stroke_number {
+	const char* name;
+	double cannotation::*real = nullptr;
+	int32 cannotation::*whole = nullptr;
+
+	constexpr stroke_number(const char* n, double cannotation::*r) : name(n), real(r) {}
+	constexpr stroke_number(const char* n, int32 cannotation::*w) : name(n), whole(w) {}
+};
+
+// One colour of the box's stroke (the line or its gap), its attributes
+// named with prefix: space, name, the four components and the tint.
+void write_stroke_color(XMLNode* stroke, const std::string& prefix, const cstring& space, const cstring& name,
+	const double (&c)[4], double tint)
+{
+	stroke->add_attr_child((prefix + "space").c_str(), space);
+	stroke->add_attr_child((prefix + "name").c_str(), name);
+	for (int k = 0; k < 4; ++k)
+		stroke->add_attr_child((prefix + "c" + std::to_string(k + 1)).c_str(), real(c[k]));
+	stroke->add_attr_child((prefix + "tint").c_str(), real(tint));
+}
+
 // What the two forms write differently.
 struct form_values {
 	int32 uidsSpread = 0;
@@ -110,14 +160,8 @@ void write_image(XMLNode* comment, const cannotation& note, const cannotation::c
 	image->add_child("content", source ? source->imageContent : cstring());
 	image->add_child("x", single(x));
 	image->add_child("y", single(y));
-	image->add_child("scale_x", single(sx));
-	image->add_child("scale_y", single(sy));
-	image->add_child("angle", single(angle));
-	image->add_child("angle_ref_x", real(ToDouble(angleRef.x)));
-	image->add_child("angle_ref_y", real(ToDouble(angleRef.y)));
-	image->add_child("skew", single(skew));
-	image->add_child("skew_ref_x", real(ToDouble(skewRef.x)));
-	image->add_child("skew_ref_y", real(ToDouble(skewRef.y)));
+	write_transform(image, {sx, sy, angle, ToDouble(angleRef.x), ToDouble(angleRef.y), skew, ToDouble(skewRef.x),
+							   ToDouble(skewRef.y)});
 }
 
 // Sets frame and group of parentUIDs or parentIDs by the reference type.
@@ -144,24 +188,20 @@ void write_reference(XMLNode* noteNode, const cannotation& note, const form_valu
 	bbox->add_attr_child("y", "0.0");
 	bbox->add_attr_child("width", single((note.referenceX + note.referenceBBoxWidth) - note.referenceX));
 	bbox->add_attr_child("height", single((note.referenceY + note.referenceBBoxHeight) - note.referenceY));
-	bbox->add_child("scale_x", single(note.referenceBBoxScaleX));
-	bbox->add_child("scale_y", single(note.referenceBBoxScaleY));
-	bbox->add_child("angle", single(note.referenceBBoxAngel));
-	bbox->add_child("angle_ref_x", real(note.referenceBBoxAngleRefX));
-	bbox->add_child("angle_ref_y", real(note.referenceBBoxAngleRefY));
-	bbox->add_child("skew", single(note.referenceBBoxSkew));
-	bbox->add_child("skew_ref_x", real(note.referenceBBoxSkewRefX));
-	bbox->add_child("skew_ref_y", real(note.referenceBBoxSkewRefY));
+	write_transform(bbox, {note.referenceBBoxScaleX, note.referenceBBoxScaleY, note.referenceBBoxAngel,
+							  note.referenceBBoxAngleRefX, note.referenceBBoxAngleRefY, note.referenceBBoxSkew,
+							  note.referenceBBoxSkewRefX, note.referenceBBoxSkewRefY});
 	bbox->add_attr_child("fillindex", integer(note.referenceBBoxFillIndex));
 	XMLNode* fill = element(bbox, "fill");
 	fill->add_attr_child("space",
 		form.documentForm ? fill_space_word(note.referenceBBoxFillSpace) : note.referenceBBoxFillSpace);
 	fill->add_attr_child("name", note.referenceBBoxFillName);
-	fill->add_attr_child("c1", single(note.referenceBBoxFillC1));
-	fill->add_attr_child("c2", single(note.referenceBBoxFillC2));
-	fill->add_attr_child("c3", single(note.referenceBBoxFillC3));
-	fill->add_attr_child("c4", single(note.referenceBBoxFillC4));
-	fill->add_attr_child("tint", single(note.referenceBBoxFillTint));
+	using C = cannotation;
+	static constexpr std::pair<const char*, double C::*> kFill[] = {{"c1", &C::referenceBBoxFillC1},
+		{"c2", &C::referenceBBoxFillC2}, {"c3", &C::referenceBBoxFillC3}, {"c4", &C::referenceBBoxFillC4},
+		{"tint", &C::referenceBBoxFillTint}};
+	for (const auto& [name, field] : kFill)
+		fill->add_attr_child(name, single(note.*field));
 	bbox->add_attr_child("stroke", note.referenceBBoxStroke);
 	bbox->add_attr_child("stroke_width", real(note.referenceBBoxStrokeWidth));
 	bbox->add_attr_child("opacity", real(note.referenceBBoxOpacity));
@@ -174,33 +214,25 @@ void write_reference(XMLNode* noteNode, const cannotation& note, const form_valu
 		corner->add_attr_child("radius", real(note.referenceBBoxEdgesRadius[e]));
 	}
 	XMLNode* insets = element(bbox, "insets");
-	insets->add_attr_child("left", real(note.referenceBBoxInsetsLeft));
-	insets->add_attr_child("right", real(note.referenceBBoxInsetsRight));
-	insets->add_attr_child("top", real(note.referenceBBoxInsetsTop));
-	insets->add_attr_child("bottom", real(note.referenceBBoxInsetsBottom));
+	static constexpr std::pair<const char*, double C::*> kInsets[] = {{"left", &C::referenceBBoxInsetsLeft},
+		{"right", &C::referenceBBoxInsetsRight}, {"top", &C::referenceBBoxInsetsTop},
+		{"bottom", &C::referenceBBoxInsetsBottom}};
+	for (const auto& [name, field] : kInsets)
+		insets->add_attr_child(name, real(note.*field));
 	element(bbox, "textframe")->add_attr_child("valign", longint(note.referenceBBoxTextFrameVAlign));
 
 	XMLNode* stroke = element(bbox, "stroke");
-	stroke->add_attr_child("weight", real(note.referenceBBoxStrokeWeight));
-	stroke->add_attr_child("type", longint(note.referenceBBoxStrokeType));
-	stroke->add_attr_child("start_type", longint(note.referenceBBoxStrokeStartType));
-	stroke->add_attr_child("end_type", longint(note.referenceBBoxStrokeEndType));
-	stroke->add_attr_child("miter", real(note.referenceBBoxStrokeMiter));
-	stroke->add_attr_child("alignment", longint(note.referenceBBoxStrokeAlignment));
-	stroke->add_attr_child("join", longint(note.referenceBBoxStrokeJoin));
-	stroke->add_attr_child("cap", longint(note.referenceBBoxStrokeCap));
-	stroke->add_attr_child("col_space", note.referenceBBoxStrokeColSpace);
-	stroke->add_attr_child("col_name", note.referenceBBoxStrokeColName);
-	static const char* const kCol[] = {"col_c1", "col_c2", "col_c3", "col_c4"};
-	static const char* const kGap[] = {"gap_c1", "gap_c2", "gap_c3", "gap_c4"};
-	for (int k = 0; k < 4; ++k)
-		stroke->add_attr_child(kCol[k], real(note.referenceBBoxStrokeColC[k]));
-	stroke->add_attr_child("col_tint", real(note.referenceBBoxStrokeColTint));
-	stroke->add_attr_child("gap_space", note.referenceBBoxStrokeGapSpace);
-	stroke->add_attr_child("gap_name", note.referenceBBoxStrokeGapName);
-	for (int k = 0; k < 4; ++k)
-		stroke->add_attr_child(kGap[k], real(note.referenceBBoxStrokeGapC[k]));
-	stroke->add_attr_child("gap_tint", real(note.referenceBBoxStrokeGapTint));
+	static constexpr stroke_number kStroke[] = {{"weight", &C::referenceBBoxStrokeWeight},
+		{"type", &C::referenceBBoxStrokeType}, {"start_type", &C::referenceBBoxStrokeStartType},
+		{"end_type", &C::referenceBBoxStrokeEndType}, {"miter", &C::referenceBBoxStrokeMiter},
+		{"alignment", &C::referenceBBoxStrokeAlignment}, {"join", &C::referenceBBoxStrokeJoin},
+		{"cap", &C::referenceBBoxStrokeCap}};
+	for (const stroke_number& a : kStroke)
+		stroke->add_attr_child(a.name, a.real ? real(note.*a.real) : longint(note.*a.whole));
+	write_stroke_color(stroke, "col_", note.referenceBBoxStrokeColSpace, note.referenceBBoxStrokeColName,
+		note.referenceBBoxStrokeColC, note.referenceBBoxStrokeColTint);
+	write_stroke_color(stroke, "gap_", note.referenceBBoxStrokeGapSpace, note.referenceBBoxStrokeGapName,
+		note.referenceBBoxStrokeGapC, note.referenceBBoxStrokeGapTint);
 
 	// The outline: one running number, a gap of two between the lists.
 	XMLNode* area = element(ref, "area");
@@ -267,15 +299,11 @@ ErrorCode write_note(const cannotation& note, XMLNode* parent, const form_values
 	// The creator's role stands for every role the element carries.
 	const cstring role = role_word(note.createdRole);
 	XMLNode* created = element(n, "created");
-	created->add_attr_child("user", note.createdUser);
-	created->add_attr_child("role", role);
-	created->add_attr_child("on", date(note.createdOn));
+	write_person(created, note.createdUser, role, date(note.createdOn));
 	XMLNode* changed = element(n, "changed");
 	element(n, "log");
 	XMLNode* responsible = element(n, "responsible");
-	responsible->add_attr_child("user", note.responsibleUser);
-	responsible->add_attr_child("role", role);
-	responsible->add_attr_child("on", date(note.responsibleOn));
+	write_person(responsible, note.responsibleUser, role, date(note.responsibleOn));
 	XMLNode* comments = element(n, "comments");
 	comments->add_attr_child("show_titles", flag(note.commentsShowTitles));
 
@@ -293,17 +321,13 @@ ErrorCode write_note(const cannotation& note, XMLNode* parent, const form_values
 
 	changed->add_attr_child("state",
 		note.state == "okay" || note.state == "request" || note.state == "todo" ? note.state : cstring("undef"));
-	changed->add_attr_child("user", note.changedUser);
-	changed->add_attr_child("role", role);
-	changed->add_attr_child("on", date(note.changedOn));
+	write_person(changed, note.changedUser, role, date(note.changedOn));
 
 	long number = 1;
 	for (const written_comment& c : list) {
 		XMLNode* cn = element(comments, "comment");
 		cn->add_attr_child("num", longint(number++));
-		cn->add_attr_child("user", c.user);
-		cn->add_attr_child("role", role);
-		cn->add_attr_child("on", c.on);
+		write_person(cn, c.user, role, c.on);
 		cn->add_child("plain", c.plain);
 		cn->add_child("tagged", c.tagged);
 		write_image(cn, note, c.image);

@@ -3,6 +3,7 @@
 // taken from the PDF preset.
 
 #include <ctime>
+#include <utility>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
@@ -66,15 +67,14 @@ void cdocument::init_export_options(bool readPreset)
 	const cstring prefs = helpers::get_pdf_prefs(gArgs->pdfsettings);
 	if (prefs.empty())
 		return;
-	helpers::get_pdf_pref(prefs, "/IncludeBookmarks", &fIncludeBookmarks);
-	helpers::get_pdf_pref(prefs, "/IncludeHyperlinks", &fIncludeHyperlinks);
-	helpers::get_pdf_pref(prefs, "/IncludeInteractive", &fIncludeInteractive);
-	helpers::get_pdf_pref(prefs, "/IncludeLayers", &fIncludeLayers);
-	helpers::get_pdf_pref(prefs, "/IncludeProfiles", &fIncludeProfiles);
-	helpers::get_pdf_pref(prefs, "/DestinationProfileName", &fColorProfile);
-	helpers::get_pdf_pref(prefs, "/ConvertColors", &fConvertColors);
-	helpers::get_pdf_pref(prefs, "/UntaggedCMYKHandling", &fUntaggedCMYKHandling);
-	helpers::get_pdf_pref(prefs, "/UntaggedRGBHandling", &fUntaggedRGBHandling);
+	// Each key with the setting it fills (of the kind the key reads as).
+	const std::pair<const char*, void*> kPrefs[] = {{"/IncludeBookmarks", &fIncludeBookmarks},
+		{"/IncludeHyperlinks", &fIncludeHyperlinks}, {"/IncludeInteractive", &fIncludeInteractive},
+		{"/IncludeLayers", &fIncludeLayers}, {"/IncludeProfiles", &fIncludeProfiles},
+		{"/DestinationProfileName", &fColorProfile}, {"/ConvertColors", &fConvertColors},
+		{"/UntaggedCMYKHandling", &fUntaggedCMYKHandling}, {"/UntaggedRGBHandling", &fUntaggedRGBHandling}};
+	for (const auto& [key, setting] : kPrefs)
+		helpers::get_pdf_pref(prefs, key, setting);
 }
 
 void cdocument::export_started(const cstring&)

@@ -300,25 +300,16 @@ bool sortByXYZ(chierarchy* a, chierarchy* b)
 		return false;
 	const PMRect_ A = a->get_bbox(chierarchy::kStrokePath, nullptr);
 	const PMRect_ B = b->get_bbox(chierarchy::kStrokePath, nullptr);
-	if (stLeftFirst) {
-		if (B.left > A.right)
-			return true;
-		if (B.left < A.left)
-			return false;
-		if (B.top > A.top)
-			return true;
-		if (B.top < A.top)
-			return false;
-	} else {
-		if (B.top > A.top)
-			return true;
-		if (B.top < A.top)
-			return false;
-		if (B.left > A.right)
-			return true;
-		if (B.left < A.left)
-			return false;
-	}
+	// Each direction: 1 when b comes later, -1 when earlier, 0 when it does
+	// not decide; the order's first direction decides first.
+	const int byX = B.left > A.right ? 1 : B.left < A.left ? -1 : 0;
+	const int byY = B.top > A.top ? 1 : B.top < A.top ? -1 : 0;
+	const int first = stLeftFirst ? byX : byY;
+	const int second = stLeftFirst ? byY : byX;
+	if (first != 0)
+		return first > 0;
+	if (second != 0)
+		return second > 0;
 	return sortByZ(a, b);
 }
 

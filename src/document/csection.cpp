@@ -246,34 +246,27 @@ void cpagelist::GetPageString(UID pageUID, PMString* pPageString, bool16 bInclud
 	} else {
 		ClassID id = 37;
 		section->GetStyleInfo(&id);
-		switch (id) {
-		case 38:
-			text += dec2arabic(number, 1);
-			break;
-		case 39:
-			text += dec2arabic(number, 2);
-			break;
-		case 40:
-			text += dec2arabic(number, 3);
-			break;
-		case 41:
-			text += dec2roman(number, false);
-			break;
-		case 42:
-			text += dec2roman(number, true);
-			break;
-		case 43:
-			text += dec2letter(number, false);
-			break;
-		case 44:
-			text += dec2letter(number, true);
-			break;
-		default:
-			text += dec2arabic(number, 0);
-			break;
-		}
+		cstring formatted;
+		if (!format_page_number(id, number, formatted))
+			formatted = dec2arabic(number, 0);
+		text += formatted;
 	}
 	*pPageString = PMString(text);
+}
+
+bool format_page_number(ClassID style, long number, cstring& out)
+{
+	switch (style) {
+	case 37: out = dec2arabic(number, 0); return true;
+	case 38: out = dec2arabic(number, 1); return true;
+	case 39: out = dec2arabic(number, 2); return true;
+	case 40: out = dec2arabic(number, 3); return true;
+	case 41: out = dec2roman(number, false); return true;
+	case 42: out = dec2roman(number, true); return true;
+	case 43: out = dec2letter(number, false); return true;
+	case 44: out = dec2letter(number, true); return true;
+	default: return false;
+	}
 }
 
 cstring dec2arabic(long intnum, long zeros)
@@ -283,25 +276,30 @@ cstring dec2arabic(long intnum, long zeros)
 	return cstring(nullptr, "%ld", intnum);
 }
 
-cstring dec2roman(long intnum, bool lower)
+std::string roman_numeral(long n)
 {
 	static const struct {
 		long value;
 		const char* text;
 	} stPairs[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"},
 		{10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
-	// Beyond a million the numeral would be thousands of "M"s (a number read
-	// from a document could ask for billions): such numbers stay decimal.
-	if (intnum > kRomanLimit)
-		return dec2arabic(intnum, 0);
 	std::string out;
-	long n = intnum;
 	for (const auto& p : stPairs) {
 		while (n >= p.value) {
 			out += p.text;
 			n -= p.value;
 		}
 	}
+	return out;
+}
+
+cstring dec2roman(long intnum, bool lower)
+{
+	// Beyond a million the numeral would be thousands of "M"s (a number read
+	// from a document could ask for billions): such numbers stay decimal.
+	if (intnum > kRomanLimit)
+		return dec2arabic(intnum, 0);
+	std::string out = roman_numeral(intnum);
 	if (lower)
 		std::transform(out.begin(), out.end(), out.begin(), [](char c) { return static_cast<char>(c - 'A' + 'a'); });
 	return cstring(out);

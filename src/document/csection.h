@@ -14,6 +14,8 @@
 // numbers follow every change at once. Without an open document they give 0,
 // UID 0, -1, null or an empty text.
 
+#include <string>
+
 #include "document/cdocview.h"
 #include "base/clist.h"
 #include "document/cdocobject.h"
@@ -135,5 +137,13 @@ cstring dec2arabic(long intnum, long zeros);
 // Roman numeral; empty for 0 or less; numbers above 1,000,000 are written in
 // decimal.
 cstring dec2roman(long intnum, bool lower);
+// The Roman numeral of n by repeated subtraction, in upper case; empty for 0
+// or less. Its length grows with n: the caller bounds n.
+std::string roman_numeral(long n);
 // Bijective base-26 letters: A..Z, AA..; empty for 0.
 cstring dec2letter(long intnum, bool lower);
+// number in the page numbering style of class style: 37 arabic, 38 to 40
+// arabic with one to three zeros, 41 and 42 roman in upper and lower case,
+// 43 and 44 letters in upper and lower case. False, out unchanged, for any
+// other class.
+bool format_page_number(ClassID style, long number, cstring& out);

@@ -456,13 +456,8 @@ void PageTemplatesPageData::clear_elements()
 void PageTemplatesPageData::copy_generic(const PageTemplatesPageData& org)
 {
 	static_cast<PageTemplateRecord&>(*this) = org;
+	static_cast<PageTemplatePageFields&>(*this) = org;
 	ownerID_ = org.fID.l1;
-	docName = org.docName;
-	pageNum = org.pageNum;
-	isNew = org.isNew;
-	bkType = org.bkType;
-	changed = org.changed;
-	preview = org.preview;
 	delete elementsXML;
 	elementsXML = nullptr;
 }

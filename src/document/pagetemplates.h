@@ -199,13 +199,9 @@ public:
 	bool IsTextframe() const { return GetType() == 1; }
 };
 
-// A page template: an entry of the data pool's list, or the template
-// information of one page.
-class PageTemplatesPageData : public PageTemplateRecord {
-public:
-	class Elements : public typedlist<PageTemplatesTagData> {
-	};
-
+// The plain values of a page template besides its list record: they copy
+// as they are, but a copy takes its owner from the original's record id.
+struct PageTemplatePageFields {
 	int32 ownerID_ = 0;
 	cstring docName;
 	int32 pageNum = 0;
@@ -213,6 +209,15 @@ public:
 	int32 bkType = -1;
 	bool changed = false;
 	cimage preview;
+};
+
+// A page template: an entry of the data pool's list, or the template
+// information of one page.
+class PageTemplatesPageData : public PageTemplateRecord, public PageTemplatePageFields {
+public:
+	class Elements : public typedlist<PageTemplatesTagData> {
+	};
+
 	XMLNode* elementsXML = nullptr;  // owned
 	Elements elements;                // owned records, in sequence order
 

@@ -1,6 +1,7 @@
 #include "document/printermarks.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/cfile.h"
 #include "base/datetime.h"
@@ -37,13 +38,12 @@ int printer_marks::init(const cstring& presetPath, const PMRect_& bleed)
 	fWeight = 0.25;
 	if (prefs.empty())
 		return 0;
-	helpers::get_pdf_pref(prefs, "/AddCropMarks", &fCropMarks);
-	helpers::get_pdf_pref(prefs, "/AddBleedMarks", &fBleedMarks);
-	helpers::get_pdf_pref(prefs, "/AddRegMarks", &fRegMarks);
-	helpers::get_pdf_pref(prefs, "/AddColorBars", &fColorBars);
-	helpers::get_pdf_pref(prefs, "/AddPageInfo", &fPageInfo);
-	helpers::get_pdf_pref(prefs, "/MarksOffset", &fOffset);
-	helpers::get_pdf_pref(prefs, "/MarksWeight", &fWeight);
+	// Each key with the setting it fills (of the kind the key reads as).
+	const std::pair<const char*, void*> kPrefs[] = {{"/AddCropMarks", &fCropMarks}, {"/AddBleedMarks", &fBleedMarks},
+		{"/AddRegMarks", &fRegMarks}, {"/AddColorBars", &fColorBars}, {"/AddPageInfo", &fPageInfo},
+		{"/MarksOffset", &fOffset}, {"/MarksWeight", &fWeight}};
+	for (const auto& [key, setting] : kPrefs)
+		helpers::get_pdf_pref(prefs, key, setting);
 	fOffset = sane(fOffset, 0.0, 144.0, 6.0);
 	fWeight = sane(fWeight, 0.0, 12.0, 0.25);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/clist.h"
@@ -49,6 +50,12 @@ cstring node_text(XMLNode* entry, const char* name)
 	return n ? n->content : cstring();
 }
 
+// The entry's texts, each with the node it is read from.
+using E = connection_entry;
+const std::pair<const char*, cstring E::*> kEntryTexts[] = {{"name", &E::name}, {"type", &E::type},
+	{"server", &E::service}, {"user", &E::username}, {"password", &E::password}, {"client", &E::client},
+	{"db", &E::dbname}, {"lang", &E::language}};
+
 void override_with(cstring& value, const cstring& option)
 {
 	if (!option.empty() && option != "IGNORE")
@@ -84,14 +91,8 @@ bool read_connection_entry(const cstring& path, const cstring& logname, connecti
 		e.wipe_password();
 		wipe(stored);
 		e.id = static_cast<SInt32>(node_text(c, "id"));
-		e.name = node_text(c, "name");
-		e.type = node_text(c, "type");
-		e.service = node_text(c, "server");
-		e.username = node_text(c, "user");
-		e.password = node_text(c, "password");
-		e.client = node_text(c, "client");
-		e.dbname = node_text(c, "db");
-		e.language = node_text(c, "lang");
+		for (const auto& [node, field] : kEntryTexts)
+			e.*field = node_text(c, node);
 		e.passcredentials = static_cast<SInt32>(node_text(c, "passcredentials"));
 		stored = node_text(c, "PASSWORD");
 	}

@@ -363,28 +363,28 @@ void install_script()
 	script::add_rows(html::kScriptRows);
 	// xmlquery::process through the data import framework.
 	importservices::install();
-	// The placeholder rows of the placeholder services.
-	script::add_rows(placeholder::kScriptRows);
-	script::add_rows(placeholder::kFrameRows);
-	// The link and link-list rows of the placeholder services.
-	script::add_rows(sclinks::kLinkRows);
-	script::add_rows(sclinklists::kListRows);
-	// The publishing-server statement rows of the placeholder services.
-	script::add_rows(placeholder::kServerRows);
-	// The publication tree's rows, from the services layer.
-	script::add_rows(publication::kServerRows);
-	// The metadata archive rows, from the batch layer.
-	script::add_rows(publication::kMetadataRows);
-	// The product and product-list rows of the product service.
-	script::add_rows(product::kProductRows);
-	script::add_rows(product::kProductListRows);
-	// The publishing-server preference rows of the core services.
-	script::add_rows(publication::kPrefRows);
-	// The workflow, parameter and publication-type queries of the documents
-	// service.
-	script::add_rows(publication::kQueryRows);
-	// The check-out rows of the core document services.
-	script::add_rows(publication::kDovantRows);
+	const script::rowtable* const kServiceRows[] = {
+		// The placeholder rows of the placeholder services.
+		&placeholder::kScriptRows, &placeholder::kFrameRows,
+		// The link and link-list rows of the placeholder services.
+		&sclinks::kLinkRows, &sclinklists::kListRows,
+		// The publishing-server statement rows of the placeholder services.
+		&placeholder::kServerRows,
+		// The publication tree's rows, from the services layer.
+		&publication::kServerRows,
+		// The metadata archive rows, from the batch layer.
+		&publication::kMetadataRows,
+		// The product and product-list rows of the product service.
+		&product::kProductRows, &product::kProductListRows,
+		// The publishing-server preference rows of the core services.
+		&publication::kPrefRows,
+		// The workflow, parameter and publication-type queries of the
+		// documents service.
+		&publication::kQueryRows,
+		// The check-out rows of the core document services.
+		&publication::kDovantRows};
+	for (const script::rowtable* rows : kServiceRows)
+		script::add_rows(*rows);
 }
 
 // What the core services ask of the placeholders, the HTML converter and

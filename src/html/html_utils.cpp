@@ -1,8 +1,10 @@
 #include "html/html_utils.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/texthelpers.h"
 
@@ -385,11 +387,10 @@ cstring unescapeClassName(const cstring& input, const CSSUnescapeMode& mode)
 	if (mode == kCSSUnescapeModeAny || mode == kCSSUnescapeModeHexMode)
 		s = decodeHexEscapes(cstring(s));
 	if (mode == kCSSUnescapeModeAny || mode == kCSSUnescapeModeSlashMode) {
-		replace_all(s, "%20", " ");
-		replace_all(s, "%25", "%");
-		replace_all(s, "&gt;", ">");
-		replace_all(s, "&lt;", "<");
-		replace_all(s, "&quot;", "\"");
+		static constexpr std::pair<std::string_view, std::string_view> kSlashEscapes[] = {
+			{"%20", " "}, {"%25", "%"}, {"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}};
+		for (const auto& [from, to] : kSlashEscapes)
+			replace_all(s, from, to);
 	}
 	replace_all(s, "&amp;", "&");
 	replace_all(s, "&amp\\;", "&");

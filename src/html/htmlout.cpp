@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/cfile.h"
+#include "base/texthelpers.h"
 
 namespace html {
 
@@ -96,19 +97,7 @@ cstring script_text(const cstring& text)
 
 cstring escape_text(const cstring& text)
 {
-	cstring out;
-	out.reserve(text.size());
-	for (char c : text) {
-		switch (c) {
-		case '&': out += "&amp;"; break;
-		case '<': out += "&lt;"; break;
-		case '>': out += "&gt;"; break;
-		case '"': out += "&quot;"; break;
-		case '\'': out += "&#39;"; break;
-		default: out += c; break;
-		}
-	}
-	return out;
+	return cstring(escape_chars(text, {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}}));
 }
 
 cstring fmt4(double v) { return cstring(nullptr, "%.4lf", v); }

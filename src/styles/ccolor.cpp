@@ -45,26 +45,21 @@ void kit_range(const cstring& space, double v[4])
 ccolor::ccolor(const UIDRef& iuidref, const cstring& iname, const cstring& icolspace, bool is_process, double ic1,
 	double ic2, double ic3, double ic4, PMIID iinterfaceID)
 	: cproperty(iuidref, iinterfaceID),
+	  color_values{icolspace, is_process, ic1, ic2, ic3, ic4},
 	  fSwatchUID(iuidref.fUID),
-	  fName(iname),
-	  colspace(icolspace),
-	  isProcess(is_process),
-	  c1(ic1),
-	  c2(ic2),
-	  c3(ic3),
-	  c4(ic4)
+	  fName(iname)
 {
 }
 
 ccolor::ccolor(const cstring& name, const cstring& icolspace, double ic1, double ic2, double ic3, double ic4,
 	PMIID iinterfaceID)
-	: cproperty(iinterfaceID), fName(name), colspace(icolspace), c1(ic1), c2(ic2), c3(ic3), c4(ic4)
+	: cproperty(iinterfaceID), color_values{icolspace, false, ic1, ic2, ic3, ic4}, fName(name)
 {
 }
 
 ccolor::ccolor(IDataBase* db, const cstring& name, const cstring& icolspace, bool is_process, double ic1, double ic2,
 	double ic3, double ic4, PMIID interfaceID)
-	: cproperty(interfaceID), fName(name), colspace(icolspace), isProcess(is_process), c1(ic1), c2(ic2), c3(ic3), c4(ic4)
+	: cproperty(interfaceID), color_values{icolspace, is_process, ic1, ic2, ic3, ic4}, fName(name)
 {
 	define_swatch(db);
 }
@@ -459,12 +454,4 @@ cstring ccolor::get_definition(double itint, IDataBase* db, bool useVariable, bo
 	return cstring(nullptr, "rgb(%ld, %ld, %ld)", R, G, B);
 }
 
-void ccolor::copy_values(const ccolor& from)
-{
-	colspace = from.colspace;
-	isProcess = from.isProcess;
-	c1 = from.c1;
-	c2 = from.c2;
-	c3 = from.c3;
-	c4 = from.c4;
-}
+void ccolor::copy_values(const ccolor& from) { static_cast<color_values&>(*this) = from; }

@@ -47,13 +47,18 @@
 
 typedef struct PDF_s PDF;
 
-class ccolor : public cproperty {
-public:
-	UID fSwatchUID;
-	cstring fName;
+// The values of a colour: its colour space, whether it is a process colour,
+// and its components.
+struct color_values {
 	cstring colspace;
 	bool isProcess = false;
 	double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
+};
+
+class ccolor : public cproperty, public color_values {
+public:
+	UID fSwatchUID;
+	cstring fName;
 	double mytint = -1.0;
 	bool16 swatchIsVisible = true;
 	bool16 isUIColor = false;

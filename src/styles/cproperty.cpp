@@ -22,23 +22,15 @@ cstring cproperty::write(info_type) const { return cstring(); }
 
 bool16 cstringval::is_valid() const { return static_cast<const std::string&>(fValue) != "##undef##"; }
 
-cproperty* cstringval::duplicate(IDataBase*, IDataBase*) { return new cstringval(fValue, fInterfaceID); }
-
 cstring cstringval::write(info_type) const { return fValue; }
-
-void cstringval::set_value(const cstring& value, const UIDRef&, int32) { fValue = value; }
 
 // --- cint32val ---
 
 bool16 cint32val::is_valid() const { return fValue != std::numeric_limits<int32>::min(); }
 
-cproperty* cint32val::duplicate(IDataBase*, IDataBase*) { return new cint32val(fValue, fInterfaceID); }
-
 void cint32val::set_str_value(const cstring& value) { fValue = static_cast<SInt32>(value); }
 
 cstring cint32val::write(info_type) const { return cstring(nullptr, "%ld", fValue); }
-
-void cint32val::set_value(int32 value, const UIDRef&, int32) { fValue = value; }
 
 cint32val* cint32val::make_shared(long value, PMIID iid)
 {
@@ -57,8 +49,6 @@ bool16 crealval::is_valid() const
 	return std::memcmp(&fValue, &marker, sizeof(double)) != 0;
 }
 
-cproperty* crealval::duplicate(IDataBase*, IDataBase*) { return new crealval(fValue, fInterfaceID); }
-
 void crealval::set_str_value(const cstring& value)
 {
 	double d = 0.0;
@@ -68,8 +58,6 @@ void crealval::set_str_value(const cstring& value)
 }
 
 cstring crealval::write(info_type) const { return cstring(nullptr, "%lf", fValue); }
-
-void crealval::set_value(double value, const UIDRef&, int32) { fValue = value; }
 
 // --- cproperties ---
 

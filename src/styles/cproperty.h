@@ -54,38 +54,46 @@ private:
 	bool fShared = false;
 };
 
-// A text value; "##undef##" marks "not set".
-class cstringval : public cproperty {
+// What the plain value classes share: the value itself, its copy and its
+// plain access. Derived is the value class, T the type of its value;
+// set_value() only assigns (parent and pos are taken for the callers that
+// pass them and are not used).
+template <class Derived, class T>
+class cvalueproperty : public cproperty {
 public:
-	cstring fValue;
+	T fValue{};
 
-	cstringval() : cproperty(IID_IUNDEF) {}
-	cstringval(const cstring& value, PMIID iid) : cproperty(iid), fValue(value) {}
+	cproperty* duplicate(IDataBase*, IDataBase*) override { return new Derived(fValue, fInterfaceID); }
+	T get_value() const { return fValue; }
+	void set_value(const T& value, const UIDRef& = UIDRef::gNull, int32 = -1) { fValue = value; }
+
+protected:
+	explicit cvalueproperty(PMIID iid) : cproperty(iid) {}
+	cvalueproperty(const T& value, PMIID iid) : cproperty(iid), fValue(value) {}
+};
+
+// A text value; "##undef##" marks "not set".
+class cstringval : public cvalueproperty<cstringval, cstring> {
+public:
+	cstringval() : cvalueproperty(IID_IUNDEF) {}
+	cstringval(const cstring& value, PMIID iid) : cvalueproperty(value, iid) {}
 
 	bool16 is_valid() const override;
-	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
 	void set_str_value(const cstring& value) override { fValue = value; }
 	cstring write(info_type tp) const override;
-	cstring get_value() const { return fValue; }
-	void set_value(const cstring& value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
 };
 
 // An integer value; the smallest int32 marks "not set".
-class cint32val : public cproperty {
+class cint32val : public cvalueproperty<cint32val, int32> {
 public:
-	int32 fValue = 0;
-
-	cint32val() : cproperty(IID_IUNDEF) {}
-	explicit cint32val(int value) : cproperty(IID_IUNDEF), fValue(value) {}
-	cint32val(long value, PMIID iid) : cproperty(iid), fValue(value) {}
+	cint32val() : cvalueproperty(IID_IUNDEF) {}
+	explicit cint32val(int value) : cvalueproperty(value, IID_IUNDEF) {}
+	cint32val(long value, PMIID iid) : cvalueproperty(value, iid) {}
 
 	bool16 is_valid() const override;
-	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
 	// The integer reading of the base library (sign, "0x", fraction cut).
 	void set_str_value(const cstring& value) override;
 	cstring write(info_type tp) const override;
-	int32 get_value() const { return fValue; }
-	void set_value(int32 value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
 
 	// A new shared value (cproperty::shared()) for a value that many
 	// objects hold as it is; the caller keeps it for the whole run.
@@ -93,21 +101,16 @@ public:
 };
 
 // A real value; the smallest positive normal double marks "not set".
-class crealval : public cproperty {
+class crealval : public cvalueproperty<crealval, double> {
 public:
-	double fValue = 0.0;
-
-	crealval() : cproperty(IID_IUNDEF) {}
-	explicit crealval(double value) : cproperty(IID_IUNDEF), fValue(value) {}
-	crealval(double value, PMIID iid) : cproperty(iid), fValue(value) {}
+	crealval() : cvalueproperty(IID_IUNDEF) {}
+	explicit crealval(double value) : cvalueproperty(value, IID_IUNDEF) {}
+	crealval(double value, PMIID iid) : cvalueproperty(value, iid) {}
 
 	bool16 is_valid() const override;
-	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
 	// "%lf" reading; 0.0 for a text that is no number.
 	void set_str_value(const cstring& value) override;
 	cstring write(info_type tp) const override;
-	double get_value() const { return fValue; }
-	void set_value(double value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
 };
 
 class cpropertiesPrivate : public typedlist<cproperty> {

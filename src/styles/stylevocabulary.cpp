@@ -20,6 +20,132 @@ typedef std::unordered_map<std::string, Entry> Table;
 
 void add(Table& t, const std::string& name, ValueClass cls, PMIID iid, PMIID iid2 = 0) { t[name] = {cls, iid, iid2}; }
 
+// The names that stand alone, each with its entry (a second interface ID
+// only where one name sets two).
+struct Plain {
+	const char* name;
+	Entry entry;
+};
+
+constexpr Plain kPlain[] = {
+	// Character attributes.
+	{"color", {kColor, IID_IFONTCOLOR, 0}},
+	{"font", {kText, IID_IFONTNAME, 0}},
+	{"style", {kText, IID_IFONTFACE, 0}},
+	{"size", {kReal, IID_IFONTSIZE, 0}},
+	{"leading", {kReal, IID_ILEADING, 0}},
+	{"language", {kText, IID_ILANGUAGE, 0}},
+	{"tint", {kReal, IID_IFONTTINT, 0}},
+	{"position", {kText, IID_IPOSITION, 0}},
+	{"baselineshift", {kReal, IID_IBASELINESHIFT, 0}},
+	{"underline", {kUnderline, IID_IUNDERLINE, 0}},
+	{"underline_offset", {kReal, IID_IUNDERLINE_OFFSET, 0}},
+	{"underline_weight", {kReal, IID_IUNDERLINE_WEIGHT, 0}},
+	{"underline_color", {kColor, IID_IUNDERLINE_COLOR, 0}},
+	{"underline_tint", {kReal, IID_IUNDERLINE_TINT, 0}},
+	// The switch is spelt "strikethru", its companions in full.
+	{"strikethru", {kInteger, IID_ISTRIKETHRU, 0}},
+	{"strikethrough_color", {kColor, IID_ISTRIKETHRU_COLOR, 0}},
+	{"strikethrough_tint", {kReal, IID_ISTRIKETHRU_TINT, 0}},
+	{"strikethrough_offset", {kReal, IID_ISTRIKETHRU_OFFSET, 0}},
+	{"strikethrough_weight", {kReal, IID_ISTRIKETHRU_WEIGHT, 0}},
+	{"glyphscale_x", {kReal, IID_IGLYPHSCALE_X, 0}},
+	{"glyphscale_y", {kReal, IID_IGLYPHSCALE_Y, 0}},
+	{"overprint", {kInteger, IID_IOVERPRINT_TEXT, 0}},
+	{"trackkern", {kTrackkern, IID_ITRACKKERN, 0}},
+	// Paragraph attributes.
+	{"alignment", {kText, IID_IALIGNMENT, 0}},
+	{"alignment_single", {kText, IID_IALIGNMENT_SINGLE, 0}},
+	{"tabs", {kText, IID_ITABS, 0}},
+	{"indent_left", {kReal, IID_IINDENTLEFT, 0}},
+	{"indent_right", {kReal, IID_IINDENTRIGHT, 0}},
+	{"indent_first", {kReal, IID_IINDENTFIRST, 0}},
+	// Paragraph and table spacing in one: whatever kind of style carries it.
+	{"space_before", {kReal, IID_ISPACEBEFORE, IID_ITABLE_SPACE_BEFORE}},
+	{"space_after", {kReal, IID_ISPACEAFTER, IID_ITABLE_SPACE_AFTER}},
+	{"hyphen_method", {kText, IID_IHYPHENMETHOD, 0}},
+	{"hyphen_ladder", {kInteger, IID_IHYPHENLADDER, 0}},
+	{"min_before", {kInteger, IID_IMINBEFORE, 0}},
+	{"min_after", {kInteger, IID_IMINAFTER, 0}},
+	{"hyphen_capitalized", {kInteger, IID_IHYPHENCAPITALIZED, 0}},
+	{"shortest_word", {kInteger, IID_ISHORTESTWORD, 0}},
+	{"hyphen_last", {kInteger, IID_IHYPHENLAST, 0}},
+	{"hyphen_weight", {kInteger, IID_IHYPHEN_WEIGHT, 0}},
+	{"hyphen_cross_frames", {kInteger, IID_IHYPHEN_CROSS_FRAME, 0}},
+	{"hyphen_zone", {kReal, IID_IHYPHENZONE, 0}},
+	{"wordspace_min", {kReal, IID_IWORDSPACE_MIN, 0}},
+	{"wordspace_max", {kReal, IID_IWORDSPACE_MAX, 0}},
+	// Lists.
+	{"list_type", {kText, IID_ILIST_TYPE, 0}},
+	{"list_style", {kText, IID_ILIST_STYLE, 0}},
+	{"list_level", {kInteger, IID_ILIST_LEVEL, 0}},
+	{"list_start_at", {kInteger, IID_ILIST_START_AT, 0}},
+	{"list_numbering_continue", {kInteger, IID_ILIST_NUMBERING_CONTINUE, 0}},
+	{"list_numbering_restart", {kInteger, IID_ILIST_NUMBERING_RESTART, 0}},
+	{"list_bullet_char", {kText, IID_ILIST_BULLET_CHAR, 0}},
+	{"list_bullet_font", {kText, IID_ILIST_BULLET_FONT, 0}},
+	{"list_bullet_style", {kText, IID_ILIST_BULLET_STYLE, 0}},
+	{"list_bullet_charstyle", {kText, IID_ILIST_BULLET_CHARSTYLE, 0}},
+	{"list_bullet_align", {kText, IID_ILIST_BULLET_ALIGN, 0}},
+	{"list_bullet_text_after", {kText, IID_ILIST_BULLET_TEXT_AFTER, 0}},
+	{"list_number_style", {kText, IID_ILIST_NUMBER_STYLE, 0}},
+	{"list_number_number", {kText, IID_ILIST_NUMBER_NUMBER, 0}},
+	{"list_number_charstyle", {kText, IID_ILIST_NUMBER_CHARSTYLE, 0}},
+	{"list_number_align", {kText, IID_ILIST_NUMBER_ALIGN, 0}},
+	// Table styles: the cell styles of the table parts and the table-wide settings.
+	{"header_cell_style", {kText, IID_HEADER_CELLSTYLE, 0}},
+	{"footer_cell_style", {kText, IID_FOOTER_CELLSTYLE, 0}},
+	{"body_cell_style", {kText, IID_BODY_CELLSTYLE, 0}},
+	{"left_cell_style", {kText, IID_LEFTCOL_CELLSTYLE, 0}},
+	{"right_cell_style", {kText, IID_RIGHTCOL_CELLSTYLE, 0}},
+	{"fill_priority", {kInteger, IID_ITABLE_FILLPATTERN_PRIORITY, 0}},
+	{"table_stroke_order", {kInteger, IID_ITABLE_STROKEORDER, 0}},
+	// Cell styles.
+	{"para_style", {kText, IID_ICELL_PARASTYLE, 0}},
+	{"fill_color", {kColor, IID_ICELL_FILLCOLOR, 0}},
+	{"fill_tint", {kReal, IID_ICELL_FILLTINT, 0}},
+	{"vjust", {kInteger, IID_ICELL_VJUST, 0}},
+	{"rotation", {kRotation, IID_ICELL_ROTATION, 0}},
+	// Object styles: stroke, content and text frame.
+	{"stroke_color", {kColor, IID_ISTROKECOLOR, 0}},
+	{"stroke_gapcolor", {kColor, IID_ISTROKEGAPCOLOR, 0}},
+	{"stroke_weight", {kReal, IID_ISTROKEWIDTH, 0}},
+	{"stroke_type", {kText, IID_ISTROKETYPE, 0}},
+	{"stroke_evenodd", {kInteger, IID_IEVENODD, 0}},
+	{"stroke_gradient_angle", {kReal, IID_ISTROKEGRADIENT, 0}},
+	{"stroke_cap", {kText, IID_ISTROKECAP, 0}},
+	{"stroke_join", {kText, IID_ISTROKEJOIN, 0}},
+	{"stroke_miterlimit", {kReal, IID_ISTROKEMITER, 0}},
+	{"stroke_tint", {kReal, IID_ISTROKETINT, 0}},
+	{"stroke_gaptint", {kReal, IID_ISTROKEGAPTINT, 0}},
+	{"stroke_overprint", {kInteger, IID_STROKEOVERPRINT, 0}},
+	{"stroke_gapoverprint", {kInteger, IID_STROKEGAPOVERPRINT, 0}},
+	{"stroke_linestart", {kText, IID_ISTROKELINESTART, 0}},
+	{"stroke_lineend", {kText, IID_ISTROKELINEEND, 0}},
+	{"stroke_align", {kInteger, IID_ISTROKE_ALIGNMENT, 0}},
+	{"content_color", {kColor, IID_IFILLCOLOR, 0}},
+	{"content_gradient_angle", {kReal, IID_IGRADIENT, 0}},
+	{"content_tint", {kReal, IID_ICOLORTINT, 0}},
+	{"content_overprint", {kInteger, IID_IOVERPRINT, 0}},
+	{"content_noprint", {kInteger, IID_INOPRINT, 0}},
+	// A text frame's paragraph style goes under the paragraph style ID itself.
+	{"text_parastyle", {kText, IID_IPARASTYLE, 0}},
+	{"text_apply_next_parastyle", {kInteger, IID_IAPPLYNEXTPARASTYLE, 0}},
+	{"text_columns", {kInteger, IID_ITEXTCOLUMNS, 0}},
+	{"text_columns_type", {kText, IID_ITEXTCOLUMNSTYPE, 0}},
+	{"text_columns_gutter", {kReal, IID_ITEXTCOLUMNSGUTTER, 0}},
+	{"text_columns_fixwidth", {kReal, IID_ITEXTCOLUMNSFIXWIDTH, 0}},
+	{"text_columns_maxwidth", {kReal, IID_ITEXTCOLUMNSMAXWIDTH, 0}},
+	{"text_columns_balance", {kInteger, IID_ITEXTCOLUMNSBALANCE, 0}},
+	{"text_inset_left", {kReal, IID_ITEXTINSET_LEFT, 0}},
+	{"text_inset_top", {kReal, IID_ITEXTINSET_TOP, 0}},
+	{"text_inset_right", {kReal, IID_ITEXTINSET_RIGHT, 0}},
+	{"text_inset_bottom", {kReal, IID_ITEXTINSET_BOTTOM, 0}},
+	{"text_vjust", {kText, IID_ITEXTVERITCALALIGN, 0}},
+	{"text_vtreshold", {kReal, IID_ITEXTVTRESHOLD, 0}},
+	{"text_ignorewrap", {kInteger, IID_ITEXTIGNOREWRAP, 0}},
+};
+
 // A family of names built from a prefix and suffixes whose interface IDs are
 // a base plus the suffix's offset.
 struct Member {
@@ -33,59 +159,6 @@ void add_family(Table& t, const std::string& prefix, PMIID base, const Member (&
 {
 	for (const Member& m : members)
 		add(t, prefix + m.suffix, m.cls, base + m.offset);
-}
-
-void add_character(Table& t)
-{
-	add(t, "color", kColor, IID_IFONTCOLOR);
-	add(t, "font", kText, IID_IFONTNAME);
-	add(t, "style", kText, IID_IFONTFACE);
-	add(t, "size", kReal, IID_IFONTSIZE);
-	add(t, "leading", kReal, IID_ILEADING);
-	add(t, "language", kText, IID_ILANGUAGE);
-	add(t, "tint", kReal, IID_IFONTTINT);
-	add(t, "position", kText, IID_IPOSITION);
-	add(t, "baselineshift", kReal, IID_IBASELINESHIFT);
-	add(t, "underline", kUnderline, IID_IUNDERLINE);
-	add(t, "underline_offset", kReal, IID_IUNDERLINE_OFFSET);
-	add(t, "underline_weight", kReal, IID_IUNDERLINE_WEIGHT);
-	add(t, "underline_color", kColor, IID_IUNDERLINE_COLOR);
-	add(t, "underline_tint", kReal, IID_IUNDERLINE_TINT);
-	// The switch is spelt "strikethru", its companions in full.
-	add(t, "strikethru", kInteger, IID_ISTRIKETHRU);
-	add(t, "strikethrough_color", kColor, IID_ISTRIKETHRU_COLOR);
-	add(t, "strikethrough_tint", kReal, IID_ISTRIKETHRU_TINT);
-	add(t, "strikethrough_offset", kReal, IID_ISTRIKETHRU_OFFSET);
-	add(t, "strikethrough_weight", kReal, IID_ISTRIKETHRU_WEIGHT);
-	add(t, "glyphscale_x", kReal, IID_IGLYPHSCALE_X);
-	add(t, "glyphscale_y", kReal, IID_IGLYPHSCALE_Y);
-	add(t, "overprint", kInteger, IID_IOVERPRINT_TEXT);
-	add(t, "trackkern", kTrackkern, IID_ITRACKKERN);
-}
-
-void add_paragraph(Table& t)
-{
-	add(t, "alignment", kText, IID_IALIGNMENT);
-	add(t, "alignment_single", kText, IID_IALIGNMENT_SINGLE);
-	add(t, "tabs", kText, IID_ITABS);
-	add(t, "indent_left", kReal, IID_IINDENTLEFT);
-	add(t, "indent_right", kReal, IID_IINDENTRIGHT);
-	add(t, "indent_first", kReal, IID_IINDENTFIRST);
-	// Paragraph and table spacing in one: whatever kind of style carries it.
-	add(t, "space_before", kReal, IID_ISPACEBEFORE, IID_ITABLE_SPACE_BEFORE);
-	add(t, "space_after", kReal, IID_ISPACEAFTER, IID_ITABLE_SPACE_AFTER);
-	add(t, "hyphen_method", kText, IID_IHYPHENMETHOD);
-	add(t, "hyphen_ladder", kInteger, IID_IHYPHENLADDER);
-	add(t, "min_before", kInteger, IID_IMINBEFORE);
-	add(t, "min_after", kInteger, IID_IMINAFTER);
-	add(t, "hyphen_capitalized", kInteger, IID_IHYPHENCAPITALIZED);
-	add(t, "shortest_word", kInteger, IID_ISHORTESTWORD);
-	add(t, "hyphen_last", kInteger, IID_IHYPHENLAST);
-	add(t, "hyphen_weight", kInteger, IID_IHYPHEN_WEIGHT);
-	add(t, "hyphen_cross_frames", kInteger, IID_IHYPHEN_CROSS_FRAME);
-	add(t, "hyphen_zone", kReal, IID_IHYPHENZONE);
-	add(t, "wordspace_min", kReal, IID_IWORDSPACE_MIN);
-	add(t, "wordspace_max", kReal, IID_IWORDSPACE_MAX);
 }
 
 void add_rules(Table& t)
@@ -117,36 +190,8 @@ void add_rules(Table& t)
 	}
 }
 
-void add_lists(Table& t)
+void add_table_strokes(Table& t)
 {
-	add(t, "list_type", kText, IID_ILIST_TYPE);
-	add(t, "list_style", kText, IID_ILIST_STYLE);
-	add(t, "list_level", kInteger, IID_ILIST_LEVEL);
-	add(t, "list_start_at", kInteger, IID_ILIST_START_AT);
-	add(t, "list_numbering_continue", kInteger, IID_ILIST_NUMBERING_CONTINUE);
-	add(t, "list_numbering_restart", kInteger, IID_ILIST_NUMBERING_RESTART);
-	add(t, "list_bullet_char", kText, IID_ILIST_BULLET_CHAR);
-	add(t, "list_bullet_font", kText, IID_ILIST_BULLET_FONT);
-	add(t, "list_bullet_style", kText, IID_ILIST_BULLET_STYLE);
-	add(t, "list_bullet_charstyle", kText, IID_ILIST_BULLET_CHARSTYLE);
-	add(t, "list_bullet_align", kText, IID_ILIST_BULLET_ALIGN);
-	add(t, "list_bullet_text_after", kText, IID_ILIST_BULLET_TEXT_AFTER);
-	add(t, "list_number_style", kText, IID_ILIST_NUMBER_STYLE);
-	add(t, "list_number_number", kText, IID_ILIST_NUMBER_NUMBER);
-	add(t, "list_number_charstyle", kText, IID_ILIST_NUMBER_CHARSTYLE);
-	add(t, "list_number_align", kText, IID_ILIST_NUMBER_ALIGN);
-}
-
-void add_table_styles(Table& t)
-{
-	add(t, "header_cell_style", kText, IID_HEADER_CELLSTYLE);
-	add(t, "footer_cell_style", kText, IID_FOOTER_CELLSTYLE);
-	add(t, "body_cell_style", kText, IID_BODY_CELLSTYLE);
-	add(t, "left_cell_style", kText, IID_LEFTCOL_CELLSTYLE);
-	add(t, "right_cell_style", kText, IID_RIGHTCOL_CELLSTYLE);
-	add(t, "fill_priority", kInteger, IID_ITABLE_FILLPATTERN_PRIORITY);
-	add(t, "table_stroke_order", kInteger, IID_ITABLE_STROKEORDER);
-
 	static const Member kOuter[] = {{"width", kReal, 0}, {"type", kText, 1}, {"color", kColor, 2}, {"tint", kReal, 3},
 		{"gap_color", kColor, 4}, {"gap_tint", kReal, 5}, {"overprint", kInteger, 6}, {"gap_overprint", kInteger, 7}};
 	add_family(t, "outer_left_stroke_", IID_ITABLE_LEFT_STROKE_WIDTH, kOuter);
@@ -172,14 +217,8 @@ void add_table_styles(Table& t)
 	add_family(t, "col_stroke_", IID_ICOLSTROKE_START, kStrokes);
 }
 
-void add_cell_styles(Table& t)
+void add_cell_sides(Table& t)
 {
-	add(t, "para_style", kText, IID_ICELL_PARASTYLE);
-	add(t, "fill_color", kColor, IID_ICELL_FILLCOLOR);
-	add(t, "fill_tint", kReal, IID_ICELL_FILLTINT);
-	add(t, "vjust", kInteger, IID_ICELL_VJUST);
-	add(t, "rotation", kRotation, IID_ICELL_ROTATION);
-
 	// Seven IDs per side in one block, the overprints and priorities in
 	// blocks of four.
 	static const Member kSide[] = {{"_stroke_width", kReal, 0}, {"_stroke_type", kText, 1},
@@ -194,47 +233,8 @@ void add_cell_styles(Table& t)
 	}
 }
 
-void add_object_styles(Table& t)
+void add_transparency(Table& t)
 {
-	add(t, "stroke_color", kColor, IID_ISTROKECOLOR);
-	add(t, "stroke_gapcolor", kColor, IID_ISTROKEGAPCOLOR);
-	add(t, "stroke_weight", kReal, IID_ISTROKEWIDTH);
-	add(t, "stroke_type", kText, IID_ISTROKETYPE);
-	add(t, "stroke_evenodd", kInteger, IID_IEVENODD);
-	add(t, "stroke_gradient_angle", kReal, IID_ISTROKEGRADIENT);
-	add(t, "stroke_cap", kText, IID_ISTROKECAP);
-	add(t, "stroke_join", kText, IID_ISTROKEJOIN);
-	add(t, "stroke_miterlimit", kReal, IID_ISTROKEMITER);
-	add(t, "stroke_tint", kReal, IID_ISTROKETINT);
-	add(t, "stroke_gaptint", kReal, IID_ISTROKEGAPTINT);
-	add(t, "stroke_overprint", kInteger, IID_STROKEOVERPRINT);
-	add(t, "stroke_gapoverprint", kInteger, IID_STROKEGAPOVERPRINT);
-	add(t, "stroke_linestart", kText, IID_ISTROKELINESTART);
-	add(t, "stroke_lineend", kText, IID_ISTROKELINEEND);
-	add(t, "stroke_align", kInteger, IID_ISTROKE_ALIGNMENT);
-	add(t, "content_color", kColor, IID_IFILLCOLOR);
-	add(t, "content_gradient_angle", kReal, IID_IGRADIENT);
-	add(t, "content_tint", kReal, IID_ICOLORTINT);
-	add(t, "content_overprint", kInteger, IID_IOVERPRINT);
-	add(t, "content_noprint", kInteger, IID_INOPRINT);
-
-	// A text frame's paragraph style goes under the paragraph style ID itself.
-	add(t, "text_parastyle", kText, IID_IPARASTYLE);
-	add(t, "text_apply_next_parastyle", kInteger, IID_IAPPLYNEXTPARASTYLE);
-	add(t, "text_columns", kInteger, IID_ITEXTCOLUMNS);
-	add(t, "text_columns_type", kText, IID_ITEXTCOLUMNSTYPE);
-	add(t, "text_columns_gutter", kReal, IID_ITEXTCOLUMNSGUTTER);
-	add(t, "text_columns_fixwidth", kReal, IID_ITEXTCOLUMNSFIXWIDTH);
-	add(t, "text_columns_maxwidth", kReal, IID_ITEXTCOLUMNSMAXWIDTH);
-	add(t, "text_columns_balance", kInteger, IID_ITEXTCOLUMNSBALANCE);
-	add(t, "text_inset_left", kReal, IID_ITEXTINSET_LEFT);
-	add(t, "text_inset_top", kReal, IID_ITEXTINSET_TOP);
-	add(t, "text_inset_right", kReal, IID_ITEXTINSET_RIGHT);
-	add(t, "text_inset_bottom", kReal, IID_ITEXTINSET_BOTTOM);
-	add(t, "text_vjust", kText, IID_ITEXTVERITCALALIGN);
-	add(t, "text_vtreshold", kReal, IID_ITEXTVTRESHOLD);
-	add(t, "text_ignorewrap", kInteger, IID_ITEXTIGNOREWRAP);
-
 	struct Target {
 		const char* name;
 		PMIID opacity, blendmode, isolate, knockout;
@@ -257,13 +257,12 @@ const Table& table()
 {
 	static const Table t = [] {
 		Table made;
-		add_character(made);
-		add_paragraph(made);
+		for (const Plain& p : kPlain)
+			made[p.name] = p.entry;
 		add_rules(made);
-		add_lists(made);
-		add_table_styles(made);
-		add_cell_styles(made);
-		add_object_styles(made);
+		add_table_strokes(made);
+		add_cell_sides(made);
+		add_transparency(made);
 		return made;
 	}();
 	return t;

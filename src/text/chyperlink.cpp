@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -189,14 +190,94 @@ void put_tag(cstring& out, const char* key, const cstring& value)
 	out += '>';
 }
 
-void put_tag(cstring& out, const char* key, int32 value) { put_tag(out, key, cstring(nullptr, "%ld", value)); }
-
 // Six decimals as "%f" gives in the C locale.
 cstring fixed6(double v)
 {
 	char buf[400];
 	const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
 	return r.ec == std::errc() ? cstring(std::string(buf, r.ptr)) : cstring("0.000000");
+}
+
+// The keys of the definition text, each with the field it stands for: a text,
+// a number, or a field that reads and writes in its own way. set_key reads
+// every key by this table, definition() writes by it.
+enum class key_kind { kText, kNumber, kHidden, kVisible, kZoomFactor };
+
+struct link_key {
+	const char* name;
+	key_kind kind;
+	cstring chyperlink_fields::*text = nullptr;
+	int32 chyperlink_fields::*number = nullptr;
+
+	constexpr link_key(const char* n, cstring chyperlink_fields::*f) : name(n), kind(key_kind::kText), text(f) {}
+	constexpr link_key(const char* n, int32 chyperlink_fields::*f) : name(n), kind(key_kind::kNumber), number(f) {}
+	constexpr link_key(const char* n, key_kind k) : name(n), kind(k) {}
+};
+
+using F = chyperlink_fields;
+constexpr link_key kKeys[] = {
+	{"HyperlinkName", &F::fName},
+	{"HyperlinkDest", &F::fHyperlinkDest},
+	{"HyperlinkDestFile", &F::fHyperlinkDestFile},
+	{"CharStyleRef", &F::fCharStyleRef},
+	{"BrdrWidth", &F::fBrdrWidth},
+	{"BrdrHilight", &F::fBrdrHilight},
+	{"BrdrStyle", &F::fBrdrStyle},
+	{"BrdrColor", &F::fBrdrColor},
+	{"HyperlinkDestName", &F::fDestName},
+	{"HyperlinkDestUrl", &F::fDestURL},
+	{"HyperlinkDestPageZoomType", &F::fGotoZoom},
+	{"HyperlinkDestKey", &F::fHyperlinkDestKey},
+	{"HyperlinkLength", &F::fHyperlinkLength},
+	{"HyperlinkStartOffset", &F::fHyperlinkStartOffset},
+	{"HyperlinkDestPage", &F::fGotoPage},
+	// The flags read as the inverse of their names: "Hidden" 0 hides.
+	{"Hidden", key_kind::kHidden},
+	{"BrdrVisible", key_kind::kVisible},
+	{"HyperlinkDestPageZoomFactor", key_kind::kZoomFactor},
+};
+
+// What a destination definition writes, and what any other hyperlink
+// writes, in order.
+const char* const kDefinitionKeys[] = {"HyperlinkDestName", "HyperlinkDestUrl", "HyperlinkDestKey", "Hidden",
+	"HyperlinkDestPage", "HyperlinkDestPageZoomType", "HyperlinkDestPageZoomFactor"};
+const char* const kLinkKeys[] = {"HyperlinkName", "HyperlinkDest", "HyperlinkDestFile", "HyperlinkDestKey",
+	"CharStyleRef", "HyperlinkLength", "HyperlinkStartOffset", "Hidden", "BrdrVisible", "BrdrWidth", "BrdrHilight",
+	"BrdrStyle", "BrdrColor"};
+
+const link_key* find_key(std::string_view name)
+{
+	for (const link_key& k : kKeys) {
+		if (name == k.name)
+			return &k;
+	}
+	return nullptr;
+}
+
+// The value a key writes; a page link writes its destination as file,
+// " Page ", number and the bracketed zoom.
+cstring key_text(const chyperlink_fields& h, const link_key& k)
+{
+	switch (k.kind) {
+	case key_kind::kText:
+		if (k.text == &F::fHyperlinkDest && h.fType == F::kTypePage) {
+			cstring dest = h.fGotoPath;
+			dest += cstring(nullptr, " Page %ld [", h.fGotoPage);
+			dest += h.fGotoZoom;
+			dest += "]";
+			return dest;
+		}
+		return h.*k.text;
+	case key_kind::kNumber:
+		return cstring(nullptr, "%ld", h.*k.number);
+	case key_kind::kHidden:
+		return h.fHidden ? "0" : "1";
+	case key_kind::kVisible:
+		return h.fBrdrVisible ? "1" : "0";
+	case key_kind::kZoomFactor:
+		return fixed6(h.fGotoZoomFactor);
+	}
+	return cstring();
 }
 
 int32 add_saturating(int32 a, int32 b)
@@ -263,93 +344,68 @@ bool ends_with(std::string_view s, std::string_view tail)
 chyperlink::chyperlink(const UIDRef& uidref, const cstring& name, const cstring& destName, const cstring& destType,
 	const cstring& destInfo, int32 visible, int32 borderwidth, int32 style, int32 hilite, UID colorUID,
 	int32 zoomType, double zoomPercent, const PMRect_& zoomRect)
-	: cproperty(uidref, IID_IHYPERLINK_START),
-	  fID(uidref.fUID.Get()),
-	  fType(String2Type(destType)),
-	  fName(name),
-	  fHidden(visible == 0),
-	  fBrdrVisible(visible != 0),
-	  fBrdrWidth(Width2String(borderwidth)),
-	  fBrdrHilight(Hilight2String(in_range(hilite, kOutlineHyperlinkHilight, kNoHyperlinkHilight))),
-	  fBrdrStyle(Style2String(in_range(style, kHyperlinkDashedOutline, kHyperlinkSolidOutline))),
-	  fBrdrColor(""),
-	  fBrdrColorUID(colorUID),
-	  fDestName(destName),
-	  fDestURL(destInfo),
-	  fGotoZoom(ZoomType2String(in_range(zoomType, DestFitBV, DestXYZ))),
-	  fGotoZoomFactor(zoomPercent),
-	  fGotoZoomRect(zoomRect)
+	: cproperty(uidref, IID_IHYPERLINK_START)
 {
+	fID = uidref.fUID.Get();
+	fType = String2Type(destType);
+	fName = name;
+	fHidden = visible == 0;
+	fBrdrVisible = visible != 0;
+	fBrdrWidth = Width2String(borderwidth);
+	fBrdrHilight = Hilight2String(in_range(hilite, kOutlineHyperlinkHilight, kNoHyperlinkHilight));
+	fBrdrStyle = Style2String(in_range(style, kHyperlinkDashedOutline, kHyperlinkSolidOutline));
+	fBrdrColor = "";
+	fBrdrColorUID = colorUID;
+	fDestName = destName;
+	fDestURL = destInfo;
+	fGotoZoom = ZoomType2String(in_range(zoomType, DestFitBV, DestXYZ));
+	fGotoZoomFactor = zoomPercent;
+	fGotoZoomRect = zoomRect;
 	if (fType == kTypePage || fType == kTypeAnchor)
 		fGotoPage = static_cast<SInt32>(destInfo);
 }
 
 chyperlink::chyperlink(const cstring& content, Type type, int32 ID, bool isStart)
-	: cproperty(isStart ? IID_IHYPERLINK_START : IID_IHYPERLINK_END), fID(ID), fType(type)
+	: cproperty(isStart ? IID_IHYPERLINK_START : IID_IHYPERLINK_END)
 {
+	fID = ID;
+	fType = type;
 	read_data(content);
 }
 
 chyperlink::chyperlink(cdocobject* parent, const cstring& content, Type type, int32 ID, bool isStart)
-	: cproperty(GetNewUIDRef(parent), isStart ? IID_IHYPERLINK_START : IID_IHYPERLINK_END), fID(ID), fType(type)
+	: cproperty(GetNewUIDRef(parent), isStart ? IID_IHYPERLINK_START : IID_IHYPERLINK_END)
 {
+	fID = ID;
+	fType = type;
 	read_data(content);
 }
 
 chyperlink::chyperlink(const chyperlink* org) : cproperty(org ? org->fInterfaceID : IID_IHYPERLINK_START)
 {
 	if (org)
-		copy_fields(*org);
+		static_cast<chyperlink_fields&>(*this) = *org;
 }
 
 chyperlink::chyperlink(cdocobject* parent, const chyperlink* org)
 	: cproperty(GetNewUIDRef(parent), org ? org->fInterfaceID : IID_IHYPERLINK_START)
 {
 	if (org)
-		copy_fields(*org);
+		static_cast<chyperlink_fields&>(*this) = *org;
 }
 
 chyperlink::chyperlink(cdocobject* parent, const chyperlink* org, bool isStart)
 	: cproperty(GetNewUIDRef(parent), isStart ? IID_IHYPERLINK_START : IID_IHYPERLINK_END)
 {
 	if (org)
-		copy_fields(*org);
+		static_cast<chyperlink_fields&>(*this) = *org;
 }
 
 chyperlink::chyperlink(const chyperlink* org, bool isStart)
 	: cproperty(isStart ? IID_IHYPERLINK_START : IID_IHYPERLINK_END)
 {
 	if (org)
-		copy_fields(*org);
-}
-
-// Field by field: the text form would not carry every field, and a copy must
-// equal its original.
-void chyperlink::copy_fields(const chyperlink& org)
-{
-	fID = org.fID;
-	fType = org.fType;
-	fName = org.fName;
-	fHyperlinkDest = org.fHyperlinkDest;
-	fHyperlinkDestFile = org.fHyperlinkDestFile;
-	fCharStyleRef = org.fCharStyleRef;
-	fHyperlinkDestKey = org.fHyperlinkDestKey;
-	fHyperlinkStartOffset = org.fHyperlinkStartOffset;
-	fHyperlinkLength = org.fHyperlinkLength;
-	fHidden = org.fHidden;
-	fBrdrVisible = org.fBrdrVisible;
-	fBrdrWidth = org.fBrdrWidth;
-	fBrdrHilight = org.fBrdrHilight;
-	fBrdrStyle = org.fBrdrStyle;
-	fBrdrColor = org.fBrdrColor;
-	fBrdrColorUID = org.fBrdrColorUID;
-	fDestName = org.fDestName;
-	fDestURL = org.fDestURL;
-	fGotoPath = org.fGotoPath;
-	fGotoPage = org.fGotoPage;
-	fGotoZoom = org.fGotoZoom;
-	fGotoZoomFactor = org.fGotoZoomFactor;
-	fGotoZoomRect = org.fGotoZoomRect;
+		static_cast<chyperlink_fields&>(*this) = *org;
 }
 
 cproperty* chyperlink::duplicate(IDataBase*, IDataBase*) { return new chyperlink(this); }
@@ -361,38 +417,10 @@ cproperty* chyperlink::duplicate_tag(IDataBase*) { return new chyperlink(this); 
 cstring chyperlink::definition() const
 {
 	cstring out;
-	const char* const hidden = fHidden ? "0" : "1";
-	if (fType == kTypeDestDef) {
-		put_tag(out, "HyperlinkDestName", fDestName);
-		put_tag(out, "HyperlinkDestUrl", fDestURL);
-		put_tag(out, "HyperlinkDestKey", fHyperlinkDestKey);
-		put_tag(out, "Hidden", hidden);
-		put_tag(out, "HyperlinkDestPage", fGotoPage);
-		put_tag(out, "HyperlinkDestPageZoomType", fGotoZoom);
-		put_tag(out, "HyperlinkDestPageZoomFactor", fixed6(fGotoZoomFactor));
-		return out;
-	}
-	put_tag(out, "HyperlinkName", fName);
-	if (fType == kTypePage) {
-		cstring dest = fGotoPath;
-		dest += cstring(nullptr, " Page %ld [", fGotoPage);
-		dest += fGotoZoom;
-		dest += "]";
-		put_tag(out, "HyperlinkDest", dest);
-	} else {
-		put_tag(out, "HyperlinkDest", fHyperlinkDest);
-	}
-	put_tag(out, "HyperlinkDestFile", fHyperlinkDestFile);
-	put_tag(out, "HyperlinkDestKey", fHyperlinkDestKey);
-	put_tag(out, "CharStyleRef", fCharStyleRef);
-	put_tag(out, "HyperlinkLength", fHyperlinkLength);
-	put_tag(out, "HyperlinkStartOffset", fHyperlinkStartOffset);
-	put_tag(out, "Hidden", hidden);
-	put_tag(out, "BrdrVisible", fBrdrVisible ? "1" : "0");
-	put_tag(out, "BrdrWidth", fBrdrWidth);
-	put_tag(out, "BrdrHilight", fBrdrHilight);
-	put_tag(out, "BrdrStyle", fBrdrStyle);
-	put_tag(out, "BrdrColor", fBrdrColor);
+	const std::span<const char* const> keys =
+		fType == kTypeDestDef ? std::span<const char* const>(kDefinitionKeys) : std::span<const char* const>(kLinkKeys);
+	for (const char* name : keys)
+		put_tag(out, name, key_text(*this, *find_key(name)));
 	return out;
 }
 
@@ -415,37 +443,30 @@ cstring chyperlink::write(info_type tp) const
 
 void chyperlink::set_key(const std::string& key, const cstring& value)
 {
-	static const std::pair<const char*, cstring chyperlink::*> kTexts[] = {{"HyperlinkName", &chyperlink::fName},
-		{"HyperlinkDest", &chyperlink::fHyperlinkDest}, {"HyperlinkDestFile", &chyperlink::fHyperlinkDestFile},
-		{"CharStyleRef", &chyperlink::fCharStyleRef}, {"BrdrWidth", &chyperlink::fBrdrWidth},
-		{"BrdrHilight", &chyperlink::fBrdrHilight}, {"BrdrStyle", &chyperlink::fBrdrStyle},
-		{"BrdrColor", &chyperlink::fBrdrColor}, {"HyperlinkDestName", &chyperlink::fDestName},
-		{"HyperlinkDestUrl", &chyperlink::fDestURL}, {"HyperlinkDestPageZoomType", &chyperlink::fGotoZoom}};
-	static const std::pair<const char*, int32 chyperlink::*> kNumbers[] = {
-		{"HyperlinkDestKey", &chyperlink::fHyperlinkDestKey}, {"HyperlinkLength", &chyperlink::fHyperlinkLength},
-		{"HyperlinkStartOffset", &chyperlink::fHyperlinkStartOffset}, {"HyperlinkDestPage", &chyperlink::fGotoPage}};
-	for (const auto& [name, field] : kTexts) {
-		if (key == name) {
-			this->*field = value;
-			return;
-		}
+	const link_key* k = find_key(key);
+	if (!k)
+		return;
+	switch (k->kind) {
+	case key_kind::kText:
+		this->*k->text = value;
+		break;
+	case key_kind::kNumber: {
+		// The integer reading goes through a double: beyond 2^53 a number
+		// would not read back as written.
+		constexpr int32 kExact = int32(1) << 53;
+		this->*k->number = std::clamp(static_cast<SInt32>(value), -kExact, kExact);
+		break;
 	}
-	for (const auto& [name, field] : kNumbers) {
-		if (key == name) {
-			// The integer reading goes through a double: beyond 2^53 a number
-			// would not read back as written.
-			constexpr int32 kExact = int32(1) << 53;
-			this->*field = std::clamp(static_cast<SInt32>(value), -kExact, kExact);
-			return;
-		}
-	}
-	// The flags read as the inverse of their names: "Hidden" 0 hides.
-	if (key == "Hidden")
+	case key_kind::kHidden:
 		fHidden = value == "0";
-	else if (key == "BrdrVisible")
+		break;
+	case key_kind::kVisible:
 		fBrdrVisible = value != "0";
-	else if (key == "HyperlinkDestPageZoomFactor")
+		break;
+	case key_kind::kZoomFactor:
 		fGotoZoomFactor = static_cast<double>(value);
+		break;
+	}
 }
 
 ErrorCode chyperlink::read_data(const cstring& content)

@@ -37,8 +37,10 @@
 
 class ctextmodel;
 
-class chyperlink : public cproperty {
-public:
+// The hyperlink's own data: everything a copy takes over (see chyperlink's
+// copy constructors), apart from the object it is registered as and the
+// state of its PDF output.
+struct chyperlink_fields {
 	enum Type {
 		kTypeUndef = 0,
 		kTypeURL = 1,
@@ -102,6 +104,10 @@ public:
 	cstring fGotoZoom = "Fixed";      // a canonical zoom name
 	double fGotoZoomFactor = 1.0;
 	PMRect_ fGotoZoomRect;
+};
+
+class chyperlink : public cproperty, public chyperlink_fields {
+public:
 	bool fCreated = false;            // the PDF link is made
 	// The matchbox rectangles the link was made of (their count and the
 	// first one's corner): a later fit that places the rest of the text (in
@@ -123,8 +129,8 @@ public:
 	// or, with a parent, registered under a new UID of the parent's database.
 	chyperlink(const cstring& content, Type type, int32 ID, bool isStart);
 	chyperlink(cdocobject* parent, const cstring& content, Type type, int32 ID, bool isStart);
-	// Copies: every field of org but fOwner and fCreated; org's interface ID
-	// unless isStart is given. A null org gives the defaults (fID 0,
+	// Copies: the chyperlink_fields of org (not its PDF output state nor
+	// fOwner); org's interface ID unless isStart is given. A null org gives the defaults (fID 0,
 	// kTypeUndef). With a parent the copy is registered under a new UID.
 	explicit chyperlink(const chyperlink* org);
 	chyperlink(cdocobject* parent, const chyperlink* org);
@@ -223,7 +229,6 @@ public:
 	long create(PDF* p, ctextmodel* textModel, const UIDRef& frameRef);
 
 private:
-	void copy_fields(const chyperlink& org);
 	void set_key(const std::string& key, const cstring& value);
 	void read_page_destination();
 	cstring definition() const;

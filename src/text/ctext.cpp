@@ -71,24 +71,23 @@ ctext::style* ctext::style::new_style(const UIDRef& parentUIDRef, const cstring&
 	cstring value(inner, static_cast<UInt32>(colon + 1), static_cast<UInt32>(-1));
 	auto* run = new style(p);
 	if (name == "ParaStyle") {
-		if (value.find("QZENHANCEDPARA_LEFT_") != std::string::npos) {
-			run->fOutshining = "qz";
-			run->fOutshiningDirection = 1;
-			value.replace_all("QZENHANCEDPARA_LEFT_", "");
-		}
-		if (value.find("QZENHANCEDPARA_RIGHT_") != std::string::npos) {
-			run->fOutshining = "qz";
-			run->fOutshiningDirection = 2;
-			value.replace_all("QZENHANCEDPARA_RIGHT_", "");
-		}
-		if (value.find("QZENHANCEDPARA_") != std::string::npos) {
-			run->fOutshining = "qz";
-			run->fOutshiningDirection = 2;
-			value.replace_all("QZENHANCEDPARA_", "");
-		}
-		if (value.find("OUTERENHANCEDPARA_") != std::string::npos) {
-			run->fOutshining = "outqz";
-			value.replace_all("OUTERENHANCEDPARA_", "");
+		// The outshining markers of a paragraph style name, tested in this
+		// order; each one found is taken out of the name. Direction 0 keeps
+		// the direction an earlier marker set.
+		struct marker {
+			const char* text;
+			const char* outshining;
+			int32 direction;
+		};
+		static constexpr marker kMarkers[] = {{"QZENHANCEDPARA_LEFT_", "qz", 1}, {"QZENHANCEDPARA_RIGHT_", "qz", 2},
+			{"QZENHANCEDPARA_", "qz", 2}, {"OUTERENHANCEDPARA_", "outqz", 0}};
+		for (const marker& m : kMarkers) {
+			if (value.find(m.text) == std::string::npos)
+				continue;
+			run->fOutshining = m.outshining;
+			if (m.direction != 0)
+				run->fOutshiningDirection = m.direction;
+			value.replace_all(m.text, "");
 		}
 		run->fProperty = new ctaggedval(name, value, IID_IPARASTYLE);
 	} else if (name == "qz") {

@@ -33,10 +33,7 @@ ctextmodel::~ctextmodel()
 	fTableModels.Clear();
 	fLinks.reset();
 	if (fEx && fEx->fTableflows.length() > 0) {
-		clist_iterator<table_data> it(&fEx->fTableflows);
-		for (table_data* t = it.first(); t; t = it.next())
-			t->clear(nullptr);
-		fEx->fTableflows.clear(true);
+		fEx->drop_tableflows();
 		if (fTableflow)
 			fTableflow->clear_light();
 	} else if (fTableflow) {
@@ -49,6 +46,14 @@ ctextmodel::export_state::~export_state()
 	fTableMarkers.clear(true);
 	fRangeData.clear(true);
 	fHyperlinks.clear(true);
+	fTableflows.clear(true);
+}
+
+void ctextmodel::export_state::drop_tableflows()
+{
+	clist_iterator<table_data> it(&fTableflows);
+	for (table_data* t = it.first(); t; t = it.next())
+		t->clear(nullptr);
 	fTableflows.clear(true);
 }
 

@@ -126,6 +126,9 @@ public:
 		~export_state();
 		// Every field at its start value.
 		bool is_empty() const;
+		// Clears every kept table record and deletes it; the list is empty
+		// afterwards.
+		void drop_tableflows();
 	};
 	// The export state, made when first asked for.
 	export_state& ex()

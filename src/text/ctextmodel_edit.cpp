@@ -477,6 +477,20 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 			"------------------------- Before removing qz tags around para styles -------------------------", "", "",
 			"", "", true);
 	}
+	// The first run behind i, standing at most at position limit, that
+	// match takes; -1 when there is none.
+	auto first_behind = [&](long i, long limit, auto match) {
+		for (long j = i + 1; j < n; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
+			if (a.pos(j) > limit)
+				break;
+			if (match(o))
+				return j;
+		}
+		return -1L;
+	};
 	long lastStart = -1;  // the nearest start run named "qz" in front of i
 	for (long i = 0; i < n; ++i) {
 		ctext::style* r = a.at(i);
@@ -486,32 +500,12 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 			lastStart = i;
 			continue;
 		}
-		long para = -1;
-		for (long j = i + 1; j < n; ++j) {
-			ctext::style* o = a.at(j);
-			if (!o)
-				continue;
-			if (a.pos(j) > a.pos(i) + 1)
-				break;
-			if (o->get_name() == "ParaStyle") {
-				para = j;
-				break;
-			}
-		}
+		const long para =
+			first_behind(i, a.pos(i) + 1, [](ctext::style* o) { return o->get_name() == "ParaStyle"; });
 		if (para < 0)
 			continue;
-		long later = -1;
-		for (long j = i + 1; j < n; ++j) {
-			ctext::style* o = a.at(j);
-			if (!o)
-				continue;
-			if (a.pos(j) > a.pos(para))
-				break;
-			if (o->get_name() == "qz" && o->is_start()) {
-				later = j;
-				break;
-			}
-		}
+		const long later =
+			first_behind(i, a.pos(para), [](ctext::style* o) { return o->get_name() == "qz" && o->is_start(); });
 		if (later < 0 || lastStart < 0 || !a.at(lastStart) || !tags_equal(a.at(lastStart), a.at(later)))
 			continue;
 		a.drop(later);

@@ -31,22 +31,6 @@ bool table_tagged_text(ctextmodel* story, const cstring& anchor, cstring& out)
 	return true;
 }
 
-// The byte offset of the next table anchor ("TTT" and eight digits) at or
-// behind from; npos when none.
-size_t find_table_anchor(const std::string& s, size_t from)
-{
-	for (size_t at = s.find("TTT", from); at != std::string::npos; at = s.find("TTT", at + 1)) {
-		if (at + 11 > s.size())
-			return std::string::npos;
-		bool digits = true;
-		for (size_t i = at + 3; i < at + 11 && digits; ++i)
-			digits = s[i] >= '0' && s[i] <= '9';
-		if (digits)
-			return at;
-	}
-	return std::string::npos;
-}
-
 // Plain story text in the document form: "\", "<" and ">" escaped with a
 // backslash, characters above 127 as "<0x%.4X>".
 void append_escaped(cstring& tt, const cstring& text)
@@ -196,6 +180,7 @@ int32 ctextmodel::write_tt_chunk(cstring& tt, const cstring& ichunk, bool forVEZ
 		crlf += in[i];
 	}
 	size_t from = 0;
+	using storytext::find_table_anchor;
 	for (size_t at = find_table_anchor(crlf, 0); at != std::string::npos; at = find_table_anchor(crlf, from)) {
 		append_escaped(tt, cstring(crlf.substr(from, at - from)));
 		cstring table;

@@ -794,11 +794,9 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 // stand for (plain text); the literal angle brackets become plain ones.
 void unprotect(std::string& s, bool inTag)
 {
-	replace_every(s, kProtBackslash, "\\");
-	replace_every(s, kProtLt, inTag ? "\\<" : "<");
-	replace_every(s, kProtGt, inTag ? "\\>" : ">");
-	replace_every(s, kLiteralLt, "<");
-	replace_every(s, kLiteralGt, ">");
+	const text_rewrite list[] = {{kProtBackslash, "\\"}, {kProtLt, inTag ? "\\<" : "<"}, {kProtGt, inTag ? "\\>" : ">"},
+		{kLiteralLt, "<"}, {kLiteralGt, ">"}};
+	rewrite(s, list);
 }
 
 // C. The tag scan: the plain text between the tags, and the runs the tags
@@ -1349,14 +1347,12 @@ bool ctextmodel::transform_table_tags(cstring& txt)
 		{"<DefineParaStyle:[^=]*=>", ""}, {"<DefineTableStyle:[^=]*=>", ""}};
 	substitute_all(s, kRewrites[0]);
 	substitute_all(s, kRewrites[1]);
-	replace_every(s, ">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:");
-	replace_every(s, ">><ColStart:", "><ColStart:");
-	replace_every(s, "<ColStart:<", "<ColStart:><");
-	replace_every(s, ">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight");
-	replace_every(s, "<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight");
-	replace_every(s, ">><CellStyle:", "><CellStyle:");
-	replace_every(s, ">><ParaStyle:", "><ParaStyle:");
-	replace_every(s, ">><CellEnd:>", "><CellEnd:>");
+	static constexpr text_rewrite kFlatten[] = {{">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:"},
+		{">><ColStart:", "><ColStart:"}, {"<ColStart:<", "<ColStart:><"},
+		{">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight"},
+		{"<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight"}, {">><CellStyle:", "><CellStyle:"},
+		{">><ParaStyle:", "><ParaStyle:"}, {">><CellEnd:>", "><CellEnd:>"}};
+	rewrite(s, kFlatten);
 	for (size_t i = 2; i < sizeof kRewrites / sizeof kRewrites[0]; ++i)
 		substitute_all(s, kRewrites[i]);
 	return false;

@@ -208,12 +208,8 @@ void ctextmodel::start_fit(PDF* p)
 void ctextmodel::end_fit(PDF* p)
 {
 	fInFitFrame = false;
-	if (fEx) {
-		clist_iterator<table_data> it(&fEx->fTableflows);
-		for (table_data* t = it.first(); t; t = it.next())
-			t->clear(nullptr);
-		fEx->fTableflows.clear(true);
-	}
+	if (fEx)
+		fEx->drop_tableflows();
 	if (fTableflow)
 		fTableflow->clear_light();
 	export_(p, kExportDone, true);

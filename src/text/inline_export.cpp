@@ -57,6 +57,43 @@ int32 mirrored(int32 point)
 
 PMPoint point_of(const PMRect_& r, int32 index) { return r.GetPoint(PMRect_::IndexToPointIndex(index)); }
 
+// The edges of the anchor rectangle along one axis, low and high side: the
+// inner box, the frame, the page margins or the page.
+struct axis_edges {
+	PMReal innerLow, innerHigh, frameLow, frameHigh, marginLow, marginHigh, pageSize;
+};
+
+// The edges that the references 0 (inner box), 1 (frame), 2 (page margins)
+// and 3 (page) give along one axis; the two page references only on a page.
+// Other references leave low and high as they are.
+void box_edges(int32 rel, bool onPage, const axis_edges& e, double& low, double& high)
+{
+	switch (rel) {
+	case 0:
+		low = ToDouble(e.innerLow);
+		high = ToDouble(e.innerHigh);
+		break;
+	case 1:
+		low = ToDouble(e.frameLow);
+		high = ToDouble(e.frameHigh);
+		break;
+	case 2:
+		if (onPage) {
+			low = ToDouble(e.marginLow);
+			high = ToDouble(e.pageSize) - ToDouble(e.marginHigh);
+		}
+		break;
+	case 3:
+		if (onPage) {
+			low = 0.0;
+			high = ToDouble(e.pageSize);
+		}
+		break;
+	default:
+		break;
+	}
+}
+
 // Anchored objects: the anchor rectangle from the references, the anchor
 // point on it, the offsets, the object's reference point on that point,
 // kept inside the frame when asked. The answer is the left end of the
@@ -67,55 +104,19 @@ PMPoint anchored_point(const inline_geometry& g)
 	const bool onPage = g.pageType >= 0;
 	const bool mirror = a.spine && g.pageType == kRightPage;
 	double l = g.x, r = g.x, t = g.y, b = g.y;
-	switch (a.xrel) {
-	case 0:
-		l = ToDouble(g.innerBox.left);
-		r = ToDouble(g.innerBox.right);
-		break;
-	case 1:
-		l = ToDouble(g.frameBox.left);
-		r = ToDouble(g.frameBox.right);
-		break;
-	case 2:
-		if (onPage) {
-			l = ToDouble(g.margins.left);
-			r = ToDouble(g.pageSize.x) - ToDouble(g.margins.right);
-		}
-		break;
-	case 3:
-		if (onPage) {
-			l = 0.0;
-			r = ToDouble(g.pageSize.x);
-		}
-		break;
-	case 4:
+	if (a.xrel == 4)
 		l = r = g.x + (a.refpoint_pt == 3 ? -1.0 : 0.5);
-		break;
-	default:
-		break;
-	}
+	else
+		box_edges(a.xrel, onPage,
+			{g.innerBox.left, g.innerBox.right, g.frameBox.left, g.frameBox.right, g.margins.left, g.margins.right,
+				g.pageSize.x},
+			l, r);
+	box_edges(a.yrel, onPage,
+		{g.innerBox.top, g.innerBox.bottom, g.frameBox.top, g.frameBox.bottom, g.margins.top, g.margins.bottom,
+			g.pageSize.y},
+		t, b);
 	auto font_line = [&](double v) { return g.fontLoaded ? g.y - v : g.y; };
 	switch (a.yrel) {
-	case 0:
-		t = ToDouble(g.innerBox.top);
-		b = ToDouble(g.innerBox.bottom);
-		break;
-	case 1:
-		t = ToDouble(g.frameBox.top);
-		b = ToDouble(g.frameBox.bottom);
-		break;
-	case 2:
-		if (onPage) {
-			t = ToDouble(g.margins.top);
-			b = ToDouble(g.pageSize.y) - ToDouble(g.margins.bottom);
-		}
-		break;
-	case 3:
-		if (onPage) {
-			t = 0.0;
-			b = ToDouble(g.pageSize.y);
-		}
-		break;
 	case 5:
 	case 9:
 		t = b = font_line(g.xheight);

@@ -25,6 +25,7 @@
 #include "base/cstring.h"
 #include "base/textconv.h"
 #include "document/cdocument.h"
+#include "document/csection.h"
 #include "document/idatabase.h"
 #include "pdfkit/pdf_api.h"
 #include "styles/cproperty.h"
@@ -139,19 +140,7 @@ cstring letters(long num, bool upper)
 // Roman numerals by repeated subtraction; "" for 0 and below.
 cstring roman(long num, bool upper)
 {
-	static const struct {
-		long value;
-		const char* text;
-	} kSteps[] = { { 1000, "M" }, { 900, "CM" }, { 500, "D" }, { 400, "CD" }, { 100, "C" }, { 90, "XC" },
-		{ 50, "L" }, { 40, "XL" }, { 10, "X" }, { 9, "IX" }, { 5, "V" }, { 4, "IV" }, { 1, "I" } };
-	std::string out;
-	long n = num;
-	for (const auto& s : kSteps) {
-		while (n >= s.value) {
-			out += s.text;
-			n -= s.value;
-		}
-	}
+	std::string out = roman_numeral(num);
 	if (!upper)
 		for (char& c : out)
 			c = static_cast<char>(c - 'A' + 'a');

@@ -167,4 +167,20 @@ inline void make_valid_utf8(std::string& s)
 	s.swap(out);
 }
 
+// The byte offset of the next table anchor ("TTT" and eight digits) at or
+// behind from; npos when none.
+inline size_t find_table_anchor(const std::string& s, size_t from)
+{
+	for (size_t at = s.find("TTT", from); at != std::string::npos; at = s.find("TTT", at + 1)) {
+		if (at + 11 > s.size())
+			return std::string::npos;
+		bool digits = true;
+		for (size_t i = at + 3; i < at + 11 && digits; ++i)
+			digits = s[i] >= '0' && s[i] <= '9';
+		if (digits)
+			return at;
+	}
+	return std::string::npos;
+}
+
 }  // namespace storytext

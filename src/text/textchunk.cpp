@@ -26,6 +26,7 @@
 #include "text/awesomeicons.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/storytext.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -104,21 +105,6 @@ uint32_t next_cp(const std::string& s, size_t& i)
 		cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
 	i += len;
 	return cp;
-}
-
-// Position of the next table anchor at or behind from; npos.
-size_t find_anchor(const std::string& s, size_t from)
-{
-	for (size_t i = s.find("TTT", from); i != std::string::npos; i = s.find("TTT", i + 1)) {
-		if (i + 11 > s.size())
-			return std::string::npos;
-		bool digits = true;
-		for (size_t k = i + 3; k < i + 11 && digits; ++k)
-			digits = s[k] >= '0' && s[k] <= '9';
-		if (digits)
-			return i;
-	}
-	return std::string::npos;
 }
 
 }  // namespace
@@ -235,7 +221,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 	size_t pos = 0;
 	bool lastWasTable = false, lastWasNL = in_lastWasNL, tableAhead = in_tableAhead;
 	for (;;) {
-		const size_t found = find_anchor(s, pos);
+		const size_t found = storytext::find_table_anchor(s, pos);
 		std::string part = s.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
 		bool appendDot = false;
 		if (!part.empty()) {

@@ -60,15 +60,9 @@ const key_id kBaseTypes[] = {
 	{ "copied_range", ctextvariable::kCopiedRange },
 };
 
+// The case formatters; the page number styles (37 to 44) are
+// format_page_number's.
 enum : ClassID {
-	kArabic = 37,
-	kSingleZero = 38,
-	kDoubleZero = 39,
-	kTripleZero = 40,
-	kRomanUpper = 41,
-	kRomanLower = 42,
-	kLettersUpper = 43,
-	kLettersLower = 44,
 	kUpperCase = 51,
 	kLowerCase = 52,
 	kTitleCase = 53,
@@ -242,22 +236,13 @@ cstring ctextvariable::get_total_pages(const UIDRef& target) const
 		return cstring();
 	const UID pageUID = doc->GetNthPageUID(pnum - 1);
 	const long number = doc->fDocPages->GetPageNum(pageUID);
-	switch (fFormatterID) {
-	case kArabic: return dec2arabic(number, 0);
-	case kSingleZero: return dec2arabic(number, 1);
-	case kDoubleZero: return dec2arabic(number, 2);
-	case kTripleZero: return dec2arabic(number, 3);
-	case kRomanUpper: return dec2roman(number, false);
-	case kRomanLower: return dec2roman(number, true);
-	case kLettersUpper: return dec2letter(number, false);
-	case kLettersLower: return dec2letter(number, true);
-	default: {
-		PMString str;
-		doc->fDocPages->GetPageString(pageUID, &str, false, false, kActualType, false, false);
-		const char* utf8 = s_TaggedText2UTF8Str(str.c_str());
-		return cstring(utf8 ? utf8 : "");
-	}
-	}
+	cstring formatted;
+	if (format_page_number(fFormatterID, number, formatted))
+		return formatted;
+	PMString str;
+	doc->fDocPages->GetPageString(pageUID, &str, false, false, kActualType, false, false);
+	const char* utf8 = s_TaggedText2UTF8Str(str.c_str());
+	return cstring(utf8 ? utf8 : "");
 }
 
 cstring ctextvariable::get_running_style(const UIDRef& target, bool isPara) const

@@ -1,10 +1,11 @@
 // The small text helpers: hexadecimal digits, percent-encoding and -decoding,
-// and the cut copy into a character array.
+// escaping by a table, and the cut copy into a character array.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdarg>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,18 @@ TEST(TextHelpers, PercentEncodeAndDecode)
 	for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{{"%c3%a4", "\xC3\xA4"}, {"%", "%"},
 			 {"%4", "%4"}, {"a%4", "a%4"}, {"%41", "A"}, {"%zz%4G", "%zz%4G"}, {"100%", "100%"}, {"%%41", "%A"}})
 		EXPECT_EQ(percent_decode(in), out) << in;
+}
+
+TEST(TextHelpers, EscapeChars)
+{
+	// The first entry of a character counts; bytes without one, a zero byte
+	// and bytes past 0x7F among them, stay as they are.
+	const std::initializer_list<char_escape> escapes = {{'&', "&amp;"}, {'<', "&lt;"}, {'&', "second"}, {'x', ""}};
+	for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{{"", ""}, {"plain", "plain"},
+			 {"a&b<c", "a&amp;b&lt;c"}, {"&&", "&amp;&amp;"}, {"xax", "a"},
+			 {std::string("a\0<", 3), std::string("a\0&lt;", 6)}, {"\xC3\xA4<", "\xC3\xA4&lt;"}})
+		EXPECT_EQ(escape_chars(in, escapes), out) << in;
+	EXPECT_EQ(escape_chars("a<b", {}), "a<b");
 }
 
 TEST(TextHelpers, CopyTextCut)
