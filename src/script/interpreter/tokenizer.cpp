@@ -1,5 +1,6 @@
 #include "script/interpreter/tokenizer.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -500,6 +501,10 @@ void tokenizer::load(const std::string& source)
 {
 	fLine = 1;
 	fPendingLines = 0;
+	// Room for the usual buffer of a text (a code byte and a terminator
+	// around most words), so that it is not grown byte by byte; never beyond
+	// the limit.
+	fOut.reserve(std::min(fLimit, fOut.size() + 2 * source.size() + 16));
 	load_source(source, true);
 }
 
