@@ -13,7 +13,7 @@
 
 namespace {
 
-bool is_letter(char c)
+constexpr bool is_letter(char c)
 {
 	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -34,12 +34,12 @@ bool is_ws(char c)
 }
 
 // 'A' to 'Z' to lower case, every other byte unchanged.
-char tolower_(char c)
+constexpr char tolower_(char c)
 {
 	return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
+constexpr bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
 {
 	if (is_letter(c) || c == '_')
 		return true;
@@ -55,9 +55,9 @@ bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
 	}
 }
 
-bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
+constexpr bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
 {
-	if (is_letter(c) || is_digit(c) || c == '_')
+	if (is_letter(c) || (c >= '0' && c <= '9') || c == '_')
 		return true;
 	if (minusInIdent && c == '-')
 		return true;
@@ -69,6 +69,31 @@ bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
 	default:
 		return c == ':';
 	}
+}
+
+// The identifier classes of every byte under each rule (3 identifier types,
+// with and without minusInIdent): bit 1 may start an identifier, bit 2 may
+// follow in one. An ident_type outside the three reads as cplus.
+struct ident_classes {
+	unsigned char of[6][256] = {};
+	constexpr ident_classes()
+	{
+		for (int rule = 0; rule < 6; ++rule)
+			for (int b = 0; b < 256; ++b) {
+				const char c = static_cast<char>(b);
+				const auto itype = static_cast<cscanner::ident_type>(rule / 2);
+				const bool minus = rule % 2 == 1;
+				of[rule][b] = static_cast<unsigned char>((ident_start(c, itype, minus) ? 1 : 0) |
+					(ident_follow(c, itype, minus) ? 2 : 0));
+			}
+	}
+};
+constexpr ident_classes kIdentClasses;
+
+const unsigned char* ident_class_row(cscanner::ident_type itype, bool minusInIdent)
+{
+	const int type = itype == cscanner::sql || itype == cscanner::xmlquery ? static_cast<int>(itype) : 0;
+	return kIdentClasses.of[type * 2 + (minusInIdent ? 1 : 0)];
 }
 
 // The end of a white-space run starting at p (p itself when there is none).
@@ -545,10 +570,13 @@ bool cscanner::read_string(bool backslashEscapes)
 
 int cscanner::read_ident()
 {
-	if (!buffer || !ident_start(*buffer, itype, minusInIdent))
+	if (!buffer)
+		return 0;
+	const unsigned char* classes = ident_class_row(itype, minusInIdent);
+	if (!(classes[static_cast<unsigned char>(*buffer)] & 1))
 		return 0;
 	char* p = buffer + 1;
-	while (ident_follow(*p, itype, minusInIdent))
+	while (classes[static_cast<unsigned char>(*p)] & 2)
 		++p;
 	yytext.assign(buffer, static_cast<size_t>(p - buffer));
 	buffer = p;

@@ -24,7 +24,7 @@ struct keyword {
 	unsigned char token;
 };
 
-const keyword stKeywords[] = {
+constexpr keyword stKeywords[] = {
 	{"\n", tok::kLine}, {"\r", tok::kLine}, {"break", tok::kBreak}, {"char", tok::kChar},
 	{"double", tok::kFloat}, {"else", tok::kElse}, {"float", tok::kFloat}, {"for", tok::kFor},
 	{"if", tok::kIf}, {"int", tok::kInt}, {"long", tok::kInt}, {"real", tok::kFloat},
@@ -43,6 +43,22 @@ const keyword stKeywords[] = {
 	{"Planning", tok::kInt}, {"KeyValues", tok::kInt},
 };
 
+// Whether a word's first byte may start a keyword (keyword_token looks up
+// no other word).
+constexpr bool may_start_keyword(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\n' || c == '\r';
+}
+
+constexpr bool keywords_start_as_looked_up()
+{
+	for (const keyword& k : stKeywords)
+		if (!may_start_keyword(k.kw[0]))
+			return false;
+	return true;
+}
+static_assert(keywords_start_as_looked_up());
+
 // The token of a keyword, 0 for another word (looked up by the whole word).
 unsigned char keyword_token(const std::string& word)
 {
@@ -52,6 +68,9 @@ unsigned char keyword_token(const std::string& word)
 			m.emplace(k.kw, k.token);
 		return m;
 	}();
+	// Operators and numbers need no lookup.
+	if (word.empty() || !may_start_keyword(word[0]))
+		return 0;
 	const auto found = kByWord.find(word);
 	return found == kByWord.end() ? 0 : found->second;
 }
