@@ -336,9 +336,24 @@ unsigned char tokenizer::getword(std::string& word)
 	word += static_cast<char>(c);
 	if (is_alpha(c) || is_digit(c) || c == '_' || c == ':' || c == '.') {
 		int dots = 0;
+		const auto word_byte = [&dots](int e) {
+			return is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0);
+		};
+		if (fSrc.unget < 0) {
+			// The run of word bytes taken from the text at once; the loop
+			// below then reads the byte that ends it (a zero byte or 255 is
+			// no word byte, so the end of the text is found there as always).
+			const std::string& text = *fSrc.text;
+			size_t p = fSrc.pos;
+			for (; p < text.size() && word_byte(static_cast<unsigned char>(text[p])); ++p)
+				if (text[p] == '.')
+					++dots;
+			word.append(text, fSrc.pos, p - fSrc.pos);
+			fSrc.pos = p;
+		}
 		for (;;) {
 			const int e = get_source();
-			if (is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0)) {
+			if (word_byte(e)) {
 				if (e == '.')
 					++dots;
 				word += static_cast<char>(e);
