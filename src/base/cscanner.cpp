@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "base/texthelpers.h"
 
@@ -10,7 +13,7 @@
 
 namespace {
 
-bool is_letter(char c)
+constexpr bool is_letter(char c)
 {
 	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -31,12 +34,12 @@ bool is_ws(char c)
 }
 
 // 'A' to 'Z' to lower case, every other byte unchanged.
-char tolower_(char c)
+constexpr char tolower_(char c)
 {
 	return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
+constexpr bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
 {
 	if (is_letter(c) || c == '_')
 		return true;
@@ -52,9 +55,9 @@ bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
 	}
 }
 
-bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
+constexpr bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
 {
-	if (is_letter(c) || is_digit(c) || c == '_')
+	if (is_letter(c) || (c >= '0' && c <= '9') || c == '_')
 		return true;
 	if (minusInIdent && c == '-')
 		return true;
@@ -66,6 +69,31 @@ bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
 	default:
 		return c == ':';
 	}
+}
+
+// The identifier classes of every byte under each rule (3 identifier types,
+// with and without minusInIdent): bit 1 may start an identifier, bit 2 may
+// follow in one. An ident_type outside the three reads as cplus.
+struct ident_classes {
+	unsigned char of[6][256] = {};
+	constexpr ident_classes()
+	{
+		for (int rule = 0; rule < 6; ++rule)
+			for (int b = 0; b < 256; ++b) {
+				const char c = static_cast<char>(b);
+				const auto itype = static_cast<cscanner::ident_type>(rule / 2);
+				const bool minus = rule % 2 == 1;
+				of[rule][b] = static_cast<unsigned char>((ident_start(c, itype, minus) ? 1 : 0) |
+					(ident_follow(c, itype, minus) ? 2 : 0));
+			}
+	}
+};
+constexpr ident_classes kIdentClasses;
+
+const unsigned char* ident_class_row(cscanner::ident_type itype, bool minusInIdent)
+{
+	const int type = itype == cscanner::sql || itype == cscanner::xmlquery ? static_cast<int>(itype) : 0;
+	return kIdentClasses.of[type * 2 + (minusInIdent ? 1 : 0)];
 }
 
 // The end of a white-space run starting at p (p itself when there is none).
@@ -155,6 +183,170 @@ private:
 	size_t fUsed = 0;
 };
 
+// FNV-1a over the bytes of a word, each passed through fold.
+template <class Fold>
+UInt32 word_hash(const char* s, size_t n, Fold fold)
+{
+	UInt32 h = 2166136261u;
+	for (size_t i = 0; i < n; ++i) {
+		h ^= static_cast<unsigned char>(fold(s[i]));
+		h *= 16777619u;
+	}
+	return h;
+}
+
+// The byte folds of the two hash sets.
+struct same_byte {
+	char operator()(char c) const { return c; }
+};
+struct ascii_lower {
+	char operator()(char c) const { return tolower_(c); }
+};
+
+// At most this many keyword tables get a searchable form; a scanner given
+// yet another table walks its rows as before.
+constexpr size_t kKeyTables = 64;
+
+} // namespace
+
+// The rows of one keyword table in two open-addressing hash sets: all keys
+// by their exact bytes, and the ASCII keys by their bytes with 'A' to 'Z'
+// lowered. Each set holds the first row of every key, so a lookup returns the
+// row a walk from the top would stop at. Keys with other bytes are kept in
+// row order and compared as the walk compares them (both sides lowered by the
+// locale's rules at the time of the lookup), since such a key may match an
+// ASCII identifier only through those rules.
+class cscanner::keyindex {
+public:
+	explicit keyindex(const keymap* table)
+	{
+		for (const keymap* row = table; row->key; ++row)
+			fRows.push_back(*row);
+		size_t slots = 8;
+		while (slots < 2 * fRows.size())
+			slots *= 2;
+		fMask = slots - 1;
+		fExact.assign(slots, -1);
+		fFolded.assign(slots, -1);
+		for (size_t r = 0; r < fRows.size(); ++r) {
+			const char* key = fRows[r].key;
+			fLengths.push_back(std::strlen(key));
+			add(fExact, static_cast<int>(r), same_byte());
+			if (is_ascii(key))
+				add(fFolded, static_cast<int>(r), ascii_lower());
+			else
+				fOthers.push_back(static_cast<int>(r));
+		}
+	}
+
+	// Whether table holds exactly the rows this form was built from. Stops
+	// at the first difference, so it never reads past either end row.
+	bool same_rows(const keymap* table) const
+	{
+		for (const keymap& row : fRows) {
+			if (table->key != row.key || table->token != row.token)
+				return false;
+			++table;
+		}
+		return table->key == nullptr;
+	}
+
+	// The keyword code of word, or ident_ when no row matches.
+	int find(const cstring& word, bool exact) const
+	{
+		int row = exact ? lookup(fExact, word, same_byte()) : lookup(fFolded, word, ascii_lower());
+		if (!exact && !fOthers.empty()) {
+			const cstring lowered = word.lower();
+			for (int r : fOthers) {
+				if (row >= 0 && r > row)
+					break;
+				if (cstring(fRows[static_cast<size_t>(r)].key).lower() == lowered) {
+					row = r;
+					break;
+				}
+			}
+		}
+		return row < 0 ? ident_ : fRows[static_cast<size_t>(row)].token;
+	}
+
+private:
+	std::vector<keymap> fRows;
+	std::vector<size_t> fLengths;
+	std::vector<int> fExact;   // slots: a row number or -1
+	std::vector<int> fFolded;  // the same for the ASCII keys, case folded
+	std::vector<int> fOthers;  // the rows whose key has a non-ASCII byte
+	size_t fMask = 0;
+
+	template <class Fold>
+	bool same_word(int r, const char* w, size_t n, Fold fold) const
+	{
+		if (fLengths[static_cast<size_t>(r)] != n)
+			return false;
+		const char* key = fRows[static_cast<size_t>(r)].key;
+		for (size_t i = 0; i < n; ++i)
+			if (fold(key[i]) != fold(w[i]))
+				return false;
+		return true;
+	}
+
+	template <class Fold>
+	void add(std::vector<int>& set, int r, Fold fold)
+	{
+		const char* key = fRows[static_cast<size_t>(r)].key;
+		const size_t n = fLengths[static_cast<size_t>(r)];
+		for (size_t i = word_hash(key, n, fold) & fMask;; i = (i + 1) & fMask) {
+			if (set[i] < 0) {
+				set[i] = r;
+				return;
+			}
+			if (same_word(set[i], key, n, fold))
+				return;  // an earlier row has this key already
+		}
+	}
+
+	// The table is at most half full, so every probe ends at an empty slot.
+	template <class Fold>
+	int lookup(const std::vector<int>& set, const cstring& word, Fold fold) const
+	{
+		const char* w = word.c_str();
+		const size_t n = word.size();
+		for (size_t i = word_hash(w, n, fold) & fMask; set[i] >= 0; i = (i + 1) & fMask)
+			if (same_word(set[i], w, n, fold))
+				return set[i];
+		return -1;
+	}
+};
+
+namespace {
+
+// The searchable forms made so far; a form is never changed or freed, so a
+// scanner may keep a pointer to it. A table whose rows differ from the form
+// made for its address (another table in the same place) gets a new form.
+struct key_indexes {
+	std::mutex lock;
+	std::vector<std::pair<const cscanner::keymap*, std::unique_ptr<cscanner::keyindex>>> forms;
+};
+
+key_indexes& all_key_indexes()
+{
+	static key_indexes* indexes = new key_indexes;  // never freed: scanners may run during exit
+	return *indexes;
+}
+
+// The searchable form of table, or null when kKeyTables forms exist already.
+const cscanner::keyindex* key_index_of(const cscanner::keymap* table)
+{
+	key_indexes& all = all_key_indexes();
+	std::lock_guard<std::mutex> guard(all.lock);
+	for (auto it = all.forms.rbegin(); it != all.forms.rend(); ++it)
+		if (it->first == table && it->second->same_rows(table))
+			return it->second.get();
+	if (all.forms.size() >= kKeyTables)
+		return nullptr;
+	all.forms.emplace_back(table, std::make_unique<cscanner::keyindex>(table));
+	return all.forms.back().second.get();
+}
+
 } // namespace
 
 cscanner::cscanner() = default;
@@ -174,6 +366,7 @@ void cscanner::init(const cstring& vinput, keymap* vkeys, bool vcase_sensitiv_ke
 	yytext.clear();
 	buffer_start = buffer = const_cast<char*>(vinput.c_str());
 	keys = vkeys;
+	fKeyIndexOf = nullptr;  // looked up again, with the rows checked
 	case_sensitiv_keys = vcase_sensitiv_keys;
 	itype = vitype;
 	digitSign = vdigitSign;
@@ -377,16 +570,28 @@ bool cscanner::read_string(bool backslashEscapes)
 
 int cscanner::read_ident()
 {
-	if (!buffer || !ident_start(*buffer, itype, minusInIdent))
+	if (!buffer)
+		return 0;
+	const unsigned char* classes = ident_class_row(itype, minusInIdent);
+	if (!(classes[static_cast<unsigned char>(*buffer)] & 1))
 		return 0;
 	char* p = buffer + 1;
-	while (ident_follow(*p, itype, minusInIdent))
+	while (classes[static_cast<unsigned char>(*p)] & 2)
 		++p;
 	yytext.assign(buffer, static_cast<size_t>(p - buffer));
 	buffer = p;
 
 	if (!keys)
 		return ident_;
+	if (fKeyIndexOf != keys) {
+		fKeyIndex = key_index_of(keys);
+		fKeyIndexOf = keys;
+	}
+	return fKeyIndex ? fKeyIndex->find(yytext, case_sensitiv_keys) : scan_keys();
+}
+
+int cscanner::scan_keys() const
+{
 	cstring lowered;
 	bool haveLowered = false;
 	for (const keymap* row = keys; row->key; ++row) {

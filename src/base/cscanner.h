@@ -123,6 +123,19 @@ public:
 	bool read_integer();
 	// Returns the operator's code, or 0 when none is at the position.
 	int read_operator();
+
+	// The searchable form of a keyword table (cscanner.cpp).
+	class keyindex;
+
+private:
+	// The searchable form of keys, looked up on the first identifier after
+	// keys was set (it is found again whenever keys points elsewhere). Such
+	// forms are shared by all scanners and live until the program ends.
+	const keyindex* fKeyIndex = nullptr;
+	const keymap* fKeyIndexOf = nullptr;
+	// The keyword code of yytext by a walk over the rows of keys (a table
+	// for which no searchable form is kept).
+	int scan_keys() const;
 };
 
 // The row and rule types under their plain names.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -362,6 +363,102 @@ TEST(cscanner, IntegerValueAfterOtherTokens)
 		EXPECT_EQ(sc.yylong, value) << "after token " << code;
 	}
 	EXPECT_EQ(sc.yydouble, 2.5);
+}
+
+// The keyword rule the scanner keeps, walked row by row: the first row whose
+// key equals the word (without regard to case: ASCII keys by ASCII case,
+// other keys with both sides lower-cased).
+int walked_code(const std::vector<cscanner::keymap>& rows, const std::string& word, bool caseKeys)
+{
+	for (const cscanner::keymap& row : rows) {
+		if (!row.key)
+			break;
+		const std::string key(row.key);
+		bool ascii = true;
+		for (char c : key)
+			ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+		bool match = false;
+		if (caseKeys)
+			match = key == word;
+		else if (ascii)
+			match = key.size() == word.size() &&
+				std::equal(key.begin(), key.end(), word.begin(), [](char a, char b) {
+					const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+					return fold(a) == fold(b);
+				});
+		else
+			match = cstring(row.key).lower() == cstring(word.c_str()).lower();
+		if (match)
+			return row.token;
+	}
+	return cscanner::ident_;
+}
+
+void expect_walked_codes(const std::vector<cscanner::keymap>& rows, const std::vector<std::string>& words)
+{
+	std::string text;
+	for (const std::string& w : words)
+		text += w + " ";
+	const cstring input(text.c_str());
+	for (bool caseKeys : {true, false}) {
+		SCOPED_TRACE(caseKeys ? "with case" : "without case");
+		cscanner sc(input, const_cast<cscanner::keymap*>(rows.data()), caseKeys, cscanner::cplus, true, false,
+			true, false);
+		for (const std::string& w : words)
+			EXPECT_EQ(sc.yylex(true, false), walked_code(rows, w, caseKeys)) << w;
+	}
+}
+
+TEST(cscanner, KeywordLookupAgreesWithTheRowWalk)
+{
+	// Many rows (so lookups share hash slots), keys repeated in other cases
+	// and exactly, a code 0, and non-ASCII keys before and after the ASCII
+	// form they lower-case to.
+	std::vector<std::string> keys;
+	for (int i = 0; i < 300; ++i)
+		keys.push_back("k" + std::to_string(i) + (i % 3 ? "_x" : "Y"));
+	keys.insert(keys.begin() + 10, "\xE2\x84\xAA" "ey");
+	keys.insert(keys.begin() + 20, "Key");
+	keys.push_back("KEY");
+	keys.push_back("k5_x");
+	keys.push_back("Stra\xC3\x9F" "e");
+	keys.push_back("strasse");
+	std::vector<cscanner::keymap> rows;
+	for (size_t i = 0; i < keys.size(); ++i)
+		rows.push_back({keys[i].c_str(), i == 7 ? 0 : static_cast<int>(1000 + i)});
+	rows.push_back({nullptr, 0});
+
+	std::vector<std::string> words = {"key", "KEY", "Key", "kEy", "k5_x", "K5_X", "k6Y", "k6y", "k299_X", "k300_x",
+		"strasse", "STRASSE", "k", "ke", "keys", "_", "k7_x", "K7_X"};
+	for (int i = 0; i < 300; i += 17)
+		words.push_back("K" + std::to_string(i) + (i % 3 ? "_X" : "y"));
+	expect_walked_codes(rows, words);
+}
+
+TEST(cscanner, TablesInTheSamePlaceAndManyTables)
+{
+	// A table built where another one was: the scanner reads the new rows.
+	std::vector<std::string> names = {"alpha", "beta"};
+	std::vector<cscanner::keymap> rows = {{names[0].c_str(), 1}, {names[1].c_str(), 2}, {nullptr, 0}};
+	expect_walked_codes(rows, {"alpha", "beta", "gamma"});
+	std::vector<std::string> others = {"gamma", "alpha"};
+	rows[0] = {others[0].c_str(), 3};
+	rows[1] = {others[1].c_str(), 4};
+	expect_walked_codes(rows, {"alpha", "beta", "gamma"});
+	rows[1] = {nullptr, 0};
+	expect_walked_codes(rows, {"alpha", "beta", "gamma"});
+
+	// More tables than the scanner keeps searchable forms of.
+	std::vector<std::vector<std::string>> tableKeys;
+	for (int t = 0; t < 100; ++t)
+		tableKeys.push_back({"w" + std::to_string(t), "common", "W" + std::to_string(t + 1)});
+	for (int t = 0; t < 100; ++t) {
+		SCOPED_TRACE("table " + std::to_string(t));
+		const auto& k = tableKeys[static_cast<size_t>(t)];
+		std::vector<cscanner::keymap> table = {
+			{k[0].c_str(), t}, {k[1].c_str(), 500 + t}, {k[2].c_str(), 900 + t}, {nullptr, 0}};
+		expect_walked_codes(table, {"w" + std::to_string(t), "COMMON", "w" + std::to_string(t + 1), "x"});
+	}
 }
 
 TEST(cscanner, InitRestartsAndKeepsTwoSettings)

@@ -52,6 +52,8 @@ TEST(Tokenizer, Encodings)
 		{"a\r\nb", B("Ia\0\x7f\x7fIb\0\xff")},
 		{"a /* x\n** / */ b // c\nd", B("Ia\0Ib\0\x7fId\0\x7f\xff")},
 		{"a // last", B("Ia\0\xff")},
+		// A byte 255 ends the text, also inside a word.
+		{"ab_1:c\xff" "cd", B("Iab_1:c\0\xff")},
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(toks(c.src), c.want) << c.src;
@@ -73,6 +75,8 @@ TEST(Tokenizer, Errors)
 		{"\"\\xZ1\"", "ERR11:Out of place : Z@1"},
 		{"# x", "ERR2:unrecognized :  @1"},
 		{"x = \xc3\xa4;", "ERR2:unrecognized : \xc3@1"},
+		// A word takes one dot: the second starts the next word.
+		{"x.y.z", "ERR2:unrecognized : .z@1"},
 		// Lines restart after a pragma, also while loading.
 		{"int a;\n#pragma _start_\n\n$", "ERR2:unrecognized : $@2"},
 	};

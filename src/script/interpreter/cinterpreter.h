@@ -400,6 +400,9 @@ private:
 	void skippair(unsigned char l, unsigned char r);
 	// Indexes the token buffer from position from on (see fAux).
 	void index_tokens(size_t from);
+	// Makes room in the name, constant and string tables for the tokens of
+	// the buffer, so that indexing it grows none of them.
+	void reserve_names();
 	// The number of a name in fNames, entered on first ask.
 	uint32_t name_id(std::string_view name);
 	static uint8_t tokentype(unsigned char t, int ind);

@@ -47,10 +47,36 @@ uint32_t cinterpreter::name_id(std::string_view name)
 	return id;
 }
 
+void cinterpreter::reserve_names()
+{
+	// One walk over the token codes: identifiers, constants and strings
+	// carry a text up to its terminator, every other code is one byte.
+	size_t idents = 0, consts = 0, strings = 0;
+	for (size_t p = 0; p < fTok.size();) {
+		const unsigned char t = static_cast<unsigned char>(fTok[p++]);
+		if (t != tok::kConst && t != tok::kIdent && t != tok::kString)
+			continue;
+		idents += t == tok::kIdent;
+		consts += t == tok::kConst;
+		strings += t == tok::kString;
+		const size_t z = fTok.find('\0', p);
+		p = z == std::string::npos ? fTok.size() : z + 1;
+	}
+	fNames.reserve(idents);
+	fNameIndex.reserve(idents);
+	// Every declared symbol is named by an identifier of the buffer.
+	fSyms.reserve(idents);
+	fGlobalIndex.reserve(idents);
+	fConsts.reserve(consts);
+	fStrings.reserve(strings);
+}
+
 void cinterpreter::index_tokens(size_t from)
 {
 	// Positions are 32 bits wide; the token budget keeps buffers far below.
 	fAux.resize(fTok.size(), 0);
+	if (from == 0)
+		reserve_names();
 	std::vector<size_t> braces, parens;
 	size_t p = from;
 	while (p < fTok.size()) {
@@ -62,7 +88,7 @@ void cinterpreter::index_tokens(size_t from)
 		case tok::kString: {
 			const size_t z = fTok.find('\0', p);
 			const size_t textEnd = z == std::string::npos ? fTok.size() : z;
-			const std::string text = fTok.substr(p, textEnd - p);
+			const std::string_view text(fTok.data() + p, textEnd - p);
 			p = z == std::string::npos ? fTok.size() : z + 1;
 			if (t == tok::kIdent) {
 				fAux[at] = name_id(text) + 1;
@@ -71,11 +97,13 @@ void cinterpreter::index_tokens(size_t from)
 				fAux[at] = static_cast<uint32_t>(fStrings.size());
 			} else if (t == tok::kConst) {
 				const_info c{};
-				if (text.find('.') != std::string::npos) {
-					c.value = fbits(parse_float(text));
+				// The text ends at its terminator (or the buffer's end), so it
+				// reads as a C string in place.
+				if (text.find('.') != std::string_view::npos) {
+					c.value = fbits(parse_float(std::string(text)));
 					c.type = float_;
 				} else {
-					c.value = a2x(text.c_str());
+					c.value = a2x(fTok.c_str() + (at + 1));
 					c.type = int_;
 				}
 				c.end = p;

@@ -1,5 +1,6 @@
 #include "script/interpreter/tokenizer.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,7 @@ struct keyword {
 	unsigned char token;
 };
 
-const keyword stKeywords[] = {
+constexpr keyword stKeywords[] = {
 	{"\n", tok::kLine}, {"\r", tok::kLine}, {"break", tok::kBreak}, {"char", tok::kChar},
 	{"double", tok::kFloat}, {"else", tok::kElse}, {"float", tok::kFloat}, {"for", tok::kFor},
 	{"if", tok::kIf}, {"int", tok::kInt}, {"long", tok::kInt}, {"real", tok::kFloat},
@@ -42,6 +43,22 @@ const keyword stKeywords[] = {
 	{"Planning", tok::kInt}, {"KeyValues", tok::kInt},
 };
 
+// Whether a word's first byte may start a keyword (keyword_token looks up
+// no other word).
+constexpr bool may_start_keyword(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\n' || c == '\r';
+}
+
+constexpr bool keywords_start_as_looked_up()
+{
+	for (const keyword& k : stKeywords)
+		if (!may_start_keyword(k.kw[0]))
+			return false;
+	return true;
+}
+static_assert(keywords_start_as_looked_up());
+
 // The token of a keyword, 0 for another word (looked up by the whole word).
 unsigned char keyword_token(const std::string& word)
 {
@@ -51,6 +68,9 @@ unsigned char keyword_token(const std::string& word)
 			m.emplace(k.kw, k.token);
 		return m;
 	}();
+	// Operators and numbers need no lookup.
+	if (word.empty() || !may_start_keyword(word[0]))
+		return 0;
 	const auto found = kByWord.find(word);
 	return found == kByWord.end() ? 0 : found->second;
 }
@@ -316,9 +336,24 @@ unsigned char tokenizer::getword(std::string& word)
 	word += static_cast<char>(c);
 	if (is_alpha(c) || is_digit(c) || c == '_' || c == ':' || c == '.') {
 		int dots = 0;
+		const auto word_byte = [&dots](int e) {
+			return is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0);
+		};
+		if (fSrc.unget < 0) {
+			// The run of word bytes taken from the text at once; the loop
+			// below then reads the byte that ends it (a zero byte or 255 is
+			// no word byte, so the end of the text is found there as always).
+			const std::string& text = *fSrc.text;
+			size_t p = fSrc.pos;
+			for (; p < text.size() && word_byte(static_cast<unsigned char>(text[p])); ++p)
+				if (text[p] == '.')
+					++dots;
+			word.append(text, fSrc.pos, p - fSrc.pos);
+			fSrc.pos = p;
+		}
 		for (;;) {
 			const int e = get_source();
-			if (is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0)) {
+			if (word_byte(e)) {
 				if (e == '.')
 					++dots;
 				word += static_cast<char>(e);
@@ -500,6 +535,10 @@ void tokenizer::load(const std::string& source)
 {
 	fLine = 1;
 	fPendingLines = 0;
+	// Room for the usual buffer of a text (a code byte and a terminator
+	// around most words), so that it is not grown byte by byte; never beyond
+	// the limit.
+	fOut.reserve(std::min(fLimit, fOut.size() + 2 * source.size() + 16));
 	load_source(source, true);
 }
 
