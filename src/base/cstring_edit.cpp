@@ -20,6 +20,7 @@
 
 #include "base/md5.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 
 namespace {
 
@@ -254,25 +255,8 @@ cstring cstring::get_token(UInt32 n, char delimiter) const
 
 cstring& cstring::replace_all(const cstring& search, const cstring& repl)
 {
-	if (search.empty())
-		return *this;
-	size_t pos = find(search);
-	if (pos == std::string::npos)
-		return *this;
-	// The result is built in one pass (linear in the text, however many
-	// matches): the search goes on behind each match of the original, which
-	// is the same as behind the inserted text, so a replacement that contains
-	// the key is never searched again and cannot loop.
-	std::string out;
-	out.reserve(size());
-	size_t from = 0;
-	for (; pos != std::string::npos; pos = find(search, from)) {
-		out.append(*this, from, pos - from);
-		out += repl;
-		from = pos + search.size();
-	}
-	out.append(*this, from, std::string::npos);
-	static_cast<std::string&>(*this) = std::move(out);
+	if (!search.empty() && find(search) != std::string::npos)
+		static_cast<std::string&>(*this) = ::replace_all(*this, search, repl);
 	return *this;
 }
 

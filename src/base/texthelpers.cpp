@@ -40,6 +40,19 @@ std::string hex_text(const unsigned char* bytes, size_t count, bool upper)
 	return out;
 }
 
+std::string replace_all(std::string_view text, std::string_view search, std::string_view repl)
+{
+	if (search.empty())
+		return std::string(text);
+	std::string out;
+	out.reserve(text.size());
+	size_t from = 0;
+	for (size_t at; (at = text.find(search, from)) != std::string_view::npos; from = at + search.size())
+		out.append(text, from, at - from).append(repl);
+	out.append(text, from, std::string_view::npos);
+	return out;
+}
+
 std::string escape_chars(std::string_view text, std::initializer_list<char_escape> escapes)
 {
 	std::string out;

@@ -71,6 +71,11 @@ struct char_escape {
 // first entry of a character counts); every other byte stays as it is.
 std::string escape_chars(std::string_view text, std::initializer_list<char_escape> escapes);
 
+// text with every search replaced by repl, left to right, going on behind
+// each match (a replacement is never searched again); an empty search
+// replaces nothing. Linear in the length of the text.
+std::string replace_all(std::string_view text, std::string_view search, std::string_view repl);
+
 // Every "%" followed by two hexadecimal digits (either case) becomes the byte
 // they give; every other byte, a lone "%" included, stays as it is.
 std::string percent_decode(const std::string& text);

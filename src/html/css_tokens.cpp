@@ -76,19 +76,6 @@ size_t valid_utf8_length(const char* begin, const char* end)
 	return static_cast<size_t>(p - start);
 }
 
-std::string replace_all(std::string_view text, std::string_view search, std::string_view repl)
-{
-	if (search.empty())
-		return std::string(text);
-	std::string out;
-	out.reserve(text.size());
-	size_t from = 0;
-	for (size_t at; (at = text.find(search, from)) != std::string_view::npos; from = at + search.size())
-		out.append(text, from, at - from).append(repl);
-	out.append(text, from, std::string_view::npos);
-	return out;
-}
-
 }  // namespace html
 
 namespace CSS {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "base/texthelpers.h"
 
 // Restores a position variable when the scope ends, unless told not to.
 template <typename T>
@@ -49,9 +50,7 @@ size_t white_space_length(const char* p, const char* end);
 // The length of the valid UTF-8 prefix of [begin, end) (overlong forms,
 // surrogates and values above U+10FFFF are invalid).
 size_t valid_utf8_length(const char* begin, const char* end);
-// Every search replaced by repl, left to right, going on behind the inserted
-// text; linear in the length of the text.
-std::string replace_all(std::string_view text, std::string_view search, std::string_view repl);
+using ::replace_all;
 }  // namespace html
 
 namespace CSS {

@@ -19,10 +19,6 @@ bool is_hex(char c) { return hex_value(static_cast<unsigned char>(c)) >= 0; }
 // Surrogate codes stand for no character of their own.
 void append_utf8(std::string& out, unsigned long cp) { put_utf8(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp); }
 
-void replace_all(std::string& s, std::string_view search, std::string_view repl)
-{
-	s = html::replace_all(s, search, repl);
-}
 
 std::vector<Node*> rows_of(const std::vector<Node*>& groups)
 {
@@ -383,17 +379,17 @@ cstring decodeHexEscapes(const cstring& input)
 cstring unescapeClassName(const cstring& input, const CSSUnescapeMode& mode)
 {
 	std::string s(input);
-	replace_all(s, stDovantPrefix, "");
+	s = replace_all(s, stDovantPrefix, "");
 	if (mode == kCSSUnescapeModeAny || mode == kCSSUnescapeModeHexMode)
 		s = decodeHexEscapes(cstring(s));
 	if (mode == kCSSUnescapeModeAny || mode == kCSSUnescapeModeSlashMode) {
 		static constexpr std::pair<std::string_view, std::string_view> kSlashEscapes[] = {
 			{"%20", " "}, {"%25", "%"}, {"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}};
 		for (const auto& [from, to] : kSlashEscapes)
-			replace_all(s, from, to);
+			s = replace_all(s, from, to);
 	}
-	replace_all(s, "&amp;", "&");
-	replace_all(s, "&amp\\;", "&");
+	s = replace_all(s, "&amp;", "&");
+	s = replace_all(s, "&amp\\;", "&");
 	return cstring(s);
 }
 

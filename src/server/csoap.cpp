@@ -18,6 +18,7 @@
 #include "base/clogfile.h"
 #include "base/runlimits.h"
 #include "base/cscanner.h"
+#include "base/texthelpers.h"
 #include "sdk/calert.h"
 #include "server/soap_client.h"
 #include "server/soap_gen1.h"
@@ -597,12 +598,6 @@ long long now_ms()
 	return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void replace_all(std::string& s, const std::string& what, const std::string& with)
-{
-	for (size_t pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos + with.size()))
-		s.replace(pos, what.size(), with);
-}
-
 }  // namespace
 
 cstring soap_long_call_short_form(const cstring& command)
@@ -614,7 +609,7 @@ cstring soap_long_call_short_form(const cstring& command)
 	for (const char* prefix : {"call stringlist plugin(globalName='DataProviderManager',methodName='get') [<Session.Id>,",
 		     "call stringlist plugin(globalName='DataProviderManager',methodName='get')[<Session.Id>,",
 		     "call stringlist plugin(globalName='DataProviderManager',methodName='get'),"})
-		replace_all(s, prefix, "...");
+		s = replace_all(s, prefix, "...");
 	s = s.substr(0, 40);
 	const size_t first = s.find_first_not_of(' ');
 	if (first == std::string::npos)

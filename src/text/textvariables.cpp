@@ -20,6 +20,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/csection.h"
@@ -146,12 +147,6 @@ int32 page_index_of(cdocument* doc, chierarchy* frame)
 cstring language_text(cstring (*fn)(const cstring&), const cstring& language, const char* fallback)
 {
 	return fn ? fn(language) : cstring(fallback);
-}
-
-void replace_all(std::string& s, const std::string& what, const std::string& with)
-{
-	for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-		s.replace(at, what.size(), with);
 }
 
 // A strftime field of t in the current LC_TIME locale, as UTF-8.
@@ -355,13 +350,13 @@ cstring ctextvariable::format_date(const cstring& pattern, const std::tm& t, con
 		{ "MMMM", "_N01_" }, { "MMM", "_N02_" },
 	};
 	for (const auto& h : kHolders)
-		replace_all(s, h[0], h[1]);
+		s = replace_all(s, h[0], h[1]);
 	const int year = t.tm_year + 1900;
-	replace_all(s, "yyyy", one(year));
-	replace_all(s, "yy", two(((year % 100) + 100) % 100));
-	replace_all(s, "G", "");
-	replace_all(s, "MM", two(t.tm_mon + 1));
-	replace_all(s, "M", one(t.tm_mon + 1));
+	s = replace_all(s, "yyyy", one(year));
+	s = replace_all(s, "yy", two(((year % 100) + 100) % 100));
+	s = replace_all(s, "G", "");
+	s = replace_all(s, "MM", two(t.tm_mon + 1));
+	s = replace_all(s, "M", one(t.tm_mon + 1));
 
 	std::string month, monthShort, weekday, weekdayShort;
 	{
@@ -384,7 +379,7 @@ cstring ctextvariable::format_date(const cstring& pattern, const std::tm& t, con
 		{ "_B09_", ampm }, { "_B0A_", "" }, { "_B0B_", "" },
 	};
 	for (const auto& v : values)
-		replace_all(s, v[0], v[1]);
+		s = replace_all(s, v[0], v[1]);
 	return s;
 }
 

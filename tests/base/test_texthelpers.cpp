@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cstring.h"
 #include "base/texthelpers.h"
 
 namespace {
@@ -87,6 +88,22 @@ TEST(TextHelpers, EscapeChars)
 			 {std::string("a\0<", 3), std::string("a\0&lt;", 6)}, {"\xC3\xA4<", "\xC3\xA4&lt;"}})
 		EXPECT_EQ(escape_chars(in, escapes), out) << in;
 	EXPECT_EQ(escape_chars("a<b", {}), "a<b");
+}
+
+TEST(TextHelpers, ReplaceAll)
+{
+	// The search goes on behind each match, never into a replacement; an
+	// empty search leaves the text as it is (and ends).
+	struct row {
+		std::string text, search, repl, expected;
+	};
+	for (const row& r : std::vector<row>{{"", "a", "b", ""}, {"abc", "", "x", "abc"}, {"abc", "", "", "abc"},
+			 {"aaa", "a", "aa", "aaaaaa"}, {"aaaa", "aa", "a", "aa"}, {"xyyy", "yy", "y", "xyy"},
+			 {"a.b.c", ".", "", "abc"}, {"yy-yy", "yy", "yyyy", "yyyy-yyyy"}, {"no match", "z", "q", "no match"}}) {
+		EXPECT_EQ(replace_all(r.text, r.search, r.repl), r.expected) << r.text << " / " << r.search;
+		cstring c(r.text.c_str());
+		EXPECT_EQ(std::string(c.replace_all(r.search.c_str(), r.repl.c_str())), r.expected) << r.text;
+	}
 }
 
 TEST(TextHelpers, CopyTextCut)

@@ -22,6 +22,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/safewrite.h"
+#include "base/texthelpers.h"
 #include "document/cdocument.h"
 #include "document/vezi_annotation.h"
 #include "document/vezi_reader.h"
@@ -346,12 +347,6 @@ cstring rich_plain(const cstring& rc)
 }  // namespace
 
 namespace {
-void replace_all(std::string& s, const std::string& from, const std::string& to)
-{
-	for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-		s.replace(at, from.size(), to);
-}
-
 // A character reference's code as the tagged-text escape.
 std::string escape_of(unsigned long code)
 {
@@ -370,9 +365,9 @@ void rich_text(const cstring& rc, cannotation::comment& c)
 		return;
 	}
 	std::string t(tagged);
-	replace_all(t, "%!TT<ParaStyle:NormalParagraphStyle><ParaStyle:NormalParagraphStyle>",
+	t = replace_all(t, "%!TT<ParaStyle:NormalParagraphStyle><ParaStyle:NormalParagraphStyle>",
 		"%!TT<ParaStyle:NormalParagraphStyle>");
-	replace_all(t, "%!TT<ParaStyle:NormalParagraphStyle>", "%!TT<ParaStyle:NormalParagraphStyle><cFont:Arial>");
+	t = replace_all(t, "%!TT<ParaStyle:NormalParagraphStyle>", "%!TT<ParaStyle:NormalParagraphStyle><cFont:Arial>");
 	tagged = t;
 	c.plain = tagged.TaggedTextToPlainText(true);
 	c.tagged = c.plain.empty() ? cstring() : tagged;
@@ -387,7 +382,7 @@ cstring prepare_html(const cstring& str)
 	if (const size_t p = s.find("<p"); p != std::string::npos)
 		s.erase(0, p);
 	for (const char* tag : {"<body>", "<html>", "</body>", "</html>"})
-		replace_all(s, tag, "");
+		s = replace_all(s, tag, "");
 	// Style attributes end with ";".
 	std::string out;
 	for (size_t i = 0; i < s.size();) {
@@ -439,8 +434,8 @@ cstring prepare_html(const cstring& str)
 		if (second != std::string::npos)
 			s.erase(0, second);
 	}
-	replace_all(s, "</p></p>", "</p>");
-	replace_all(s, "</p><br/>", "</p>");
+	s = replace_all(s, "</p></p>", "</p>");
+	s = replace_all(s, "</p><br/>", "</p>");
 	return cstring(s.c_str());
 }
 
