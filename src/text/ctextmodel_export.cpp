@@ -699,16 +699,17 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		local_style::afmd more(out.wordSplitting, false, 0.0);
 		cstring opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
 			out.spaceBefore, rulesAbove, out.lastalignment, false, more);
-		const cstring usedLead = out.usedLeading + out.lastalignment;
 		if (!optplus.empty())
 			out.spaceBefore = 0;
 		opts << optplus;
-		// A line end keeps the font, leading and alignment of the text before it.
+		// A line end keeps the font, leading and alignment of the text before it
+		// (kept in the strings of the last chunk, their room reused).
 		if (chunk == "\n" || !optplus.empty()) {
 			opts << lastFont << lastLead;
 		} else {
 			lastFont = out.usedFont;
-			lastLead = usedLead;
+			lastLead = out.usedLeading;
+			lastLead << out.lastalignment;
 		}
 		if (state == kExportBlind)
 			opts << " fillcolor={none}";
@@ -720,9 +721,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				chunk.c_str());
 		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar)
 			add_space_before(p, out.spaceBefore, optplus);
-		cstring base;
-		static_cast<std::string&>(base).reserve(pre_indent.size() + opts.size() + 18);
-		base << pre_indent << opts;
+		// The option list of the chunk: its indents in front, written into the
+		// writer's own string.
+		cstring base = std::move(opts);
+		static_cast<std::string&>(base).reserve(pre_indent.size() + base.size() + 18);
+		static_cast<std::string&>(base).insert(0, pre_indent);
 		if (bulletStart) {
 			export_bullet_at(p, runs.runsHere, base, cstring());
 			bulletStart = false;
