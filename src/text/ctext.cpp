@@ -145,6 +145,9 @@ bool ctext::style::is_para_property() const
 	if (!fProperty)
 		return false;
 	const cstring name = get_name();
+	// Every name of the list starts with one of these.
+	if (name.empty() || (name[0] != 'p' && name[0] != 'b' && name[0] != 'n'))
+		return false;
 	for (const char* n : kNames) {
 		if (name == n)
 			return true;

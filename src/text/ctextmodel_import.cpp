@@ -32,6 +32,7 @@
 #include "text/storydump.h"
 #include "text/storytext.h"
 #include "text/texthooks.h"
+#include "text/utf8words.h"
 
 int32 ctextmodel::stEnableUnicodeEscapes = 1;
 
@@ -316,7 +317,6 @@ void lone_line_feeds(std::string& s)
 	s.swap(out);
 }
 
-int32 chars_of(std::string_view s) { return cstring(std::string(s)).utf8_length(); }
 
 // The matching "<in:>" of an inline frame whose start tag ends at from; npos
 // when there is none or the nesting is deeper than kMaxInlineNesting
@@ -349,17 +349,29 @@ const cstring* para_value(const ctext::style* r)
 // The characters of s as cstring::utf8_length counts them; aligned tells
 // whether the count's last step ends at the end of s, so that the counts of
 // texts put one behind the other add up.
-int32 counted_chars(const std::string& s, bool& aligned)
+int32 counted_chars(std::string_view s, bool& aligned)
 {
 	size_t i = 0;
 	int32 n = 0;
 	while (i < s.size()) {
+		// Eight ASCII bytes are eight steps of one byte.
+		if (i + 8 <= s.size() && utf8words::ascii8(s.data() + i)) {
+			i += 8;
+			n += 8;
+			continue;
+		}
 		const unsigned char b = static_cast<unsigned char>(s[i]);
 		i += b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
 		++n;
 	}
 	aligned = i == s.size();
 	return n;
+}
+
+int32 chars_of(std::string_view s)
+{
+	bool aligned = false;
+	return counted_chars(s, aligned);
 }
 
 // Empty paragraph styles behind a paragraph that was there before take the
@@ -601,14 +613,14 @@ public:
 	{
 		std::fill(std::begin(fAny), std::end(fAny), false);
 		std::fill(std::begin(fAfterLt), std::end(fAfterLt), false);
-		unsigned char prev = 0;
-		for (const char ch : s) {
-			const auto c = static_cast<unsigned char>(ch);
-			fAny[c] = true;
-			if (prev == '<')
-				fAfterLt[c] = true;
-			prev = c;
-		}
+		const char* const begin = s.data();
+		const char* const end = begin + s.size();
+		for (const char* p = begin; p != end; ++p)
+			fAny[static_cast<unsigned char>(*p)] = true;
+		// The bytes behind a "<", from one "<" to the next.
+		for (const char* lt = static_cast<const char*>(std::memchr(begin, '<', s.size())); lt && lt + 1 != end;
+			lt = static_cast<const char*>(std::memchr(lt + 1, '<', static_cast<size_t>(end - lt - 1))))
+			fAfterLt[static_cast<unsigned char>(lt[1])] = true;
 	}
 	bool may_hold(std::string_view p) const
 	{
@@ -794,6 +806,9 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 // stand for (plain text); the literal angle brackets become plain ones.
 void unprotect(std::string& s, bool inTag)
 {
+	// Every protected and literal character starts with this byte.
+	if (s.find('\xEE') == std::string::npos)
+		return;
 	const text_rewrite list[] = {{kProtBackslash, "\\"}, {kProtLt, inTag ? "\\<" : "<"}, {kProtGt, inTag ? "\\>" : ">"},
 		{kLiteralLt, "<"}, {kLiteralGt, ">"}};
 	rewrite(s, list);
@@ -842,15 +857,15 @@ bool scan_tags(ctextmodel& story, const cstring& import, tag_scan& sc)
 	}
 	long scan = 0;
 	long lastEnd = 0;
-	std::string preceding;
+	std::string_view preceding;
 	for (;;) {
 		int len = 0;
 		const int at = ctextmodel::search_next_tag(import, len, static_cast<int>(scan));
 		if (at < 0)
 			break;
-		preceding.clear();
+		preceding = {};
 		if (at > lastEnd) {
-			preceding = in.substr(static_cast<size_t>(lastEnd), static_cast<size_t>(at - lastEnd));
+			preceding = std::string_view(in).substr(static_cast<size_t>(lastEnd), static_cast<size_t>(at - lastEnd));
 			sc.plain += preceding;
 			sc.plainChars += chars_of(preceding);
 		}

@@ -18,6 +18,9 @@ namespace helpers {
 void prepare_outshinings(cstring& str)
 {
 	std::string& s = str;
+	// Only the "<qz:" tags open a span.
+	if (s.find("<qz:") == std::string::npos)
+		return;
 	int s0 = 0;
 	for (;;) {
 		int len = 0;

@@ -10,6 +10,7 @@
 
 #include "base/cstring.h"
 #include "text/ctext.h"
+#include "text/utf8words.h"
 
 namespace storytext {
 
@@ -142,20 +143,34 @@ inline void set_runs(ctext::styles* li, const std::vector<ctext::style*>& runs)
 inline void make_valid_utf8(std::string& s)
 {
 	auto cont = [&](size_t i) { return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
-	size_t i = 0;
-	while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
-		++i;
-	if (i == s.size())
-		return;
-	std::string out(s, 0, i);
-	out.reserve(s.size() + 8);
-	while (i < s.size()) {
+	// The length of the complete sequence at i; 0 where there is none.
+	auto sequence = [&](size_t i) {
 		const unsigned char b = static_cast<unsigned char>(s[i]);
 		size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
 		for (size_t k = 1; k < n; ++k) {
 			if (!cont(i + k))
 				n = 0;
 		}
+		return n;
+	};
+	// Up to the first byte that starts no complete sequence, the text stays.
+	size_t i = 0;
+	while (i < s.size()) {
+		if (i + 8 <= s.size() && utf8words::ascii8(s.data() + i)) {
+			i += 8;
+			continue;
+		}
+		const size_t n = sequence(i);
+		if (n == 0)
+			break;
+		i += n;
+	}
+	if (i >= s.size())
+		return;
+	std::string out(s, 0, i);
+	out.reserve(s.size() + 8);
+	while (i < s.size()) {
+		const size_t n = sequence(i);
 		if (n == 0) {
 			out += "\xEF\xBF\xBD";
 			++i;

@@ -227,6 +227,15 @@ TEST(TextFind, NextTagOfTaggedText)
 		{"", 0, -1, 0},
 		{"<a:1>", 5, -1, 0},
 		{"<a:1>", -3, -1, 0},
+		// Long stretches between the bytes the search stops at, and bytes
+		// next to them in value.
+		{"abcdefghijklmnop<a:1>qrst", 0, 16, 5},
+		{"a#&=?;:]^`|~ 0123456789<b:1>", 0, 23, 5},
+		{"abcdefghij\\<klmnopqr\\>stuvwxyz<c:1>", 0, 30, 5},
+		{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x80\xBC<d:1>", 0, 11, 5},
+		{"<x:'abcdefghijklmno>pqrs'>", 0, 0, 26},
+		{"abcdefghijklmno>p<a:1>", 0, -1, 0},
+		{"abcdefghijklmno\"<a:\"xyzxyzxyz>\">", 2, 16, 16},
 	};
 	for (const Case& c : cases) {
 		int len = 99;
