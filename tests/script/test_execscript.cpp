@@ -47,6 +47,36 @@ TEST(ExecScript, PragmaVarsAndCheckRun)
 	EXPECT_EQ(vars[1].second, (std::vector<std::string>{""}));
 }
 
+// A check asked again for the same text answers as the first one (pragma
+// lines appended to what the caller holds, the answer, the error state),
+// also once a name the text missed exists among the pinned globals.
+TEST(ExecScript, PragmaChecksAskedAgain)
+{
+	testutil::Quiet q;
+	const std::string text = "#pragma var \"v\" \"1\"\nint main () { gLaterGlobal = 2; return 0; }";
+	struct round {
+		bool pinned;
+		bool ok;
+		int error;
+	};
+	for (const round r : {round{false, false, UNDECLARED}, round{false, false, UNDECLARED}, round{true, true, 0},
+			 round{true, true, 0}, round{false, false, UNDECLARED}}) {
+		if (r.pinned)
+			cinterpreter::pinned_global("gLaterGlobal", int_);
+		else
+			cinterpreter::unpin_global("gLaterGlobal");
+		std::vector<std::pair<std::string, std::vector<std::string>>> vars = {{"held", {}}};
+		cinterpreter::stErr = -1;
+		EXPECT_EQ(get_script_pragmavars(text, vars), r.ok);
+		EXPECT_EQ(cinterpreter::stErr, r.error);
+		EXPECT_EQ(cinterpreter::stExitValue, r.ok ? 0 : 1);
+		ASSERT_EQ(vars.size(), 2u);
+		EXPECT_EQ(vars[1].first, "v");
+		EXPECT_EQ(vars[1].second, (std::vector<std::string>{"1"}));
+	}
+	cinterpreter::unpin_global("gLaterGlobal");
+}
+
 TEST(ExecScript, Preambles)
 {
 	testutil::Quiet q;

@@ -1,6 +1,7 @@
 #include "script/host/execscript.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include "script/interpreter/cscript.h"
 #include "text/ctextmodel.h"
@@ -81,16 +82,91 @@ bool exec_script_text(const std::string& script, UIDRef* docRef, ctextmodel* tex
 	return ok;
 }
 
+namespace {
+
+// A pragma check of one text: its pragma lines, its answer, the error
+// state it left and the names it looked for outside the text and missed.
+struct pragma_check {
+	std::vector<std::pair<std::string, std::vector<std::string>>> vars;
+	std::vector<std::string> misses;
+	bool ok = false;
+	int error = 0;
+	int exitValue = 0;
+	std::string errorText, exitText;
+};
+
+// Checks kept for their texts (every placeholder load asks its action's
+// text again), at most this many, of texts up to this size.
+constexpr size_t kPragmaChecksKept = 64;
+constexpr size_t kPragmaCheckTextMax = 64 * 1024;
+
+std::unordered_map<std::string, pragma_check>& pragma_checks()
+{
+	static auto* checks = new std::unordered_map<std::string, pragma_check>();
+	return *checks;
+}
+
+// A check's outcome follows from its text alone while the text includes
+// no file, no outer globals are declared into runs and the names it missed
+// outside are still unknown there.
+bool text_decides(const std::string& text)
+{
+	return text.size() <= kPragmaCheckTextMax && text.find("include") == std::string::npos &&
+		!cinterpreter::stOuterGlobals.enter;
+}
+
+bool misses_hold(const pragma_check& c)
+{
+	for (const std::string& name : c.misses)
+		if (cinterpreter::outside_global_known(name))
+			return false;
+	return true;
+}
+
+bool replay(const pragma_check& c, std::vector<std::pair<std::string, std::vector<std::string>>>& vars)
+{
+	vars.insert(vars.end(), c.vars.begin(), c.vars.end());
+	cinterpreter::stErr = c.error;
+	cinterpreter::stErrDescr = c.errorText;
+	cinterpreter::stExitValue = c.exitValue;
+	cinterpreter::stExitDescr = c.exitText;
+	return c.ok;
+}
+
+}  // namespace
+
 bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std::string, std::vector<std::string>>>& vars)
 {
 	if (script.empty())
 		return true;
-	cscript host(kScriptBufferSize, std::string(), 0);
-	host.pragma_vars = &vars;
-	host.show_errors = false;
 	const std::string text = "int\t\t\tgStart;\nint\t\t\tgLen;\nItemRef\t\tgDocument;\nItemRef\t\tgFrame;\n"
 	                         "ItemRef\t\tgItem;\nItemRef\t\tgOutFrame;\nint\t\t\tgRun;\n\n#pragma _start_\n" + script;
-	return host.run(text, false, false);
+	const bool decides = text_decides(text);
+	auto& checks = pragma_checks();
+	if (decides) {
+		const auto known = checks.find(text);
+		if (known != checks.end() && misses_hold(known->second))
+			return replay(known->second, vars);
+	}
+	pragma_check c;
+	{
+		cscript host(kScriptBufferSize, std::string(), 0);
+		host.pragma_vars = &c.vars;
+		host.show_errors = false;
+		c.ok = host.run(text, false, false);
+		if (!decides || host.outside_found()) {
+			vars.insert(vars.end(), c.vars.begin(), c.vars.end());
+			return c.ok;
+		}
+		c.misses = host.outside_misses();
+	}
+	c.error = cinterpreter::stErr;
+	c.errorText = cinterpreter::stErrDescr;
+	c.exitValue = cinterpreter::stExitValue;
+	c.exitText = cinterpreter::stExitDescr;
+	if (checks.size() >= kPragmaChecksKept)
+		checks.clear();
+	return replay(checks.insert_or_assign(text, std::move(c)).first->second, vars);
 }
 
 }  // namespace script

@@ -457,6 +457,20 @@ bool cinterpreter::pinned_visible(std::string_view name, persistent_global& out)
 	return true;
 }
 
+namespace {
+// The names a run's outside_misses holds at most.
+constexpr size_t kOutsideMissesKept = 64;
+}  // namespace
+
+bool cinterpreter::outside_global_known(std::string_view name)
+{
+	persistent_global pg;
+	if (persistent_lookup && persistent_lookup(name, pg) && process_space().room(pg.slot) >= 8)
+		return true;
+	const auto it = pinned().find(name);
+	return it != pinned().end() && process_space().room(it->second.slot) >= 8;
+}
+
 void cinterpreter::unpin_global(const std::string& name)
 {
 	const auto it = pinned().find(name);
@@ -553,6 +567,8 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	if (fScriptMax / 10 < source.size())
 		fScriptMax = 10 * source.size();
 	fCheckOnly = !doExec;
+	fOutsideMisses.clear();
+	fOutsideFound = false;
 	clear_allocs();  // a run starts with no records
 	fRunOwner = fSpace->new_owner();
 	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
@@ -764,11 +780,16 @@ int cinterpreter::outside_symbol(std::string_view name)
 		memcpy(fSpace->resolve(s.storage, 8), &fn, 8);
 	} else if ((persistent_lookup && persistent_lookup(name, pg) && fSpace->room(pg.slot) >= 8) ||
 		pinned_visible(name, pg)) {
+		fOutsideFound = true;
 		s.storage = pg.slot;
 		s.size = pg.size;
 		s.ind = pg.ind;
 		s.type = pg.type;
 	} else {
+		if (fOutsideMisses.size() < kOutsideMissesKept)
+			fOutsideMisses.emplace_back(name);
+		else
+			fOutsideFound = true;  // no longer told in full
 		return -1;
 	}
 	s.name = std::string(name);

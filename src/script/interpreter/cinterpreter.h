@@ -320,6 +320,14 @@ public:
 	static void unpin_global(const std::string& name);
 	// The pinned global of that name; false for none.
 	static bool pinned_visible(std::string_view name, persistent_global& out);
+	// Whether a run would find NAME among the persistent or pinned globals
+	// (nothing is made or changed).
+	static bool outside_global_known(std::string_view name);
+	// The names the latest run looked for among the persistent and pinned
+	// globals without finding them (the first 64), and whether it found
+	// one there (or missed more names than are kept).
+	const std::vector<std::string>& outside_misses() const { return fOutsideMisses; }
+	bool outside_found() const { return fOutsideFound; }
 
 	// Globals kept outside the runs (the persistent globals): enter is
 	// called when a run starts its declarations and may declare them with
@@ -472,6 +480,8 @@ private:
 	int fLineStart = 0;
 	bool fLoading = false;
 	bool fCheckOnly = false;
+	std::vector<std::string> fOutsideMisses;  // see outside_misses
+	bool fOutsideFound = false;
 
 	std::vector<symbol> fSyms;
 	size_t fEndGlobals = 0;
