@@ -186,7 +186,6 @@ public:
 	cstring fActionTable;                 // table (or folder) holding the text
 	cstring fActionAttribute;             // column holding the text
 	cstring fFunction;                    // for kFunction: the stored function's name
-	translations trans;                   // owned; keys are not changed once inserted
 	// The script file of an XML data folder the text was last read from,
 	// with its size and modification time before the read and the text read:
 	// an unchanged file is not read again.
@@ -306,6 +305,9 @@ public:
 	virtual void clear_trans();
 	// The first translation of trans whose key equals key exactly, or null.
 	virtual translation* find_trans(std::string_view key);
+	// The translations in insertion order (owned; keys are not changed once
+	// inserted), with every addition made so far.
+	translations& trans_list();
 	// Removes the "#pragma var" lines of text (their line breaks stay) and
 	// trims it. With args, args is emptied first and receives one variable
 	// per line. Always true.
@@ -373,6 +375,7 @@ private:
 	// does not hold, the kept translation of that key. find_trans and the
 	// additions build it again (and drop the kept translations) when the
 	// list was changed otherwise than through add_trans.
+	translations trans;
 	std::unordered_map<std::string_view, translation*> fTransIndex;
 	UInt32 fTransIndexed = 0;
 	// Translations clear_trans took from trans, in the order they had there
@@ -384,6 +387,32 @@ private:
 	std::vector<std::unique_ptr<translation>> fKeptSwap;
 	size_t fKeptNext = 0;
 	cstring fKeyForm;  // one "&" form of a key while add_trans registers it
+	// The additions since the translations were last looked at, in their
+	// order: most runs of a statement never look one up, so they are made
+	// only when trans is asked for (find_trans, trans_list) and dropped by
+	// clear_trans. The first fPendingCount entries are in use; the others
+	// keep their storage for the next run. At most kPendingTranslations
+	// wait.
+	struct pending_translation {
+		std::string key;
+		cstring s;
+		SInt32 l = 0;
+		double d = 0.0;
+		define_type type = define_type_cstr;
+		bool quoted = false;
+	};
+	static constexpr size_t kPendingTranslations = 1024;
+	std::vector<pending_translation> fPending;
+	size_t fPendingCount = 0;
+	// The next pending entry for key (made at most kPendingTranslations
+	// wait, after the waiting ones were made).
+	pending_translation& pend(std::string_view key, define_type type);
+	// Makes the waiting additions, in their order.
+	void make_pending();
+	// The additions themselves.
+	void put_trans(std::string_view key, const cstring& s, bool quoted);
+	void put_trans(std::string_view key, SInt32 l);
+	void put_trans(std::string_view key, double d);
 
 	// The translation of trans for key (form: the text put in place of every
 	// "&" of key; null: the key as given): the one there, else the kept one

@@ -368,7 +368,58 @@ bool is_form(std::string_view candidate, std::string_view key, std::string_view 
 
 }  // namespace
 
+statement::pending_translation& statement::pend(std::string_view key, define_type type)
+{
+	if (fPendingCount >= kPendingTranslations)
+		make_pending();
+	if (fPendingCount == fPending.size())
+		fPending.emplace_back();
+	pending_translation& p = fPending[fPendingCount++];
+	p.key.assign(key.data(), key.size());
+	p.type = type;
+	return p;
+}
+
 void statement::add_trans(std::string_view key, const cstring& s, bool quoted)
+{
+	pending_translation& p = pend(key, define_type_cstr);
+	p.s = s;
+	p.quoted = quoted;
+}
+
+void statement::add_trans(std::string_view key, SInt32 l)
+{
+	pend(key, define_type_long).l = l;
+}
+
+void statement::add_trans(std::string_view key, double d)
+{
+	pend(key, define_type_double).d = d;
+}
+
+void statement::make_pending()
+{
+	const size_t n = fPendingCount;
+	fPendingCount = 0;
+	for (size_t i = 0; i < n; ++i) {
+		const pending_translation& p = fPending[i];
+		if (p.type == define_type_long)
+			put_trans(p.key, p.l);
+		else if (p.type == define_type_double)
+			put_trans(p.key, p.d);
+		else
+			put_trans(p.key, p.s, p.quoted);
+	}
+}
+
+statement::translations& statement::trans_list()
+{
+	if (fPendingCount > 0)
+		make_pending();
+	return trans;
+}
+
+void statement::put_trans(std::string_view key, const cstring& s, bool quoted)
 {
 	const bool forms = key.find('&') != std::string_view::npos;
 	for (const char* form : {"", "Unquoted_", "Content_"}) {
@@ -380,10 +431,10 @@ void statement::add_trans(std::string_view key, const cstring& s, bool quoted)
 			return;
 	}
 	if (key == "&StringID")
-		add_trans("&STRINGID", s, quoted);
+		put_trans("&STRINGID", s, quoted);
 }
 
-void statement::add_trans(std::string_view key, SInt32 l)
+void statement::put_trans(std::string_view key, SInt32 l)
 {
 	translation* t = take_trans(key, nullptr);
 	t->l = l;
@@ -391,7 +442,7 @@ void statement::add_trans(std::string_view key, SInt32 l)
 	t->type = define_type_long;
 }
 
-void statement::add_trans(std::string_view key, double d)
+void statement::put_trans(std::string_view key, double d)
 {
 	translation* t = take_trans(key, nullptr);
 	t->d = d;
@@ -467,6 +518,8 @@ statement::translation* statement::take_trans(std::string_view key, const char* 
 
 void statement::clear_trans()
 {
+	// Additions nobody looked at leave nothing to keep.
+	fPendingCount = 0;
 	if (fTransIndexed != trans.changes()) {
 		// Changed directly: nothing is kept.
 		trans.clear(true);
@@ -503,6 +556,8 @@ void statement::clear_trans()
 
 statement::translation* statement::find_trans(std::string_view key)
 {
+	if (fPendingCount > 0)
+		make_pending();
 	check_index();
 	const auto found = fTransIndex.find(key);
 	return found == fTransIndex.end() || found->second->kept_at >= 0 ? nullptr : found->second;

@@ -220,17 +220,17 @@ TEST(statement, Construction)
 	EXPECT_TRUE(given.more_defines_order == byDefault);
 
 	// Translations belong to the statement and are freed with it.
-	given.trans.insert(new statement::translation("Name", "O'Neil", true), -1);
-	given.trans.insert(new statement::translation("Count", SInt32(3)), -1);
-	given.trans.insert(new statement::translation("Ratio", 2.5), -1);
-	statement::translation* t = given.trans.first();
+	given.trans_list().insert(new statement::translation("Name", "O'Neil", true), -1);
+	given.trans_list().insert(new statement::translation("Count", SInt32(3)), -1);
+	given.trans_list().insert(new statement::translation("Ratio", 2.5), -1);
+	statement::translation* t = given.trans_list().first();
 	EXPECT_EQ(t->type, define_type_cstr);
 	EXPECT_TRUE(t->quoted);
-	t = given.trans.next();
+	t = given.trans_list().next();
 	EXPECT_EQ(t->type, define_type_long);
 	EXPECT_EQ(t->l, 3);
 	EXPECT_FALSE(t->quoted);
-	t = given.trans.next();
+	t = given.trans_list().next();
 	EXPECT_EQ(t->type, define_type_double);
 	EXPECT_EQ(t->d, 2.5);
 	EXPECT_EQ(t->l, 0);

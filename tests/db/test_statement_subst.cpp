@@ -92,7 +92,7 @@ TEST(statement_subst, Translations)
 	s.add_trans("&Record.Id", "first", true);
 	s.add_trans("&Record.Id", "second", false);
 	std::vector<std::string> keys;
-	for (statement::translation* t = s.trans.first(); t; t = s.trans.next()) {
+	for (statement::translation* t = s.trans_list().first(); t; t = s.trans_list().next()) {
 		keys.push_back(t->key);
 		EXPECT_EQ(t->s, cstring("second"));
 		EXPECT_FALSE(t->quoted);
@@ -101,12 +101,12 @@ TEST(statement_subst, Translations)
 
 	// "&StringID" also registers the upper-case forms; numbers keep their key.
 	s.clear_trans();
-	EXPECT_EQ(s.trans.length(), 0);
+	EXPECT_EQ(s.trans_list().length(), 0);
 	s.add_trans("&StringID", "x", true);
 	s.add_trans("&N", SInt32(3));
 	s.add_trans("&N", 1.5);
 	keys.clear();
-	for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+	for (statement::translation* t = s.trans_list().first(); t; t = s.trans_list().next())
 		keys.push_back(t->key);
 	EXPECT_EQ(keys, (std::vector<std::string>{"StringID", "Unquoted_StringID", "Content_StringID", "STRINGID",
 						"Unquoted_STRINGID", "Content_STRINGID", "&N"}));
@@ -130,7 +130,7 @@ TEST(statement_subst, TranslationLookupsAsByAWalk)
 	// Many keys: every form of every key found, with its own value.
 	for (int i = 0; i < 300; ++i)
 		s.add_trans(cstring(nullptr, "&Key%d", i), cstring(nullptr, "v%d", i), i % 2 == 0);
-	EXPECT_EQ(s.trans.length(), 900);
+	EXPECT_EQ(s.trans_list().length(), 900);
 	for (int i = 0; i < 300; i += 37) {
 		for (const char* form : {"Key%d", "Unquoted_Key%d", "Content_Key%d"}) {
 			statement::translation* t = s.find_trans(cstring(nullptr, form, i));
@@ -153,23 +153,23 @@ TEST(statement_subst, TranslationLookupsAsByAWalk)
 	// updated; once it is gone, the next one.
 	s.clear_trans();
 	EXPECT_EQ(s.find_trans("Key1"), nullptr);
-	s.trans.insert(new statement::translation("a", "first", true), -1);
-	s.trans.insert(new statement::translation("a", "second", false), -1);
-	s.trans.insert(new statement::translation("b", SInt32(2)), 0);
+	s.trans_list().insert(new statement::translation("a", "first", true), -1);
+	s.trans_list().insert(new statement::translation("a", "second", false), -1);
+	s.trans_list().insert(new statement::translation("b", SInt32(2)), 0);
 	ASSERT_NE(s.find_trans("a"), nullptr);
 	EXPECT_EQ(s.find_trans("a")->s, cstring("first"));
 	s.add_trans("a", 2.5);
-	EXPECT_EQ(s.trans.length(), 3);
+	EXPECT_EQ(s.trans_list().length(), 3);
 	EXPECT_EQ(s.find_trans("a")->type, define_type_double);
-	EXPECT_EQ(s.trans.get_object(1)->type, define_type_double);
-	delete s.trans.remove(SInt32(1));
+	EXPECT_EQ(s.trans_list().get_object(1)->type, define_type_double);
+	delete s.trans_list().remove(SInt32(1));
 	ASSERT_NE(s.find_trans("a"), nullptr);
 	EXPECT_EQ(s.find_trans("a")->s, cstring("second"));
 	EXPECT_EQ(s.find_trans("b")->l, 2);
 	// Added after a direct change: found as well.
 	s.add_trans("c", SInt32(3));
 	s.add_trans("b", SInt32(4));
-	EXPECT_EQ(s.trans.length(), 3);
+	EXPECT_EQ(s.trans_list().length(), 3);
 	EXPECT_EQ(s.find_trans("c")->l, 3);
 	EXPECT_EQ(s.find_trans("b")->l, 4);
 }
@@ -410,7 +410,7 @@ TEST(statement_subst, EachRunSeesOnlyItsOwnTranslations)
 	for (int run = 0; run < 4; ++run) {
 		SCOPED_TRACE(run);
 		s.clear_trans();
-		EXPECT_EQ(s.trans.length(), 0);
+		EXPECT_EQ(s.trans_list().length(), 0);
 		// Every run has its own keys as well as shared ones; the shared ones
 		// change kind from run to run.
 		const cstring own(nullptr, "&Run%d", run);
@@ -421,7 +421,7 @@ TEST(statement_subst, EachRunSeesOnlyItsOwnTranslations)
 			s.add_trans("shared", SInt32(run));
 		s.add_trans("ratio", 0.5 * run);
 		std::vector<std::string> keys;
-		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+		for (statement::translation* t = s.trans_list().first(); t; t = s.trans_list().next())
 			keys.push_back(t->key);
 		const std::string r = std::to_string(run);
 		EXPECT_EQ(keys, (std::vector<std::string>{"Run" + r, "Unquoted_Run" + r, "Content_Run" + r, "shared", "ratio"}));
@@ -459,7 +459,7 @@ TEST(statement_subst, EachRunSeesOnlyItsOwnTranslations)
 		s.add_trans(cstring(nullptr, "k%d", i), SInt32(i));
 	s.clear_trans();
 	s.add_trans("k7", cstring("seven"), false);
-	EXPECT_EQ(s.trans.length(), 1);
+	EXPECT_EQ(s.trans_list().length(), 1);
 	ASSERT_NE(s.find_trans("k7"), nullptr);
 	EXPECT_EQ(s.find_trans("k7")->s, cstring("seven"));
 	EXPECT_EQ(s.find_trans("k8"), nullptr);
@@ -509,7 +509,7 @@ TEST(statement_subst, RunsInOtherOrdersKeepTheirOwnValues)
 			last[a.key] = a;
 		}
 		std::vector<std::string> keys;
-		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+		for (statement::translation* t = s.trans_list().first(); t; t = s.trans_list().next())
 			keys.push_back(t->key);
 		EXPECT_EQ(keys, runs[r].keys);
 		for (const char* absent : {"a", "b", "c", "xy", "StringID"}) {
@@ -545,7 +545,7 @@ TEST(statement_subst, RunsInOtherOrdersKeepTheirOwnValues)
 		s.add_trans("&", cstring(nullptr, "x%d", run), true);
 		s.add_trans("a&b", cstring(nullptr, "y%d", run), false);
 		std::vector<std::string> keys;
-		for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+		for (statement::translation* t = s.trans_list().first(); t; t = s.trans_list().next())
 			keys.push_back(t->key);
 		EXPECT_EQ(keys, (std::vector<std::string>{"", "Unquoted_", "Content_", "ab", "aUnquoted_b", "aContent_b"}));
 		ASSERT_NE(s.find_trans("Unquoted_"), nullptr);
@@ -567,21 +567,53 @@ TEST(statement_subst, RunsInOtherOrdersKeepTheirOwnValues)
 
 	// A translation put into the list directly, then a run adding its key:
 	// one translation of the key, with the run's value.
-	s.trans.insert(new statement::translation("c", "direct", true), -1);
+	s.trans_list().insert(new statement::translation("c", "direct", true), -1);
 	s.clear_trans();
 	s.add_trans("b", SInt32(1));
 	s.add_trans("c", SInt32(2));
-	EXPECT_EQ(s.trans.length(), 2);
+	EXPECT_EQ(s.trans_list().length(), 2);
 	EXPECT_EQ(s.find_trans("c")->l, 2);
 	EXPECT_EQ(s.find_trans("c")->s, cstring());
-	s.trans.insert(new statement::translation("b", "direct", true), 0);
+	s.trans_list().insert(new statement::translation("b", "direct", true), 0);
 	ASSERT_NE(s.find_trans("b"), nullptr);
 	EXPECT_EQ(s.find_trans("b")->s, cstring("direct"));
 	s.clear_trans();
 	s.add_trans("b", SInt32(3));
-	EXPECT_EQ(s.trans.length(), 1);
+	EXPECT_EQ(s.trans_list().length(), 1);
 	EXPECT_EQ(s.find_trans("b")->l, 3);
 	EXPECT_EQ(s.find_trans("c"), nullptr);
+}
+
+// Additions are seen by every way of asking (a lookup, a substitution, the
+// list), in their order, also more of them than are made at once; a
+// translation a lookup gave is updated in place by a later addition of its
+// key; clear_trans drops additions nobody asked for.
+TEST(statement_subst, AdditionsSeenByEveryAsk)
+{
+	statement s(1, define_type_cstr, "");
+	for (int i = 0; i < 2500; ++i)
+		s.add_trans(cstring(nullptr, "k%d", i % 700), SInt32(i));
+	EXPECT_EQ(s.trans_list().length(), 700);
+	EXPECT_EQ(s.trans_list().get_object(5)->key, cstring("k5"));
+	ASSERT_NE(s.find_trans("k5"), nullptr);
+	EXPECT_EQ(s.find_trans("k5")->l, 2105);
+	EXPECT_EQ(s.find_trans("k699")->l, 2099);
+	statement::translation* t = s.find_trans("k5");
+	s.add_trans("k5", cstring("five"), false);
+	s.add_trans("&Name", cstring("O'Neil"), true);
+	cstring v;
+	ASSERT_TRUE(s.replace("Unquoted_Name", v));
+	EXPECT_EQ(v, cstring("O''Neil"));
+	EXPECT_EQ(t->s, cstring("five"));
+	EXPECT_EQ(t->type, define_type_cstr);
+	EXPECT_EQ(s.trans_list().length(), 703);
+	s.add_trans("late", SInt32(1));
+	s.clear_trans();
+	EXPECT_EQ(s.find_trans("late"), nullptr);
+	EXPECT_EQ(s.trans_list().length(), 0);
+	s.add_trans("late", 2.0);
+	ASSERT_TRUE(s.replace("late", v));
+	EXPECT_EQ(v, cstring("2.000000"));
 }
 
 // The translation list: positions out of range append, give null or change
