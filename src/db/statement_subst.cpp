@@ -121,18 +121,19 @@ bool bind_tag(statement& stmt, const cstring& tag, Target& target)
 	return true;
 }
 
-// One scanning pass: every match of re from the start, the tag text between
-// the first front bytes and the closing bracket handed to rule. rule answers
-// 1 with a replacement, 0 for a tag without a rule (it stays), -1 to stop the
+// One scanning pass: every match of re from the start, the tag text after
+// the lead bytes up to the closing bracket handed to rule. rule answers 1
+// with a replacement, 0 for a tag without a rule (it stays), -1 to stop the
 // pass with false. Inserted values are never searched again. Every match of
-// re starts with "<" (and re looks at nothing before it), so each search
-// starts at the next "<" and a text without one needs none.
+// re starts with lead (and re looks at nothing before it), so each search
+// starts at the next lead and a text without one needs none.
 template <class Rule>
-bool scan_pass(cstring& text, const cregex& re, size_t front, Rule rule)
+bool scan_pass(cstring& text, const cregex& re, std::string_view lead, Rule rule)
 {
+	const size_t front = lead.size();
 	size_t pos = 0;
 	while (pos < text.size()) {
-		pos = text.find('<', pos);
+		pos = text.find(lead, pos);
 		if (pos == std::string::npos)
 			break;
 		int len = 0;
@@ -287,7 +288,7 @@ bool statement::bind(const cstring& tag, cxmltree* tree)
 
 bool statement::replace_values(cstring& text, bool sqlText)
 {
-	return scan_pass(text, cregex_tagvalue, 2, [&](const cstring& tag, cstring& repl) {
+	return scan_pass(text, cregex_tagvalue, "<*", [&](const cstring& tag, cstring& repl) {
 		if (!replace(tag, repl))
 			return 0;
 		if (sqlText && !safe_sql_value(repl)) {
@@ -308,7 +309,7 @@ bool statement::replace1(cstring& text)
 
 bool statement::bind1(cstring& text, database::query* q)
 {
-	return scan_pass(text, cregex_tag, 1, [&](const cstring& tag, cstring& repl) {
+	return scan_pass(text, cregex_tag, "<", [&](const cstring& tag, cstring& repl) {
 		if (!bind(tag, q))
 			return 0;
 		repl = "?";
@@ -318,20 +319,20 @@ bool statement::bind1(cstring& text, database::query* q)
 
 bool statement::bind1(cstring& text, cxmltree*)
 {
-	return scan_pass(text, cregex_tag, 1, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
+	return scan_pass(text, cregex_tag, "<", [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
 bool statement::param1(cstring& text)
 {
 	if (!replace1(text))
 		return false;
-	return scan_pass(text, cregex_tag, 1, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
+	return scan_pass(text, cregex_tag, "<", [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
 bool statement::replace_tags(cstring& out)
 {
 	out = fCommand;
-	return scan_pass(out, stTagsAll, 1, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
+	return scan_pass(out, stTagsAll, "<", [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
 // --- translations ---
