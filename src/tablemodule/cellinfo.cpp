@@ -41,7 +41,20 @@ cellinfo& cellinfo::operator=(const cellinfo& org)
 	return *this;
 }
 
-cellinfo::~cellinfo() { cellinfo::reset(); }
+cellinfo::~cellinfo()
+{
+	// Most cellinfos of a build read and write slots only: their lists stay
+	// empty and need no walk.
+	for (shape_actions* l : {&fTablePreactions, &fTablePostactions, &fPreactions, &fPostactions, &fShapeActions,
+			 &fVisibleShapeActions})
+		if (l->length() != 0)
+			l->clear(true);
+	for (StringList* l : {&fShapesIndexes, &fGroups, &fMoreGroups})
+		if (l->length() != 0)
+			l->clear(true);
+	if (fIdentMappings.length() != 0)
+		fIdentMappings.clear(true);
+}
 
 void cellinfo::set(ctablemodel* tableModel, int32 row, int32 col, bool queryTable)
 {
@@ -85,32 +98,30 @@ bool cellinfo::isanchor() const
 
 // --- slot access ---
 
+// The table model is looked up once a slot (a script may drop the table
+// between two accesses) and handed to the accessor.
 int32 cellinfo::get_cell(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::get_cellattr(fTableRef, fRow, fCol, slot, ival, sval, id);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::get_cellattr(t, fRow, fCol, slot, ival, sval, id) : -1;
 }
 
 int32 cellinfo::put_cell(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::set_cellattr(fTableRef, fRow, fCol, slot, ival, sval, id, fSaveMethod);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::set_cellattr(t, fRow, fCol, slot, ival, sval, id, fSaveMethod) : -1;
 }
 
 int32 cellinfo::get_table(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::get_tableattr(fTableRef, slot, ival, sval, id);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::get_tableattr(t, slot, ival, sval, id) : -1;
 }
 
 int32 cellinfo::put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::set_tableattr(fTableRef, slot, ival, sval, id);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::set_tableattr(t, slot, ival, sval, id) : -1;
 }
 
 cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset) const

@@ -230,7 +230,11 @@ public:
 	cstring prepare_action(slot_type slot, const cstring& text, statement_kind& type);
 	// The record id of the cell's content, composed from its id sources.
 	idtype current_id() const;
+	// The same from the table's, the column's and the row's ids read before.
+	idtype current_id(const idtype& root, const idtype& col, const idtype& row) const;
 	idtype get_tableid(cstring& objectName) const;
+	// The table's record id alone.
+	idtype table_id() const;
 	int32 set_tableid(const idtype& id, const cstring& objectName);
 	// Repeats the cell's row (kRow) or column (kCol) once per record of its
 	// action; the lines made and the records found.
@@ -288,6 +292,9 @@ private:
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
 	int32 put_slot_int(CellAttrSlot slot, int32 value) const;
+	// The record id the id-source codes of a cell take from the three ids.
+	static idtype composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtype& root, const idtype& col,
+		const idtype& row);
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
 	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
 	// The parent macros of text (<RowParent.ColParent.CellRecordID> ...)

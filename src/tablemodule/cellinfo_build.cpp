@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "base/corestate.h"
 #include "base/cregex.h"
@@ -108,12 +109,20 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		return;
 	const cstring p(prefix);
 	if (numbers) {
-		text.replace_all(cstring("<") + p + "RecordID>", number(id.l1));
-		text.replace_all(cstring("<") + p + "RecordID2>", number(id.l2));
-		text.replace_all(cstring("<") + p + "RecordID3>", number(id.l3));
+		// A number is written only for a key the text holds.
+		const auto put = [&](const char* suffix, long long value) {
+			const cstring key = cstring("<") + p + suffix;
+			if (text.find(key) != std::string::npos)
+				text.replace_all(key, number(value));
+		};
+		put("RecordID>", id.l1);
+		put("RecordID2>", id.l2);
+		put("RecordID3>", id.l3);
 		replace_key(text, (p + "RecordStringID").c_str(), id.s1);
 	}
-	if (!withFields)
+	// Every field key is the prefix with "Record." or "Entity.".
+	if (!withFields ||
+		(text.find(p + "Record.") == std::string::npos && text.find(p + "Entity.") == std::string::npos))
 		return;
 	cstring f[8];
 	id.s1.get_pubid_tokens(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
@@ -134,10 +143,17 @@ idtype cellinfo::get_tableid(cstring& objectName) const
 	if (!bound())
 		return kNoRecord;
 	int32 v = 0;
-	cstring s;
-	idtype id = kNoRecord, unused;
-	get_table(kTableID, v, s, id);
+	idtype unused;
 	get_table(kTableObjectName, v, objectName, unused);
+	return table_id();
+}
+
+idtype cellinfo::table_id() const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id = kNoRecord;
+	get_table(kTableID, v, s, id);
 	return id;
 }
 
@@ -172,15 +188,34 @@ bool source_number(int32 code, const idtype& root, const idtype& col, const idty
 
 idtype cellinfo::current_id() const
 {
-	idtype id = kNoRecord;
 	if (!bound())
-		return id;
-	cstring objectName;
-	const idtype root = get_tableid(objectName), col = get_id(kCol), row = get_id(kRow);
+		return kNoRecord;
 	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
 	get_id_sources(type, entry, f1, f2, f3, fs);
 	if (type != 0)
 		return get_contentid();
+	// Only the id sources the codes name are read.
+	const auto names = [&](int32 low, int32 high, int32 bit) {
+		const auto in = [&](int32 code) { return code >= low && code <= high; };
+		return in(f1) || in(f2) || in(f3) || in(fs) || (fs > 15 && (fs & bit) != 0);
+	};
+	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table_id() : kNoRecord,
+		names(7, 10, 64) ? get_id(kCol) : kNoRecord, names(12, 15, 32) ? get_id(kRow) : kNoRecord);
+}
+
+idtype cellinfo::current_id(const idtype& root, const idtype& col, const idtype& row) const
+{
+	if (!bound())
+		return kNoRecord;
+	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
+	get_id_sources(type, entry, f1, f2, f3, fs);
+	return type != 0 ? get_contentid() : composed_id(f1, f2, f3, fs, root, col, row);
+}
+
+idtype cellinfo::composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtype& root, const idtype& col,
+	const idtype& row)
+{
+	idtype id = kNoRecord;
 	source_number(f1, root, col, row, id.l1);
 	source_number(f2, root, col, row, id.l2);
 	source_number(f3, root, col, row, id.l3);
@@ -223,17 +258,25 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 {
 	cstring result(text);
 	read_identmappings();
-	cstring objectName;
-	const idtype root = get_tableid(objectName), col = get_id(kCol), row = get_id(kRow), cell = current_id();
+	const idtype root = table_id(), col = get_id(kCol), row = get_id(kRow);
+	// The cell's own id is composed once, for a text that names it.
+	std::optional<idtype> cell;
+	const auto cell_source = [&](bool numbers, bool withFields) {
+		if (result.find("Cell") == std::string::npos)
+			return;
+		if (!cell)
+			cell = current_id(root, col, row);
+		replace_source(result, "Cell", *cell, numbers, withFields);
+	};
 	replace_source(result, "RootTable", root, true, true);
 	replace_source(result, "Column", col, true, true);
 	replace_source(result, "Row", row, true, true);
-	replace_source(result, "Cell", cell, true, false);
+	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
 			 get_action(slot), CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
 		replace_key(result, v.fName.c_str(), v.fValue.fActualValue);
-	replace_source(result, "Cell", cell, false, true);
+	cell_source(false, true);
 	for (idtype* m = fIdentMappings.first(); m; m = fIdentMappings.next()) {
 		const int32 code = m->l1;
 		SInt32 n = 0;
@@ -525,11 +568,11 @@ int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, i
 			"StringList\tgMoreGroups \t\t= " + std::to_string(hGroups.handle()) + ";\n";
 		text += "Table\t\tgTable \t\t\t= " + std::to_string(hTable.handle()) + ";\n";
 		text += content ? lists + cell : cell + lists;
-		cstring objectName;
-		id_globals(text, "RootTable", get_tableid(objectName));
-		id_globals(text, "Column", get_id(kCol));
-		id_globals(text, "Row", get_id(kRow));
-		id_globals(text, "Cell", current_id());
+		const idtype root = table_id(), col = get_id(kCol), row = get_id(kRow);
+		id_globals(text, "RootTable", root);
+		id_globals(text, "Column", col);
+		id_globals(text, "Row", row);
+		id_globals(text, "Cell", current_id(root, col, row));
 		text += "\nchar\t\tgDocumentID[]   = \"" + script::literal_escape(documentID) + "\";\n";
 		for (const CellFunctionVariable& v : vars) {
 			if (v.fType != CellFunctionVariable::kFunctionVariable)

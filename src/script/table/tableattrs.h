@@ -21,6 +21,8 @@
 #include "sdk/uid.h"
 #include "tables/cellattrslot.h"
 
+class ctablemodel;
+
 namespace tableattrs {
 
 int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
@@ -29,6 +31,15 @@ int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot sl
 	idtype& id);
 // saveMethod is accepted for the callers and has no effect.
 int32 set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
+	const idtype& id, bool saveMethod = true);
+
+// The same on a table model already looked up (null: -1), for a caller that
+// reads or writes many slots of one table.
+int32 get_tableattr(ctablemodel* model, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
+int32 set_tableattr(ctablemodel* model, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
+int32 get_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval,
+	idtype& id);
+int32 set_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
 	const idtype& id, bool saveMethod = true);
 
 // The text of a cell slot ("" when it cannot be read); the read's result.
