@@ -969,8 +969,11 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool dire
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	// One handle moved along the line: only slots are read and written.
+	cellinfo c(fTableRef, 0, 0, false);
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
-		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
+		c.fRow = rows ? fRow + offset : i;
+		c.fCol = rows ? i : fCol + offset;
 		const int32 e = c.set_id(typ, id, direct);
 		if (e != 0)
 			return e;
@@ -1132,11 +1135,14 @@ int32 cellinfo::clean_table()
 		return 11;
 	command_sequence seq("Cleaning table");
 	long e = 0;
+	// One handle moved from cell to cell: the loops read and write slots only.
+	cellinfo ci(fTableRef, 0, 0, false);
 	for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
 		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c) {
 			if (r >= table::rows(fTableRef, table::kAllRows))
 				break;
-			cellinfo ci(fTableRef, r, c, false);
+			ci.fRow = r;
+			ci.fCol = c;
 			if (!(ci.get_parent_id(kCol) == kNoPair))
 				e = table::remove_cols(fTableRef, c, 1);
 			else if (!(ci.get_parent_id(kRow) == kNoPair))
@@ -1147,7 +1153,8 @@ int32 cellinfo::clean_table()
 	int32 result = 0;
 	for (int32 r = 0; r < table::rows(fTableRef, table::kAllRows); ++r)
 		for (int32 c = 0; c < table::columns(fTableRef); ++c) {
-			cellinfo ci(fTableRef, r, c, false);
+			ci.fRow = r;
+			ci.fCol = c;
 			ci.set_parent_id(kRow, kNoPair);
 			ci.set_parent_id(kCol, kNoPair);
 			ci.init_cellid();
