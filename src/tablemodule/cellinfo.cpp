@@ -132,6 +132,22 @@ cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset
 	return c;
 }
 
+cellinfo::slot_reader::slot_reader(const cellinfo& cell)
+{
+	ctablemodel* t = table::model(cell.fTableRef);
+	fBound = t != nullptr;
+	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol) : nullptr;
+}
+
+cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype& preset) const
+{
+	cell_value c;
+	c.id = preset;
+	if (fBound)
+		tableattrs::get_cellattr(fRecord, slot, c.number, c.text, c.id);
+	return c;
+}
+
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
 cstring cellinfo::cell_text(CellAttrSlot slot) const { return read_cell(slot).text; }
 idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const { return read_cell(slot, preset).id; }
@@ -283,13 +299,19 @@ int32 cellinfo::set_plaingroups(const cstring& str) { return put_cell(kGroups, 0
 void cellinfo::get_id_sources(int32& contentType, int32& entry, int32& forid, int32& forid2, int32& forid3,
 	int32& forstringid) const
 {
+	id_sources(slot_reader(*this), contentType, entry, forid, forid2, forid3, forstringid);
+}
+
+void cellinfo::id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
+	int32& forid3, int32& forstringid) const
+{
 	contentType = 1;
 	entry = forid = forid2 = forid3 = forstringid = 0;
-	if (!bound())
+	if (!cell.bound())
 		return;
-	contentType = cell_int(kContentType);
-	entry = cell_int(kContentTypeEntry);
-	const idtype map = cell_id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	contentType = cell.number(kContentType);
+	entry = cell.number(kContentTypeEntry);
+	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
 	forid = map.l1;
 	forid2 = map.l2;
 	forid3 = map.l3;

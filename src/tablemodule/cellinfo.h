@@ -33,6 +33,7 @@ using statement_kind = statement::statement_type;
 
 class ctablemodel;
 class ctextmodel;
+class IDataLinkTableAttr;
 
 class cellinfo : public service {
 public:
@@ -287,6 +288,23 @@ private:
 		idtype id;
 	};
 	cell_value read_cell(CellAttrSlot slot, const idtype& preset = idtype()) const;
+	// A run of reads of the cell's slots (no write between them) with one
+	// lookup of the table and of the cell's record; each value as read_cell
+	// gives it.
+	class slot_reader {
+	public:
+		explicit slot_reader(const cellinfo& cell);
+		bool bound() const { return fBound; }
+		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
+		int32 number(CellAttrSlot slot) const { return read(slot).number; }
+		idtype id(CellAttrSlot slot, const idtype& preset) const { return read(slot, preset).id; }
+
+	private:
+		bool fBound = false;
+		IDataLinkTableAttr* fRecord = nullptr;
+	};
+	void id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
+		int32& forid3, int32& forstringid) const;
 	int32 cell_int(CellAttrSlot slot) const;
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.

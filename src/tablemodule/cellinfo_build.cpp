@@ -188,28 +188,31 @@ bool source_number(int32 code, const idtype& root, const idtype& col, const idty
 
 idtype cellinfo::current_id() const
 {
-	if (!bound())
+	const slot_reader cell(*this);
+	if (!cell.bound())
 		return kNoRecord;
 	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
-	get_id_sources(type, entry, f1, f2, f3, fs);
+	id_sources(cell, type, entry, f1, f2, f3, fs);
 	if (type != 0)
-		return get_contentid();
+		return cell.id(kContentID, kNoRecord);
 	// Only the id sources the codes name are read.
 	const auto names = [&](int32 low, int32 high, int32 bit) {
 		const auto in = [&](int32 code) { return code >= low && code <= high; };
 		return in(f1) || in(f2) || in(f3) || in(fs) || (fs > 15 && (fs & bit) != 0);
 	};
 	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table_id() : kNoRecord,
-		names(7, 10, 64) ? get_id(kCol) : kNoRecord, names(12, 15, 32) ? get_id(kRow) : kNoRecord);
+		names(7, 10, 64) ? cell.id(kColID, kNoRecord) : kNoRecord,
+		names(12, 15, 32) ? cell.id(kRowID, kNoRecord) : kNoRecord);
 }
 
 idtype cellinfo::current_id(const idtype& root, const idtype& col, const idtype& row) const
 {
-	if (!bound())
+	const slot_reader cell(*this);
+	if (!cell.bound())
 		return kNoRecord;
 	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
-	get_id_sources(type, entry, f1, f2, f3, fs);
-	return type != 0 ? get_contentid() : composed_id(f1, f2, f3, fs, root, col, row);
+	id_sources(cell, type, entry, f1, f2, f3, fs);
+	return type != 0 ? cell.id(kContentID, kNoRecord) : composed_id(f1, f2, f3, fs, root, col, row);
 }
 
 idtype cellinfo::composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtype& root, const idtype& col,
@@ -998,29 +1001,37 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
 	const int32 nrows = rows ? end : static_cast<int32>(table::rows(fTableRef, table::kAllRows));
 	const int32 ncols = rows ? static_cast<int32>(table::columns(fTableRef)) : end;
+	const bool named = !group.empty() || !firstSuffix.empty() || !lastSuffix.empty();
+	// Without group names only the first-last marks are written, through
+	// one handle moved from cell to cell.
+	cellinfo marks(fTableRef, 0, 0, false);
 	for (int32 r = rows ? fRow : 0; r < nrows; ++r)
 		for (int32 c = rows ? 0 : fCol; c < ncols; ++c) {
 			const int32 x = rows ? r : c;
 			const int32 mark = offset == 0 ? 2 : x < first + bs ? 1 : x >= end - bs ? 3 : 2;
+			marks.fRow = r;
+			marks.fCol = c;
+			if (!named) {
+				marks.set_firstlast(typ, mark);
+				continue;
+			}
 			cellinfo ci(fTableRef, r, c, false);
-			if (!group.empty() || !firstSuffix.empty() || !lastSuffix.empty()) {
-				cstring name = group;
-				if (offset != 0 && mark == 1)
-					name = group + firstSuffix;
-				else if (offset != 0 && mark == 3)
-					name = group + lastSuffix;
-				ci.remove_group(group + firstSuffix);
-				ci.remove_group(group + lastSuffix);
-				if (!group.empty())
-					ci.add_group(group, false, true, asStyle);
-				if (name != group)
-					ci.add_group(name, false, true, asStyle);
-				if (blockCount == 1) {
-					if (!firstSuffix.empty())
-						ci.add_group(group + firstSuffix, false, true, asStyle);
-					if (!lastSuffix.empty())
-						ci.add_group(group + lastSuffix, false, true, asStyle);
-				}
+			cstring name = group;
+			if (offset != 0 && mark == 1)
+				name = group + firstSuffix;
+			else if (offset != 0 && mark == 3)
+				name = group + lastSuffix;
+			ci.remove_group(group + firstSuffix);
+			ci.remove_group(group + lastSuffix);
+			if (!group.empty())
+				ci.add_group(group, false, true, asStyle);
+			if (name != group)
+				ci.add_group(name, false, true, asStyle);
+			if (blockCount == 1) {
+				if (!firstSuffix.empty())
+					ci.add_group(group + firstSuffix, false, true, asStyle);
+				if (!lastSuffix.empty())
+					ci.add_group(group + lastSuffix, false, true, asStyle);
 			}
 			ci.set_firstlast(typ, mark);
 		}
@@ -1324,9 +1335,12 @@ int32 design_posts(const UIDRef& tableRef)
 {
 	const int uid = static_cast<int>(tableRef.fUID.Get());
 	logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
+	// One handle moved from cell to cell: each run loads the cell's list.
+	cellinfo ci(tableRef, 0, 0, false);
 	for (int32 r = 0; r < table::rows(tableRef, table::kAllRows); ++r)
 		for (int32 c = 0; c < table::columns(tableRef); ++c) {
-			cellinfo ci(tableRef, r, c, false);
+			ci.fRow = r;
+			ci.fCol = c;
 			if (!ci.isanchor())
 				continue;
 			const int32 e = ci.execute_shapes(cellinfo::PostAction);
@@ -1452,9 +1466,13 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		{
 			// Linking changes no lines, record ids or owner numbers of the table.
 			const table::parent_index parents(tableRef);
+			// One handle moved from cell to cell: linking reads what it needs
+			// of each cell afresh.
+			cellinfo ci(tableRef, 0, 0, false);
 			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
 				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
-					cellinfo ci(tableRef, r, c, false);
+					ci.fRow = r;
+					ci.fCol = c;
 					if (ci.isanchor() && (result = ci.load_cell_content(true)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}

@@ -17,7 +17,7 @@ void preset(int32& ival, cstring& sval, idtype& id)
 	id.l1 = 0;
 }
 
-IDataLinkTableAttr* cell_record(ctablemodel* t, int32 row, int32 col, bool make)
+IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
 {
 	ccell* cell = t ? t->GetCell(row, col) : nullptr;
 	if (!cell)
@@ -78,7 +78,7 @@ int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot sl
 int32 get_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
 	preset(ival, sval, id);
-	IDataLinkTableAttr* a = cell_record(t, row, col, false);
+	IDataLinkTableAttr* a = find_record(t, row, col, false);
 	if (!a)
 		return -1;
 	a->GetSlot(slot, ival, sval, id);
@@ -94,10 +94,21 @@ int32 set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot sl
 int32 set_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
 	const idtype& id, bool)
 {
-	IDataLinkTableAttr* a = cell_record(t, row, col, true);
+	IDataLinkTableAttr* a = find_record(t, row, col, true);
 	if (!a)
 		return -1;
 	a->SetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col) { return find_record(model, row, col, false); }
+
+int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
+	preset(ival, sval, id);
+	if (!record)
+		return -1;
+	record->GetSlot(slot, ival, sval, id);
 	return 0;
 }
 

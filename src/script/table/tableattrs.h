@@ -22,6 +22,7 @@
 #include "tables/cellattrslot.h"
 
 class ctablemodel;
+class IDataLinkTableAttr;
 
 namespace tableattrs {
 
@@ -41,6 +42,11 @@ int32 get_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, 
 	idtype& id);
 int32 set_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
 	const idtype& id, bool saveMethod = true);
+
+// The attribute record of a cell, found once for several reads (null
+// without one; none is made), and a read from it as get_cellattr's.
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col);
+int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
 
 // The text of a cell slot ("" when it cannot be read); the read's result.
 int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out);
