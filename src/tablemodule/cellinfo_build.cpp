@@ -653,10 +653,12 @@ int32 cellinfo::load_contentid()
 {
 	if (!bound())
 		return -1;
-	statement_kind kind = statement::kUndef;
-	cstring text = prepare_action(kLoadCell, kind);
+	// The content action is prepared only for a cell whose content comes
+	// from it.
 	if (cell_int(kContentType) == 0)
 		return 0;
+	statement_kind kind = statement::kUndef;
+	cstring text = prepare_action(kLoadCell, kind);
 	const int32 actionID = cell_int(kContentTypeEntry);
 	idlist ids;
 	struct ids_guard {
@@ -769,11 +771,14 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					else
 						logf("# Copy content of [%d-%d, %d] to columns %d - %d ...", fRow, nrows - 1, fCol, fCol + 1,
 							static_cast<int>(fCol + n));
+					// One handle moved over the new cells: each gets an id and
+					// the content of its model cell.
+					cellinfo target(fTableRef, 0, 0, false);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
-							cellinfo target(fTableRef, rows ? fRow + static_cast<int32>(k) : c,
-								rows ? c : fCol + static_cast<int32>(k), false);
+							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
+							target.fCol = rows ? c : fCol + static_cast<int32>(k);
 							target.init_cellid();
 							e = rows ? target.copy_cell_content(fRow, c, -1) : target.copy_cell_content(c, fCol, -1);
 							if (e != 0)
@@ -944,8 +949,12 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	// One handle moved along the line: each step writes slots and reloads
+	// the lists it prunes.
+	cellinfo c(fTableRef, 0, 0, false);
 	for (int32 i = 0; i < n; ++i) {
-		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
+		c.fRow = rows ? fRow + offset : i;
+		c.fCol = rows ? i : fCol + offset;
 		int32 e = c.set_parent_id(typ, parID);
 		if (e == 0)
 			e = c.set_firstlast(typ, 0);
@@ -1384,10 +1393,12 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	cstring objectName;
 	int32 result = 11;
 	bool endMess = false;
-	const bool design = cellinfo(tableRef, 0, 0, false).get_tableid(objectName).l1 <= 0;
+	// The table-level slots and lists, through the first cell.
+	cellinfo first(tableRef, 0, 0, false);
+	const bool design = first.get_tableid(objectName).l1 <= 0;
 	if (design) {
 		logf("\n# TABLE : Executing design pre-actions of table with UID %d ...\n", uid);
-		result = cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
+		result = first.execute_shapes(PreActionTable);
 		if (result != 0)
 			log_error(result, "Executing PRE-actions of Table");
 		else {
@@ -1397,7 +1408,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		return seq.done(result);
 	}
 	cellinfo(tableRef, irow, icol, false).hidegroups();
-	result = irow < 0 ? cellinfo(tableRef, 0, 0, false).clean_table()
+	result = irow < 0 ? first.clean_table()
 					  : cellinfo(tableRef, irow, icol, false).delete_my_cells(kLoadCell);
 	if (result != 0)
 		return seq.done(result);
@@ -1418,9 +1429,12 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	banner_line();
 	logf("\n");
 	endMess = true;
-	result = cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
+	result = first.execute_shapes(PreActionTable);
 	if (result != 0)
 		log_error(result, "Executing PRE-actions of Table");
+	// One handle moved over the anchors: the actions and lists of each are
+	// read afresh.
+	cellinfo ci(tableRef, 0, 0, false);
 	for (; result == 0 && row < rows; ++row) {
 		int32 col = icol >= 0 ? icol : 0;
 		cols = table::columns(tableRef);
@@ -1428,7 +1442,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			ctablemodel* model = table::model(tableRef);
 			if (!model || !model->IsAnchor(GridAddress(row, col)))
 				continue;
-			cellinfo ci(tableRef, row, col, false);
+			ci.fRow = row;
+			ci.fCol = col;
 			const int32 order = ci.get_apply_order();
 			if ((result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
@@ -1457,7 +1472,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			break;
 	}
 	bool removed = false;
-	if (result == 0 && cellinfo(tableRef, 0, 0, false).get_autoremove() && rResults == 0 && cResults == 0) {
+	if (result == 0 && first.get_autoremove() && rResults == 0 && cResults == 0) {
 		int32 removal = 0;
 		removed = remove_table(tableRef, removal);
 	}
