@@ -148,6 +148,28 @@ cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype
 	return c;
 }
 
+cellinfo::slot_writer::slot_writer(const cellinfo& cell)
+{
+	ctablemodel* t = table::model(cell.fTableRef);
+	fBound = t != nullptr;
+	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol, true) : nullptr;
+}
+
+int32 cellinfo::slot_writer::put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
+{
+	return fBound ? tableattrs::set_cellattr(fRecord, slot, ival, sval, id) : -1;
+}
+
+idtype cellinfo::slot_writer::id(CellAttrSlot slot, const idtype& preset) const
+{
+	idtype out = preset;
+	int32 v = 0;
+	cstring s;
+	if (fBound)
+		tableattrs::get_cellattr(fRecord, slot, v, s, out);
+	return out;
+}
+
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
 cstring cellinfo::cell_text(CellAttrSlot slot) const { return read_cell(slot).text; }
 idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const { return read_cell(slot, preset).id; }
@@ -244,7 +266,7 @@ idtype cellinfo::get_cellid() const
 
 int32 cellinfo::set_cellid(const idtype& id) { return put_cell(kCellID, 0, cstring(), id); }
 
-int32 cellinfo::init_cellid()
+idtype cellinfo::next_cellid()
 {
 	// A pair no other cell of the run gets: parent searches and cleaning
 	// read the pair (0, 0) as "no parent", so both numbers stay above 0.
@@ -253,8 +275,10 @@ int32 cellinfo::init_cellid()
 		return now > 0 ? now : 1L;
 	}();
 	static long counter = 0;
-	return put_cell(kCellID, 0, cstring(), idtype(runStart, ++counter));
+	return idtype(runStart, ++counter);
 }
+
+int32 cellinfo::init_cellid() { return put_cell(kCellID, 0, cstring(), next_cellid()); }
 
 int32 cellinfo::init() { return put_cell(kInitCell, 0, cstring(), idtype()); }
 

@@ -303,6 +303,21 @@ private:
 		bool fBound = false;
 		IDataLinkTableAttr* fRecord = nullptr;
 	};
+	// A run of writes and reads of the cell's slots with one lookup of the
+	// table and of the cell's record (made for an existing cell, as the first
+	// write makes it); each access as put_cell's and read_cell's.
+	class slot_writer {
+	public:
+		explicit slot_writer(const cellinfo& cell);
+		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+		idtype id(CellAttrSlot slot, const idtype& preset) const;
+
+	private:
+		bool fBound = false;
+		IDataLinkTableAttr* fRecord = nullptr;
+	};
+	// The next cell id of the run (init_cellid's).
+	static idtype next_cellid();
 	void id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
 		int32& forid3, int32& forstringid) const;
 	int32 cell_int(CellAttrSlot slot) const;

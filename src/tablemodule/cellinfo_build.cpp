@@ -975,7 +975,7 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 	return 0;
 }
 
-int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool direct)
+int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 {
 	if (!table::model(fTableRef))
 		return 11;
@@ -986,12 +986,14 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool dire
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
 		c.fRow = rows ? fRow + offset : i;
 		c.fCol = rows ? i : fCol + offset;
-		const int32 e = c.set_id(typ, id, direct);
+		// The slot of set_id, then the owner number of the direction.
+		const slot_writer cell(c);
+		const int32 e = cell.put(typ == kCol ? kColID : kRowID, 0, cstring(), id);
 		if (e != 0)
 			return e;
-		idtype owner = c.cell_id(kCellOwnerCell, idtype(-1L, -1L));
+		idtype owner = cell.id(kCellOwnerCell, idtype(-1L, -1L));
 		(rows ? owner.l1 : owner.l2) = rows ? fRow : fCol;
-		c.put_cell(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
+		cell.put(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
 	}
 	return 0;
 }
@@ -1175,12 +1177,15 @@ int32 cellinfo::clean_table()
 		for (int32 c = 0; c < table::columns(fTableRef); ++c) {
 			ci.fRow = r;
 			ci.fCol = c;
-			ci.set_parent_id(kRow, kNoPair);
-			ci.set_parent_id(kCol, kNoPair);
-			ci.init_cellid();
-			ci.set_id(kRow, kNoRecord);
-			ci.set_id(kCol, kNoRecord);
-			result = ci.put_cell(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
+			// No parents, a new cell id, no row and column ids, no owners:
+			// the slots of set_parent_id, init_cellid and set_id.
+			const slot_writer cell(ci);
+			cell.put(kRowParentID, 0, cstring(), kNoPair);
+			cell.put(kColParentID, 0, cstring(), kNoPair);
+			cell.put(kCellID, 0, cstring(), next_cellid());
+			cell.put(kRowID, 0, cstring(), kNoRecord);
+			cell.put(kColID, 0, cstring(), kNoRecord);
+			result = cell.put(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
 		}
 	if (stPlaceholderHooks.set_recordID && (model = table::model(fTableRef))) {
 		const int32 lr = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1;

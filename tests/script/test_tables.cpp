@@ -197,6 +197,16 @@ TEST(ScriptTables, AttributeAccessors)
 	EXPECT_EQ(std::string(s), "");
 	EXPECT_EQ(id.l1, 0);
 	EXPECT_EQ(id.l2, 9);
+	// Made on request for an existing cell, then written through.
+	IDataLinkTableAttr* made = tableattrs::cell_record(m, 0, 1, true);
+	ASSERT_NE(made, nullptr);
+	EXPECT_EQ(tableattrs::cell_record(m, 0, 1), made);
+	EXPECT_EQ(tableattrs::cell_record(m, 7, 1, true), nullptr);
+	EXPECT_EQ(tableattrs::set_cellattr(made, kGroups, 0, cstring("C"), idtype()), 0);
+	EXPECT_EQ(tableattrs::get_cellattr(t, 0, 1, kGroups, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "C");
+	EXPECT_EQ(tableattrs::set_cellattr(static_cast<IDataLinkTableAttr*>(nullptr), kGroups, 0, cstring("C"), idtype()),
+		-1);
 }
 
 }  // namespace

@@ -101,7 +101,10 @@ int32 set_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int3
 	return 0;
 }
 
-IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col) { return find_record(model, row, col, false); }
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool make)
+{
+	return find_record(model, row, col, make);
+}
 
 int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
@@ -109,6 +112,14 @@ int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, c
 	if (!record)
 		return -1;
 	record->GetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
+{
+	if (!record)
+		return -1;
+	record->SetSlot(slot, ival, sval, id);
 	return 0;
 }
 

@@ -43,10 +43,13 @@ int32 get_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, 
 int32 set_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
 	const idtype& id, bool saveMethod = true);
 
-// The attribute record of a cell, found once for several reads (null
-// without one; none is made), and a read from it as get_cellattr's.
-IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col);
+// The attribute record of a cell, found once for several accesses (null
+// without one; with make one is made on an existing cell, as a write makes
+// it), and a read and a write on it as get_cellattr's and set_cellattr's
+// (null: -1).
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool make = false);
 int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
+int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
 
 // The text of a cell slot ("" when it cannot be read); the read's result.
 int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out);
