@@ -13,7 +13,9 @@
 // cellinfo_merge.cpp.
 //
 // Lifetime: built on the stack for the cell a caller works on; only
-// DataPanel::stCellinfo lives for the run.
+// DataPanel::stCellinfo lives for the run. A loop over cells whose steps use
+// only slots and lists each step reloads may move one cellinfo along
+// (fRow, fCol).
 // Failure: error codes, 0 success and -1 when the table, its table model or
 // the cell is missing; getters answer their defaults. Nothing is logged
 // here; the shape actions log their steps to the main log.
