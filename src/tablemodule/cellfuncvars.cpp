@@ -146,7 +146,9 @@ CellFuncVars CellFunctionVariableUtils::getCellFuncVarsFromAction(const UIDRef& 
 {
 	CellFuncVars out;
 	DataPanel::action* a = with_statement(DataPanel::stActions, actionID);
-	if (!a)
+	// Var lines are directives, in a script or a statement: an action text
+	// without a '#' has none, whatever its kind.
+	if (!a || a->statement.find('#') == std::string::npos)
 		return out;
 	for (const auto& [name, values] : funcvar_text::var_lines(a->statement, is_script(a->statement)))
 		for (const CFV& v : argumentToCellFuncVars(name, values, tableRef, row, column, actionID, actionType))

@@ -41,7 +41,20 @@ cellinfo& cellinfo::operator=(const cellinfo& org)
 	return *this;
 }
 
-cellinfo::~cellinfo() { cellinfo::reset(); }
+cellinfo::~cellinfo()
+{
+	// Most cellinfos of a build read and write slots only: their lists stay
+	// empty and need no walk.
+	for (shape_actions* l : {&fTablePreactions, &fTablePostactions, &fPreactions, &fPostactions, &fShapeActions,
+			 &fVisibleShapeActions})
+		if (l->length() != 0)
+			l->clear(true);
+	for (StringList* l : {&fShapesIndexes, &fGroups, &fMoreGroups})
+		if (l->length() != 0)
+			l->clear(true);
+	if (fIdentMappings.length() != 0)
+		fIdentMappings.clear(true);
+}
 
 void cellinfo::set(ctablemodel* tableModel, int32 row, int32 col, bool queryTable)
 {
@@ -85,32 +98,30 @@ bool cellinfo::isanchor() const
 
 // --- slot access ---
 
+// The table model is looked up once a slot (a script may drop the table
+// between two accesses) and handed to the accessor.
 int32 cellinfo::get_cell(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::get_cellattr(fTableRef, fRow, fCol, slot, ival, sval, id);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::get_cellattr(t, fRow, fCol, slot, ival, sval, id) : -1;
 }
 
 int32 cellinfo::put_cell(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::set_cellattr(fTableRef, fRow, fCol, slot, ival, sval, id, fSaveMethod);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::set_cellattr(t, fRow, fCol, slot, ival, sval, id, fSaveMethod) : -1;
 }
 
 int32 cellinfo::get_table(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::get_tableattr(fTableRef, slot, ival, sval, id);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::get_tableattr(t, slot, ival, sval, id) : -1;
 }
 
 int32 cellinfo::put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
 {
-	if (!bound())
-		return -1;
-	return tableattrs::set_tableattr(fTableRef, slot, ival, sval, id);
+	ctablemodel* t = table::model(fTableRef);
+	return t ? tableattrs::set_tableattr(t, slot, ival, sval, id) : -1;
 }
 
 cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset) const
@@ -119,6 +130,44 @@ cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset
 	c.id = preset;
 	get_cell(slot, c.number, c.text, c.id);
 	return c;
+}
+
+cellinfo::slot_reader::slot_reader(const cellinfo& cell)
+{
+	ctablemodel* t = table::model(cell.fTableRef);
+	fBound = t != nullptr;
+	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol) : nullptr;
+}
+
+cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype& preset) const
+{
+	cell_value c;
+	c.id = preset;
+	if (fBound)
+		tableattrs::get_cellattr(fRecord, slot, c.number, c.text, c.id);
+	return c;
+}
+
+cellinfo::slot_writer::slot_writer(const cellinfo& cell)
+{
+	ctablemodel* t = table::model(cell.fTableRef);
+	fBound = t != nullptr;
+	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol, true) : nullptr;
+}
+
+int32 cellinfo::slot_writer::put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
+{
+	return fBound ? tableattrs::set_cellattr(fRecord, slot, ival, sval, id) : -1;
+}
+
+idtype cellinfo::slot_writer::id(CellAttrSlot slot, const idtype& preset) const
+{
+	idtype out = preset;
+	int32 v = 0;
+	cstring s;
+	if (fBound)
+		tableattrs::get_cellattr(fRecord, slot, v, s, out);
+	return out;
 }
 
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
@@ -217,7 +266,7 @@ idtype cellinfo::get_cellid() const
 
 int32 cellinfo::set_cellid(const idtype& id) { return put_cell(kCellID, 0, cstring(), id); }
 
-int32 cellinfo::init_cellid()
+idtype cellinfo::next_cellid()
 {
 	// A pair no other cell of the run gets: parent searches and cleaning
 	// read the pair (0, 0) as "no parent", so both numbers stay above 0.
@@ -226,8 +275,10 @@ int32 cellinfo::init_cellid()
 		return now > 0 ? now : 1L;
 	}();
 	static long counter = 0;
-	return put_cell(kCellID, 0, cstring(), idtype(runStart, ++counter));
+	return idtype(runStart, ++counter);
 }
+
+int32 cellinfo::init_cellid() { return put_cell(kCellID, 0, cstring(), next_cellid()); }
 
 int32 cellinfo::init() { return put_cell(kInitCell, 0, cstring(), idtype()); }
 
@@ -272,13 +323,19 @@ int32 cellinfo::set_plaingroups(const cstring& str) { return put_cell(kGroups, 0
 void cellinfo::get_id_sources(int32& contentType, int32& entry, int32& forid, int32& forid2, int32& forid3,
 	int32& forstringid) const
 {
+	id_sources(slot_reader(*this), contentType, entry, forid, forid2, forid3, forstringid);
+}
+
+void cellinfo::id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
+	int32& forid3, int32& forstringid) const
+{
 	contentType = 1;
 	entry = forid = forid2 = forid3 = forstringid = 0;
-	if (!bound())
+	if (!cell.bound())
 		return;
-	contentType = cell_int(kContentType);
-	entry = cell_int(kContentTypeEntry);
-	const idtype map = cell_id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	contentType = cell.number(kContentType);
+	entry = cell.number(kContentTypeEntry);
+	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
 	forid = map.l1;
 	forid2 = map.l2;
 	forid3 = map.l3;

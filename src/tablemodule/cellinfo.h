@@ -13,7 +13,9 @@
 // cellinfo_merge.cpp.
 //
 // Lifetime: built on the stack for the cell a caller works on; only
-// DataPanel::stCellinfo lives for the run.
+// DataPanel::stCellinfo lives for the run. A loop over cells whose steps use
+// only slots and lists each step reloads may move one cellinfo along
+// (fRow, fCol).
 // Failure: error codes, 0 success and -1 when the table, its table model or
 // the cell is missing; getters answer their defaults. Nothing is logged
 // here; the shape actions log their steps to the main log.
@@ -33,6 +35,7 @@ using statement_kind = statement::statement_type;
 
 class ctablemodel;
 class ctextmodel;
+class IDataLinkTableAttr;
 
 class cellinfo : public service {
 public:
@@ -230,7 +233,11 @@ public:
 	cstring prepare_action(slot_type slot, const cstring& text, statement_kind& type);
 	// The record id of the cell's content, composed from its id sources.
 	idtype current_id() const;
+	// The same from the table's, the column's and the row's ids read before.
+	idtype current_id(const idtype& root, const idtype& col, const idtype& row) const;
 	idtype get_tableid(cstring& objectName) const;
+	// The table's record id alone.
+	idtype table_id() const;
 	int32 set_tableid(const idtype& id, const cstring& objectName);
 	// Repeats the cell's row (kRow) or column (kCol) once per record of its
 	// action; the lines made and the records found.
@@ -283,11 +290,46 @@ private:
 		idtype id;
 	};
 	cell_value read_cell(CellAttrSlot slot, const idtype& preset = idtype()) const;
+	// A run of reads of the cell's slots (no write between them) with one
+	// lookup of the table and of the cell's record; each value as read_cell
+	// gives it.
+	class slot_reader {
+	public:
+		explicit slot_reader(const cellinfo& cell);
+		bool bound() const { return fBound; }
+		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
+		int32 number(CellAttrSlot slot) const { return read(slot).number; }
+		idtype id(CellAttrSlot slot, const idtype& preset) const { return read(slot, preset).id; }
+
+	private:
+		bool fBound = false;
+		IDataLinkTableAttr* fRecord = nullptr;
+	};
+	// A run of writes and reads of the cell's slots with one lookup of the
+	// table and of the cell's record (made for an existing cell, as the first
+	// write makes it); each access as put_cell's and read_cell's.
+	class slot_writer {
+	public:
+		explicit slot_writer(const cellinfo& cell);
+		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+		idtype id(CellAttrSlot slot, const idtype& preset) const;
+
+	private:
+		bool fBound = false;
+		IDataLinkTableAttr* fRecord = nullptr;
+	};
+	// The next cell id of the run (init_cellid's).
+	static idtype next_cellid();
+	void id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
+		int32& forid3, int32& forstringid) const;
 	int32 cell_int(CellAttrSlot slot) const;
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
 	int32 put_slot_int(CellAttrSlot slot, int32 value) const;
+	// The record id the id-source codes of a cell take from the three ids.
+	static idtype composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtype& root, const idtype& col,
+		const idtype& row);
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
 	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
 	// The parent macros of text (<RowParent.ColParent.CellRecordID> ...)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "base/corestate.h"
 #include "base/cregex.h"
@@ -108,12 +109,20 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		return;
 	const cstring p(prefix);
 	if (numbers) {
-		text.replace_all(cstring("<") + p + "RecordID>", number(id.l1));
-		text.replace_all(cstring("<") + p + "RecordID2>", number(id.l2));
-		text.replace_all(cstring("<") + p + "RecordID3>", number(id.l3));
+		// A number is written only for a key the text holds.
+		const auto put = [&](const char* suffix, long long value) {
+			const cstring key = cstring("<") + p + suffix;
+			if (text.find(key) != std::string::npos)
+				text.replace_all(key, number(value));
+		};
+		put("RecordID>", id.l1);
+		put("RecordID2>", id.l2);
+		put("RecordID3>", id.l3);
 		replace_key(text, (p + "RecordStringID").c_str(), id.s1);
 	}
-	if (!withFields)
+	// Every field key is the prefix with "Record." or "Entity.".
+	if (!withFields ||
+		(text.find(p + "Record.") == std::string::npos && text.find(p + "Entity.") == std::string::npos))
 		return;
 	cstring f[8];
 	id.s1.get_pubid_tokens(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
@@ -134,10 +143,17 @@ idtype cellinfo::get_tableid(cstring& objectName) const
 	if (!bound())
 		return kNoRecord;
 	int32 v = 0;
-	cstring s;
-	idtype id = kNoRecord, unused;
-	get_table(kTableID, v, s, id);
+	idtype unused;
 	get_table(kTableObjectName, v, objectName, unused);
+	return table_id();
+}
+
+idtype cellinfo::table_id() const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id = kNoRecord;
+	get_table(kTableID, v, s, id);
 	return id;
 }
 
@@ -172,15 +188,37 @@ bool source_number(int32 code, const idtype& root, const idtype& col, const idty
 
 idtype cellinfo::current_id() const
 {
-	idtype id = kNoRecord;
-	if (!bound())
-		return id;
-	cstring objectName;
-	const idtype root = get_tableid(objectName), col = get_id(kCol), row = get_id(kRow);
+	const slot_reader cell(*this);
+	if (!cell.bound())
+		return kNoRecord;
 	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
-	get_id_sources(type, entry, f1, f2, f3, fs);
+	id_sources(cell, type, entry, f1, f2, f3, fs);
 	if (type != 0)
-		return get_contentid();
+		return cell.id(kContentID, kNoRecord);
+	// Only the id sources the codes name are read.
+	const auto names = [&](int32 low, int32 high, int32 bit) {
+		const auto in = [&](int32 code) { return code >= low && code <= high; };
+		return in(f1) || in(f2) || in(f3) || in(fs) || (fs > 15 && (fs & bit) != 0);
+	};
+	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table_id() : kNoRecord,
+		names(7, 10, 64) ? cell.id(kColID, kNoRecord) : kNoRecord,
+		names(12, 15, 32) ? cell.id(kRowID, kNoRecord) : kNoRecord);
+}
+
+idtype cellinfo::current_id(const idtype& root, const idtype& col, const idtype& row) const
+{
+	const slot_reader cell(*this);
+	if (!cell.bound())
+		return kNoRecord;
+	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
+	id_sources(cell, type, entry, f1, f2, f3, fs);
+	return type != 0 ? cell.id(kContentID, kNoRecord) : composed_id(f1, f2, f3, fs, root, col, row);
+}
+
+idtype cellinfo::composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtype& root, const idtype& col,
+	const idtype& row)
+{
+	idtype id = kNoRecord;
 	source_number(f1, root, col, row, id.l1);
 	source_number(f2, root, col, row, id.l2);
 	source_number(f3, root, col, row, id.l3);
@@ -223,17 +261,25 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 {
 	cstring result(text);
 	read_identmappings();
-	cstring objectName;
-	const idtype root = get_tableid(objectName), col = get_id(kCol), row = get_id(kRow), cell = current_id();
+	const idtype root = table_id(), col = get_id(kCol), row = get_id(kRow);
+	// The cell's own id is composed once, for a text that names it.
+	std::optional<idtype> cell;
+	const auto cell_source = [&](bool numbers, bool withFields) {
+		if (result.find("Cell") == std::string::npos)
+			return;
+		if (!cell)
+			cell = current_id(root, col, row);
+		replace_source(result, "Cell", *cell, numbers, withFields);
+	};
 	replace_source(result, "RootTable", root, true, true);
 	replace_source(result, "Column", col, true, true);
 	replace_source(result, "Row", row, true, true);
-	replace_source(result, "Cell", cell, true, false);
+	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
 			 get_action(slot), CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
 		replace_key(result, v.fName.c_str(), v.fValue.fActualValue);
-	replace_source(result, "Cell", cell, false, true);
+	cell_source(false, true);
 	for (idtype* m = fIdentMappings.first(); m; m = fIdentMappings.next()) {
 		const int32 code = m->l1;
 		SInt32 n = 0;
@@ -525,11 +571,11 @@ int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, i
 			"StringList\tgMoreGroups \t\t= " + std::to_string(hGroups.handle()) + ";\n";
 		text += "Table\t\tgTable \t\t\t= " + std::to_string(hTable.handle()) + ";\n";
 		text += content ? lists + cell : cell + lists;
-		cstring objectName;
-		id_globals(text, "RootTable", get_tableid(objectName));
-		id_globals(text, "Column", get_id(kCol));
-		id_globals(text, "Row", get_id(kRow));
-		id_globals(text, "Cell", current_id());
+		const idtype root = table_id(), col = get_id(kCol), row = get_id(kRow);
+		id_globals(text, "RootTable", root);
+		id_globals(text, "Column", col);
+		id_globals(text, "Row", row);
+		id_globals(text, "Cell", current_id(root, col, row));
 		text += "\nchar\t\tgDocumentID[]   = \"" + script::literal_escape(documentID) + "\";\n";
 		for (const CellFunctionVariable& v : vars) {
 			if (v.fType != CellFunctionVariable::kFunctionVariable)
@@ -607,10 +653,12 @@ int32 cellinfo::load_contentid()
 {
 	if (!bound())
 		return -1;
-	statement_kind kind = statement::kUndef;
-	cstring text = prepare_action(kLoadCell, kind);
+	// The content action is prepared only for a cell whose content comes
+	// from it.
 	if (cell_int(kContentType) == 0)
 		return 0;
+	statement_kind kind = statement::kUndef;
+	cstring text = prepare_action(kLoadCell, kind);
 	const int32 actionID = cell_int(kContentTypeEntry);
 	idlist ids;
 	struct ids_guard {
@@ -723,11 +771,14 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					else
 						logf("# Copy content of [%d-%d, %d] to columns %d - %d ...", fRow, nrows - 1, fCol, fCol + 1,
 							static_cast<int>(fCol + n));
+					// One handle moved over the new cells: each gets an id and
+					// the content of its model cell.
+					cellinfo target(fTableRef, 0, 0, false);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
-							cellinfo target(fTableRef, rows ? fRow + static_cast<int32>(k) : c,
-								rows ? c : fCol + static_cast<int32>(k), false);
+							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
+							target.fCol = rows ? c : fCol + static_cast<int32>(k);
 							target.init_cellid();
 							e = rows ? target.copy_cell_content(fRow, c, -1) : target.copy_cell_content(c, fCol, -1);
 							if (e != 0)
@@ -898,8 +949,12 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	// One handle moved along the line: each step writes slots and reloads
+	// the lists it prunes.
+	cellinfo c(fTableRef, 0, 0, false);
 	for (int32 i = 0; i < n; ++i) {
-		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
+		c.fRow = rows ? fRow + offset : i;
+		c.fCol = rows ? i : fCol + offset;
 		int32 e = c.set_parent_id(typ, parID);
 		if (e == 0)
 			e = c.set_firstlast(typ, 0);
@@ -920,20 +975,25 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 	return 0;
 }
 
-int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool direct)
+int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 {
 	if (!table::model(fTableRef))
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	// One handle moved along the line: only slots are read and written.
+	cellinfo c(fTableRef, 0, 0, false);
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
-		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
-		const int32 e = c.set_id(typ, id, direct);
+		c.fRow = rows ? fRow + offset : i;
+		c.fCol = rows ? i : fCol + offset;
+		// The slot of set_id, then the owner number of the direction.
+		const slot_writer cell(c);
+		const int32 e = cell.put(typ == kCol ? kColID : kRowID, 0, cstring(), id);
 		if (e != 0)
 			return e;
-		idtype owner = c.cell_id(kCellOwnerCell, idtype(-1L, -1L));
+		idtype owner = cell.id(kCellOwnerCell, idtype(-1L, -1L));
 		(rows ? owner.l1 : owner.l2) = rows ? fRow : fCol;
-		c.put_cell(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
+		cell.put(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
 	}
 	return 0;
 }
@@ -952,29 +1012,37 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
 	const int32 nrows = rows ? end : static_cast<int32>(table::rows(fTableRef, table::kAllRows));
 	const int32 ncols = rows ? static_cast<int32>(table::columns(fTableRef)) : end;
+	const bool named = !group.empty() || !firstSuffix.empty() || !lastSuffix.empty();
+	// Without group names only the first-last marks are written, through
+	// one handle moved from cell to cell.
+	cellinfo marks(fTableRef, 0, 0, false);
 	for (int32 r = rows ? fRow : 0; r < nrows; ++r)
 		for (int32 c = rows ? 0 : fCol; c < ncols; ++c) {
 			const int32 x = rows ? r : c;
 			const int32 mark = offset == 0 ? 2 : x < first + bs ? 1 : x >= end - bs ? 3 : 2;
+			marks.fRow = r;
+			marks.fCol = c;
+			if (!named) {
+				marks.set_firstlast(typ, mark);
+				continue;
+			}
 			cellinfo ci(fTableRef, r, c, false);
-			if (!group.empty() || !firstSuffix.empty() || !lastSuffix.empty()) {
-				cstring name = group;
-				if (offset != 0 && mark == 1)
-					name = group + firstSuffix;
-				else if (offset != 0 && mark == 3)
-					name = group + lastSuffix;
-				ci.remove_group(group + firstSuffix);
-				ci.remove_group(group + lastSuffix);
-				if (!group.empty())
-					ci.add_group(group, false, true, asStyle);
-				if (name != group)
-					ci.add_group(name, false, true, asStyle);
-				if (blockCount == 1) {
-					if (!firstSuffix.empty())
-						ci.add_group(group + firstSuffix, false, true, asStyle);
-					if (!lastSuffix.empty())
-						ci.add_group(group + lastSuffix, false, true, asStyle);
-				}
+			cstring name = group;
+			if (offset != 0 && mark == 1)
+				name = group + firstSuffix;
+			else if (offset != 0 && mark == 3)
+				name = group + lastSuffix;
+			ci.remove_group(group + firstSuffix);
+			ci.remove_group(group + lastSuffix);
+			if (!group.empty())
+				ci.add_group(group, false, true, asStyle);
+			if (name != group)
+				ci.add_group(name, false, true, asStyle);
+			if (blockCount == 1) {
+				if (!firstSuffix.empty())
+					ci.add_group(group + firstSuffix, false, true, asStyle);
+				if (!lastSuffix.empty())
+					ci.add_group(group + lastSuffix, false, true, asStyle);
 			}
 			ci.set_firstlast(typ, mark);
 		}
@@ -1089,11 +1157,14 @@ int32 cellinfo::clean_table()
 		return 11;
 	command_sequence seq("Cleaning table");
 	long e = 0;
+	// One handle moved from cell to cell: the loops read and write slots only.
+	cellinfo ci(fTableRef, 0, 0, false);
 	for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
 		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c) {
 			if (r >= table::rows(fTableRef, table::kAllRows))
 				break;
-			cellinfo ci(fTableRef, r, c, false);
+			ci.fRow = r;
+			ci.fCol = c;
 			if (!(ci.get_parent_id(kCol) == kNoPair))
 				e = table::remove_cols(fTableRef, c, 1);
 			else if (!(ci.get_parent_id(kRow) == kNoPair))
@@ -1104,13 +1175,17 @@ int32 cellinfo::clean_table()
 	int32 result = 0;
 	for (int32 r = 0; r < table::rows(fTableRef, table::kAllRows); ++r)
 		for (int32 c = 0; c < table::columns(fTableRef); ++c) {
-			cellinfo ci(fTableRef, r, c, false);
-			ci.set_parent_id(kRow, kNoPair);
-			ci.set_parent_id(kCol, kNoPair);
-			ci.init_cellid();
-			ci.set_id(kRow, kNoRecord);
-			ci.set_id(kCol, kNoRecord);
-			result = ci.put_cell(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
+			ci.fRow = r;
+			ci.fCol = c;
+			// No parents, a new cell id, no row and column ids, no owners:
+			// the slots of set_parent_id, init_cellid and set_id.
+			const slot_writer cell(ci);
+			cell.put(kRowParentID, 0, cstring(), kNoPair);
+			cell.put(kColParentID, 0, cstring(), kNoPair);
+			cell.put(kCellID, 0, cstring(), next_cellid());
+			cell.put(kRowID, 0, cstring(), kNoRecord);
+			cell.put(kColID, 0, cstring(), kNoRecord);
+			result = cell.put(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
 		}
 	if (stPlaceholderHooks.set_recordID && (model = table::model(fTableRef))) {
 		const int32 lr = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1;
@@ -1274,9 +1349,12 @@ int32 design_posts(const UIDRef& tableRef)
 {
 	const int uid = static_cast<int>(tableRef.fUID.Get());
 	logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
+	// One handle moved from cell to cell: each run loads the cell's list.
+	cellinfo ci(tableRef, 0, 0, false);
 	for (int32 r = 0; r < table::rows(tableRef, table::kAllRows); ++r)
 		for (int32 c = 0; c < table::columns(tableRef); ++c) {
-			cellinfo ci(tableRef, r, c, false);
+			ci.fRow = r;
+			ci.fCol = c;
 			if (!ci.isanchor())
 				continue;
 			const int32 e = ci.execute_shapes(cellinfo::PostAction);
@@ -1320,10 +1398,12 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	cstring objectName;
 	int32 result = 11;
 	bool endMess = false;
-	const bool design = cellinfo(tableRef, 0, 0, false).get_tableid(objectName).l1 <= 0;
+	// The table-level slots and lists, through the first cell.
+	cellinfo first(tableRef, 0, 0, false);
+	const bool design = first.get_tableid(objectName).l1 <= 0;
 	if (design) {
 		logf("\n# TABLE : Executing design pre-actions of table with UID %d ...\n", uid);
-		result = cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
+		result = first.execute_shapes(PreActionTable);
 		if (result != 0)
 			log_error(result, "Executing PRE-actions of Table");
 		else {
@@ -1333,7 +1413,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		return seq.done(result);
 	}
 	cellinfo(tableRef, irow, icol, false).hidegroups();
-	result = irow < 0 ? cellinfo(tableRef, 0, 0, false).clean_table()
+	result = irow < 0 ? first.clean_table()
 					  : cellinfo(tableRef, irow, icol, false).delete_my_cells(kLoadCell);
 	if (result != 0)
 		return seq.done(result);
@@ -1354,9 +1434,12 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	banner_line();
 	logf("\n");
 	endMess = true;
-	result = cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
+	result = first.execute_shapes(PreActionTable);
 	if (result != 0)
 		log_error(result, "Executing PRE-actions of Table");
+	// One handle moved over the anchors: the actions and lists of each are
+	// read afresh.
+	cellinfo ci(tableRef, 0, 0, false);
 	for (; result == 0 && row < rows; ++row) {
 		int32 col = icol >= 0 ? icol : 0;
 		cols = table::columns(tableRef);
@@ -1364,7 +1447,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			ctablemodel* model = table::model(tableRef);
 			if (!model || !model->IsAnchor(GridAddress(row, col)))
 				continue;
-			cellinfo ci(tableRef, row, col, false);
+			ci.fRow = row;
+			ci.fCol = col;
 			const int32 order = ci.get_apply_order();
 			if ((result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
@@ -1393,7 +1477,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			break;
 	}
 	bool removed = false;
-	if (result == 0 && cellinfo(tableRef, 0, 0, false).get_autoremove() && rResults == 0 && cResults == 0) {
+	if (result == 0 && first.get_autoremove() && rResults == 0 && cResults == 0) {
 		int32 removal = 0;
 		removed = remove_table(tableRef, removal);
 	}
@@ -1402,9 +1486,13 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		{
 			// Linking changes no lines, record ids or owner numbers of the table.
 			const table::parent_index parents(tableRef);
+			// One handle moved from cell to cell: linking reads what it needs
+			// of each cell afresh.
+			cellinfo ci(tableRef, 0, 0, false);
 			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
 				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
-					cellinfo ci(tableRef, r, c, false);
+					ci.fRow = r;
+					ci.fCol = c;
 					if (ci.isanchor() && (result = ci.load_cell_content(true)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}

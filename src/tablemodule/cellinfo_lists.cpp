@@ -22,8 +22,7 @@ void append_copies(shape_actions& to, shape_actions& from, int32 when, bool forT
 cstring cellinfo::load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable)
 {
 	list.clear(true);
-	if (!bound())
-		return cstring();
+	// Without a table model both reads leave the text empty.
 	int32 v = 0;
 	cstring text;
 	idtype id;

@@ -73,6 +73,8 @@ int32 cellinfo::execute_shapes(shape_type type)
 	case PostActionTable: get_tablepostactions(); list = &fTablePostactions; break;
 	default: return 0;
 	}
+	if (list->length() == 0)
+		return 0;
 	int32 result = 0;
 	const int32 rows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
 	const int32 cols = static_cast<int32>(table::columns(fTableRef));

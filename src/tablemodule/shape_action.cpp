@@ -196,6 +196,9 @@ bool shape_action::notMemberOf_matches(cellinfo* ci) const
 
 void shape_actions::read(const cstring& text, int32 when, bool forTable)
 {
+	// Most cells hold no actions: no scanner for an empty text.
+	if (text.empty())
+		return;
 	cscanner sc = tablelists::scanner(text);
 	shape_action scratch;
 	while (scratch.scan(&sc))

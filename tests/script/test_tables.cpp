@@ -171,6 +171,42 @@ TEST(ScriptTables, AttributeAccessors)
 	EXPECT_EQ(tableattrs::set_tableattr(t, kTableInfo1, 0, cstring("C:\\new"), idtype()), 0);
 	EXPECT_EQ(tableattrs::get_tableattr(t, kTableInfo1, v, s, id), 0);
 	EXPECT_EQ(std::string(s), "C:\\new");
+
+	// The same on a table model looked up once (none: -1), and reads from a
+	// cell's record found once: a cell never written has none.
+	ctablemodel* m = table::model(t);
+	ctablemodel* none = nullptr;
+	EXPECT_EQ(tableattrs::get_cellattr(m, 1, 0, kGroups, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "A B");
+	EXPECT_EQ(tableattrs::get_cellattr(none, 1, 0, kGroups, v, s, id), -1);
+	EXPECT_EQ(tableattrs::set_cellattr(none, 1, 0, kGroups, 0, cstring("A"), idtype()), -1);
+	EXPECT_EQ(tableattrs::set_tableattr(m, kTableInfo1, 0, cstring("again"), idtype()), 0);
+	EXPECT_EQ(tableattrs::get_tableattr(m, kTableInfo1, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "again");
+	EXPECT_EQ(tableattrs::get_tableattr(none, kTableInfo1, v, s, id), -1);
+	EXPECT_EQ(tableattrs::cell_record(m, 0, 1), nullptr);
+	EXPECT_EQ(tableattrs::cell_record(none, 1, 0), nullptr);
+	IDataLinkTableAttr* record = tableattrs::cell_record(m, 1, 0);
+	ASSERT_NE(record, nullptr);
+	EXPECT_EQ(tableattrs::get_cellattr(record, kGroups, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "A B");
+	v = 5;
+	id = idtype(4L, 9L, 0L, cstring("keep"));
+	EXPECT_EQ(tableattrs::get_cellattr(tableattrs::cell_record(m, 0, 1), kGroups, v, s, id), -1);
+	EXPECT_EQ(v, 0);
+	EXPECT_EQ(std::string(s), "");
+	EXPECT_EQ(id.l1, 0);
+	EXPECT_EQ(id.l2, 9);
+	// Made on request for an existing cell, then written through.
+	IDataLinkTableAttr* made = tableattrs::cell_record(m, 0, 1, true);
+	ASSERT_NE(made, nullptr);
+	EXPECT_EQ(tableattrs::cell_record(m, 0, 1), made);
+	EXPECT_EQ(tableattrs::cell_record(m, 7, 1, true), nullptr);
+	EXPECT_EQ(tableattrs::set_cellattr(made, kGroups, 0, cstring("C"), idtype()), 0);
+	EXPECT_EQ(tableattrs::get_cellattr(t, 0, 1, kGroups, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "C");
+	EXPECT_EQ(tableattrs::set_cellattr(static_cast<IDataLinkTableAttr*>(nullptr), kGroups, 0, cstring("C"), idtype()),
+		-1);
 }
 
 }  // namespace

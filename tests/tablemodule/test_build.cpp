@@ -45,26 +45,43 @@ TEST(TableBuild, CurrentIdFromSources)
 {
 	tmtest::TableDoc doc(2, 2);
 	cellinfo ci(doc.t, 1, 1, false);
-	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("root")), cstring());
-	ci.set_id(cellinfo::kRow, idtype(12L, 0L, 0L, cstring("row")));
-	ci.set_id(cellinfo::kCol, idtype(13L, 0L, 0L, cstring("col")));
+	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 2L, 3L, cstring("root")), cstring());
+	ci.set_id(cellinfo::kRow, idtype(12L, 22L, 32L, cstring("row")));
+	ci.set_id(cellinfo::kCol, idtype(13L, 23L, 33L, cstring("col")));
+	// Each source by each of its codes, the string sources by their bits, and
+	// codes that name no source.
 	struct {
 		SInt32 maps[4];
-		SInt32 l1;
+		SInt32 l1, l2, l3;
 		const char* s1;
 	} cases[] = {
-		{{12, 0, 0, 96}, 12, "|--|col|--|row"},
-		{{2, 0, 0, 16}, 1, "root"},
-		{{7, 0, 0, 15}, 13, "row"},
-		{{0, 0, 0, 12}, 0, "12"},
+		{{12, 0, 0, 96}, 12, 0, 0, "|--|col|--|row"},
+		{{2, 0, 0, 16}, 1, 0, 0, "root"},
+		{{7, 0, 0, 15}, 13, 0, 0, "row"},
+		{{0, 0, 0, 12}, 0, 0, 0, "12"},
+		{{3, 4, 2, 5}, 2, 3, 1, "root"},
+		{{8, 9, 7, 10}, 23, 33, 13, "col"},
+		{{13, 14, 12, 13}, 22, 32, 12, "22"},
+		{{2, 8, 14, 32}, 1, 23, 32, "row"},
+		{{0, 0, 0, 64}, 0, 0, 0, "col"},
+		{{0, 0, 0, 112}, 0, 0, 0, "root|--|col|--|row"},
+		{{0, 0, 0, 48}, 0, 0, 0, "root|--||--|row"},
+		{{0, 0, 0, 4}, 0, 0, 0, "3"},
+		{{1, 6, 11, 0}, 0, 0, 0, ""},
 	};
 	for (const auto& c : cases) {
 		tableattrs::set_cellattr(doc.t, 1, 1, kContentMap, 0, cstring(),
 			idtype(c.maps[0], c.maps[1], c.maps[2], c.maps[3]));
 		const idtype id = ci.current_id();
-		EXPECT_EQ(id.l1, c.l1);
-		EXPECT_EQ(std::string(id.s1), c.s1);
+		EXPECT_EQ(id.l1, c.l1) << c.maps[0];
+		EXPECT_EQ(id.l2, c.l2) << c.maps[1];
+		EXPECT_EQ(id.l3, c.l3) << c.maps[2];
+		EXPECT_EQ(std::string(id.s1), c.s1) << c.maps[3];
+		// Composed from ids read before, the same.
+		EXPECT_TRUE(ci.current_id(cellinfo(doc.t, 0, 0, false).table_id(), ci.get_id(cellinfo::kCol),
+						ci.get_id(cellinfo::kRow)) == id);
 	}
+	EXPECT_TRUE(cellinfo().current_id() == idtype(0L, 0L, 0L, cstring()));
 	// Content type 1: the stored content id, whatever the codes say.
 	tableattrs::set_cellattr(doc.t, 1, 1, kContentType, 1, cstring(), idtype());
 	ci.set_contentid(idtype(44L, 0L, 0L, cstring("stored")));

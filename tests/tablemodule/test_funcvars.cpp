@@ -140,6 +140,9 @@ TEST(CellFuncVars, MergeOfDeclaredAndStored)
 	EXPECT_EQ(listed(U::getResultCellFuncVars(doc.t, 1, 0, 41, CFV::kRowAction)), "Color=blue/2|Size=m/4|Depth=3/8|");
 	EXPECT_EQ(listed(U::getCellFuncVarsFromCell(doc.t, 1, 0, CFV::kInvalidAction)), "Color=blue/8|Depth=3/8|Other=x/8|");
 	EXPECT_EQ(listed(U::getCellFuncVarsFromAction(doc.t, 1, 0, 99, CFV::kRowAction)), "");
+	// A text without var lines declares nothing, a key of one included.
+	cat.add(DataPanel::stActions, 42, "select 1 where a = <Color>");
+	EXPECT_EQ(listed(U::getCellFuncVarsFromAction(doc.t, 1, 0, 42, CFV::kRowAction)), "");
 	const CellFuncVars declared = U::getCellFuncVarsFromAction(doc.t, 1, 0, 41, CFV::kRowAction);
 	ASSERT_EQ(declared.size(), 2u);
 	EXPECT_EQ(std::string(declared[1].fDisplayName), "Größe");

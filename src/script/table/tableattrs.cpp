@@ -17,7 +17,7 @@ void preset(int32& ival, cstring& sval, idtype& id)
 	id.l1 = 0;
 }
 
-IDataLinkTableAttr* cell_record(ctablemodel* t, int32 row, int32 col, bool make)
+IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
 {
 	ccell* cell = t ? t->GetCell(row, col) : nullptr;
 	if (!cell)
@@ -34,8 +34,12 @@ IDataLinkTableAttr* cell_record(ctablemodel* t, int32 row, int32 col, bool make)
 
 int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
+	return get_tableattr(table::model(tableRef), slot, ival, sval, id);
+}
+
+int32 get_tableattr(ctablemodel* t, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
 	preset(ival, sval, id);
-	ctablemodel* t = table::model(tableRef);
 	auto* w = t ? dynamic_cast<ctableattr*>(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
 	IDataLinkTableTableAttr* a = w ? w->get_value() : nullptr;
 	if (!a)
@@ -46,7 +50,11 @@ int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstr
 
 int32 set_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
 {
-	ctablemodel* t = table::model(tableRef);
+	return set_tableattr(table::model(tableRef), slot, ival, sval, id);
+}
+
+int32 set_tableattr(ctablemodel* t, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
+{
 	if (!t)
 		return -1;
 	auto* w = dynamic_cast<ctableattr*>(t->fProperties.find(IID_IDATALINKTABLETABLEATTR));
@@ -64,8 +72,13 @@ int32 set_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32 ival, const
 int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval,
 	idtype& id)
 {
+	return get_cellattr(table::model(tableRef), row, col, slot, ival, sval, id);
+}
+
+int32 get_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
 	preset(ival, sval, id);
-	IDataLinkTableAttr* a = cell_record(table::model(tableRef), row, col, false);
+	IDataLinkTableAttr* a = find_record(t, row, col, false);
 	if (!a)
 		return -1;
 	a->GetSlot(slot, ival, sval, id);
@@ -73,12 +86,40 @@ int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot sl
 }
 
 int32 set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
+	const idtype& id, bool saveMethod)
+{
+	return set_cellattr(table::model(tableRef), row, col, slot, ival, sval, id, saveMethod);
+}
+
+int32 set_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
 	const idtype& id, bool)
 {
-	IDataLinkTableAttr* a = cell_record(table::model(tableRef), row, col, true);
+	IDataLinkTableAttr* a = find_record(t, row, col, true);
 	if (!a)
 		return -1;
 	a->SetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool make)
+{
+	return find_record(model, row, col, make);
+}
+
+int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
+	preset(ival, sval, id);
+	if (!record)
+		return -1;
+	record->GetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
+{
+	if (!record)
+		return -1;
+	record->SetSlot(slot, ival, sval, id);
 	return 0;
 }
 

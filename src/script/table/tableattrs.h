@@ -21,6 +21,9 @@
 #include "sdk/uid.h"
 #include "tables/cellattrslot.h"
 
+class ctablemodel;
+class IDataLinkTableAttr;
+
 namespace tableattrs {
 
 int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
@@ -30,6 +33,23 @@ int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot sl
 // saveMethod is accepted for the callers and has no effect.
 int32 set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
 	const idtype& id, bool saveMethod = true);
+
+// The same on a table model already looked up (null: -1), for a caller that
+// reads or writes many slots of one table.
+int32 get_tableattr(ctablemodel* model, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
+int32 set_tableattr(ctablemodel* model, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
+int32 get_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval,
+	idtype& id);
+int32 set_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
+	const idtype& id, bool saveMethod = true);
+
+// The attribute record of a cell, found once for several accesses (null
+// without one; with make one is made on an existing cell, as a write makes
+// it), and a read and a write on it as get_cellattr's and set_cellattr's
+// (null: -1).
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool make = false);
+int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
+int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
 
 // The text of a cell slot ("" when it cannot be read); the read's result.
 int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out);
