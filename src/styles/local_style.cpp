@@ -543,3 +543,56 @@ void fresh_styles::give_back(local_style* state)
 		if (state == &stFreshStyles->fWork[i])
 			stFreshStyles->fLent[i] = false;
 }
+
+cstring fresh_styles::write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, write_answers& answers, local_style::afmd& moreData)
+{
+	fresh_styles* s = stFreshStyles;
+	const bool ours = s && (&sty == &s->fWork[0] || &sty == &s->fWork[1]);
+	const bool lineEnd = chunk == "\n" || chunk == "\r" || chunk == "\r\n";
+	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
+	auto same_request = [&](const kept_write& k) {
+		return k.p == p && k.doc == doc && k.exportState == exportState && k.lineEnd == lineEnd &&
+			k.charStyle == moreData.isCharStyle && k.splitting == moreData.splittingMethod &&
+			k.fontSizeIn == moreData.fontSizeIn && k.fontscale == fontscale;
+	};
+	if (ours && s->fKept && same_request(*s->fKept)) {
+		const kept_write& k = *s->fKept;
+		sty.consume_indents(k.notes, k.charStyle);
+		answers.usedFont << k.answers.usedFont;
+		answers.usedLeading = k.answers.usedLeading;
+		answers.lastalignment << k.answers.lastalignment;
+		answers.inlineHeight = k.answers.inlineHeight;
+		answers.spaceBefore = k.answers.spaceBefore;
+		moreData.fontName = k.fontName;
+		moreData.fontSize = k.fontSize;
+		return k.options;
+	}
+	write_answers fresh;
+	cstring options = sty.write(p, doc, textModel, cstring(), fresh.usedFont, fresh.usedLeading, exportState,
+		fresh.inlineHeight, chunk, fresh.spaceBefore, fresh.paraRulesAbove, fresh.lastalignment, false, moreData);
+	answers.usedFont << fresh.usedFont;
+	answers.usedLeading = fresh.usedLeading;
+	answers.lastalignment << fresh.lastalignment;
+	answers.inlineHeight = fresh.inlineHeight;
+	answers.spaceBefore = fresh.spaceBefore;
+	answers.paraRulesAbove += fresh.paraRulesAbove;
+	if (ours && !(sty.write_notes() & local_style::kWroteForStory)) {
+		auto k = std::make_unique<kept_write>();
+		k->p = p;
+		k->doc = doc;
+		k->exportState = exportState;
+		k->lineEnd = lineEnd;
+		k->charStyle = moreData.isCharStyle;
+		k->splitting = moreData.splittingMethod;
+		k->fontSizeIn = moreData.fontSizeIn;
+		k->fontscale = fontscale;
+		k->notes = sty.write_notes();
+		k->options = options;
+		k->fontName = moreData.fontName;
+		k->fontSize = moreData.fontSize;
+		k->answers = std::move(fresh);
+		s->fKept = std::move(k);
+	}
+	return options;
+}

@@ -18,6 +18,7 @@
 // found leave the cascade as it was. Lookups give null for IDs the record
 // does not hold, for another value class, and when no level holds a value.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -204,8 +205,22 @@ public:
 		return is_set(p);
 	}
 
+	// What the last write with a PDF handle depended on besides the state
+	// and the request (kWroteForStory), and the indents it consumed.
+	enum write_note : uint32_t {
+		kWroteForStory = 1,  // an export problem, a font substitute, a spot colour, a page side, a space,
+							 // a rule anchor, overprinting or an inline frame
+		kConsumedLeft = 2,
+		kConsumedRight = 4,
+		kConsumedFirst = 8,
+	};
+	uint32_t write_notes() const { return fWriteNotes; }
+	// Consumes the indents the notes name, as the write that noted them did.
+	void consume_indents(uint32_t notes, bool charStyle);
+
 private:
 	friend class fresh_styles;
+	uint32_t fWriteNotes = 0;
 	// The paragraph attributes that tags put into level 2 since the
 	// paragraph began (the tagged-text writer writes these).
 	std::set<PMIID> fParaTagged;
@@ -224,7 +239,8 @@ private:
 	// not finite or lie outside what text can be drawn with become the
 	// attribute's default, each said as an export problem of the story's
 	// frame.
-	void replace_bad_values(int32 level, ctextmodel* textModel);
+	// Whether any was replaced.
+	bool replace_bad_values(int32 level, ctextmodel* textModel);
 	cstring write_inline(
 		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
 };
@@ -249,13 +265,43 @@ public:
 	// only reads it; null as borrow answers without a scope for db.
 	static local_style* fresh(IDataBase* db);
 
+	// The answers of local_style::write besides the option list.
+	struct write_answers {
+		cstring usedFont, usedLeading, lastalignment;
+		PMReal inlineHeight;
+		double spaceBefore = 0.0;
+		int32 paraRulesAbove = 0;
+	};
+	// local_style::write (no base text, not on top) of a state this scope
+	// lent that nothing has changed since: the first such write of a scope
+	// is kept, and a later one of the same request answers the same again,
+	// consuming the same indents, where the first depended on the state
+	// alone. Any other state is written as it is.
+	static cstring write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, write_answers& answers,
+		local_style::afmd& moreData);
+
 private:
 	static constexpr int kWork = 2;
+	// One kept write: its request and answers.
+	struct kept_write {
+		PDF* p = nullptr;
+		cdocument* doc = nullptr;
+		cdocobject::ExportState exportState{};
+		bool lineEnd = false, charStyle = false;
+		int32 splitting = 0;
+		double fontSizeIn = 0.0, fontscale = 0.0;
+		uint32_t notes = 0;
+		cstring options, fontName;
+		double fontSize = 0.0;
+		write_answers answers;
+	};
 	IDataBase* fDB;
 	local_style fFresh;
 	local_style fWork[kWork];
 	bool fLent[kWork] = {};
 	fresh_styles* fOuter;
+	std::unique_ptr<kept_write> fKept;
 };
 
 // A fresh state for one walk: lent by the standing scope, else built here;
@@ -274,6 +320,8 @@ public:
 	fresh_state(const fresh_state&) = delete;
 	fresh_state& operator=(const fresh_state&) = delete;
 	local_style& get() { return fLent ? *fLent : *fOwn; }
+	// Whether the state was lent by a scope (and so written through it).
+	bool lent() const { return fLent != nullptr; }
 
 private:
 	local_style* fLent;

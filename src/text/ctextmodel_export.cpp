@@ -655,7 +655,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	} out;
 	out.wordSplitting = splitMethod;
 
-	flow_runs runs(*fText, o2p, plen, tab_positions(plain), fUIDRef);
+	std::vector<int32> tabs = tab_positions(plain);
+	// A story without runs and tabs leaves the state of its walk as it was
+	// lent up to its first chunk: that one is written through the scope.
+	const bool untouched = walkState.lent() && fText->fStyles.count() == 0 && tabs.empty();
+	flow_runs runs(*fText, o2p, plen, std::move(tabs), fUIDRef);
 	// Column breaks and hyperlinks met on the way go into the flow.
 	auto mark = [&](ctext::style* run) {
 		if (run->get_name() == "Hyperlink") {
@@ -694,11 +698,22 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		out.usedFont.clear();
 		out.usedLeading.clear();
 		out.lastalignment.clear();
-		PMReal inlineHeight;
 		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
-		cstring opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
-			out.spaceBefore, rulesAbove, out.lastalignment, false, more);
+		cstring opts;
+		if (untouched && firstChunk) {
+			fresh_styles::write_answers answers;
+			opts = fresh_styles::write_untouched(sty, p, doc, this, state, chunk, answers, more);
+			out.usedFont = std::move(answers.usedFont);
+			out.usedLeading = std::move(answers.usedLeading);
+			out.lastalignment = std::move(answers.lastalignment);
+			out.spaceBefore = answers.spaceBefore;
+			rulesAbove = answers.paraRulesAbove;
+		} else {
+			PMReal inlineHeight;
+			opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
+				out.spaceBefore, rulesAbove, out.lastalignment, false, more);
+		}
 		if (!optplus.empty())
 			out.spaceBefore = 0;
 		opts << optplus;
