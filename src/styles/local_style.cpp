@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -182,26 +183,41 @@ cdocument* doc_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
 
 bool starts_with(const cstring& s, const char* prefix) { return static_cast<const std::string&>(s).rfind(prefix, 0) == 0; }
 
+// p as one of the value classes T: a class test where p is of one of them
+// exactly (they are not derived from each other), else dynamic_cast.
+template <class T>
+T* as(cproperty* p)
+{
+	if (!p)
+		return nullptr;
+	const std::type_info& type = typeid(*p);
+	if (type == typeid(T))
+		return static_cast<T*>(p);
+	if (type == typeid(cstringval) || type == typeid(crealval) || type == typeid(cint32val) || type == typeid(ccolor))
+		return nullptr;
+	return dynamic_cast<T*>(p);
+}
+
 // Copies the value of a style property into the level's field of the same
 // interface ID, converting between the value classes where they differ.
 void copy_value(ctextstyle_data& level, cproperty* from, IDataBase* styleDB)
 {
 	cproperty* field = level.get_property(from->fInterfaceID);
-	if (auto* c = dynamic_cast<ccolor*>(field)) {
+	if (auto* c = as<ccolor>(field)) {
 		level.set_color(from->fInterfaceID, from->write(cproperty::kContent));
 		c->define_swatch(styleDB);
-	} else if (auto* s = dynamic_cast<cstringval*>(field)) {
-		auto* src = dynamic_cast<cstringval*>(from);
+	} else if (auto* s = as<cstringval>(field)) {
+		auto* src = as<cstringval>(from);
 		s->fValue = src ? src->fValue : from->write(cproperty::kContent);
-	} else if (auto* r = dynamic_cast<crealval*>(field)) {
-		if (auto* src = dynamic_cast<crealval*>(from))
+	} else if (auto* r = as<crealval>(field)) {
+		if (auto* src = as<crealval>(from))
 			r->fValue = src->fValue;
-		else if (auto* isrc = dynamic_cast<cint32val*>(from))
+		else if (auto* isrc = as<cint32val>(from))
 			r->fValue = static_cast<double>(isrc->fValue);
 		else
 			r->set_str_value(from->write(cproperty::kContent));
-	} else if (auto* i = dynamic_cast<cint32val*>(field)) {
-		if (auto* src = dynamic_cast<cint32val*>(from))
+	} else if (auto* i = as<cint32val>(field)) {
+		if (auto* src = as<cint32val>(from))
 			i->fValue = src->fValue;
 		else
 			i->set_str_value(from->write(cproperty::kContent));
