@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -84,7 +85,16 @@ struct font_story {
 		delete doc;
 		gDefaultFont = oldFont;
 	}
+	// Opens the kit's document in a scratch folder of that name; the file.
+	std::string begin_document(const char* name)
+	{
+		scratch = std::make_unique<testutil::temp_dir>(name);
+		const std::string out = scratch->file(std::string(name) + ".pdf");
+		PDF_begin_document(p, out.c_str(), 0, "");
+		return out;
+	}
 	const cstring oldFont = gDefaultFont;
+	std::unique_ptr<testutil::temp_dir> scratch;
 	testutil::text_hooks_scope hooks;
 	cdocument* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
 	ctextmodel* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
@@ -141,9 +151,7 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 	font_story fs;
 	ctextmodel* story = fs.story;
 	PDF* p = fs.p;
-	const testutil::temp_dir scratch("letterruns");
-	const std::string out = scratch.file("runs.pdf");
-	PDF_begin_document(p, out.c_str(), 0, "");
+	const std::string out = fs.begin_document("letterruns");
 	const std::string shy = "\xC2\xAD";
 	const std::string ae = "\xC3\xA4";
 	struct {
@@ -186,9 +194,7 @@ TEST(StoryExport, OverlongParagraphNotLaidOut)
 	font_story fs;
 	ctextmodel* story = fs.story;
 	PDF* p = fs.p;
-	const testutil::temp_dir scratch("overlong");
-	const std::string out = scratch.file("overlong.pdf");
-	PDF_begin_document(p, out.c_str(), 0, "");
+	const std::string out = fs.begin_document("overlong");
 	const size_t limit = 1000000;
 	const std::string ae = "\xC3\xA4";
 	std::string wideAtLimit;
