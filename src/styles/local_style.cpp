@@ -424,9 +424,11 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 		if (gArgs && (gArgs->adornments & adornment_bit('p')) && interface_active(IID_IUNDERLINE)) {
 			const auto* run = dynamic_cast<ctag*>(st->fProperty);
 			mark_placeholder(st->get_content(), run && run->fData ? run->fData->GetColorID() : 0);
+			++fFolded;
 		}
 		return;
 	}
+	++fFolded;
 	const cstring value = st->get_content();
 	IDataBase* db = textModel ? textModel->fDB : nullptr;
 	cdocument* doc = doc_of(db);
@@ -560,55 +562,109 @@ void fresh_styles::give_back(local_style* state)
 			stFreshStyles->fLent[i] = false;
 }
 
+bool local_style::same_for_write(const local_style& other) const
+{
+	if (fInterfaceID != other.fInterfaceID || fTabCounter != other.fTabCounter)
+		return false;
+	for (int32 i = 0; i < kLevels; ++i)
+		if (i != kUnused && !fStyleCascade[i].same_values(other.fStyleCascade[i]))
+			return false;
+	return true;
+}
+
+namespace {
+
+bool is_line_end(const cstring& chunk) { return chunk == "\n" || chunk == "\r" || chunk == "\r\n"; }
+
+double fontscale() { return gArgs ? gArgs->fontscale : 1.0; }
+
+}  // namespace
+
+cstring written_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, answers& out, local_style::afmd& moreData)
+{
+	fPDF = p;
+	fDoc = doc;
+	fExportState = exportState;
+	fLineEnd = is_line_end(chunk);
+	fCharStyle = moreData.isCharStyle;
+	fSplitting = moreData.splittingMethod;
+	fFontSizeIn = moreData.fontSizeIn;
+	fFontscale = fontscale();
+	fBase = ctextmodel::stBasePDFTextOptions;
+	fAnswers = answers();
+	fOptions = sty.write(p, doc, textModel, cstring(), fAnswers.usedFont, fAnswers.usedLeading, exportState,
+		fAnswers.inlineHeight, chunk, fAnswers.spaceBefore, fAnswers.paraRulesAbove, fAnswers.lastalignment, false,
+		moreData);
+	fNotes = sty.write_notes();
+	fKeepable = !(fNotes & local_style::kWroteForStory);
+	fFontName = moreData.fontName;
+	fFontSize = moreData.fontSize;
+	hand_out(out, moreData);
+	return fOptions;
+}
+
+bool written_options::same_request(PDF* p, cdocument* doc, cdocobject::ExportState exportState,
+	const cstring& chunk, const local_style::afmd& moreData) const
+{
+	return fPDF == p && fDoc == doc && fExportState == exportState && fLineEnd == is_line_end(chunk) &&
+		fCharStyle == moreData.isCharStyle && fSplitting == moreData.splittingMethod &&
+		fFontSizeIn == moreData.fontSizeIn && fFontscale == fontscale() && fBase == ctextmodel::stBasePDFTextOptions;
+}
+
+cstring written_options::again(local_style& sty, answers& out, local_style::afmd& moreData) const
+{
+	sty.consume_indents(fNotes, fCharStyle);
+	hand_out(out, moreData);
+	return fOptions;
+}
+
+void written_options::hand_out(answers& out, local_style::afmd& moreData) const
+{
+	out.usedFont << fAnswers.usedFont;
+	out.usedLeading = fAnswers.usedLeading;
+	out.lastalignment << fAnswers.lastalignment;
+	out.inlineHeight = fAnswers.inlineHeight;
+	out.spaceBefore = fAnswers.spaceBefore;
+	out.paraRulesAbove += fAnswers.paraRulesAbove;
+	moreData.fontName = fFontName;
+	moreData.fontSize = fFontSize;
+}
+
 cstring fresh_styles::write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
-	cdocobject::ExportState exportState, const cstring& chunk, write_answers& answers, local_style::afmd& moreData)
+	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
+	local_style::afmd& moreData)
 {
 	fresh_styles* s = stFreshStyles;
 	const bool ours = s && (&sty == &s->fWork[0] || &sty == &s->fWork[1]);
-	const bool lineEnd = chunk == "\n" || chunk == "\r" || chunk == "\r\n";
-	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
-	auto same_request = [&](const kept_write& k) {
-		return k.p == p && k.doc == doc && k.exportState == exportState && k.lineEnd == lineEnd &&
-			k.charStyle == moreData.isCharStyle && k.splitting == moreData.splittingMethod &&
-			k.fontSizeIn == moreData.fontSizeIn && k.fontscale == fontscale;
-	};
-	if (ours && s->fKept && same_request(*s->fKept)) {
-		const kept_write& k = *s->fKept;
-		sty.consume_indents(k.notes, k.charStyle);
-		answers.usedFont << k.answers.usedFont;
-		answers.usedLeading = k.answers.usedLeading;
-		answers.lastalignment << k.answers.lastalignment;
-		answers.inlineHeight = k.answers.inlineHeight;
-		answers.spaceBefore = k.answers.spaceBefore;
-		moreData.fontName = k.fontName;
-		moreData.fontSize = k.fontSize;
-		return k.options;
+	if (ours && s->fKept && s->fKept->same_request(p, doc, exportState, chunk, moreData))
+		return s->fKept->again(sty, answers, moreData);
+	auto written = std::make_unique<written_options>();
+	cstring options = written->write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+	if (ours && written->keepable())
+		s->fKept = std::move(written);
+	return options;
+}
+
+cstring walk_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
+	local_style::afmd& moreData)
+{
+	if (fHave && fKept.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*fRead)) {
+		fMisses = 0;
+		return fKept.again(sty, answers, moreData);
 	}
-	write_answers fresh;
-	cstring options = sty.write(p, doc, textModel, cstring(), fresh.usedFont, fresh.usedLeading, exportState,
-		fresh.inlineHeight, chunk, fresh.spaceBefore, fresh.paraRulesAbove, fresh.lastalignment, false, moreData);
-	answers.usedFont << fresh.usedFont;
-	answers.usedLeading = fresh.usedLeading;
-	answers.lastalignment << fresh.lastalignment;
-	answers.inlineHeight = fresh.inlineHeight;
-	answers.spaceBefore = fresh.spaceBefore;
-	answers.paraRulesAbove += fresh.paraRulesAbove;
-	if (ours && !(sty.write_notes() & local_style::kWroteForStory)) {
-		auto k = std::make_unique<kept_write>();
-		k->p = p;
-		k->doc = doc;
-		k->exportState = exportState;
-		k->lineEnd = lineEnd;
-		k->charStyle = moreData.isCharStyle;
-		k->splitting = moreData.splittingMethod;
-		k->fontSizeIn = moreData.fontSizeIn;
-		k->fontscale = fontscale;
-		k->notes = sty.write_notes();
-		k->options = options;
-		k->fontName = moreData.fontName;
-		k->fontSize = moreData.fontSize;
-		k->answers = std::move(fresh);
-		s->fKept = std::move(k);
+	fHave = false;
+	if (fMisses >= kMaxMisses) {
+		written_options plain;
+		return plain.write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
 	}
+	++fMisses;
+	// The state as the write reads it, before it consumes anything.
+	if (!fRead)
+		fRead = std::make_unique<local_style>(nullptr, 0);
+	*fRead = sty;
+	cstring options = fKept.write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+	fHave = fKept.keepable();
 	return options;
 }

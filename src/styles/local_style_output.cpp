@@ -731,9 +731,9 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	moreData.fontSize = 0.0;
 	cstring out = start_options(base, moreData.splittingMethod);
 	int32 substitution = 0;
+	// (The font registry warns of a substitute once per font: asked again
+	// for the same font and PDF, it answers the same without a word.)
 	const cstring fontName = font_options(v, p, textModel, out, usedFont, moreData, substitution);
-	if (substitution != 0)
-		fWriteNotes |= kWroteForStory;
 
 	// 4: the size.
 	double size = 0.0;

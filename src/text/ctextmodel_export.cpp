@@ -674,11 +674,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	} out;
 	out.wordSplitting = splitMethod;
 
-	std::vector<int32> tabs = tab_positions(plain);
-	// A story without runs and tabs leaves the state of its walk as it was
-	// lent up to its first chunk: that one is written through the scope.
-	const bool untouched = walkState.lent() && fText->fStyles.count() == 0 && tabs.empty();
-	flow_runs runs(*fText, o2p, plen, std::move(tabs), fUIDRef);
+	// Up to its first chunk the walk's state is as it was lent where no run
+	// at the start changes it (nothing else does): that chunk is written
+	// through the scope that lent it.
+	const uint32_t foldedAtStart = sty.folded();
+	// From the third chunk on, chunks of equal states share one writing
+	// (walks of one or two chunks, such as most table cells, make none).
+	walk_options walkOptions;
+	int chunksWritten = 0;
+	flow_runs runs(*fText, o2p, plen, tab_positions(plain), fUIDRef);
 	// Column breaks and hyperlinks met on the way go into the flow.
 	auto mark = [&](ctext::style* run) {
 		if (run->get_name() == "Hyperlink") {
@@ -711,6 +715,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			--wasColumnChar;
 			isColumnChar = true;
 		}
+		const bool asLent =
+			firstChunk && walkState.lent() && sty.folded() == foldedAtStart && runs.varStarts.empty();
 		if (!runs.varStarts.empty())
 			chunk = take_textvar_values(runs.varStarts, sty) + chunk;
 		resetLeftIndent = runs.current() && runs.current()->is_para();
@@ -720,9 +726,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
 		cstring opts;
-		if (untouched && firstChunk) {
-			fresh_styles::write_answers answers;
-			opts = fresh_styles::write_untouched(sty, p, doc, this, state, chunk, answers, more);
+		if (asLent || ++chunksWritten > 2) {
+			written_options::answers answers;
+			opts = asLent ? fresh_styles::write_untouched(sty, p, doc, this, state, chunk, answers, more)
+						  : walkOptions.write(sty, p, doc, this, state, chunk, answers, more);
 			out.usedFont = std::move(answers.usedFont);
 			out.usedLeading = std::move(answers.usedLeading);
 			out.lastalignment = std::move(answers.lastalignment);

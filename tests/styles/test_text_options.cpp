@@ -447,7 +447,7 @@ TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
 		for (int round = 0; round < 4; ++round) {
 			local_style* lent = round < 3 ? fresh_styles::borrow(doc.db()) : &own;
 			ASSERT_NE(lent, nullptr);
-			fresh_styles::write_answers got;
+			written_options::answers got;
 			local_style::afmd request(0, false, 0.0);
 			const cstring options =
 				fresh_styles::write_untouched(*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", got, request);
@@ -459,6 +459,62 @@ TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
 				EXPECT_EQ(value_of(*lent, id), value_of(reference, id)) << c.what << " " << round << " " << id;
 			if (lent != &own)
 				fresh_styles::give_back(lent);
+		}
+	}
+}
+
+// The chunks of one walk written through its walk options answer what
+// writing each state afresh answers, chunk by chunk, while the states repeat
+// (paragraph after paragraph of one style) and change (tags, indents,
+// spaces, tabs) and consume their indents and spaces as that writing does.
+TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
+{
+	Doc doc;
+	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
+	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
+	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
+	standard->fProperties.insert(new crealval(0, IID_IINDENTRIGHT));
+	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
+	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
+	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	// The runs folded in before each chunk.
+	const std::vector<std::vector<std::pair<const char*, const char*>>> chunks = {
+		{{"ParaStyle", ""}}, {{"ParaStyle", ""}}, {{"ParaStyle", ""}}, {}, {{"cSize", "12"}}, {{"cSize", "12"}},
+		{{"ParaStyle", ""}}, {{"ParaStyle", "Body"}}, {{"ParaStyle", "Body"}}, {{"pLeftIndent", "6"}}, {},
+		{{"pSpaceBefore", "5"}}, {}, {{"tab", ""}}, {{"tab", ""}}, {{"ParaStyle", ""}}, {{"ParaStyle", ""}},
+		{{"pTextAlignment", "tobinding"}}, {{"pTextAlignment", "tobinding"}}, {{"ParaStyle", ""}},
+	};
+	for (const char* chunk : {"x", "\n"}) {
+		local_style walked(doc.db(), 0), reference(doc.db(), 0);
+		walk_options walk;
+		size_t n = 0;
+		for (const auto& runs : chunks) {
+			for (const auto& [name, value] : runs) {
+				fold(walked, &story, name, value);
+				fold(reference, &story, name, value);
+			}
+			cstring usedFont, usedLeading, lastalignment;
+			PMReal inlineHeight;
+			double spaceBefore = 0;
+			int32 rules = 0;
+			local_style::afmd plainRequest(0, false, 0.0), request(0, false, 0.0);
+			const cstring want = reference.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading,
+				cdocobject::kExport, inlineHeight, chunk, spaceBefore, rules, lastalignment, false, plainRequest);
+			written_options::answers got;
+			const cstring options =
+				walk.write(walked, nullptr, doc.d, &story, cdocobject::kExport, chunk, got, request);
+			const std::string at = std::string(chunk) + " chunk " + std::to_string(n++);
+			EXPECT_EQ(std::string(options), std::string(want)) << at;
+			EXPECT_EQ(std::string(got.usedFont), std::string(usedFont)) << at;
+			EXPECT_EQ(std::string(got.usedLeading), std::string(usedLeading)) << at;
+			EXPECT_EQ(std::string(got.lastalignment), std::string(lastalignment)) << at;
+			EXPECT_EQ(got.spaceBefore, spaceBefore) << at;
+			EXPECT_EQ(std::string(request.fontName), std::string(plainRequest.fontName)) << at;
+			EXPECT_EQ(request.fontSize, plainRequest.fontSize) << at;
+			EXPECT_TRUE(walked.same_for_write(reference)) << at;
 		}
 	}
 }
