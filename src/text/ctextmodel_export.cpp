@@ -678,8 +678,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	// at the start changes it (nothing else does): that chunk is written
 	// through the scope that lent it.
 	const uint32_t foldedAtStart = sty.folded();
-	// From the third chunk on, chunks of equal states share one writing
-	// (walks of one or two chunks, such as most table cells, make none).
+	// From the eighth chunk on, chunks of equal states share one writing
+	// (short walks, such as table cells and most data-bound texts, would
+	// pay more for keeping one than they save).
 	walk_options walkOptions;
 	int chunksWritten = 0;
 	flow_runs runs(*fText, o2p, plen, tab_positions(plain), fUIDRef);
@@ -726,7 +727,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
 		cstring opts;
-		if (asLent || ++chunksWritten > 2) {
+		if (asLent || ++chunksWritten > 7) {
 			written_options::answers answers;
 			opts = asLent ? fresh_styles::write_untouched(sty, p, doc, this, state, chunk, answers, more)
 						  : walkOptions.write(sty, p, doc, this, state, chunk, answers, more);
