@@ -135,17 +135,22 @@ void ccolor::define_swatch(IDataBase* db, bool create)
 	copy_values(*swatch);
 }
 
+void ccolor::clear_definition()
+{
+	static_cast<std::string&>(fName).clear();
+	static_cast<std::string&>(colspace).clear();
+	fSwatchUID = UID();
+	isProcess = false;
+	c1 = c2 = c3 = c4 = 0.0;
+	mytint = -1.0;
+}
+
 void ccolor::set_value(const cstring& in_coldef, const UIDRef&, int32)
 {
 	if (in_coldef.empty())
 		return;
 	if (in_coldef == "##undef##") {
-		fName = cstring();
-		colspace = cstring();
-		fSwatchUID = UID();
-		isProcess = false;
-		c1 = c2 = c3 = c4 = 0.0;
-		mytint = -1.0;
+		clear_definition();
 		return;
 	}
 	cstring def(in_coldef);

@@ -99,6 +99,8 @@ public:
 	// A tagged-text colour value ("COLOR:CMYK:Process:0,0,0,1", backslash
 	// escapes allowed), "##undef##", or a swatch name.
 	void set_value(const cstring& in_coldef, const UIDRef& parentUIDRef, int32 pos);
+	// What set_value of "##undef##" makes: no name, space, swatch or values.
+	void clear_definition();
 	// Takes over the swatch of colRef (name, space, process flag,
 	// components, UID); nothing when there is none.
 	void set_value(const UIDRef& colRef, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);

@@ -210,13 +210,42 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 	return *this;
 }
 
+bool ctextstyle_data::same_values(const ctextstyle_data& other) const
+{
+	for (real_field f : kRealFields)
+		if ((this->*f).fValue != (other.*f).fValue)
+			return false;
+	for (int_field f : kIntFields)
+		if ((this->*f).fValue != (other.*f).fValue)
+			return false;
+	for (string_field f : kStringFields)
+		if (static_cast<const std::string&>((this->*f).fValue) != static_cast<const std::string&>((other.*f).fValue))
+			return false;
+	for (color_field f : kColorFields) {
+		const ccolor& a = this->*f;
+		const ccolor& b = other.*f;
+		if (a.fSwatchUID != b.fSwatchUID || a.fName != b.fName || a.colspace != b.colspace ||
+			a.isProcess != b.isProcess || a.c1 != b.c1 || a.c2 != b.c2 || a.c3 != b.c3 || a.c4 != b.c4 ||
+			a.mytint != b.mytint || a.swatchIsVisible != b.swatchIsVisible || a.isUIColor != b.isUIColor)
+			return false;
+	}
+	return fInlineframe.mytag.value == other.fInlineframe.mytag.value &&
+		fInlineframe.get_frame() == other.fInlineframe.get_frame();
+}
+
 void ctextstyle_data::reset()
 {
 	// Marking placeholders keeps the underline group across resets.
-	const bool keepUnderline = gArgs && (gArgs->adornments & adornment_bit('p'));
+	static const auto placeholderBit = adornment_bit('p');
+	const bool keepUnderline = gArgs && (gArgs->adornments & placeholderBit);
 	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
-	for (string_field f : kStringFields)
-		(this->*f).fValue = undef_text();
+	// Texts mostly unset already stay as they are.
+	const std::string& undef = undef_text();
+	for (string_field f : kStringFields) {
+		std::string& text = (this->*f).fValue;
+		if (text != undef)
+			text = undef;
+	}
 	for (int32 i = 0; i < kRealCount; ++i) {
 		if (kRealIDs[i] == IID_ILAST_SPACEAFTER || (keepUnderline && is_underline_group(kRealIDs[i])))
 			continue;
@@ -230,9 +259,11 @@ void ctextstyle_data::reset()
 	for (int32 i = 0; i < kColorCount; ++i) {
 		if (keepUnderline && is_underline_group(kColorIDs[i]))
 			continue;
-		(this->*kColorFields[i]).set_value(undef_text(), UIDRef::gNull, -1);
+		(this->*kColorFields[i]).clear_definition();
 	}
-	fInlineframe.mytag.value = kUndef;
+	std::string& inlineValue = fInlineframe.mytag.value;
+	if (inlineValue != undef)
+		inlineValue = undef;
 }
 
 cproperty* ctextstyle_data::get_property(PMIID interfaceID)

@@ -86,6 +86,10 @@ public:
 	// Copies every text, real and integer value (fLastSpaceAfter included)
 	// and the three colours; the inline frame stays as it was.
 	ctextstyle_data& operator=(const ctextstyle_data& org);
+	// Whether every value is equal in both: the texts, reals and integers,
+	// the colours (names, swatches, spaces, components, tints, flags) and
+	// the inline frame's value and frame.
+	bool same_values(const ctextstyle_data& other) const;
 
 	// Every attribute back to "not set", with two exceptions: the underline
 	// group keeps its values when the run's adornments carry 0x80 (the

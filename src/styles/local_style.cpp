@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -182,26 +183,41 @@ cdocument* doc_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
 
 bool starts_with(const cstring& s, const char* prefix) { return static_cast<const std::string&>(s).rfind(prefix, 0) == 0; }
 
+// p as one of the value classes T: a class test where p is of one of them
+// exactly (they are not derived from each other), else dynamic_cast.
+template <class T>
+T* as(cproperty* p)
+{
+	if (!p)
+		return nullptr;
+	const std::type_info& type = typeid(*p);
+	if (type == typeid(T))
+		return static_cast<T*>(p);
+	if (type == typeid(cstringval) || type == typeid(crealval) || type == typeid(cint32val) || type == typeid(ccolor))
+		return nullptr;
+	return dynamic_cast<T*>(p);
+}
+
 // Copies the value of a style property into the level's field of the same
 // interface ID, converting between the value classes where they differ.
 void copy_value(ctextstyle_data& level, cproperty* from, IDataBase* styleDB)
 {
 	cproperty* field = level.get_property(from->fInterfaceID);
-	if (auto* c = dynamic_cast<ccolor*>(field)) {
+	if (auto* c = as<ccolor>(field)) {
 		level.set_color(from->fInterfaceID, from->write(cproperty::kContent));
 		c->define_swatch(styleDB);
-	} else if (auto* s = dynamic_cast<cstringval*>(field)) {
-		auto* src = dynamic_cast<cstringval*>(from);
+	} else if (auto* s = as<cstringval>(field)) {
+		auto* src = as<cstringval>(from);
 		s->fValue = src ? src->fValue : from->write(cproperty::kContent);
-	} else if (auto* r = dynamic_cast<crealval*>(field)) {
-		if (auto* src = dynamic_cast<crealval*>(from))
+	} else if (auto* r = as<crealval>(field)) {
+		if (auto* src = as<crealval>(from))
 			r->fValue = src->fValue;
-		else if (auto* isrc = dynamic_cast<cint32val*>(from))
+		else if (auto* isrc = as<cint32val>(from))
 			r->fValue = static_cast<double>(isrc->fValue);
 		else
 			r->set_str_value(from->write(cproperty::kContent));
-	} else if (auto* i = dynamic_cast<cint32val*>(field)) {
-		if (auto* src = dynamic_cast<cint32val*>(from))
+	} else if (auto* i = as<cint32val>(field)) {
+		if (auto* src = as<cint32val>(from))
 			i->fValue = src->fValue;
 		else
 			i->set_str_value(from->write(cproperty::kContent));
@@ -408,9 +424,11 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 		if (gArgs && (gArgs->adornments & adornment_bit('p')) && interface_active(IID_IUNDERLINE)) {
 			const auto* run = dynamic_cast<ctag*>(st->fProperty);
 			mark_placeholder(st->get_content(), run && run->fData ? run->fData->GetColorID() : 0);
+			++fFolded;
 		}
 		return;
 	}
+	++fFolded;
 	const cstring value = st->get_content();
 	IDataBase* db = textModel ? textModel->fDB : nullptr;
 	cdocument* doc = doc_of(db);
@@ -542,4 +560,111 @@ void fresh_styles::give_back(local_style* state)
 	for (int i = 0; i < kWork; ++i)
 		if (state == &stFreshStyles->fWork[i])
 			stFreshStyles->fLent[i] = false;
+}
+
+bool local_style::same_for_write(const local_style& other) const
+{
+	if (fInterfaceID != other.fInterfaceID || fTabCounter != other.fTabCounter)
+		return false;
+	for (int32 i = 0; i < kLevels; ++i)
+		if (i != kUnused && !fStyleCascade[i].same_values(other.fStyleCascade[i]))
+			return false;
+	return true;
+}
+
+namespace {
+
+bool is_line_end(const cstring& chunk) { return chunk == "\n" || chunk == "\r" || chunk == "\r\n"; }
+
+double fontscale() { return gArgs ? gArgs->fontscale : 1.0; }
+
+}  // namespace
+
+cstring written_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, answers& out, local_style::afmd& moreData)
+{
+	fPDF = p;
+	fDoc = doc;
+	fExportState = exportState;
+	fLineEnd = is_line_end(chunk);
+	fCharStyle = moreData.isCharStyle;
+	fSplitting = moreData.splittingMethod;
+	fFontSizeIn = moreData.fontSizeIn;
+	fFontscale = fontscale();
+	fBase = ctextmodel::stBasePDFTextOptions;
+	fAnswers = answers();
+	fOptions = sty.write(p, doc, textModel, cstring(), fAnswers.usedFont, fAnswers.usedLeading, exportState,
+		fAnswers.inlineHeight, chunk, fAnswers.spaceBefore, fAnswers.paraRulesAbove, fAnswers.lastalignment, false,
+		moreData);
+	fNotes = sty.write_notes();
+	fKeepable = !(fNotes & local_style::kWroteForStory);
+	fFontName = moreData.fontName;
+	fFontSize = moreData.fontSize;
+	hand_out(out, moreData);
+	return fOptions;
+}
+
+bool written_options::same_request(PDF* p, cdocument* doc, cdocobject::ExportState exportState,
+	const cstring& chunk, const local_style::afmd& moreData) const
+{
+	return fPDF == p && fDoc == doc && fExportState == exportState && fLineEnd == is_line_end(chunk) &&
+		fCharStyle == moreData.isCharStyle && fSplitting == moreData.splittingMethod &&
+		fFontSizeIn == moreData.fontSizeIn && fFontscale == fontscale() && fBase == ctextmodel::stBasePDFTextOptions;
+}
+
+cstring written_options::again(local_style& sty, answers& out, local_style::afmd& moreData) const
+{
+	sty.consume_indents(fNotes, fCharStyle);
+	hand_out(out, moreData);
+	return fOptions;
+}
+
+void written_options::hand_out(answers& out, local_style::afmd& moreData) const
+{
+	out.usedFont << fAnswers.usedFont;
+	out.usedLeading = fAnswers.usedLeading;
+	out.lastalignment << fAnswers.lastalignment;
+	out.inlineHeight = fAnswers.inlineHeight;
+	out.spaceBefore = fAnswers.spaceBefore;
+	out.paraRulesAbove += fAnswers.paraRulesAbove;
+	moreData.fontName = fFontName;
+	moreData.fontSize = fFontSize;
+}
+
+cstring fresh_styles::write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
+	local_style::afmd& moreData)
+{
+	fresh_styles* s = stFreshStyles;
+	const bool ours = s && (&sty == &s->fWork[0] || &sty == &s->fWork[1]);
+	if (ours && s->fKept && s->fKept->same_request(p, doc, exportState, chunk, moreData))
+		return s->fKept->again(sty, answers, moreData);
+	auto written = std::make_unique<written_options>();
+	cstring options = written->write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+	if (ours && written->keepable())
+		s->fKept = std::move(written);
+	return options;
+}
+
+cstring walk_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
+	local_style::afmd& moreData)
+{
+	if (fHave && fKept.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*fRead)) {
+		fMisses = 0;
+		return fKept.again(sty, answers, moreData);
+	}
+	fHave = false;
+	if (fMisses >= kMaxMisses) {
+		written_options plain;
+		return plain.write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+	}
+	++fMisses;
+	// The state as the write reads it, before it consumes anything.
+	if (!fRead)
+		fRead = std::make_unique<local_style>(nullptr, 0);
+	*fRead = sty;
+	cstring options = fKept.write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+	fHave = fKept.keepable();
+	return options;
 }

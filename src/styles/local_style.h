@@ -18,6 +18,7 @@
 // found leave the cascade as it was. Lookups give null for IDs the record
 // does not hold, for another value class, and when no level holds a value.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -96,6 +97,10 @@ public:
 	// their value (an empty value unsets it). forTaggedText leaves the style
 	// runs and inline frames alone. Unknown names are ignored.
 	virtual void apply(ctextmodel* textModel, ctext::style* st, bool forTaggedText);
+	// How many runs apply folded in that could change the state (a run it
+	// passes over unread, such as a placeholder's text form that is not
+	// marked, counts none).
+	uint32_t folded() const { return fFolded; }
 
 	// The first set value of levels 0 to 4; null. Owned by the state.
 	template <class T>
@@ -204,8 +209,26 @@ public:
 		return is_set(p);
 	}
 
+	// What the last write with a PDF handle depended on besides the state
+	// and the request (kWroteForStory), and the indents it consumed.
+	enum write_note : uint32_t {
+		kWroteForStory = 1,  // an export problem, a spot colour, a page side, a space, a rule anchor,
+							 // overprinting or an inline frame
+		kConsumedLeft = 2,
+		kConsumedRight = 4,
+		kConsumedFirst = 8,
+	};
+	uint32_t write_notes() const { return fWriteNotes; }
+	// Consumes the indents the notes name, as the write that noted them did.
+	void consume_indents(uint32_t notes, bool charStyle);
+	// Whether everything write reads of the state is equal in both (the
+	// levels in use, the tab counter and the interface ID).
+	bool same_for_write(const local_style& other) const;
+
 private:
 	friend class fresh_styles;
+	uint32_t fWriteNotes = 0;
+	uint32_t fFolded = 0;
 	// The paragraph attributes that tags put into level 2 since the
 	// paragraph began (the tagged-text writer writes these).
 	std::set<PMIID> fParaTagged;
@@ -224,9 +247,50 @@ private:
 	// not finite or lie outside what text can be drawn with become the
 	// attribute's default, each said as an export problem of the story's
 	// frame.
-	void replace_bad_values(int32 level, ctextmodel* textModel);
+	// Whether any was replaced.
+	bool replace_bad_values(int32 level, ctextmodel* textModel);
 	cstring write_inline(
 		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
+};
+
+// One option list of local_style::write with a PDF handle (no base text,
+// not on top): its request, its answers and the indents it consumed, to be
+// answered again for a state equal to the one it read.
+class written_options {
+public:
+	// The answers of the write besides the option list.
+	struct answers {
+		cstring usedFont, usedLeading, lastalignment;
+		PMReal inlineHeight;
+		double spaceBefore = 0.0;
+		int32 paraRulesAbove = 0;
+	};
+	// Writes sty for the request and notes it; usedFont and lastalignment
+	// are added to, the other answers set.
+	cstring write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, answers& out, local_style::afmd& moreData);
+	// Whether the write noted depended on the state alone.
+	bool keepable() const { return fKeepable; }
+	bool same_request(PDF* p, cdocument* doc, cdocobject::ExportState exportState, const cstring& chunk,
+		const local_style::afmd& moreData) const;
+	// The write noted, for a state equal to the one it read: consumes its
+	// indents in sty and answers as it answered.
+	cstring again(local_style& sty, answers& out, local_style::afmd& moreData) const;
+
+private:
+	// The answers noted, added to out as write adds them.
+	void hand_out(answers& out, local_style::afmd& moreData) const;
+	PDF* fPDF = nullptr;
+	cdocument* fDoc = nullptr;
+	cdocobject::ExportState fExportState{};
+	bool fLineEnd = false, fCharStyle = false, fKeepable = false;
+	int32 fSplitting = 0;
+	double fFontSizeIn = 0.0, fFontscale = 0.0;
+	cstring fBase;
+	uint32_t fNotes = 0;
+	cstring fOptions, fFontName;
+	double fFontSize = 0.0;
+	answers fAnswers;
 };
 
 // Fresh attribute states for the walks of a story (its hyphenation pass and
@@ -249,6 +313,16 @@ public:
 	// only reads it; null as borrow answers without a scope for db.
 	static local_style* fresh(IDataBase* db);
 
+	// local_style::write (no base text, not on top) of a state this scope
+	// lent that nothing has changed since (no run folded in, nothing else
+	// set: the caller knows): the first such write of a scope is kept, and a
+	// later one of the same request answers the same again, consuming the
+	// same indents, where the first depended on the state alone. Any other
+	// state is written as it is.
+	static cstring write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
+		local_style::afmd& moreData);
+
 private:
 	static constexpr int kWork = 2;
 	IDataBase* fDB;
@@ -256,6 +330,29 @@ private:
 	local_style fWork[kWork];
 	bool fLent[kWork] = {};
 	fresh_styles* fOuter;
+	std::unique_ptr<written_options> fKept;
+};
+
+// The option lists of one walk through a story: a chunk whose state equals
+// the one a kept write of the walk read, for the same request, is answered
+// as that write answered (its indents consumed again). A write is kept where
+// it depended on the state alone; a walk whose states keep changing stops
+// keeping after a few.
+class walk_options {
+public:
+	walk_options() = default;
+	walk_options(const walk_options&) = delete;
+	walk_options& operator=(const walk_options&) = delete;
+	cstring write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
+		local_style::afmd& moreData);
+
+private:
+	static constexpr int kMaxMisses = 8;
+	std::unique_ptr<local_style> fRead;  // the state the kept write read
+	written_options fKept;
+	bool fHave = false;
+	int fMisses = 0;
 };
 
 // A fresh state for one walk: lent by the standing scope, else built here;
@@ -274,6 +371,8 @@ public:
 	fresh_state(const fresh_state&) = delete;
 	fresh_state& operator=(const fresh_state&) = delete;
 	local_style& get() { return fLent ? *fLent : *fOwn; }
+	// Whether the state was lent by a scope (and so written through it).
+	bool lent() const { return fLent != nullptr; }
 
 private:
 	local_style* fLent;

@@ -410,11 +410,12 @@ void word_spacing_options(const level_values& v, cstring& out)
 }
 
 // 11: the space before the paragraph (the last space after and the space
-// before, both consumed); 0 without one.
-double space_before(const level_values& v)
+// before, both consumed, which consumed tells); 0 without one.
+double space_before(const level_values& v, bool& consumed)
 {
 	crealval* a = v.real(IID_ILAST_SPACEAFTER);
 	crealval* b = v.real(IID_ISPACEBEFORE);
+	consumed = false;
 	if ((!a || a->fValue == 0) && (!b || b->fValue == 0))
 		return 0.0;
 	const double space = (a ? a->fValue : 0.0) + (b ? b->fValue : 0.0);
@@ -422,12 +423,15 @@ double space_before(const level_values& v)
 		unset(a);
 	if (b)
 		unset(b);
+	consumed = true;
 	return space;
 }
 
 // 12: the alignment options of an alignment value, binding-relative ones by
-// the side of the page (pageType); empty for an unknown value.
-cstring alignment_options(const cstring& value, int32 pageType)
+// the side of the page (page_type(), asked for those alone); empty for an
+// unknown value.
+template <class PageType>
+cstring alignment_options(const cstring& value, PageType page_type)
 {
 	cstring a = lower(value);
 	a.replace_all("_", "");
@@ -446,9 +450,9 @@ cstring alignment_options(const cstring& value, int32 pageType)
 	} else if (a == "justifyfull") {
 		both = "justify lastalignment=justify";
 	} else if (a == "tobinding" || a == "tospine") {
-		both = pageType == kLeftPage ? "right lastalignment=right" : "left lastalignment=left";
+		both = page_type() == kLeftPage ? "right lastalignment=right" : "left lastalignment=left";
 	} else if (a == "awaybinding" || a == "awayfromspine" || a == "awaybindiing") {
-		both = pageType == kRightPage ? "right lastalignment=right" : "left lastalignment=left";
+		both = page_type() == kRightPage ? "right lastalignment=right" : "left lastalignment=left";
 	}
 	if (both)
 		options << " alignment=" << both;
@@ -549,26 +553,39 @@ void spacing_and_tab_options(const level_values& v, cstring& out)
 	}
 }
 
-// 19: the indents, once per paragraph (consumed).
-void indent_options(const level_values& v, cstring& out)
+// 19: the indents, once per paragraph (consumed, each noted in notes); with
+// out null only the ones notes name are consumed.
+void indent_options(const level_values& v, cstring* out, uint32_t& notes)
 {
-	if (crealval* i = v.real(IID_IINDENTLEFT); i && i->fValue > 0) {
-		out += number_option(" leftindent=", i->fValue);
+	const bool writing = out != nullptr;
+	if (crealval* i = v.real(IID_IINDENTLEFT);
+		i && i->fValue > 0 && (writing || (notes & local_style::kConsumedLeft))) {
+		if (writing)
+			*out += number_option(" leftindent=", i->fValue);
+		notes |= local_style::kConsumedLeft;
 		unset(i);
 	}
-	if (crealval* i = v.real(IID_IINDENTRIGHT)) {
-		out += number_option(" rightindent=", i->fValue);
+	if (crealval* i = v.real(IID_IINDENTRIGHT); i && (writing || (notes & local_style::kConsumedRight))) {
+		if (writing)
+			*out += number_option(" rightindent=", i->fValue);
+		notes |= local_style::kConsumedRight;
 		unset(i);
 	}
-	if (crealval* i = v.real(IID_IINDENTFIRST)) {
-		out += number_option(" parindent=", i->fValue);
+	if (crealval* i = v.real(IID_IINDENTFIRST); i && (writing || (notes & local_style::kConsumedFirst))) {
+		if (writing)
+			*out += number_option(" parindent=", i->fValue);
+		notes |= local_style::kConsumedFirst;
 		unset(i);
 	}
 }
 
+// Whether a colour definition names a spot colour (made in the PDF for
+// each writing).
+bool is_spot(const cstring& definition) { return static_cast<const std::string&>(definition).rfind("spot", 0) == 0; }
+
 // 20: the anchor of the rule above, once per rule (the first chunk of its
 // paragraph).
-void rule_above_option(const level_values& v, ctextmodel* textModel, cstring& out, int32& paraRulesAbove)
+bool rule_above_option(const level_values& v, ctextmodel* textModel, cstring& out, int32& paraRulesAbove)
 {
 	if (cint32val* mark = v.integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
 		out += " matchbox={boxwidth=0 boxheight={0 0} name=" +
@@ -577,7 +594,9 @@ void rule_above_option(const level_values& v, ctextmodel* textModel, cstring& ou
 		if (textModel)
 			textModel->anchor_para_rule(mark->fValue);
 		unset(mark);
+		return true;
 	}
+	return false;
 }
 
 // The range of each number of the text attributes that the option list
@@ -647,7 +666,7 @@ struct range_fields {
 
 }  // namespace
 
-void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
+bool local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 {
 	static const range_fields fields;
 	// The levels a value in effect comes from: level alone, or (a negative
@@ -656,7 +675,8 @@ void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 	const int32 first = level < 0 ? 0 : level;
 	const int32 last = level < 0 ? kDefaults : level;
 	if (first >= kLevels)
-		return;
+		return false;
+	bool replaced = false;
 	size_t ri = 0;
 	for (const text_value_range& r : kTextValueRanges) {
 		const ctextstyle_data::real_field field = fields.field[ri++];
@@ -666,6 +686,7 @@ void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 				continue;
 			if (text_value_ok(r, value->fValue))
 				break;
+			replaced = true;
 			const chierarchy* frame = textModel ? textModel->fParent : nullptr;
 			const cstring why = std::isfinite(value->fValue)
 				? cstring(nullptr, "%s %g is out of range (%g to %g)", r.name, value->fValue, r.low, r.high)
@@ -684,6 +705,13 @@ void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 			unset(value);
 		}
 	}
+	return replaced;
+}
+
+void local_style::consume_indents(uint32_t notes, bool charStyle)
+{
+	const level_values v{ *this, charStyle ? kCharStyle : -1 };
+	indent_options(v, nullptr, notes);
 }
 
 cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const cstring& base, cstring& usedFont,
@@ -695,7 +723,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
 	IDataBase* db = doc ? doc->fUIDRef.fDB : nullptr;
 	const level_values v{ *this, level };
-	replace_bad_values(level, textModel);
+	fWriteNotes = replace_bad_values(level, textModel) ? uint32_t{kWroteForStory} : uint32_t{0};
 
 	inlineHeight = 0.0;
 	spaceBefore = 0.0;
@@ -703,6 +731,8 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	moreData.fontSize = 0.0;
 	cstring out = start_options(base, moreData.splittingMethod);
 	int32 substitution = 0;
+	// (The font registry warns of a substitute once per font: asked again
+	// for the same font and PDF, it answers the same without a word.)
 	const cstring fontName = font_options(v, p, textModel, out, usedFont, moreData, substitution);
 
 	// 4: the size.
@@ -720,6 +750,8 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
 		crealval* tint = v.real(IID_IFONTTINT);
 		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
+		if (is_spot(colorText))
+			fWriteNotes |= kWroteForStory;
 		out << " fillcolor={" << colorText << "}";
 		out << (strcasecmp(colorText.c_str(), "none") == 0 ? " textrendering=3" : " textrendering=0");
 	}
@@ -745,11 +777,19 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 
 	glyph_scale_options(v, fontscale, size, moreData, out, usedFont);
 	word_spacing_options(v, out);
-	if (para)
-		spaceBefore = space_before(v);
+	if (para) {
+		bool consumed = false;
+		spaceBefore = space_before(v, consumed);
+		if (consumed)
+			fWriteNotes |= kWroteForStory;
+	}
 	cstringval* alignment = v.text(IID_IALIGNMENT);
 	if (para && alignment && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
-		lastalignment << alignment_options(alignment->fValue, page_type_of(textModel));
+		auto page_type = [this, textModel]() {
+			fWriteNotes |= kWroteForStory;
+			return page_type_of(textModel);
+		};
+		lastalignment << alignment_options(alignment->fValue, page_type);
 		out += lastalignment;
 	}
 	rise_options(v, size, out);
@@ -760,17 +800,21 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		if (!c || !c->is_valid_color())
 			return cstring();
 		crealval* tint = v.real(tintID);
-		return " strokecolor={" + c->get_definition(p, tint ? tint->fValue : 1.0, db) + "}";
+		const cstring definition = c->get_definition(p, tint ? tint->fValue : 1.0, db);
+		if (is_spot(definition))
+			fWriteNotes |= kWroteForStory;
+		return " strokecolor={" + definition + "}";
 	};
 	decoration_options(v, size, colorText, decoration_color, out);
 	spacing_and_tab_options(v, out);
 	if (para && !isTop)
-		indent_options(v, out);
-	if (para && exportState == cdocobject::kExport)
-		rule_above_option(v, textModel, out, paraRulesAbove);
+		indent_options(v, &out, fWriteNotes);
+	if (para && exportState == cdocobject::kExport && rule_above_option(v, textModel, out, paraRulesAbove))
+		fWriteNotes |= kWroteForStory;
 
 	// 21: overprinting text.
 	if (cint32val* op = v.integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p) {
+		fWriteNotes |= kWroteForStory;
 		if (fOverprintPDF != p || fOverprintGState < 0) {
 			fOverprintPDF = p;
 			fOverprintGState = PDF_create_gstate(p, " overprintmode=1 overprintfill=true  overprintstroke=true ");
@@ -780,9 +824,12 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 
 	// 22: an inline frame, placed once. It notes the kit's name of the font
 	// at its anchor, which its drawing loads again.
-	if (p)
+	if (p) {
+		if (get_property_of<cinline>(IID_IINLINE_FRAME, level))
+			fWriteNotes |= kWroteForStory;
 		out += write_inline(p, level, size, leading, moreData.fontName.empty() ? fontName : moreData.fontName,
 			inlineHeight);
+	}
 	return out;
 }
 

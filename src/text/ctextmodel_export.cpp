@@ -16,6 +16,8 @@
 // runs (positions are mapped by cursors read forward with the walk, so a
 // build holds no table per character).
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -57,15 +59,16 @@ bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && utf8words::ascii8(s.data() + i); }
 
 // The characters of s: every byte that continues no sequence starts one.
-int32 char_count(std::string_view s)
+size_t chars_in(std::string_view s)
 {
 	size_t continuing = 0, i = 0;
 	for (; i + 8 <= s.size(); i += 8)
 		continuing += static_cast<size_t>(utf8words::continuing8(s.data() + i));
 	for (; i < s.size(); ++i)
 		continuing += continues(s[i]) ? 1 : 0;
-	return static_cast<int32>(s.size() - continuing);
+	return s.size() - continuing;
 }
+int32 char_count(std::string_view s) { return static_cast<int32>(chars_in(s)); }
 
 // The byte offset of a character of s (its length for the character behind
 // the last), read forward from the character asked before: a walk through
@@ -140,6 +143,16 @@ std::string break_letter_runs(const std::string& s)
 	uint32_t last = 0;
 	int run = 0;
 	for (size_t i = 0; i < s.size();) {
+		// Eight ASCII characters, none equal to the one before it, make
+		// no run: the state is that of their last one.
+		if (i + 9 <= s.size() && utf8words::ascii8(s.data() + i) && utf8words::no_repeat8(s.data() + i) &&
+			static_cast<unsigned char>(s[i]) != last) {
+			const auto c = static_cast<unsigned char>(s[i + 7]);
+			run = is_letter(c) ? 1 : 0;
+			last = is_letter(c) ? c : 0;
+			i += 8;
+			continue;
+		}
 		size_t len = 1;
 		const auto byte = static_cast<unsigned char>(s[i]);
 		const uint32_t cp = byte < 0x80 ? byte : decode(s, i, len);
@@ -181,15 +194,22 @@ size_t overlong_paragraph(const std::string& text)
 {
 	if (text.size() <= kMaxParagraphChars)
 		return 0;
-	size_t chars = 0;
-	for (size_t i = 0; i <= text.size(); ++i) {
-		if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+	// Paragraphs of no more bytes than the limit hold no more characters:
+	// only longer ones are counted.
+	const std::string_view all(text);
+	size_t nextLF = all.find('\n'), nextCR = all.find('\r');
+	for (size_t start = 0; start <= all.size();) {
+		if (nextLF != std::string_view::npos && nextLF < start)
+			nextLF = all.find('\n', start);
+		if (nextCR != std::string_view::npos && nextCR < start)
+			nextCR = all.find('\r', start);
+		const size_t end = std::min(std::min(nextLF, nextCR), all.size());
+		if (end - start > kMaxParagraphChars) {
+			const size_t chars = chars_in(all.substr(start, end - start));
 			if (chars > kMaxParagraphChars)
 				return chars;
-			chars = 0;
-		} else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-			++chars;
 		}
+		start = end + 1;
 	}
 	return 0;
 }
@@ -268,12 +288,11 @@ void hyphenate(ctextmodel& story)
 // The hyphenated text as the walk reads it: 0x08 a tab, 0x06 a line end.
 std::string walk_text(std::string plain)
 {
-	for (char& c : plain) {
-		if (c == '\x08')
-			c = '\t';
-		else if (c == '\x06')
-			c = '\n';
-	}
+	char* const end = plain.data() + plain.size();
+	for (char* c = plain.data(); (c = static_cast<char*>(std::memchr(c, '\x08', static_cast<size_t>(end - c)))); ++c)
+		*c = '\t';
+	for (char* c = plain.data(); (c = static_cast<char*>(std::memchr(c, '\x06', static_cast<size_t>(end - c)))); ++c)
+		*c = '\n';
 	return plain;
 }
 
@@ -655,6 +674,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	} out;
 	out.wordSplitting = splitMethod;
 
+	// Up to its first chunk the walk's state is as it was lent where no run
+	// at the start changes it (nothing else does): that chunk is written
+	// through the scope that lent it.
+	const uint32_t foldedAtStart = sty.folded();
+	// From the eighth chunk on, chunks of equal states share one writing
+	// (short walks, such as table cells and most data-bound texts, would
+	// pay more for keeping one than they save).
+	walk_options walkOptions;
+	int chunksWritten = 0;
 	flow_runs runs(*fText, o2p, plen, tab_positions(plain), fUIDRef);
 	// Column breaks and hyperlinks met on the way go into the flow.
 	auto mark = [&](ctext::style* run) {
@@ -688,17 +716,31 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			--wasColumnChar;
 			isColumnChar = true;
 		}
+		const bool asLent =
+			firstChunk && walkState.lent() && sty.folded() == foldedAtStart && runs.varStarts.empty();
 		if (!runs.varStarts.empty())
 			chunk = take_textvar_values(runs.varStarts, sty) + chunk;
 		resetLeftIndent = runs.current() && runs.current()->is_para();
 		out.usedFont.clear();
 		out.usedLeading.clear();
 		out.lastalignment.clear();
-		PMReal inlineHeight;
 		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
-		cstring opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
-			out.spaceBefore, rulesAbove, out.lastalignment, false, more);
+		cstring opts;
+		if (asLent || ++chunksWritten > 7) {
+			written_options::answers answers;
+			opts = asLent ? fresh_styles::write_untouched(sty, p, doc, this, state, chunk, answers, more)
+						  : walkOptions.write(sty, p, doc, this, state, chunk, answers, more);
+			out.usedFont = std::move(answers.usedFont);
+			out.usedLeading = std::move(answers.usedLeading);
+			out.lastalignment = std::move(answers.lastalignment);
+			out.spaceBefore = answers.spaceBefore;
+			rulesAbove = answers.paraRulesAbove;
+		} else {
+			PMReal inlineHeight;
+			opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
+				out.spaceBefore, rulesAbove, out.lastalignment, false, more);
+		}
 		if (!optplus.empty())
 			out.spaceBefore = 0;
 		opts << optplus;

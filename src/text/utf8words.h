@@ -2,7 +2,7 @@
 // UTF-8 text eight bytes at a time: the walks over a story's text take a
 // stretch of plain ASCII in one step instead of a byte at a step.
 //
-// The caller makes sure eight bytes are there; nothing is allocated.
+// The caller makes sure the bytes read are there; nothing is allocated.
 
 #include <bit>
 #include <cstdint>
@@ -30,5 +30,12 @@ inline int continuing8(const char* p)
 	const uint64_t w = word_at(p);
 	return std::popcount(w & ~(w << 1) & kHighBits);
 }
+
+// Whether any of the eight bytes of w is zero.
+inline bool has_zero_byte(uint64_t w) { return ((w - 0x0101010101010101ull) & ~w & kHighBits) != 0; }
+
+// Whether each of the eight bytes from p on differs from the byte behind it
+// (nine bytes are read).
+inline bool no_repeat8(const char* p) { return !has_zero_byte(word_at(p) ^ word_at(p + 1)); }
 
 }  // namespace utf8words

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "pdfkit/optlist.h"
@@ -405,4 +406,115 @@ TEST(TextOptionLists, ColourTheDocumentNoLongerHas)
 	EXPECT_EQ(options.find("fillcolor"), std::string::npos) << options;
 	EXPECT_NE(options.find(" underline=true underlineposition="), std::string::npos) << options;
 	expect_kit_reads(options);
+}
+
+// A state lent by a scope and untouched since is written through the scope:
+// every such write answers what a state built afresh answers and consumes
+// the same values, also where the writing reads more than the state (a
+// space before, a value out of range, a binding-relative alignment); a state
+// the scope did not lend is written as it is.
+TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
+{
+	struct {
+		const char* what;
+		std::vector<std::pair<PMIID, double>> reals;
+		const char* alignment;
+	} const cases[] = {
+		{"indents", {{IID_IFONTSIZE, 10}, {IID_IINDENTLEFT, 8}, {IID_IINDENTRIGHT, 0}, {IID_IINDENTFIRST, 5}}, ""},
+		{"space before", {{IID_ISPACEBEFORE, 6}, {IID_IINDENTFIRST, 2}}, ""},
+		{"size out of range", {{IID_IFONTSIZE, 5000}, {IID_ILEADING, 12}}, ""},
+		{"binding side", {{IID_IINDENTRIGHT, 3}}, "tobinding"},
+		{"centred", {{IID_IFONTSIZE, 7.5}}, "center"},
+	};
+	const PMIID watched[] = {IID_IFONTSIZE, IID_IINDENTLEFT, IID_IINDENTRIGHT, IID_IINDENTFIRST, IID_ISPACEBEFORE};
+	auto value_of = [](local_style& st, PMIID id) {
+		crealval* v = st.get_property<crealval>(id);
+		return v ? v->fValue : -1.0;
+	};
+	for (const auto& c : cases) {
+		Doc doc;
+		auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
+		for (const auto& [id, value] : c.reals)
+			standard->fProperties.insert(new crealval(value, id));
+		if (*c.alignment)
+			standard->fProperties.insert(new cstringval(c.alignment, IID_IALIGNMENT));
+		doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
+		ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+		local_style reference(doc.db(), 0);
+		const Written want = write(reference, nullptr, &story, false, cdocobject::kExport, doc.d);
+		const fresh_styles scope(doc.db());
+		local_style own(doc.db(), 0);
+		for (int round = 0; round < 4; ++round) {
+			local_style* lent = round < 3 ? fresh_styles::borrow(doc.db()) : &own;
+			ASSERT_NE(lent, nullptr);
+			written_options::answers got;
+			local_style::afmd request(0, false, 0.0);
+			const cstring options =
+				fresh_styles::write_untouched(*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", got, request);
+			EXPECT_EQ(std::string(options), want.options) << c.what << " " << round;
+			EXPECT_EQ(std::string(got.usedFont), want.usedFont) << c.what << " " << round;
+			EXPECT_EQ(std::string(got.usedLeading), want.usedLeading) << c.what << " " << round;
+			EXPECT_EQ(got.spaceBefore, want.spaceBefore) << c.what << " " << round;
+			for (PMIID id : watched)
+				EXPECT_EQ(value_of(*lent, id), value_of(reference, id)) << c.what << " " << round << " " << id;
+			if (lent != &own)
+				fresh_styles::give_back(lent);
+		}
+	}
+}
+
+// The chunks of one walk written through its walk options answer what
+// writing each state afresh answers, chunk by chunk, while the states repeat
+// (paragraph after paragraph of one style) and change (tags, indents,
+// spaces, tabs) and consume their indents and spaces as that writing does.
+TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
+{
+	Doc doc;
+	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
+	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
+	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
+	standard->fProperties.insert(new crealval(0, IID_IINDENTRIGHT));
+	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
+	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
+	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	// The runs folded in before each chunk.
+	const std::vector<std::vector<std::pair<const char*, const char*>>> chunks = {
+		{{"ParaStyle", ""}}, {{"ParaStyle", ""}}, {{"ParaStyle", ""}}, {}, {{"cSize", "12"}}, {{"cSize", "12"}},
+		{{"ParaStyle", ""}}, {{"ParaStyle", "Body"}}, {{"ParaStyle", "Body"}}, {{"pLeftIndent", "6"}}, {},
+		{{"pSpaceBefore", "5"}}, {}, {{"tab", ""}}, {{"tab", ""}}, {{"ParaStyle", ""}}, {{"ParaStyle", ""}},
+		{{"pTextAlignment", "tobinding"}}, {{"pTextAlignment", "tobinding"}}, {{"ParaStyle", ""}},
+	};
+	for (const char* chunk : {"x", "\n"}) {
+		local_style walked(doc.db(), 0), reference(doc.db(), 0);
+		walk_options walk;
+		size_t n = 0;
+		for (const auto& runs : chunks) {
+			for (const auto& [name, value] : runs) {
+				fold(walked, &story, name, value);
+				fold(reference, &story, name, value);
+			}
+			cstring usedFont, usedLeading, lastalignment;
+			PMReal inlineHeight;
+			double spaceBefore = 0;
+			int32 rules = 0;
+			local_style::afmd plainRequest(0, false, 0.0), request(0, false, 0.0);
+			const cstring want = reference.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading,
+				cdocobject::kExport, inlineHeight, chunk, spaceBefore, rules, lastalignment, false, plainRequest);
+			written_options::answers got;
+			const cstring options =
+				walk.write(walked, nullptr, doc.d, &story, cdocobject::kExport, chunk, got, request);
+			const std::string at = std::string(chunk) + " chunk " + std::to_string(n++);
+			EXPECT_EQ(std::string(options), std::string(want)) << at;
+			EXPECT_EQ(std::string(got.usedFont), std::string(usedFont)) << at;
+			EXPECT_EQ(std::string(got.usedLeading), std::string(usedLeading)) << at;
+			EXPECT_EQ(std::string(got.lastalignment), std::string(lastalignment)) << at;
+			EXPECT_EQ(got.spaceBefore, spaceBefore) << at;
+			EXPECT_EQ(std::string(request.fontName), std::string(plainRequest.fontName)) << at;
+			EXPECT_EQ(request.fontSize, plainRequest.fontSize) << at;
+			EXPECT_TRUE(walked.same_for_write(reference)) << at;
+		}
+	}
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -84,7 +85,16 @@ struct font_story {
 		delete doc;
 		gDefaultFont = oldFont;
 	}
+	// Opens the kit's document in a scratch folder of that name; the file.
+	std::string begin_document(const char* name)
+	{
+		scratch = std::make_unique<testutil::temp_dir>(name);
+		const std::string out = scratch->file(std::string(name) + ".pdf");
+		PDF_begin_document(p, out.c_str(), 0, "");
+		return out;
+	}
 	const cstring oldFont = gDefaultFont;
+	std::unique_ptr<testutil::temp_dir> scratch;
 	testutil::text_hooks_scope hooks;
 	cdocument* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
 	ctextmodel* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
@@ -141,9 +151,7 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 	font_story fs;
 	ctextmodel* story = fs.story;
 	PDF* p = fs.p;
-	const testutil::temp_dir scratch("letterruns");
-	const std::string out = scratch.file("runs.pdf");
-	PDF_begin_document(p, out.c_str(), 0, "");
+	const std::string out = fs.begin_document("letterruns");
 	const std::string shy = "\xC2\xAD";
 	const std::string ae = "\xC3\xA4";
 	struct {
@@ -156,12 +164,68 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 		{ ae + ae + ae + ae + " x", ae + ae + shy + ae + ae + " x" },
 		{ "1111 ....", "1111 ...." },
 		{ "\xE2\x80\x83" "zzzz\xE2\x80\x83", "\xE2\x80\x83" "zz" + shy + "zz\xE2\x80\x83" },
+		// Runs at every place of the text read eight letters at a time.
+		{ "abcdefgaaaa", "abcdefgaa" + shy + "aa" },
+		{ "abcdefghiiii", "abcdefghii" + shy + "ii" },
+		{ "abcdefghhhhh xyz", "abcdefghh" + shy + "hhh xyz" },
+		{ "xaaaabcdefghijkl", "xaa" + shy + "aabcdefghijkl" },
+		{ "aaaaaaaa", "aa" + shy + "aa" + shy + "aa" + shy + "aa" },
+		{ "abababababababab", "abababababababab" },
+		{ "zzzabcdefghijzzz", "zzzabcdefghijzzz" },
+		{ "the quick brown fooooox", "the quick brown foo" + shy + "ooox" },
+		{ "abcdefg" + ae + ae + ae + ae, "abcdefg" + ae + ae + shy + ae + ae },
+		{ "abcdefgh" + ae + "bbbb", "abcdefgh" + ae + "bb" + shy + "bb" },
 	};
 	for (const auto& c : cases) {
 		story->get_ctext()->fText = c.text;
 		story->get_ctext()->fHyphenated.clear();
 		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
 		EXPECT_EQ(story->get_ctext()->fHyphenated, c.built) << c.text;
+		story->export_(p, cdocobject::kExportDone, false);
+	}
+	std::remove(out.c_str());
+}
+
+// A story holding a paragraph of more characters than the limit is not laid
+// out and names the paragraph's characters; texts longer than the limit in
+// bytes or in all are laid out while each paragraph stays within it.
+TEST(StoryExport, OverlongParagraphNotLaidOut)
+{
+	font_story fs;
+	ctextmodel* story = fs.story;
+	PDF* p = fs.p;
+	const std::string out = fs.begin_document("overlong");
+	const size_t limit = 1000000;
+	const std::string ae = "\xC3\xA4";
+	std::string wideAtLimit;
+	for (size_t i = 0; i < limit; ++i)
+		wideAtLimit += ae;
+	struct {
+		const char* what;
+		std::string text;
+		size_t reported;  // 0: laid out
+	} const cases[] = {
+		{ "short paragraphs", std::string(limit / 2, 'a') + "\n" + std::string(limit / 2, 'b') + "\r" + "cc", 0 },
+		{ "at the limit", std::string(limit, 'a') + "\n" + std::string(limit, 'b'), 0 },
+		{ "two-byte characters at the limit", "x\r" + wideAtLimit, 0 },
+		{ "one behind the limit", "ab\n" + std::string(limit + 1, 'a') + "\nc", limit + 1 },
+		{ "the first long one", std::string(limit + 5, 'a') + "\r" + std::string(limit + 9, 'b'), limit + 5 },
+		{ "two-byte characters behind the limit", wideAtLimit + ae + ae, limit + 2 },
+	};
+	for (const auto& c : cases) {
+		fs.doc->fExportErrors.clear(true);
+		story->get_ctext()->fText = c.text;
+		story->get_ctext()->fHyphenated.clear();
+		story->export_(p, cdocobject::kExportBlind, false, false, false, ctextmodel::kStdWordSplitting);
+		std::string messages;
+		for (idtype* rec = fs.doc->fExportErrors.first(); rec; rec = fs.doc->fExportErrors.next())
+			messages += std::string(rec->s1) + "|";
+		if (c.reported == 0) {
+			EXPECT_EQ(messages, "") << c.what;
+		} else {
+			EXPECT_NE(messages.find("a paragraph of " + std::to_string(c.reported) + " characters"), std::string::npos)
+				<< c.what << ": " << messages;
+		}
 		story->export_(p, cdocobject::kExportDone, false);
 	}
 	std::remove(out.c_str());
