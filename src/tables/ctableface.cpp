@@ -296,11 +296,24 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 				return p;
 			}
 		}
-		if (cproperty* p = region_style_property(this, *doc, region_of(this, at.row, at.col), iid)) {
+		const PMIID region = region_of(this, at.row, at.col);
+		const table_grid* grid = open_grid(this);
+		if (const table_grid::inherited* kept = grid ? grid->find_inherited(region, iid) : nullptr) {
 			if (owner)
-				*owner = Tables::eCellStyleFromTable;
-			return p;
+				*owner = static_cast<Tables::ECellPropertyOwner>(kept->owner);
+			return kept->prop;
 		}
+		Tables::ECellPropertyOwner found = Tables::eUnknown;
+		cproperty* p = region_style_property(this, *doc, region, iid);
+		if (p)
+			found = Tables::eCellStyleFromTable;
+		else
+			p = GetProperty(iid, &found);
+		if (grid)
+			grid->keep_inherited(region, iid, { p, static_cast<int>(found) });
+		if (owner)
+			*owner = found;
+		return p;
 	}
 	return GetProperty(iid, owner);
 }
