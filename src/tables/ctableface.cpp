@@ -309,24 +309,11 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 				return p;
 			}
 		}
-		const PMIID region = cell_region(this, at.row, at.col);
-		const table_grid* grid = open_grid(this);
-		if (const table_grid::inherited* kept = grid ? grid->find_inherited(region, iid) : nullptr) {
+		if (cproperty* p = region_style_property(this, *doc, cell_region(this, at.row, at.col), iid)) {
 			if (owner)
-				*owner = static_cast<Tables::ECellPropertyOwner>(kept->owner);
-			return kept->prop;
+				*owner = Tables::eCellStyleFromTable;
+			return p;
 		}
-		Tables::ECellPropertyOwner found = Tables::eUnknown;
-		cproperty* p = region_style_property(this, *doc, region, iid);
-		if (p)
-			found = Tables::eCellStyleFromTable;
-		else
-			p = GetProperty(iid, &found);
-		if (grid)
-			grid->keep_inherited(region, iid, { p, static_cast<int>(found) });
-		if (owner)
-			*owner = found;
-		return p;
 	}
 	return GetProperty(iid, owner);
 }

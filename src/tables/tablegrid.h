@@ -9,14 +9,11 @@
 // Threads: main thread only (the open scope is a class static).
 
 #include <cstddef>
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "sdk/sdktypes.h"
 
 class ccell;
-class cproperty;
 class crow;
 class ctablemodel;
 
@@ -25,30 +22,6 @@ public:
 	explicit table_grid(ctablemodel* t);
 	ctablemodel* fTable;
 	std::vector<std::vector<ccell*>> fCells;
-
-	// What a cell without a value or a cell style of its own takes for a
-	// property: the cell style of its region, else the table's value, with
-	// the owner found (an int of Tables::ECellPropertyOwner). Kept per
-	// region and property while the grid lives; its styles do not change
-	// meanwhile either.
-	struct inherited {
-		cproperty* prop = nullptr;
-		int owner = 0;
-	};
-	// The kept answer for (region, iid); null when it is not kept yet.
-	const inherited* find_inherited(int32 region, int32 iid) const
-	{
-		const auto it = fInherited.find(key(region, iid));
-		return it == fInherited.end() ? nullptr : &it->second;
-	}
-	void keep_inherited(int32 region, int32 iid, const inherited& v) const { fInherited[key(region, iid)] = v; }
-
-private:
-	static uint64_t key(int32 region, int32 iid)
-	{
-		return (static_cast<uint64_t>(static_cast<uint32_t>(region)) << 32) | static_cast<uint32_t>(iid);
-	}
-	mutable std::unordered_map<uint64_t, inherited> fInherited;
 };
 
 // Opens grid (null: nothing) for the time the scope lives; scopes nest.
@@ -64,15 +37,7 @@ private:
 	grid_scope* fOuter;
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
-	friend const table_grid* open_grid(const ctablemodel* t);
 };
-
-// The grid of t an open scope holds; null when none does.
-inline const table_grid* open_grid(const ctablemodel* t)
-{
-	const table_grid* g = grid_scope::stOpen ? grid_scope::stOpen->fGrid : nullptr;
-	return g && g->fTable == t ? g : nullptr;
-}
 
 // The cell at (r, c) of t from the table itself.
 ccell* table_cell_at(ctablemodel* t, int32 r, int32 c);
