@@ -24,15 +24,46 @@ double margin_value(const optlist& opts, const char* key, double fallback)
 	return v;
 }
 
+// Whether a and b hold the same entries, those of key skipped.
+bool same_but(const optlist& a, const optlist& b, std::string_view key)
+{
+	const auto& x = a.entries();
+	const auto& y = b.entries();
+	size_t i = 0, j = 0;
+	for (;;) {
+		while (i < x.size() && x[i].key == key)
+			++i;
+		while (j < y.size() && y[j].key == key)
+			++j;
+		if (i == x.size() || j == y.size())
+			return i == x.size() && j == y.size();
+		if (!(x[i] == y[j]))
+			return false;
+		++i;
+		++j;
+	}
+}
+
 }  // namespace
 
-void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, const optlist& opts)
+const optlist& kittable::fit_lists::get(bool blind, bool goingOn)
 {
-	if (col < 1 || row < 1)
-		fail(kErrParameter, "Table cell column and row count from 1");
-	cell c;
-	c.col = col;
-	c.row = row;
+	const int k = (blind ? 2 : 0) + (goingOn ? 1 : 0);
+	if (!fParsed[k]) {
+		static const char* kTails[4] = { " rewind=1", " rewind=0", " blind rewind=1", " blind rewind=0" };
+		fLists[k] = optlist::parse(fText + kTails[k]);
+		fParsed[k] = true;
+	}
+	return fLists[k];
+}
+
+const optlist& kittable::fit_options_of(const cell& c, bool blind, bool goingOn)
+{
+	return (c.fitOptions ? *c.fitOptions : fNoFitOptions).get(blind, goingOn);
+}
+
+void kittable::read_cell_options(PDF_s& p, const optlist& opts, cell& c)
+{
 	long n = 0;
 	if (opts.get_int("colspan", n)) {
 		if (n < 1 || n > 10000)
@@ -60,13 +91,11 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 	static const char* kMargins[4] = { "marginleft", "margintop", "marginright", "marginbottom" };
 	for (int i = 0; i < 4; ++i)
 		c.margin[i] = margin_value(opts, kMargins[i], all);
-	if (opts.get_int("textflow", n)) {
+	if (opts.get_int("textflow", n))
 		p.fFlows->flow(static_cast<int>(n));
-		c.flow = static_cast<int>(n);
-	}
 	if (const optlist::entry* e = opts.find("fittextflow")) {
 		optlist fit = optlist::parse(e->value);
-		c.fitOptions = e->value;
+		c.fitOptions = std::make_shared<fit_lists>(e->value);
 		int orient = 0;
 		fit.get_keyword("orientate", { "north", "west", "south", "east" }, orient);
 		c.turned = orient != 0;
@@ -79,6 +108,28 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 	}
 	opts.get_string("rowjoingroup", c.joinGroup);
 	opts.get_string("return", c.returnWord);
+}
+
+void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, const optlist& opts)
+{
+	if (col < 1 || row < 1)
+		fail(kErrParameter, "Table cell column and row count from 1");
+	cell c;
+	if (fHasLast && same_but(opts, fLastOpts, "textflow")) {
+		c = fLastCell;
+	} else {
+		read_cell_options(p, opts, c);
+		fLastOpts = opts;
+		fLastCell = c;
+		fHasLast = true;
+	}
+	c.col = col;
+	c.row = row;
+	long n = 0;
+	if (opts.get_int("textflow", n)) {
+		p.fFlows->flow(static_cast<int>(n));
+		c.flow = static_cast<int>(n);
+	}
 	if (!text.empty() && c.flow < 0) {
 		// A cell's own text becomes a flow of the options of "fittextline".
 		optlist line;
@@ -137,8 +188,7 @@ double kittable::cell_height(PDF_s& p, const cell& c, double width, const textfl
 	// The cell's own fit options may carry "rewind"; the last value wins.
 	if (from)
 		f.seek(*from);
-	optlist blind = optlist::parse(c.fitOptions + (from ? " blind rewind=0" : " blind rewind=1"));
-	f.fit(p, 0, 0, inner, 1e7, blind);
+	f.fit(p, 0, 0, inner, 1e7, fit_options_of(c, true, from != nullptr));
 	double h = f.info(p, "textheight");
 	f.rewind();
 	return h + margins;
@@ -246,7 +296,7 @@ bool kittable::try_split(PDF_s& p, int row, double avail, const split_state* fro
 		double w = span_width(c) - c.margin[0] - c.margin[2];
 		double h = avail - c.margin[1] - c.margin[3];
 		if (w > 0 && h > 0) {
-			std::string answer = f.fit(p, 0, 0, w, h, optlist::parse(c.fitOptions + " blind rewind=0"));
+			std::string answer = f.fit(p, 0, 0, w, h, fit_options_of(c, true, true));
 			if (answer != "_boxempty")
 				progress = true;
 		}
@@ -472,7 +522,7 @@ void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed
 				const textflow::place* from = c.row - 1 == fStartSplit.row ? fStartSplit.find(ci) : nullptr;
 				if (from)
 					f.seek(*from);
-				optlist fo = optlist::parse(c.fitOptions + (from ? " rewind=0" : " rewind=1"));
+				const optlist& fo = fit_options_of(c, false, from != nullptr);
 				// Laid out at the width cell_height and try_split measured.
 				const double inner = span_width(c) - c.margin[0] - c.margin[2];
 				f.fit(p, ia, ta, ib, tb, fo, false, c.turned ? -1 : inner);

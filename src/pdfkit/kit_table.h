@@ -39,8 +39,10 @@
 // kErrTableTooSmall, whose message begins with "Calculated table height".
 
 #include "pdfkit/kit_textflow.h"
+#include "pdfkit/optlist.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,6 @@ struct PDF_s;
 namespace pdfkit {
 
 class canvas;
-class optlist;
 
 // The error of a table box too small for one body row.
 const int kErrTableTooSmall = 3425;
@@ -79,6 +80,20 @@ private:
 		int row = 0;
 		double top = 0, height = 0;  // down from the box top
 	};
+	// A cell's "fittextflow" options as the fits of its flow read them:
+	// blind (measuring) or drawn, from the start or going on; each parsed
+	// when first asked for. Cells of equal options share one.
+	class fit_lists {
+	public:
+		explicit fit_lists(std::string text) : fText(std::move(text)) {}
+		const std::string& text() const { return fText; }
+		const optlist& get(bool blind, bool goingOn);
+
+	private:
+		std::string fText;
+		optlist fLists[4];
+		bool fParsed[4] = { false, false, false, false };
+	};
 	struct cell {
 		int col = 1, row = 1, colspan = 1, rowspan = 1;
 		bool hasColwidth = false, colwidthPct = false;
@@ -87,7 +102,7 @@ private:
 		double margin[4] = { 0, 0, 0, 0 };  // left, top, right, bottom
 		int flow = -1;
 		bool ownFlow = false;
-		std::string fitOptions;
+		std::shared_ptr<fit_lists> fitOptions;  // null: none given
 		bool turned = false;  // "orientate" other than north
 		bool continueFlow = false;
 		bool hasBox = false;
@@ -137,8 +152,20 @@ private:
 	void draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box);
 	void draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, double xb, double ya, double yb);
 
+	// The options of a cell without its flow handle into c; a cell's own
+	// text is not made into a flow here.
+	void read_cell_options(PDF_s& p, const optlist& opts, cell& c);
+	// The options a fit of the cell's flow reads (fit_lists::get).
+	const optlist& fit_options_of(const cell& c, bool blind, bool goingOn);
+
 	std::vector<cell> fCells;
 	std::map<std::pair<int, int>, size_t> fCellAt;  // (col, row) -> index in fCells
+	// The options of the cell added last and what they gave but for its
+	// place and flow: the cells of a table mostly repeat their options.
+	optlist fLastOpts;
+	cell fLastCell;
+	bool fHasLast = false;
+	fit_lists fNoFitOptions { std::string() };
 	int fRows = 0, fCols = 0;
 	bool fLaidOut = false;
 	double fLaidWidth = -1;

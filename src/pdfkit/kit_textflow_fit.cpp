@@ -338,6 +338,14 @@ struct piece {
 	bool hyphen = false;
 	bool lastOfLine = false;
 	std::vector<segment> segs;
+	// For a layout of the same text at another width (box_reflow): the
+	// piece ends at a forced break, no tab in it, unsqueezed and not
+	// justified, with widest the largest width (hyphen included) of the
+	// breaks tried up to it; the start, right indent, full width and
+	// alignment it was placed with.
+	bool reflows = false;
+	int align = 0;
+	double widest = 0, left = 0, rightIndent = 0, full = 0;
 };
 
 struct line {
@@ -498,6 +506,17 @@ double layouter::measure(size_t a, size_t e, double xLeft, std::vector<segment>*
 	return x + fIm.width(segStart, e);
 }
 
+// Where a piece of the given room to spare starts for an alignment other
+// than justified (left, center, right).
+double aligned_x(double left, double extra, int align)
+{
+	if (extra > 0 && align == 1)
+		return left + extra / 2;
+	if (extra > 0 && align == 2)
+		return left + extra;
+	return left;
+}
+
 bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval,
 		piece& out)
 {
@@ -513,6 +532,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	double firstW = 0;
 	bool firstHyphen = false, firstEnd = false;
 	bool haveFirst = false;
+	double widest = 0;
 	for (size_t j = pos + 1; j <= limit; ++j) {
 		bool atEnd = j == limit || j == n;
 		uint8_t br = j < n ? im.breaks[j] : static_cast<uint8_t>(kMustBreak);
@@ -537,6 +557,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			firstEnd = mandatory;
 		}
 		bool fits = wh <= avail + 1e-6;
+		const double tried = wh;
 		if (!fits && justify && !(mandatory && ps.lastAlign != 3) && im.tabs[e] == im.tabs[pos]) {
 			// Justified lines may narrow their blanks down to minspacing.
 			double sp = im.spaceAdv[e] - im.spaceAdv[pos];
@@ -546,6 +567,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 		}
 		if (!fits)
 			break;
+		widest = std::max(widest, tried);
 		found = true;
 		bestJ = j;
 		bestE = e;
@@ -636,12 +658,15 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			out.charExtra = std::min(extra / static_cast<double>(nc - 1), spread);
 			extra -= out.charExtra * static_cast<double>(nc - 1);
 		}
-	} else if (extra > 0) {
-		if (align == 1)
-			out.x = left + extra / 2;
-		else if (align == 2)
-			out.x = left + extra;
+	} else {
+		out.x = aligned_x(left, extra, align);
 	}
+	out.reflows = found && bestEnd && squeeze == 1 && align != 3 && out.segs.size() == 1;
+	out.align = align;
+	out.widest = widest;
+	out.left = left;
+	out.rightIndent = ps.rightindent;
+	out.full = full;
 	return true;
 }
 
@@ -1240,6 +1265,26 @@ struct textflow::impl::fit_memo {
 		}
 		return true;
 	}
+	// Makes these lines those of the box width bm.LW when a layout there
+	// takes them again: each line one piece that ended at a forced break with
+	// every break tried on the way fitting the new width as well, so that
+	// only the horizontal alignment moves. False (nothing changed) otherwise.
+	bool rewidth(const impl& im, const fit_options& fo, const box_map& bm)
+	{
+		if (fo.wraps || version != im.version || !(start == im.at) || LW == bm.LW || !same_options(fo))
+			return false;
+		auto avail = [&bm](const piece& pc) { return std::min(bm.LW, bm.LW - pc.rightIndent) - pc.left; };
+		for (const line& ln : lines)
+			if (ln.pieces.size() != 1 || !ln.pieces.front().reflows ||
+					!(ln.pieces.front().widest <= avail(ln.pieces.front()) + 1e-6))
+				return false;
+		for (line& ln : lines) {
+			piece& pc = ln.pieces.front();
+			pc.x = aligned_x(pc.left, avail(pc) - pc.full, pc.align);
+		}
+		LW = bm.LW;
+		return true;
+	}
 	// All but the lines, which copyLines copies (else the caller moves them
 	// in when it is done with them); takes lay's needs and starts.
 	void keep(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay, bool copyLines)
@@ -1301,7 +1346,8 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	bool keep = false;
 	size_t taken = 0;
 	line_view<line> lines;
-	if (im.memo && im.memo->take(im, fo, bm, lay, !inPlace, taken)) {
+	if (im.memo && (im.memo->take(im, fo, bm, lay, !inPlace, taken) ||
+			(im.memo->rewidth(im, fo, bm) && im.memo->take(im, fo, bm, lay, !inPlace, taken)))) {
 		lines = inPlace ? line_view<line>(im.memo->lines.data(), taken) : line_view<line>(lay.lines);
 		// The window holds the text of the lines taken (its chunks end at
 		// line ends).

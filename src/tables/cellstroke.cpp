@@ -70,14 +70,11 @@ const stroke_data* stroke_data::at(const ctablemodel* table, int64_t i) const
 	return owner + i;
 }
 
-void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner)
+void stroke_data::value_place(const ctablemodel* table, int32 r, int32& row, PMIID& iid)
 {
-	if (!table)
-		return;
-	cell = cell_at(table, r, c);
 	// The header's bottom stroke and the footer's top stroke rule the lines
 	// they share with the body.
-	int32 row = r;
+	row = r;
 	if (table->fHeaderRows > 0 && iid >= IID_ICELL_TOPSTROKE_WIDTH && iid <= IID_ICELL_TOPSTROKE_GAPTINT &&
 		r == table->fHeaderRows) {
 		row = r - 1;
@@ -87,6 +84,32 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 		row = r + 1;
 		iid -= 14;
 	}
+}
+
+void stroke_data::take_found(const stroke_data& o)
+{
+	auto take = [](auto& value, Tables::ECellPropertyOwner& owner, const auto& from, Tables::ECellPropertyOwner by) {
+		if (by == Tables::eUnknown)
+			return;
+		value = from;
+		owner = by;
+	};
+	take(width, width_owner, o.width, o.width_owner);
+	inited = inited || o.width_owner != Tables::eUnknown;
+	take(type, type_owner, o.type, o.type_owner);
+	take(col, col_owner, o.col, o.col_owner);
+	take(gapcol, gapcol_owner, o.gapcol, o.gapcol_owner);
+	take(tint, tint_owner, o.tint, o.tint_owner);
+	take(gaptint, gaptint_owner, o.gaptint, o.gaptint_owner);
+}
+
+void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner)
+{
+	if (!table)
+		return;
+	cell = cell_at(table, r, c);
+	int32 row = r;
+	value_place(table, r, row, iid);
 	Tables::ECellPropertyOwner found = Tables::eUnknown;
 	cproperty* prop = nullptr;
 	if (row < 0) {

@@ -74,6 +74,13 @@ public:
 	// Fills one value from the owners of cell (r, c); with check_owner only
 	// when the new owner is at least as strong as the recorded one.
 	void set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner);
+	// The row (into row) and the ID (iid, changed in place) set_value reads
+	// for iid of a cell in row r: the header's bottom and the footer's top
+	// strokes stand for the body's lines next to them.
+	static void value_place(const ctablemodel* table, int32 r, int32& row, PMIID& iid);
+	// Each value other holds from an owner (its owner is known), with the
+	// owner, as set_value would have set it.
+	void take_found(const stroke_data& other);
 	// The coinciding side of the neighbouring cell; null.
 	stroke_data* get_overlay(ctablemodel* table) const;
 	// The winning width, tint or gap tint against overlay (null: own value).

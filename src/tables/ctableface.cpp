@@ -45,9 +45,9 @@ void read_real(ctablemodel* table, PMIID iid, double& out)
 
 bool usable_style_name(const cstring& name) { return !name.empty() && name != ctablemodel::kNoStyle; }
 
-// The region cell style property of cell (r, c): header, footer, left
-// column, right column, else body.
-PMIID region_of(const ctablemodel* t, int32 r, int32 c)
+}  // namespace
+
+PMIID cell_region(const ctablemodel* t, int32 r, int32 c)
 {
 	if (t->GetHeaderRows().Contains(r))
 		return IID_HEADER_CELLSTYLE;
@@ -59,6 +59,19 @@ PMIID region_of(const ctablemodel* t, int32 r, int32 c)
 		return IID_RIGHTCOL_CELLSTYLE;
 	return IID_BODY_CELLSTYLE;
 }
+
+bool inherits_properties(const ccell& cell, PMIID first, int32 count)
+{
+	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))
+		return false;
+	auto& own = const_cast<cproperties&>(cell.fProperties);
+	for (int32 k = 0; k < count; ++k)
+		if (own.find(first + k))
+			return false;
+	return true;
+}
+
+namespace {
 
 // The style name a region property holds: a text value is read where it
 // is, any other kind through its written content, kept in scratch.
@@ -296,7 +309,7 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 				return p;
 			}
 		}
-		if (cproperty* p = region_style_property(this, *doc, region_of(this, at.row, at.col), iid)) {
+		if (cproperty* p = region_style_property(this, *doc, cell_region(this, at.row, at.col), iid)) {
 			if (owner)
 				*owner = Tables::eCellStyleFromTable;
 			return p;

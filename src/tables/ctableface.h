@@ -17,6 +17,7 @@
 #include "sdk/iids.h"
 #include "sdk/sdktypes.h"
 
+class ccell;
 class ctablemodel;
 class ccolor;
 class cproperty;
@@ -94,6 +95,15 @@ public:
 	// A fill group with a count above 0: true, both counts copied out.
 	static bool fill_defined(const fill_type* fill, int32& count1, int32& count2);
 };
+
+// The table property naming the cell style of the region of (r, c):
+// header, footer, left column, right column, else body.
+PMIID cell_region(const ctablemodel* t, int32 r, int32 c);
+// Whether the anchor cell takes each of the count properties from first on
+// from its region's cell style or the table (ctablemodel::GetProperty with
+// styles): it holds none of them and has no cell style of its own. A
+// non-anchor cell answers false (its anchor's values count).
+bool inherits_properties(const ccell& cell, PMIID first, int32 count);
 
 // The tagged-text name and content of one attached property: 0 and both set
 // for an ID other than 0 and a given property; -1 and nothing written

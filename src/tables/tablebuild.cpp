@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <strings.h>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "styles/ccolor.h"
 #include "styles/local_style.h"
 #include "tables/cellstroke.h"
+#include "tables/ctableface.h"
 #include "tables/ctablemodel.h"
 #include "tables/tablegrid.h"
 #include "tables/rowheights.h"
@@ -47,7 +49,7 @@ bool is_none(const ccolor* c)
 
 // The six properties of one side, in the order width, type, colour, tint,
 // gap colour, gap tint, starting at the side's width ID.
-void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bool checkOwner)
+void read_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bool checkOwner)
 {
 	sd.set_value(t, r, c, base, stroke_data::kWidth, checkOwner);
 	sd.set_value(t, r, c, base + 1, stroke_data::kType, checkOwner);
@@ -55,15 +57,60 @@ void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bo
 	sd.set_value(t, r, c, base + 3, stroke_data::kTint, checkOwner);
 	sd.set_value(t, r, c, base + 4, stroke_data::kGapCol, checkOwner);
 	sd.set_value(t, r, c, base + 5, stroke_data::kGapTint, checkOwner);
-	// A colour named "none" draws nothing.
+}
+
+// A colour named "none" draws nothing.
+void none_draws_nothing(stroke_data& sd)
+{
 	if (is_none(sd.col))
 		sd.width = 0;
 }
 
-void fill_cell_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
+void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bool checkOwner)
 {
-	fill_side(sd, t, r, c, base, false);
+	read_side(sd, t, r, c, base, checkOwner);
+	none_draws_nothing(sd);
 }
+
+// The sides the cells of one table take from their region's cell style or
+// the table alone, by region and side: most cells of a table set no stroke
+// of their own, and reading the six values costs more than copying them.
+class inherited_sides {
+public:
+	// Fills side base of the cell at (r, c) as fill_side does.
+	void fill(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
+	{
+		int32 row = r;
+		PMIID at = base;
+		stroke_data::value_place(t, r, row, at);
+		const ccell* own = sd.isAlt ? nullptr : cell_at(t, row, c);
+		if (!own || !inherits_properties(*own, at, 6)) {
+			fill_side(sd, t, r, c, base, false);
+			return;
+		}
+		const PMIID region = cell_region(t, row, c);
+		const stroke_data* found = nullptr;
+		for (const entry& e : fKept)
+			if (e.region == region && e.base == at)
+				found = &e.values;
+		if (!found) {
+			fKept.push_back({ region, at, stroke_data() });
+			read_side(fKept.back().values, t, r, c, base, false);
+			found = &fKept.back().values;
+		}
+		sd.cell = cell_at(t, r, c);
+		sd.take_found(*found);
+		none_draws_nothing(sd);
+	}
+
+private:
+	struct entry {
+		PMIID region, base;
+		stroke_data values;
+	};
+	// A few regions times four sides; a deque keeps the values in place.
+	std::deque<entry> fKept;
+};
 
 void fill_table_side(stroke_data& sd, ctablemodel* t, PMIID base) { fill_side(sd, t, -1, -1, base, true); }
 
@@ -195,16 +242,17 @@ void face_strokes(ctable_data& d, ctablemodel* table, const ctableface& face)
 void cell_strokes(ctable_data& d, ctablemodel* table)
 {
 	const int32 rows = table->fRowNum, cols = table->fColNum;
+	inherited_sides sides;
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
 			const GridAddress a = table->FindCellAnchor(GridAddress(r, c), -1);
 			stroke_data* s = d.sdata + d.idx(r, c);
-			fill_cell_side(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
+			sides.fill(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
 			if (a.col == c)
-				fill_cell_side(s[stroke_data::kTop], table, r, c, IID_ICELL_TOPSTROKE_WIDTH);
-			fill_cell_side(s[stroke_data::kRight], table, r, c, IID_ICELL_RIGHTSTROKE_WIDTH);
+				sides.fill(s[stroke_data::kTop], table, r, c, IID_ICELL_TOPSTROKE_WIDTH);
+			sides.fill(s[stroke_data::kRight], table, r, c, IID_ICELL_RIGHTSTROKE_WIDTH);
 			if (a.col == c)
-				fill_cell_side(s[stroke_data::kBottom], table, r, c, IID_ICELL_BOTTOMSTROKE_WIDTH);
+				sides.fill(s[stroke_data::kBottom], table, r, c, IID_ICELL_BOTTOMSTROKE_WIDTH);
 			if (a.col < c) {
 				const stroke_data* an = d.sdata + d.idx(r, a.col);
 				for (int side : { stroke_data::kTop, stroke_data::kBottom }) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "base/corestate.h"
@@ -509,6 +510,38 @@ UIDRef table_reader::read()
 	return result;
 }
 
+// The table tags read_tag tells apart by name; kOther for the rest.
+enum class tag_name {
+	kOther, kTableEnd, kTableStyle, kTableStart, kColStart, kColWidth, kRowStart, kRowValue, kCellStyle,
+	kStylePriority, kCellStart
+};
+
+// A tag of the vocabulary that sets a table property.
+bool table_target(const std::string& name)
+{
+	const auto& byName = vocabulary().byName;
+	const auto it = byName.find(name);
+	return it != byName.end() && it->second.target == Target::kTable;
+}
+
+// Each tag of a table's text is told apart once: a table has a few tags a
+// cell.
+tag_name name_of_tag(const std::string& name)
+{
+	static const std::unordered_map<std::string_view, tag_name> kNames = {
+		{ "TableEnd", tag_name::kTableEnd }, { "TableStyle", tag_name::kTableStyle },
+		{ "TableStart", tag_name::kTableStart }, { "ColStart", tag_name::kColStart },
+		{ "tColAttrWidth", tag_name::kColWidth }, { "RowStart", tag_name::kRowStart },
+		{ "tRowAttrHeight", tag_name::kRowValue }, { "tRowAttrMinRowSize", tag_name::kRowValue },
+		{ "tRowAttrMaxRowSize", tag_name::kRowValue }, { "tRowAutoGrow", tag_name::kRowValue },
+		{ "tRowKeeps", tag_name::kRowValue }, { "tStartOn", tag_name::kRowValue },
+		{ "CellStyle", tag_name::kCellStyle }, { "StylePriority", tag_name::kStylePriority },
+		{ "CellStart", tag_name::kCellStart },
+	};
+	const auto it = kNames.find(name);
+	return it == kNames.end() ? tag_name::kOther : it->second;
+}
+
 // One table tag tt of length l at s.
 table_reader::step table_reader::read_tag(const std::string& tt, int l)
 {
@@ -518,7 +551,8 @@ table_reader::step table_reader::read_tag(const std::string& tt, int l)
 	const size_t colon = tt.find(':');
 	const std::string name = tt.substr(1, colon - 1);
 	const cstring value(tt.substr(colon + 1, tt.size() - colon - 2));
-	if (name == "TableEnd") {
+	const tag_name kind = name_of_tag(name);
+	if (kind == tag_name::kTableEnd) {
 		if (keepable && table && rowsAt >= 0)
 			table->keep_rows_text(ctablemodel::kept_rows{
 				t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), firstUID,
@@ -526,10 +560,8 @@ table_reader::step table_reader::read_tag(const std::string& tt, int l)
 		return step::end;
 	}
 	// Table tags among the rows are read once, with the table.
-	if (rowsAt >= 0 && (name == "TableStyle" || name == "TableStart" || name == "ColStart" ||
-						   name == "tColAttrWidth" ||
-						   (vocabulary().byName.count(name) &&
-							   vocabulary().byName.at(name).target == Target::kTable))) {
+	if (rowsAt >= 0 && (kind == tag_name::kTableStyle || kind == tag_name::kTableStart ||
+						   kind == tag_name::kColStart || kind == tag_name::kColWidth || table_target(name))) {
 		keepable = false;
 		if (replay)
 			return step::next;
@@ -539,20 +571,20 @@ table_reader::step table_reader::read_tag(const std::string& tt, int l)
 	// belongs to the tag: tagged text never holds a bare ">".
 	if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>')
 		sl = ++s;
-	if (name == "TableStyle") {
+	if (kind == tag_name::kTableStyle) {
 		tableStyle = value;
-	} else if (name == "TableStart") {
+	} else if (kind == tag_name::kTableStart) {
 		if (!table && !start_table(value, tagAt))
 			return step::fail;
-	} else if (name == "ColStart") {
+	} else if (kind == tag_name::kColStart) {
 		++col;
-	} else if (name == "tColAttrWidth") {
+	} else if (kind == tag_name::kColWidth) {
 		if (table) {
 			crealval w;
 			w.set_str_value(value);
 			table->SetColWidth(col, w.get_value());
 		}
-	} else if (name == "RowStart") {
+	} else if (kind == tag_name::kRowStart) {
 		if (rowsAt < 0)
 			rowsAt = tagAt;
 		if (table) {
@@ -562,16 +594,15 @@ table_reader::step table_reader::read_tag(const std::string& tt, int l)
 		}
 		cell = nullptr;
 		cellIndex = -1;
-	} else if (name == "tRowAttrHeight" || name == "tRowAttrMinRowSize" || name == "tRowAttrMaxRowSize" ||
-			   name == "tRowAutoGrow" || name == "tRowKeeps" || name == "tStartOn") {
+	} else if (kind == tag_name::kRowValue) {
 		read_row_value(name, value);
-	} else if (name == "CellStyle") {
+	} else if (kind == tag_name::kCellStyle) {
 		cellStyle = value;
-	} else if (name == "StylePriority") {
+	} else if (kind == tag_name::kStylePriority) {
 		cint32val prio;
 		prio.set_str_value(value);
 		stylePrio = prio.get_value();
-	} else if (name == "CellStart") {
+	} else if (kind == tag_name::kCellStart) {
 		start_cell(value);
 	} else {
 		const TagDef& def = vocabulary().byName.at(name);

@@ -144,6 +144,40 @@ TEST(PdfkitTable, RowsOverBoxes)
 	}
 }
 
+// Cells repeating the options of the cell before, or of one further back,
+// each keep their own text and take their own sizes.
+TEST(PdfkitTable, RepeatedCellOptions)
+{
+	table_doc d;
+	const double heights[] = { 20, 30, 30, 20, 30 };
+	int tbl = -1;
+	for (int r = 1; r <= 5; ++r)
+		for (int c = 1; c <= 3; ++c) {
+			const std::string text = "r" + std::to_string(r) + "c" + std::to_string(c);
+			std::string opts = "colwidth=100 margin=2 rowheight=" + std::to_string(heights[r - 1]) +
+					" fittextline={" + kText + "}";
+			if (c == 3) {
+				// The same options with a flow of its own, handed in.
+				const int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0, kText);
+				opts += " textflow=" + std::to_string(tf);
+			}
+			tbl = PDF_add_table_cell(d.p, tbl, c, r, c == 3 ? "" : text.c_str(), 0, opts.c_str());
+		}
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, tbl, 50, 800, 350, 50, "header=0")), "_stop");
+	double y = 50;
+	for (int r = 1; r <= 5; ++r) {
+		y += heights[r - 1];
+		EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, ("yhorline" + std::to_string(r)).c_str()), y) << r;
+	}
+	PDF_end_page_ext(d.p, "");
+	PDF_end_document(d.p, "");
+	std::vector<std::string> w = words(page_text(d.path, 1));
+	ASSERT_EQ(w.size(), 15u);
+	for (int k = 0; k < 15; ++k)
+		EXPECT_EQ(w[static_cast<size_t>(k)], "r" + std::to_string(k / 3 + 1) + "c" + std::to_string(k % 3 + 1));
+}
+
 TEST(PdfkitTable, GrowingRowsFillsAndErrors)
 {
 	table_doc d;

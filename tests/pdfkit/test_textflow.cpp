@@ -339,6 +339,51 @@ TEST(PdfkitTextflow, MeasuringFirstChangesNoLaterFit)
 	d.finish();
 }
 
+// Nor does a blind fit at another width: a table cell's text is measured
+// at one width and fitted and drawn at its cell's. Every line, alignment
+// and break must come out as from a flow fitted at the second width alone.
+TEST(PdfkitTextflow, MeasuringAtAnotherWidthChangesNoLaterFit)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	static const char* kKeys[] = { "used", "textheight", "textwidth", "boxlinecount", "textendx", "textendy",
+		"rightlinex", "x1", "y1", "x2", "x3", "y3" };
+	auto fit = [&](int tf, double width, const std::string& opts) {
+		std::string r = PDF_fit_textflow(p, tf, 60, 60, 60 + width, 560, opts.c_str());
+		for (const char* key : kKeys)
+			r += " " + std::to_string(PDF_info_textflow(p, tf, key));
+		return r;
+	};
+	const char* texts[] = { "Code", "item1\nA1007\n22.95", "a few words that wrap in a narrow box",
+		"Item\t1.5", "extraordinarily", "two\n\nlines" };
+	const char* styles[] = { "", "alignment=center", "alignment=right rightindent=4 leftindent=3",
+		"alignment=justify lastalignment=justify", "alignment=justify",
+		"hortabmethod=ruler ruler={50%} tabalignment={right}" };
+	struct widths {
+		double measure, box;
+	};
+	const widths pairs[] = { { 200, 120 }, { 120, 200 }, { 60, 40 }, { 40, 60 }, { 30, 24 }, { 25, 200 } };
+	for (const char* text : texts)
+		for (const char* style : styles)
+			for (const widths& w : pairs) {
+				SCOPED_TRACE(std::string(text) + " | " + style + " | " + std::to_string(w.measure) + " -> " +
+						std::to_string(w.box));
+				const std::string opts = font + " " + style;
+				int flows[2];
+				for (int& tf : flows)
+					tf = PDF_add_textflow(p, -1, text, 0, opts.c_str());
+				fit(flows[0], w.measure, "blind firstlinedist=ascender lastlinedist=0");
+				for (const char* again : { "blind rewind=1", "blind rewind=1 verticalalign=center", "rewind=1" }) {
+					const std::string o = std::string("firstlinedist=ascender lastlinedist=0 ") + again;
+					EXPECT_EQ(fit(flows[0], w.box, o), fit(flows[1], w.box, o)) << again;
+				}
+				for (int tf : flows)
+					PDF_delete_textflow(p, tf);
+			}
+	d.finish();
+}
+
 TEST(PdfkitTextflow, Matchboxes)
 {
 	kitdoc d;

@@ -131,6 +131,61 @@ TEST(CellStrokes, OwnersOverlaysAndBoundaries)
 	EXPECT_EQ(left11.get_width(on.t, 9, 0, 0, nullptr, nullptr), 0.0);
 }
 
+// Cells that set no side of their own take the table's, cell by cell the
+// same as their neighbours; a cell's own value, the header's bottom above
+// the first body row and a colour named "none" still rule where they stand.
+TEST(CellStrokes, SidesTakenFromTheTableCellByCell)
+{
+	Doc doc;
+	TableOn on(doc.db(), 5, 3, 1, 1);
+	on.t->fProperties.insert(new crealval(0.5, IID_ICELL_LEFTSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(0.25, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(1.0, IID_ICELL_RIGHTSTROKE_WIDTH));
+	on.t->fProperties.insert(new ccolor("None", "rgb", 0, 0, 0, 0, IID_ICELL_RIGHTSTROKE_COLOR));
+	on.cell_prop(2, 1, new crealval(2.0, IID_ICELL_LEFTSTROKE_WIDTH));
+	on.cell_prop(0, 1, new crealval(3.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	ccolor* blue = new ccolor("B", "rgb", 0, 0, 1, 0, IID_ICELL_RIGHTSTROKE_COLOR);
+	on.cell_prop(3, 2, blue);
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	struct side_case {
+		int32 r, c, side;
+		double width;
+		Tables::ECellPropertyOwner owner;
+	};
+	const side_case cases[] = {
+		{ 1, 0, stroke_data::kLeft, 0.5, Tables::eFromTable },
+		{ 1, 1, stroke_data::kLeft, 0.5, Tables::eFromTable },
+		{ 2, 1, stroke_data::kLeft, 2.0, Tables::eDirect },
+		{ 3, 1, stroke_data::kLeft, 0.5, Tables::eFromTable },
+		{ 4, 2, stroke_data::kLeft, 0.5, Tables::eFromTable },
+		// The first body row's top is the header's bottom of its column.
+		{ 1, 0, stroke_data::kTop, 0.25, Tables::eFromTable },
+		{ 1, 1, stroke_data::kTop, 3.0, Tables::eDirect },
+		{ 1, 2, stroke_data::kTop, 0.25, Tables::eFromTable },
+		{ 2, 1, stroke_data::kTop, 0.0, Tables::eUnknown },
+		{ 2, 1, stroke_data::kBottom, 0.25, Tables::eFromTable },
+		// "none" leaves no width; the cell's own colour draws again.
+		{ 1, 2, stroke_data::kRight, 0.0, Tables::eFromTable },
+		{ 2, 0, stroke_data::kRight, 0.0, Tables::eFromTable },
+		{ 3, 2, stroke_data::kRight, 1.0, Tables::eFromTable },
+		{ 4, 2, stroke_data::kRight, 0.0, Tables::eFromTable },
+	};
+	for (const side_case& k : cases) {
+		const stroke_data& sd = rec.sdata[rec.idx(k.r, k.c) + k.side];
+		SCOPED_TRACE(std::to_string(k.r) + "," + std::to_string(k.c) + " side " + std::to_string(k.side));
+		EXPECT_DOUBLE_EQ(sd.width, k.width);
+		EXPECT_EQ(sd.width_owner, k.owner);
+		// The table's outer sides are the table's own (no cell).
+		const bool outer = (k.side == stroke_data::kLeft && k.c == 0) || (k.side == stroke_data::kRight && k.c == 2);
+		EXPECT_EQ(sd.cell, outer ? nullptr : on.t->GetCell(k.r, k.c));
+		EXPECT_EQ(sd.col, k.side == stroke_data::kRight && k.r == 3 && k.c == 2 ? blue
+				: k.side == stroke_data::kRight ? sd.col : stroke_data::stBlack());
+	}
+	EXPECT_EQ(rec.sdata[rec.idx(3, 2) + stroke_data::kRight].col_owner, Tables::eDirect);
+	EXPECT_EQ(rec.sdata[rec.idx(2, 2) + stroke_data::kRight].col_owner, Tables::eFromTable);
+}
+
 TEST(CellStrokes, NoneColourAndDrawFilters)
 {
 	Doc doc;
