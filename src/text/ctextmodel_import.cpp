@@ -12,7 +12,9 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -66,6 +68,60 @@ bool starts(std::string_view s, size_t at, std::string_view head)
 
 void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
 
+// Where needle first stands in s from from on (npos when nowhere). The
+// places of its first byte are tried one by one while they are few; where
+// that byte is frequent (the tags of a table), eight places at a time are
+// screened for the needle's first and last byte together, and only the
+// places with both are compared.
+size_t find_text(std::string_view s, std::string_view needle, size_t from = 0)
+{
+	constexpr int kFewTries = 8;
+	const size_t m = needle.size();
+	const size_t n = s.size();
+	if (m < 2 || from > n || n - from < m)
+		return s.find(needle, from);
+	const char* const p = s.data();
+	const char first = needle[0];
+	const char last = needle[m - 1];
+	auto matches = [&](size_t at) {
+		return p[at + m - 1] == last && std::memcmp(p + at + 1, needle.data() + 1, m - 2) == 0;
+	};
+	size_t at = from;
+	for (int tries = 0; tries < kFewTries; ++tries) {
+		const void* hit = std::memchr(p + at, first, n - m + 1 - at);
+		if (!hit)
+			return std::string_view::npos;
+		at = static_cast<size_t>(static_cast<const char*>(hit) - p);
+		if (matches(at))
+			return at;
+		if (++at > n - m)
+			return std::string_view::npos;
+	}
+	if constexpr (std::endian::native == std::endian::little) {
+		constexpr uint64_t kOnes = 0x0101010101010101ull;
+		constexpr uint64_t kHighs = kOnes * 0x80;
+		const uint64_t firsts = kOnes * static_cast<unsigned char>(first);
+		const uint64_t lasts = kOnes * static_cast<unsigned char>(last);
+		// Every byte where both stand is marked (a few others may be: they
+		// fail the comparison); the lowest mark is the earliest place.
+		for (; at + m - 1 + 8 <= n; at += 8) {
+			uint64_t a;
+			uint64_t b;
+			std::memcpy(&a, p + at, 8);
+			std::memcpy(&b, p + at + m - 1, 8);
+			const uint64_t z = (a ^ firsts) | (b ^ lasts);
+			for (uint64_t marks = (z - kOnes) & ~z & kHighs; marks != 0; marks &= marks - 1) {
+				const size_t k = static_cast<size_t>(std::countr_zero(marks)) / 8;
+				if (p[at + k] == first && matches(at + k))
+					return at + k;
+			}
+		}
+	}
+	return s.find(needle, at);
+}
+
+bool holds_text(std::string_view s, std::string_view needle) { return find_text(s, needle) != std::string_view::npos; }
+
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Pairs of "<ParaStyle:" tags: when the text from the first up to the second
@@ -75,7 +131,7 @@ void drop_doubled_parastyles(cstring& work)
 {
 	static constexpr std::string_view kPS = "<ParaStyle:";
 	const std::string& in = work;
-	size_t first = in.find(kPS);
+	size_t first = find_text(in, kPS);
 	if (first == std::string::npos)
 		return;
 	std::string out;
@@ -85,7 +141,7 @@ void drop_doubled_parastyles(cstring& work)
 	bool bad = false;
 	std::string tail;  // the last bytes of the text since the first tag
 	for (;;) {
-		const size_t second = in.find(kPS, searchFrom);
+		const size_t second = find_text(in, kPS, searchFrom);
 		if (second == std::string::npos)
 			break;
 		const std::string_view piece = std::string_view(in).substr(pieceFrom, second - pieceFrom);
@@ -180,7 +236,7 @@ void carriage_return_escapes(std::string& s)
 {
 	static constexpr std::string_view kCR = "<0x000D>";
 	static constexpr std::string_view kPS = "<ParaStyle:";
-	if (s.find(kCR) == std::string::npos)
+	if (!holds_text(s, kCR))
 		return;
 	std::string out;
 	out.reserve(s.size() + 64);
@@ -214,12 +270,12 @@ void carriage_return_escapes(std::string& s)
 void protect_function_variables(std::string& s)
 {
 	static constexpr std::string_view kHead = "functionvariables '";
-	size_t at = s.find(kHead);
+	size_t at = find_text(s, kHead);
 	if (at == std::string::npos)
 		return;
 	std::string out;
 	size_t copied = 0;
-	for (; at != std::string::npos; at = s.find(kHead, copied)) {
+	for (; at != std::string::npos; at = find_text(s, kHead, copied)) {
 		size_t i = at + kHead.size();
 		out.append(s, copied, i - copied);
 		for (; i < s.size(); ++i) {
@@ -255,7 +311,7 @@ void protect_function_variables(std::string& s)
 // ">" the marker words.
 void protect_table_attributes(std::string& s)
 {
-	if (s.find("<qzTable:") == std::string::npos && s.find("<qzCell:") == std::string::npos)
+	if (!holds_text(s, "<qzTable:") && !holds_text(s, "<qzCell:"))
 		return;
 	std::string out;
 	out.reserve(s.size());
@@ -524,7 +580,7 @@ const char* const kCellLinkMark = "\xEE\xBC\x95";
 void hide_cell_links(std::string& s, std::vector<std::string>& kept)
 {
 	static constexpr std::string_view kHead = "<Hyperlink";
-	if (s.find(kHead) == std::string::npos)
+	if (!holds_text(s, kHead))
 		return;
 	const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
 	std::string out;
@@ -603,24 +659,39 @@ constexpr text_rewrite kMarkupRewrites[] = {
 	{ "<cstyle:", "<CharStyle:" },
 };
 
-// The bytes a text holds and the bytes that follow a "<" in it: a pattern
-// whose first byte (or, behind a "<", second byte) is not among them is not
-// in the text, so its search can be left out.
+// What a text may hold of the patterns of a rewrite list: which of their
+// first bytes it holds and which bytes follow a "<" in it. A pattern whose
+// first byte (or, behind a "<", second byte) is not among them is not in the
+// text, so its search can be left out. Only the first bytes of the list are
+// looked for; a replacement adds what it may have made (never taking away
+// what it removed), so the screen stays a superset of what the text holds.
 class byte_screen {
 public:
-	explicit byte_screen(const std::string& s) { fill(s); }
-	void fill(const std::string& s)
+	template <size_t N>
+	byte_screen(const std::string& s, const text_rewrite (&list)[N])
 	{
 		std::fill(std::begin(fAny), std::end(fAny), false);
 		std::fill(std::begin(fAfterLt), std::end(fAfterLt), false);
-		const char* const begin = s.data();
-		const char* const end = begin + s.size();
-		for (const char* p = begin; p != end; ++p)
-			fAny[static_cast<unsigned char>(*p)] = true;
-		// The bytes behind a "<", from one "<" to the next.
-		for (const char* lt = static_cast<const char*>(std::memchr(begin, '<', s.size())); lt && lt + 1 != end;
-			lt = static_cast<const char*>(std::memchr(lt + 1, '<', static_cast<size_t>(end - lt - 1))))
-			fAfterLt[static_cast<unsigned char>(lt[1])] = true;
+		char firsts[N + 1];
+		size_t count = 0;
+		bool lt = false;
+		for (const text_rewrite& r : list) {
+			if (r.from.empty())
+				continue;
+			const char c = r.from[0];
+			if (c == '\0') {
+				fill_all(s);
+				return;
+			}
+			if (c == '<')
+				lt = true;
+			else if (!std::memchr(firsts, c, count))
+				firsts[count++] = c;
+		}
+		firsts[count] = '\0';
+		look_for(s, firsts, count);
+		if (lt)
+			look_behind_lt(s);
 	}
 	bool may_hold(std::string_view p) const
 	{
@@ -628,8 +699,61 @@ public:
 			return false;
 		return p.size() < 2 || p[0] != '<' || fAfterLt[static_cast<unsigned char>(p[1])];
 	}
+	// Every occurrence of some pattern was replaced by to: its bytes are
+	// added, and the bytes that may now follow a "<" (any byte where the
+	// replacement ends with one or leaves nothing between two others).
+	void replaced(std::string_view to)
+	{
+		for (size_t i = 0; i < to.size(); ++i) {
+			fAny[static_cast<unsigned char>(to[i])] = true;
+			if (to[i] == '<' && i + 1 < to.size())
+				fAfterLt[static_cast<unsigned char>(to[i + 1])] = true;
+		}
+		if (to.empty() || to.back() == '<')
+			std::fill(std::begin(fAfterLt), std::end(fAfterLt), true);
+		else
+			fAfterLt[static_cast<unsigned char>(to[0])] = true;
+	}
 
 private:
+	void fill_all(const std::string& s)
+	{
+		for (const char c : s)
+			fAny[static_cast<unsigned char>(c)] = true;
+		look_behind_lt(s);
+	}
+	// The bytes of firsts (count of them, none a NUL) the text holds; each is
+	// looked for until it is found.
+	void look_for(const std::string& s, char* firsts, size_t count)
+	{
+		const char* const base = s.c_str();
+		const size_t n = s.size();
+		for (size_t i = 0; count > 0 && i < n; ++i) {
+			i += std::strcspn(base + i, firsts);
+			if (i >= n)
+				break;
+			const char c = base[i];
+			if (c == '\0')
+				continue;
+			fAny[static_cast<unsigned char>(c)] = true;
+			char* const hit = static_cast<char*>(std::memchr(firsts, c, count));
+			std::memmove(hit, hit + 1, static_cast<size_t>(firsts + count - hit));
+			--count;
+		}
+	}
+	// The bytes behind a "<", from one "<" to the next.
+	void look_behind_lt(const std::string& s)
+	{
+		const char* const begin = s.data();
+		const char* const end = begin + s.size();
+		const char* lt = static_cast<const char*>(std::memchr(begin, '<', s.size()));
+		if (lt)
+			fAny[static_cast<unsigned char>('<')] = true;
+		for (; lt && lt + 1 != end;
+			lt = static_cast<const char*>(std::memchr(lt + 1, '<', static_cast<size_t>(end - lt - 1))))
+			fAfterLt[static_cast<unsigned char>(lt[1])] = true;
+	}
+
 	bool fAny[256];
 	bool fAfterLt[256];
 };
@@ -637,11 +761,10 @@ private:
 template <size_t N>
 void rewrite(std::string& s, const text_rewrite (&list)[N])
 {
-	byte_screen screen(s);
+	byte_screen screen(s, list);
 	for (const text_rewrite& r : list) {
-		// A replacement changes the bytes the text holds: screened again.
-		if (screen.may_hold(r.from) && storytext::replace_every(s, r.from, r.to))
-			screen.fill(s);
+		if (screen.may_hold(r.from) && holds_text(s, r.from) && storytext::replace_every(s, r.from, r.to))
+			screen.replaced(r.to);
 	}
 }
 
@@ -1252,7 +1375,7 @@ void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks,
 	for (int pass = 0; pass < 2; ++pass) {
 		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
 		const std::string& s = txt;
-		if (s.find(head) == std::string::npos)
+		if (!holds_text(s, head))
 			continue;
 		// Links inside tables stay where they are: the table reader hands
 		// them on with the text of their cell, and the cell story makes them.
@@ -1352,7 +1475,7 @@ void substitute_all(std::string& s, TableRewrite& rw)
 bool ctextmodel::transform_table_tags(cstring& txt)
 {
 	std::string& s = txt;
-	if (s.empty() || s.find("<TableStart:") == std::string::npos || s.find("<TableEnd:>") == std::string::npos)
+	if (s.empty() || !holds_text(s, "<TableStart:") || !holds_text(s, "<TableEnd:>"))
 		return true;
 	// The attribute tags nested inside table tags become flat tag
 	// sequences; style definitions go.
