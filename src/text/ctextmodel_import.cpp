@@ -71,8 +71,8 @@ void replace_every(std::string& s, std::string_view from, std::string_view to) {
 // Where needle first stands in s from from on (npos when nowhere). The
 // places of its first byte are tried one by one while they are few; where
 // that byte is frequent (the tags of a table), eight places at a time are
-// screened for the needle's first and last byte together, and only the
-// places with both are compared.
+// screened for the needle's first two bytes together (behind a "<" the
+// name of the tag), and only the places with both are compared.
 size_t find_text(std::string_view s, std::string_view needle, size_t from = 0)
 {
 	constexpr int kFewTries = 8;
@@ -82,9 +82,9 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from = 0)
 		return s.find(needle, from);
 	const char* const p = s.data();
 	const char first = needle[0];
-	const char last = needle[m - 1];
+	const char second = needle[1];
 	auto matches = [&](size_t at) {
-		return p[at + m - 1] == last && std::memcmp(p + at + 1, needle.data() + 1, m - 2) == 0;
+		return p[at + 1] == second && std::memcmp(p + at + 2, needle.data() + 2, m - 2) == 0;
 	};
 	size_t at = from;
 	for (int tries = 0; tries < kFewTries; ++tries) {
@@ -101,15 +101,15 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from = 0)
 		constexpr uint64_t kOnes = 0x0101010101010101ull;
 		constexpr uint64_t kHighs = kOnes * 0x80;
 		const uint64_t firsts = kOnes * static_cast<unsigned char>(first);
-		const uint64_t lasts = kOnes * static_cast<unsigned char>(last);
+		const uint64_t seconds = kOnes * static_cast<unsigned char>(second);
 		// Every byte where both stand is marked (a few others may be: they
 		// fail the comparison); the lowest mark is the earliest place.
 		for (; at + m - 1 + 8 <= n; at += 8) {
 			uint64_t a;
 			uint64_t b;
 			std::memcpy(&a, p + at, 8);
-			std::memcpy(&b, p + at + m - 1, 8);
-			const uint64_t z = (a ^ firsts) | (b ^ lasts);
+			std::memcpy(&b, p + at + 1, 8);
+			const uint64_t z = (a ^ firsts) | (b ^ seconds);
 			for (uint64_t marks = (z - kOnes) & ~z & kHighs; marks != 0; marks &= marks - 1) {
 				const size_t k = static_cast<size_t>(std::countr_zero(marks)) / 8;
 				if (p[at + k] == first && matches(at + k))
@@ -660,21 +660,23 @@ constexpr text_rewrite kMarkupRewrites[] = {
 };
 
 // What a text may hold of the patterns of a rewrite list: which of their
-// first bytes it holds and which bytes follow a "<" in it. A pattern whose
-// first byte (or, behind a "<", second byte) is not among them is not in the
-// text, so its search can be left out. Only the first bytes of the list are
-// looked for; a replacement adds what it may have made (never taking away
-// what it removed), so the screen stays a superset of what the text holds.
+// first bytes it holds and which bytes follow a "<" or a ">" in it. A
+// pattern whose first byte (or, behind a "<" or a ">", second byte) is not
+// among them is not in the text, so its search can be left out. Only the
+// first bytes of the list are looked for; a replacement adds what it may
+// have made (never taking away what it removed), so the screen stays a
+// superset of what the text holds.
 class byte_screen {
 public:
 	template <size_t N>
 	byte_screen(const std::string& s, const text_rewrite (&list)[N])
 	{
 		std::fill(std::begin(fAny), std::end(fAny), false);
-		std::fill(std::begin(fAfterLt), std::end(fAfterLt), false);
+		for (bool(&after)[256] : fAfter)
+			std::fill(std::begin(after), std::end(after), false);
 		char firsts[N + 1];
 		size_t count = 0;
-		bool lt = false;
+		bool brackets[2] = {false, false};
 		for (const text_rewrite& r : list) {
 			if (r.from.empty())
 				continue;
@@ -683,44 +685,52 @@ public:
 				fill_all(s);
 				return;
 			}
-			if (c == '<')
-				lt = true;
+			if (const int b = bracket(c); b >= 0)
+				brackets[b] = true;
 			else if (!std::memchr(firsts, c, count))
 				firsts[count++] = c;
 		}
 		firsts[count] = '\0';
 		look_for(s, firsts, count);
-		if (lt)
-			look_behind_lt(s);
+		for (int b = 0; b < 2; ++b) {
+			if (brackets[b])
+				look_behind(s, b);
+		}
 	}
 	bool may_hold(std::string_view p) const
 	{
 		if (p.empty() || !fAny[static_cast<unsigned char>(p[0])])
 			return false;
-		return p.size() < 2 || p[0] != '<' || fAfterLt[static_cast<unsigned char>(p[1])];
+		const int b = bracket(p[0]);
+		return p.size() < 2 || b < 0 || fAfter[b][static_cast<unsigned char>(p[1])];
 	}
 	// Every occurrence of some pattern was replaced by to: its bytes are
-	// added, and the bytes that may now follow a "<" (any byte where the
+	// added, and the bytes that may now follow a bracket (any byte where the
 	// replacement ends with one or leaves nothing between two others).
 	void replaced(std::string_view to)
 	{
 		for (size_t i = 0; i < to.size(); ++i) {
 			fAny[static_cast<unsigned char>(to[i])] = true;
-			if (to[i] == '<' && i + 1 < to.size())
-				fAfterLt[static_cast<unsigned char>(to[i + 1])] = true;
+			if (const int b = bracket(to[i]); b >= 0 && i + 1 < to.size())
+				fAfter[b][static_cast<unsigned char>(to[i + 1])] = true;
 		}
-		if (to.empty() || to.back() == '<')
-			std::fill(std::begin(fAfterLt), std::end(fAfterLt), true);
-		else
-			fAfterLt[static_cast<unsigned char>(to[0])] = true;
+		for (int b = 0; b < 2; ++b) {
+			if (to.empty() || bracket(to.back()) == b)
+				std::fill(std::begin(fAfter[b]), std::end(fAfter[b]), true);
+			else
+				fAfter[b][static_cast<unsigned char>(to[0])] = true;
+		}
 	}
 
 private:
+	static constexpr char kBrackets[2] = {'<', '>'};
+	static int bracket(char c) { return c == '<' ? 0 : c == '>' ? 1 : -1; }
 	void fill_all(const std::string& s)
 	{
 		for (const char c : s)
 			fAny[static_cast<unsigned char>(c)] = true;
-		look_behind_lt(s);
+		look_behind(s, 0);
+		look_behind(s, 1);
 	}
 	// The bytes of firsts (count of them, none a NUL) the text holds; each is
 	// looked for until it is found.
@@ -741,21 +751,22 @@ private:
 			--count;
 		}
 	}
-	// The bytes behind a "<", from one "<" to the next.
-	void look_behind_lt(const std::string& s)
+	// The bytes behind the bracket b, from one to the next.
+	void look_behind(const std::string& s, int b)
 	{
+		const char c = kBrackets[b];
 		const char* const begin = s.data();
 		const char* const end = begin + s.size();
-		const char* lt = static_cast<const char*>(std::memchr(begin, '<', s.size()));
-		if (lt)
-			fAny[static_cast<unsigned char>('<')] = true;
-		for (; lt && lt + 1 != end;
-			lt = static_cast<const char*>(std::memchr(lt + 1, '<', static_cast<size_t>(end - lt - 1))))
-			fAfterLt[static_cast<unsigned char>(lt[1])] = true;
+		const char* at = static_cast<const char*>(std::memchr(begin, c, s.size()));
+		if (at)
+			fAny[static_cast<unsigned char>(c)] = true;
+		for (; at && at + 1 != end;
+			at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1))))
+			fAfter[b][static_cast<unsigned char>(at[1])] = true;
 	}
 
 	bool fAny[256];
-	bool fAfterLt[256];
+	bool fAfter[2][256];  // behind a "<", behind a ">"
 };
 
 template <size_t N>
