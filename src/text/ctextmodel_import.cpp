@@ -769,14 +769,16 @@ private:
 	bool fAfter[2][256];  // behind a "<", behind a ">"
 };
 
+// The rewrites of list, in order; the screen of the text they leave.
 template <size_t N>
-void rewrite(std::string& s, const text_rewrite (&list)[N])
+byte_screen rewrite(std::string& s, const text_rewrite (&list)[N])
 {
 	byte_screen screen(s, list);
 	for (const text_rewrite& r : list) {
 		if (screen.may_hold(r.from) && holds_text(s, r.from) && storytext::replace_every(s, r.from, r.to))
 			screen.replaced(r.to);
 	}
+	return screen;
 }
 
 // The line ends at the end go, lone line feeds become CR, then the fixed
@@ -856,15 +858,20 @@ cstring scan_markup(ctextmodel& story, std::string text)
 	text = std::move(static_cast<std::string&>(enhanced));
 	if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
 		text.pop_back();
-	rewrite(text, kMarkupRewrites);
+	// The rewrites screen the text for the "<" of the link tags too: a
+	// text without them leaves the link passes out.
+	const byte_screen tags = rewrite(text, kMarkupRewrites);
+	const bool links = tags.may_hold("<Hy");
 	cstring import(text);
 	story.dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
 	story.links().fHyperlinksTT.clear(true);
-	story.transform_hyperlink_tags(import, &story.links().fHyperlinksTT, &story.links().fHyperlinkDestDefs);
+	if (links)
+		story.transform_hyperlink_tags(import, &story.links().fHyperlinksTT, &story.links().fHyperlinkDestDefs);
 	story.release_empty_links();
 	{
 		std::vector<std::string> cellLinks;
-		hide_cell_links(import, cellLinks);
+		if (links)
+			hide_cell_links(import, cellLinks);
 		story.transform_table_tags(import);
 		show_cell_links(import, cellLinks);
 	}

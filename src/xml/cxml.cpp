@@ -263,7 +263,11 @@ long null_reference(const std::string& text)
 	static const std::pair<std::string_view, std::string_view> kSkipped[] = {
 		{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
 	// Without "&#" anywhere the text holds no character reference at all.
-	if (text.find("&#") == std::string::npos)
+	// The "#" is looked for (a document may hold many "&", few "#").
+	bool any = false;
+	for (size_t hash = text.find('#', 1); hash != std::string::npos && !any; hash = text.find('#', hash + 1))
+		any = text[hash - 1] == '&';
+	if (!any)
 		return -1;
 	const size_t n = text.size();
 	// Only a '<' or an '&' can start what is looked for: the next of each is
