@@ -12,7 +12,6 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +33,7 @@
 #include "text/storydump.h"
 #include "text/storytext.h"
 #include "text/texthooks.h"
+#include "text/textscan.h"
 #include "text/utf8words.h"
 
 int32 ctextmodel::stEnableUnicodeEscapes = 1;
@@ -68,59 +68,11 @@ bool starts(std::string_view s, size_t at, std::string_view head)
 
 void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
 
-// Where needle first stands in s from from on (npos when nowhere). The
-// places of its first byte are tried one by one while they are few; where
-// that byte is frequent (the tags of a table), eight places at a time are
-// screened for the needle's first two bytes together (behind a "<" the
-// name of the tag), and only the places with both are compared.
-size_t find_text(std::string_view s, std::string_view needle, size_t from = 0)
-{
-	constexpr int kFewTries = 8;
-	const size_t m = needle.size();
-	const size_t n = s.size();
-	if (m < 2 || from > n || n - from < m)
-		return s.find(needle, from);
-	const char* const p = s.data();
-	const char first = needle[0];
-	const char second = needle[1];
-	auto matches = [&](size_t at) {
-		return p[at + 1] == second && std::memcmp(p + at + 2, needle.data() + 2, m - 2) == 0;
-	};
-	size_t at = from;
-	for (int tries = 0; tries < kFewTries; ++tries) {
-		const void* hit = std::memchr(p + at, first, n - m + 1 - at);
-		if (!hit)
-			return std::string_view::npos;
-		at = static_cast<size_t>(static_cast<const char*>(hit) - p);
-		if (matches(at))
-			return at;
-		if (++at > n - m)
-			return std::string_view::npos;
-	}
-	if constexpr (std::endian::native == std::endian::little) {
-		constexpr uint64_t kOnes = 0x0101010101010101ull;
-		constexpr uint64_t kHighs = kOnes * 0x80;
-		const uint64_t firsts = kOnes * static_cast<unsigned char>(first);
-		const uint64_t seconds = kOnes * static_cast<unsigned char>(second);
-		// Every byte where both stand is marked (a few others may be: they
-		// fail the comparison); the lowest mark is the earliest place.
-		for (; at + m - 1 + 8 <= n; at += 8) {
-			uint64_t a;
-			uint64_t b;
-			std::memcpy(&a, p + at, 8);
-			std::memcpy(&b, p + at + 1, 8);
-			const uint64_t z = (a ^ firsts) | (b ^ seconds);
-			for (uint64_t marks = (z - kOnes) & ~z & kHighs; marks != 0; marks &= marks - 1) {
-				const size_t k = static_cast<size_t>(std::countr_zero(marks)) / 8;
-				if (p[at + k] == first && matches(at + k))
-					return at + k;
-			}
-		}
-	}
-	return s.find(needle, at);
-}
+using textscan::find_text;
+using textscan::holds_text;
+using textscan::rewrite;
+using textscan::text_rewrite;
 
-bool holds_text(std::string_view s, std::string_view needle) { return find_text(s, needle) != std::string_view::npos; }
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -637,9 +589,6 @@ void show_cell_links(std::string& s, const std::vector<std::string>& kept)
 // or made tabs, the protected "\\", "\<" and "\>", escaped line feeds, the
 // closing forms of the in-text tags, the automatic paragraph style and the
 // frame-break characters.
-struct text_rewrite {
-	std::string_view from, to;
-};
 constexpr text_rewrite kInputRewrites[] = {
 	{ "\x03", "" }, { "<0x0003>", "" }, { "\x04", "" }, { "<0x0004>", "" }, { "\x08", "\t" }, { "<0x0008>", "\t" },
 	{ "\x16", "" }, { "<0x0016>", "" }, { "\x17", "" }, { "<0x0017>", "" }, { "<0x0018>", "\x18" }, { "\x19", "" },
@@ -658,128 +607,6 @@ constexpr text_rewrite kMarkupRewrites[] = {
 	{ "<nl:>", "\r" }, { "<nl>", "\r" }, { "<nl/>", "\r" }, { "\r\n", "" }, { "<snl:>", "\x06" }, { "</in>", "<in:>" },
 	{ "<cstyle:", "<CharStyle:" },
 };
-
-// What a text may hold of the patterns of a rewrite list: which of their
-// first bytes it holds and which bytes follow a "<" or a ">" in it. A
-// pattern whose first byte (or, behind a "<" or a ">", second byte) is not
-// among them is not in the text, so its search can be left out. Only the
-// first bytes of the list are looked for; a replacement adds what it may
-// have made (never taking away what it removed), so the screen stays a
-// superset of what the text holds.
-class byte_screen {
-public:
-	template <size_t N>
-	byte_screen(const std::string& s, const text_rewrite (&list)[N])
-	{
-		std::fill(std::begin(fAny), std::end(fAny), false);
-		for (bool(&after)[256] : fAfter)
-			std::fill(std::begin(after), std::end(after), false);
-		char firsts[N + 1];
-		size_t count = 0;
-		bool brackets[2] = {false, false};
-		for (const text_rewrite& r : list) {
-			if (r.from.empty())
-				continue;
-			const char c = r.from[0];
-			if (c == '\0') {
-				fill_all(s);
-				return;
-			}
-			if (const int b = bracket(c); b >= 0)
-				brackets[b] = true;
-			else if (!std::memchr(firsts, c, count))
-				firsts[count++] = c;
-		}
-		firsts[count] = '\0';
-		look_for(s, firsts, count);
-		for (int b = 0; b < 2; ++b) {
-			if (brackets[b])
-				look_behind(s, b);
-		}
-	}
-	bool may_hold(std::string_view p) const
-	{
-		if (p.empty() || !fAny[static_cast<unsigned char>(p[0])])
-			return false;
-		const int b = bracket(p[0]);
-		return p.size() < 2 || b < 0 || fAfter[b][static_cast<unsigned char>(p[1])];
-	}
-	// Every occurrence of some pattern was replaced by to: its bytes are
-	// added, and the bytes that may now follow a bracket (any byte where the
-	// replacement ends with one or leaves nothing between two others).
-	void replaced(std::string_view to)
-	{
-		for (size_t i = 0; i < to.size(); ++i) {
-			fAny[static_cast<unsigned char>(to[i])] = true;
-			if (const int b = bracket(to[i]); b >= 0 && i + 1 < to.size())
-				fAfter[b][static_cast<unsigned char>(to[i + 1])] = true;
-		}
-		for (int b = 0; b < 2; ++b) {
-			if (to.empty() || bracket(to.back()) == b)
-				std::fill(std::begin(fAfter[b]), std::end(fAfter[b]), true);
-			else
-				fAfter[b][static_cast<unsigned char>(to[0])] = true;
-		}
-	}
-
-private:
-	static constexpr char kBrackets[2] = {'<', '>'};
-	static int bracket(char c) { return c == '<' ? 0 : c == '>' ? 1 : -1; }
-	void fill_all(const std::string& s)
-	{
-		for (const char c : s)
-			fAny[static_cast<unsigned char>(c)] = true;
-		look_behind(s, 0);
-		look_behind(s, 1);
-	}
-	// The bytes of firsts (count of them, none a NUL) the text holds; each is
-	// looked for until it is found.
-	void look_for(const std::string& s, char* firsts, size_t count)
-	{
-		const char* const base = s.c_str();
-		const size_t n = s.size();
-		for (size_t i = 0; count > 0 && i < n; ++i) {
-			i += std::strcspn(base + i, firsts);
-			if (i >= n)
-				break;
-			const char c = base[i];
-			if (c == '\0')
-				continue;
-			fAny[static_cast<unsigned char>(c)] = true;
-			char* const hit = static_cast<char*>(std::memchr(firsts, c, count));
-			std::memmove(hit, hit + 1, static_cast<size_t>(firsts + count - hit));
-			--count;
-		}
-	}
-	// The bytes behind the bracket b, from one to the next.
-	void look_behind(const std::string& s, int b)
-	{
-		const char c = kBrackets[b];
-		const char* const begin = s.data();
-		const char* const end = begin + s.size();
-		const char* at = static_cast<const char*>(std::memchr(begin, c, s.size()));
-		if (at)
-			fAny[static_cast<unsigned char>(c)] = true;
-		for (; at && at + 1 != end;
-			at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1))))
-			fAfter[b][static_cast<unsigned char>(at[1])] = true;
-	}
-
-	bool fAny[256];
-	bool fAfter[2][256];  // behind a "<", behind a ">"
-};
-
-// The rewrites of list, in order; the screen of the text they leave.
-template <size_t N>
-byte_screen rewrite(std::string& s, const text_rewrite (&list)[N])
-{
-	byte_screen screen(s, list);
-	for (const text_rewrite& r : list) {
-		if (screen.may_hold(r.from) && holds_text(s, r.from) && storytext::replace_every(s, r.from, r.to))
-			screen.replaced(r.to);
-	}
-	return screen;
-}
 
 // The line ends at the end go, lone line feeds become CR, then the fixed
 // rewrites and (when switched on) the Unicode escapes.
@@ -860,7 +687,7 @@ cstring scan_markup(ctextmodel& story, std::string text)
 		text.pop_back();
 	// The rewrites screen the text for the "<" of the link tags too: a
 	// text without them leaves the link passes out.
-	const byte_screen tags = rewrite(text, kMarkupRewrites);
+	const textscan::byte_screen tags = rewrite(text, kMarkupRewrites);
 	const bool links = tags.may_hold("<Hy");
 	cstring import(text);
 	story.dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
