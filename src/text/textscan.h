@@ -48,6 +48,12 @@ public:
 		std::fill(std::begin(fAny), std::end(fAny), false);
 		for (bool(&after)[256] : fAfter)
 			std::fill(std::begin(after), std::end(after), false);
+		// A short text is read whole: fewer steps than looking for each of
+		// the first bytes.
+		if (s.size() < kShortText) {
+			fill_all(s);
+			return;
+		}
 		char firsts[N + 1];
 		size_t count = 0;
 		bool brackets[2] = {false, false};
@@ -61,7 +67,7 @@ public:
 			}
 			if (const int b = bracket(c); b >= 0)
 				brackets[b] = true;
-			else if (!std::memchr(firsts, c, count))
+			else if (std::find(firsts, firsts + count, c) == firsts + count)
 				firsts[count++] = c;
 		}
 		firsts[count] = '\0';
@@ -84,6 +90,7 @@ public:
 	void replaced(std::string_view to);
 
 private:
+	static constexpr size_t kShortText = 256;
 	static constexpr char kBrackets[2] = {'<', '>'};
 	static int bracket(char c) { return c == '<' ? 0 : c == '>' ? 1 : -1; }
 	void fill_all(const std::string& s);

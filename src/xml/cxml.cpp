@@ -310,11 +310,21 @@ long null_reference(const std::string& text)
 
 bool holds_non_xml(const char* text)
 {
-	const size_t n = std::strlen(text);
-	if (any_control(text, n, [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; }))
-		return true;
+	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
+	// A name is short: its bytes are looked at one by one; a longer text
+	// eight at a time from the sixteenth byte on.
+	constexpr size_t kByByte = 16;
 	bool wide = false;
 	size_t i = 0;
+	for (; i < kByByte && text[i]; ++i) {
+		const auto u = static_cast<unsigned char>(text[i]);
+		if (u < 0x20 && non_xml(u))
+			return true;
+		wide = wide || u >= 0x80;
+	}
+	const size_t n = text[i] ? i + std::strlen(text + i) : i;
+	if (any_control(text + i, n - i, non_xml))
+		return true;
 	for (; i + 8 <= n && !wide; i += 8) {
 		uint64_t x;
 		std::memcpy(&x, text + i, 8);
