@@ -2,6 +2,7 @@
 // run list index of a position, and the next tag of tagged text.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -677,6 +678,28 @@ struct tag_bytes {
 };
 constexpr tag_bytes kTagBytes;
 
+// The index of the first byte the tag search looks at from i on (the size
+// of s when there is none). A few bytes are looked at one by one; a longer
+// stretch of plain text is passed over by the library search, which stops
+// at a NUL inside the text as well (passed over here).
+size_t next_tag_byte(const std::string& s, size_t i)
+{
+	constexpr size_t kByByte = 16;
+	const size_t n = s.size();
+	for (const size_t near = std::min(n, i + kByByte); i < near; ++i) {
+		if (kTagBytes.stop[static_cast<unsigned char>(s[i])])
+			return i;
+	}
+	const char* const base = s.c_str();
+	while (i < n) {
+		i += std::strcspn(base + i, "\\<>'\"");
+		if (i >= n || base[i] != '\0')
+			break;
+		++i;
+	}
+	return std::min(i, n);
+}
+
 }  // namespace
 
 int ctextmodel::search_next_tag(const cstring& in_str, int& length, int start)
@@ -687,9 +710,10 @@ int ctextmodel::search_next_tag(const cstring& in_str, int& length, int start)
 		return -1;
 	long open = -1;
 	for (size_t i = static_cast<size_t>(start); i < s.size(); ++i) {
+		i = next_tag_byte(s, i);
+		if (i >= s.size())
+			break;
 		const char c = s[i];
-		if (!kTagBytes.stop[static_cast<unsigned char>(c)])
-			continue;
 		if (c == '\\') {
 			if (i + 1 < s.size() && (s[i + 1] == '<' || s[i + 1] == '>'))
 				++i;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -32,6 +33,7 @@
 #include "text/storydump.h"
 #include "text/storytext.h"
 #include "text/texthooks.h"
+#include "text/textscan.h"
 #include "text/utf8words.h"
 
 int32 ctextmodel::stEnableUnicodeEscapes = 1;
@@ -66,6 +68,12 @@ bool starts(std::string_view s, size_t at, std::string_view head)
 
 void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
 
+using textscan::find_text;
+using textscan::holds_text;
+using textscan::rewrite;
+using textscan::text_rewrite;
+
+
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Pairs of "<ParaStyle:" tags: when the text from the first up to the second
@@ -75,7 +83,7 @@ void drop_doubled_parastyles(cstring& work)
 {
 	static constexpr std::string_view kPS = "<ParaStyle:";
 	const std::string& in = work;
-	size_t first = in.find(kPS);
+	size_t first = find_text(in, kPS);
 	if (first == std::string::npos)
 		return;
 	std::string out;
@@ -85,7 +93,7 @@ void drop_doubled_parastyles(cstring& work)
 	bool bad = false;
 	std::string tail;  // the last bytes of the text since the first tag
 	for (;;) {
-		const size_t second = in.find(kPS, searchFrom);
+		const size_t second = find_text(in, kPS, searchFrom);
 		if (second == std::string::npos)
 			break;
 		const std::string_view piece = std::string_view(in).substr(pieceFrom, second - pieceFrom);
@@ -180,7 +188,7 @@ void carriage_return_escapes(std::string& s)
 {
 	static constexpr std::string_view kCR = "<0x000D>";
 	static constexpr std::string_view kPS = "<ParaStyle:";
-	if (s.find(kCR) == std::string::npos)
+	if (!holds_text(s, kCR))
 		return;
 	std::string out;
 	out.reserve(s.size() + 64);
@@ -214,12 +222,12 @@ void carriage_return_escapes(std::string& s)
 void protect_function_variables(std::string& s)
 {
 	static constexpr std::string_view kHead = "functionvariables '";
-	size_t at = s.find(kHead);
+	size_t at = find_text(s, kHead);
 	if (at == std::string::npos)
 		return;
 	std::string out;
 	size_t copied = 0;
-	for (; at != std::string::npos; at = s.find(kHead, copied)) {
+	for (; at != std::string::npos; at = find_text(s, kHead, copied)) {
 		size_t i = at + kHead.size();
 		out.append(s, copied, i - copied);
 		for (; i < s.size(); ++i) {
@@ -255,7 +263,7 @@ void protect_function_variables(std::string& s)
 // ">" the marker words.
 void protect_table_attributes(std::string& s)
 {
-	if (s.find("<qzTable:") == std::string::npos && s.find("<qzCell:") == std::string::npos)
+	if (!holds_text(s, "<qzTable:") && !holds_text(s, "<qzCell:"))
 		return;
 	std::string out;
 	out.reserve(s.size());
@@ -524,7 +532,7 @@ const char* const kCellLinkMark = "\xEE\xBC\x95";
 void hide_cell_links(std::string& s, std::vector<std::string>& kept)
 {
 	static constexpr std::string_view kHead = "<Hyperlink";
-	if (s.find(kHead) == std::string::npos)
+	if (!holds_text(s, kHead))
 		return;
 	const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
 	std::string out;
@@ -581,9 +589,6 @@ void show_cell_links(std::string& s, const std::vector<std::string>& kept)
 // or made tabs, the protected "\\", "\<" and "\>", escaped line feeds, the
 // closing forms of the in-text tags, the automatic paragraph style and the
 // frame-break characters.
-struct text_rewrite {
-	std::string_view from, to;
-};
 constexpr text_rewrite kInputRewrites[] = {
 	{ "\x03", "" }, { "<0x0003>", "" }, { "\x04", "" }, { "<0x0004>", "" }, { "\x08", "\t" }, { "<0x0008>", "\t" },
 	{ "\x16", "" }, { "<0x0016>", "" }, { "\x17", "" }, { "<0x0017>", "" }, { "<0x0018>", "\x18" }, { "\x19", "" },
@@ -602,48 +607,6 @@ constexpr text_rewrite kMarkupRewrites[] = {
 	{ "<nl:>", "\r" }, { "<nl>", "\r" }, { "<nl/>", "\r" }, { "\r\n", "" }, { "<snl:>", "\x06" }, { "</in>", "<in:>" },
 	{ "<cstyle:", "<CharStyle:" },
 };
-
-// The bytes a text holds and the bytes that follow a "<" in it: a pattern
-// whose first byte (or, behind a "<", second byte) is not among them is not
-// in the text, so its search can be left out.
-class byte_screen {
-public:
-	explicit byte_screen(const std::string& s) { fill(s); }
-	void fill(const std::string& s)
-	{
-		std::fill(std::begin(fAny), std::end(fAny), false);
-		std::fill(std::begin(fAfterLt), std::end(fAfterLt), false);
-		const char* const begin = s.data();
-		const char* const end = begin + s.size();
-		for (const char* p = begin; p != end; ++p)
-			fAny[static_cast<unsigned char>(*p)] = true;
-		// The bytes behind a "<", from one "<" to the next.
-		for (const char* lt = static_cast<const char*>(std::memchr(begin, '<', s.size())); lt && lt + 1 != end;
-			lt = static_cast<const char*>(std::memchr(lt + 1, '<', static_cast<size_t>(end - lt - 1))))
-			fAfterLt[static_cast<unsigned char>(lt[1])] = true;
-	}
-	bool may_hold(std::string_view p) const
-	{
-		if (p.empty() || !fAny[static_cast<unsigned char>(p[0])])
-			return false;
-		return p.size() < 2 || p[0] != '<' || fAfterLt[static_cast<unsigned char>(p[1])];
-	}
-
-private:
-	bool fAny[256];
-	bool fAfterLt[256];
-};
-
-template <size_t N>
-void rewrite(std::string& s, const text_rewrite (&list)[N])
-{
-	byte_screen screen(s);
-	for (const text_rewrite& r : list) {
-		// A replacement changes the bytes the text holds: screened again.
-		if (screen.may_hold(r.from) && storytext::replace_every(s, r.from, r.to))
-			screen.fill(s);
-	}
-}
 
 // The line ends at the end go, lone line feeds become CR, then the fixed
 // rewrites and (when switched on) the Unicode escapes.
@@ -722,15 +685,20 @@ cstring scan_markup(ctextmodel& story, std::string text)
 	text = std::move(static_cast<std::string&>(enhanced));
 	if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
 		text.pop_back();
-	rewrite(text, kMarkupRewrites);
+	// The rewrites screen the text for the "<" of the link tags too: a
+	// text without them leaves the link passes out.
+	const textscan::byte_screen tags = rewrite(text, kMarkupRewrites);
+	const bool links = tags.may_hold("<Hy");
 	cstring import(text);
 	story.dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
 	story.links().fHyperlinksTT.clear(true);
-	story.transform_hyperlink_tags(import, &story.links().fHyperlinksTT, &story.links().fHyperlinkDestDefs);
+	if (links)
+		story.transform_hyperlink_tags(import, &story.links().fHyperlinksTT, &story.links().fHyperlinkDestDefs);
 	story.release_empty_links();
 	{
 		std::vector<std::string> cellLinks;
-		hide_cell_links(import, cellLinks);
+		if (links)
+			hide_cell_links(import, cellLinks);
 		story.transform_table_tags(import);
 		show_cell_links(import, cellLinks);
 	}
@@ -1252,7 +1220,7 @@ void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks,
 	for (int pass = 0; pass < 2; ++pass) {
 		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
 		const std::string& s = txt;
-		if (s.find(head) == std::string::npos)
+		if (!holds_text(s, head))
 			continue;
 		// Links inside tables stay where they are: the table reader hands
 		// them on with the text of their cell, and the cell story makes them.
@@ -1352,7 +1320,7 @@ void substitute_all(std::string& s, TableRewrite& rw)
 bool ctextmodel::transform_table_tags(cstring& txt)
 {
 	std::string& s = txt;
-	if (s.empty() || s.find("<TableStart:") == std::string::npos || s.find("<TableEnd:>") == std::string::npos)
+	if (s.empty() || !holds_text(s, "<TableStart:") || !holds_text(s, "<TableEnd:>"))
 		return true;
 	// The attribute tags nested inside table tags become flat tag
 	// sequences; style definitions go.

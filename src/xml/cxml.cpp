@@ -1,6 +1,7 @@
 #include "xml/cxml.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -44,27 +45,49 @@ const control_marker stControlMarkers[] = {
 };
 
 
-// Whether text holds a control character that prereplace marks: any below
-// 0x20 but NUL, BEL, BS, tab, line feed and carriage return. Eight bytes at
-// a time are first tested for any byte below 0x20 at all.
-bool holds_marked_control(const std::string& text)
+// Eight bytes at a time: the high bit of every byte below 0x20 is set in
+// below_space (and of some bytes behind one, as the subtraction borrows:
+// each marked byte is looked at itself).
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = kOnes * 0x80;
+uint64_t below_space(uint64_t x) { return (x - kOnes * 0x20) & ~x & kHighs; }
+
+// The offset in its word of the byte whose high bit is the lowest set bit of
+// marks.
+size_t marked_byte(uint64_t marks)
 {
-	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
-	auto marked = [](char c) {
-		const auto u = static_cast<unsigned char>(c);
-		return u < 0x20 && ((kMarked >> u) & 1u) != 0;
-	};
-	constexpr uint64_t kOnes = 0x0101010101010101ull;
-	const char* p = text.data();
-	const size_t n = text.size();
+	const auto k = static_cast<size_t>(std::countr_zero(marks)) / 8;
+	return std::endian::native == std::endian::little ? k : 7 - k;
+}
+
+// Whether any byte of the n at p below 0x20 is one for which is_control holds.
+template <typename Pred>
+bool any_control(const char* p, size_t n, Pred is_control)
+{
 	size_t i = 0;
 	for (; i + 8 <= n; i += 8) {
 		uint64_t x;
 		std::memcpy(&x, p + i, 8);
-		if (((x - kOnes * 0x20) & ~x & (kOnes * 0x80)) != 0 && std::any_of(p + i, p + i + 8, marked))
+		for (uint64_t marks = below_space(x); marks != 0; marks &= marks - 1) {
+			const auto u = static_cast<unsigned char>(p[i + marked_byte(marks)]);
+			if (u < 0x20 && is_control(u))
+				return true;
+		}
+	}
+	for (; i < n; ++i) {
+		const auto u = static_cast<unsigned char>(p[i]);
+		if (u < 0x20 && is_control(u))
 			return true;
 	}
-	return std::any_of(p + i, p + n, marked);
+	return false;
+}
+
+// Whether text holds a control character that prereplace marks: any below
+// 0x20 but NUL, BEL, BS, tab, line feed and carriage return.
+bool holds_marked_control(const std::string& text)
+{
+	constexpr uint32_t kMarked = ~((1u << 0) | (1u << 0x07) | (1u << 0x08) | (1u << '\t') | (1u << '\n') | (1u << '\r'));
+	return any_control(text.data(), text.size(), [](unsigned char u) { return ((kMarked >> u) & 1u) != 0; });
 }
 
 using cxmlparse::is_xml_space;
@@ -240,7 +263,11 @@ long null_reference(const std::string& text)
 	static const std::pair<std::string_view, std::string_view> kSkipped[] = {
 		{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
 	// Without "&#" anywhere the text holds no character reference at all.
-	if (text.find("&#") == std::string::npos)
+	// The "#" is looked for (a document may hold many "&", few "#").
+	bool any = false;
+	for (size_t hash = text.find('#', 1); hash != std::string::npos && !any; hash = text.find('#', hash + 1))
+		any = text[hash - 1] == '&';
+	if (!any)
 		return -1;
 	const size_t n = text.size();
 	// Only a '<' or an '&' can start what is looked for: the next of each is
@@ -283,13 +310,28 @@ long null_reference(const std::string& text)
 
 bool holds_non_xml(const char* text)
 {
+	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
+	// A name is short: its bytes are looked at one by one; a longer text
+	// eight at a time from the sixteenth byte on.
+	constexpr size_t kByByte = 16;
 	bool wide = false;
-	for (const char* p = text; *p; ++p) {
-		const unsigned char u = static_cast<unsigned char>(*p);
-		if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+	size_t i = 0;
+	for (; i < kByByte && text[i]; ++i) {
+		const auto u = static_cast<unsigned char>(text[i]);
+		if (u < 0x20 && non_xml(u))
 			return true;
 		wide = wide || u >= 0x80;
 	}
+	const size_t n = text[i] ? i + std::strlen(text + i) : i;
+	if (any_control(text + i, n - i, non_xml))
+		return true;
+	for (; i + 8 <= n && !wide; i += 8) {
+		uint64_t x;
+		std::memcpy(&x, text + i, 8);
+		wide = (x & kHighs) != 0;
+	}
+	for (; i < n && !wide; ++i)
+		wide = static_cast<unsigned char>(text[i]) >= 0x80;
 	if (!wide)
 		return false;
 	std::string copy(text);

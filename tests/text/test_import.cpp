@@ -98,6 +98,16 @@ TEST(TextImport, ParagraphsEscapesAndRuns)
 		EXPECT_EQ(s(m->fText->fText), c.text) << c.tagged;
 		EXPECT_EQ(runs_of(m), c.runs) << c.tagged;
 	}
+	// The rewritten tags far into a text full of other tags.
+	std::string tagged;
+	std::string text;
+	for (int i = 0; i < 12; ++i) {
+		tagged += "<:x>a";
+		text += "a";
+	}
+	tagged += "<cNextXChars:Box>b<ParaStyle:QZAUTODETECT>c";
+	text += "b\nc";
+	EXPECT_EQ(s(imported(docs, tagged)->fText->fText), text);
 	// Backslash escapes of four digits only while they are switched on.
 	ctextmodel::stEnableUnicodeEscapes = 0;
 	EXPECT_EQ(s(imported(docs, "\\0041")->fText->fText), "\\0041");
@@ -277,6 +287,14 @@ TEST(TextImport, TableTagRewrite)
 		EXPECT_EQ(s(t), c.out) << c.in;
 		EXPECT_EQ(nothing, std::string(c.in) == c.out) << c.in;
 	}
+	// The same rewrites far into a table of flat cells.
+	std::string cells;
+	for (int i = 0; i < 20; ++i)
+		cells += "<CellStart:1,1>x<CellEnd:>";
+	const std::string head = "<TableStart:1,1:0:0>";
+	cstring deep(head + cells + std::string(cases[1].in).substr(head.size()));
+	st.m.transform_table_tags(deep);
+	EXPECT_EQ(s(deep), head + cells + std::string(cases[1].out).substr(head.size()));
 	// A long text grows without a fixed limit.
 	std::string big = "<TableStart:1,1:0:0>";
 	for (int i = 0; i < 5000; ++i)

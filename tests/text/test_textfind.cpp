@@ -242,6 +242,11 @@ TEST(TextFind, NextTagOfTaggedText)
 		EXPECT_EQ(ctextmodel::search_next_tag(cstring(c.text), len, c.start), c.pos) << c.text;
 		EXPECT_EQ(len, c.len) << c.text;
 	}
+	// A NUL in a long stretch of text is passed over like any other byte.
+	int len = 0;
+	const std::string nul("abcdefghijklmnopqrst\0uvwxyz<a:'b\0c>'>", 37);
+	EXPECT_EQ(ctextmodel::search_next_tag(cstring(nul), len, 0), 27);
+	EXPECT_EQ(len, 10);
 }
 
 TEST(TextFind, OutshiningParagraphBreak)

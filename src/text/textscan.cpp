@@ -1,0 +1,110 @@
+#include "text/textscan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace textscan {
+
+size_t find_text(std::string_view s, std::string_view needle, size_t from)
+{
+	constexpr int kFewTries = 8;
+	const size_t m = needle.size();
+	const size_t n = s.size();
+	if (m < 2 || from > n || n - from < m)
+		return s.find(needle, from);
+	const char* const p = s.data();
+	const char first = needle[0];
+	const char second = needle[1];
+	auto matches = [&](size_t at) {
+		return p[at + 1] == second && std::memcmp(p + at + 2, needle.data() + 2, m - 2) == 0;
+	};
+	size_t at = from;
+	for (int tries = 0; tries < kFewTries; ++tries) {
+		const void* hit = std::memchr(p + at, first, n - m + 1 - at);
+		if (!hit)
+			return std::string_view::npos;
+		at = static_cast<size_t>(static_cast<const char*>(hit) - p);
+		if (matches(at))
+			return at;
+		if (++at > n - m)
+			return std::string_view::npos;
+	}
+	if constexpr (std::endian::native == std::endian::little) {
+		constexpr uint64_t kOnes = 0x0101010101010101ull;
+		constexpr uint64_t kHighs = kOnes * 0x80;
+		const uint64_t firsts = kOnes * static_cast<unsigned char>(first);
+		const uint64_t seconds = kOnes * static_cast<unsigned char>(second);
+		// Every byte where both stand is marked (a few others may be: they
+		// fail the comparison); the lowest mark is the earliest place.
+		for (; at + m - 1 + 8 <= n; at += 8) {
+			uint64_t a;
+			uint64_t b;
+			std::memcpy(&a, p + at, 8);
+			std::memcpy(&b, p + at + 1, 8);
+			const uint64_t z = (a ^ firsts) | (b ^ seconds);
+			for (uint64_t marks = (z - kOnes) & ~z & kHighs; marks != 0; marks &= marks - 1) {
+				const size_t k = static_cast<size_t>(std::countr_zero(marks)) / 8;
+				if (p[at + k] == first && matches(at + k))
+					return at + k;
+			}
+		}
+	}
+	return s.find(needle, at);
+}
+
+void byte_screen::replaced(std::string_view to)
+{
+	for (size_t i = 0; i < to.size(); ++i) {
+		fAny[static_cast<unsigned char>(to[i])] = true;
+		if (const int b = bracket(to[i]); b >= 0 && i + 1 < to.size())
+			fAfter[b][static_cast<unsigned char>(to[i + 1])] = true;
+	}
+	for (int b = 0; b < 2; ++b) {
+		if (to.empty() || bracket(to.back()) == b)
+			std::fill(std::begin(fAfter[b]), std::end(fAfter[b]), true);
+		else
+			fAfter[b][static_cast<unsigned char>(to[0])] = true;
+	}
+}
+
+void byte_screen::fill_all(const std::string& s)
+{
+	for (const char c : s)
+		fAny[static_cast<unsigned char>(c)] = true;
+	look_behind(s, 0);
+	look_behind(s, 1);
+}
+
+void byte_screen::look_for(const std::string& s, char* firsts, size_t count)
+{
+	const char* const base = s.c_str();
+	const size_t n = s.size();
+	for (size_t i = 0; count > 0 && i < n; ++i) {
+		i += std::strcspn(base + i, firsts);
+		if (i >= n)
+			break;
+		const char c = base[i];
+		if (c == '\0')
+			continue;
+		fAny[static_cast<unsigned char>(c)] = true;
+		char* const hit = static_cast<char*>(std::memchr(firsts, c, count));
+		std::memmove(hit, hit + 1, static_cast<size_t>(firsts + count - hit));
+		--count;
+	}
+}
+
+void byte_screen::look_behind(const std::string& s, int b)
+{
+	const char c = kBrackets[b];
+	const char* const begin = s.data();
+	const char* const end = begin + s.size();
+	const char* at = static_cast<const char*>(std::memchr(begin, c, s.size()));
+	if (at)
+		fAny[static_cast<unsigned char>(c)] = true;
+	for (; at && at + 1 != end;
+		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1))))
+		fAfter[b][static_cast<unsigned char>(at[1])] = true;
+}
+
+}  // namespace textscan
