@@ -67,11 +67,13 @@ bool step_matches(XMLNode* child, const std::string& step)
 {
 	if (!child)
 		return false;
-	const std::string name = child->name();
-	if (!step.empty() && step[0] == '$')
-		return !child->write_as_attribute && "$" + name == step;
-	if (!step.empty() && step[0] == '@')
-		return child->write_as_attribute && "@" + name == step;
+	// The name is compared in place: this runs for every child a walk passes.
+	const std::string& name = child->fName;
+	if (!step.empty() && (step[0] == '$' || step[0] == '@')) {
+		if (child->write_as_attribute != (step[0] == '@'))
+			return false;
+		return step.compare(1, std::string::npos, name) == 0;
+	}
 	return name == step;
 }
 

@@ -353,6 +353,8 @@ TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
 		{"xmlget my_id, id node r.rec", 2, {"20|2"}, true},
 		{"xmlget id, 7 node r.rec where id = 1", 2, {"1|7"}, false},
 		{"xmlget nothing node r.rec", 1, {}, true},
+		{"xmlget $name node r.rec where id = 2", 1, {"two"}, false},
+		{"xmlget @name node r.rec where id = 2", 1, {}, true},
 	};
 	for (const expectation& c : cases) {
 		EXPECT_EQ(xst::rows(t, c.statement, c.columns), c.rows) << c.statement;
