@@ -425,6 +425,12 @@ cstring cfile::fullpath() const
 	return full_path;
 }
 
+const cstring& cfile::fullpath_ref() const
+{
+	err = 0;
+	return full_path;
+}
+
 cstring cfile::volume(char delim) const
 {
 	const std::string& p = full_path;

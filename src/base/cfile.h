@@ -80,6 +80,8 @@ public:
 	// --- path parts ---
 	// full_path; resets err to 0.
 	cstring fullpath() const;
+	// The same path without a copy; resets err to 0 as fullpath() does.
+	const cstring& fullpath_ref() const;
 	cstring volume(char delim = '/') const;
 	short volume_id() const { return 0; }
 	cstring path(char delim = '/') const;

@@ -72,7 +72,7 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 				return doc;
 			continue;
 		}
-		if (doc->dbc || doc->fi.fullpath() != full)
+		if (doc->dbc || doc->fi.fullpath_ref() != full)
 			continue;
 		// A file deleted after its parse keeps its document.
 		if (!now.known)
@@ -110,7 +110,7 @@ void cxmls::remove_tree(const cstring& fullpath, database* dbc)
 	for (cxml* doc = it.first(); doc; doc = it.next()) {
 		const bool same = dbc ? (doc->dbc && static_cast<const std::string&>(doc->fPath) ==
 											   static_cast<const std::string&>(fullpath))
-							  : (!doc->dbc && doc->fi.fullpath() == full);
+							  : (!doc->dbc && doc->fi.fullpath_ref() == full);
 		if (same) {
 			forget(doc);
 			return;

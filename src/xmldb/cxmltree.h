@@ -275,6 +275,14 @@ private:
 	// kAutomaticIndexRecords records or when one of them has the field
 	// other than once.
 	cxml::index* automatic_index(const cstring& recordPath, const cstring& field);
+	// One column of an xmlget's column list.
+	struct wanted_column {
+		cstring name;
+		int type = 259;
+		bool literal = false;  // a number or string given as the value itself
+		bool plain = false;    // one name step: a child of the row's node
+	};
+	std::vector<wanted_column> wanted_columns(const cstring& retCols);
 	// A field path of a where text, in the order the filter reads them, and
 	// whether it is the text's last token.
 	struct where_field {

@@ -67,12 +67,41 @@ bool step_matches(XMLNode* child, const std::string& step)
 {
 	if (!child)
 		return false;
-	const std::string name = child->name();
-	if (!step.empty() && step[0] == '$')
-		return !child->write_as_attribute && "$" + name == step;
-	if (!step.empty() && step[0] == '@')
-		return child->write_as_attribute && "@" + name == step;
+	// The name is compared in place: this runs for every child a walk passes.
+	const std::string& name = child->fName;
+	if (!step.empty() && (step[0] == '$' || step[0] == '@')) {
+		if (child->write_as_attribute != (step[0] == '@'))
+			return false;
+		return step.compare(1, std::string::npos, name) == 0;
+	}
 	return name == step;
+}
+
+// Whether a name is one step of letters, digits and underscores that does
+// not start with a digit: a walk of it looks at the node's children only.
+bool is_plain_name(const std::string& name)
+{
+	if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+		return false;
+	for (const char c : name) {
+		if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+			return false;
+	}
+	return true;
+}
+
+// The first child of node that one name step matches, or null: what a
+// walk of that single step finds first.
+XMLNode* first_matching_child(XMLNode* node, const std::string& step)
+{
+	if (!node || !node->fChildren)
+		return nullptr;
+	clist_iterator<XMLNode> it(node->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (step_matches(c, step))
+			return c;
+	}
+	return nullptr;
 }
 
 // The extension of a path: the text after its last ".".
@@ -667,40 +696,35 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 {
 	xmlQueryResultSet result;
 	fColumns.clear(true);
-	const cstring text(retCols);
+	if (nodes.length() == 0)
+		return result;
+	const std::vector<wanted_column> wanted = wanted_columns(retCols);
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
 		xmlQueryRow* row = new xmlQueryRow;
 		bool complete = true;
-		cscanner sc(text, nullptr, true, cscanner::cplus, true, false, false, true);
-		int t = sc.yylex(true, false);
-		for (;;) {
-			cstring name;
-			int lastKind = 0;
-			while (t != cscanner::eof_ && !is_coldelimiter(t)) {
-				name += sc.yytext;
-				lastKind = t;
-				t = sc.yylex(true, false);
-			}
-			column* col = new column(name, isIntegerNodeName(name) ? 257 : 259);
+		for (const wanted_column& w : wanted) {
+			column* col = new column(w.name, w.type);
 			fColumns.insert(col);
-			if (lastKind == cscanner::integer_ || lastKind == cscanner::real_ || lastKind == cscanner::string_) {
+			if (w.literal) {
 				row->insert(&col->name);
-			} else {
-				XMLNodes found;
-				cstring path = name;
-				if (!traverse(n, path, found)) {
-					if (!fQuiet)
-						clogfile::write("Node '%s' used in columns not found.\n", name.c_str());
-					set_exec_error(1290, cstring(nullptr, "Node '%s' used in columns not found.", name.c_str()));
-					complete = false;
-					break;
-				}
-				row->insert(&found.first()->content);
+				continue;
 			}
-			if (t == cscanner::eof_)
+			XMLNode* field = w.plain ? first_matching_child(n, w.name) : nullptr;
+			if (!w.plain) {
+				XMLNodes found;
+				cstring path = w.name;
+				if (traverse(n, path, found))
+					field = found.first();
+			}
+			if (!field) {
+				if (!fQuiet)
+					clogfile::write("Node '%s' used in columns not found.\n", w.name.c_str());
+				set_exec_error(1290, cstring(nullptr, "Node '%s' used in columns not found.", w.name.c_str()));
+				complete = false;
 				break;
-			t = sc.yylex(true, false);
+			}
+			row->insert(&field->content);
 		}
 		if (complete)
 			result.insert(row);
@@ -708,6 +732,37 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 			delete row;
 	}
 	return result;
+}
+
+std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& retCols)
+{
+	// The column list is read once for all rows: each column's name (its
+	// tokens joined), its type and whether it is a literal.
+	std::vector<wanted_column> wanted;
+	const cstring text(retCols);
+	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, false, true);
+	int t = sc.yylex(true, false);
+	for (;;) {
+		cstring name;
+		int lastKind = 0;
+		int tokens = 0;
+		while (t != cscanner::eof_ && !is_coldelimiter(t)) {
+			name += sc.yytext;
+			lastKind = t;
+			++tokens;
+			t = sc.yylex(true, false);
+		}
+		wanted_column w;
+		w.type = isIntegerNodeName(name) ? 257 : 259;
+		w.literal = lastKind == cscanner::integer_ || lastKind == cscanner::real_ || lastKind == cscanner::string_;
+		w.plain = !w.literal && tokens == 1 && lastKind == cscanner::ident_ && is_plain_name(name);
+		w.name = std::move(name);
+		wanted.push_back(std::move(w));
+		if (t == cscanner::eof_)
+			break;
+		t = sc.yylex(true, false);
+	}
+	return wanted;
 }
 
 void cxmltree::remove_duplicates(xmlQueryResultSet& rows)

@@ -325,3 +325,48 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 		(std::vector<std::string>{"n7", "n8", "n107"}));
 	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 8", 1), std::vector<std::string>{"n108"});
 }
+
+TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
+{
+	changefolder f;
+	// A record with its name twice, one without a name, fields under a
+	// sub-element.
+	xmltest::write_file(f.dir.file("cols.xml"),
+		"<?xml version=\"1.0\"?>\n<r>\n"
+		"<rec><id>1</id><name>one</name><sub><x>x1</x></sub><name>dup</name></rec>\n"
+		"<rec><id>2</id><name>two</name><sub><x>x2</x></sub><my_id>20</my_id></rec>\n"
+		"<rec><id>3</id><sub><x>x3</x></sub></rec>\n"
+		"</r>\n");
+	cxmltree t("cols.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	t.fQuiet = true;
+	struct expectation {
+		const char* statement;
+		int columns;
+		std::vector<std::string> rows;
+		bool missing;  // a row lacks a column
+	};
+	const std::vector<expectation> cases = {
+		{"xmlget id, name node r.rec", 2, {"1|one", "2|two"}, true},
+		{"xmlget name, id node r.rec where id < 3", 2, {"one|1", "two|2"}, false},
+		{"xmlget sub.x, id node r.rec", 2, {"x1|1", "x2|2", "x3|3"}, false},
+		{"xmlget x, ..id node r.rec.sub where x = 'x2'", 2, {"x2|2"}, false},
+		{"xmlget my_id, id node r.rec", 2, {"20|2"}, true},
+		{"xmlget id, 7 node r.rec where id = 1", 2, {"1|7"}, false},
+		{"xmlget nothing node r.rec", 1, {}, true},
+		{"xmlget $name node r.rec where id = 2", 1, {"two"}, false},
+		{"xmlget @name node r.rec where id = 2", 1, {}, true},
+	};
+	for (const expectation& c : cases) {
+		EXPECT_EQ(xst::rows(t, c.statement, c.columns), c.rows) << c.statement;
+		cstring message;
+		EXPECT_EQ(t.get_exec_error(message) == 1290, c.missing) << c.statement;
+	}
+	// A column of one name finds what the same column read as a path from
+	// the record (".name") finds.
+	for (const char* column : {"id", "name", "my_id", "sub", "nothing"}) {
+		const std::string tail = std::string(" node r.rec");
+		EXPECT_EQ(xst::rows(t, std::string("xmlget ") + column + tail, 1),
+			xst::rows(t, std::string("xmlget .") + column + tail, 1))
+			<< column;
+	}
+}
