@@ -28,8 +28,12 @@ awesome_entry entry(const cstring& name, int code, bool builtin)
 
 bool is_awesome_font(const std::string& opts)
 {
-	// Looked at in place: every chunk of every story asks.
+	// Looked at in place: every chunk of every story asks. An option list
+	// that names no such font anywhere is answered at once (a capital F is
+	// rare in option lists, a "fontname={" is in most).
 	const std::string_view all(opts);
+	if (all.find("FontAwesom") == std::string_view::npos)
+		return false;
 	for (size_t at = all.find("fontname={"); at != std::string_view::npos; at = all.find("fontname={", at + 1)) {
 		const size_t end = all.find('}', at);
 		std::string_view name = all.substr(at + 10, end == std::string_view::npos ? std::string_view::npos : end - at - 10);
