@@ -172,7 +172,16 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 			own = &k;
 	}
 	clist_iterator<cproperty> it(&fProperties);
+	// An item carries many properties and few effects: a property whose
+	// interface no case below reads is passed before its value is cast.
+	auto wanted = [own](PMIID iid) {
+		return iid == IID_IFRAMEOPACITY || iid == IID_IBLENDMODE || iid == IID_IKNOCKOUT || iid == IID_IISOLATION ||
+			   (own && (iid == own->opacity || iid == own->blendmode || iid == own->overprint));
+	};
 	for (cproperty* prop = it.first(); prop; prop = it.next()) {
+		const PMIID iid = prop->get_interfaceID();
+		if (!wanted(iid))
+			continue;
 		auto* r = dynamic_cast<crealval*>(prop);
 		auto* i = dynamic_cast<cint32val*>(prop);
 		const double rv = r ? r->fValue : i ? static_cast<double>(i->fValue) : 0.0;
@@ -180,7 +189,6 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 		if (!r && !i)
 			continue;
 		auto object = [&](bool unset) { return etype == kObjectEffects || (combineWithFrame && unset); };
-		const PMIID iid = prop->get_interfaceID();
 		switch (iid) {
 		case IID_IFRAMEOPACITY:
 			if (object(ToDouble(e.opacity) < 0))

@@ -3,6 +3,8 @@
 
 #include "script/table/tableattrs.h"
 
+#include <typeinfo>
+
 #include "script/table/tablescript.h"
 #include "tables/ctableattr.h"
 
@@ -22,7 +24,11 @@ IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
 	ccell* cell = t ? t->GetCell(row, col) : nullptr;
 	if (!cell)
 		return nullptr;
-	auto* w = dynamic_cast<ctablecellattr*>(cell->fProperties.find(IID_IDATALINKTABLEATTR));
+	// Read for every cell slot of a build: the record of exactly the cell
+	// record class is taken without the general cast.
+	cproperty* found = cell->fProperties.find(IID_IDATALINKTABLEATTR);
+	auto* w = found && typeid(*found) == typeid(ctablecellattr) ? static_cast<ctablecellattr*>(found)
+																 : dynamic_cast<ctablecellattr*>(found);
 	if (!w && make) {
 		w = new ctablecellattr(cstring());
 		cell->fProperties.insert(w);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <typeinfo>
 
 #include "document/interfaceptr.h"
 #include "script/frame/framerows.h"
@@ -25,10 +26,18 @@ namespace table {
 bool uid_test(const UIDRef& table) { return table.fUID.uid != 0; }
 bool ref_test(const UIDRef& table) { return table.fDB && table.fUID.uid != 0; }
 
+// Called for nearly every slot access of a table build: an object of exactly
+// the table class is taken without the general cast; anything else (a derived
+// class, an auto-deleted object) goes the general way.
 ctablemodel* model(const UIDRef& table)
 {
 	if (!ref_test(table))
 		return nullptr;
+	cdocobject* found = ::QueryInterface(table, IID_ITABLEMODEL);
+	if (!found)
+		return nullptr;
+	if (typeid(*found) == typeid(ctablemodel) && !found->get_autodelete())
+		return static_cast<ctablemodel*>(found);
 	InterfacePtr<ctablemodel> t(table, IID_ITABLEMODEL);
 	return t.get();
 }
