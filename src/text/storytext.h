@@ -55,10 +55,12 @@ inline cstring chars(const ctext& text, int32 from, int32 to)
 }
 
 // Every occurrence of from replaced by to, in one walk (the replacement is
-// not searched again); whether there was one.
-inline bool replace_every(std::string& s, std::string_view from, std::string_view to)
+// not searched again); whether there was one. first is where from first
+// stands when the caller has found it already.
+inline bool replace_every(std::string& s, std::string_view from, std::string_view to,
+	size_t first = std::string::npos)
 {
-	size_t at = from.empty() ? std::string::npos : s.find(from);
+	size_t at = first != std::string::npos ? first : from.empty() ? std::string::npos : s.find(from);
 	if (at == std::string::npos)
 		return false;
 	std::string out;

@@ -110,7 +110,10 @@ byte_screen rewrite(std::string& s, const text_rewrite (&list)[N])
 {
 	byte_screen screen(s, list);
 	for (const text_rewrite& r : list) {
-		if (screen.may_hold(r.from) && holds_text(s, r.from) && storytext::replace_every(s, r.from, r.to))
+		if (!screen.may_hold(r.from))
+			continue;
+		const size_t at = find_text(s, r.from);
+		if (at != std::string_view::npos && storytext::replace_every(s, r.from, r.to, at))
 			screen.replaced(r.to);
 	}
 	return screen;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -130,6 +131,17 @@ std::string story_words(int count)
 		s += kWords[(i * 7 + i / 3) % 20];
 	}
 	return s;
+}
+
+// What a fit answers followed by the flow's figures after it (keys), as
+// one text: two flows that fit alike give the same text.
+std::string fit_answer(PDF* p, int tf, const double box[4], const std::string& opts,
+	std::initializer_list<const char*> keys)
+{
+	std::string r = PDF_fit_textflow(p, tf, box[0], box[1], box[2], box[3], opts.c_str());
+	for (const char* key : keys)
+		r += " " + std::to_string(PDF_info_textflow(p, tf, key));
+	return r;
 }
 
 TEST(PdfkitTextflow, StoryOverThreeBoxes)
@@ -290,13 +302,10 @@ TEST(PdfkitTextflow, MeasuringFirstChangesNoLaterFit)
 	PDF* p = d.p;
 	const std::string text = story_words(45) + "\n" + "<mark> " + story_words(30);
 	const std::string flowOpts = std::string(kBase) + " fontname={Times-Roman} fontsize=11 leading=125%";
-	static const char* kKeys[] = { "used", "textheight", "textwidth", "boxlinecount", "textendx", "textendy",
-		"rightlinex", "x1", "y1", "x3", "y3" };
 	auto fit = [&](int tf, double height, const std::string& opts) {
-		std::string r = PDF_fit_textflow(p, tf, 60, 60, 260, 60 + height, opts.c_str());
-		for (const char* key : kKeys)
-			r += " " + std::to_string(PDF_info_textflow(p, tf, key));
-		return r;
+		const double box[4] = { 60, 60, 260, 60 + height };
+		return fit_answer(p, tf, box, opts, { "used", "textheight", "textwidth", "boxlinecount", "textendx",
+			"textendy", "rightlinex", "x1", "y1", "x3", "y3" });
 	};
 	struct step {
 		double measure, box;   // heights of the measuring box and of the boxes after it
@@ -347,13 +356,10 @@ TEST(PdfkitTextflow, MeasuringAtAnotherWidthChangesNoLaterFit)
 	kitdoc d;
 	PDF* p = d.p;
 	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
-	static const char* kKeys[] = { "used", "textheight", "textwidth", "boxlinecount", "textendx", "textendy",
-		"rightlinex", "x1", "y1", "x2", "x3", "y3" };
 	auto fit = [&](int tf, double width, const std::string& opts) {
-		std::string r = PDF_fit_textflow(p, tf, 60, 60, 60 + width, 560, opts.c_str());
-		for (const char* key : kKeys)
-			r += " " + std::to_string(PDF_info_textflow(p, tf, key));
-		return r;
+		const double box[4] = { 60, 60, 60 + width, 560 };
+		return fit_answer(p, tf, box, opts, { "used", "textheight", "textwidth", "boxlinecount", "textendx",
+			"textendy", "rightlinex", "x1", "y1", "x2", "x3", "y3" });
 	};
 	const char* texts[] = { "Code", "item1\nA1007\n22.95", "a few words that wrap in a narrow box",
 		"Item\t1.5", "extraordinarily", "two\n\nlines" };
