@@ -11,6 +11,7 @@
 #include "base/typedlists.h"
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
+#include "document/cpage.h"
 #include "document/pdfsetup.h"
 #include "items/itemlimits.h"
 #include "items/skippedcontent.h"
@@ -237,6 +238,8 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			if (gArgs && gArgs->applyColorProfiles)
 				attach_color_profiles(pdf);
 
+			// The pages sort their items in turn.
+			const z_order_run zorder;
 			clist_iterator<cspread> it(&fSpreads);
 			for (cspread* sp = it.first(); sp; sp = it.next()) {
 				result = sp->export_(pdf, kExport, true, pages);

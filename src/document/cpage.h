@@ -11,6 +11,7 @@
 // give null, 0 or kLeftPage.
 
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -162,6 +163,29 @@ bool sortByXYZ(chierarchy* a, chierarchy* b);
 // Stable sorts of a non-owning item list against doc.
 void sort_items_by_z(chierarchies& items, cdocument* doc);
 void sort_items_by_xyz(chierarchies& items, cdocument* doc, bool leftFirst);
+
+// While one lives, each sort remembers where the chained items it sorted
+// stand in their chains, and the next sort's walks back along a chain stop
+// at them instead of running on to the chain's first frame: sorting pages in
+// turn costs what each page holds, however long the chain before it. Only
+// the last sort's items are kept; they are dropped when frame links changed
+// (chain_link_changes) and when the run ends. Runs nest (the inner one
+// remembers for itself).
+class z_order_run {
+public:
+	z_order_run();
+	~z_order_run();
+	z_order_run(const z_order_run&) = delete;
+	z_order_run& operator=(const z_order_run&) = delete;
+
+	// What the sorts of this run remember (cpage_export.cpp).
+	struct memory;
+	memory& remembered() const { return *fMemory; }
+
+private:
+	std::unique_ptr<memory> fMemory;
+	z_order_run* fOuter = nullptr;
+};
 
 // Pages; clear(true) deletes them, the destructor only empties.
 class cpages : public typedlist<cpage> {

@@ -4,6 +4,8 @@
 // page items.
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +19,7 @@
 #include "document/pagebox.h"
 #include "document/pdfsetup.h"
 #include "document/vezi_annotation.h"
+#include "items/framehandles.h"
 #include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
@@ -30,22 +33,29 @@ namespace {
 cdocument* stDoc = nullptr;
 bool stLeftFirst = true;
 
+// Where an item stands in its chain: the chain's first frame and the number
+// of links back to it; for links that run in a ring, the ring's lowest
+// frame in memory (the same whichever frame of the ring it is found from)
+// and no count.
+struct chain_place {
+	const chierarchy* first = nullptr;
+	int32 pos = 0;
+	bool ring = false;
+};
+using chain_places = std::unordered_map<const chierarchy*, chain_place>;
+
 // What the comparators ask again and again during one sort, found once:
-// layer positions by layer UID, the first frame of a frame's text chain
-// (null for links that run in a ring), and for each chain start the
-// position of each UID in the chain (its first position). Made lazily, so
-// a sort that never asks costs nothing; set only while a sort runs.
+// layer positions by layer UID and the chain places of the items sorted.
+// Made lazily, so a sort that never asks costs nothing; set only while a
+// sort runs. earlier: the places the run's last sort found (null outside a
+// run).
 struct z_order_cache {
 	std::unordered_map<int32, int32> layers;
-	// Where an item stands in its chain: the chain's first frame (null for
-	// links that run in a ring) and the number of links back to it.
-	struct chain_place {
-		const chierarchy* first = nullptr;
-		int32 pos = 0;
-	};
-	std::unordered_map<const chierarchy*, chain_place> places;
+	chain_places places;
+	const chain_places* earlier = nullptr;
 };
 z_order_cache* stCache = nullptr;
+z_order_run* stRun = nullptr;
 
 // Where the first page of a spread-wide PDF page placed its origin: the later
 // pages of the spread stand at that offset plus their x0.
@@ -153,6 +163,21 @@ PMRect_ pdf_page_bleed(cdocument* doc, cpage* first, cpage* last, bool noLeft, b
 
 }  // namespace
 
+// The chain places the run's last sort found, and chain_link_changes() as
+// it found them.
+struct z_order_run::memory {
+	UInt64 changes = 0;
+	chain_places places;
+};
+
+z_order_run::z_order_run() : fMemory(std::make_unique<memory>()), fOuter(stRun)
+{
+	fMemory->changes = chain_link_changes();
+	stRun = this;
+}
+
+z_order_run::~z_order_run() { stRun = fOuter; }
+
 void cdocument::index_notes(bool on)
 {
 	fNoteIndex.reset();
@@ -236,34 +261,50 @@ int32 cached_layer_position(const UID& layer)
 	return at->second;
 }
 
-// The place of item in its chain, found by walking the links back to the
-// first frame. Only the items being sorted are remembered: a page sorts its
-// few items, and walking a long chain back costs less than listing it whole
-// for every page. A ring (also one the walk runs into) is found by Brent's
-// method, without remembering the frames passed.
-z_order_cache::chain_place cached_place(const chierarchy* item)
+// The place of frame f as this sort or the run's last sort found it; null
+// when neither did.
+const chain_place* known_place(const chierarchy* f)
 {
-	if (auto known = stCache->places.find(item); known != stCache->places.end())
-		return known->second;
-	z_order_cache::chain_place place;
-	const chierarchy* mark = item;
-	int32 power = 1, since = 0, steps = 0;
-	for (const chierarchy* f = item;;) {
-		if (!f->fPrev) {
-			place.first = f;
-			place.pos = steps;
-			break;
-		}
-		f = f->fPrev;
-		++steps;
-		if (f == mark)
-			break;  // a ring: no first frame
-		if (++since == power) {
-			mark = f;
-			power *= 2;
-			since = 0;
-		}
+	if (auto at = stCache->places.find(f); at != stCache->places.end())
+		return &at->second;
+	if (const chain_places* earlier = stCache->earlier)
+		if (auto at = earlier->find(f); at != earlier->end())
+			return &at->second;
+	return nullptr;
+}
+
+// The place of item in its chain, found by walking the links back to the
+// first frame or to the nearest frame whose place is known (one this sort
+// placed, or one the run's last sort placed: mostly on the page before).
+// Only the items sorted are remembered. A ring (also one the walk runs
+// into) is found by Brent's method, without remembering the frames passed;
+// the walk has then gone round the ring whole and seen its lowest frame.
+chain_place cached_place(const chierarchy* item)
+{
+	if (const chain_place* known = known_place(item)) {
+		const chain_place place = *known;
+		stCache->places.emplace(item, place);
+		return place;
 	}
+	chain_place place;
+	chain_walk back{&chierarchy::fPrev, item};
+	const chierarchy* lowest = item;
+	int32 steps = 0;
+	while (back.step()) {
+		++steps;
+		if (const chain_place* known = known_place(back.at)) {
+			place = *known;
+			if (!place.ring)
+				place.pos += steps;
+			stCache->places.emplace(item, place);
+			return place;
+		}
+		if (std::less<const chierarchy*>()(back.at, lowest))
+			lowest = back.at;
+	}
+	place.first = back.ring ? lowest : back.at;
+	place.pos = back.ring ? 0 : steps;
+	place.ring = back.ring;
 	stCache->places.emplace(item, place);
 	return place;
 }
@@ -279,11 +320,12 @@ bool sortByZ(chierarchy* a, chierarchy* b)
 	if (!a->fPrev && !a->fNext)
 		return false;  // a's chain is a alone
 	if (stCache) {
-		const z_order_cache::chain_place aAt = cached_place(a);
-		if (aAt.first) {
-			const z_order_cache::chain_place bAt = cached_place(b);
-			return bAt.first == aAt.first && aAt.pos < bAt.pos;
-		}
+		// In a ring every other frame of the ring follows a.
+		const chain_place aAt = cached_place(a);
+		const chain_place bAt = cached_place(b);
+		if (aAt.ring)
+			return bAt.ring && bAt.first == aAt.first && a != b;
+		return !bAt.ring && bAt.first == aAt.first && aAt.pos < bAt.pos;
 	}
 	const UIDList chain = a->get_chain();
 	const int32 bAt = chain.Location(b->fUIDRef.fUID);
@@ -322,11 +364,28 @@ void sort_items(chierarchies& items, cdocument* doc, bool (*less)(chierarchy*, c
 	for (chierarchy* item = it.first(); item; item = it.next())
 		v.push_back(item);
 	z_order_cache cache;
+	z_order_run::memory* run = stRun ? &stRun->remembered() : nullptr;
+	if (run) {
+		if (run->changes != chain_link_changes()) {
+			run->places.clear();
+			run->changes = chain_link_changes();
+		}
+		cache.earlier = &run->places;
+	}
 	stDoc = doc;
 	stCache = &cache;
+	if (run) {
+		// Every chained item is placed, so that the next sort finds this
+		// one's items to stop at.
+		for (chierarchy* item : v)
+			if (item && (item->fPrev || item->fNext))
+				cached_place(item);
+	}
 	stable_merge_sort(v, less);
 	stCache = nullptr;
 	stDoc = nullptr;
+	if (run)
+		run->places = std::move(cache.places);
 	items.clear(false);
 	for (chierarchy* item : v)
 		items.insert(item);

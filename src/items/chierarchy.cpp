@@ -21,6 +21,8 @@ namespace {
 
 bool same_number(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
+UInt64 stChainLinkChanges = 0;
+
 }  // namespace
 
 const ctextwrap& ctextwrap::standard()
@@ -226,8 +228,12 @@ void chierarchy::take_front_layer()
 		fLayerUID = doc->find_layer(cstring(), true);
 }
 
+UInt64 chain_link_changes() { return stChainLinkChanges; }
+
 chierarchy::~chierarchy()
 {
+	if (fPrev || fNext)
+		++stChainLinkChanges;
 	if (fTextData && fNext) {
 		chierarchy* next = fNext;
 		next->fPrev = nullptr;
@@ -527,14 +533,32 @@ ErrorCode link_frames(const UIDRef& from, const UIDRef& to)
 	if (!a || !b || a == b || a->fNext || b->fPrev)
 		return -1;
 	// b must not already be the head of a's chain (that would close a
-	// ring); links that run in a ring already are refused too.
-	chierarchy* head = chain_first(a);
-	if (!head || head == b)
-		return -1;
+	// ring); links that run in a ring already are refused too. a ends its
+	// chain and b starts its own, so one chain holds both when a's walk back
+	// ends at b or b's walk on ends at a: the two walks go in step and the
+	// first to end decides, so linking costs the shorter chain's length.
+	chain_walk back{&chierarchy::fPrev, a}, on{&chierarchy::fNext, b};
+	bool onWalks = true;
+	for (;;) {
+		if (!back.step()) {
+			if (back.ring || back.at == b)
+				return -1;
+			break;
+		}
+		if (onWalks && !on.step()) {
+			if (!on.ring) {
+				if (on.at == a)
+					return -1;
+				break;
+			}
+			onWalks = false;  // b's links run in a ring: a's walk decides
+		}
+	}
 	delete b->fTextData;
 	b->fTextData = nullptr;
 	a->fNext = b;
 	b->fPrev = a;
+	++stChainLinkChanges;
 	return 0;
 }
 

@@ -211,6 +211,9 @@ public:
 	// making one.
 	item_record<DataLinkDataTagTextAttr, &make_item_tag> fTag{this};
 	item_record<IFramePolicyTag, &make_item_policy> fFramePolicyTag{this};
+	// The text chain's links, mirrored (a frame's fNext has it as fPrev).
+	// Changed only by link_frames and the destructor, which count the
+	// changes (chain_link_changes).
 	chierarchy* fNext = nullptr;
 	chierarchy* fPrev = nullptr;
 	double fTextUsed = 0.0;
@@ -507,3 +510,8 @@ ErrorCode fitframe_to_image(const UIDRef& frameRef, PMRect_::ReferencePointPosit
 // deleted. -1 when either reference names no page item, when they are the
 // same item or when `to` already belongs to the chain of `from`; 0 otherwise.
 ErrorCode link_frames(const UIDRef& from, const UIDRef& to);
+
+// How often frame links changed (a link made, a linked frame deleted) since
+// the start: what remembers chain places from one call to the next is still
+// right while this stays the same.
+UInt64 chain_link_changes();

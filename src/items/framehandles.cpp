@@ -6,24 +6,14 @@
 
 namespace {
 
-// Brent's loop check along fPrev: the frame the walk from item ends at, or
-// null when the links run in a ring (found within twice its length).
+// The frame the walk back from item ends at, or null when the links run in
+// a ring.
 const chierarchy* walk_back(const chierarchy* item)
 {
-	const chierarchy* mark = item;
-	size_t power = 1, steps = 0;
-	const chierarchy* f = item;
-	while (f->fPrev) {
-		f = f->fPrev;
-		if (f == mark)
-			return nullptr;
-		if (++steps == power) {
-			mark = f;
-			power *= 2;
-			steps = 0;
-		}
+	chain_walk back{&chierarchy::fPrev, item};
+	while (back.step()) {
 	}
-	return f;
+	return back.ring ? nullptr : back.at;
 }
 
 }  // namespace

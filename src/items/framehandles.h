@@ -46,3 +46,36 @@ PMMatrix InnerToPasteboardMatrix(chierarchy* hier);
 // The first frame of item's chain, following fPrev; null when the links
 // before item run in a ring.
 chierarchy* chain_first(const chierarchy* item);
+
+// A walk along a chain's links one way (link: &chierarchy::fPrev or
+// &chierarchy::fNext) from a frame, that finds links running in a ring by
+// Brent's method (within twice the ring's length, without remembering the
+// frames passed).
+struct chain_walk {
+	chierarchy* chierarchy::*link;
+	const chierarchy* at;
+	const chierarchy* mark = at;
+	size_t power = 1, since = 0;
+	bool ring = false;
+
+	// One link on; false at the chain's end (at is then its last frame that
+	// way) or once the walk came round (ring; it has then passed every frame
+	// of the ring).
+	bool step()
+	{
+		const chierarchy* next = at->*link;
+		if (!next)
+			return false;
+		at = next;
+		if (at == mark) {
+			ring = true;
+			return false;
+		}
+		if (++since == power) {
+			mark = at;
+			power *= 2;
+			since = 0;
+		}
+		return true;
+	}
+};

@@ -1,10 +1,12 @@
 // Layers: the front layer, adding, finding, renaming, moving and removing
 // layers, the layer-list object with its unsupported calls, and the drawing
-// order of a page's items (by layer, then along text chains).
+// order of a page's items (by layer, then along text chains, also chains
+// through earlier pages).
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,20 @@ std::string console(const std::function<void()>& f)
 	testing::internal::CaptureStdout();
 	f();
 	return testing::internal::GetCapturedStdout();
+}
+
+// The drawing order (item ids) sort_items_by_z gives a page's items.
+std::vector<long> drawing_order(cpage* page, cdocument* d)
+{
+	chierarchies items;
+	for (int32 k = 0; k < page->count_children(); ++k)
+		items.insert(page->get_nth(k));
+	sort_items_by_z(items, d);
+	std::vector<long> got;
+	for (int32 k = 0; k < items.length(); ++k)
+		got.push_back(items.get_object(k)->fUIDRef.fUID.uid);
+	items.clear(false);
+	return got;
 }
 
 }  // namespace
@@ -328,4 +344,95 @@ TEST(Layers, DrawingOrderOfItems)
 
 	f206->fNext = f207->fNext = nullptr;
 	f206->fPrev = f207->fPrev = nullptr;
+}
+
+// The drawing order of the last page's items when chains run through the
+// pages before it: the page sorted on its own, and sorted after the pages
+// before it in one run (which remembers where the earlier pages' frames
+// stand in their chains). Items of one chain follow the chain; in a ring
+// every other frame of the ring follows a frame; items of different chains
+// are not ordered by their places in their chains.
+TEST(Layers, DrawingOrderAlongChainsThroughPages)
+{
+	struct order_case {
+		const char* what;
+		std::vector<std::vector<long>> chains;  // each chain's frames in link order
+		bool ring;                              // the first chain's last frame links to its first
+		std::vector<std::vector<long>> pages;   // each page's items in list order
+		std::vector<long> want;                 // the last page's drawing order
+	};
+	const order_case cases[] = {
+		{ "a chain from the first page", { { 301, 302, 303, 304, 305, 306 } }, false,
+			{ { 301, 302 }, { 304, 303 }, { 306, 309, 305 } }, { 305, 306, 309 } },
+		{ "a ring", { { 301, 302, 303 } }, true, { { 301 }, { 302, 309, 303 } }, { 303, 302, 309 } },
+		{ "the same frames not in a ring", { { 301, 302, 303 } }, false, { { 301 }, { 302, 309, 303 } },
+			{ 302, 309, 303 } },
+		{ "two chains interleaved", { { 301, 302, 303 }, { 311, 312, 313, 314, 315, 316 } }, false,
+			{ { 301, 311, 312, 313, 314 }, { 316, 303, 315, 302 } }, { 315, 316, 302, 303 } },
+	};
+	for (const order_case& c : cases) {
+		SCOPED_TRACE(c.what);
+		itemtest::Doc doc;
+		cdocument* d = doc.d;
+		const UID layer = d->find_layer("A", true);
+		std::vector<cpage*> pages{ doc.page };
+		std::map<long, chierarchy*> frames;
+		for (size_t p = 0; p < c.pages.size(); ++p) {
+			if (p > 0)
+				pages.push_back(
+					d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID()));
+			for (long uid : c.pages[p]) {
+				chierarchy* f = doc.item(uid, PMRect_(10, 20, 110, 70), pages[p]);
+				f->fLayerUID = layer;
+				f->convert_to_textframe();
+				frames[uid] = f;
+			}
+		}
+		for (const std::vector<long>& chain : c.chains)
+			for (size_t k = 1; k < chain.size(); ++k)
+				ASSERT_EQ(link_frames(frames[chain[k - 1]]->fUIDRef, frames[chain[k]]->fUIDRef), 0);
+		chierarchy* first = frames[c.chains[0].front()];
+		chierarchy* last = frames[c.chains[0].back()];
+		if (c.ring) {
+			last->fNext = first;
+			first->fPrev = last;
+		}
+		auto sorted = [d](cpage* page) { return drawing_order(page, d); };
+		EXPECT_EQ(sorted(pages.back()), c.want);
+		{
+			const z_order_run run;
+			for (cpage* page : pages)
+				if (page != pages.back())
+					sorted(page);
+			EXPECT_EQ(sorted(pages.back()), c.want);
+			EXPECT_EQ(sorted(pages.back()), c.want);
+		}
+		if (c.ring)
+			last->fNext = first->fPrev = nullptr;
+	}
+}
+
+// Chain places remembered by a run are not used once links changed: two
+// chains joined between two sorts of a page are then one chain.
+TEST(Layers, DrawingOrderAfterChainsJoined)
+{
+	itemtest::Doc doc;
+	cdocument* d = doc.d;
+	cpage* second = d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
+	auto frame = [&](long uid, cpage* page) {
+		chierarchy* f = doc.item(uid, PMRect_(10, 20, 110, 70), page);
+		f->convert_to_textframe();
+		return f;
+	};
+	chierarchy* x1 = frame(301, doc.page);
+	chierarchy* y1 = frame(311, doc.page);
+	chierarchy* y2 = frame(312, second);
+	chierarchy* x2 = frame(302, second);
+	ASSERT_EQ(link_frames(x1->fUIDRef, x2->fUIDRef), 0);
+	ASSERT_EQ(link_frames(y1->fUIDRef, y2->fUIDRef), 0);
+	auto sorted = [d, second] { return drawing_order(second, d); };
+	const z_order_run run;
+	EXPECT_EQ(sorted(), (std::vector<long>{ 312, 302 }));
+	ASSERT_EQ(link_frames(x2->fUIDRef, y1->fUIDRef), 0);
+	EXPECT_EQ(sorted(), (std::vector<long>{ 302, 312 }));
 }

@@ -1,10 +1,12 @@
 // The page item object: construction defaults and parents, lookups by
 // interface ID, scale, insets and stroke width, the debug text, text chains
-// through destruction, and deep copies of groups.
+// (joined, never closed into a ring) and through destruction, and deep
+// copies of groups.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "document/interfaceptr.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/framehandles.h"
 #include "items/frametags.h"
 #include "items/placeholdertag.h"
 #include "sdk/calert.h"
@@ -164,6 +167,45 @@ TEST(PageItem, ChainsSurviveDeletion)
 	ASSERT_EQ(chain.Length(), 2);
 	EXPECT_EQ(chain[0].uid, 102);
 	EXPECT_EQ(chain[1].uid, 103);
+}
+
+// Linking the last frame of a chain to the first frame of another: refused
+// only when both are one chain, whichever of the two chains is the longer;
+// each link counts as a change of links.
+TEST(PageItem, LinksJoinChainsButCloseNoRing)
+{
+	struct link_case {
+		const char* what;
+		long from, to;
+		int result;
+	};
+	// Two chains: 101 > ... > 108 and 201 > 202; 301 and 401 alone.
+	const link_case cases[] = {
+		{ "the long chain's last frame to its first", 108, 101, -1 },
+		{ "the short chain's last frame to its first", 202, 201, -1 },
+		{ "the long chain's last frame to a frame alone", 108, 301, 0 },
+		{ "that frame to the short chain", 301, 201, 0 },
+		{ "the joined chain's last frame to its first", 202, 101, -1 },
+		{ "a frame alone to the joined chain's first", 401, 101, 0 },
+		{ "the chain's last frame to that frame", 202, 401, -1 },
+	};
+	Doc doc;
+	std::map<long, chierarchy*> frames;
+	for (long uid : { 101, 102, 103, 104, 105, 106, 107, 108, 201, 202, 301, 401 }) {
+		frames[uid] = doc.item(uid);
+		frames[uid]->convert_to_textframe();
+	}
+	for (long uid = 101; uid < 108; ++uid)
+		ASSERT_EQ(link_frames(frames[uid]->fUIDRef, frames[uid + 1]->fUIDRef), 0);
+	ASSERT_EQ(link_frames(frames[201]->fUIDRef, frames[202]->fUIDRef), 0);
+	for (const link_case& c : cases) {
+		const UInt64 changes = chain_link_changes();
+		EXPECT_EQ(link_frames(frames[c.from]->fUIDRef, frames[c.to]->fUIDRef), c.result) << c.what;
+		EXPECT_EQ(chain_link_changes(), changes + (c.result == 0 ? 1 : 0)) << c.what;
+	}
+	// One chain 401 > 101 > ... > 108 > 301 > 201 > 202.
+	EXPECT_EQ(frames[202]->get_chain().Length(), 12);
+	EXPECT_EQ(chain_first(frames[202]), frames[401]);
 }
 
 TEST(PageItem, WrapAndInlineValuesSharedUntilChanged)
