@@ -876,7 +876,8 @@ struct drawer {
 		return g;
 	}
 
-	void with_gstate(int gs, const std::function<void()>& body)
+	template <class Body>
+	void with_gstate(int gs, const Body& body)
 	{
 		if (gs < 0) {
 			body();
@@ -903,10 +904,15 @@ struct drawer {
 		if (g0 < 0)
 			return;
 		const flow_style& st = im.style_at(s);
-		text_line tl;
+		// One line of the kit at a time is shown: its vectors are reused.
+		text_line& tl = p.fFlows->drawn_line();
 		tl.f = &im.font_of(p, st);
 		tl.handle = st.font;
 		tl.size = st.size;
+		tl.width = 0;
+		tl.unmapped = 0;
+		tl.run.glyphs.clear();
+		tl.extra.clear();
 		size_t c0 = sr.run.glyphs[static_cast<size_t>(g0)].cluster, c1 = c0;
 		for (int32_t g = g0; g < g1; ++g) {
 			c0 = std::min(c0, sr.run.glyphs[static_cast<size_t>(g)].cluster);
