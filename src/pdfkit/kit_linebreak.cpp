@@ -51,11 +51,11 @@ const icu::Normalizer2* normalizer_for(int form)
 
 }  // namespace
 
-std::vector<uint8_t> line_breaks(std::u32string_view text, bool softHyphens)
+void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t>& out)
 {
-	std::vector<uint8_t> out(text.size() + 1, kNoBreak);
+	out.assign(text.size() + 1, kNoBreak);
 	if (text.empty())
-		return out;
+		return;
 	// ICU works on UTF-16; map its offsets back to character indexes. The
 	// units are written straight into the string's buffer.
 	icu::UnicodeString u16;
@@ -116,7 +116,6 @@ std::vector<uint8_t> line_breaks(std::u32string_view text, bool softHyphens)
 			if (text[i - 1] == 0xAD && out[i] == kMayBreak)
 				out[i] = kNoBreak;
 	}
-	return out;
 }
 
 std::u32string normalize_text(const std::u32string& text, int form)

@@ -632,6 +632,8 @@ void textflow::impl::clear()
 	gLo.clear();
 	gHi.clear();
 	clusterStarts.clear();
+	breakScratch.clear();
+	advScratch.clear();
 	hyphens.clear();
 	leaders.clear();
 	at = before = cursor();
@@ -855,7 +857,8 @@ void textflow::impl::extend(PDF_s& p)
 	while (e < n && !(is_line_end(chars[e - 1]) && !(chars[e - 1] == 0x0D && chars[e] == 0x0A)))
 		++e;
 	const std::u32string_view all(chars);
-	std::vector<uint8_t> br = line_breaks(all.substr(a, e - a), true);
+	std::vector<uint8_t>& br = breakScratch;
+	line_breaks(all.substr(a, e - a), true, br);
 	// Behind a line end a line must break, as on the whole text; the end of
 	// the text is no break of its own.
 	if (a > 0)
@@ -867,7 +870,8 @@ void textflow::impl::extend(PDF_s& p)
 	breaks.v.pop_back();
 	breaks.v.insert(breaks.v.end(), br.begin(), br.end());
 
-	std::vector<double> adv(e - a, 0.0);
+	std::vector<double>& adv = advScratch;
+	adv.assign(e - a, 0.0);
 	runOf.v.resize(e - runOf.base, -1);
 	gLo.v.resize(e - gLo.base, -1);
 	gHi.v.resize(e - gHi.base, -1);
@@ -1033,6 +1037,8 @@ std::unique_ptr<textflow> flowstore::make_flow()
 		return std::make_unique<textflow>();
 	std::unique_ptr<textflow> f = std::move(fSpareFlows.back());
 	fSpareFlows.pop_back();
+	fSpareTotal -= fSpareSizes.back();
+	fSpareSizes.pop_back();
 	return f;
 }
 
@@ -1069,8 +1075,13 @@ void flowstore::delete_flow(int handle)
 	flow(handle);
 	std::unique_ptr<textflow> f = std::move(fFlows[handle]);
 	fFreeFlows.push(handle);
-	if (fSpareFlows.size() < kSpareFlows && f->recycle(kSpareChars))
+	const size_t held = f->text().size();
+	if (fSpareFlows.size() < kSpareFlows && held <= kSpareFlowChars && fSpareTotal + held <= kSpareChars &&
+			f->recycle(kSpareFlowChars)) {
 		fSpareFlows.push_back(std::move(f));
+		fSpareSizes.push_back(held);
+		fSpareTotal += held;
+	}
 }
 
 int flowstore::new_table()

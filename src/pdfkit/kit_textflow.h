@@ -254,12 +254,16 @@ public:
 
 private:
 	// Deleted flows made as new for the next ones: a renderer makes, fits
-	// and deletes a small flow per table cell, and a kept flow spares the
-	// allocations of its storage. At most kSpareFlows, each of at most
-	// kSpareChars characters.
-	static constexpr size_t kSpareFlows = 8;
-	static constexpr size_t kSpareChars = 4096;
+	// and deletes a small flow per table cell (the cells of a table are
+	// deleted together), and a kept flow spares the allocations of its
+	// storage. At most kSpareFlows, that held kSpareChars characters
+	// together, each at most kSpareFlowChars.
+	static constexpr size_t kSpareFlows = 256;
+	static constexpr size_t kSpareChars = 65536;
+	static constexpr size_t kSpareFlowChars = 4096;
 	std::vector<std::unique_ptr<textflow>> fSpareFlows;
+	std::vector<size_t> fSpareSizes;  // the characters each spare flow held
+	size_t fSpareTotal = 0;
 	std::unique_ptr<textflow> make_flow();
 
 	std::vector<std::unique_ptr<textflow>> fFlows;

@@ -170,7 +170,11 @@ struct textflow::impl {
 	size_t runBase = 0;
 	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
 	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
-	std::vector<size_t> clusterStarts;  // extend's: the first character of each cluster of a run
+	// extend's, kept for their storage: the first character of each cluster
+	// of a run, the breaks and the advances of a chunk.
+	std::vector<size_t> clusterStarts;
+	std::vector<uint8_t> breakScratch;
+	std::vector<double> advScratch;
 	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
 	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
 
