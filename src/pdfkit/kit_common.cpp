@@ -1,6 +1,7 @@
 #include "pdfkit/kit_common.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace pdfkit {
@@ -19,6 +20,42 @@ void append_num(std::string& out, double value, int decimals)
 		value = kLimit;
 	if (value < -kLimit)
 		value = -kLimit;
+	// Most numbers are written from their value scaled to an integer: only
+	// a value that lies too near the middle between two outputs for the
+	// scaling to tell goes the exact way.
+	static const double kScale[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
+	if (decimals >= 0 && decimals <= 6) {
+		const double scaled = std::fabs(value) * kScale[decimals];
+		const double whole = std::floor(scaled);
+		const double frac = scaled - whole;
+		if (std::fabs(frac - 0.5) > scaled * 1e-15 + 1e-9) {
+			uint64_t n = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+			char digits[32];
+			char* e = digits + sizeof(digits);
+			char* b = e;
+			int d = decimals;
+			// The decimals, trailing zeros dropped.
+			while (d > 0 && n % 10 == 0) {
+				n /= 10;
+				--d;
+			}
+			const bool any = d > 0;
+			for (; d > 0; --d) {
+				*--b = static_cast<char>('0' + n % 10);
+				n /= 10;
+			}
+			if (any)
+				*--b = '.';
+			do {
+				*--b = static_cast<char>('0' + n % 10);
+				n /= 10;
+			} while (n > 0);
+			if (value < 0 && !(e - b == 1 && *b == '0'))
+				*--b = '-';
+			out.append(b, static_cast<size_t>(e - b));
+			return;
+		}
+	}
 	char buf[64];
 	auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, decimals);
 	// The buffer holds any clamped value with up to 20 decimals.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
@@ -269,8 +270,32 @@ font::font(const std::string& path, unsigned index, const std::string& encoding,
 			c = '-';
 }
 
+// The HarfBuzz features of a text state, read once per feature list.
+struct font::feature_cache {
+	bool kerning = true;
+	std::string text;
+	std::vector<hb_feature_t> features;
+};
+
+namespace {
+
+constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
+
+}  // namespace
+
+std::vector<unsigned> glyph_set::ids() const
+{
+	std::vector<unsigned> out;
+	for (size_t w = 0; w < fBits.size(); ++w)
+		for (uint64_t bits = fBits[w]; bits != 0; bits &= bits - 1)
+			out.push_back(static_cast<unsigned>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
+	return out;
+}
+
 font::~font()
 {
+	if (fBuffer)
+		hb_buffer_destroy(fBuffer);
 	if (fFont)
 		hb_font_destroy(fFont);
 	if (fFace)
@@ -279,15 +304,26 @@ font::~font()
 
 double font::width(unsigned gid) const
 {
-	return hb_font_get_glyph_h_advance(fFont, gid) * 1000.0 / fUpem;
+	// Text shows every glyph with its width: each is asked of HarfBuzz once.
+	if (gid >= fNumGlyphs)
+		return hb_font_get_glyph_h_advance(fFont, gid) * 1000.0 / fUpem;
+	if (fAdvance.empty())
+		fAdvance.assign(fNumGlyphs, kNoAdvance);
+	int32_t& a = fAdvance[gid];
+	if (a == kNoAdvance)
+		a = hb_font_get_glyph_h_advance(fFont, gid);
+	return a * 1000.0 / fUpem;
 }
 
-glyph_run font::shape(const std::u32string& text, const textstate& ts) const
+glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 {
 	glyph_run run;
 	if (text.empty())
 		return run;
-	hb_buffer_t* buf = hb_buffer_create();
+	if (!fBuffer)
+		fBuffer = hb_buffer_create();
+	hb_buffer_t* buf = fBuffer;
+	hb_buffer_clear_contents(buf);
 	hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
 			0, static_cast<int>(text.size()));
 	// Characters keep clusters of their own unless shaping merges them (a
@@ -299,53 +335,76 @@ glyph_run font::shape(const std::u32string& text, const textstate& ts) const
 		hb_buffer_set_language(buf, hb_language_from_string(ts.language.c_str(), -1));
 	hb_buffer_guess_segment_properties(buf);
 
-	std::vector<hb_feature_t> features;
-	hb_feature_t f;
-	if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
-		features.push_back(f);
-	for (auto& item : optlist::split_items(ts.features)) {
-		// "noliga" is the kit's way of writing HarfBuzz's "-liga".
-		std::string feature = item;
-		if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
-			feature = "-" + feature.substr(2);
-		if (hb_feature_from_string(feature.c_str(), -1, &f))
-			features.push_back(f);
+	if (!fFeatures || fFeatures->kerning != ts.kerning || fFeatures->text != ts.features) {
+		if (!fFeatures)
+			fFeatures = std::make_unique<feature_cache>();
+		feature_cache& fc = *fFeatures;
+		fc.kerning = ts.kerning;
+		fc.text = ts.features;
+		fc.features.clear();
+		hb_feature_t f;
+		if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
+			fc.features.push_back(f);
+		for (auto& item : optlist::split_items(ts.features)) {
+			// "noliga" is the kit's way of writing HarfBuzz's "-liga".
+			std::string feature = item;
+			if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
+				feature = "-" + feature.substr(2);
+			if (hb_feature_from_string(feature.c_str(), -1, &f))
+				fc.features.push_back(f);
+		}
 	}
+	const std::vector<hb_feature_t>& features = fFeatures->features;
 	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
 
 	unsigned n = 0;
 	hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
 	hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-	std::vector<unsigned> starts;
-	for (unsigned i = 0; i < n; ++i)
+	std::vector<unsigned>& starts = fStarts;
+	starts.clear();
+	bool ascending = true;
+	for (unsigned i = 0; i < n; ++i) {
+		ascending = ascending && (i == 0 || info[i - 1].cluster <= info[i].cluster);
 		starts.push_back(info[i].cluster);
-	std::sort(starts.begin(), starts.end());
+	}
+	if (!ascending)
+		std::sort(starts.begin(), starts.end());
 	starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
 	run.clusters.resize(starts.size());
 	for (size_t c = 0; c < starts.size(); ++c) {
 		size_t end = c + 1 < starts.size() ? starts[c + 1] : text.size();
-		run.clusters[c].text = text.substr(starts[c], end - starts[c]);
+		run.clusters[c].text.assign(text.substr(starts[c], end - starts[c]));
 	}
 	double k = 1000.0 / fUpem;
+	run.glyphs.resize(n);
+	size_t c = 0;
 	for (unsigned i = 0; i < n; ++i) {
-		glyph_run::glyph g;
+		glyph_run::glyph& g = run.glyphs[i];
 		g.gid = info[i].codepoint;
-		g.cluster = std::lower_bound(starts.begin(), starts.end(), info[i].cluster) - starts.begin();
+		// Clusters mostly come in order: the one of the glyph before, or
+		// the next, is found without a search.
+		if (c < starts.size() && starts[c] == info[i].cluster) {
+		} else if (c + 1 < starts.size() && starts[c + 1] == info[i].cluster) {
+			++c;
+		} else {
+			c = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), info[i].cluster) - starts.begin());
+		}
+		g.cluster = c;
 		g.advance = pos[i].x_advance * k;
 		g.xoff = pos[i].x_offset * k;
 		g.yoff = pos[i].y_offset * k;
 		if (g.gid == 0)
 			run.clusters[g.cluster].unmapped = true;
-		run.glyphs.push_back(g);
 	}
-	hb_buffer_destroy(buf);
 	return run;
 }
 
 void font::record(glyph_run& run)
 {
-	std::vector<int> count(run.clusters.size(), 0);
-	std::vector<unsigned> first(run.clusters.size(), 0);
+	std::vector<int>& count = fClusterGlyphs;
+	std::vector<unsigned>& first = fClusterFirst;
+	count.assign(run.clusters.size(), 0);
+	first.assign(run.clusters.size(), 0);
 	for (auto& g : run.glyphs) {
 		if (count[g.cluster]++ == 0)
 			first[g.cluster] = g.gid;
@@ -356,12 +415,16 @@ void font::record(glyph_run& run)
 		unsigned gid = first[c];
 		if (count[c] == 0)
 			continue;
-		auto it = fToUnicode.find(gid);
+		const uint32_t slot = gid < fTextOf.size() ? fTextOf[gid] : 0;
 		// The glyph already stands for other text, is .notdef, or the cluster
 		// has several glyphs: only ActualText can say it.
-		bool conflict = gid == 0 || (it != fToUnicode.end() && it->second != cl.text);
-		if (gid != 0 && it == fToUnicode.end())
-			fToUnicode.emplace(gid, cl.text);
+		bool conflict = gid == 0 || (slot != 0 && fTexts[slot - 1] != cl.text);
+		if (gid != 0 && slot == 0) {
+			if (gid >= fTextOf.size())
+				fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
+			fTexts.push_back(cl.text);
+			fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
+		}
 		cl.actualtext = count[c] > 1 || conflict;
 	}
 }
@@ -378,7 +441,8 @@ void font::reset_document()
 	fDict = QPDFObjectHandle();
 	fResName.clear();
 	fUsed.clear();
-	fToUnicode.clear();
+	fTextOf.clear();
+	fTexts.clear();
 }
 
 std::string font::subset_tag() const
@@ -391,7 +455,7 @@ std::string font::subset_tag() const
 	};
 	for (char c : fPsName)
 		mix(static_cast<unsigned char>(c));
-	for (unsigned g : fUsed)
+	for (unsigned g : fUsed.ids())
 		for (int i = 0; i < 4; ++i)
 			mix(static_cast<unsigned char>(g >> (8 * i)));
 	std::string tag;
@@ -409,7 +473,10 @@ std::string font::write_tounicode() const
 			"/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
 			"/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
 			"1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-	std::vector<std::pair<unsigned, std::u32string>> entries(fToUnicode.begin(), fToUnicode.end());
+	std::vector<std::pair<unsigned, const std::u32string*>> entries;
+	for (unsigned g : fUsed.ids())
+		if (g < fTextOf.size() && fTextOf[g] != 0)
+			entries.emplace_back(g, &fTexts[fTextOf[g] - 1]);
 	// A CMap block holds at most 100 entries.
 	for (size_t i = 0; i < entries.size(); i += 100) {
 		size_t n = std::min<size_t>(100, entries.size() - i);
@@ -420,7 +487,7 @@ std::string font::write_tounicode() const
 			s += '<';
 			s += gid;
 			s += "> <";
-			s += utf16be_hex(entries[j].second);
+			s += utf16be_hex(*entries[j].second);
 			s += ">\n";
 		}
 		s += "endbfchar\n";
@@ -439,7 +506,8 @@ void font::write(QPDF& pdf)
 	if (!in)
 		fail(kErrMemory, "Out of memory while subsetting font '" + fPsName + "'");
 	hb_set_t* glyphs = hb_subset_input_glyph_set(in);
-	for (unsigned g : fUsed)
+	const std::vector<unsigned> used = fUsed.ids();
+	for (unsigned g : used)
 		hb_set_add(glyphs, g);
 	hb_set_clear(hb_subset_input_unicode_set(in));
 	hb_set_t* drop = hb_subset_input_set(in, HB_SUBSET_SETS_DROP_TABLE_TAG);
@@ -485,7 +553,6 @@ void font::write(QPDF& pdf)
 	desc.replaceKey(fCFF ? "/FontFile3" : "/FontFile2", file);
 
 	QPDFObjectHandle widths = QPDFObjectHandle::newArray();
-	std::vector<unsigned> used(fUsed.begin(), fUsed.end());
 	for (size_t i = 0; i < used.size();) {
 		size_t j = i;
 		QPDFObjectHandle run = QPDFObjectHandle::newArray();

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,7 @@
 class QPDF;
 struct hb_face_t;
 struct hb_font_t;
+struct hb_buffer_t;
 
 namespace pdfkit {
 
@@ -58,6 +60,30 @@ struct glyph_run {
 	};
 	std::vector<glyph> glyphs;
 	std::vector<cluster> clusters;
+};
+
+// A set of glyph ids, one bit each: cheap to add to for every glyph drawn,
+// walked in ascending order.
+class glyph_set {
+public:
+	void insert(unsigned gid)
+	{
+		const size_t w = gid / 64;
+		if (w >= fBits.size())
+			fBits.resize(w + 1, 0);
+		fBits[w] |= uint64_t(1) << (gid % 64);
+	}
+	bool contains(unsigned gid) const
+	{
+		const size_t w = gid / 64;
+		return w < fBits.size() && (fBits[w] >> (gid % 64) & 1) != 0;
+	}
+	void clear() { fBits.clear(); }
+	// The glyph ids, ascending.
+	std::vector<unsigned> ids() const;
+
+private:
+	std::vector<uint64_t> fBits;
 };
 
 class font {
@@ -86,7 +112,7 @@ public:
 
 	// Shapes text (code points) with the text state's features, script and
 	// language. Never fails; characters without glyph give glyph 0.
-	glyph_run shape(const std::u32string& text, const textstate& ts) const;
+	glyph_run shape(std::u32string_view text, const textstate& ts) const;
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
 	void record(glyph_run& run);
@@ -123,8 +149,20 @@ private:
 	// Per document.
 	QPDFObjectHandle fDict;
 	std::string fResName;
-	std::set<unsigned> fUsed;
-	std::map<unsigned, std::u32string> fToUnicode;
+	glyph_set fUsed;
+	// The text each glyph first stood for: fTextOf[gid] is one more than its
+	// index into fTexts, 0 for none.
+	std::vector<uint32_t> fTextOf;
+	std::vector<std::u32string> fTexts;
+
+	// Reused from call to call (a font serves one kit object at a time).
+	mutable hb_buffer_t* fBuffer = nullptr;
+	mutable std::vector<unsigned> fStarts;
+	struct feature_cache;
+	mutable std::unique_ptr<feature_cache> fFeatures;
+	mutable std::vector<int32_t> fAdvance;  // per glyph, font units; kNoAdvance until asked
+	std::vector<int> fClusterGlyphs;
+	std::vector<unsigned> fClusterFirst;
 };
 
 // The standard 14 name that a loaded face stands in for (its PostScript

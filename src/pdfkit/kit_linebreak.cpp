@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <limits>
 #include <memory>
 
 namespace pdfkit {
@@ -22,7 +23,7 @@ bool is_paragraph_end(char32_t c)
 namespace {
 
 // What is left when ICU is not available: breaks after blanks and line ends.
-void simple_breaks(const std::u32string& text, std::vector<uint8_t>& out)
+void simple_breaks(std::u32string_view text, std::vector<uint8_t>& out)
 {
 	for (size_t i = 1; i < text.size(); ++i) {
 		char32_t prev = text[i - 1];
@@ -50,23 +51,35 @@ const icu::Normalizer2* normalizer_for(int form)
 
 }  // namespace
 
-std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
+void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t>& out)
 {
-	std::vector<uint8_t> out(text.size() + 1, kNoBreak);
+	out.assign(text.size() + 1, kNoBreak);
 	if (text.empty())
-		return out;
-	// ICU works on UTF-16; map its offsets back to character indexes.
+		return;
+	// ICU works on UTF-16; map its offsets back to character indexes. The
+	// units are written straight into the string's buffer.
 	icu::UnicodeString u16;
+	UChar* units = text.size() < static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)
+			? u16.getBuffer(static_cast<int32_t>(2 * text.size()))
+			: nullptr;
 	std::vector<uint32_t> charAt;  // UTF-16 offset -> character index
-	charAt.reserve(text.size() + 16);
-	for (size_t i = 0; i < text.size(); ++i) {
-		char32_t c = text[i];
-		if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-			c = 0xFFFD;
-		u16.append(static_cast<UChar32>(c));
-		charAt.push_back(static_cast<uint32_t>(i));
-		if (c >= 0x10000)
+	if (units) {
+		charAt.reserve(text.size() + 16);
+		int32_t len = 0;
+		for (size_t i = 0; i < text.size(); ++i) {
+			char32_t c = text[i];
+			if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+				c = 0xFFFD;
 			charAt.push_back(static_cast<uint32_t>(i));
+			if (c >= 0x10000) {
+				units[len++] = static_cast<UChar>(0xD7C0 + (c >> 10));
+				units[len++] = static_cast<UChar>(0xDC00 | (c & 0x3FF));
+				charAt.push_back(static_cast<uint32_t>(i));
+			} else {
+				units[len++] = static_cast<UChar>(c);
+			}
+		}
+		u16.releaseBuffer(len);
 	}
 	charAt.push_back(static_cast<uint32_t>(text.size()));
 
@@ -79,7 +92,7 @@ std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
 		if (U_FAILURE(err))
 			stLines.reset();
 	}
-	icu::BreakIterator* bi = stLines.get();
+	icu::BreakIterator* bi = units ? stLines.get() : nullptr;
 	if (!bi) {
 		simple_breaks(text, out);
 	} else {
@@ -103,7 +116,6 @@ std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
 			if (text[i - 1] == 0xAD && out[i] == kMayBreak)
 				out[i] = kNoBreak;
 	}
-	return out;
 }
 
 std::u32string normalize_text(const std::u32string& text, int form)

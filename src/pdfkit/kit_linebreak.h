@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdfkit {
@@ -25,7 +26,8 @@ enum breakkind : uint8_t {
 // One entry per character of text plus one for the end: entry i says whether
 // a line may or must break before character i. Entry 0 is kNoBreak.
 // softHyphens false removes the breaks that follow U+00AD.
-std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens = true);
+// The entries go into out (its storage reused).
+void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t>& out);
 
 // True for the characters that end a line: LF, CR, VT, FF, NEL, U+2028, U+2029.
 bool is_line_end(char32_t c);

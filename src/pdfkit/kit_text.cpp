@@ -163,9 +163,10 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 
 	// The requested colours for this text, written before BT.
 	int tr = st.text.rendering;
+	// Only the colours and the line width change for it (and back after).
 	gstate& cur = cv.state();
 	color keepFill = cur.fill, keepStroke = cur.stroke;
-	linestyle keepLine = cur.line;
+	const double keepWidth = cur.line.width;
 	cur.fill = st.fill;
 	cur.stroke = st.stroke;
 	cur.line.width = st.line.width;
@@ -177,17 +178,19 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 	}
 	cur.fill = keepFill;
 	cur.stroke = keepStroke;
-	cur.line = keepLine;
+	cur.line.width = keepWidth;
 
 	std::string& o = cv.ops();
 	o += "BT\n/" + res + ' ';
 	put(o, line.size);
 	o += "Tf\n";
-	textstate saved = cur.text;
+	const double keepScaling = cur.text.horizscaling;
+	const int keepRendering = cur.text.rendering;
 	cur.text.horizscaling = st.text.horizscaling;
 	cur.text.rendering = st.text.rendering;
 	cv.sync_text();
-	cur.text = saved;
+	cur.text.horizscaling = keepScaling;
+	cur.text.rendering = keepRendering;
 	append_matrix(o, tm);
 	o += "Tm\n";
 

@@ -604,6 +604,62 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	im.prepared = false;
 }
 
+void textflow::impl::clear()
+{
+	chars.clear();
+	styleOf.clear();
+	srcEnd.clear();
+	totalBytes = 0;
+	styles.clear();
+	cur = flow_style();
+	curStored = false;
+	boxes.clear();
+	openBoxes.clear();
+	objectBox.clear();
+	events.clear();
+	prepared = false;
+	winA = winB = 0;
+	chunkEnds.clear();
+	keepFrom = 0;
+	breaks.clear();
+	prefix.clear();
+	spaces.clear();
+	spaceAdv.clear();
+	tabs.clear();
+	runs.clear();
+	runBase = 0;
+	runOf.clear();
+	gLo.clear();
+	gHi.clear();
+	clusterStarts.clear();
+	breakScratch.clear();
+	advScratch.clear();
+	hyphens.clear();
+	leaders.clear();
+	at = before = cursor();
+	// The memo's lines are kept for their storage; a version it never had
+	// keeps them from being taken.
+	++version;
+	answer.clear();
+	fitted = false;
+	for (int i = 0; i < 4; ++i)
+		x[i] = y[i] = 0;
+	textwidth = textheight = 0;
+	textendx = textendy = 0;
+	rightlinex = 0;
+	boxlinecount = 0;
+	totallines = 0;
+	returnreason = -1;
+}
+
+bool textflow::recycle(size_t maxChars)
+{
+	if (fImpl->chars.size() > maxChars)
+		return false;
+	fImpl->clear();
+	return true;
+}
+
 const std::u32string& textflow::text() const
 {
 	return fImpl->chars;
@@ -800,7 +856,9 @@ void textflow::impl::extend(PDF_s& p)
 	size_t e = std::min(n, a + kChunkChars);
 	while (e < n && !(is_line_end(chars[e - 1]) && !(chars[e - 1] == 0x0D && chars[e] == 0x0A)))
 		++e;
-	std::vector<uint8_t> br = line_breaks(chars.substr(a, e - a), true);
+	const std::u32string_view all(chars);
+	std::vector<uint8_t>& br = breakScratch;
+	line_breaks(all.substr(a, e - a), true, br);
 	// Behind a line end a line must break, as on the whole text; the end of
 	// the text is no break of its own.
 	if (a > 0)
@@ -812,7 +870,8 @@ void textflow::impl::extend(PDF_s& p)
 	breaks.v.pop_back();
 	breaks.v.insert(breaks.v.end(), br.begin(), br.end());
 
-	std::vector<double> adv(e - a, 0.0);
+	std::vector<double>& adv = advScratch;
+	adv.assign(e - a, 0.0);
 	runOf.v.resize(e - runOf.base, -1);
 	gLo.v.resize(e - gLo.base, -1);
 	gHi.v.resize(e - gHi.base, -1);
@@ -841,8 +900,9 @@ void textflow::impl::extend(PDF_s& p)
 		ts.features = st.features;
 		ts.script = st.script;
 		ts.language = st.language;
-		r.run = font_of(p, st).shape(chars.substr(i, j - i), ts);
-		std::vector<size_t> clusterStart(r.run.clusters.size());
+		r.run = font_of(p, st).shape(all.substr(i, j - i), ts);
+		std::vector<size_t>& clusterStart = clusterStarts;
+		clusterStart.resize(r.run.clusters.size());
 		size_t c0 = i;
 		for (size_t k = 0; k < r.run.clusters.size(); ++k) {
 			clusterStart[k] = c0;
@@ -971,6 +1031,17 @@ void flowstore::applied_styles::keep(const optlist& opts, const flow_style& befo
 flowstore::flowstore() = default;
 flowstore::~flowstore() = default;
 
+std::unique_ptr<textflow> flowstore::make_flow()
+{
+	if (fSpareFlows.empty())
+		return std::make_unique<textflow>();
+	std::unique_ptr<textflow> f = std::move(fSpareFlows.back());
+	fSpareFlows.pop_back();
+	fSpareTotal -= fSpareSizes.back();
+	fSpareSizes.pop_back();
+	return f;
+}
+
 int flowstore::new_flow()
 {
 	// Deleted handles are reused, lowest first, so long runs do not grow the
@@ -979,11 +1050,11 @@ int flowstore::new_flow()
 		const int i = fFreeFlows.top();
 		fFreeFlows.pop();
 		if (i < static_cast<int>(fFlows.size()) && !fFlows[static_cast<size_t>(i)]) {
-			fFlows[static_cast<size_t>(i)] = std::make_unique<textflow>();
+			fFlows[static_cast<size_t>(i)] = make_flow();
 			return i;
 		}
 	}
-	fFlows.push_back(std::make_unique<textflow>());
+	fFlows.push_back(make_flow());
 	return static_cast<int>(fFlows.size() - 1);
 }
 
@@ -1002,8 +1073,15 @@ textflow& flowstore::flow(int handle)
 void flowstore::delete_flow(int handle)
 {
 	flow(handle);
-	fFlows[handle].reset();
+	std::unique_ptr<textflow> f = std::move(fFlows[handle]);
 	fFreeFlows.push(handle);
+	const size_t held = f->text().size();
+	if (fSpareFlows.size() < kSpareFlows && held <= kSpareFlowChars && fSpareTotal + held <= kSpareChars &&
+			f->recycle(kSpareFlowChars)) {
+		fSpareFlows.push_back(std::move(f));
+		fSpareSizes.push_back(held);
+		fSpareTotal += held;
+	}
 }
 
 int flowstore::new_table()

@@ -29,6 +29,7 @@
 
 #include "pdfkit/kit_color.h"
 #include "pdfkit/kit_font.h"
+#include "pdfkit/kit_text.h"
 #include "pdfkit/optlist.h"
 
 #include <cstdint>
@@ -181,6 +182,12 @@ public:
 	// Makes at the place where the next fit begins (a place told by this flow).
 	void seek(const place& at);
 
+	// Makes the flow as new (no text, no options, no fit), keeping the
+	// storage it holds for the next text, and answers true; answers false
+	// and leaves the flow as it is when it holds more than maxChars
+	// characters, whose storage is not worth keeping.
+	bool recycle(size_t maxChars);
+
 	struct impl;
 
 private:
@@ -241,13 +248,31 @@ public:
 	};
 	applied_styles& applied() { return fApplied; }
 
+	// The glyphs a flow shows next, kept from one showing to the next so
+	// that their storage is reused.
+	text_line& drawn_line() { return fLine; }
+
 private:
+	// Deleted flows made as new for the next ones: a renderer makes, fits
+	// and deletes a small flow per table cell (the cells of a table are
+	// deleted together), and a kept flow spares the allocations of its
+	// storage. At most kSpareFlows, that held kSpareChars characters
+	// together, each at most kSpareFlowChars.
+	static constexpr size_t kSpareFlows = 256;
+	static constexpr size_t kSpareChars = 65536;
+	static constexpr size_t kSpareFlowChars = 4096;
+	std::vector<std::unique_ptr<textflow>> fSpareFlows;
+	std::vector<size_t> fSpareSizes;  // the characters each spare flow held
+	size_t fSpareTotal = 0;
+	std::unique_ptr<textflow> make_flow();
+
 	std::vector<std::unique_ptr<textflow>> fFlows;
 	// Deleted flow handles, lowest first: the next flow takes the lowest.
 	std::priority_queue<int, std::vector<int>, std::greater<int>> fFreeFlows;
 	std::vector<std::unique_ptr<kittable>> fTables;
 	matchbox_registry fBoxes;
 	applied_styles fApplied;
+	text_line fLine;
 };
 
 }  // namespace pdfkit

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <strings.h>
 
 namespace pdfkit {
@@ -389,7 +390,7 @@ private:
 	{
 		return ev.isReturn || (fFo.hasReturnAtMark && ev.mark == fFo.returnAtMark);
 	}
-	bool fill(line& ln, size_t limit, const std::vector<interval>& ivs);
+	bool fill(line& ln, size_t limit, std::span<const interval> ivs);
 	bool fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval, piece& out);
 	double measure(size_t a, size_t e, double xLeft, std::vector<segment>* segs);
 
@@ -670,7 +671,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	return true;
 }
 
-bool layouter::fill(line& ln, size_t limit, const std::vector<interval>& ivs)
+bool layouter::fill(line& ln, size_t limit, std::span<const interval> ivs)
 {
 	const flow_style& ps = fIm.style_at(c.pos);
 	double indentL = ps.leftindent + (c.paraStart ? ps.parindent : 0.0);
@@ -746,8 +747,13 @@ void layouter::run()
 				heightStop = true;
 				break;
 			}
-			std::vector<interval> ivs = fFo.wraps ? fWraps.free(baseline - est.asc, baseline + est.desc, fLW)
-												  : std::vector<interval> { { 0, fLW } };
+			// Without wraps the line has the whole width: no list is made.
+			const interval whole { 0, fLW };
+			std::vector<interval> wrapped;
+			if (fFo.wraps)
+				wrapped = fWraps.free(baseline - est.asc, baseline + est.desc, fLW);
+			const std::span<const interval> ivs = fFo.wraps ? std::span<const interval>(wrapped)
+															: std::span<const interval>(&whole, 1);
 			ln = line();
 			if (!fill(ln, limit, ivs)) {
 				if (!fFo.wraps)
@@ -876,7 +882,8 @@ struct drawer {
 		return g;
 	}
 
-	void with_gstate(int gs, const std::function<void()>& body)
+	template <class Body>
+	void with_gstate(int gs, const Body& body)
 	{
 		if (gs < 0) {
 			body();
@@ -903,10 +910,15 @@ struct drawer {
 		if (g0 < 0)
 			return;
 		const flow_style& st = im.style_at(s);
-		text_line tl;
+		// One line of the kit at a time is shown: its vectors are reused.
+		text_line& tl = p.fFlows->drawn_line();
 		tl.f = &im.font_of(p, st);
 		tl.handle = st.font;
 		tl.size = st.size;
+		tl.width = 0;
+		tl.unmapped = 0;
+		tl.run.glyphs.clear();
+		tl.extra.clear();
 		size_t c0 = sr.run.glyphs[static_cast<size_t>(g0)].cluster, c1 = c0;
 		for (int32_t g = g0; g < g1; ++g) {
 			c0 = std::min(c0, sr.run.glyphs[static_cast<size_t>(g)].cluster);

@@ -29,6 +29,12 @@ public:
 		return d == kAside ? fAside.find(i)->second : fBase[i / kBlock] + d;
 	}
 	size_t size() const { return fOffset.size(); }
+	void clear()
+	{
+		fBase.clear();
+		fOffset.clear();
+		fAside.clear();
+	}
 	void push_back(uint32_t v)
 	{
 		const size_t i = fOffset.size();
@@ -68,6 +74,11 @@ struct textflow::impl {
 		size_t unique_count() const { return fUnique.size(); }
 		size_t size() const { return fSlot.size(); }
 		bool empty() const { return fSlot.empty(); }
+		void clear()
+		{
+			fUnique.clear();
+			fSlot.clear();
+		}
 		void push_back(const flow_style& st)
 		{
 			// Text flows go back and forth between a few styles: the
@@ -134,6 +145,11 @@ struct textflow::impl {
 			assert(i >= base && i - base < v.size());
 			return v[i - base];
 		}
+		void clear()
+		{
+			base = 0;
+			v.clear();
+		}
 	};
 	bool prepared = false;
 	size_t winA = 0, winB = 0;
@@ -154,6 +170,11 @@ struct textflow::impl {
 	size_t runBase = 0;
 	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
 	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
+	// extend's, kept for their storage: the first character of each cluster
+	// of a run, the breaks and the advances of a chunk.
+	std::vector<size_t> clusterStarts;
+	std::vector<uint8_t> breakScratch;
+	std::vector<double> advScratch;
 	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
 	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
 
@@ -190,6 +211,9 @@ struct textflow::impl {
 	int boxlinecount = 0;
 	int totallines = 0;
 	int returnreason = -1;      // string handle of the answer
+
+	// Makes the flow as new, its storage kept (kit_textflow.cpp).
+	void clear();
 
 	// Helpers (kit_textflow.cpp).
 	// Starts a fit at character from: keeps the window when it still holds

@@ -7,8 +7,23 @@
 
 #include <gtest/gtest.h>
 
+// qpdf without its PointerHolder compatibility layer, as the kit is built.
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+
+#include <harfbuzz/hb.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <regex>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -234,6 +249,94 @@ TEST(PdfkitDocument, ScopeAndBalanceErrors)
 	PDF_end_document(p, "");
 	PDF_delete(p);
 	EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The embedded subset of a font: its widths, its ToUnicode map and its
+// outlines cover exactly the glyphs the document shows (and .notdef), read
+// back by qpdf and HarfBuzz; a second document of the same kit object starts
+// with none.
+TEST(PdfkitDocument, SubsetHoldsTheGlyphsShownAndNoOthers)
+{
+	kittest::tempdir dir;
+	struct doc {
+		std::vector<const char*> pages;
+		std::set<std::string> texts;  // what the glyphs stand for, UTF-16BE hex
+		size_t glyphs;                // .notdef included
+		size_t blank;                 // shown glyphs without outline
+	};
+	// DejaVu Sans sets "fi" as one glyph.
+	const doc docs[] = {
+		{ { "abcabc", "cab fi" }, { "0061", "0062", "0063", "0020", "00660069" }, 6, 1 },
+		{ { "zz" }, { "007A" }, 2, 0 },
+	};
+	PDF* p = PDF_new();
+	for (size_t d = 0; d < std::size(docs); ++d) {
+		const std::string path = dir.file("subset" + std::to_string(d) + ".pdf");
+		ASSERT_EQ(PDF_begin_document(p, path.c_str(), 0, ""), 1);
+		for (const char* text : docs[d].pages) {
+			PDF_begin_page_ext(p, 300, 100, "");
+			PDF_fit_textline(p, text, 0, 20, 40, "fontname=DejaVuSans encoding=unicode fontsize=20");
+			PDF_end_page_ext(p, "");
+		}
+		PDF_end_document(p, "");
+
+		SCOPED_TRACE(path);
+		QPDF pdf;
+		pdf.processFile(path.c_str());
+		QPDFObjectHandle page = pdf.getAllPages().at(0);
+		QPDFObjectHandle font = page.getKey("/Resources").getKey("/Font");
+		ASSERT_EQ(font.getKeys().size(), 1u);
+		font = font.getKey(*font.getKeys().begin());
+		QPDFObjectHandle cid = font.getKey("/DescendantFonts").getArrayItem(0);
+		// /W: runs of "first [w1 w2 ...]".
+		std::set<unsigned> widths;
+		QPDFObjectHandle w = cid.getKey("/W");
+		for (int i = 0; i + 1 < w.getArrayNItems(); i += 2) {
+			const long long start = w.getArrayItem(i).getIntValue();
+			for (int k = 0; k < w.getArrayItem(i + 1).getArrayNItems(); ++k)
+				widths.insert(static_cast<unsigned>(start + k));
+		}
+		EXPECT_EQ(widths.size(), docs[d].glyphs);
+		EXPECT_EQ(widths.count(0), 1u);
+		// ToUnicode: "<gid> <text>" entries.
+		std::string cmap;
+		{
+			std::shared_ptr<Buffer> data = font.getKey("/ToUnicode").getStreamData();
+			cmap.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+		}
+		ASSERT_NE(cmap.find("beginbfchar"), std::string::npos) << cmap;
+		cmap.erase(0, cmap.find("beginbfchar"));  // the code space range is no entry
+		std::set<unsigned> mapped;
+		std::set<std::string> texts;
+		const std::regex entry("<([0-9A-F]{4})> <([0-9A-F]+)>");
+		for (auto it = std::sregex_iterator(cmap.begin(), cmap.end(), entry); it != std::sregex_iterator(); ++it) {
+			mapped.insert(static_cast<unsigned>(std::stoul((*it)[1].str(), nullptr, 16)));
+			texts.insert((*it)[2].str());
+		}
+		std::set<unsigned> shown = widths;
+		shown.erase(0);
+		EXPECT_EQ(mapped, shown);
+		EXPECT_EQ(texts, docs[d].texts);
+		// The outlines: none but for the glyphs shown (and .notdef).
+		std::shared_ptr<Buffer> program = cid.getKey("/FontDescriptor").getKey("/FontFile2").getStreamData();
+		hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(program->getBuffer()),
+				static_cast<unsigned>(program->getSize()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+		hb_face_t* face = hb_face_create(blob, 0);
+		hb_font_t* hf = hb_font_create(face);
+		std::set<unsigned> outlined;
+		for (unsigned g = 0; g < hb_face_get_glyph_count(face); ++g) {
+			hb_glyph_extents_t ext;
+			if (hb_font_get_glyph_extents(hf, g, &ext) && (ext.width != 0 || ext.height != 0))
+				outlined.insert(g);
+		}
+		hb_font_destroy(hf);
+		hb_face_destroy(face);
+		hb_blob_destroy(blob);
+		outlined.insert(0);
+		EXPECT_TRUE(std::includes(widths.begin(), widths.end(), outlined.begin(), outlined.end()));
+		EXPECT_EQ(outlined.size() + docs[d].blank, widths.size());
+	}
+	PDF_delete(p);
 }
 
 }  // namespace

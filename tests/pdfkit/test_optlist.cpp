@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -236,4 +241,56 @@ TEST(PdfkitCommon, NamesEscapeTheirDelimiters)
 	EXPECT_EQ(pdfkit::pdf_name("A B#(x)/%<>[]{}"), "/A#20B#23#28x#29#2F#25#3C#3E#5B#5D#7B#7D");
 	EXPECT_EQ(pdfkit::pdf_name(std::string("\x01\x7F\xC3\xB6", 4)), "/#01#7F#C3#B6");
 	EXPECT_EQ(pdfkit::pdf_name(""), "/");
+}
+
+// A number is written correctly rounded to its decimals, as the exact
+// decimal expansion of the double rounds (halfway cases to even), trailing
+// zeros and a lone point dropped and "-0" as "0".
+TEST(PdfkitCommon, NumbersRoundAsTheirExactValue)
+{
+	auto expected = [](double v, int decimals) {
+		char buf[128];
+		char* end = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed, decimals).ptr;
+		std::string s(buf, end);
+		if (s.find('.') != std::string::npos) {
+			while (s.back() == '0')
+				s.pop_back();
+			if (s.back() == '.')
+				s.pop_back();
+		}
+		return s == "-0" ? std::string("0") : s;
+	};
+	struct row {
+		double value;
+		int decimals;
+		const char* text;
+	};
+	const row rows[] = {
+		{ 0.5, 0, "0" }, { 1.5, 0, "2" }, { 2.5, 0, "2" }, { 0.125, 2, "0.12" }, { 0.375, 2, "0.38" },
+		{ 1.0005, 3, "1" }, { 0.0005, 3, "0.001" }, { 2.675, 2, "2.67" }, { -0.0004, 3, "0" }, { -1.25, 1, "-1.2" },
+		{ 12.3, 3, "12.3" }, { 100, 4, "100" }, { 1e-7, 6, "0" }, { 33553407.0625, 3, "33553407.062" },
+		{ 1e300, 2, "33553408" }, { -1e300, 0, "-33553408" }, { 1.0 / 3.0, 6, "0.333333" },
+	};
+	for (const row& r : rows) {
+		EXPECT_EQ(pdfkit::num(r.value, r.decimals), r.text) << r.value << " " << r.decimals;
+		EXPECT_EQ(pdfkit::num(r.value, r.decimals), expected(std::clamp(r.value, -33553408.0, 33553408.0), r.decimals));
+	}
+	// Values of every size, and the halfway values of each number of decimals
+	// with their neighbours a step of the double away.
+	uint64_t state = 88172645463325252ULL;
+	auto next = [&state] {
+		state ^= state << 13;
+		state ^= state >> 7;
+		state ^= state << 17;
+		return state;
+	};
+	for (int i = 0; i < 200000; ++i) {
+		const int decimals = static_cast<int>(next() % 8);
+		const double magnitude = std::pow(10.0, static_cast<double>(next() % 14) - 6);
+		double v = (static_cast<double>(next() % 2000001) - 1000000.0) / 1000000.0 * magnitude;
+		if (i % 4 == 0)
+			v = (std::round(v * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+		for (double w : { v, std::nextafter(v, -1e300), std::nextafter(v, 1e300) })
+			ASSERT_EQ(pdfkit::num(w, decimals), expected(w, decimals)) << w << " " << decimals;
+	}
 }

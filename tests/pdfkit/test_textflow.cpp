@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -904,6 +905,65 @@ TEST(PdfkitTextflow, ChunkStylesAndUsedOverALongFlow)
 // a relative size grows from the size reached, and a colour named by its
 // spot name is the spot colour of the document the text goes into, also
 // when the kit object wrote another document before.
+// A flow made after others were deleted starts as new: no text, options,
+// marks, boxes, cursor or laid out lines of the deleted ones show in it.
+TEST(PdfkitTextflow, NewFlowAfterDeletedOnesStartsAfresh)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string font = std::string(kBase) + " fontname={Times-Roman} fontsize=11 leading=125%";
+	const std::string text = story_words(40);
+	const double box[4] = { 60, 60, 260, 160 };
+	const auto keys = { "used", "textheight", "textwidth", "boxlinecount", "linecount", "textendx", "textendy",
+		"rightlinex", "length", "fitstart", "fitend", "x1", "y3" };
+	// The same flow fitted blind, drawn and blind again at another width.
+	auto figures = [&](int tf) {
+		std::string r = fit_answer(p, tf, box, "blind firstlinedist=ascender lastlinedist=0", keys);
+		r += " | " + fit_answer(p, tf, box, "firstlinedist=ascender lastlinedist=0 rewind=1", keys);
+		const double narrow[4] = { 60, 60, 160, 160 };
+		return r + " | " + fit_answer(p, tf, narrow, "blind rewind=1 verticalalign=center", keys);
+	};
+	const int first = PDF_add_textflow(p, -1, text.c_str(), 0, font.c_str());
+	const std::string fresh = figures(first);
+	PDF_delete_textflow(p, first);
+
+	struct deleted {
+		const char* what;
+		std::vector<std::pair<std::string, std::string>> chunks;  // text, options
+		const char* fit;
+	};
+	const deleted rows[] = {
+		{ "other styles", { { "Large right ", font + " fontsize=30 alignment=right charspacing=2" },
+						 { "text", "underline fillcolor=red" } }, "blind" },
+		{ "a mark and a return word", { { "one ", font }, { "", "mark=3" }, { "two ", "" }, { "", "return=stop" },
+									  { "three", "" } }, "returnatmark=3" },
+		{ "an open matchbox", { { "boxed ", font + " matchbox={name=mb fillcolor=blue}" }, { "on", "" } }, "" },
+		{ "an inline box", { { "a ", font }, { "", "matchbox={boxwidth=20 boxheight={ascender descender}}" },
+						   { "b", "matchbox=end" } }, "" },
+		{ "the same text fitted blind", { { text, font } }, "blind firstlinedist=ascender lastlinedist=0" },
+		{ "the same text half placed", { { text, font } }, "" },
+	};
+	for (const deleted& r : rows) {
+		SCOPED_TRACE(r.what);
+		int flows[3];
+		for (int& tf : flows) {
+			tf = -1;
+			for (auto& [t, o] : r.chunks)
+				tf = PDF_add_textflow(p, tf, t.c_str(), 0, o.c_str());
+			PDF_fit_textflow(p, tf, box[0], box[1], box[2], box[3], r.fit);
+		}
+		for (int tf : flows)
+			PDF_delete_textflow(p, tf);
+		// Without options a new flow has no font.
+		EXPECT_THROW(PDF_add_textflow(p, -1, "text", 0, ""), pdfkit::error);
+		const int again = PDF_add_textflow(p, -1, text.c_str(), 0, font.c_str());
+		EXPECT_EQ(again, first);
+		EXPECT_EQ(figures(again), fresh);
+		PDF_delete_textflow(p, again);
+	}
+	d.finish();
+}
+
 TEST(PdfkitTextflow, OptionListHandedAgainReadsAgainstItsPlace)
 {
 	kittest::tempdir dir;
