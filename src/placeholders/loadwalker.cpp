@@ -482,9 +482,10 @@ void DataLinkLoadStoryCallback::insert_table(ctextmodel* textModel, int32 delLen
 		ITagLinkServiceUtils::set_tableattr(ref, kTablePlaceholderID, placeholder, cstring(), none);
 		ITagLinkServiceUtils::set_tableattr(ref, kTableOriginalText, 0, kept, none);
 		ITagLinkServiceUtils::set_tableattr(ref, kTableTemplateID, tableID, cstring(), none);
-		IDataPanelServiceUtils::reduce_table(ref, -1, -1);
-		if (!suppressBuild)
-			IDataPanelServiceUtils::expand_table(ref, -1, -1);
+		if (suppressBuild)
+			IDataPanelServiceUtils::reduce_table(ref, -1, -1);
+		else
+			IDataPanelServiceUtils::rebuild_table(ref);
 	}
 }
 

@@ -39,11 +39,30 @@ DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type 
 
 void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 {
+	command_name();
+	fNamePending = true;
+	fNameClass = classID;
+	fNameID = id;
+}
+
+void DataLinkStoryCallback::append_name(const cstring& text)
+{
+	command_name();
+	fCommandName += text;
+}
+
+const cstring& DataLinkStoryCallback::command_name()
+{
+	if (!fNamePending)
+		return fCommandName;
+	fNamePending = false;
 	static const cstring* const kNames[15] = {&kDataLinkClass0TextKey, &kDataLinkClass1TextKey,
 		&kDataLinkClass2TextKey, &kDataLinkClass3TextKey, &kDataLinkClass4TextKey, &kDataLinkClass5TextKey,
 		&kDataLinkClass6TextKey, &kDataLinkClass7TextKey, &kDataLinkClass8TextKey, &kDataLinkClass9TextKey,
 		&kDataLinkClass10TextKey, &kDataLinkClass11TextKey, &kDataLinkClass12TextKey, &kDataLinkClass13TextKey,
 		&kDataLinkClass14TextKey};
+	const int32 classID = fNameClass;
+	const idtype& id = fNameID;
 	cstring type = classID >= 0 && classID < 15 ? *kNames[classID]
 	                                             : kDataLinkClassIDTextKey + " " + cstring(static_cast<long>(classID));
 	type.Translate();
@@ -52,6 +71,7 @@ void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 			static_cast<long>(id.l2), static_cast<long>(id.l3));
 	else
 		fCommandName += " '" + type + "'";
+	return fCommandName;
 }
 
 ErrorCode DataLinkStoryCallback::UsersErrorOpinion(ErrorCode err, ctextmodel*, const cstring& last_command,
@@ -231,7 +251,7 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 		}
 		const UIDList graphics = t->GetCellsGraphicContentList(area);
 		if (graphics.size() > 0)
-			wlog("# %s : Processing %ld graphic cells of table with UID %ld\n", fCommandName.c_str(),
+			wlog("# %s : Processing %ld graphic cells of table with UID %ld\n", command_name().c_str(),
 				static_cast<long>(graphics.size()), static_cast<long>(tref.fUID.uid));
 		for (int32 i = 0; i < graphics.size(); ++i)
 			if (const ErrorCode e = ProcessGraphicCell(graphics.GetRef(i)); e != 0)
