@@ -1,6 +1,8 @@
 #include "placeholders/storywalker.h"
 
 #include <algorithm>
+#include <optional>
+#include <typeinfo>
 
 #include "base/corestate.h"
 #include "items/chierarchy.h"
@@ -20,6 +22,25 @@
 #include "text/ctextmodel.h"
 
 namespace {
+
+// The fourteen digits of a tag's date. The tags of a run mostly share
+// their dates: the text of the last date written is kept, one for each
+// kind of date.
+struct date_text {
+	std::optional<datetime> date;
+	cstring text;
+
+	const cstring& of(const datetime& d)
+	{
+		if (!date || !(*date == d)) {
+			text = d.write(yyyymmddhhmmss);
+			date = d;
+		}
+		return text;
+	}
+};
+
+date_text stCreatedText, stModifiedText;
 
 // The tables of a story's table list; null when there is none.
 ctablemodellist* table_list(ctextmodel* textModel)
@@ -100,11 +121,12 @@ ErrorCode DataLinkStoryCallback::ProcessCompleteTag(ctextmodel* textModel)
 
 ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
 {
-	if (!textModel || !textModel->get_ctext() || textModel->TotalLength() <= 0)
+	const int32 total = textModel && textModel->get_ctext() ? textModel->TotalLength() : 0;
+	if (total <= 0)
 		return 200;
-	const int32 oldLen = textModel->TotalLength() - 1;
+	const int32 oldLen = total - 1;
 	fRunPosition = pos >= 0 ? pos : 0;
-	const int32 end = len >= 0 ? pos + len : pos + textModel->TotalLength();
+	const int32 end = len >= 0 ? pos + len : pos + total;
 	fStoryMaxIndex = end;
 	fRunLength = 0;
 	fIBeginTag = nullptr;
@@ -196,8 +218,11 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			if (r->get_pos() < rangeStart || r->get_pos() > rangeStart + rangeLen || !r->fProperty)
 				continue;
-			auto* in = dynamic_cast<cinline*>(r->fProperty);
-			if (in && in->fFrame && r->get_name() == "in")
+			// No class derives from cinline: the exact class test is the cast's.
+			if (typeid(*r->fProperty) != typeid(cinline))
+				continue;
+			auto* in = static_cast<cinline*>(r->fProperty);
+			if (in->fFrame && r->get_name() == "in")
 				inlines.push_back(in->fFrame->get_uidref());
 		}
 	}
@@ -313,8 +338,8 @@ void add_record_trans(statement* stmt, IDataLinkDataTagTextAttr* tag, bool withT
 	for (int i = 0; i < 8; ++i)
 		stmt->add_trans(kKeys[i], p[i], true);
 	stmt->add_trans("placeholderID", static_cast<SInt32>(tag->GetPlaceholderID()));
-	stmt->add_trans("&created", tag->GetCreated().write(yyyymmddhhmmss), true);
-	stmt->add_trans("&modified", tag->GetModified().write(yyyymmddhhmmss), true);
+	stmt->add_trans("&created", stCreatedText.of(tag->GetCreated()), true);
+	stmt->add_trans("&modified", stModifiedText.of(tag->GetModified()), true);
 }
 
 ErrorCode query_subframes(DataLinkStoryCallback* walker, const UIDRef& frameRef)
