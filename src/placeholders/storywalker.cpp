@@ -148,6 +148,7 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 			tables.push_back(t->get_uidref().fUID);
 	}
 
+	static const cstring kTagStyle("qz");
 	const int32 firstPos = fRunPosition;
 	if (fStoryMaxIndex > fRunPosition)
 		fRunPosition = fStoryMaxIndex - 1;
@@ -164,11 +165,11 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 			continue;
 		}
 		int32 tagEnd = start + length;
-		if (textModel->is_outshining_style("qz", tagEnd, ctextmodel::kForward)) {
+		if (textModel->is_outshining_style(kTagStyle, tagEnd, ctextmodel::kForward)) {
 			fOutshiningRight = true;
 			++tagEnd;
 		}
-		if (textModel->is_outshining_style("qz", start, ctextmodel::kBackward)) {
+		if (textModel->is_outshining_style(kTagStyle, start, ctextmodel::kBackward)) {
 			fOutshiningLeft = true;
 			--start;
 		}
