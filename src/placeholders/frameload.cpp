@@ -304,7 +304,7 @@ ErrorCode ITagLinkServiceUtils::load(bool overrideValue, const cstring& newValue
 		stmt->clear_trans();
 		add_record_trans(stmt, tag, true);
 		const FuncVars vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID,
-			PlaceHolderFunctionVariable::kLoadAction, false, true, nullptr, -1, -1, ref);
+			PlaceHolderFunctionVariable::kLoadAction, false, true, nullptr, -1, -1, ref, serial ? nullptr : stmt);
 		for (const PlaceHolderFunctionVariable& f : vars)
 			if (f.fType == PlaceHolderFunctionVariable::kFunctionVariable)
 				stmt->add_trans("&" + f.fName, f.fValue.fActualValue, true);

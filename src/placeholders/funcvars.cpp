@@ -125,10 +125,12 @@ FuncVars PlaceHolderFunctionVariableUtils::getFuncVarsFromPlaceHolder(IDataLinkD
 }
 
 FuncVars PlaceHolderFunctionVariableUtils::getFuncVarsFromAction(int32 actionID, ActionType actionType,
-	IDataLinkDataTagTextAttr* tag, bool reloadActionScript)
+	IDataLinkDataTagTextAttr* tag, bool reloadActionScript, statement1* actionStatement)
 {
 	FuncVars out;
-	statement1* stmt = action_statement(cache_of(actionType), actionID, reloadActionScript);
+	statement1* stmt = actionStatement && !reloadActionScript
+						   ? actionStatement
+						   : action_statement(cache_of(actionType), actionID, reloadActionScript);
 	if (!stmt)
 		return out;
 	for (const auto& [name, values] : funcvar_text::var_lines(stmt->fCommand, stmt->fStmtType == statement::kScript))
@@ -237,9 +239,9 @@ FuncVars PlaceHolderFunctionVariableUtils::getDynamicDefinition(bool reloadActio
 
 FuncVars PlaceHolderFunctionVariableUtils::getResultFuncVars(IDataLinkDataTagTextAttr* tag, int32 actionID,
 	ActionType actionType, bool reloadActionScript, bool autoReplaceTags, ctextmodel* textModel, int32 start,
-	int32 slen, const UIDRef& frameRef)
+	int32 slen, const UIDRef& frameRef, statement1* actionStatement)
 {
-	FuncVars result = getFuncVarsFromAction(actionID, actionType, tag, reloadActionScript);
+	FuncVars result = getFuncVarsFromAction(actionID, actionType, tag, reloadActionScript, actionStatement);
 	auto expand = [&](cstring v) {
 		const size_t lt = v.find('<');
 		if (tag && lt != std::string::npos && v.find('>', lt) != std::string::npos) {

@@ -136,7 +136,7 @@ public:
 	static bool isActionCall(const cstring& input, int32& actionID);
 	static FuncVars getFuncVarsFromPlaceHolder(IDataLinkDataTagTextAttr* tag, ActionType actionType);
 	static FuncVars getFuncVarsFromAction(int32 actionID, ActionType actionType, IDataLinkDataTagTextAttr* tag,
-		bool reloadActionScript);
+		bool reloadActionScript, statement1* actionStatement = nullptr);
 	// One var line: its name and value texts.
 	static FuncVars argumentToFuncVars(const cstring& name, const std::vector<cstring>& values, ActionType actionType,
 		int32 actionID, IDataLinkDataTagTextAttr* tag, bool reloadActionScript);
@@ -144,9 +144,11 @@ public:
 		int32 actionID, int32 calledByActionID, IDataLinkDataTagTextAttr* tag, ActionType actionType);
 	static FuncVars getDynamicDefinition(bool reloadActionScript, int32 actionID, int32 calledByActionID,
 		IDataLinkDataTagTextAttr* tag, ActionType actionType);
+	// actionStatement: the action's statement as the caller has just taken
+	// it from the cache of actionType (not read again unless reloading).
 	static FuncVars getResultFuncVars(IDataLinkDataTagTextAttr* tag, int32 actionID, ActionType actionType,
 		bool reloadActionScript, bool autoReplaceTags, ctextmodel* textModel, int32 start, int32 slen,
-		const UIDRef& frameRef);
+		const UIDRef& frameRef, statement1* actionStatement = nullptr);
 	static bool matches(IDataLinkDataTagTextAttr* tag, const cstring& funcVarName, const cstring& funcVarValue,
 		ActionType actionType);
 	static bool matches(IDataLinkDataTagTextAttr* tag, int placeholderId, PlaceholderDefinitions_* placeholders);

@@ -113,14 +113,15 @@ ErrorCode DataLinkLoadStoryCallback::ProcessInline(const UIDRef& frame)
 }
 
 placeholders::prolog_values DataLinkLoadStoryCallback::text_values(placeholders::prolog_objects& cells,
-	ctextmodel* textModel, int32 actionID) const
+	ctextmodel* textModel, int32 actionID, statement1* loadStatement) const
 {
 	placeholders::prolog_values v;
 	v.tag = fIBeginTag;
 	v.actionID = actionID;
 	v.documentID = placeholders::document_id_of(textModel->get_uidref());
 	v.vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(fIBeginTag, actionID,
-		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef());
+		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef(),
+		loadStatement);
 	std::vector<cstring> names, values;
 	placeholders::funcvar_texts(v.vars, names, values);
 	v.names = cells.strings(names);
@@ -292,7 +293,7 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	const bool recording = preferences::get_updatetype() == preferences::kUpdateRecord;
 	const int64_t recordBuffer = recording ? cells.buffer(kRecordBufferSize) : 0;
 
-	const placeholders::prolog_values v = text_values(cells, textModel, actionID);
+	const placeholders::prolog_values v = text_values(cells, textModel, actionID, stmt);
 	cstring command = stmt->fCommand;
 	statement::clean_pragmavars(command, nullptr);
 	const std::string script =
@@ -367,7 +368,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	stmt->clear_trans();
 	add_record_trans(stmt, tag, true);
 	const FuncVars vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID,
-		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef());
+		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef(), stmt);
 	for (const PlaceHolderFunctionVariable& f : vars)
 		if (f.fType == PlaceHolderFunctionVariable::kFunctionVariable)
 			stmt->add_trans("&" + f.fName, f.fValue.fActualValue, true);
@@ -482,9 +483,10 @@ void DataLinkLoadStoryCallback::insert_table(ctextmodel* textModel, int32 delLen
 		ITagLinkServiceUtils::set_tableattr(ref, kTablePlaceholderID, placeholder, cstring(), none);
 		ITagLinkServiceUtils::set_tableattr(ref, kTableOriginalText, 0, kept, none);
 		ITagLinkServiceUtils::set_tableattr(ref, kTableTemplateID, tableID, cstring(), none);
-		IDataPanelServiceUtils::reduce_table(ref, -1, -1);
-		if (!suppressBuild)
-			IDataPanelServiceUtils::expand_table(ref, -1, -1);
+		if (suppressBuild)
+			IDataPanelServiceUtils::reduce_table(ref, -1, -1);
+		else
+			IDataPanelServiceUtils::rebuild_table(ref);
 	}
 }
 

@@ -83,9 +83,10 @@ private:
 	ErrorCode run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
 	// The prolog values of a script action of the current tag: its range's
 	// function variables for the load action, their names and values as
-	// lists of cells.
+	// lists of cells. loadStatement: the load action's statement as just
+	// taken from the load cache, if so.
 	placeholders::prolog_values text_values(placeholders::prolog_objects& cells, ctextmodel* textModel,
-		int32 actionID) const;
+		int32 actionID, statement1* loadStatement = nullptr) const;
 	// Records the loaded content of the current tag (update type record);
 	// the error of the recording, logged.
 	ErrorCode record_content(int32 actionID, const cstring& content, int32 position);

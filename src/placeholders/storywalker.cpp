@@ -1,6 +1,8 @@
 #include "placeholders/storywalker.h"
 
 #include <algorithm>
+#include <optional>
+#include <typeinfo>
 
 #include "base/corestate.h"
 #include "items/chierarchy.h"
@@ -21,6 +23,25 @@
 
 namespace {
 
+// The fourteen digits of a tag's date. The tags of a run mostly share
+// their dates: the text of the last date written is kept, one for each
+// kind of date.
+struct date_text {
+	std::optional<datetime> date;
+	cstring text;
+
+	const cstring& of(const datetime& d)
+	{
+		if (!date || !(*date == d)) {
+			text = d.write(yyyymmddhhmmss);
+			date = d;
+		}
+		return text;
+	}
+};
+
+date_text stCreatedText, stModifiedText;
+
 // The tables of a story's table list; null when there is none.
 ctablemodellist* table_list(ctextmodel* textModel)
 {
@@ -39,11 +60,30 @@ DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type 
 
 void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 {
+	command_name();
+	fNamePending = true;
+	fNameClass = classID;
+	fNameID = id;
+}
+
+void DataLinkStoryCallback::append_name(const cstring& text)
+{
+	command_name();
+	fCommandName += text;
+}
+
+const cstring& DataLinkStoryCallback::command_name()
+{
+	if (!fNamePending)
+		return fCommandName;
+	fNamePending = false;
 	static const cstring* const kNames[15] = {&kDataLinkClass0TextKey, &kDataLinkClass1TextKey,
 		&kDataLinkClass2TextKey, &kDataLinkClass3TextKey, &kDataLinkClass4TextKey, &kDataLinkClass5TextKey,
 		&kDataLinkClass6TextKey, &kDataLinkClass7TextKey, &kDataLinkClass8TextKey, &kDataLinkClass9TextKey,
 		&kDataLinkClass10TextKey, &kDataLinkClass11TextKey, &kDataLinkClass12TextKey, &kDataLinkClass13TextKey,
 		&kDataLinkClass14TextKey};
+	const int32 classID = fNameClass;
+	const idtype& id = fNameID;
 	cstring type = classID >= 0 && classID < 15 ? *kNames[classID]
 	                                             : kDataLinkClassIDTextKey + " " + cstring(static_cast<long>(classID));
 	type.Translate();
@@ -52,6 +92,7 @@ void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 			static_cast<long>(id.l2), static_cast<long>(id.l3));
 	else
 		fCommandName += " '" + type + "'";
+	return fCommandName;
 }
 
 ErrorCode DataLinkStoryCallback::UsersErrorOpinion(ErrorCode err, ctextmodel*, const cstring& last_command,
@@ -80,11 +121,12 @@ ErrorCode DataLinkStoryCallback::ProcessCompleteTag(ctextmodel* textModel)
 
 ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
 {
-	if (!textModel || !textModel->get_ctext() || textModel->TotalLength() <= 0)
+	const int32 total = textModel && textModel->get_ctext() ? textModel->TotalLength() : 0;
+	if (total <= 0)
 		return 200;
-	const int32 oldLen = textModel->TotalLength() - 1;
+	const int32 oldLen = total - 1;
 	fRunPosition = pos >= 0 ? pos : 0;
-	const int32 end = len >= 0 ? pos + len : pos + textModel->TotalLength();
+	const int32 end = len >= 0 ? pos + len : pos + total;
 	fStoryMaxIndex = end;
 	fRunLength = 0;
 	fIBeginTag = nullptr;
@@ -106,6 +148,7 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 			tables.push_back(t->get_uidref().fUID);
 	}
 
+	static const cstring kTagStyle("qz");
 	const int32 firstPos = fRunPosition;
 	if (fStoryMaxIndex > fRunPosition)
 		fRunPosition = fStoryMaxIndex - 1;
@@ -122,11 +165,11 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 			continue;
 		}
 		int32 tagEnd = start + length;
-		if (textModel->is_outshining_style("qz", tagEnd, ctextmodel::kForward)) {
+		if (textModel->is_outshining_style(kTagStyle, tagEnd, ctextmodel::kForward)) {
 			fOutshiningRight = true;
 			++tagEnd;
 		}
-		if (textModel->is_outshining_style("qz", start, ctextmodel::kBackward)) {
+		if (textModel->is_outshining_style(kTagStyle, start, ctextmodel::kBackward)) {
 			fOutshiningLeft = true;
 			--start;
 		}
@@ -176,8 +219,11 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			if (r->get_pos() < rangeStart || r->get_pos() > rangeStart + rangeLen || !r->fProperty)
 				continue;
-			auto* in = dynamic_cast<cinline*>(r->fProperty);
-			if (in && in->fFrame && r->get_name() == "in")
+			// No class derives from cinline: the exact class test is the cast's.
+			if (typeid(*r->fProperty) != typeid(cinline))
+				continue;
+			auto* in = static_cast<cinline*>(r->fProperty);
+			if (in->fFrame && r->get_name() == "in")
 				inlines.push_back(in->fFrame->get_uidref());
 		}
 	}
@@ -231,7 +277,7 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 		}
 		const UIDList graphics = t->GetCellsGraphicContentList(area);
 		if (graphics.size() > 0)
-			wlog("# %s : Processing %ld graphic cells of table with UID %ld\n", fCommandName.c_str(),
+			wlog("# %s : Processing %ld graphic cells of table with UID %ld\n", command_name().c_str(),
 				static_cast<long>(graphics.size()), static_cast<long>(tref.fUID.uid));
 		for (int32 i = 0; i < graphics.size(); ++i)
 			if (const ErrorCode e = ProcessGraphicCell(graphics.GetRef(i)); e != 0)
@@ -293,8 +339,8 @@ void add_record_trans(statement* stmt, IDataLinkDataTagTextAttr* tag, bool withT
 	for (int i = 0; i < 8; ++i)
 		stmt->add_trans(kKeys[i], p[i], true);
 	stmt->add_trans("placeholderID", static_cast<SInt32>(tag->GetPlaceholderID()));
-	stmt->add_trans("&created", tag->GetCreated().write(yyyymmddhhmmss), true);
-	stmt->add_trans("&modified", tag->GetModified().write(yyyymmddhhmmss), true);
+	stmt->add_trans("&created", stCreatedText.of(tag->GetCreated()), true);
+	stmt->add_trans("&modified", stModifiedText.of(tag->GetModified()), true);
 }
 
 ErrorCode query_subframes(DataLinkStoryCallback* walker, const UIDRef& frameRef)

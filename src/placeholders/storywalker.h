@@ -65,7 +65,6 @@ public:
 	};
 
 	ErrorCode fError = 0;
-	cstring fCommandName;
 
 	virtual ErrorCode Callback(ctextmodel* textModel, int32 pos, int32 len) = 0;
 	virtual ErrorCode UsersErrorOpinion(ErrorCode err, ctextmodel* textModel, const cstring& last_command,
@@ -91,8 +90,12 @@ public:
 	ErrorCode UsersErrorOpinion(ErrorCode err, ctextmodel* textModel, const cstring& last_command, int32 actionID,
 		int32 occur) override;
 	void SelectFailedTag(ctextmodel*) override {}
-	// Appends the object type and the ids to fCommandName.
+	// Appends the object type and the ids to the walker's name.
 	void SetName(int32 classID, const idtype& id) override;
+	// The walker's name in the log: its command, then what SetName and
+	// append_name added. The name is only written when first asked for.
+	const cstring& command_name();
+	void append_name(const cstring& text);
 	callback_type GetType() override { return fType; }
 
 	virtual ErrorCode GetStatus() { return fStatus; }
@@ -139,6 +142,13 @@ public:
 	int32 fTagsSeen = 0;
 
 private:
+	// The name so far, and the type and ids of a SetName not written into
+	// it yet.
+	cstring fCommandName;
+	bool fNamePending = false;
+	int32 fNameClass = 0;
+	idtype fNameID;
+
 	ErrorCode walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
 		const std::vector<UID>& tables);
 	void apply_layout_rules_after_load(ctextmodel* textModel);

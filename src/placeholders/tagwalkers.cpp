@@ -140,7 +140,7 @@ DataLinkChangeTagStoryCallback::DataLinkChangeTagStoryCallback(int32 iclassID, i
 	  fMakeCopy(doMakeCopy)
 {
 	SetName(iclassID, idtype(-1, -1, -1, cstring()));
-	fCommandName += cstring(nullptr, " (slot %d)", theSlot);
+	append_name(cstring(nullptr, " (slot %d)", theSlot));
 }
 
 bool16 DataLinkChangeTagStoryCallback::IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel)

@@ -1,6 +1,7 @@
 #include "services/datapanelservice.h"
 
 #include "script/runtime/globals.h"
+#include "script/table/tableattrs.h"
 #include "script/table/tablescript.h"
 
 ErrorCode IDataPanelServiceUtils::read_globals(datapool pool) { return script::read_globals(pool); }
@@ -30,4 +31,17 @@ ErrorCode IDataPanelServiceUtils::reduce_table(const UIDRef& table, int32 row, i
 		return table::tableRefErr;
 	const table::reduce_runner run = table::get_reduce_runner();
 	return run ? static_cast<ErrorCode>(run(table, row, col)) : -1;
+}
+
+ErrorCode IDataPanelServiceUtils::rebuild_table(const UIDRef& table)
+{
+	if (!table::ref_test(table))
+		return table::tableRefErr;
+	int32 unusedInt = 0;
+	cstring unusedText;
+	idtype record(0L, 0L, 0L, cstring());
+	tableattrs::get_tableattr(table, kTableID, unusedInt, unusedText, record);
+	if (record.l1 <= 0 || !table::get_shape_runner())
+		reduce_table(table, -1, -1);
+	return expand_table(table, -1, -1);
 }

@@ -37,4 +37,8 @@ public:
 	// not handed its build down, else the module's result.
 	static ErrorCode expand_table(const UIDRef& table, int32 row, int32 col);
 	static ErrorCode reduce_table(const UIDRef& table, int32 row, int32 col);
+	// reduce_table and then expand_table of the whole table, the build's
+	// result. The build of a table with a record id starts by cleaning the
+	// whole table as the reduce does, so such a table is not reduced twice.
+	static ErrorCode rebuild_table(const UIDRef& table);
 };

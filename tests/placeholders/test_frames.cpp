@@ -21,6 +21,7 @@
 #include "placeholders/taglinkservice.h"
 #include "script/runtime/statement1.h"
 #include "placeholders/pageitems.h"
+#include "placeholders/storywalker.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -275,4 +276,27 @@ TEST(FramePlaceholders, StoreStatementValues)
 	EXPECT_EQ(s.find_trans("ID3")->l, 3);
 	// No string-id parts and no function variables in a store.
 	EXPECT_EQ(s.find_trans("STRINGID1"), nullptr);
+}
+
+// The record macros of a load: each statement takes the dates of its own
+// tag, also when the tags before had other dates or the same ones.
+TEST(FramePlaceholders, RecordMacrosDates)
+{
+	const datetime dates[2] = {datetime(3, 4, 2021, 10, 20, 30), datetime(9, 10, 2022, 1, 2, 3)};
+	const std::string digits[2] = {"20210403102030", "20221009010203"};
+	// The created and the modified date of each load, in turn.
+	const int loads[][2] = {{0, 1}, {0, 1}, {1, 0}, {1, 1}, {0, 0}};
+	for (const auto& load : loads) {
+		SCOPED_TRACE(digits[load[0]] + " " + digits[load[1]]);
+		DataLinkDataTagTextAttr tag(nullptr);
+		tag.SetPlaceholderID(4);
+		tag.SetCreated(dates[load[0]]);
+		tag.SetModified(dates[load[1]]);
+		statement1 s{cstring()};
+		add_record_trans(&s, &tag, true);
+		ASSERT_NE(s.find_trans("created"), nullptr);
+		ASSERT_NE(s.find_trans("modified"), nullptr);
+		EXPECT_EQ(std::string(s.find_trans("created")->s), digits[load[0]]);
+		EXPECT_EQ(std::string(s.find_trans("modified")->s), digits[load[1]]);
+	}
 }

@@ -77,7 +77,7 @@ TEST(TagWalkers, ChangeSetAndCollect)
 {
 	story s(tag(1, 3) + "a<qz:> " + tag(2, 4) + "b<qz:>");
 	DataLinkChangeTagStoryCallback change(3, 28, 0, "seen", false);
-	EXPECT_NE(std::string(change.fCommandName).find(" (slot 28)"), std::string::npos);
+	EXPECT_NE(std::string(change.command_name()).find(" (slot 28)"), std::string::npos);
 	EXPECT_EQ(change.Callback(&s.m, -1, -1), 0);
 	int32 at = 0, len = 0;
 	EXPECT_EQ(std::string(s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData->GetInfos1()), "seen");
@@ -89,6 +89,8 @@ TEST(TagWalkers, ChangeSetAndCollect)
 	s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData->SetStaticLink(1);
 	DataLinkSetRecordIDStoryCallback keep(idtype(9, 0, 0, cstring()), 0, nullptr, false);
 	keep.Callback(&s.m, -1, -1);
+	// The name names the record, written when asked for after the walk.
+	EXPECT_EQ(std::string(keep.command_name()), "Connecting DataLinks to database records All types [9, 0, 0]");
 	idlist all, none;
 	DataLinkCollectStoryCallback every(&all, static_cast<int32>(4294967295u));
 	every.Callback(&s.m, -1, -1);

@@ -13,6 +13,7 @@
 #include "../common/temp_dir.h"
 #include "script/table/tableparents.h"
 #include "services/coreservices.h"
+#include "services/datapanelservice.h"
 #include "table_doc.h"
 #include "tablemodule/datapanel.h"
 #include "xmldb/cxmls.h"
@@ -348,4 +349,70 @@ TEST(TableRecords, BuildDriver)
 			EXPECT_EQ(std::min(rows, cols), first) << c.name;
 		}
 	}
+}
+
+namespace {
+
+// What a build leaves of a table: its size and, cell by cell, the record of
+// its row and whether another cell made it.
+std::string build_state(tmtest::TableDoc& doc)
+{
+	const long rows = table::rows(doc.t, table::kAllRows), cols = table::columns(doc.t);
+	std::string out = std::to_string(rows) + "x" + std::to_string(cols);
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
+			const cellinfo ci(doc.t, r, c, false);
+			const idtype id = ci.get_id(cellinfo::kRow);
+			out += " " + std::to_string(id.l1) + std::string(id.s1) +
+			       (ci.get_parent_id(cellinfo::kRow) == idtype(0L, 0L) ? "" : "*");
+		}
+	return out;
+}
+
+}  // namespace
+
+// A rebuild is a reduce and then an expansion of the whole table, also when
+// the table was built before, with and without a record of the table.
+TEST(TableRecords, RebuildAsReduceThenExpand)
+{
+	xml_pool pool;
+	MainLog log;
+	actions cat;
+	cat.add_xml();
+	const table::shape_runner shapes = table::get_shape_runner();
+	const table::reduce_runner reduce = table::get_reduce_runner();
+	table::set_shape_runner(&cellinfo::expand_shapes);
+	table::set_reduce_runner(&cellinfo::reduce);
+	struct {
+		const char* name;
+		long record;
+		int32 rowAction;
+		long rows;
+	} cases[] = {
+		{"all records", 1, 31, 5},
+		{"one record", 1, 35, 3},
+		{"records less those to omit", 7, 31, 4},
+		{"a design table", 0, 31, 3},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc split(3, 2), whole(3, 2);
+		for (tmtest::TableDoc* doc : {&split, &whole}) {
+			cellinfo(doc->t, 0, 0, false).set_tableid(idtype(c.record), cstring());
+			cellinfo ci(doc->t, 1, 0, false);
+			ci.set_action(cellinfo::kRow, c.rowAction);
+			ci.set_many(cellinfo::kRow, 1);
+			if (c.record == 7)
+				ci.set_action(cellinfo::kRowsToOmit, 33);
+		}
+		for (int round = 0; round < 2; ++round) {
+			EXPECT_EQ(IDataPanelServiceUtils::reduce_table(split.t, -1, -1), 0) << c.name;
+			const ErrorCode built = IDataPanelServiceUtils::expand_table(split.t, -1, -1);
+			EXPECT_EQ(IDataPanelServiceUtils::rebuild_table(whole.t), built) << c.name;
+			EXPECT_EQ(build_state(whole), build_state(split)) << c.name << ", round " << round;
+			EXPECT_EQ(table::rows(whole.t, table::kAllRows), c.rows) << c.name << ", round " << round;
+		}
+	}
+	EXPECT_EQ(IDataPanelServiceUtils::rebuild_table(UIDRef()), 11);
+	table::set_shape_runner(shapes);
+	table::set_reduce_runner(reduce);
 }
