@@ -88,31 +88,34 @@ static_assert(std::size(ctextstyle_data::kStringFields) == std::size(ctextstyle_
 	std::size(ctextstyle_data::kIntFields) == std::size(ctextstyle_data::kIntIDs) &&
 	std::size(ctextstyle_data::kColorFields) == std::size(ctextstyle_data::kColorIDs));
 
-ctextstyle_data::ctextstyle_data()
-	: fFontname(undef_text(), IID_IFONTNAME),
-	  fFontface(undef_text(), IID_IFONTFACE),
+// The unset text is fetched once for all fields.
+ctextstyle_data::ctextstyle_data() : ctextstyle_data(undef_text()) {}
+
+ctextstyle_data::ctextstyle_data(const cstring& undef)
+	: fFontname(undef, IID_IFONTNAME),
+	  fFontface(undef, IID_IFONTFACE),
 	  fFontsize(kUndefReal, IID_IFONTSIZE),
-	  fFontcolor(undef_text(), cstring(), 0, 0, 0, 0, IID_IFONTCOLOR),
+	  fFontcolor(undef, cstring(), 0, 0, 0, 0, IID_IFONTCOLOR),
 	  fFonttint(kUndefReal, IID_IFONTTINT),
 	  fLeading(kUndefReal, IID_ILEADING),
-	  fAlignment(undef_text(), IID_IALIGNMENT),
-	  fLanguage(undef_text(), IID_ILANGUAGE),
-	  fHyphenMethod(undef_text(), IID_IHYPHENMETHOD),
+	  fAlignment(undef, IID_IALIGNMENT),
+	  fLanguage(undef, IID_ILANGUAGE),
+	  fHyphenMethod(undef, IID_IHYPHENMETHOD),
 	  fWordspaceMin(kUndefReal, IID_IWORDSPACE_MIN),
 	  fWordspaceMax(kUndefReal, IID_IWORDSPACE_MAX),
-	  fPosition(undef_text(), IID_IPOSITION),
+	  fPosition(undef, IID_IPOSITION),
 	  fBaselineShift(kUndefReal, IID_IBASELINESHIFT),
 	  fUnderline(kUndefInt, IID_IUNDERLINE),
 	  fUnderlineOffset(kUndefReal, IID_IUNDERLINE_OFFSET),
 	  fUnderlineWeight(kUndefReal, IID_IUNDERLINE_WEIGHT),
-	  fUnderlineColor(undef_text(), cstring(), 0, 0, 0, 0, IID_IUNDERLINE_COLOR),
+	  fUnderlineColor(undef, cstring(), 0, 0, 0, 0, IID_IUNDERLINE_COLOR),
 	  fUnderlineTint(kUndefReal, IID_IUNDERLINE_TINT),
 	  fStrikeThru(kUndefInt, IID_ISTRIKETHRU),
 	  fStrikeThruOffset(kUndefReal, IID_ISTRIKETHRU_OFFSET),
 	  fStrikeThruWeight(kUndefReal, IID_ISTRIKETHRU_WEIGHT),
-	  fStrikeThruColor(undef_text(), cstring(), 0, 0, 0, 0, IID_ISTRIKETHRU_COLOR),
+	  fStrikeThruColor(undef, cstring(), 0, 0, 0, 0, IID_ISTRIKETHRU_COLOR),
 	  fStrikeThruTint(kUndefReal, IID_ISTRIKETHRU_TINT),
-	  fTabs(undef_text(), IID_ITABS),
+	  fTabs(undef, IID_ITABS),
 	  fTrackKern(kUndefReal, IID_ITRACKKERN),
 	  fPairKern(kUndefReal, IID_IPAIRKERN),
 	  fLeftIndent(kUndefReal, IID_IINDENTLEFT),
@@ -125,22 +128,22 @@ ctextstyle_data::ctextstyle_data()
 	  fLineBelow(kUndefInt, IID_IBELOWLINE_MARK),
 	  fHorizScaling(kUndefReal, IID_IGLYPHSCALE_X),
 	  fVerticalScaling(kUndefReal, IID_IGLYPHSCALE_Y),
-	  fBnListType(undef_text(), IID_ILIST_TYPE),
-	  fBnBulletCharacter(undef_text(), IID_ILIST_BULLET_CHAR),
-	  fBulFont(undef_text(), IID_ILIST_BULLET_FONT),
-	  fBulTypeFace(undef_text(), IID_ILIST_BULLET_STYLE),
-	  fBulTextAfter(undef_text(), IID_ILIST_BULLET_TEXT_AFTER),
-	  fBulCharStyle(undef_text(), IID_ILIST_BULLET_CHARSTYLE),
-	  fBulAlignment(undef_text(), IID_ILIST_BULLET_ALIGN),
-	  fBnNumberingStyle(undef_text(), IID_ILIST_NUMBER_STYLE),
-	  fNumNumber(undef_text(), IID_ILIST_NUMBER_NUMBER),
+	  fBnListType(undef, IID_ILIST_TYPE),
+	  fBnBulletCharacter(undef, IID_ILIST_BULLET_CHAR),
+	  fBulFont(undef, IID_ILIST_BULLET_FONT),
+	  fBulTypeFace(undef, IID_ILIST_BULLET_STYLE),
+	  fBulTextAfter(undef, IID_ILIST_BULLET_TEXT_AFTER),
+	  fBulCharStyle(undef, IID_ILIST_BULLET_CHARSTYLE),
+	  fBulAlignment(undef, IID_ILIST_BULLET_ALIGN),
+	  fBnNumberingStyle(undef, IID_ILIST_NUMBER_STYLE),
+	  fNumNumber(undef, IID_ILIST_NUMBER_NUMBER),
 	  fBnNumberStartAt(kUndefInt, IID_ILIST_START_AT),
-	  fNumCharStyle(undef_text(), IID_ILIST_NUMBER_CHARSTYLE),
+	  fNumCharStyle(undef, IID_ILIST_NUMBER_CHARSTYLE),
 	  fNumCFPrevious(kUndefInt, IID_ILIST_NUMBERING_RESTART),
-	  fNumListName(undef_text(), IID_ILIST_STYLE),
+	  fNumListName(undef, IID_ILIST_STYLE),
 	  fNumListLevel(kUndefInt, IID_ILIST_LEVEL),
 	  fNumShouldRestart(kUndefInt, IID_ILIST_NUMBERING_CONTINUE),
-	  fNumAlignment(undef_text(), IID_ILIST_NUMBER_ALIGN),
+	  fNumAlignment(undef, IID_ILIST_NUMBER_ALIGN),
 	  fOverprint(kUndefInt, IID_IOVERPRINT_TEXT),
 	  fAboveLineOverprint(kUndefInt, IID_IABOVELINE_OVERPRINT),
 	  fAboveLineGapOverprint(kUndefInt, IID_IABOVELINE_GAPOVERPRINT),
@@ -152,7 +155,7 @@ ctextstyle_data::ctextstyle_data()
 	// colours are unset as reset() does it.
 	fInlineframe.mytag.value = kUndef;
 	for (color_field f : kColorFields)
-		(this->*f).set_value(undef_text(), UIDRef::gNull, -1);
+		(this->*f).set_value(undef, UIDRef::gNull, -1);
 }
 
 ctextstyle_data::real_field ctextstyle_data::real_field_of(PMIID interfaceID)

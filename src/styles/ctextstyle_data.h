@@ -125,4 +125,8 @@ public:
 	static real_field real_field_of(PMIID interfaceID);
 	static const int_field kIntFields[];
 	static const color_field kColorFields[];
+
+private:
+	// Every attribute not set, undef being the unset text.
+	explicit ctextstyle_data(const cstring& undef);
 };

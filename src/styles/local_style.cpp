@@ -520,7 +520,7 @@ thread_local fresh_styles* stFreshStyles = nullptr;
 }  // namespace
 
 fresh_styles::fresh_styles(IDataBase* db)
-	: fDB(db), fFresh(db, 0), fWork{local_style(db, 0), local_style(db, 0)}, fOuter(stFreshStyles)
+	: fDB(db), fFresh(db, 0), fOuter(stFreshStyles)
 {
 	stFreshStyles = this;
 }
@@ -537,7 +537,12 @@ local_style* fresh_styles::borrow(IDataBase* db)
 			continue;
 		// Everything a walk reads is copied; the paragraph rules go back to
 		// none and the overprint state is made again in the walk's output.
-		local_style& w = s->fWork[i];
+		// A work state is made at its first loan (most scopes lend one at a
+		// time) and written over with the fresh one at every loan: it need
+		// not read the document's styles itself.
+		if (!s->fWork[i])
+			s->fWork[i] = std::make_unique<local_style>(nullptr, 0);
+		local_style& w = *s->fWork[i];
 		w = s->fFresh;
 		w.fOverprintPDF = nullptr;
 		w.fOverprintGState = -1;
@@ -557,9 +562,17 @@ void fresh_styles::give_back(local_style* state)
 {
 	if (!stFreshStyles)
 		return;
+	const int i = stFreshStyles->work_index(state);
+	if (i >= 0)
+		stFreshStyles->fLent[i] = false;
+}
+
+int fresh_styles::work_index(const local_style* state) const
+{
 	for (int i = 0; i < kWork; ++i)
-		if (state == &stFreshStyles->fWork[i])
-			stFreshStyles->fLent[i] = false;
+		if (fWork[i] && state == fWork[i].get())
+			return i;
+	return -1;
 }
 
 bool local_style::same_for_write(const local_style& other) const
@@ -636,7 +649,7 @@ cstring fresh_styles::write_untouched(local_style& sty, PDF* p, cdocument* doc, 
 	local_style::afmd& moreData)
 {
 	fresh_styles* s = stFreshStyles;
-	const bool ours = s && (&sty == &s->fWork[0] || &sty == &s->fWork[1]);
+	const bool ours = s && s->work_index(&sty) >= 0;
 	if (ours && s->fKept && s->fKept->same_request(p, doc, exportState, chunk, moreData))
 		return s->fKept->again(sty, answers, moreData);
 	auto written = std::make_unique<written_options>();

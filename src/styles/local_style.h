@@ -327,7 +327,9 @@ private:
 	static constexpr int kWork = 2;
 	IDataBase* fDB;
 	local_style fFresh;
-	local_style fWork[kWork];
+	std::unique_ptr<local_style> fWork[kWork];  // made at their first loan
+	// The work state's index; -1 for a state the scope did not make.
+	int work_index(const local_style* state) const;
 	bool fLent[kWork] = {};
 	fresh_styles* fOuter;
 	std::unique_ptr<written_options> fKept;

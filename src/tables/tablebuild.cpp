@@ -160,7 +160,7 @@ void ctable_data::clear_light()
 	fTable = -1;
 	fTableModel = nullptr;
 	sdata = nullptr;
-	style = nullptr;
+	style.reset();
 	fGrid.reset();
 }
 
@@ -196,8 +196,7 @@ void ctable_data::clear(PDF* p)
 	maxLeftStrokeW = maxTopStrokeW = maxRightStrokeW = maxBottomStrokeW = 0;
 	leftTop = PMPoint(0, 0);
 	leftTopInited = false;
-	delete style;
-	style = nullptr;
+	style.reset();
 	fGrid.reset();
 }
 
@@ -611,7 +610,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 
 }  // namespace
 
-int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_style* in_style, double, double)
+int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const table_anchor* in_style, double, double)
 {
 	int result = -1;
 	const int32 oldFirst = table ? table->fFirstPartialBodyRow : -1;
@@ -647,10 +646,8 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	result = 0;
 	fTableModel = table;
 	table->fExporting = true;
-	if (in_style) {
-		style = new local_style(nullptr, 0);
-		*style = *in_style;
-	}
+	if (in_style)
+		style = *in_style;
 	const int32 rows = table->fRowNum, cols = table->fColNum;
 	const int64_t n = static_cast<int64_t>(std::max<int32>(rows, 0)) * std::max<int32>(cols, 0) * 4;
 	if (n == 0)

@@ -70,30 +70,32 @@ ctablemodel* find_table(ctextmodel* story, const UID& tableUID)
 ctextmodel::table_marker::table_marker(const UID& uid, local_style* style, bool trailingNL)
 	: fUID(uid), fTrailingNL(trailingNL)
 {
-	if (style) {
-		fStyle = new local_style(nullptr, 0);
-		*fStyle = *style;
-	}
+	if (style)
+		fStyle = table_anchor::of(*style);
 }
 
-ctextmodel::table_marker::~table_marker() { delete fStyle; }
+table_anchor table_anchor::of(local_style& sty)
+{
+	table_anchor a;
+	if (auto* align = sty.get_property<cstringval>(IID_IALIGNMENT)) {
+		a.alignment = align->get_value().tolower();
+		a.alignment.replace_all("_", "");
+	}
+	a.leftIndent = sty.get_left_indent();
+	a.rightIndent = sty.get_right_indent();
+	return a;
+}
 
 namespace {
 
 // The left edge of the fit box: half of the widest left edge inside bbox,
 // moved by the table's alignment in the frame and by the paragraph indents.
-double table_left(local_style* sty, const PMRect_& frameBBox, const PMRect_& bbox, double tw,
+double table_left(const table_anchor* sty, const PMRect_& frameBBox, const PMRect_& bbox, double tw,
 	const ctextmodel::table_data& rec)
 {
 	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
-	cstring align;
-	if (sty) {
-		auto* a = sty->get_property<cstringval>(IID_IALIGNMENT);
-		if (a) {
-			align = a->get_value().tolower();
-			align.replace_all("_", "");
-		}
-	}
+	static const cstring none;
+	const cstring& align = sty ? sty->alignment : none;
 	const double w = ToDouble(frameBBox.Width());
 	if (align == "center")
 		left += (w - tw) / 2;
@@ -101,8 +103,8 @@ double table_left(local_style* sty, const PMRect_& frameBBox, const PMRect_& bbo
 		left += w - tw - rec.maxRightStrokeW / 2;
 	if (align != "right") {
 		const double undef = undefined_real();
-		const double indentL = sty ? sty->get_left_indent() : undef;
-		const double indentR = sty ? sty->get_right_indent() : undef;
+		const double indentL = sty ? sty->leftIndent : undef;
+		const double indentR = sty ? sty->rightIndent : undef;
 		const double d = align == "center" ? 2 : 1;
 		if (indentL != undef)
 			left += indentL / d;
@@ -249,7 +251,8 @@ void table_fit::draw_nested_tables(ctextmodel* cellStory)
 		PMRect_ innerBox = box;
 		double innerStroke = 0;
 		local_style fresh(story->fDB, 0);
-		cellStory->draw_table(p, inner, &fresh, box, box, innerBox, innerStroke, frame, false);
+		const table_anchor anchor = table_anchor::of(fresh);
+		cellStory->draw_table(p, inner, &anchor, box, box, innerBox, innerStroke, frame, false);
 	}
 }
 
@@ -367,7 +370,7 @@ void table_fit::draw_cell_inlines(const PMRect_& tableBBox)
 
 }  // namespace
 
-ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBBox,
+ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, const table_anchor* sty, const PMRect_& frameBBox,
 	const PMRect_& bbox, PMRect_& tableBBox, double& maxBottomStroke, chierarchy* frame, bool blind)
 {
 	tableBBox = PMRect_(0, 0, 0, 0);
@@ -491,7 +494,7 @@ double table_space(ctextmodel* story, const UID& tableUID, bool before)
 	return number_of(p, before ? ctextmodel::kTableDistBefore : ctextmodel::kTableDistBelow);
 }
 
-int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* style, const PMRect_& frameBox,
+int place_table(ctextmodel* story, PDF* p, const UID& tableUID, const table_anchor* style, const PMRect_& frameBox,
 	double top, PMRect_& tableBox, double& bottomStroke, chierarchy* frame)
 {
 	const PMRect_ bbox(frameBox.left, top, 100000, frameBox.bottom);

@@ -16,11 +16,11 @@
 typedef struct PDF_s PDF;
 class chierarchy;
 class ctextmodel;
-class local_style;
+struct table_anchor;
 
 // Draws the table tableUID of story into the column box (frameBox) below
 // top; the table's box comes back in tableBox. 0, or draw_table's result.
-int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* style, const PMRect_& frameBox,
+int place_table(ctextmodel* story, PDF* p, const UID& tableUID, const table_anchor* style, const PMRect_& frameBox,
 	double top, PMRect_& tableBox, double& bottomStroke, chierarchy* frame);
 // Whether a table's fit result ends the column: rows remain ("_boxfull",
 // "_boxempty") or a row starts in the next frame or column.

@@ -13,9 +13,9 @@
 // (tableflow.cpp) places the valid record frame after frame and ends it
 // with clear(p).
 //
-// Copying takes over every field: copies share the kit table, the stroke
-// records and the style copy; exactly one holder releases them with clear,
-// the others forget them with clear_light.
+// Copying takes over every field: copies share the kit table and the stroke
+// records; exactly one holder releases them with clear, the others forget
+// them with clear_light.
 //
 // Failure: init answers -1 without a story or table, or when the kit
 // answers -1 for the last cell; kit exceptions while cells are added are
@@ -23,7 +23,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "base/cstring.h"
 #include "sdk/gridtypes.h"
 #include "sdk/pmrect.h"
 
@@ -33,6 +35,17 @@ class ctextmodel;
 class local_style;
 class stroke_data;
 class table_grid;
+
+// What placing a table reads of the text state at its anchor: the
+// alignment (lower case, without underscores; "" where none is set) and
+// the paragraph's left and right indents. Taken from the state when the
+// anchor is met, so later runs of the walk do not change it.
+struct table_anchor {
+	cstring alignment;
+	double leftIndent = 0;
+	double rightIndent = 0;
+	static table_anchor of(local_style& sty);
+};
 
 class ctable_data {
 public:
@@ -49,7 +62,7 @@ public:
 	double maxBottomStrokeW = 0;
 	PMPoint leftTop;
 	bool leftTopInited = false;
-	local_style* style = nullptr;         // owned (shared by copies), may be null
+	std::optional<table_anchor> style;    // the state at the anchor; none without one
 	// The index of the table's rows and cells while the record is built
 	// (tablegrid.h), so a fit box costs what it shows.
 	std::shared_ptr<table_grid> fGrid;
@@ -62,13 +75,13 @@ public:
 
 	// Builds the record from table (see the file comment); top and bottom
 	// are not read. 0 when built; -1 when it failed.
-	virtual int init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_style* in_style, double top,
+	virtual int init(PDF* p, ctextmodel* textModel, ctablemodel* table, const table_anchor* in_style, double top,
 		double bottom);
 	// Deletes the kit table (with p), ends the export of every cell story,
-	// frees the stroke records and the style copy and resets the record;
+	// frees the stroke records and resets the record;
 	// lastNextRow and lastRowCount stay.
 	virtual void clear(PDF* p);
-	// Forgets the kit table, model, stroke records and style copy.
+	// Forgets the kit table, model, stroke records and anchor state.
 	virtual void clear_light();
 	// The widest effective stroke along side of the area ga.
 	virtual double get_max_stroke(const GridArea& ga, int32 side, ctablemodel* table);

@@ -82,13 +82,13 @@ public:
 	public:
 		UID fUID;
 		bool fTrailingNL = false;
-		local_style* fStyle = nullptr;  // owned copy of the state at the anchor; may be null
+		std::optional<table_anchor> fStyle;  // the state at the anchor; none without one
 		table_marker(const UID& uid, bool trailingNL) : fUID(uid), fTrailingNL(trailingNL) {}
-		// Copies style (when given) into a state of its own.
+		// Reads what placing the table needs of style (when given).
 		table_marker(const UID& uid, local_style* style, bool trailingNL);
 		table_marker(const table_marker&) = delete;
 		table_marker& operator=(const table_marker&) = delete;
-		~table_marker();
+		const table_anchor* anchor() const { return fStyle ? &*fStyle : nullptr; }
 	};
 	class table_markers : public typedlist<table_marker> {
 	};
@@ -555,7 +555,7 @@ public:
 	// the column frameBox below bbox's top and draws it; tableBox: the room
 	// it takes. 0 after a fit, -1 when nothing could be done, else the
 	// error of building the kit table (tables/tableflow.cpp).
-	virtual ErrorCode draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBox,
+	virtual ErrorCode draw_table(PDF* p, const UID& tableUID, const table_anchor* sty, const PMRect_& frameBox,
 		const PMRect_& bbox, PMRect_& tableBox, double& bottomStroke, chierarchy* frame, bool blind);
 	// Text measurements and story flags.
 	virtual PMReal calc_height(PDF* p);

@@ -214,9 +214,25 @@ size_t overlong_paragraph(const std::string& text)
 	return 0;
 }
 
+// Whether the hyphenator could change a part of text: not where the text
+// is shorter than four bytes or holds neither an ASCII letter nor a byte
+// outside ASCII (no letter then), such as the numbers of most table cells.
+bool may_hyphenate(const std::string& text)
+{
+	if (text.size() < 4)
+		return false;
+	for (const char ch : text) {
+		const auto c = static_cast<unsigned char>(ch);
+		if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+			return true;
+	}
+	return false;
+}
+
 // The story text hyphenated, once per text: groups of equal language and
-// method, each through the hyphenator (the text as it is on a path or
-// without one), then the letter runs broken.
+// method, each through the hyphenator (the text as it is on a path, without
+// a hyphenator or where it could change nothing), then the letter runs
+// broken.
 void hyphenate(ctextmodel& story)
 {
 	const std::string& text = story.fText->fText;
@@ -224,7 +240,7 @@ void hyphenate(ctextmodel& story)
 		return;
 	std::string plain;
 	const auto hyphenator = ::text::get_hooks().hyphenate;
-	if (story.fTextOnPath || !hyphenator) {
+	if (story.fTextOnPath || !hyphenator || !may_hyphenate(text)) {
 		plain = text;
 	} else {
 		// A fresh state: copied from the one a table build keeps for

@@ -135,8 +135,9 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	if (fTableflow && fTableflow->is_valid() && fTableflow->fTableModel) {
 		PMRect_ tableOut;
 		double bottomStroke = 0;
-		place_table(this, p, fTableflow->fTableModel->fUIDRef.fUID, fTableflow->style, PMRect_(x0, y1, x2, y2), y1,
-			tableOut, bottomStroke, frame);
+		const table_anchor* anchor = fTableflow->style ? &*fTableflow->style : nullptr;
+		place_table(this, p, fTableflow->fTableModel->fUIDRef.fUID, anchor, PMRect_(x0, y1, x2, y2), y1, tableOut,
+			bottomStroke, frame);
 		columnDone = table_ends_column(ex().fTextflowResult);
 		if (!columnDone && tableOut.bottom > tableOut.top)
 			y1 = ToDouble(tableOut.bottom) + kTableDistBelow;
@@ -160,7 +161,7 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		const double top = std::max(y1, textEnd) + table_space(this, mark->fUID, true);
 		PMRect_ tableOut;
 		double bottomStroke = 0;
-		place_table(this, p, mark->fUID, mark->fStyle, PMRect_(x0, y1, x2, y2), top, tableOut, bottomStroke, frame);
+		place_table(this, p, mark->fUID, mark->anchor(), PMRect_(x0, y1, x2, y2), top, tableOut, bottomStroke, frame);
 		if (tableOut.bottom > tableOut.top)
 			y1 = ToDouble(tableOut.bottom) + table_space(this, mark->fUID, false);
 		delete ex().fTableMarkers.remove(0);

@@ -55,8 +55,9 @@ struct hooks {
 	// start, single end (plain text or "<0xXXXX>" escapes); false: none.
 	// Null: straight quotes stay.
 	bool (*quote_source)(const cstring& language, cstring quotes[4]) = nullptr;
-	// The text with soft hyphens inserted for the language. Null: no
-	// hyphenation.
+	// The text with soft hyphens inserted for the language; a text of fewer
+	// than four bytes or without a letter comes back as it is (the story
+	// output does not ask for those). Null: no hyphenation.
 	cstring (*hyphenate)(const cstring& language, const cstring& text) = nullptr;
 	// The language texts of text variables. Null: "AM"/"PM", "no image",
 	// "multiple images".

@@ -223,6 +223,31 @@ TEST(TextAttributeCascade, LentFreshStatesStartAsNewOnes)
 	fresh_styles::give_back(st);
 }
 
+// A scope's fresh states follow the document's default paragraph style as
+// it is when the scope opens: a change between two scopes (two tables)
+// reaches every state the second one lends, the first and the second loan.
+TEST(TextAttributeCascade, ScopesFollowTheDefaultsOfTheirTime)
+{
+	Doc doc;
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	auto* size = new crealval(9.0, IID_IFONTSIZE);
+	standard->fProperties.insert(size);
+	for (const double want : { 9.0, 7.0, 12.0 }) {
+		size->fValue = want;
+		const fresh_styles scope(doc.db());
+		EXPECT_EQ(size_of(*fresh_styles::fresh(doc.db())), want);
+		local_style* first = fresh_styles::borrow(doc.db());
+		local_style* second = fresh_styles::borrow(doc.db());
+		ASSERT_NE(first, nullptr);
+		ASSERT_NE(second, nullptr);
+		EXPECT_EQ(size_of(*first), want);
+		EXPECT_EQ(size_of(*second), want);
+		EXPECT_EQ(std::string(second->get_property<cstringval>(IID_IFONTNAME)->fValue), std::string(gDefaultFont));
+		fresh_styles::give_back(first);
+		fresh_styles::give_back(second);
+	}
+}
+
 TEST(TextAttributeCascade, RunsFoldedIn)
 {
 	Doc doc;

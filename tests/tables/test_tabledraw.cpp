@@ -20,6 +20,7 @@
 #include "tables/rowheights.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
+#include "text/ctext.h"
 #include "../common/temp_dir.h"
 
 namespace {
@@ -379,3 +380,44 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 }
 
 }  // namespace
+
+// A table placed at its anchor takes the alignment (lower case, without
+// underscores) and the paragraph indents of the text state there: what the
+// walk folds in later does not reach it.
+TEST(TableDraw, AnchorKeepsTheStateAtTheTable)
+{
+	Doc on;
+	ctextmodel story(UIDRef(on.db(), UID(400)), on.db(), nullptr);
+	auto fold = [&story](local_style& st, const char* name, const char* value) {
+		ctext::style run(0);
+		run.fProperty = new ctaggedval(name, value, IID_IDEFAULTIID);
+		st.apply(&story, &run, false);
+	};
+	local_style st(nullptr, 0);
+	const ctextmodel::table_marker none(UID(7), &st, false);
+	ASSERT_NE(none.anchor(), nullptr);
+	EXPECT_EQ(s_(none.anchor()->alignment), "");
+	fold(st, "pTextAlignment", "Center_Align");
+	fold(st, "pLeftIndent", "12");
+	fold(st, "pRightIndent", "4.5");
+	const ctextmodel::table_marker mark(UID(7), &st, false);
+	fold(st, "pTextAlignment", "Right");
+	fold(st, "pLeftIndent", "30");
+	ASSERT_NE(mark.anchor(), nullptr);
+	EXPECT_EQ(s_(mark.anchor()->alignment), "centeralign");
+	EXPECT_EQ(mark.anchor()->leftIndent, 12.0);
+	EXPECT_EQ(mark.anchor()->rightIndent, 4.5);
+	EXPECT_EQ(s_(table_anchor::of(st).alignment), "right");
+	EXPECT_EQ(table_anchor::of(st).leftIndent, 30.0);
+	// Without a state there is none.
+	EXPECT_EQ(ctextmodel::table_marker(UID(7), nullptr, false).anchor(), nullptr);
+	// The table record keeps a copy of what it was built with.
+	ctable_data rec;
+	EXPECT_FALSE(rec.style.has_value());
+	rec.style = *mark.anchor();
+	const ctable_data copy = rec;
+	ASSERT_TRUE(copy.style.has_value());
+	EXPECT_EQ(s_(copy.style->alignment), "centeralign");
+	rec.clear_light();
+	EXPECT_FALSE(rec.style.has_value());
+}

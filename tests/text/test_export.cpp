@@ -186,6 +186,40 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 	std::remove(out.c_str());
 }
 
+// The hyphenator is asked for the texts it could change: four bytes or
+// more holding a letter (ASCII or not). Shorter texts and texts without a
+// letter, such as the numbers of table cells, are built as they are.
+TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
+{
+	font_story fs;
+	static int asked = 0;
+	fs.hooks.change([](text::hooks& h) {
+		h.hyphenate = [](const cstring&, const cstring& text) {
+			++asked;
+			return cstring("[" + std::string(text) + "]");
+		};
+	});
+	ctextmodel* story = fs.story;
+	PDF* p = fs.p;
+	const std::string out = fs.begin_document("hyphenator");
+	struct {
+		const char* text;
+		bool asks;
+	} const cases[] = {{"12.34", false}, {"100", false}, {"abc", false}, {"1,000.50 %", false}, {"\t\r-+=", false},
+		{"ab 1", true}, {"Product 7", true}, {"12 Z", true}, {"\xC3\xA4 12", true}};
+	for (const auto& c : cases) {
+		asked = 0;
+		story->get_ctext()->fText = c.text;
+		story->get_ctext()->fHyphenated.clear();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		EXPECT_EQ(asked > 0, c.asks) << c.text;
+		EXPECT_EQ(story->get_ctext()->fHyphenated, c.asks ? "[" + std::string(c.text) + "]" : std::string(c.text))
+			<< c.text;
+		story->export_(p, cdocobject::kExportDone, false);
+	}
+	std::remove(out.c_str());
+}
+
 // A story holding a paragraph of more characters than the limit is not laid
 // out and names the paragraph's characters; texts longer than the limit in
 // bytes or in all are laid out while each paragraph stays within it.
