@@ -693,6 +693,14 @@ bool statement::clean_pragmavars(cstring& text, pragma_vars* args)
 			v->value = v->values.front();
 		args->insert(v);
 	}
-	text = text.trim();
+	// Trimmed in place: most texts have nothing to lose.
+	static const char kWhite[] = " \t\n\r\v\f";
+	const size_t first = text.find_first_not_of(kWhite);
+	if (first == std::string::npos) {
+		text.clear();
+		return true;
+	}
+	text.erase(text.find_last_not_of(kWhite) + 1);
+	text.erase(0, first);
 	return true;
 }

@@ -318,6 +318,10 @@ private:
 		bool plain = false;    // one name step: a child of the row's node
 	};
 	std::vector<wanted_column> wanted_columns(const cstring& retCols);
+	// The columns of a list as read, without their types.
+	static std::vector<wanted_column> read_columns(const cstring& retCols);
+	// Column lists wanted_columns keeps read, per thread.
+	static constexpr size_t kColumnListsKept = 64;
 	// A field path of a where text, in the order the filter reads them, and
 	// whether it is the text's last token.
 	struct where_field {

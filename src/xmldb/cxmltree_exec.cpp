@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -786,8 +787,28 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 
 std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& retCols)
 {
-	// The column list is read once for all rows: each column's name (its
-	// tokens joined), its type and whether it is a literal.
+	// The column list is read once for all rows, and a list read before is
+	// not read again: each column's name (its tokens joined), whether it is
+	// a literal or one plain name step. The types depend on the entities of
+	// this engine's file and are set here.
+	thread_local std::unordered_map<std::string, std::vector<wanted_column>> read;
+	const auto found = read.find(retCols);
+	std::vector<wanted_column> wanted;
+	if (found != read.end()) {
+		wanted = found->second;
+	} else {
+		wanted = read_columns(retCols);
+		if (read.size() >= kColumnListsKept)
+			read.clear();
+		read.emplace(retCols, wanted);
+	}
+	for (wanted_column& w : wanted)
+		w.type = isIntegerNodeName(w.name) ? 257 : 259;
+	return wanted;
+}
+
+std::vector<cxmltree::wanted_column> cxmltree::read_columns(const cstring& retCols)
+{
 	std::vector<wanted_column> wanted;
 	const cstring text(retCols);
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, false, true);
@@ -803,7 +824,6 @@ std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& ret
 			t = sc.yylex(true, false);
 		}
 		wanted_column w;
-		w.type = isIntegerNodeName(name) ? 257 : 259;
 		w.literal = lastKind == cscanner::integer_ || lastKind == cscanner::real_ || lastKind == cscanner::string_;
 		w.plain = !w.literal && tokens == 1 && lastKind == cscanner::ident_ && is_plain_name(name);
 		w.name = std::move(name);

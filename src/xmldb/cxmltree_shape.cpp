@@ -252,8 +252,10 @@ bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList
 	query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, std::vector<cstring>& values)
 {
 	plan.reset();
-	std::string shape;
-	std::vector<std::string> integers;
+	// The shape and the integers of the text; their room serves every
+	// statement of the thread.
+	thread_local std::string shape;
+	thread_local std::vector<std::string> integers;
 	if (!shape_of(qu, shape, integers))
 		return analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
 	auto& memo = shape_memo();
