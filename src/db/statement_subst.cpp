@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/clogfile.h"
 #include "base/cregex.h"
@@ -328,7 +329,8 @@ bool statement::replace(const cstring& tag, cstring& value)
 	key_handlers kh;
 	const cstring name = kh.prepare(tag);
 	if (int n = record_number(name)) {
-		value = cstring(record_value(record_id, n));
+		// Decimal digits, as "%ld" writes them.
+		value.assign(std::to_string(record_value(record_id, n)));
 		return true;
 	}
 	int part = stringid_part(name);

@@ -188,10 +188,18 @@ bool cxmltree::execute(bool autoShowErrors)
 
 	if (!xpathKind) {
 		if (indexlist) {
-			const cstring here = cfile(xml_path).fullpath();
+			// The engine's own full path, made at the first entry that names a file.
+			cstring here;
+			bool made = false;
 			clist_iterator<cxmlindex::entry> it(&indexlist->fEntries);
 			for (cxmlindex::entry* e = it.first(); e; e = it.next()) {
-				if (!e->filePath.empty() && cfile(e->filePath).fullpath() == here)
+				if (e->filePath.empty())
+					continue;
+				if (!made) {
+					here = cfile(xml_path).fullpath();
+					made = true;
+				}
+				if (cfile(e->filePath).fullpath() == here)
 					create_index(e);
 			}
 		}
@@ -501,6 +509,9 @@ XMLNodes cxmltree::select_nodes(
 		firstClause->node.clear();
 		XMLNodes part = walk_clauses(clauses, record, exact);
 		firstClause->node = savedNode;
+		// The walk from one record finds each node once.
+		if (hits.length() == 1)
+			return part;
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
 			if (seen.insert(n).second)
