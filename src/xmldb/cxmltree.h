@@ -5,7 +5,9 @@
 //
 // The statement language ("xmlget", "xmlset", "xmlinsert", "xmldelete",
 // "xmlcommit" and their SQL spellings) is read by analyseQuery
-// (cxmltree_parse.cpp), run by execute and query (cxmltree_exec.cpp), its rows
+// (cxmltree_parse.cpp; an xmlget's analysis is kept per thread for its
+// shape, the text without its integers, in cxmltree_shape.cpp), run by
+// execute and query (cxmltree_exec.cpp), its rows
 // ordered and fetched in cxmltree_fetch.cpp, its changes written back in
 // cxmltree_change.cpp; any other statement runs as XPath 1.0
 // (cxmltree_xpath.cpp).
