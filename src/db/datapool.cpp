@@ -120,7 +120,17 @@ cstring datapool::path(const cstring& name) const
 {
 	if (fXMLPath.empty() || cfile::is_complete(name))
 		return name;
-	return fXMLPath + cstring(cfile::delimiter) + name;
+	return joined_path(fXMLPath, name);
+}
+
+cstring datapool::joined_path(const cstring& folder, const cstring& name)
+{
+	cstring joined;
+	joined.reserve(folder.size() + 1 + name.size());
+	joined += folder;
+	joined += cfile::delimiter;
+	joined += name;
+	return joined;
 }
 
 bool datapool::dbased() const

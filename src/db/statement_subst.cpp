@@ -3,7 +3,9 @@
 
 #include "db/statement.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/clogfile.h"
 #include "base/cregex.h"
@@ -121,27 +123,106 @@ bool bind_tag(statement& stmt, const cstring& tag, Target& target)
 	return true;
 }
 
-// One scanning pass: every match of re from the start, the tag text after
+// Whether s is UTF-8 as the regular expressions take it: no stray or
+// missing continuation byte, no overlong form, no surrogate, nothing above
+// U+10FFFF. On any other text they find no match at all.
+bool tag_text_utf8(const std::string& s)
+{
+	const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+	const unsigned char* const end = p + s.size();
+	while (p < end) {
+		const unsigned char c = *p;
+		if (c < 0x80) {
+			++p;
+			continue;
+		}
+		size_t more = 0;
+		uint32_t cp = 0;
+		if (c >= 0xC2 && c <= 0xDF) {
+			more = 1;
+			cp = c & 0x1Fu;
+		} else if (c >= 0xE0 && c <= 0xEF) {
+			more = 2;
+			cp = c & 0x0Fu;
+		} else if (c >= 0xF0 && c <= 0xF4) {
+			more = 3;
+			cp = c & 0x07u;
+		} else {
+			return false;
+		}
+		if (static_cast<size_t>(end - p) <= more)
+			return false;
+		for (size_t k = 1; k <= more; ++k) {
+			if ((p[k] & 0xC0u) != 0x80u)
+				return false;
+			cp = (cp << 6) | (p[k] & 0x3Fu);
+		}
+		if ((more == 2 && (cp < 0x800u || (cp >= 0xD800u && cp <= 0xDFFFu))) ||
+			(more == 3 && (cp < 0x10000u || cp > 0x10FFFFu)))
+			return false;
+		p += more + 1;
+	}
+	return true;
+}
+
+// One tag form of the passes: its lead bytes ("<" or "<*"), then a letter,
+// "_" or "#", then at least body bytes other than ">", then ">". re is the
+// same form as a regular expression.
+struct tag_form {
+	const cregex& re;
+	std::string_view lead;
+	size_t body;
+};
+
+bool tag_name_start(char c)
+{
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#';
+}
+
+// The first tag of form at or after pos: its start, with its length in len;
+// npos when there is none. On UTF-8 text the bytes are read as the regular
+// expression reads them (a ">" never stands inside a longer character);
+// other text is left to the regular expression.
+size_t find_tag(const cstring& text, size_t pos, const tag_form& form, size_t& len)
+{
+	const size_t none = std::string::npos;
+	if (!tag_text_utf8(text)) {
+		int n = 0;
+		const int at = form.re.search(text, n, static_cast<int>(pos));
+		if (at < 0 || static_cast<size_t>(n) <= form.lead.size())
+			return none;
+		len = static_cast<size_t>(n);
+		return static_cast<size_t>(at);
+	}
+	for (size_t at = text.find(form.lead, pos); at != none; at = text.find(form.lead, at + 1)) {
+		const size_t name = at + form.lead.size();
+		if (name >= text.size() || !tag_name_start(text[name]))
+			continue;
+		const size_t close = text.find('>', name + 1);
+		if (close == none)
+			return none;
+		if (close - name - 1 < form.body)
+			continue;
+		len = close - at + 1;
+		return at;
+	}
+	return none;
+}
+
+// One scanning pass: every tag of form from the start, the tag text after
 // the lead bytes up to the closing bracket handed to rule. rule answers 1
 // with a replacement, 0 for a tag without a rule (it stays), -1 to stop the
-// pass with false. Inserted values are never searched again. Every match of
-// re starts with lead (and re looks at nothing before it), so each search
-// starts at the next lead and a text without one needs none.
+// pass with false. Inserted values are never searched again.
 template <class Rule>
-bool scan_pass(cstring& text, const cregex& re, std::string_view lead, Rule rule)
+bool scan_pass(cstring& text, const tag_form& form, Rule rule)
 {
-	const size_t front = lead.size();
+	const size_t front = form.lead.size();
 	size_t pos = 0;
 	while (pos < text.size()) {
-		pos = text.find(lead, pos);
-		if (pos == std::string::npos)
+		size_t length = 0;
+		const size_t start = find_tag(text, pos, form, length);
+		if (start == std::string::npos)
 			break;
-		int len = 0;
-		int at = re.search(text, len, static_cast<int>(pos));
-		if (at < 0 || static_cast<size_t>(len) <= front)
-			break;
-		const size_t start = static_cast<size_t>(at);
-		const size_t length = static_cast<size_t>(len);
 		const cstring tag(text.substr(start + front, length - front - 1));
 		cstring repl;
 		int r = rule(tag, repl);
@@ -248,7 +329,8 @@ bool statement::replace(const cstring& tag, cstring& value)
 	key_handlers kh;
 	const cstring name = kh.prepare(tag);
 	if (int n = record_number(name)) {
-		value = cstring(record_value(record_id, n));
+		// Decimal digits, as "%ld" writes them.
+		value.assign(std::to_string(record_value(record_id, n)));
 		return true;
 	}
 	int part = stringid_part(name);
@@ -288,7 +370,7 @@ bool statement::bind(const cstring& tag, cxmltree* tree)
 
 bool statement::replace_values(cstring& text, bool sqlText)
 {
-	return scan_pass(text, cregex_tagvalue, "<*", [&](const cstring& tag, cstring& repl) {
+	return scan_pass(text, tag_form{cregex_tagvalue, "<*", 0}, [&](const cstring& tag, cstring& repl) {
 		if (!replace(tag, repl))
 			return 0;
 		if (sqlText && !safe_sql_value(repl)) {
@@ -309,7 +391,7 @@ bool statement::replace1(cstring& text)
 
 bool statement::bind1(cstring& text, database::query* q)
 {
-	return scan_pass(text, cregex_tag, "<", [&](const cstring& tag, cstring& repl) {
+	return scan_pass(text, tag_form{cregex_tag, "<", 0}, [&](const cstring& tag, cstring& repl) {
 		if (!bind(tag, q))
 			return 0;
 		repl = "?";
@@ -319,20 +401,20 @@ bool statement::bind1(cstring& text, database::query* q)
 
 bool statement::bind1(cstring& text, cxmltree*)
 {
-	return scan_pass(text, cregex_tag, "<", [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
+	return scan_pass(text, tag_form{cregex_tag, "<", 0}, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
 bool statement::param1(cstring& text)
 {
 	if (!replace1(text))
 		return false;
-	return scan_pass(text, cregex_tag, "<", [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
+	return scan_pass(text, tag_form{cregex_tag, "<", 0}, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
 bool statement::replace_tags(cstring& out)
 {
 	out = fCommand;
-	return scan_pass(out, stTagsAll, "<", [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
+	return scan_pass(out, tag_form{stTagsAll, "<", 1}, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
 // --- translations ---
@@ -613,6 +695,14 @@ bool statement::clean_pragmavars(cstring& text, pragma_vars* args)
 			v->value = v->values.front();
 		args->insert(v);
 	}
-	text = text.trim();
+	// Trimmed in place: most texts have nothing to lose.
+	static const char kWhite[] = " \t\n\r\v\f";
+	const size_t first = text.find_first_not_of(kWhite);
+	if (first == std::string::npos) {
+		text.clear();
+		return true;
+	}
+	text.erase(text.find_last_not_of(kWhite) + 1);
+	text.erase(0, first);
 	return true;
 }

@@ -45,6 +45,7 @@ cstring cxmldatafile::query_path(cxmldatafiles* datafiles, const cstring& basePa
 	if (cfile::is_complete(name))
 		return name;
 	cstring taken = name;
+	bool aliased = false;
 	if (datafiles && name.FirstChar() == '$') {
 		const std::string rest = static_cast<const std::string&>(name).substr(1);
 		clist_iterator<cxmldatafile> it(datafiles);
@@ -52,6 +53,7 @@ cstring cxmldatafile::query_path(cxmldatafiles* datafiles, const cstring& basePa
 			if (!e->enabled || static_cast<const std::string&>(e->alias) != rest)
 				continue;
 			taken = e->path;
+			aliased = true;
 			if (target)
 				target->onOpen = e->onOpen;
 			if (isAlias)
@@ -59,10 +61,11 @@ cstring cxmldatafile::query_path(cxmldatafiles* datafiles, const cstring& basePa
 			break;
 		}
 	}
-	if (cfile::is_complete(taken))
+	// The name itself was found not complete above.
+	if (aliased && cfile::is_complete(taken))
 		return cfile(taken).fullpath();
 	if (!basePath.empty())
-		return basePath + cstring(cfile::delimiter) + taken;
+		return datapool::joined_path(basePath, taken);
 	return taken;
 }
 

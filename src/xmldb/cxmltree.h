@@ -5,7 +5,9 @@
 //
 // The statement language ("xmlget", "xmlset", "xmlinsert", "xmldelete",
 // "xmlcommit" and their SQL spellings) is read by analyseQuery
-// (cxmltree_parse.cpp), run by execute and query (cxmltree_exec.cpp), its rows
+// (cxmltree_parse.cpp; an xmlget's analysis is kept per thread for its
+// shape, the text without its integers, in cxmltree_shape.cpp), run by
+// execute and query (cxmltree_exec.cpp), its rows
 // ordered and fetched in cxmltree_fetch.cpp, its changes written back in
 // cxmltree_change.cpp; any other statement runs as XPath 1.0
 // (cxmltree_xpath.cpp).
@@ -33,6 +35,7 @@
 // the temporary-file counter, the error handler and gXMLExecTime are
 // process-wide and unguarded.
 
+#include <memory>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -195,6 +198,27 @@ public:
 	virtual cstring* yynext(xmlQueryRow* row);
 	virtual void yydel(xmlQueryRow* row);
 
+	// What the where text of a statement's first clause says to the index
+	// search of select_nodes: its atoms from the entry over next, each with
+	// its identifiers other than "like" in order, its operator tokens joined
+	// (or "like"), its literals (a real counts as two) and the last of them.
+	struct index_atom {
+		bool alt = false;
+		std::vector<cstring> names;
+		cstring op;
+		int literals = 0;
+		bool integerLiteral = false;
+		bool isString = false;
+		cstring value;
+	};
+	struct where_plan {
+		bool usable = false;        // the text parsed and has an atom
+		std::vector<index_atom> atoms;
+		bool plainEquality = false;  // one atom and is_plain_integer_equality
+		bool operator==(const where_plan& o) const;
+	};
+	static where_plan plan_where(const cstring& where);
+
 	// --- run and read ---
 	bool execute(bool autoShowErrors = true);
 	// Writes the statement to the log as execute does (the file, then the
@@ -250,6 +274,9 @@ public:
 	SInt32 default_error_handler(void* engine, void* unused);
 
 	static void change_error_hdl(const order& hdl);
+	// Empties this thread's memo of xmlget shapes (see analyse_shaped): the
+	// next statement of every shape is analysed afresh.
+	static void forget_shapes();
 	// Loads a stored statement by id from panelstatements.xml: 0 with the
 	// quoted file name in xmlpath and the statement in xmlget; 501 for a
 	// pool that is not XML-based, 500 when it cannot be run or is empty,
@@ -267,7 +294,17 @@ private:
 	void init_members();
 	void add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc);
 	bool load_through_cache(cstring& errString);
-	XMLNodes select_nodes(nodeWhereList& clauses, const cstring& retCols, bool& stop);
+	// The nodes the clauses select, through an index when the first
+	// clause's where text allows one (plan: that text's plan, with the
+	// atoms' literals in values when given; null: made here).
+	XMLNodes select_nodes(nodeWhereList& clauses, const where_plan* plan, const std::vector<cstring>* values, bool& stop);
+	// analyseQuery through the memo of statement shapes (cxmltree_shape.cpp):
+	// an xmlget whose text differs from one analysed before only in its
+	// integers takes that analysis with its own integers put in. plan then
+	// becomes its first clause's where plan, whose atoms' literals are
+	// values; otherwise plan is null (select_nodes makes it).
+	bool analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList& clauses, cstring& ordCols,
+		query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, std::vector<cstring>& values);
 	// The index of the integer field of the records a node clause selects,
 	// made at the first question for a tree of the cache and kept with the
 	// parsed file until it changes (as a definition's index): null when the
@@ -283,6 +320,10 @@ private:
 		bool plain = false;    // one name step: a child of the row's node
 	};
 	std::vector<wanted_column> wanted_columns(const cstring& retCols);
+	// The columns of a list as read, without their types.
+	static std::vector<wanted_column> read_columns(const cstring& retCols);
+	// Column lists wanted_columns keeps read, per thread.
+	static constexpr size_t kColumnListsKept = 64;
 	// A field path of a where text, in the order the filter reads them, and
 	// whether it is the text's last token.
 	struct where_field {

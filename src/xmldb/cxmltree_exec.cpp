@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -187,10 +188,18 @@ bool cxmltree::execute(bool autoShowErrors)
 
 	if (!xpathKind) {
 		if (indexlist) {
-			const cstring here = cfile(xml_path).fullpath();
+			// The engine's own full path, made at the first entry that names a file.
+			cstring here;
+			bool made = false;
 			clist_iterator<cxmlindex::entry> it(&indexlist->fEntries);
 			for (cxmlindex::entry* e = it.first(); e; e = it.next()) {
-				if (!e->filePath.empty() && cfile(e->filePath).fullpath() == here)
+				if (e->filePath.empty())
+					continue;
+				if (!made) {
+					here = cfile(xml_path).fullpath();
+					made = true;
+				}
+				if (cfile(e->filePath).fullpath() == here)
 					create_index(e);
 			}
 		}
@@ -257,7 +266,9 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 	nodeWhereList clauses;
 	query_type type = xmlget;
 	bool distinct = false;
-	if (!analyseQuery(statement, retCols, clauses, ordCols, type, distinct)) {
+	std::shared_ptr<const where_plan> plan;
+	std::vector<cstring> literals;
+	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals)) {
 		clauses.clear(true);
 		return result;
 	}
@@ -269,7 +280,7 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 	}
 
 	bool stop = false;
-	XMLNodes selection = select_nodes(clauses, retCols, stop);
+	XMLNodes selection = select_nodes(clauses, plan.get(), plan ? &literals : nullptr, stop);
 	if (stop) {
 		fRetCols = retCols;
 		clauses.clear(true);
@@ -334,7 +345,60 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 	return result;
 }
 
-XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& stop)
+cxmltree::where_plan cxmltree::plan_where(const cstring& where)
+{
+	where_plan plan;
+	parsed_condition parsed(where);
+	if (!parsed.okay() || !parsed.entry)
+		return plan;
+	plan.usable = true;
+	for (atom* a = parsed.entry; a; a = a->next) {
+		index_atom ia;
+		ia.alt = a->alt != nullptr;
+		if (!ia.alt) {
+			const cstring text(a->value);
+			cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
+			for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false)) {
+				if (t == cscanner::ident_) {
+					if (sc.yytext == "like")
+						ia.op = "like";
+					else
+						ia.names.push_back(sc.yytext);
+				} else if (t == cscanner::integer_ || t == cscanner::real_ || t == cscanner::string_) {
+					++ia.literals;
+					ia.value = sc.yytext;
+					ia.isString = t == cscanner::string_;
+					ia.integerLiteral = t == cscanner::integer_;
+					if (t == cscanner::real_)
+						ia.literals = 2;  // a real is compared as a number: no text index can answer it
+				} else {
+					ia.op += sc.yytext;
+				}
+			}
+		}
+		plan.atoms.push_back(std::move(ia));
+	}
+	// Only a text of one atom can be answered by an index alone.
+	plan.plainEquality = plan.atoms.size() == 1 && is_plain_integer_equality(where);
+	return plan;
+}
+
+bool cxmltree::where_plan::operator==(const where_plan& o) const
+{
+	if (usable != o.usable || plainEquality != o.plainEquality || atoms.size() != o.atoms.size())
+		return false;
+	for (size_t i = 0; i < atoms.size(); ++i) {
+		const index_atom& a = atoms[i];
+		const index_atom& b = o.atoms[i];
+		if (a.alt != b.alt || a.names != b.names || a.op != b.op || a.literals != b.literals ||
+			a.integerLiteral != b.integerLiteral || a.isString != b.isString || a.value != b.value)
+			return false;
+	}
+	return true;
+}
+
+XMLNodes cxmltree::select_nodes(
+	nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values, bool& stop)
 {
 	stop = false;
 	nodeWhere* firstClause = clauses.first();
@@ -343,87 +407,80 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
 		return traverseTree(clauses, nullptr);
 
-	parsed_condition parsed(firstClause->where);
-	if (!parsed.okay() || !parsed.entry)
+	where_plan made;
+	if (!given) {
+		made = plan_where(firstClause->where);
+		given = &made;
+		values = nullptr;
+	}
+	const where_plan& plan = *given;
+	if (!plan.usable)
 		return traverseTree(clauses, nullptr);
 
 	cxml::index* idx = nullptr;
 	cstring field;
-	cstring value;
-	bool isString = false;
 	bool usable = false;
-	const atom* used = nullptr;
-	for (atom* a = parsed.entry; a && !usable; a = a->next) {
-		used = a;
-		if (a->alt)
+	size_t used = 0;
+	const index_atom* chosen = nullptr;
+	const cstring* chosenValue = nullptr;
+	cstring path;
+	for (size_t i = 0; i < plan.atoms.size() && !usable; ++i) {
+		const index_atom& a = plan.atoms[i];
+		const cstring& value = values ? (*values)[i] : a.value;
+		used = i;
+		if (a.alt)
 			continue;
 		idx = nullptr;
 		field.clear();
-		value.clear();
-		isString = false;
-		cstring op, firstName;
-		int names = 0;
-		int literals = 0;
-		bool integerLiteral = false;
-		const cstring text(a->value);
-		cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
-		for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false)) {
-			if (t == cscanner::ident_) {
-				if (sc.yytext == "like") {
-					op = "like";
-					continue;
-				}
-				if (++names == 1)
-					firstName = sc.yytext;
-				if (!idx) {
-					idx = find_index(firstClause->node + "." + sc.yytext);
-					// An automatic index that found the records unfit answers nothing.
-					if (idx && idx->automatic && !idx->ok)
-						idx = nullptr;
-					if (idx)
-						field = sc.yytext;
-				}
-			} else if (t == cscanner::integer_ || t == cscanner::real_ || t == cscanner::string_) {
-				++literals;
-				value = sc.yytext;
-				isString = t == cscanner::string_;
-				integerLiteral = t == cscanner::integer_;
-				if (t == cscanner::real_)
-					literals = 2;  // a real is compared as a number: no text index can answer it
-			} else {
-				op += sc.yytext;
-			}
+		for (const cstring& name : a.names) {
+			if (idx)
+				break;
+			path.assign(firstClause->node);
+			path += '.';
+			path += name;
+			idx = find_index(path);
+			// An automatic index that found the records unfit answers nothing.
+			if (idx && idx->automatic && !idx->ok)
+				idx = nullptr;
+			if (idx)
+				field = name;
 		}
 		// An integer field compared with an integer literal is compared as a
 		// number by the filter as by the index: such a filter gets an
 		// automatic index when the folder defines none.
-		if (!idx && names == 1 && literals == 1 && integerLiteral && (op == "=" || op == "==") &&
-			isIntegerNodeName(firstName)) {
-			idx = automatic_index(firstClause->node, firstName);
-			if (idx)
-				field = firstName;
+		if (!idx && a.names.size() == 1 && a.literals == 1 && a.integerLiteral && (a.op == "=" || a.op == "==")) {
+			cstring firstName = a.names.front();
+			if (isIntegerNodeName(firstName)) {
+				idx = automatic_index(firstClause->node, firstName);
+				if (idx)
+					field = firstName;
+			}
 		}
 		if (!idx || value.empty())
 			continue;
-		if (!(op == "=" || op == "==" || (op == "like" && isString && value.find('%') == std::string::npos)))
+		if (!(a.op == "=" || a.op == "==" || (a.op == "like" && a.isString && value.find('%') == std::string::npos)))
 			continue;
 		// The index answers only a comparison of one field with one literal
 		// of the index's own kind, so that it finds exactly the rows the full
 		// condition keeps. The atom text carries strings between double quotes
 		// without escapes, so a value holding a double quote is not trusted.
-		if (names != 1 || literals != 1 || (isString && value.find('"') != std::string::npos))
+		if (a.names.size() != 1 || a.literals != 1 || (a.isString && value.find('"') != std::string::npos))
 			continue;
 		XMLNode* sample = idx->nodes.first();
 		if (sample) {
 			cstring sampleName = sample->name();
-			if (isIntegerNodeName(sampleName) == isString)
+			if (isIntegerNodeName(sampleName) == a.isString)
 				continue;
 		}
 		usable = true;
+		chosen = &a;
+		chosenValue = &value;
 	}
 	if (!usable)
 		return traverseTree(clauses, nullptr);
 
+	const cstring& value = *chosenValue;
+	const bool isString = chosen->isString;
 	// An automatic index is the engine's own: the log reads as for a walk.
 	if (!fQuiet && !idx->automatic) {
 		const char* q = isString ? "\"" : "";
@@ -436,8 +493,7 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 	// An automatic index holds exactly one field node per record and
 	// compares as the filter does, so when the where text is nothing but
 	// that comparison its hits need no second look.
-	const bool exact = idx->automatic && used == parsed.entry && !used->next && !used->alt &&
-					   is_plain_integer_equality(firstClause->where);
+	const bool exact = idx->automatic && used == 0 && plan.atoms.size() == 1 && !chosen->alt && plan.plainEquality;
 
 	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
@@ -453,6 +509,9 @@ XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& st
 		firstClause->node.clear();
 		XMLNodes part = walk_clauses(clauses, record, exact);
 		firstClause->node = savedNode;
+		// The walk from one record finds each node once.
+		if (hits.length() == 1)
+			return part;
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
 			if (seen.insert(n).second)
@@ -530,6 +589,9 @@ bool cxmltree::is_plain_integer_equality(const cstring& where)
 
 bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 {
+	// An empty path stays where it is (a walk from an index hit starts so).
+	if (path.empty() && nodes.length() == 1 && nodes.first())
+		return true;
 	XMLNodes all;
 	std::unordered_set<XMLNode*> seen;
 	clist_iterator<XMLNode> it(&nodes);
@@ -736,8 +798,28 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 
 std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& retCols)
 {
-	// The column list is read once for all rows: each column's name (its
-	// tokens joined), its type and whether it is a literal.
+	// The column list is read once for all rows, and a list read before is
+	// not read again: each column's name (its tokens joined), whether it is
+	// a literal or one plain name step. The types depend on the entities of
+	// this engine's file and are set here.
+	thread_local std::unordered_map<std::string, std::vector<wanted_column>> read;
+	const auto found = read.find(retCols);
+	std::vector<wanted_column> wanted;
+	if (found != read.end()) {
+		wanted = found->second;
+	} else {
+		wanted = read_columns(retCols);
+		if (read.size() >= kColumnListsKept)
+			read.clear();
+		read.emplace(retCols, wanted);
+	}
+	for (wanted_column& w : wanted)
+		w.type = isIntegerNodeName(w.name) ? 257 : 259;
+	return wanted;
+}
+
+std::vector<cxmltree::wanted_column> cxmltree::read_columns(const cstring& retCols)
+{
 	std::vector<wanted_column> wanted;
 	const cstring text(retCols);
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, false, true);
@@ -753,7 +835,6 @@ std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& ret
 			t = sc.yylex(true, false);
 		}
 		wanted_column w;
-		w.type = isIntegerNodeName(name) ? 257 : 259;
 		w.literal = lastKind == cscanner::integer_ || lastKind == cscanner::real_ || lastKind == cscanner::string_;
 		w.plain = !w.literal && tokens == 1 && lastKind == cscanner::ident_ && is_plain_name(name);
 		w.name = std::move(name);

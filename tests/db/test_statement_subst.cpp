@@ -198,6 +198,13 @@ TEST(statement_subst, Passes)
 		{"select 1 from t", "select 1 from t", "select 1 from t", "select 1 from t"},
 		{"a<<<*ID>< <ID2><", "a<<7< <ID2><", "a<<<*ID>< 8<", "a<<<*ID>< 8<"},
 		{"<<ID>> < 3", "<<ID>> < 3", "<7> < 3", "<7> < 3"},
+		// Characters of more than one byte around tags; a tag never closed.
+		{"\xc3\xbc<ID>\xe2\x82\xac<*ID2>\xf0\x9f\x98\x80", "\xc3\xbc<ID>\xe2\x82\xac" "8\xf0\x9f\x98\x80",
+			"\xc3\xbc" "7\xe2\x82\xac<*ID2>\xf0\x9f\x98\x80", "\xc3\xbc" "7\xe2\x82\xac<*ID2>\xf0\x9f\x98\x80"},
+		{"<ID2> <ID", "<ID2> <ID", "8 <ID", "8 <ID"},
+		// A text that is not UTF-8 is not read for tags.
+		{"\xff <ID> <*ID2>", "\xff <ID> <*ID2>", "\xff <ID> <*ID2>", "\xff <ID> <*ID2>"},
+		{"<ID> \xc3\x28", "<ID> \xc3\x28", "<ID> \xc3\x28", "<ID> \xc3\x28"},
 	};
 	for (const pass_case& c : cases) {
 		statement s(1, define_type_cstr, c.text);

@@ -419,3 +419,72 @@ TEST(XMLDataFolder, CoreServiceObjects)
 	EXPECT_TRUE(cxmltree::show_error_handler.defined());
 	cxmltree::change_error_hdl(old);
 }
+
+TEST(XMLDataFolder, StatementsOfOneShape)
+{
+	// Statements that differ only in their integers: each gives the rows
+	// the data holds, whether its shape was analysed before (for another
+	// statement) or not. The first statement of a row is run first, so the
+	// second finds its shape known.
+	struct row {
+		const char* first;
+		const char* stmt;
+		int columns;
+		std::vector<std::string> rows;
+	};
+	using v = std::vector<std::string>;
+	const std::vector<row> rows = {
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 3", 1, v{"Apple"}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 999", 1, v{}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 0", 1, v{}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 02", 1, v{"item2"}},
+		{"xmlget name node items.item where id = '1'", "xmlget name node items.item where id = '4'", 1, v{"it's"}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = -5", 1, v{}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 1234567890", 1, v{}},
+		{"xmlget name, qty node items.item where qty > 1 and group = 1 orderby qty",
+			"xmlget name, qty node items.item where qty > 4 and group = 2 orderby qty", 2,
+			v{"item10|5", "Apple|7", "pear|9"}},
+		{"xmlget name, 7 node items.item where id = 1", "xmlget name, 8 node items.item where id = 2", 2,
+			v{"item2|8"}},
+		{"xmlget distinct group node items.item where qty > 2 orderby group",
+			"xmlget distinct group node items.item where qty > 6 orderby group", 1, v{"2"}},
+		{"xmlget name node items.item where id = 1 orderby name", "xmlget name node items.item where id > 3 orderby name",
+			1, v{"it's", "pear"}},
+		{"xmlget name node items.item where note = \"2 b\"", "xmlget name node items.item where note = \"10 a\"", 1,
+			v{"item2"}},
+	};
+	for (const bool indexed : {true, false}) {
+		for (const row& r : rows) {
+			folderobjects fo;
+			std::unique_ptr<cxmltree> t(fo.engine("items.xml", indexed));
+			t->fQuiet = true;
+			cxmltree::forget_shapes();
+			const v fresh = xst::rows(*t, r.stmt, r.columns);
+			EXPECT_EQ(fresh, r.rows) << r.stmt;
+			cxmltree::forget_shapes();
+			xst::rows(*t, r.first, r.columns);
+			bool ok = false;
+			EXPECT_EQ(xst::rows(*t, r.stmt, r.columns, &ok), fresh) << r.stmt;
+			EXPECT_TRUE(ok) << r.stmt;
+			EXPECT_EQ(xst::rows(*t, r.stmt, r.columns), fresh) << r.stmt;
+		}
+	}
+
+	// The shape knows texts only: a data file changed on disk is read again
+	// for the next statement of a known shape.
+	folderobjects fo;
+	std::unique_ptr<cxmltree> t(fo.engine("items.xml"));
+	t->fQuiet = true;
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), v{"Apple"});
+	const cstring path(fo.dir.file("items.xml"));
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	std::string text = xmltest::read_file(fo.dir.file("items.xml"));
+	text.replace(text.find("Apple"), 5, "Quinc");
+	xmltest::write_file(fo.dir.file("items.xml"), text);
+	struct timespec times[2] = {before.st_mtim, before.st_mtim};
+	times[1].tv_sec = before.st_mtim.tv_sec + 1;
+	ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), v{"Quinc"});
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), v{"it's"});
+}

@@ -1,0 +1,309 @@
+// The memo of xmlget shapes. Stored statements run once for every record
+// with only the record's id changed, so an xmlget is analysed once for every
+// shape of its text (the text with its integers taken out) and that analysis
+// is given again, with each text's own integers put in, to every later text
+// of the same shape.
+//
+// A shape is kept only when its analysis is proven to follow the integers:
+// the text is analysed a second time with a probe number in place of every
+// integer, the probe numbers found in that analysis mark where the integers
+// go, and the first analysis must come back exactly when its own integers
+// are put there. The memo holds texts only (no tree, no index), so it stays
+// right across changes of the data files.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "xmldb/cxmltree.h"
+
+namespace {
+
+// Shapes kept per thread; the memo is emptied when one more would not fit.
+constexpr size_t kShapeMemoEntries = 64;
+// The most integers a shape holds and the longest statement text taken.
+constexpr size_t kShapeIntegers = 16;
+constexpr size_t kShapeTextMax = 4096;
+// The byte standing for an integer in a shape.
+constexpr char kShapeSlot = '\x01';
+// The probe numbers: kShapeProbe + n for the n-th integer, nine digits each,
+// found by their first seven.
+constexpr long kShapeProbe = 987654300;
+constexpr const char* kShapeProbeLead = "9876543";
+constexpr size_t kShapeProbeDigits = 9;
+constexpr size_t kShapeDigitsMax = 9;
+
+bool shape_digit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// A byte that joins a run of digits to a word, a real or a path.
+bool shape_joins(char c)
+{
+	return shape_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == '$' ||
+		   c == '@' || c == '#' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Splits text into its shape and its integers: every run of one to nine
+// decimal digits outside quotes that no joining byte touches on either side
+// and that does not start with a zero (unless it is "0") is taken out and
+// marked. False when the text takes no shape: too long, holding the mark or
+// a probe's digits, or with more integers than a shape holds.
+bool shape_of(const std::string& text, std::string& shape, std::vector<std::string>& integers)
+{
+	shape.clear();
+	integers.clear();
+	if (text.size() > kShapeTextMax || text.find(kShapeSlot) != std::string::npos ||
+		text.find(kShapeProbeLead) != std::string::npos)
+		return false;
+	const size_t n = text.size();
+	size_t copied = 0;  // text before this is in shape
+	size_t i = 0;
+	while (i < n) {
+		const char c = text[i];
+		if (c == '"' || c == '\'') {
+			// Quoted text stays as it is, escapes and all.
+			size_t j = i + 1;
+			while (j < n && text[j] != c)
+				j += text[j] == '\\' ? 2 : 1;
+			i = std::min(j + 1, n);
+			continue;
+		}
+		if (!shape_digit(c)) {
+			++i;
+			continue;
+		}
+		size_t j = i;
+		while (j < n && shape_digit(text[j]))
+			++j;
+		const size_t digits = j - i;
+		const bool alone = (i == 0 || !shape_joins(text[i - 1])) && (j == n || !shape_joins(text[j]));
+		if (alone && digits <= kShapeDigitsMax && (digits == 1 || c != '0')) {
+			if (integers.size() == kShapeIntegers)
+				return false;
+			if (shape.empty())
+				shape.reserve(n);
+			shape.append(text, copied, i - copied);
+			shape += kShapeSlot;
+			integers.emplace_back(text, i, digits);
+			copied = j;
+		}
+		i = j;
+	}
+	shape.append(text, copied, std::string::npos);
+	return true;
+}
+
+// A shape with its n-th mark replaced by fill(n).
+template <class Fill>
+std::string fill_shape(const std::string& shape, Fill fill)
+{
+	std::string out;
+	out.reserve(shape.size() + 16);
+	size_t n = 0;
+	for (const char c : shape) {
+		if (c == kShapeSlot)
+			out += fill(n++);
+		else
+			out += c;
+	}
+	return out;
+}
+
+std::string probe_number(size_t n)
+{
+	return std::to_string(kShapeProbe + static_cast<long>(n));
+}
+
+// A text of an analysis with the places of its integers: made from the
+// analysis of the probe text, filled with the integers of a statement.
+class slot_text {
+public:
+	// False when a probe number in s names no integer of the shape.
+	bool make(const std::string& s, size_t integers)
+	{
+		fText.clear();
+		fSlots.clear();
+		size_t from = 0;
+		for (size_t at = s.find(kShapeProbeLead); at != std::string::npos; at = s.find(kShapeProbeLead, from)) {
+			if (at + kShapeProbeDigits > s.size())
+				return false;
+			const std::string digits = s.substr(at, kShapeProbeDigits);
+			if (digits.find_first_not_of("0123456789") != std::string::npos)
+				return false;
+			const long n = std::stol(digits) - kShapeProbe;
+			if (n < 0 || static_cast<size_t>(n) >= integers)
+				return false;
+			fText.append(s, from, at - from);
+			fSlots.emplace_back(fText.size(), static_cast<size_t>(n));
+			from = at + kShapeProbeDigits;
+		}
+		fText.append(s, from, std::string::npos);
+		return true;
+	}
+
+	cstring fill(const std::vector<std::string>& integers) const
+	{
+		if (fSlots.empty())
+			return cstring(fText);
+		std::string out;
+		out.reserve(fText.size() + 8 * fSlots.size());
+		size_t from = 0;
+		for (const auto& [at, n] : fSlots) {
+			out.append(fText, from, at - from);
+			out += integers[n];
+			from = at;
+		}
+		out.append(fText, from, std::string::npos);
+		cstring result;
+		static_cast<std::string&>(result) = std::move(out);
+		return result;
+	}
+
+private:
+	std::string fText;
+	std::vector<std::pair<size_t, size_t>> fSlots;  // place in fText, integer
+};
+
+// One shape's analysis: the texts of the column list, the clauses and the
+// order list, and the where plan of the first clause with the places of its
+// literals.
+struct shaped_xmlget {
+	slot_text retCols, ordCols;
+	std::vector<std::pair<slot_text, slot_text>> clauses;  // node, where
+	bool distinct = false;
+	std::shared_ptr<const cxmltree::where_plan> plan;  // null without clauses
+	std::vector<slot_text> values;                     // one for every atom of plan
+
+	bool make(const cstring& probeRetCols, nodeWhereList& probeClauses, const cstring& probeOrdCols, bool d,
+		size_t integers)
+	{
+		distinct = d;
+		if (!retCols.make(probeRetCols, integers) || !ordCols.make(probeOrdCols, integers))
+			return false;
+		clist_iterator<nodeWhere> it(&probeClauses);
+		for (nodeWhere* c = it.first(); c; c = it.next()) {
+			clauses.emplace_back();
+			if (!clauses.back().first.make(c->node, integers) || !clauses.back().second.make(c->where, integers))
+				return false;
+		}
+		if (nodeWhere* first = probeClauses.first()) {
+			auto made = std::make_shared<cxmltree::where_plan>(cxmltree::plan_where(first->where));
+			for (cxmltree::index_atom& a : made->atoms) {
+				values.emplace_back();
+				if (!values.back().make(a.value, integers))
+					return false;
+				a.value.clear();
+			}
+			plan = std::move(made);
+		}
+		return true;
+	}
+
+	void fill(const std::vector<std::string>& integers, cstring& outRetCols, nodeWhereList& outClauses,
+		cstring& outOrdCols, std::vector<cstring>& outValues) const
+	{
+		outRetCols = retCols.fill(integers);
+		outOrdCols = ordCols.fill(integers);
+		outClauses.clear(true);
+		for (const auto& [node, where] : clauses) {
+			nodeWhere* c = new nodeWhere;
+			c->node = node.fill(integers);
+			c->where = where.fill(integers);
+			outClauses.insert(c);
+		}
+		outValues.clear();
+		for (const slot_text& v : values)
+			outValues.push_back(v.fill(integers));
+	}
+};
+
+std::unordered_map<std::string, shaped_xmlget>& shape_memo()
+{
+	thread_local std::unordered_map<std::string, shaped_xmlget> memo;
+	return memo;
+}
+
+bool same_shape_clauses(nodeWhereList& a, nodeWhereList& b)
+{
+	if (a.length() != b.length())
+		return false;
+	clist_iterator<nodeWhere> ia(&a);
+	clist_iterator<nodeWhere> ib(&b);
+	for (nodeWhere *x = ia.first(), *y = ib.first(); x && y; x = ia.next(), y = ib.next()) {
+		if (x->node != y->node || x->where != y->where)
+			return false;
+	}
+	return true;
+}
+
+}  // namespace
+
+void cxmltree::forget_shapes()
+{
+	shape_memo().clear();
+}
+
+bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList& clauses, cstring& ordCols,
+	query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, std::vector<cstring>& values)
+{
+	plan.reset();
+	// The shape and the integers of the text; their room serves every
+	// statement of the thread.
+	thread_local std::string shape;
+	thread_local std::vector<std::string> integers;
+	if (!shape_of(qu, shape, integers))
+		return analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
+	auto& memo = shape_memo();
+	const auto found = memo.find(shape);
+	if (found != memo.end()) {
+		found->second.fill(integers, retCols, clauses, ordCols, values);
+		type = xmlget;
+		distinct = found->second.distinct;
+		plan = found->second.plan;
+		return true;
+	}
+	const bool ok = analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
+	if (!ok || type != xmlget)
+		return ok;
+
+	// The probe: the same text with a probe number for every integer,
+	// analysed by an engine of its own so that nothing of this one changes.
+	const cstring probe(fill_shape(shape, probe_number));
+	cxmltree scratch(static_cast<XMLNode*>(nullptr));
+	scratch.fQuiet = true;
+	cstring probeRetCols, probeOrdCols;
+	nodeWhereList probeClauses;
+	query_type probeType = xmlget;
+	bool probeDistinct = false;
+	shaped_xmlget entry;
+	bool keep = scratch.analyseQuery(probe, probeRetCols, probeClauses, probeOrdCols, probeType, probeDistinct) &&
+				probeType == xmlget && probeDistinct == distinct &&
+				entry.make(probeRetCols, probeClauses, probeOrdCols, probeDistinct, integers.size());
+	probeClauses.clear(true);
+	if (keep) {
+		// The shape is kept only when it gives this text's analysis back.
+		cstring againRetCols, againOrdCols;
+		nodeWhereList again;
+		std::vector<cstring> againValues;
+		entry.fill(integers, againRetCols, again, againOrdCols, againValues);
+		keep = againRetCols == retCols && againOrdCols == ordCols && same_shape_clauses(again, clauses);
+		again.clear(true);
+		if (keep && entry.plan) {
+			where_plan filled = *entry.plan;
+			for (size_t i = 0; i < filled.atoms.size(); ++i)
+				filled.atoms[i].value = againValues[i];
+			keep = filled == plan_where(clauses.first()->where);
+		}
+	}
+	if (!keep)
+		return ok;
+	if (memo.size() >= kShapeMemoEntries)
+		memo.clear();
+	memo.emplace(std::move(shape), std::move(entry));
+	return ok;
+}
