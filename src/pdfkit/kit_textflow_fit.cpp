@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <span>
 #include <strings.h>
 
 namespace pdfkit {
@@ -359,6 +358,27 @@ struct metrics {
 	bool set = false;
 };
 
+// A run of items in place: lines in a layouter's list or in a kept fit's, the
+// free intervals of a line (the kit is also built as C++17, where std::span is
+// missing).
+template <typename L>
+struct run_view {
+	L* first = nullptr;
+	size_t count = 0;
+	run_view() = default;
+	run_view(L* p, size_t n) : first(p), count(n) {}
+	template <typename V>
+	run_view(V& v) : first(v.data()), count(v.size()) {}
+	L* data() const { return first; }
+	L* begin() const { return first; }
+	L* end() const { return first + count; }
+	size_t size() const { return count; }
+	bool empty() const { return count == 0; }
+	L& front() const { return first[0]; }
+	L& back() const { return first[count - 1]; }
+	L& operator[](size_t i) const { return first[i]; }
+};
+
 class layouter {
 public:
 	layouter(PDF_s& p, textflow::impl& im, const fit_options& fo, double LW, double LH)
@@ -390,7 +410,7 @@ private:
 	{
 		return ev.isReturn || (fFo.hasReturnAtMark && ev.mark == fFo.returnAtMark);
 	}
-	bool fill(line& ln, size_t limit, std::span<const interval> ivs);
+	bool fill(line& ln, size_t limit, run_view<const interval> ivs);
 	bool fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval, piece& out);
 	double measure(size_t a, size_t e, double xLeft, std::vector<segment>* segs);
 
@@ -671,7 +691,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	return true;
 }
 
-bool layouter::fill(line& ln, size_t limit, std::span<const interval> ivs)
+bool layouter::fill(line& ln, size_t limit, run_view<const interval> ivs)
 {
 	const flow_style& ps = fIm.style_at(c.pos);
 	double indentL = ps.leftindent + (c.paraStart ? ps.parindent : 0.0);
@@ -752,8 +772,8 @@ void layouter::run()
 			std::vector<interval> wrapped;
 			if (fFo.wraps)
 				wrapped = fWraps.free(baseline - est.asc, baseline + est.desc, fLW);
-			const std::span<const interval> ivs = fFo.wraps ? std::span<const interval>(wrapped)
-															: std::span<const interval>(&whole, 1);
+			const run_view<const interval> ivs = fFo.wraps ? run_view<const interval>(wrapped)
+															: run_view<const interval>(&whole, 1);
 			ln = line();
 			if (!fill(ln, limit, ivs)) {
 				if (!fFo.wraps)
@@ -1137,29 +1157,9 @@ box_map make_box_map(double llx, double lly, double urx, double ury, bool topdow
 	return bm;
 }
 
-// A run of lines, in a layouter's list or in a kept fit's (the kit is also
-// built as C++17, where std::span is missing).
-template <typename L>
-struct line_view {
-	L* first = nullptr;
-	size_t count = 0;
-	line_view() = default;
-	line_view(L* p, size_t n) : first(p), count(n) {}
-	template <typename V>
-	line_view(V& v) : first(v.data()), count(v.size()) {}
-	L* data() const { return first; }
-	L* begin() const { return first; }
-	L* end() const { return first + count; }
-	size_t size() const { return count; }
-	bool empty() const { return count == 0; }
-	L& front() const { return first[0]; }
-	L& back() const { return first[count - 1]; }
-	L& operator[](size_t i) const { return first[i]; }
-};
-
 // Vertical alignment moves the finished lines; top and bottom of the text
 // (local) after it.
-void align_lines(line_view<line> lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
+void align_lines(run_view<line> lines, const fit_options& fo, const box_map& bm, double firstDist, double& top,
 		double& bottom)
 {
 	top = 0;
@@ -1189,7 +1189,7 @@ void align_lines(line_view<line> lines, const fit_options& fo, const box_map& bm
 
 // The info values of the fit: the text's extent, corners, right line end
 // and where the text ends.
-void record_extent(textflow::impl& im, const layouter& lay, line_view<const line> lines, const box_map& bm, double top,
+void record_extent(textflow::impl& im, const layouter& lay, run_view<const line> lines, const box_map& bm, double top,
 		double bottom)
 {
 	im.boxlinecount = static_cast<int>(lines.size());
@@ -1357,10 +1357,10 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	const bool inPlace = fo.valign == 0;
 	bool keep = false;
 	size_t taken = 0;
-	line_view<line> lines;
+	run_view<line> lines;
 	if (im.memo && (im.memo->take(im, fo, bm, lay, !inPlace, taken) ||
 			(im.memo->rewidth(im, fo, bm) && im.memo->take(im, fo, bm, lay, !inPlace, taken)))) {
-		lines = inPlace ? line_view<line>(im.memo->lines.data(), taken) : line_view<line>(lay.lines);
+		lines = inPlace ? run_view<line>(im.memo->lines.data(), taken) : run_view<line>(lay.lines);
 		// The window holds the text of the lines taken (its chunks end at
 		// line ends).
 		if (!lines.empty())
