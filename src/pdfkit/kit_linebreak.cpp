@@ -3,8 +3,10 @@
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <bitset>
 #include <limits>
 #include <memory>
 
@@ -47,6 +49,68 @@ const icu::Normalizer2* normalizer_for(int form)
 	default: n = icu::Normalizer2::getNFKDInstance(err); break;
 	}
 	return U_FAILURE(err) ? nullptr : n;
+}
+
+// The code points below this bound (the alphabetic scripts of Europe and
+// the Middle East) are looked up in a table of the characters that leave
+// text of a form as it is.
+constexpr char32_t kSettledBound = 0x800;
+using settled_set = std::bitset<kSettledBound>;
+
+// The characters below kSettledBound whose quick check for the form of
+// the property is yes and whose combining class is 0: text made only of
+// them is normalised as it stands, so it needs no conversion to UTF-16 nor
+// a call into the normaliser.
+settled_set make_settled_set(UProperty quickCheck)
+{
+	settled_set out;
+	for (char32_t c = 0; c < kSettledBound; ++c) {
+		UChar32 u = static_cast<UChar32>(c);
+		if (u_getCombiningClass(u) == 0 && u_getIntPropertyValue(u, quickCheck) == UNORM_YES)
+			out.set(c);
+	}
+	return out;
+}
+
+// The table of form (1 NFC, 2 NFD, 3 NFKC, any other NFKD), made when
+// first asked for.
+const settled_set& settled_set_of(int form)
+{
+	switch (form) {
+	case 1: {
+		static const settled_set nfc = make_settled_set(UCHAR_NFC_QUICK_CHECK);
+		return nfc;
+	}
+	case 2: {
+		static const settled_set nfd = make_settled_set(UCHAR_NFD_QUICK_CHECK);
+		return nfd;
+	}
+	case 3: {
+		static const settled_set nfkc = make_settled_set(UCHAR_NFKC_QUICK_CHECK);
+		return nfkc;
+	}
+	default: {
+		static const settled_set nfkd = make_settled_set(UCHAR_NFKD_QUICK_CHECK);
+		return nfkd;
+	}
+	}
+}
+
+// True when text is normalised in form for certain without asking the
+// normaliser; false says nothing.
+bool surely_normalized(std::u32string_view text, int form)
+{
+	// ASCII is normalised in every form; most text is ASCII throughout.
+	char32_t any = 0;
+	for (char32_t c : text)
+		any |= c;
+	if (any < 0x80)
+		return true;
+	const settled_set& set = settled_set_of(form);
+	for (char32_t c : text)
+		if (c >= kSettledBound || !set[c])
+			return false;
+	return true;
 }
 
 }  // namespace
@@ -120,7 +184,7 @@ void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t
 
 std::u32string normalize_text(const std::u32string& text, int form)
 {
-	if (form == 0 || text.empty())
+	if (form == 0 || text.empty() || surely_normalized(text, form))
 		return text;
 	const icu::Normalizer2* n = normalizer_for(form);
 	if (!n)
@@ -138,7 +202,7 @@ std::u32string normalize_text(const std::u32string& text, int form)
 
 void normalize_with_ends(std::u32string& text, std::vector<uint32_t>& ends, int form)
 {
-	if (form <= 0 || text.empty())
+	if (form <= 0 || text.empty() || surely_normalized(text, form))
 		return;
 	const icu::Normalizer2* n = normalizer_for(form);
 	if (!n)

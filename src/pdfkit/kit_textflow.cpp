@@ -594,10 +594,8 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
 	im.chars.append(chars);
-	for (size_t i = 0; i < chars.size(); ++i) {
-		im.styleOf.push_back(styleIndex);
-		im.srcEnd.push_back(ends[i]);
-	}
+	im.styleOf.append(chars.size(), [styleIndex](size_t) { return styleIndex; });
+	im.srcEnd.append(chars.size(), [&ends](size_t i) { return ends[i]; });
 	im.totalBytes += static_cast<uint32_t>(bytes.size());
 	for (size_t b : im.openBoxes)
 		im.boxes[b].end = im.chars.size();

@@ -330,6 +330,53 @@ struct segment {
 	size_t tab;        // the tab character in front of it (for the leader's style)
 };
 
+// A list that keeps its first element in place: most pieces hold one
+// segment (no tab) and most lines one piece (no wrap shape), so laying out
+// a short text asks the heap for nothing per line or piece.
+template <class T>
+class first_in_place {
+public:
+	void push_back(T v)
+	{
+		if (fCount == 0)
+			fFirst = std::move(v);
+		else
+			fMore.push_back(std::move(v));
+		++fCount;
+	}
+	size_t size() const { return fCount; }
+	bool empty() const { return fCount == 0; }
+	T& operator[](size_t i) { return i == 0 ? fFirst : fMore[i - 1]; }
+	const T& operator[](size_t i) const { return i == 0 ? fFirst : fMore[i - 1]; }
+	T& front() { return fFirst; }
+	const T& front() const { return fFirst; }
+	T& back() { return (*this)[fCount - 1]; }
+	const T& back() const { return (*this)[fCount - 1]; }
+
+	template <class List, class V>
+	struct iter {
+		List* list;
+		size_t i;
+		V& operator*() const { return (*list)[i]; }
+		iter& operator++()
+		{
+			++i;
+			return *this;
+		}
+		bool operator!=(const iter& o) const { return i != o.i; }
+	};
+	iter<first_in_place, T> begin() { return { this, 0 }; }
+	iter<first_in_place, T> end() { return { this, fCount }; }
+	iter<const first_in_place, const T> begin() const { return { this, 0 }; }
+	iter<const first_in_place, const T> end() const { return { this, fCount }; }
+
+private:
+	T fFirst {};
+	size_t fCount = 0;
+	std::vector<T> fMore;
+};
+using segment_list = first_in_place<segment>;
+
 struct piece {
 	size_t a = 0, e = 0, next = 0;  // drawn [a, e), consumed up to next
 	double x = 0;                   // local u of the piece's start
@@ -337,7 +384,7 @@ struct piece {
 	double spaceExtra = 0, charExtra = 0, squeeze = 1;
 	bool hyphen = false;
 	bool lastOfLine = false;
-	std::vector<segment> segs;
+	segment_list segs;
 	// For a layout of the same text at another width (box_reflow): the
 	// piece ends at a forced break, no tab in it, unsqueezed and not
 	// justified, with widest the largest width (hyphen included) of the
@@ -350,7 +397,7 @@ struct piece {
 
 struct line {
 	double baseline = 0, asc = 0, desc = 0, lead = 0;
-	std::vector<piece> pieces;
+	first_in_place<piece> pieces;
 };
 
 struct metrics {
@@ -412,7 +459,7 @@ private:
 	}
 	bool fill(line& ln, size_t limit, run_view<const interval> ivs);
 	bool fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval, piece& out);
-	double measure(size_t a, size_t e, double xLeft, std::vector<segment>* segs);
+	double measure(size_t a, size_t e, double xLeft, segment_list* segs);
 
 	PDF_s& fP;
 	textflow::impl& fIm;
@@ -472,7 +519,7 @@ double layouter::first_dist(const metrics& m, size_t at)
 	return fIm.metric(fP, st, fFo.firstKind, fFo.firstValue);
 }
 
-double layouter::measure(size_t a, size_t e, double xLeft, std::vector<segment>* segs)
+double layouter::measure(size_t a, size_t e, double xLeft, segment_list* segs)
 {
 	if (segs)
 		segs->push_back({ a, 0, -1, 0 });

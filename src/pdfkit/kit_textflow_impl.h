@@ -49,6 +49,29 @@ public:
 		}
 	}
 
+	// push_back of valueAt(0) ... valueAt(n - 1), in one pass.
+	template <class F>
+	void append(size_t n, F valueAt)
+	{
+		size_t i = fOffset.size();
+		fOffset.resize(i + n);
+		Offset* out = fOffset.data();
+		uint32_t base = i % kBlock == 0 ? 0 : fBase.back();
+		for (size_t k = 0; k < n; ++k, ++i) {
+			const uint32_t v = valueAt(k);
+			if (i % kBlock == 0) {
+				fBase.push_back(v);
+				base = v;
+			}
+			if (v >= base && v - base < kAside) {
+				out[i] = static_cast<Offset>(v - base);
+			} else {
+				out[i] = kAside;
+				fAside.emplace(i, v);
+			}
+		}
+	}
+
 private:
 	static constexpr size_t kBlock = 256;
 	static constexpr Offset kAside = std::numeric_limits<Offset>::max();

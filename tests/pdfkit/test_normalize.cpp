@@ -1,0 +1,102 @@
+// Unicode normalisation of text flow and text line content: the results
+// equal the normaliser's for every form, with the byte positions kept, and
+// code points that are no characters are replaced as the normaliser does.
+
+#include "pdfkit/kit_linebreak.h"
+
+#include <gtest/gtest.h>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The normaliser's own result for text in form (1 NFC, 2 NFD, 3 NFKC, 4 NFKD).
+std::u32string reference_form(const std::u32string& text, int form)
+{
+	UErrorCode err = U_ZERO_ERROR;
+	const icu::Normalizer2* n = form == 1 ? icu::Normalizer2::getNFCInstance(err)
+			: form == 2 ? icu::Normalizer2::getNFDInstance(err)
+			: form == 3 ? icu::Normalizer2::getNFKCInstance(err)
+						: icu::Normalizer2::getNFKDInstance(err);
+	icu::UnicodeString in = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
+			static_cast<int32_t>(text.size()));
+	icu::UnicodeString out = n->normalize(in, err);
+	std::u32string result(static_cast<size_t>(out.countChar32()), U'\0');
+	out.toUTF32(reinterpret_cast<UChar32*>(result.data()), static_cast<int32_t>(result.size()), err);
+	EXPECT_TRUE(U_SUCCESS(err));
+	return result;
+}
+
+// Byte positions one per character: the end of character i is i + 1.
+std::vector<uint32_t> unit_ends(size_t n)
+{
+	std::vector<uint32_t> ends;
+	for (size_t i = 0; i < n; ++i)
+		ends.push_back(static_cast<uint32_t>(i + 1));
+	return ends;
+}
+
+}  // namespace
+
+TEST(PdfkitNormalize, EveryCharacterOfTheCommonScriptsInEveryForm)
+{
+	for (int form = 1; form <= 4; ++form) {
+		for (char32_t c = 0; c < 0x3400; ++c) {
+			if (c >= 0xD800 && c <= 0xDFFF)
+				continue;
+			// The character alone, behind a letter, and before a combining
+			// acute (which composes with some and reorders with others).
+			for (const std::u32string& text : { std::u32string(1, c), std::u32string { U'a', c },
+						 std::u32string { c, 0x0301 }, std::u32string { 0x0327, c } }) {
+				const std::u32string want = reference_form(text, form);
+				ASSERT_EQ(pdfkit::normalize_text(text, form), want) << "form " << form << " U+" << std::hex
+																	<< static_cast<uint32_t>(c);
+				std::u32string flow = text;
+				std::vector<uint32_t> ends = unit_ends(text.size());
+				pdfkit::normalize_with_ends(flow, ends, form);
+				ASSERT_EQ(flow, want) << "form " << form << " U+" << std::hex << static_cast<uint32_t>(c);
+				ASSERT_EQ(ends.size(), flow.size());
+				ASSERT_EQ(ends.back(), text.size());
+			}
+		}
+	}
+}
+
+TEST(PdfkitNormalize, FormsCodePointsAndPositions)
+{
+	struct row {
+		int form;
+		std::u32string in;
+		std::u32string text;          // normalize_text
+		std::u32string flow;          // normalize_with_ends
+		std::vector<uint32_t> ends;   // after normalize_with_ends
+	};
+	const std::vector<row> rows = {
+		{ 0, U"e\u0301", U"e\u0301", U"e\u0301", { 1, 2 } },
+		{ 1, U"Caf\u00e9", U"Caf\u00e9", U"Caf\u00e9", { 1, 2, 3, 4 } },
+		{ 1, U"Cafe\u0301!", U"Caf\u00e9!", U"Caf\u00e9!", { 1, 2, 3, 5, 6 } },
+		{ 2, U"\u00e9t\u00e9", U"e\u0301te\u0301", U"e\u0301te\u0301", { 1, 1, 2, 3, 3 } },
+		{ 1, U"\u212b", U"\u00c5", U"\u00c5", { 1 } },
+		{ 3, U"\ufb01n\u00a0", U"fin ", U"fin ", { 1, 1, 2, 3 } },
+		{ 4, U"x\u00b5", U"x\u03bc", U"x\u03bc", { 1, 2 } },
+		// A surrogate or a value beyond U+10FFFF is no character: text
+		// that is normalised keeps it in a flow, the other results take
+		// U+FFFD in its place.
+		{ 1, std::u32string { U'a', 0xD800 }, U"a\ufffd", std::u32string { U'a', 0xD800 }, { 1, 2 } },
+		{ 1, std::u32string { U'a', 0x110000 }, U"a\ufffd", std::u32string { U'a', 0x110000 }, { 1, 2 } },
+		{ 1, std::u32string { U'e', 0x0301, 0xDC00 }, U"\u00e9\ufffd", U"\u00e9\ufffd", { 2, 3 } },
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.form);
+		EXPECT_EQ(pdfkit::normalize_text(r.in, r.form), r.text);
+		std::u32string flow = r.in;
+		std::vector<uint32_t> ends = unit_ends(r.in.size());
+		pdfkit::normalize_with_ends(flow, ends, r.form);
+		EXPECT_EQ(flow, r.flow);
+		EXPECT_EQ(ends, r.ends);
+	}
+}
