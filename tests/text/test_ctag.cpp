@@ -202,3 +202,34 @@ TEST(Ctag, CopiesAreWhatTheTextFormReadsBack)
 		}
 	}
 }
+
+// The dates of a copy are those its text form reads back as: whole seconds
+// of the date for every date of the calendar range, the reader's own dates
+// where there is none to read.
+TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
+{
+	const datetime dates[] = {datetime(29, 2, 2024, 12, 30, 45), datetime(1, 1, 1400, 0, 0, 0),
+		datetime(31, 12, 9999, 23, 59, 59), datetime(9, 9, 1999, 9, 9, 9), datetime(31, 1, 2024, 23, 59, 58),
+		datetime(1, 10, 2010, 10, 1, 0), datetime(), datetime(0u, 0u)};
+	for (const datetime& created : dates) {
+		for (const datetime& modified : dates) {
+			SCOPED_TRACE(s(created.write(yyyymmddhhmmss)) + " / " + s(modified.write(yyyymmddhhmmss)));
+			DataLinkDataTagTextAttr org(nullptr);
+			org.SetPlaceholderID(5);
+			org.SetID(idtype(1, 2, 3, "sid"));
+			org.SetCreated(created);
+			org.SetModified(modified);
+			cstring form;
+			DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
+			ctag copy(&org, true);
+			ctag read{form};
+			IDataLinkDataTagTextAttr* c = tag_of(copy);
+			IDataLinkDataTagTextAttr* r = tag_of(read);
+			ASSERT_NE(c, nullptr);
+			ASSERT_NE(r, nullptr);
+			EXPECT_EQ(c->GetCreated(), r->GetCreated());
+			EXPECT_EQ(c->GetModified(), r->GetModified());
+			EXPECT_EQ(s(copy.write(cproperty::kAll)), s(read.write(cproperty::kAll)));
+		}
+	}
+}
