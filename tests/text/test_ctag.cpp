@@ -18,6 +18,19 @@ IDataLinkDataTagTextAttr* tag_of(ctag& t)
 	return dynamic_cast<IDataLinkDataTagTextAttr*>(t.QueryInterface(IID_IDataLinkDATATAGTEXTATTR));
 }
 
+// A copy of org and the tag its text form reads back as.
+struct copy_and_reading {
+	explicit copy_and_reading(DataLinkDataTagTextAttr& org) : copy(&org, true), read(form_of(org)) {}
+	static cstring form_of(DataLinkDataTagTextAttr& org)
+	{
+		cstring form;
+		DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
+		return form;
+	}
+	ctag copy;
+	ctag read;
+};
+
 }  // namespace
 
 TEST(Ctag, EndRunWritesEmptyTag)
@@ -178,11 +191,9 @@ TEST(Ctag, CopiesAreWhatTheTextFormReadsBack)
 			org.SetLayoutRules(field == 7 ? text : "r");
 			org.SetFunctionVariables(field == 8 ? text : "f");
 			org.SetValueHashes(field == 9 ? text : "h");
-			cstring form;
-			DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
-
-			ctag copy(&org, true);
-			ctag read{form};
+			copy_and_reading both(org);
+			ctag& copy = both.copy;
+			ctag& read = both.read;
 			IDataLinkDataTagTextAttr* c = tag_of(copy);
 			IDataLinkDataTagTextAttr* r = tag_of(read);
 			ASSERT_NE(c, nullptr);
@@ -219,17 +230,14 @@ TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
 			org.SetID(idtype(1, 2, 3, "sid"));
 			org.SetCreated(created);
 			org.SetModified(modified);
-			cstring form;
-			DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
-			ctag copy(&org, true);
-			ctag read{form};
-			IDataLinkDataTagTextAttr* c = tag_of(copy);
-			IDataLinkDataTagTextAttr* r = tag_of(read);
+			copy_and_reading both(org);
+			IDataLinkDataTagTextAttr* c = tag_of(both.copy);
+			IDataLinkDataTagTextAttr* r = tag_of(both.read);
 			ASSERT_NE(c, nullptr);
 			ASSERT_NE(r, nullptr);
 			EXPECT_EQ(c->GetCreated(), r->GetCreated());
 			EXPECT_EQ(c->GetModified(), r->GetModified());
-			EXPECT_EQ(s(copy.write(cproperty::kAll)), s(read.write(cproperty::kAll)));
+			EXPECT_EQ(s(both.copy.write(cproperty::kAll)), s(both.read.write(cproperty::kAll)));
 		}
 	}
 }
