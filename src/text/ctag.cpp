@@ -2,12 +2,13 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/datetime.h"
+#include "base/datetime_fields.h"
 #include "base/textconv.h"
 #include "items/frametags.h"
 #include "text/texthooks.h"
@@ -61,24 +62,61 @@ void append_number(cstring& out, long v)
 	out.append(digits, static_cast<size_t>(end - digits));
 }
 
-// The fourteen digits of a date (yyyymmddhhmmss).
-cstring date_digits(const datetime& dt) { return dt.write(yyyymmddhhmmss); }
+// The fourteen digits of a date (yyyymmddhhmmss) into out, terminated: the
+// text the date's fourteen-digit form writes.
+void date_digits(const datetime& dt, char (&out)[15]) { write_digits14(fields_of(dt), out); }
+
+cstring date_digits(const datetime& dt)
+{
+	char digits[15];
+	date_digits(dt, digits);
+	return cstring(digits);
+}
 
 // A date of fourteen digits read at fixed positions; false (nothing read)
 // for a shorter text, one holding other characters, or an impossible date.
-bool read_date(const cstring& text, datetime& out)
+bool read_date(std::string_view text, datetime& out)
 {
 	if (text.size() < 14)
 		return false;
 	for (size_t i = 0; i < 14; ++i)
 		if (!std::isdigit(static_cast<unsigned char>(text[i])))
 			return false;
-	auto part = [&](size_t at, size_t n) { return static_cast<short>(std::atoi(text.substr(at, n).c_str())); };
+	auto part = [&](size_t at, size_t n) {
+		int v = 0;
+		for (size_t i = at; i < at + n; ++i)
+			v = v * 10 + (text[i] - '0');
+		return static_cast<short>(v);
+	};
 	const short month = part(4, 2), day = part(6, 2), hour = part(8, 2), minute = part(10, 2), sec = part(12, 2);
 	if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || sec > 59)
 		return false;
 	out = datetime(day, month, part(0, 4), hour, minute, sec);
 	return true;
+}
+
+// The date that writing dt as fourteen digits and reading them back gives;
+// false where reading gives none. Both follow from the instant alone: the
+// answer for the instant asked last in the slot (the copies of one tag, and
+// of the tags of one template, bring the same dates again) is kept.
+bool read_back_date(const datetime& dt, datetime& out, int slot)
+{
+	struct answer {
+		bool known = false, read = false;
+		datetime asked, date;
+	};
+	thread_local answer last[2];
+	answer& a = last[slot];
+	if (!a.known || !(a.asked == dt)) {
+		char digits[15];
+		date_digits(dt, digits);
+		a.read = read_date(std::string_view(digits, 14), a.date);
+		a.asked = dt;
+		a.known = true;
+	}
+	if (a.read)
+		out = a.date;
+	return a.read;
 }
 
 // The ten numbers of the definition, in the order of the text form.
@@ -128,9 +166,9 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 	tag->SetInfos1(infos1);
 	tag->SetInfos2(infos2);
 	datetime dt;
-	if (read_date(date_digits(org->GetCreated()), dt))
+	if (read_back_date(org->GetCreated(), dt, 0))
 		tag->SetCreated(dt);
-	if (read_date(date_digits(org->GetModified()), dt))
+	if (read_back_date(org->GetModified(), dt, 1))
 		tag->SetModified(dt);
 	tag->SetLayoutRules(rules);
 	tag->SetFunctionVariables(variables);

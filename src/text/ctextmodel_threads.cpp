@@ -34,6 +34,9 @@ void tables_in_order(const ctextmodel* story, ctables& out)
 int32 ctextmodel::TotalLength() const
 {
 	int32 len = GetPrimaryStoryThreadSpan();
+	// Without tables of its own a story has none in cells either.
+	if (const_cast<ctablemodellist&>(fTableModels).GetModelCount(false) == 0)
+		return len;
 	ctables tables;
 	tables_in_order(this, tables);
 	clist_iterator<ctablemodel> it(&tables);

@@ -18,6 +18,19 @@ IDataLinkDataTagTextAttr* tag_of(ctag& t)
 	return dynamic_cast<IDataLinkDataTagTextAttr*>(t.QueryInterface(IID_IDataLinkDATATAGTEXTATTR));
 }
 
+// A copy of org and the tag its text form reads back as.
+struct copy_and_reading {
+	explicit copy_and_reading(DataLinkDataTagTextAttr& org) : copy(&org, true), read(form_of(org)) {}
+	static cstring form_of(DataLinkDataTagTextAttr& org)
+	{
+		cstring form;
+		DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
+		return form;
+	}
+	ctag copy;
+	ctag read;
+};
+
 }  // namespace
 
 TEST(Ctag, EndRunWritesEmptyTag)
@@ -178,11 +191,9 @@ TEST(Ctag, CopiesAreWhatTheTextFormReadsBack)
 			org.SetLayoutRules(field == 7 ? text : "r");
 			org.SetFunctionVariables(field == 8 ? text : "f");
 			org.SetValueHashes(field == 9 ? text : "h");
-			cstring form;
-			DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
-
-			ctag copy(&org, true);
-			ctag read{form};
+			copy_and_reading both(org);
+			ctag& copy = both.copy;
+			ctag& read = both.read;
 			IDataLinkDataTagTextAttr* c = tag_of(copy);
 			IDataLinkDataTagTextAttr* r = tag_of(read);
 			ASSERT_NE(c, nullptr);
@@ -199,6 +210,34 @@ TEST(Ctag, CopiesAreWhatTheTextFormReadsBack)
 			EXPECT_EQ(c->GetModified(), r->GetModified());
 			EXPECT_EQ(c->GetState(), r->GetState());
 			EXPECT_EQ(c->GetUID(), r->GetUID());
+		}
+	}
+}
+
+// The dates of a copy are those its text form reads back as: whole seconds
+// of the date for every date of the calendar range, the reader's own dates
+// where there is none to read.
+TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
+{
+	const datetime dates[] = {datetime(29, 2, 2024, 12, 30, 45), datetime(1, 1, 1400, 0, 0, 0),
+		datetime(31, 12, 9999, 23, 59, 59), datetime(9, 9, 1999, 9, 9, 9), datetime(31, 1, 2024, 23, 59, 58),
+		datetime(1, 10, 2010, 10, 1, 0), datetime(), datetime(0u, 0u)};
+	for (const datetime& created : dates) {
+		for (const datetime& modified : dates) {
+			SCOPED_TRACE(s(created.write(yyyymmddhhmmss)) + " / " + s(modified.write(yyyymmddhhmmss)));
+			DataLinkDataTagTextAttr org(nullptr);
+			org.SetPlaceholderID(5);
+			org.SetID(idtype(1, 2, 3, "sid"));
+			org.SetCreated(created);
+			org.SetModified(modified);
+			copy_and_reading both(org);
+			IDataLinkDataTagTextAttr* c = tag_of(both.copy);
+			IDataLinkDataTagTextAttr* r = tag_of(both.read);
+			ASSERT_NE(c, nullptr);
+			ASSERT_NE(r, nullptr);
+			EXPECT_EQ(c->GetCreated(), r->GetCreated());
+			EXPECT_EQ(c->GetModified(), r->GetModified());
+			EXPECT_EQ(s(both.copy.write(cproperty::kAll)), s(both.read.write(cproperty::kAll)));
 		}
 	}
 }
