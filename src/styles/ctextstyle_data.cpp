@@ -22,6 +22,46 @@ const cstring& undef_text()
 const double kUndefReal = std::numeric_limits<double>::min();
 const int32 kUndefInt = std::numeric_limits<int32>::min();
 
+// Whether the first and the last sizeof(W) bytes of x and y agree (they
+// overlap when n is below twice that); n is at least sizeof(W).
+template <class W>
+bool same_ends(const char* x, const char* y, size_t n)
+{
+	W x0, y0, x1, y1;
+	std::memcpy(&x0, x, sizeof(W));
+	std::memcpy(&y0, y, sizeof(W));
+	std::memcpy(&x1, x + n - sizeof(W), sizeof(W));
+	std::memcpy(&y1, y + n - sizeof(W), sizeof(W));
+	return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
+
+// Whether the n bytes at x and y agree, for the sizes same_text does not
+// compare itself.
+bool same_bytes(const char* x, const char* y, size_t n)
+{
+	if (n > 16)
+		return std::memcmp(x, y, n) == 0;
+	if (n >= 4)
+		return same_ends<uint32_t>(x, y, n);
+	for (size_t i = 0; i < n; ++i)
+		if (x[i] != y[i])
+			return false;
+	return true;
+}
+
+// Whether two texts are equal. The record's texts are short (mostly the
+// unset text): those of 8 to 16 bytes are compared with four word loads in
+// place, without a call.
+inline bool same_text(const std::string& a, const std::string& b)
+{
+	const size_t n = a.size();
+	if (n != b.size())
+		return false;
+	if (n - 8 <= 8)
+		return same_ends<uint64_t>(a.data(), b.data(), n);
+	return same_bytes(a.data(), b.data(), n);
+}
+
 bool is_underline_group(PMIID id)
 {
 	return id == IID_IUNDERLINE || id == IID_IUNDERLINE_OFFSET || id == IID_IUNDERLINE_WEIGHT ||
@@ -191,9 +231,7 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 	// Most texts are equal already (a state copied from the same fresh one
 	// each time): those are left as they are.
 	for (string_field f : kStringFields) {
-		const std::string& from = (org.*f).fValue;
-		std::string& to = (this->*f).fValue;
-		if (to.size() != from.size() || std::memcmp(to.data(), from.data(), from.size()) != 0)
+		if (!same_text((this->*f).fValue, (org.*f).fValue))
 			(this->*f).fValue = (org.*f).fValue;
 	}
 	for (real_field f : kRealFields)
@@ -206,7 +244,8 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 		ccolor& to = this->*f;
 		const ccolor& from = org.*f;
 		to.fSwatchUID = from.fSwatchUID;
-		to.fName = from.fName;
+		if (!same_text(to.fName, from.fName))
+			to.fName = from.fName;
 		to.copy_values(from);
 		to.mytint = from.mytint;
 	}
@@ -222,17 +261,17 @@ bool ctextstyle_data::same_values(const ctextstyle_data& other) const
 		if ((this->*f).fValue != (other.*f).fValue)
 			return false;
 	for (string_field f : kStringFields)
-		if (static_cast<const std::string&>((this->*f).fValue) != static_cast<const std::string&>((other.*f).fValue))
+		if (!same_text((this->*f).fValue, (other.*f).fValue))
 			return false;
 	for (color_field f : kColorFields) {
 		const ccolor& a = this->*f;
 		const ccolor& b = other.*f;
-		if (a.fSwatchUID != b.fSwatchUID || a.fName != b.fName || a.colspace != b.colspace ||
+		if (a.fSwatchUID != b.fSwatchUID || !same_text(a.fName, b.fName) || !same_text(a.colspace, b.colspace) ||
 			a.isProcess != b.isProcess || a.c1 != b.c1 || a.c2 != b.c2 || a.c3 != b.c3 || a.c4 != b.c4 ||
 			a.mytint != b.mytint || a.swatchIsVisible != b.swatchIsVisible || a.isUIColor != b.isUIColor)
 			return false;
 	}
-	return fInlineframe.mytag.value == other.fInlineframe.mytag.value &&
+	return same_text(fInlineframe.mytag.value, other.fInlineframe.mytag.value) &&
 		fInlineframe.get_frame() == other.fInlineframe.get_frame();
 }
 
@@ -246,7 +285,7 @@ void ctextstyle_data::reset()
 	const std::string& undef = undef_text();
 	for (string_field f : kStringFields) {
 		std::string& text = (this->*f).fValue;
-		if (text != undef)
+		if (!same_text(text, undef))
 			text = undef;
 	}
 	for (int32 i = 0; i < kRealCount; ++i) {
@@ -265,7 +304,7 @@ void ctextstyle_data::reset()
 		(this->*kColorFields[i]).clear_definition();
 	}
 	std::string& inlineValue = fInlineframe.mytag.value;
-	if (inlineValue != undef)
+	if (!same_text(inlineValue, undef))
 		inlineValue = undef;
 }
 
