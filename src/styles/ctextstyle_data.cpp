@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "settings/args.h"
 
@@ -62,7 +64,7 @@ inline bool same_text(const std::string& a, const std::string& b)
 	return same_bytes(a.data(), b.data(), n);
 }
 
-bool is_underline_group(PMIID id)
+constexpr bool is_underline_group(PMIID id)
 {
 	return id == IID_IUNDERLINE || id == IID_IUNDERLINE_OFFSET || id == IID_IUNDERLINE_WEIGHT ||
 		id == IID_IUNDERLINE_COLOR || id == IID_IUNDERLINE_TINT;
@@ -82,33 +84,33 @@ int32 set_field(cproperty* field, const A& val, const UIDRef& parent = UIDRef::g
 
 }  // namespace
 
-const PMIID ctextstyle_data::kStringIDs[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IALIGNMENT, IID_ILANGUAGE,
+constexpr PMIID ctextstyle_data::kStringIDs[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IALIGNMENT, IID_ILANGUAGE,
 	IID_IHYPHENMETHOD, IID_IPOSITION, IID_ITABS, IID_ILIST_TYPE, IID_ILIST_BULLET_CHAR, IID_ILIST_BULLET_FONT,
 	IID_ILIST_BULLET_STYLE, IID_ILIST_BULLET_TEXT_AFTER, IID_ILIST_BULLET_CHARSTYLE, IID_ILIST_BULLET_ALIGN,
 	IID_ILIST_NUMBER_STYLE, IID_ILIST_NUMBER_NUMBER, IID_ILIST_NUMBER_CHARSTYLE, IID_ILIST_STYLE,
 	IID_ILIST_NUMBER_ALIGN};
-const PMIID ctextstyle_data::kRealIDs[] = {IID_IFONTSIZE, IID_IFONTTINT, IID_ILEADING, IID_IWORDSPACE_MIN,
+constexpr PMIID ctextstyle_data::kRealIDs[] = {IID_IFONTSIZE, IID_IFONTTINT, IID_ILEADING, IID_IWORDSPACE_MIN,
 	IID_IWORDSPACE_MAX, IID_IBASELINESHIFT, IID_IUNDERLINE_OFFSET, IID_IUNDERLINE_WEIGHT, IID_IUNDERLINE_TINT,
 	IID_ISTRIKETHRU_OFFSET, IID_ISTRIKETHRU_WEIGHT, IID_ISTRIKETHRU_TINT, IID_ITRACKKERN, IID_IPAIRKERN,
 	IID_IINDENTLEFT, IID_IINDENTRIGHT, IID_IINDENTFIRST, IID_ISPACEBEFORE, IID_ILAST_SPACEAFTER, IID_ISPACEAFTER,
 	IID_IGLYPHSCALE_X, IID_IGLYPHSCALE_Y};
-const PMIID ctextstyle_data::kIntIDs[] = {IID_IUNDERLINE, IID_ISTRIKETHRU, IID_IABOVELINE_MARK, IID_IBELOWLINE_MARK,
+constexpr PMIID ctextstyle_data::kIntIDs[] = {IID_IUNDERLINE, IID_ISTRIKETHRU, IID_IABOVELINE_MARK, IID_IBELOWLINE_MARK,
 	IID_ILIST_START_AT, IID_ILIST_NUMBERING_RESTART, IID_ILIST_LEVEL, IID_ILIST_NUMBERING_CONTINUE,
 	IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT, IID_IBELOWLINE_OVERPRINT,
 	IID_IBELOWLINE_GAPOVERPRINT};
-const PMIID ctextstyle_data::kColorIDs[] = {IID_IFONTCOLOR, IID_IUNDERLINE_COLOR, IID_ISTRIKETHRU_COLOR};
+constexpr PMIID ctextstyle_data::kColorIDs[] = {IID_IFONTCOLOR, IID_IUNDERLINE_COLOR, IID_ISTRIKETHRU_COLOR};
 const int32 ctextstyle_data::kStringCount = sizeof(kStringIDs) / sizeof(kStringIDs[0]);
 const int32 ctextstyle_data::kRealCount = sizeof(kRealIDs) / sizeof(kRealIDs[0]);
 const int32 ctextstyle_data::kIntCount = sizeof(kIntIDs) / sizeof(kIntIDs[0]);
 const int32 ctextstyle_data::kColorCount = sizeof(kColorIDs) / sizeof(kColorIDs[0]);
-const ctextstyle_data::string_field ctextstyle_data::kStringFields[] = {&ctextstyle_data::fFontname, &ctextstyle_data::fFontface,
+constexpr ctextstyle_data::string_field ctextstyle_data::kStringFields[] = {&ctextstyle_data::fFontname, &ctextstyle_data::fFontface,
 	&ctextstyle_data::fAlignment, &ctextstyle_data::fLanguage, &ctextstyle_data::fHyphenMethod,
 	&ctextstyle_data::fPosition, &ctextstyle_data::fTabs, &ctextstyle_data::fBnListType,
 	&ctextstyle_data::fBnBulletCharacter, &ctextstyle_data::fBulFont, &ctextstyle_data::fBulTypeFace,
 	&ctextstyle_data::fBulTextAfter, &ctextstyle_data::fBulCharStyle, &ctextstyle_data::fBulAlignment,
 	&ctextstyle_data::fBnNumberingStyle, &ctextstyle_data::fNumNumber, &ctextstyle_data::fNumCharStyle,
 	&ctextstyle_data::fNumListName, &ctextstyle_data::fNumAlignment};
-const ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_data::fFontsize, &ctextstyle_data::fFonttint,
+constexpr ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_data::fFontsize, &ctextstyle_data::fFonttint,
 	&ctextstyle_data::fLeading, &ctextstyle_data::fWordspaceMin, &ctextstyle_data::fWordspaceMax,
 	&ctextstyle_data::fBaselineShift, &ctextstyle_data::fUnderlineOffset, &ctextstyle_data::fUnderlineWeight,
 	&ctextstyle_data::fUnderlineTint, &ctextstyle_data::fStrikeThruOffset, &ctextstyle_data::fStrikeThruWeight,
@@ -116,17 +118,42 @@ const ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_
 	&ctextstyle_data::fLeftIndent, &ctextstyle_data::fRightIndent, &ctextstyle_data::fFirstLineIndent,
 	&ctextstyle_data::fSpaceBefore, &ctextstyle_data::fLastSpaceAfter, &ctextstyle_data::fSpaceAfter,
 	&ctextstyle_data::fHorizScaling, &ctextstyle_data::fVerticalScaling};
-const ctextstyle_data::int_field ctextstyle_data::kIntFields[] = {&ctextstyle_data::fUnderline, &ctextstyle_data::fStrikeThru,
+constexpr ctextstyle_data::int_field ctextstyle_data::kIntFields[] = {&ctextstyle_data::fUnderline, &ctextstyle_data::fStrikeThru,
 	&ctextstyle_data::fLineAbove, &ctextstyle_data::fLineBelow, &ctextstyle_data::fBnNumberStartAt,
 	&ctextstyle_data::fNumCFPrevious, &ctextstyle_data::fNumListLevel, &ctextstyle_data::fNumShouldRestart,
 	&ctextstyle_data::fOverprint, &ctextstyle_data::fAboveLineOverprint, &ctextstyle_data::fAboveLineGapOverprint,
 	&ctextstyle_data::fBelowLineOverprint, &ctextstyle_data::fBelowLineGapOverprint};
-const ctextstyle_data::color_field ctextstyle_data::kColorFields[] = {
+constexpr ctextstyle_data::color_field ctextstyle_data::kColorFields[] = {
 	&ctextstyle_data::fFontcolor, &ctextstyle_data::fUnderlineColor, &ctextstyle_data::fStrikeThruColor};
 static_assert(std::size(ctextstyle_data::kStringFields) == std::size(ctextstyle_data::kStringIDs) &&
 	std::size(ctextstyle_data::kRealFields) == std::size(ctextstyle_data::kRealIDs) &&
 	std::size(ctextstyle_data::kIntFields) == std::size(ctextstyle_data::kIntIDs) &&
 	std::size(ctextstyle_data::kColorFields) == std::size(ctextstyle_data::kColorIDs));
+
+namespace {
+
+// Calls fn with the index of each field of a field table as a constant
+// (std::integral_constant), so that each call reaches its field directly
+// rather than through the table.
+template <const auto& kFields, class Fn>
+void each_field(Fn&& fn)
+{
+	[&]<size_t... I>(std::index_sequence<I...>) {
+		(fn(std::integral_constant<size_t, I>()), ...);
+	}(std::make_index_sequence<std::size(kFields)>());
+}
+
+// Whether fn holds for the index of every field of a field table, asked in
+// table order up to the first that does not.
+template <const auto& kFields, class Fn>
+bool all_fields(Fn&& fn)
+{
+	return [&]<size_t... I>(std::index_sequence<I...>) {
+		return (fn(std::integral_constant<size_t, I>()) && ...);
+	}(std::make_index_sequence<std::size(kFields)>());
+}
+
+}  // namespace
 
 // The unset text is fetched once for all fields.
 ctextstyle_data::ctextstyle_data() : ctextstyle_data(undef_text()) {}
@@ -230,14 +257,19 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 		return *this;
 	// Most texts are equal already (a state copied from the same fresh one
 	// each time): those are left as they are.
-	for (string_field f : kStringFields) {
+	each_field<kStringFields>([&](auto i) {
+		constexpr string_field f = kStringFields[i];
 		if (!same_text((this->*f).fValue, (org.*f).fValue))
 			(this->*f).fValue = (org.*f).fValue;
-	}
-	for (real_field f : kRealFields)
+	});
+	each_field<kRealFields>([&](auto i) {
+		constexpr real_field f = kRealFields[i];
 		(this->*f).fValue = (org.*f).fValue;
-	for (int_field f : kIntFields)
+	});
+	each_field<kIntFields>([&](auto i) {
+		constexpr int_field f = kIntFields[i];
 		(this->*f).fValue = (org.*f).fValue;
+	});
 	// The colours are free properties without a swatch reference of their
 	// own, so they are copied by value (name, space, components, swatch).
 	for (color_field f : kColorFields) {
@@ -254,15 +286,18 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 
 bool ctextstyle_data::same_values(const ctextstyle_data& other) const
 {
-	for (real_field f : kRealFields)
-		if ((this->*f).fValue != (other.*f).fValue)
-			return false;
-	for (int_field f : kIntFields)
-		if ((this->*f).fValue != (other.*f).fValue)
-			return false;
-	for (string_field f : kStringFields)
-		if (!same_text((this->*f).fValue, (other.*f).fValue))
-			return false;
+	const bool same = all_fields<kRealFields>([&](auto i) {
+		constexpr real_field f = kRealFields[i];
+		return (this->*f).fValue == (other.*f).fValue;
+	}) && all_fields<kIntFields>([&](auto i) {
+		constexpr int_field f = kIntFields[i];
+		return (this->*f).fValue == (other.*f).fValue;
+	}) && all_fields<kStringFields>([&](auto i) {
+		constexpr string_field f = kStringFields[i];
+		return same_text((this->*f).fValue, (other.*f).fValue);
+	});
+	if (!same)
+		return false;
 	for (color_field f : kColorFields) {
 		const ccolor& a = this->*f;
 		const ccolor& b = other.*f;
@@ -283,21 +318,20 @@ void ctextstyle_data::reset()
 	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
 	// Texts mostly unset already stay as they are.
 	const std::string& undef = undef_text();
-	for (string_field f : kStringFields) {
-		std::string& text = (this->*f).fValue;
+	each_field<kStringFields>([&](auto i) {
+		std::string& text = (this->*kStringFields[i]).fValue;
 		if (!same_text(text, undef))
 			text = undef;
-	}
-	for (int32 i = 0; i < kRealCount; ++i) {
-		if (kRealIDs[i] == IID_ILAST_SPACEAFTER || (keepUnderline && is_underline_group(kRealIDs[i])))
-			continue;
-		(this->*kRealFields[i]).fValue = kUndefReal;
-	}
-	for (int32 i = 0; i < kIntCount; ++i) {
-		if (keepUnderline && is_underline_group(kIntIDs[i]))
-			continue;
-		(this->*kIntFields[i]).fValue = kUndefInt;
-	}
+	});
+	each_field<kRealFields>([&](auto i) {
+		constexpr PMIID id = kRealIDs[i];
+		if (id != IID_ILAST_SPACEAFTER && !(keepUnderline && is_underline_group(id)))
+			(this->*kRealFields[i]).fValue = kUndefReal;
+	});
+	each_field<kIntFields>([&](auto i) {
+		if (!(keepUnderline && is_underline_group(kIntIDs[i])))
+			(this->*kIntFields[i]).fValue = kUndefInt;
+	});
 	for (int32 i = 0; i < kColorCount; ++i) {
 		if (keepUnderline && is_underline_group(kColorIDs[i]))
 			continue;
