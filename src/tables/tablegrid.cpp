@@ -1,6 +1,5 @@
 #include "tables/tablegrid.h"
 
-#include "sdk/iids.h"
 #include "tables/ctablemodel.h"
 
 table_grid::table_grid(ctablemodel* t) : fTable(t)

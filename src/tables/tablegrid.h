@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "sdk/iids.h"
 #include "sdk/sdktypes.h"
 
 class ccell;
