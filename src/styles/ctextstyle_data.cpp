@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "settings/args.h"
 
@@ -22,7 +24,47 @@ const cstring& undef_text()
 const double kUndefReal = std::numeric_limits<double>::min();
 const int32 kUndefInt = std::numeric_limits<int32>::min();
 
-bool is_underline_group(PMIID id)
+// Whether the first and the last sizeof(W) bytes of x and y agree (they
+// overlap when n is below twice that); n is at least sizeof(W).
+template <class W>
+bool same_ends(const char* x, const char* y, size_t n)
+{
+	W x0, y0, x1, y1;
+	std::memcpy(&x0, x, sizeof(W));
+	std::memcpy(&y0, y, sizeof(W));
+	std::memcpy(&x1, x + n - sizeof(W), sizeof(W));
+	std::memcpy(&y1, y + n - sizeof(W), sizeof(W));
+	return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
+
+// Whether the n bytes at x and y agree, for the sizes same_text does not
+// compare itself.
+bool same_bytes(const char* x, const char* y, size_t n)
+{
+	if (n > 16)
+		return std::memcmp(x, y, n) == 0;
+	if (n >= 4)
+		return same_ends<uint32_t>(x, y, n);
+	for (size_t i = 0; i < n; ++i)
+		if (x[i] != y[i])
+			return false;
+	return true;
+}
+
+// Whether two texts are equal. The record's texts are short (mostly the
+// unset text): those of 8 to 16 bytes are compared with four word loads in
+// place, without a call.
+inline bool same_text(const std::string& a, const std::string& b)
+{
+	const size_t n = a.size();
+	if (n != b.size())
+		return false;
+	if (n - 8 <= 8)
+		return same_ends<uint64_t>(a.data(), b.data(), n);
+	return same_bytes(a.data(), b.data(), n);
+}
+
+constexpr bool is_underline_group(PMIID id)
 {
 	return id == IID_IUNDERLINE || id == IID_IUNDERLINE_OFFSET || id == IID_IUNDERLINE_WEIGHT ||
 		id == IID_IUNDERLINE_COLOR || id == IID_IUNDERLINE_TINT;
@@ -42,33 +84,33 @@ int32 set_field(cproperty* field, const A& val, const UIDRef& parent = UIDRef::g
 
 }  // namespace
 
-const PMIID ctextstyle_data::kStringIDs[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IALIGNMENT, IID_ILANGUAGE,
+constexpr PMIID ctextstyle_data::kStringIDs[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IALIGNMENT, IID_ILANGUAGE,
 	IID_IHYPHENMETHOD, IID_IPOSITION, IID_ITABS, IID_ILIST_TYPE, IID_ILIST_BULLET_CHAR, IID_ILIST_BULLET_FONT,
 	IID_ILIST_BULLET_STYLE, IID_ILIST_BULLET_TEXT_AFTER, IID_ILIST_BULLET_CHARSTYLE, IID_ILIST_BULLET_ALIGN,
 	IID_ILIST_NUMBER_STYLE, IID_ILIST_NUMBER_NUMBER, IID_ILIST_NUMBER_CHARSTYLE, IID_ILIST_STYLE,
 	IID_ILIST_NUMBER_ALIGN};
-const PMIID ctextstyle_data::kRealIDs[] = {IID_IFONTSIZE, IID_IFONTTINT, IID_ILEADING, IID_IWORDSPACE_MIN,
+constexpr PMIID ctextstyle_data::kRealIDs[] = {IID_IFONTSIZE, IID_IFONTTINT, IID_ILEADING, IID_IWORDSPACE_MIN,
 	IID_IWORDSPACE_MAX, IID_IBASELINESHIFT, IID_IUNDERLINE_OFFSET, IID_IUNDERLINE_WEIGHT, IID_IUNDERLINE_TINT,
 	IID_ISTRIKETHRU_OFFSET, IID_ISTRIKETHRU_WEIGHT, IID_ISTRIKETHRU_TINT, IID_ITRACKKERN, IID_IPAIRKERN,
 	IID_IINDENTLEFT, IID_IINDENTRIGHT, IID_IINDENTFIRST, IID_ISPACEBEFORE, IID_ILAST_SPACEAFTER, IID_ISPACEAFTER,
 	IID_IGLYPHSCALE_X, IID_IGLYPHSCALE_Y};
-const PMIID ctextstyle_data::kIntIDs[] = {IID_IUNDERLINE, IID_ISTRIKETHRU, IID_IABOVELINE_MARK, IID_IBELOWLINE_MARK,
+constexpr PMIID ctextstyle_data::kIntIDs[] = {IID_IUNDERLINE, IID_ISTRIKETHRU, IID_IABOVELINE_MARK, IID_IBELOWLINE_MARK,
 	IID_ILIST_START_AT, IID_ILIST_NUMBERING_RESTART, IID_ILIST_LEVEL, IID_ILIST_NUMBERING_CONTINUE,
 	IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT, IID_IBELOWLINE_OVERPRINT,
 	IID_IBELOWLINE_GAPOVERPRINT};
-const PMIID ctextstyle_data::kColorIDs[] = {IID_IFONTCOLOR, IID_IUNDERLINE_COLOR, IID_ISTRIKETHRU_COLOR};
+constexpr PMIID ctextstyle_data::kColorIDs[] = {IID_IFONTCOLOR, IID_IUNDERLINE_COLOR, IID_ISTRIKETHRU_COLOR};
 const int32 ctextstyle_data::kStringCount = sizeof(kStringIDs) / sizeof(kStringIDs[0]);
 const int32 ctextstyle_data::kRealCount = sizeof(kRealIDs) / sizeof(kRealIDs[0]);
 const int32 ctextstyle_data::kIntCount = sizeof(kIntIDs) / sizeof(kIntIDs[0]);
 const int32 ctextstyle_data::kColorCount = sizeof(kColorIDs) / sizeof(kColorIDs[0]);
-const ctextstyle_data::string_field ctextstyle_data::kStringFields[] = {&ctextstyle_data::fFontname, &ctextstyle_data::fFontface,
+constexpr ctextstyle_data::string_field ctextstyle_data::kStringFields[] = {&ctextstyle_data::fFontname, &ctextstyle_data::fFontface,
 	&ctextstyle_data::fAlignment, &ctextstyle_data::fLanguage, &ctextstyle_data::fHyphenMethod,
 	&ctextstyle_data::fPosition, &ctextstyle_data::fTabs, &ctextstyle_data::fBnListType,
 	&ctextstyle_data::fBnBulletCharacter, &ctextstyle_data::fBulFont, &ctextstyle_data::fBulTypeFace,
 	&ctextstyle_data::fBulTextAfter, &ctextstyle_data::fBulCharStyle, &ctextstyle_data::fBulAlignment,
 	&ctextstyle_data::fBnNumberingStyle, &ctextstyle_data::fNumNumber, &ctextstyle_data::fNumCharStyle,
 	&ctextstyle_data::fNumListName, &ctextstyle_data::fNumAlignment};
-const ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_data::fFontsize, &ctextstyle_data::fFonttint,
+constexpr ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_data::fFontsize, &ctextstyle_data::fFonttint,
 	&ctextstyle_data::fLeading, &ctextstyle_data::fWordspaceMin, &ctextstyle_data::fWordspaceMax,
 	&ctextstyle_data::fBaselineShift, &ctextstyle_data::fUnderlineOffset, &ctextstyle_data::fUnderlineWeight,
 	&ctextstyle_data::fUnderlineTint, &ctextstyle_data::fStrikeThruOffset, &ctextstyle_data::fStrikeThruWeight,
@@ -76,17 +118,42 @@ const ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_
 	&ctextstyle_data::fLeftIndent, &ctextstyle_data::fRightIndent, &ctextstyle_data::fFirstLineIndent,
 	&ctextstyle_data::fSpaceBefore, &ctextstyle_data::fLastSpaceAfter, &ctextstyle_data::fSpaceAfter,
 	&ctextstyle_data::fHorizScaling, &ctextstyle_data::fVerticalScaling};
-const ctextstyle_data::int_field ctextstyle_data::kIntFields[] = {&ctextstyle_data::fUnderline, &ctextstyle_data::fStrikeThru,
+constexpr ctextstyle_data::int_field ctextstyle_data::kIntFields[] = {&ctextstyle_data::fUnderline, &ctextstyle_data::fStrikeThru,
 	&ctextstyle_data::fLineAbove, &ctextstyle_data::fLineBelow, &ctextstyle_data::fBnNumberStartAt,
 	&ctextstyle_data::fNumCFPrevious, &ctextstyle_data::fNumListLevel, &ctextstyle_data::fNumShouldRestart,
 	&ctextstyle_data::fOverprint, &ctextstyle_data::fAboveLineOverprint, &ctextstyle_data::fAboveLineGapOverprint,
 	&ctextstyle_data::fBelowLineOverprint, &ctextstyle_data::fBelowLineGapOverprint};
-const ctextstyle_data::color_field ctextstyle_data::kColorFields[] = {
+constexpr ctextstyle_data::color_field ctextstyle_data::kColorFields[] = {
 	&ctextstyle_data::fFontcolor, &ctextstyle_data::fUnderlineColor, &ctextstyle_data::fStrikeThruColor};
 static_assert(std::size(ctextstyle_data::kStringFields) == std::size(ctextstyle_data::kStringIDs) &&
 	std::size(ctextstyle_data::kRealFields) == std::size(ctextstyle_data::kRealIDs) &&
 	std::size(ctextstyle_data::kIntFields) == std::size(ctextstyle_data::kIntIDs) &&
 	std::size(ctextstyle_data::kColorFields) == std::size(ctextstyle_data::kColorIDs));
+
+namespace {
+
+// Calls fn with the index of each field of a field table as a constant
+// (std::integral_constant), so that each call reaches its field directly
+// rather than through the table.
+template <const auto& kFields, class Fn>
+void each_field(Fn&& fn)
+{
+	[&]<size_t... I>(std::index_sequence<I...>) {
+		(fn(std::integral_constant<size_t, I>()), ...);
+	}(std::make_index_sequence<std::size(kFields)>());
+}
+
+// Whether fn holds for the index of every field of a field table, asked in
+// table order up to the first that does not.
+template <const auto& kFields, class Fn>
+bool all_fields(Fn&& fn)
+{
+	return [&]<size_t... I>(std::index_sequence<I...>) {
+		return (fn(std::integral_constant<size_t, I>()) && ...);
+	}(std::make_index_sequence<std::size(kFields)>());
+}
+
+}  // namespace
 
 // The unset text is fetched once for all fields.
 ctextstyle_data::ctextstyle_data() : ctextstyle_data(undef_text()) {}
@@ -190,23 +257,27 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 		return *this;
 	// Most texts are equal already (a state copied from the same fresh one
 	// each time): those are left as they are.
-	for (string_field f : kStringFields) {
-		const std::string& from = (org.*f).fValue;
-		std::string& to = (this->*f).fValue;
-		if (to.size() != from.size() || std::memcmp(to.data(), from.data(), from.size()) != 0)
+	each_field<kStringFields>([&](auto i) {
+		constexpr string_field f = kStringFields[i];
+		if (!same_text((this->*f).fValue, (org.*f).fValue))
 			(this->*f).fValue = (org.*f).fValue;
-	}
-	for (real_field f : kRealFields)
+	});
+	each_field<kRealFields>([&](auto i) {
+		constexpr real_field f = kRealFields[i];
 		(this->*f).fValue = (org.*f).fValue;
-	for (int_field f : kIntFields)
+	});
+	each_field<kIntFields>([&](auto i) {
+		constexpr int_field f = kIntFields[i];
 		(this->*f).fValue = (org.*f).fValue;
+	});
 	// The colours are free properties without a swatch reference of their
 	// own, so they are copied by value (name, space, components, swatch).
 	for (color_field f : kColorFields) {
 		ccolor& to = this->*f;
 		const ccolor& from = org.*f;
 		to.fSwatchUID = from.fSwatchUID;
-		to.fName = from.fName;
+		if (!same_text(to.fName, from.fName))
+			to.fName = from.fName;
 		to.copy_values(from);
 		to.mytint = from.mytint;
 	}
@@ -215,24 +286,27 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 
 bool ctextstyle_data::same_values(const ctextstyle_data& other) const
 {
-	for (real_field f : kRealFields)
-		if ((this->*f).fValue != (other.*f).fValue)
-			return false;
-	for (int_field f : kIntFields)
-		if ((this->*f).fValue != (other.*f).fValue)
-			return false;
-	for (string_field f : kStringFields)
-		if (static_cast<const std::string&>((this->*f).fValue) != static_cast<const std::string&>((other.*f).fValue))
-			return false;
+	const bool same = all_fields<kRealFields>([&](auto i) {
+		constexpr real_field f = kRealFields[i];
+		return (this->*f).fValue == (other.*f).fValue;
+	}) && all_fields<kIntFields>([&](auto i) {
+		constexpr int_field f = kIntFields[i];
+		return (this->*f).fValue == (other.*f).fValue;
+	}) && all_fields<kStringFields>([&](auto i) {
+		constexpr string_field f = kStringFields[i];
+		return same_text((this->*f).fValue, (other.*f).fValue);
+	});
+	if (!same)
+		return false;
 	for (color_field f : kColorFields) {
 		const ccolor& a = this->*f;
 		const ccolor& b = other.*f;
-		if (a.fSwatchUID != b.fSwatchUID || a.fName != b.fName || a.colspace != b.colspace ||
+		if (a.fSwatchUID != b.fSwatchUID || !same_text(a.fName, b.fName) || !same_text(a.colspace, b.colspace) ||
 			a.isProcess != b.isProcess || a.c1 != b.c1 || a.c2 != b.c2 || a.c3 != b.c3 || a.c4 != b.c4 ||
 			a.mytint != b.mytint || a.swatchIsVisible != b.swatchIsVisible || a.isUIColor != b.isUIColor)
 			return false;
 	}
-	return fInlineframe.mytag.value == other.fInlineframe.mytag.value &&
+	return same_text(fInlineframe.mytag.value, other.fInlineframe.mytag.value) &&
 		fInlineframe.get_frame() == other.fInlineframe.get_frame();
 }
 
@@ -244,28 +318,27 @@ void ctextstyle_data::reset()
 	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
 	// Texts mostly unset already stay as they are.
 	const std::string& undef = undef_text();
-	for (string_field f : kStringFields) {
-		std::string& text = (this->*f).fValue;
-		if (text != undef)
+	each_field<kStringFields>([&](auto i) {
+		std::string& text = (this->*kStringFields[i]).fValue;
+		if (!same_text(text, undef))
 			text = undef;
-	}
-	for (int32 i = 0; i < kRealCount; ++i) {
-		if (kRealIDs[i] == IID_ILAST_SPACEAFTER || (keepUnderline && is_underline_group(kRealIDs[i])))
-			continue;
-		(this->*kRealFields[i]).fValue = kUndefReal;
-	}
-	for (int32 i = 0; i < kIntCount; ++i) {
-		if (keepUnderline && is_underline_group(kIntIDs[i]))
-			continue;
-		(this->*kIntFields[i]).fValue = kUndefInt;
-	}
+	});
+	each_field<kRealFields>([&](auto i) {
+		constexpr PMIID id = kRealIDs[i];
+		if (id != IID_ILAST_SPACEAFTER && !(keepUnderline && is_underline_group(id)))
+			(this->*kRealFields[i]).fValue = kUndefReal;
+	});
+	each_field<kIntFields>([&](auto i) {
+		if (!(keepUnderline && is_underline_group(kIntIDs[i])))
+			(this->*kIntFields[i]).fValue = kUndefInt;
+	});
 	for (int32 i = 0; i < kColorCount; ++i) {
 		if (keepUnderline && is_underline_group(kColorIDs[i]))
 			continue;
 		(this->*kColorFields[i]).clear_definition();
 	}
 	std::string& inlineValue = fInlineframe.mytag.value;
-	if (inlineValue != undef)
+	if (!same_text(inlineValue, undef))
 		inlineValue = undef;
 }
 

@@ -284,18 +284,16 @@ void stroke_data::get_overlay_values(const stroke_data* overlay)
 {
 	if (!overlay)
 		return;
-	const double w = get_value(overlay, kWidth);
-	const cstring ty = get_type(overlay);
-	ccolor* c = get_color(overlay, kCol);
-	const double ti = get_value(overlay, kTint);
-	ccolor* gc = get_color(overlay, kGapCol);
-	const double gt = get_value(overlay, kGapTint);
-	width = w;
-	type = ty;
-	col = c;
-	tint = ti;
-	gapcol = gc;
-	gaptint = gt;
+	// Each contest reads its own value alone, so each value can be
+	// replaced as soon as its contest is decided; the type is copied only
+	// when the overlay's wins.
+	width = get_value(overlay, kWidth);
+	if (!wins(overlay, kType))
+		type = overlay->type;
+	col = get_color(overlay, kCol);
+	tint = get_value(overlay, kTint);
+	gapcol = get_color(overlay, kGapCol);
+	gaptint = get_value(overlay, kGapTint);
 }
 
 double stroke_data::get_width(ctablemodel* table, int64_t iio, Tables::ECellPropertyOwner* prop_owner, cstring* ltype,

@@ -299,17 +299,37 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 	}
 	if (!lookInStyles || !fUIDRef.fDB)
 		return nullptr;
-	if (cdocument* doc = document_of(this)) {
-		if (usable_style_name(cell->fStyle)) {
-			if (!cell->fStylePtr)
-				cell->fStylePtr = doc->find_style(cell->fStyle, IID_ICELLSTYLE);
-			if (cproperty* p = cell->fStylePtr ? cell->fStylePtr->FindProperty(iid, IID_ICELLSTYLE) : nullptr) {
-				if (owner)
-					*owner = Tables::eCellStyle;
-				return p;
-			}
+	cdocument* doc = document_of(this);
+	if (doc && usable_style_name(cell->fStyle)) {
+		if (!cell->fStylePtr)
+			cell->fStylePtr = doc->find_style(cell->fStyle, IID_ICELLSTYLE);
+		if (cproperty* p = cell->fStylePtr ? cell->fStylePtr->FindProperty(iid, IID_ICELLSTYLE) : nullptr) {
+			if (owner)
+				*owner = Tables::eCellStyle;
+			return p;
 		}
-		if (cproperty* p = region_style_property(this, *doc, cell_region(this, at.row, at.col), iid)) {
+	}
+	const PMIID region = cell_region(this, at.row, at.col);
+	grid_scope* scope = grid_scope::open_for(this);
+	grid_scope::answer* kept = scope ? scope->inherited(region, iid) : nullptr;
+	if (!kept)
+		return inherited_property(doc, region, iid, owner);
+	if (!kept->known) {
+		Tables::ECellPropertyOwner found = Tables::eUnknown;
+		kept->prop = inherited_property(doc, region, iid, &found);
+		kept->owner = found;
+		kept->known = true;
+	}
+	if (owner)
+		*owner = static_cast<Tables::ECellPropertyOwner>(kept->owner);
+	return kept->prop;
+}
+
+cproperty* ctablemodel::inherited_property(
+	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
+{
+	if (doc) {
+		if (cproperty* p = region_style_property(this, *doc, region, iid)) {
 			if (owner)
 				*owner = Tables::eCellStyleFromTable;
 			return p;

@@ -39,6 +39,8 @@
 #include "sdk/pmreal.h"
 #include "styles/cproperty.h"
 
+class cdocument;
+
 namespace Tables {
 enum EHeaderFootersBreakValues { eStartEachTextColumn = 0, eStartEachTextFrame = 1, eStartEachPage = 2 };
 enum ERowStartAtValue {
@@ -496,6 +498,10 @@ private:
 	// Makes the rows from fKept (rows x columns default cells, then the
 	// kept tags and texts).
 	void make_kept_rows(const kept_rows& kept) const;
+	// What a cell of region inherits for iid when neither it nor its own
+	// cell style holds a value: the region's cell style (doc may be null:
+	// none), then the table level. owner as GetProperty sets it.
+	cproperty* inherited_property(cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner);
 	// The rows by index, rebuilt when the row list changed since: a cell
 	// lookup costs a walk along one row, not along the rows.
 	mutable std::vector<crow*> fRowIndex;

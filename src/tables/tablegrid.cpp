@@ -18,3 +18,30 @@ table_grid::table_grid(ctablemodel* t) : fTable(t)
 ccell* table_cell_at(ctablemodel* t, int32 r, int32 c) { return t ? t->GetCell(r, c) : nullptr; }
 
 crow* row_at(ctablemodel* t, int32 r) { return t ? t->GetRow(r) : nullptr; }
+
+namespace {
+
+// The cell property IDs lie in one span from the first cell ID on.
+constexpr PMIID kFirstCellID = IID_ICELL_LEFTSTROKE_WIDTH;
+constexpr PMIID kCellIDSpan = 128;
+constexpr PMIID kRegions[] = {
+	IID_HEADER_CELLSTYLE, IID_FOOTER_CELLSTYLE, IID_BODY_CELLSTYLE, IID_LEFTCOL_CELLSTYLE, IID_RIGHTCOL_CELLSTYLE};
+constexpr size_t kRegionCount = sizeof(kRegions) / sizeof(kRegions[0]);
+static_assert(IID_ICELL_FILLOVERPRINT - kFirstCellID < kCellIDSpan && IID_ICELL_PARASTYLE > kFirstCellID);
+
+}  // namespace
+
+grid_scope::answer* grid_scope::inherited(PMIID region, PMIID iid)
+{
+	const PMIID offset = iid - kFirstCellID;
+	if (offset < 0 || offset >= kCellIDSpan)
+		return nullptr;
+	size_t r = 0;
+	while (r < kRegionCount && kRegions[r] != region)
+		++r;
+	if (r == kRegionCount)
+		return nullptr;
+	if (!fInherited)
+		fInherited = std::make_unique<answer[]>(kRegionCount * static_cast<size_t>(kCellIDSpan));
+	return &fInherited[r * static_cast<size_t>(kCellIDSpan) + static_cast<size_t>(offset)];
+}

@@ -9,11 +9,14 @@
 // Threads: main thread only (the open scope is a class static).
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "sdk/iids.h"
 #include "sdk/sdktypes.h"
 
 class ccell;
+class cproperty;
 class crow;
 class ctablemodel;
 
@@ -25,16 +28,42 @@ public:
 };
 
 // Opens grid (null: nothing) for the time the scope lives; scopes nest.
+//
+// The scope also keeps the table-wide answers to cell property look-ups:
+// what a cell without its own value and without a value in its own style
+// inherits, from the cell style its region names or from the table. That
+// answer depends on the region, the ID, the table's properties and the
+// document's styles only, none of which change while the scope lives.
 class grid_scope {
 public:
+	// A kept answer: the property (null: none), its owner (a
+	// Tables::ECellPropertyOwner value) and whether it is known yet.
+	struct answer {
+		cproperty* prop = nullptr;
+		int owner = 0;
+		bool known = false;
+	};
+
 	explicit grid_scope(const table_grid* grid) : fGrid(grid), fOuter(stOpen) { stOpen = this; }
 	~grid_scope() { stOpen = fOuter; }
 	grid_scope(const grid_scope&) = delete;
 	grid_scope& operator=(const grid_scope&) = delete;
 
+	// The open scope of table t; null when the innermost scope is of
+	// another table or none is open.
+	static grid_scope* open_for(const ctablemodel* t)
+	{
+		return stOpen && stOpen->fGrid && stOpen->fGrid->fTable == t ? stOpen : nullptr;
+	}
+	// The slot of the answer for the cells of region (one of the five
+	// region cell style IDs) to the cell property iid; null for any other
+	// region or ID (not kept then).
+	answer* inherited(PMIID region, PMIID iid);
+
 private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
+	std::unique_ptr<answer[]> fInherited;  // made at the first answer kept
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };

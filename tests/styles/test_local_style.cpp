@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "styles/cstyle.h"
@@ -118,6 +119,50 @@ TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
 	EXPECT_EQ(std::string(d.fTabs.fValue), "10 left");
 	EXPECT_EQ(std::string(d.fFontcolor.fName), "Red");
 	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
+}
+
+TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
+{
+	// Texts of every length class, each against a text of the same length
+	// that differs in its first, a middle or its last byte only.
+	const std::string texts[] = {"", "a", "abc", "abcd", "abcdefg", "abcdefgh", "##undef##", "abcdefghijklmno",
+		"abcdefghijklmnop", "abcdefghijklmnopq", std::string(40, 'x')};
+	for (const std::string& text : texts) {
+		std::vector<std::string> others;
+		for (size_t at : {size_t(0), text.size() / 2, text.size() - 1}) {
+			if (text.empty())
+				break;
+			std::string o = text;
+			o[at] = static_cast<char>(o[at] ^ 1);
+			others.push_back(o);
+		}
+		others.push_back(text + "z");
+		for (const PMIID id : {IID_IFONTNAME, IID_IFONTCOLOR}) {
+			ctextstyle_data a, b;
+			const auto set = [&](ctextstyle_data& d, const std::string& v) {
+				if (id == IID_IFONTCOLOR)
+					d.fFontcolor.fName = v;
+				else
+					d.fFontname.fValue = v;
+			};
+			set(a, text);
+			set(b, text);
+			EXPECT_TRUE(a.same_values(b)) << text;
+			for (const std::string& o : others) {
+				set(b, o);
+				EXPECT_FALSE(a.same_values(b)) << text << " / " << o;
+				b = a;
+				EXPECT_TRUE(a.same_values(b)) << text << " / " << o;
+				EXPECT_EQ(std::string(id == IID_IFONTCOLOR ? b.fFontcolor.fName : b.fFontname.fValue), text);
+			}
+		}
+		ctextstyle_data d;
+		d.fTabs.fValue = text;
+		d.fInlineframe.mytag.value = text;
+		d.reset();
+		EXPECT_EQ(std::string(d.fTabs.fValue), "##undef##") << text;
+		EXPECT_EQ(std::string(d.fInlineframe.mytag.value), "##undef##") << text;
+	}
 }
 
 TEST(TextAttributeRecord, RealFieldsAreTheFieldsOfTheirIDs)

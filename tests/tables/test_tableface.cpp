@@ -12,6 +12,7 @@
 #include "styles/cstyle.h"
 #include "tables/ctableface.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -34,6 +35,17 @@ struct TableDoc {
 		doc.d->find_style_list(kind)->insert(s);
 		return s;
 	}
+	// The table style "TS" naming the body ("Body"), header ("Head") and
+	// left column ("like body cells") cell styles, for the table.
+	cstyle* region_styles()
+	{
+		cstyle* ts = style(IID_ITABLESTYLE, "TS");
+		t->fStyle = "TS";
+		ts->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+		ts->fProperties.insert(new cstringval("Head", IID_HEADER_CELLSTYLE));
+		ts->fProperties.insert(new cstringval("__like_body_cells__", IID_LEFTCOL_CELLSTYLE));
+		return ts;
+	}
 	void ints(cproperties& to, std::initializer_list<std::pair<PMIID, long>> values)
 	{
 		for (const auto& v : values)
@@ -49,15 +61,11 @@ TEST(TableFace, OwnersInTheirOrder)
 {
 	TableDoc d(4, 3, 1, 1);
 	ctablemodel* t = d.t;
-	cstyle* ts = d.style(IID_ITABLESTYLE, "TS");
+	cstyle* ts = d.region_styles();
 	cstyle* body = d.style(IID_ICELLSTYLE, "Body");
 	cstyle* head = d.style(IID_ICELLSTYLE, "Head");
 	cstyle* own = d.style(IID_ICELLSTYLE, "Own");
 	const PMIID k = IID_ICELL_LEFTINSET;
-	t->fStyle = "TS";
-	ts->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
-	ts->fProperties.insert(new cstringval("Head", IID_HEADER_CELLSTYLE));
-	ts->fProperties.insert(new cstringval("__like_body_cells__", IID_LEFTCOL_CELLSTYLE));
 	ts->fProperties.insert(new crealval(5.0, k));
 	body->fProperties.insert(new crealval(3.0, k));
 	head->fProperties.insert(new crealval(6.0, k));
@@ -105,6 +113,60 @@ TEST(TableFace, OwnersInTheirOrder)
 	EXPECT_EQ(t->GetCell(1, 1)->SetStyle("Nope", false), -1);
 	EXPECT_EQ(t->GetCell(1, 1)->SetStyle("Body", true), 0);
 	EXPECT_EQ(t->GetCell(1, 1)->fProperties.length(), 0);
+}
+
+TEST(TableFace, OpenGridKeepsTheSameAnswers)
+{
+	// Every region and every owner: a cell's own value, its own style, the
+	// region's style, the table and the table style, and nothing.
+	TableDoc d(5, 4, 1, 1);
+	ctablemodel* t = d.t;
+	cstyle* ts = d.region_styles();
+	const PMIID a = IID_ICELL_LEFTINSET, b = IID_ICELL_TOPINSET, c = IID_ICELL_RIGHTINSET;
+	t->fProperties.insert(new cstringval("Right", IID_RIGHTCOL_CELLSTYLE));
+	// Where each value lies: the table style, the table, or a cell style.
+	const struct {
+		const char* in;
+		PMIID iid;
+		double value;
+	} values[] = {{"TS", b, 5}, {"", c, 4}, {"Body", a, 3}, {"Head", a, 6}, {"Right", b, 7}, {"Own", a, 2}};
+	for (const auto& v : values) {
+		const std::string in = v.in;
+		cproperties& to = in == "TS" ? ts->fProperties
+			: in.empty()              ? t->fProperties
+									  : d.style(IID_ICELLSTYLE, v.in)->fProperties;
+		to.insert(new crealval(v.value, v.iid));
+	}
+	t->GetCell(2, 1)->fStyle = "Own";
+	t->GetCell(3, 2)->fProperties.insert(new crealval(1.0, c));
+
+	auto answers = [&] {
+		std::string all;
+		for (int32 r = 0; r < 5; ++r)
+			for (int32 col = 0; col < 4; ++col)
+				for (PMIID iid : {a, b, c, PMIID(IID_ICELL_BOTTOMINSET)}) {
+					Tables::ECellPropertyOwner owner = Tables::eDirect;
+					all += value_of(t->GetProperty(r, col, iid, false, true, &owner));
+					all += ":" + std::to_string(static_cast<int>(owner)) + " ";
+					// Without an owner asked for, the same value.
+					all += value_of(t->GetProperty(r, col, iid, false, true, nullptr)) + "|";
+				}
+		return all;
+	};
+	const std::string direct = answers();
+	EXPECT_NE(direct.find("7.000000:" + std::to_string(static_cast<int>(Tables::eCellStyleFromTable))),
+		std::string::npos);
+	const table_grid grid(t);
+	{
+		const grid_scope scope(&grid);
+		EXPECT_EQ(answers(), direct);
+		EXPECT_EQ(answers(), direct);  // answered from what the scope kept
+	}
+	// A scope of another table leaves this one's look-ups alone.
+	TableDoc other(2, 2, 0, 0);
+	const table_grid otherGrid(other.t);
+	const grid_scope scope(&otherGrid);
+	EXPECT_EQ(answers(), direct);
 }
 
 TEST(TableFace, RegionStyleNamesOfEveryKind)
