@@ -56,7 +56,7 @@ PMPoint left_top(const PMRect_& r)
 
 bool is_linked(const UIDRef& f)
 {
-	const int32 t = frame::smart_item_data(f, true).type;
+	const int32 t = ImportFocus::smart_link_type(f);
 	return t == 1 || t == 3;
 }
 

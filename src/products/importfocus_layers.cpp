@@ -91,9 +91,31 @@ bool is_build_support(const UIDRef& f)
 
 }  // namespace
 
+namespace {
+
+// The smart-item data of a frame as far as its info slot holds it (the link
+// and net area types among them); the other slots are not read (asked for
+// every frame of every product).
+frame::smart_item_data smart_info(const UIDRef& f)
+{
+	frame::smart_item_data d(f, false);
+	int64_t unused = 0;
+	cstring text;
+	frame::get_tag_value(f, frame::kSlotSmartitemInfo, unused, text);
+	frame::parse_smart_info(text, d);
+	return d;
+}
+
+}  // namespace
+
 int32 ImportFocus::netto_area_type(const UIDRef& f)
 {
-	return frame::smart_item_data(f, true).nettoAreaType;
+	return smart_info(f).nettoAreaType;
+}
+
+int32 ImportFocus::smart_link_type(const UIDRef& f)
+{
+	return smart_info(f).type;
 }
 
 double ImportFocus::netto_area_overlap(const UIDRef& f, const UIDRef& other)
