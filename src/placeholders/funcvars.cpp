@@ -409,7 +409,9 @@ std::vector<std::pair<cstring, std::vector<cstring>>> var_lines(const cstring& t
 		script::get_script_pragmavars(std::string(text), vars);
 		for (auto& [name, values] : vars)
 			lines.emplace_back(cstring(name), std::vector<cstring>(values.begin(), values.end()));
-	} else {
+	} else if (text.find("#pragma") != std::string::npos) {
+		// Only a text with a pragma line holds variables (most statements
+		// have none): the others need no cleaned copy.
 		cstring copy = text;
 		statement::pragma_vars vars;
 		statement::clean_pragmavars(copy, &vars);

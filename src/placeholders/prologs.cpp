@@ -1,6 +1,8 @@
 #include "placeholders/prologs.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -36,6 +38,13 @@ private:
 
 std::string num(int64_t v) { return std::to_string(v); }
 std::string lit(const cstring& v) { return script::literal_escape(v); }
+
+// Appends the pieces of one line to s (no temporary for the line).
+void add(std::string& s, std::initializer_list<std::string_view> pieces)
+{
+	for (std::string_view p : pieces)
+		s.append(p);
+}
 
 // Letters, digits and underscores, not starting with a digit.
 bool is_identifier(const cstring& name)
@@ -80,7 +89,7 @@ std::string publication_block(const record_parts& p)
 		"gPSParentRecordId", "gPSParentGroupId", "gPSParentEntityId", "gPSParentEntityClass"};
 	std::string out;
 	for (int i = 0; i < 8; ++i)
-		out += std::string("char\t\t") + kNames[i] + "[] = \"" + lit(p.pub[i]) + "\";\n";
+		add(out, {"char\t\t", kNames[i], "[] = \"", lit(p.pub[i]), "\";\n"});
 	return out;
 }
 
@@ -105,10 +114,10 @@ std::string funcvar_block(const prolog_values& v, const char* format, bool lists
 std::string string_id_lines(const record_parts& p)
 {
 	std::string s;
-	s += "char \tgRecordStringID[] \t= \"" + lit(p.sid) + "\";\n";
-	s += "char \tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
-	s += "char \tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
-	s += "char \tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
+	add(s, {"char \tgRecordStringID[] \t= \"", lit(p.sid), "\";\n"});
+	add(s, {"char \tgRecordStringID1[] \t= \"", lit(p.t1), "\";\n"});
+	add(s, {"char \tgRecordStringID2[] \t= \"", lit(p.t2), "\";\n"});
+	add(s, {"char \tgRecordStringID3[] \t= \"", lit(p.t3), "\";\n"});
 	return s;
 }
 
@@ -116,13 +125,13 @@ std::string string_id_lines(const record_parts& p)
 std::string text_record_lines(const record_parts& p)
 {
 	std::string s;
-	s += "int \tgRecordID = " + p.l1 + ";\n";
-	s += "int \tgRecordID2 = " + p.l2 + ";\n";
-	s += "int \tgRecordID3 = " + p.l3 + ";\n";
-	s += "char \tgRecordStringID[] = \"" + lit(p.sid) + "\";\n";
-	s += "char \tgRecordStringID1[] = \"" + lit(p.t1) + "\";\n";
-	s += "char \tgRecordStringID2[] = \"" + lit(p.t2) + "\";\n";
-	s += "char \tgRecordStringID3[] = \"" + lit(p.t3) + "\";\n";
+	add(s, {"int \tgRecordID = ", p.l1, ";\n"});
+	add(s, {"int \tgRecordID2 = ", p.l2, ";\n"});
+	add(s, {"int \tgRecordID3 = ", p.l3, ";\n"});
+	add(s, {"char \tgRecordStringID[] = \"", lit(p.sid), "\";\n"});
+	add(s, {"char \tgRecordStringID1[] = \"", lit(p.t1), "\";\n"});
+	add(s, {"char \tgRecordStringID2[] = \"", lit(p.t2), "\";\n"});
+	add(s, {"char \tgRecordStringID3[] = \"", lit(p.t3), "\";\n"});
 	return s;
 }
 
@@ -266,23 +275,23 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	const record_parts p = parts_of(v.tag);
 	std::string s = text_record_lines(p);
 	s += publication_block(p);
-	s += "int \tgPlaceholderID = " + p.placeholder + ";\n";
+	add(s, {"int \tgPlaceholderID = ", p.placeholder, ";\n"});
 	s += "char \tgLink [] = \"\";\n";
 	s += "char \tgLinkName [] = \"\";\n";
 	s += "char \tgLinkFolder [] = \"\";\n";
-	s += "char\tgCreated [] = \"" + lit(p.created) + "\";\n";
-	s += "char\tgModified [] = \"" + lit(p.modified) + "\";\n";
-	s += "int*\tgTableID = " + num(tableID) + ";\n";
-	s += "int*\tgBuildTable = " + num(buildTable) + ";\n";
-	s += "int*\tgSyncChanged = " + num(syncChanged) + ";\n";
+	add(s, {"char\tgCreated [] = \"", lit(p.created), "\";\n"});
+	add(s, {"char\tgModified [] = \"", lit(p.modified), "\";\n"});
+	add(s, {"int*\tgTableID = ", num(tableID), ";\n"});
+	add(s, {"int*\tgBuildTable = ", num(buildTable), ";\n"});
+	add(s, {"int*\tgSyncChanged = ", num(syncChanged), ";\n"});
 	s += "char*\tgNewValue = 0;\n";
 	s += "char*\tgOldValue = 0;\n";
-	s += "char*\tgExportValue = " + num(exportValue) + ";\n";
-	s += std::string("int\t\tgRepagination = ") + (repagination ? "1" : "0") + ";\n";
+	add(s, {"char*\tgExportValue = ", num(exportValue), ";\n"});
+	add(s, {"int\t\tgRepagination = ", repagination ? "1" : "0", ";\n"});
 	s += "int\t\tgTimestamp = 0;\n";
 	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
 	s += "\n";
-	s += "\nchar\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	add(s, {"\nchar\tgDocumentID[]   = \"", lit(v.documentID), "\";\n"});
 	return s;
 }
 

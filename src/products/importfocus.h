@@ -100,6 +100,8 @@ private:
 
 class ImportFocus {
 public:
+	// The link type of a frame's smart-item data (1 and 3: linked).
+	static int32 smart_link_type(const UIDRef& f);
 	enum FuncID : int32 {
 		kConstructor = 1,
 		kFixPageTemplate,

@@ -34,7 +34,7 @@ PMRect_ grid_rect_of(const UIDList& frames)
 
 bool linked(const UIDRef& f)
 {
-	const int32 t = frame::smart_item_data(f, true).type;
+	const int32 t = ImportFocus::smart_link_type(f);
 	return t == 1 || t == 3;
 }
 

@@ -56,7 +56,7 @@ PMPoint left_top(const PMRect_& r)
 
 bool is_linked(const UIDRef& f)
 {
-	const int32 t = frame::smart_item_data(f, true).type;
+	const int32 t = ImportFocus::smart_link_type(f);
 	return t == 1 || t == 3;
 }
 
@@ -385,17 +385,26 @@ bool ImportFocus::CheckElementSizeBefore(const PMRect_& estimated, const UIDList
 				}
 				const PMRect_ e = GetElementBBox();
 				const PMRect_ moved(e.Left(), e.Top(), e.Left() + s.Width(), e.Top() + s.Height());
+				// The rects of the placed frames not ignored, read at the first
+				// frame that needs them (not again for every frame of the page).
+				std::vector<PMRect_> others;
+				bool othersRead = false;
 				for (int32 i = 0; i < frames.Length() && ok; i++) {
 					const UIDRef f = frames.GetRef(i);
 					if (OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) || netto_area_type(f) == 3)
 						continue;
 					const PMRect_ fr = IProductsServiceUtils::get_frame_rect(f, false);
 					if (!placed.IsEmpty()) {
-						for (int32 k = 0; k < t.Length(); k++) {
-							const UIDRef o = t.GetRef(k);
-							if (OnIgnoreLayer(o, fIgnoreLayers, fUnplaced))
-								continue;
-							const PMRect_ x = Intersection(fr, IProductsServiceUtils::get_frame_rect(o, false));
+						if (!othersRead) {
+							othersRead = true;
+							for (int32 k = 0; k < t.Length(); k++) {
+								const UIDRef o = t.GetRef(k);
+								if (!OnIgnoreLayer(o, fIgnoreLayers, fUnplaced))
+									others.push_back(IProductsServiceUtils::get_frame_rect(o, false));
+							}
+						}
+						for (const PMRect_& r : others) {
+							const PMRect_ x = Intersection(fr, r);
 							if (x.Width() > 0 && x.Height() > 0)
 								ok = false;
 						}

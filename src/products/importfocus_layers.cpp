@@ -54,12 +54,30 @@ void add_layer(UIDList& out, const clayer* l)
 		out.Append(l->get_uidref().fUID);
 }
 
-// Invisible user layers and visible user layers named "Scrollable Content".
+// Invisible user layers and visible user layers named "Scrollable Content"
+// are always ignored.
+bool always_ignored(const clayer* l)
+{
+	static const cstring kScrollable("Scrollable Content");
+	return l->IsUILayer() && (!l->IsVisible() || l->fName == kScrollable);
+}
+
 void add_always_ignored(cdocument* doc, UIDList& out)
 {
 	for (clayer* l : list_items(doc->fLayers))
-		if (l->IsUILayer() && (!l->IsVisible() || l->GetName() == "Scrollable Content"))
+		if (always_ignored(l))
 			add_layer(out, l);
+}
+
+// Whether doc has a layer always ignored; with a layer UID given, whether
+// that layer is one. Walks the layers in place (asked for every frame).
+bool has_always_ignored(cdocument* doc, const UID* layer)
+{
+	clist_iterator<clayer> it(&doc->fLayers);
+	for (clayer* l = it.first(); l; l = it.next())
+		if ((!layer || l->get_uidref().fUID == *layer) && always_ignored(l))
+			return true;
+	return false;
 }
 
 // Only the build-usage slot is read (every frame of every product is asked).
@@ -73,9 +91,31 @@ bool is_build_support(const UIDRef& f)
 
 }  // namespace
 
+namespace {
+
+// The smart-item data of a frame as far as its info slot holds it (the link
+// and net area types among them); the other slots are not read (asked for
+// every frame of every product).
+frame::smart_item_data smart_info(const UIDRef& f)
+{
+	frame::smart_item_data d(f, false);
+	int64_t unused = 0;
+	cstring text;
+	frame::get_tag_value(f, frame::kSlotSmartitemInfo, unused, text);
+	frame::parse_smart_info(text, d);
+	return d;
+}
+
+}  // namespace
+
 int32 ImportFocus::netto_area_type(const UIDRef& f)
 {
-	return frame::smart_item_data(f, true).nettoAreaType;
+	return smart_info(f).nettoAreaType;
+}
+
+int32 ImportFocus::smart_link_type(const UIDRef& f)
+{
+	return smart_info(f).type;
 }
 
 double ImportFocus::netto_area_overlap(const UIDRef& f, const UIDRef& other)
@@ -197,16 +237,15 @@ bool16 ImportFocus::OnIgnoreLayer(const UIDRef& frameRef, const UIDList& iignore
 		return true;
 	if (is_build_support(frameRef))
 		return true;
-	UIDList layers = iignoreLayers;
+	// The layers ignored are those given and those always ignored.
 	cdocument* doc = frameRef.fDB->get_document();
-	if (doc)
-		add_always_ignored(doc, layers);
-	if (layers.IsEmpty())
+	if (iignoreLayers.IsEmpty() && !(doc && has_always_ignored(doc, nullptr)))
 		return IsOverridenMasteritem(frameRef);
 	chierarchy* item = dynamic_cast<chierarchy*>(frameRef.get_data());
 	if (!item || item->GetLayerUID().uid == 0)
 		return false;
-	if (layers.Contains(item->GetLayerUID()))
+	const UID layer = item->GetLayerUID();
+	if (iignoreLayers.Contains(layer) || (doc && has_always_ignored(doc, &layer)))
 		return true;
 	return IsOverridenMasteritem(frameRef);
 }

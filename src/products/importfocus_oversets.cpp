@@ -56,7 +56,7 @@ const std::string& fitframe_script()
 
 int32 link_type(const UIDRef& f)
 {
-	return frame::smart_item_data(f, true).type;
+	return ImportFocus::smart_link_type(f);
 }
 
 PMRect_ rect_of(const UIDList& frames)

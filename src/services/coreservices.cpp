@@ -6,6 +6,7 @@
 #include <memory>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
@@ -142,8 +143,10 @@ void run_folder_login_script(const datapool& pool)
 
 datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 {
-	datapool pool;
-	pool.set_starttime(lastlogin());
+	// Built in place: no clock read for a start time replaced at once, and
+	// the paths moved in rather than copied (the pool is asked for at nearly
+	// every statement).
+	datapool pool(nullptr, cstring(), lastlogin(), cstring(), nullptr);
 	if (connection::is_connected(datapool::SOAP_Pool))
 		pool.set_dbc(connection::fSoap);
 	else if (connection::is_connected(datapool::DATABASE_Pool))
@@ -156,13 +159,13 @@ datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 			corestate::set_xmlpath(cstring(), nullptr);
 			path = cstring();
 		}
-		if (stFolderScopes > 0)
+		if (stFolderScopes > 0 && !known)
 			stCheckedFolder = path;
-		pool.set_xml(path);
+		pool.fXMLPath = std::move(path);
 	}
 	if (stXMLDataFilesInited)
 		pool.set_datafiles(stXMLDataFiles);
-	pool.set_cachepath(cache_path(true));
+	pool.fCachePath = cache_path(true);
 	pool.fInfos = connection::fInfos;
 	return pool;
 }

@@ -167,6 +167,30 @@ TEST(FuncVars, SplitAndActionCalls)
 	EXPECT_FALSE(U::isActionCall(cstring("#12"), id));
 }
 
+// The var lines of a statement: only "#pragma var" lines count, each its
+// name and its value tokens in order.
+TEST(FuncVars, StatementVarLines)
+{
+	struct Case {
+		const char* text;
+		const char* lines;  // name=value,value;... in order
+	};
+	const Case cases[] = {{"\"products.xml\" xmlget name node products.product where id = <ID>", ""},
+		{"#pragma var \"size\" \"s//Small\" \"l//Large\"\nselect 1", "size=s//Small,l//Large;"},
+		{"select 1\n#pragma var \"a\" \"1\"\n#pragma var \"b\"\n", "a=1;b=;"},
+		{"#pragma _start_\nselect 1", ""}, {"", ""}};
+	for (const Case& c : cases) {
+		std::string got;
+		for (const auto& [name, values] : funcvar_text::var_lines(cstring(c.text), false)) {
+			got += std::string(name) + "=";
+			for (size_t i = 0; i < values.size(); ++i)
+				got += (i ? "," : "") + std::string(values[i]);
+			got += ";";
+		}
+		EXPECT_EQ(got, c.lines) << c.text;
+	}
+}
+
 TEST(AttributeNames, GetId)
 {
 	const std::pair<const char*, int> cases[] = {{"id", 2}, {"Id", 2}, {"Platzhalter", 1}, {"colour", 11},
