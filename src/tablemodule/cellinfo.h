@@ -231,6 +231,9 @@ public:
 	// statement kind, kUndef when it is not decided.
 	cstring prepare_action(slot_type slot, statement_kind& type);
 	cstring prepare_action(slot_type slot, const cstring& text, statement_kind& type);
+	// False only for a text that holds no statement tag: "<", a letter, "_"
+	// or "#", one or more characters other than ">", and ">".
+	static bool may_hold_tag(const cstring& text);
 	// The record id of the cell's content, composed from its id sources.
 	idtype current_id() const;
 	// The same from the table's, the column's and the row's ids read before.

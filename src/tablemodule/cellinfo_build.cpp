@@ -108,28 +108,36 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 	if (text.find(prefix) == std::string::npos)
 		return;
 	const cstring p(prefix);
+	// One key buffer for all the keys looked up: "<" (for the numbers) and
+	// the prefix, then each key's rest.
+	cstring key("<");
+	key += p;
+	const auto with = [&](size_t from, const char* rest) -> const cstring& {
+		key.resize(from);
+		key += rest;
+		return key;
+	};
 	if (numbers) {
 		// A number is written only for a key the text holds.
 		const auto put = [&](const char* suffix, long long value) {
-			const cstring key = cstring("<") + p + suffix;
-			if (text.find(key) != std::string::npos)
+			if (text.find(with(p.size() + 1, suffix)) != std::string::npos)
 				text.replace_all(key, number(value));
 		};
 		put("RecordID>", id.l1);
 		put("RecordID2>", id.l2);
 		put("RecordID3>", id.l3);
-		replace_key(text, (p + "RecordStringID").c_str(), id.s1);
+		replace_key(text, with(p.size() + 1, "RecordStringID").c_str() + 1, id.s1);
 	}
 	// Every field key is the prefix with "Record." or "Entity.".
-	if (!withFields ||
-		(text.find(p + "Record.") == std::string::npos && text.find(p + "Entity.") == std::string::npos))
+	if (!withFields || (text.find(with(p.size() + 1, "Record.").c_str() + 1) == std::string::npos &&
+						   text.find(with(p.size() + 1, "Entity.").c_str() + 1) == std::string::npos))
 		return;
 	cstring f[8];
 	id.s1.get_pubid_tokens(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
 	static const char* const kFields[8] = {"Record.Id", "Record.GroupId", "Entity.Id", "Entity.Class",
 		"Record.ParentId", "Record.ParentGroupId", "Entity.ParentId", "Entity.ParentClass"};
 	for (int i = 0; i < 8; ++i) {
-		replace_key(text, (p + kFields[i]).c_str(), f[i]);
+		replace_key(text, with(p.size() + 1, kFields[i]).c_str() + 1, f[i]);
 	}
 }
 
@@ -305,7 +313,7 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 	int len = 0;
 	ctextmodel* story = nullptr;
 	long start = 0, length = 0;
-	if (stStatementTag.search(result, len, 0) >= 0 &&
+	if (may_hold_tag(result) && stStatementTag.search(result, len, 0) >= 0 &&
 		table::get_text_model(fTableRef, fCol, fRow, story, start, length) == 0 && story) {
 		statement1 tags(result);
 		tags.Init(story, static_cast<SInt32>(start), 0);
@@ -314,6 +322,22 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 		result = replaced;
 	}
 	return result;
+}
+
+bool cellinfo::may_hold_tag(const cstring& text)
+{
+	const auto opens = [](char c) {
+		return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#';
+	};
+	for (size_t at = text.find('<'); at != std::string::npos && at + 1 < text.size(); at = text.find('<', at + 1))
+		if (opens(text[at + 1])) {
+			const size_t close = text.find('>', at + 2);
+			if (close == std::string::npos)
+				return false;
+			if (close > at + 2)
+				return true;
+		}
+	return false;
 }
 
 namespace {
@@ -334,7 +358,9 @@ void cellinfo::replace_parent_macros(slot_type slot, cstring& text)
 	table::parent_index::keep(fTableRef, fRow, fCol);
 	put_cell(kCellOwnerCell, 0, cstring(), now);
 	int len = 0;
-	for (int pos = stParentExp.search(text, len, 0); pos >= 0; pos = stParentExp.search(text, len, pos)) {
+	// Every macro holds "Parent.": a text without it has none to search for.
+	const bool any = text.find("Parent.") != std::string::npos;
+	for (int pos = any ? stParentExp.search(text, len, 0) : -1; pos >= 0; pos = stParentExp.search(text, len, pos)) {
 		std::vector<std::string> parts;
 		const std::string inner = text.substr(static_cast<size_t>(pos) + 1, static_cast<size_t>(len) - 2);
 		for (size_t from = 0;;) {

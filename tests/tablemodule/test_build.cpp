@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/cregex.h"
 #include "services/datapanelservice.h"
 #include "table_doc.h"
 
@@ -15,6 +16,7 @@ TEST(TableBuild, MacrosOfActionTexts)
 	tmtest::TableDoc doc(2, 2);
 	cellinfo ci(doc.t, 1, 0, false);
 	ci.set_id(cellinfo::kRow, idtype(7L, 8L, 3000000000L, cstring("rock'n'roll")));
+	ci.set_id(cellinfo::kCol, idtype(5L, 6L, 0L, cstring("c'1")));
 	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("A#B")), cstring("obj"));
 	doc.set(1, 0, kIdentMappings, "15 Song 16 Other");
 	struct {
@@ -26,6 +28,12 @@ TEST(TableBuild, MacrosOfActionTexts)
 		{"<Content_RowRecordStringID>", "rock'n'roll"},
 		{"<&RowRecordStringID>", "<&RowRecordStringID>"},
 		{"<RowRecordID> <RowRecordID2> <RowRecordID3>", "7 8 3000000000"},
+		{"<RowRecordID2><RowRecordID><RowRecordID2>", "878"},
+		{"<ColumnRecordID>-<ColumnRecordID2>-<ColumnRecordID3>", "5-6-0"},
+		{"<ColumnRecordStringID>/<Unquoted_ColumnRecordStringID>", "'c''1'/c''1"},
+		{"<RootTableRecordID>/<RootTableRecordID3>/<Content_RootTableRecordStringID>", "1/0/A#B"},
+		{"<RowParent.RowRecordID>/<ColParent.CellRecordID2>", "0/0"},
+		{"RowParent. <RowParent.Row>", "RowParent. <RowParent.Row>"},
 		{"<Song>", "'rock''n''roll'"},
 		{"<Other>", "<Other>"},
 		{"<textlen>/<Other>", "0/<Other>"},
@@ -39,6 +47,19 @@ TEST(TableBuild, MacrosOfActionTexts)
 	EXPECT_EQ(std::string(ci.get_tableid(name).s1), "A#B");
 	EXPECT_EQ(std::string(name), "obj");
 	EXPECT_EQ(cellinfo().set_tableid(idtype(1L), cstring()), 11);
+}
+
+TEST(TableBuild, TagsOfStatementTexts)
+{
+	// The quick test never says no where the tag expression finds a tag.
+	const cregex tag("[<][a-zA-Z_#][^>]+[>]");
+	const char* cases[] = {"", "<", "<a", "<a>", "<ab>", "<1ab>", "<_x>", "<#x>", "a<b<c>", "<a><bc>", "<a>>",
+		"< ab>", "<ab", "x<a\n>", "<\xc3\xa9>", "<a\xc3\xa9>", "text <&Name> more", "<<ab>", "<a<b>", "<a>x<",
+		"select x from y", "<a>  <1> <b>", "a>b<c"};
+	for (const char* c : cases) {
+		int len = 0;
+		EXPECT_EQ(cellinfo::may_hold_tag(cstring(c)), tag.search(cstring(c), len, 0) >= 0) << c;
+	}
 }
 
 TEST(TableBuild, CurrentIdFromSources)
