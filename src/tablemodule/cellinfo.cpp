@@ -149,10 +149,13 @@ cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype
 }
 
 cellinfo::slot_writer::slot_writer(const cellinfo& cell)
+	: slot_writer(table::model(cell.fTableRef), cell.fRow, cell.fCol)
 {
-	ctablemodel* t = table::model(cell.fTableRef);
-	fBound = t != nullptr;
-	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol, true) : nullptr;
+}
+
+cellinfo::slot_writer::slot_writer(ctablemodel* t, int32 row, int32 col)
+	: fBound(t != nullptr), fRecord(t ? tableattrs::cell_record(t, row, col, true) : nullptr)
+{
 }
 
 int32 cellinfo::slot_writer::put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const

@@ -314,6 +314,8 @@ private:
 	class slot_writer {
 	public:
 		explicit slot_writer(const cellinfo& cell);
+		// The same for the cell (row, col) of the table t (unbound for none).
+		slot_writer(ctablemodel* t, int32 row, int32 col);
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
 

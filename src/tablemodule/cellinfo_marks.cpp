@@ -100,17 +100,16 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 
 int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 {
-	if (!table::model(fTableRef))
+	ctablemodel* t = table::model(fTableRef);
+	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
-	// One handle moved along the line: only slots are read and written.
-	cellinfo c(fTableRef, 0, 0, false);
+	// Only slots are read and written along the line: the table's model
+	// stays the one looked up.
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
-		c.fRow = rows ? fRow + offset : i;
-		c.fCol = rows ? i : fCol + offset;
 		// The slot of set_id, then the owner number of the direction.
-		const slot_writer cell(c);
+		const slot_writer cell(t, rows ? fRow + offset : i, rows ? i : fCol + offset);
 		const int32 e = cell.put(typ == kCol ? kColID : kRowID, 0, cstring(), id);
 		if (e != 0)
 			return e;
