@@ -238,12 +238,16 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
 		if (!cell->IsAnchor() || cell->GetSpan().height >= 2)
 			continue;
-		cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
-		cstring styleName = ps ? ps->write(cproperty::kContent) : cstring();
 		ctextmodel* story = cell->get_textmodel();
-		if (styleName == ctablemodel::kLikeBodyCells)
-			styleName = t->get_surrounding_parastyle(story != nullptr);
 		const bool empty = !story || !story->fText || blank_text(story->fText->fText);
+		// Only an empty cell takes its height from its paragraph style.
+		cstring styleName;
+		if (p && empty) {
+			cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+			styleName = ps ? ps->write(cproperty::kContent) : cstring();
+			if (styleName == ctablemodel::kLikeBodyCells)
+				styleName = t->get_surrounding_parastyle(story != nullptr);
+		}
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
 		const double halfL = sd[stroke_data::kLeft].get_value(t, stroke_data::kWidth) / 2;
 		const double halfT = sd[stroke_data::kTop].get_value(t, stroke_data::kWidth) / 2;

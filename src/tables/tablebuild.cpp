@@ -112,7 +112,39 @@ private:
 	std::deque<entry> fKept;
 };
 
-void fill_table_side(stroke_data& sd, ctablemodel* t, PMIID base) { fill_side(sd, t, -1, -1, base, true); }
+// One of the table's own sides, read once: each outer record along it takes
+// the same six values (fill_side for row and column -1, each value where its
+// owner is at least as strong as the record's).
+class table_side {
+public:
+	table_side(ctablemodel* t, PMIID base) : fTable(t), fBase(base)
+	{
+		for (int k = 0; k < kValues && fRead; ++k)
+			fRead = stroke_data::find_table_value(t, base + k, fValues[k]);
+	}
+
+	void fill(stroke_data& sd) const
+	{
+		if (!fRead) {
+			fill_side(sd, fTable, -1, -1, fBase, true);
+			return;
+		}
+		sd.cell = nullptr;  // no cell at (-1, -1)
+		for (int k = 0; k < kValues; ++k)
+			sd.take_value(fValues[k], kOrder[k], true);
+		none_draws_nothing(sd);
+	}
+
+private:
+	static constexpr int kValues = 6;
+	// The value types in the order of the side's IDs (read_side).
+	static constexpr stroke_data::ValueType kOrder[kValues] = { stroke_data::kWidth, stroke_data::kType,
+		stroke_data::kCol, stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
+	ctablemodel* fTable;
+	PMIID fBase;
+	bool fRead = true;
+	stroke_data::found_value fValues[kValues];
+};
 
 }  // namespace
 
@@ -278,13 +310,15 @@ void cell_strokes(ctable_data& d, ctablemodel* table)
 void outer_strokes(ctable_data& d, ctablemodel* table)
 {
 	const int32 rows = table->fRowNum, cols = table->fColNum;
+	const table_side top(table, IID_ITABLE_TOP_STROKE_WIDTH), bottom(table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
 	for (int32 c = 0; c < cols; ++c) {
-		fill_table_side(d.sdata[d.idx(0, c) + stroke_data::kTop], table, IID_ITABLE_TOP_STROKE_WIDTH);
-		fill_table_side(d.sdata[d.idx(rows - 1, c) + stroke_data::kBottom], table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
+		top.fill(d.sdata[d.idx(0, c) + stroke_data::kTop]);
+		bottom.fill(d.sdata[d.idx(rows - 1, c) + stroke_data::kBottom]);
 	}
+	const table_side left(table, IID_ITABLE_LEFT_STROKE_WIDTH), right(table, IID_ITABLE_RIGHT_STROKE_WIDTH);
 	for (int32 r = 0; r < rows; ++r) {
-		fill_table_side(d.sdata[d.idx(r, 0) + stroke_data::kLeft], table, IID_ITABLE_LEFT_STROKE_WIDTH);
-		fill_table_side(d.sdata[d.idx(r, cols - 1) + stroke_data::kRight], table, IID_ITABLE_RIGHT_STROKE_WIDTH);
+		left.fill(d.sdata[d.idx(r, 0) + stroke_data::kLeft]);
+		right.fill(d.sdata[d.idx(r, cols - 1) + stroke_data::kRight]);
 	}
 }
 
