@@ -206,6 +206,10 @@ TEST(CellStrokes, TableSideReadOnceAsPerRecord)
 		stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
 	const Tables::ECellPropertyOwner owners[] = { Tables::eUnknown, Tables::eTableStyle, Tables::eFromTable,
 		Tables::eCellStyleFromTable, Tables::eDirect };
+	auto owners_of = [](const stroke_data& sd) {
+		return std::vector<int> { sd.width_owner, sd.type_owner, sd.col_owner, sd.tint_owner, sd.gapcol_owner,
+			sd.gaptint_owner };
+	};
 	for (const Tables::ECellPropertyOwner before : owners) {
 		SCOPED_TRACE("owner before " + std::to_string(static_cast<int>(before)));
 		stroke_data prior;
@@ -227,12 +231,7 @@ TEST(CellStrokes, TableSideReadOnceAsPerRecord)
 		once.cell = nullptr;
 		EXPECT_EQ(general.cell, nullptr);
 		EXPECT_TRUE(once == general);
-		EXPECT_EQ(once.width_owner, general.width_owner);
-		EXPECT_EQ(once.type_owner, general.type_owner);
-		EXPECT_EQ(once.col_owner, general.col_owner);
-		EXPECT_EQ(once.tint_owner, general.tint_owner);
-		EXPECT_EQ(once.gapcol_owner, general.gapcol_owner);
-		EXPECT_EQ(once.gaptint_owner, general.gaptint_owner);
+		EXPECT_EQ(owners_of(once), owners_of(general));
 		EXPECT_EQ(once.inited, general.inited);
 		EXPECT_EQ(s_(once.type), s_(general.type));
 		// Owners weaker than the table's give way to it; stronger ones stay.
