@@ -332,7 +332,7 @@ struct cell_margins {
 	double eL, eT, eR, eB;
 };
 
-cell_margins margins_of(const stroke_data* s, ctablemodel* table, int32 ri, int32 ci, double colW)
+cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_insets& in, double colW)
 {
 	const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
 	const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
@@ -343,15 +343,14 @@ cell_margins margins_of(const stroke_data* s, ctablemodel* table, int32 ri, int3
 	m.dT = std::max(wT / 2, 4.0);
 	m.dR = std::max(wR / 2, 4.0);
 	m.dB = std::max(wB / 2, 4.0);
-	double inset = 0;
-	if (cell_number(table, ri, ci, IID_ICELL_LEFTINSET, inset))
-		m.mL = wL / 2 + inset + 0.5;
-	if (cell_number(table, ri, ci, IID_ICELL_TOPINSET, inset))
-		m.mT = std::max(wT / 2, inset);
-	if (cell_number(table, ri, ci, IID_ICELL_RIGHTINSET, inset))
-		m.mR = inset + wR / 2;
-	if (cell_number(table, ri, ci, IID_ICELL_BOTTOMINSET, inset))
-		m.mB = std::max(wB / 2, inset);
+	if (in.has[0])
+		m.mL = wL / 2 + in.value[0] + 0.5;
+	if (in.has[1])
+		m.mT = std::max(wT / 2, in.value[1]);
+	if (in.has[2])
+		m.mR = in.value[2] + wR / 2;
+	if (in.has[3])
+		m.mB = std::max(wB / 2, in.value[3]);
 	const double sum = std::max(m.mL, 0.0) + std::max(m.mR, 0.0);
 	if (sum > 0 && sum > colW) {
 		m.mL *= colW / sum;
@@ -449,6 +448,8 @@ private:
 	cstring joinGroup;
 	// The measured cells' flows, built in p, placed without a second build.
 	std::vector<int> kept;
+	// The insets the row's measure read, by column.
+	std::vector<cell_insets> insets;
 	fixed6_values numbers;
 	int handle = -1;
 };
@@ -479,7 +480,7 @@ void cell_builder::add_row(int32 ri)
 {
 	crow* row = row_at(table, ri);
 	bool added = false;
-	const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, &d, textModel, &kept));
+	const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, &d, textModel, &kept, &insets));
 	if (row->GetKeepWithNext() && joinGroup.empty())
 		joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
 	for (int32 ci = 0; ci < table->fColNum; ++ci) {
@@ -579,7 +580,9 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
 		grows = row_at(table, k)->GetAutoGrow();
 	const double colW = ToDouble(table->GetColWidth(ci));
-	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table, ri, ci, colW);
+	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].read;
+	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
+		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
 	cstring fitopts = fit_options(table, ri, ci);
 	bool boxfull = false;
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);

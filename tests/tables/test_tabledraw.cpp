@@ -339,6 +339,45 @@ TEST(TableSizes, RowHeightsAndInnerSize)
 	EXPECT_DOUBLE_EQ(ToDouble(CalculateRowHeight(on.t, 1, nullptr, nullptr, &on.m)), 1.0);
 }
 
+// The insets a row's measure hands on to the cell build are the cell's own
+// reading: real and integer values, none, a value that is no number, and a
+// merged cell the measure skips (not read).
+TEST(TableSizes, MeasuredInsetsAsReadPerCell)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 4);
+	on.cell_prop(0, 0, new crealval(3.5, IID_ICELL_LEFTINSET));
+	on.cell_prop(0, 0, new cint32val(2L, IID_ICELL_BOTTOMINSET));
+	on.cell_prop(0, 1, new cstringval("wide", IID_ICELL_TOPINSET));
+	on.t->fProperties.insert(new crealval(1.25, IID_ICELL_RIGHTINSET));
+	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	std::vector<cell_insets> insets(9);
+	CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
+	ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
+	for (int32 c = 0; c < 3; ++c) {
+		SCOPED_TRACE("column " + std::to_string(c));
+		const cell_insets own = read_cell_insets(on.t, 0, c);
+		const cell_insets& handed = insets[static_cast<size_t>(c)];
+		ASSERT_TRUE(handed.read);
+		for (int k = 0; k < 4; ++k) {
+			EXPECT_EQ(handed.has[k], own.has[k]) << k;
+			EXPECT_DOUBLE_EQ(handed.value[k], own.value[k]) << k;
+		}
+	}
+	const cell_insets first = read_cell_insets(on.t, 0, 0);
+	EXPECT_TRUE(first.has[0] && first.has[3] && first.has[2] && !first.has[1]);
+	EXPECT_DOUBLE_EQ(first.value[0], 3.5);
+	EXPECT_DOUBLE_EQ(first.value[3], 2.0);
+	EXPECT_DOUBLE_EQ(first.value[2], 1.25);
+	EXPECT_FALSE(read_cell_insets(on.t, 0, 1).has[1]);
+	EXPECT_DOUBLE_EQ(read_cell_insets(on.t, 0, 1).value[1], 0.0);
+	// Without a record the measure reads nothing and hands on nothing.
+	CalculateRowHeight(on.t, 0, nullptr, nullptr, &on.m, nullptr, &insets);
+	EXPECT_TRUE(insets.empty());
+}
+
 TEST(TableRecord, NoWhitespaces)
 {
 	const struct {
