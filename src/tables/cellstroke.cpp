@@ -110,33 +110,50 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 	cell = cell_at(table, r, c);
 	int32 row = r;
 	value_place(table, r, row, iid);
-	Tables::ECellPropertyOwner found = Tables::eUnknown;
-	cproperty* prop = nullptr;
+	found_value v;
 	if (row < 0) {
-		prop = table->GetProperty(iid, &found);
+		v.prop = table->GetProperty(iid, &v.owner);
 	} else {
-		prop = table->GetProperty(row, c, iid, false, !isAlt, &found);
+		v.prop = table->GetProperty(row, c, iid, false, !isAlt, &v.owner);
 		// The covering anchor's value; a missing cell or an anchor is its
 		// own anchor, so asking again would give the same answer.
-		ccell* own = prop ? nullptr : cell_at(table, row, c);
+		ccell* own = v.prop ? nullptr : cell_at(table, row, c);
 		if (own && !own->IsAnchor())
-			prop = table->GetProperty(row, c, iid, true, !isAlt, &found);
+			v.prop = table->GetProperty(row, c, iid, true, !isAlt, &v.owner);
 		if (isAlt) {
 			Tables::ECellPropertyOwner o = Tables::eUnknown;
 			cproperty* own = table->GetProperty(row, c, iid, true, true, &o);
 			if (own && o <= Tables::eCellStyleFromTable) {
-				prop = own;
-				found = o;
+				v.prop = own;
+				v.owner = o;
 			}
 		}
 	}
+	take_value(v, vtype, check_owner);
+}
+
+bool stroke_data::find_table_value(ctablemodel* table, PMIID iid, found_value& out)
+{
+	int32 row = -1;
+	value_place(table, -1, row, iid);
+	if (row >= 0)
+		return false;
+	out.owner = Tables::eUnknown;
+	out.prop = table->GetProperty(iid, &out.owner);
+	return true;
+}
+
+void stroke_data::take_value(const found_value& v, ValueType vtype, bool check_owner)
+{
+	cproperty* prop = v.prop;
+	const Tables::ECellPropertyOwner found = v.owner;
 	if (!prop || (check_owner && found > owner_of(vtype)))
 		return;
-	double v = 0;
+	double n = 0;
 	switch (vtype) {
 	case kWidth:
-		if (table_number(prop, v)) {
-			width = v;
+		if (table_number(prop, n)) {
+			width = n;
 			width_owner = found;
 			inited = true;
 		}
@@ -154,8 +171,8 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 		break;
 	case kTint:
 	case kGapTint:
-		if (table_number(prop, v)) {
-			(vtype == kTint ? tint : gaptint) = v;
+		if (table_number(prop, n)) {
+			(vtype == kTint ? tint : gaptint) = n;
 			(vtype == kTint ? tint_owner : gaptint_owner) = found;
 		}
 		break;

@@ -74,6 +74,17 @@ public:
 	// Fills one value from the owners of cell (r, c); with check_owner only
 	// when the new owner is at least as strong as the recorded one.
 	void set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner);
+	// A value as set_value finds it: the property (null: none) and its owner.
+	struct found_value {
+		cproperty* prop = nullptr;
+		Tables::ECellPropertyOwner owner = Tables::eUnknown;
+	};
+	// The table's own value of iid, as set_value reads it for a row below 0
+	// (the same for every record); false when set_value would read a cell's
+	// instead (value_place moves it into a row).
+	static bool find_table_value(ctablemodel* table, PMIID iid, found_value& out);
+	// Takes a found value as set_value does after its look-up.
+	void take_value(const found_value& v, ValueType vtype, bool check_owner);
 	// The row (into row) and the ID (iid, changed in place) set_value reads
 	// for iid of a cell in row r: the header's bottom and the footer's top
 	// strokes stand for the body's lines next to them.

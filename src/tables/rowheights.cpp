@@ -78,6 +78,16 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 
 }  // namespace
 
+cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c)
+{
+	cell_insets in;
+	const PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET };
+	for (int k = 0; k < 4; ++k)
+		in.has[k] = table_number(t->GetProperty(r, c, ids[k], false, true, nullptr), in.value[k]);
+	in.read = true;
+	return in;
+}
+
 ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
 	const PMReal& maxHeight, bool autogrow)
 {
@@ -224,13 +234,16 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 	return story->fTextflow;
 }
 
-PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner, std::vector<int>* kept)
+PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner, std::vector<int>* kept,
+	std::vector<cell_insets>* insets)
 {
 	double result = 1;
 	auto* rec = static_cast<ctable_data*>(strokeData);
 	crow* row = row_at(t, r);
 	if (kept)
 		kept->clear();
+	if (insets)
+		insets->clear();
 	if (!rec || !row || !rec->sdata)
 		return result;
 	int32 c = 0;
@@ -238,19 +251,27 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
 		if (!cell->IsAnchor() || cell->GetSpan().height >= 2)
 			continue;
-		cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
-		cstring styleName = ps ? ps->write(cproperty::kContent) : cstring();
 		ctextmodel* story = cell->get_textmodel();
-		if (styleName == ctablemodel::kLikeBodyCells)
-			styleName = t->get_surrounding_parastyle(story != nullptr);
 		const bool empty = !story || !story->fText || blank_text(story->fText->fText);
+		// Only an empty cell takes its height from its paragraph style.
+		cstring styleName;
+		if (p && empty) {
+			cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+			styleName = ps ? ps->write(cproperty::kContent) : cstring();
+			if (styleName == ctablemodel::kLikeBodyCells)
+				styleName = t->get_surrounding_parastyle(story != nullptr);
+		}
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
 		const double halfL = sd[stroke_data::kLeft].get_value(t, stroke_data::kWidth) / 2;
 		const double halfT = sd[stroke_data::kTop].get_value(t, stroke_data::kWidth) / 2;
 		const double halfR = sd[stroke_data::kRight].get_value(t, stroke_data::kWidth) / 2;
 		const double halfB = sd[stroke_data::kBottom].get_value(t, stroke_data::kWidth) / 2;
-		const double iL = cell_real(t, r, c, IID_ICELL_LEFTINSET), iT = cell_real(t, r, c, IID_ICELL_TOPINSET);
-		const double iR = cell_real(t, r, c, IID_ICELL_RIGHTINSET), iB = cell_real(t, r, c, IID_ICELL_BOTTOMINSET);
+		const cell_insets in = read_cell_insets(t, r, c);
+		if (insets) {
+			insets->resize(std::max(insets->size(), static_cast<size_t>(c) + 1));
+			(*insets)[static_cast<size_t>(c)] = in;
+		}
+		const double iL = in.value[0], iT = in.value[1], iR = in.value[2], iB = in.value[3];
 		double m = 0;
 		bool measured = false;
 		if (p && empty && !styleName.empty()) {
@@ -310,8 +331,8 @@ PMPoint get_cell_innersize(ctablemodel* t, int32 r, int32 c)
 	if (!cell)
 		return PMPoint(0, 0);
 	const int32 n = std::max<int32>(1, cell->GetSpan().height), k = std::max<int32>(1, cell->GetSpan().width);
-	const double iL = cell_real(t, r, c, IID_ICELL_LEFTINSET), iT = cell_real(t, r, c, IID_ICELL_TOPINSET);
-	const double iR = cell_real(t, r, c, IID_ICELL_RIGHTINSET), iB = cell_real(t, r, c, IID_ICELL_BOTTOMINSET);
+	const cell_insets in = read_cell_insets(t, r, c);
+	const double iL = in.value[0], iT = in.value[1], iR = in.value[2], iB = in.value[3];
 	const double rot = cell_real(t, r, c, IID_ICELL_ROTATION);
 	// The widest stroke along one edge; a "none" colour at (r, c) counts 0.
 	auto edge = [&](PMIID width, PMIID color, int32 r0, int32 c0, int32 dr, int32 dc, int32 count) {

@@ -49,6 +49,16 @@ ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c);
 // Takes back what fix_parastyles changed; nothing for a null record.
 void reset_parastyles(style_change_data* change_data);
 
+// The four insets of a cell (left, top, right, bottom: IID_ICELL_LEFTINSET
+// and on), each 0 where the cell has none as a number, and whether it has
+// each.
+struct cell_insets {
+	double value[4] = {};
+	bool has[4] = {};
+	bool read = false;  // filled by read_cell_insets
+};
+cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c);
+
 // Sets height, limits and auto-grow together; -1 for a height not above 0
 // or a missing row (kIgnoreValue, -2, leaves a limit unchanged).
 ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
@@ -65,9 +75,10 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols);
 // flows of the measured cells that have no frame of their own are built in p
 // instead of the canvas and left there for the caller to place (one fit
 // each, started again with rewind=1): kept[c] is the flow of column c, -1
-// for none; the caller places or deletes each.
+// for none; the caller places or deletes each. With insets, insets[c] is
+// what the measure read of column c's cell (not read: a cell it skipped).
 PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner,
-	std::vector<int>* kept = nullptr);
+	std::vector<int>* kept = nullptr, std::vector<cell_insets>* insets = nullptr);
 // The cell's text as a kit text flow in p (table cells nested in it are
 // measured and kept as boxes); the handle, or -1.
 int create_textflow(ccell* cell, PDF* p, int32 r, int32 c);

@@ -112,7 +112,39 @@ private:
 	std::deque<entry> fKept;
 };
 
-void fill_table_side(stroke_data& sd, ctablemodel* t, PMIID base) { fill_side(sd, t, -1, -1, base, true); }
+// One of the table's own sides, read once: each outer record along it takes
+// the same six values (fill_side for row and column -1, each value where its
+// owner is at least as strong as the record's).
+class table_side {
+public:
+	table_side(ctablemodel* t, PMIID base) : fTable(t), fBase(base)
+	{
+		for (int k = 0; k < kValues && fRead; ++k)
+			fRead = stroke_data::find_table_value(t, base + k, fValues[k]);
+	}
+
+	void fill(stroke_data& sd) const
+	{
+		if (!fRead) {
+			fill_side(sd, fTable, -1, -1, fBase, true);
+			return;
+		}
+		sd.cell = nullptr;  // no cell at (-1, -1)
+		for (int k = 0; k < kValues; ++k)
+			sd.take_value(fValues[k], kOrder[k], true);
+		none_draws_nothing(sd);
+	}
+
+private:
+	static constexpr int kValues = 6;
+	// The value types in the order of the side's IDs (read_side).
+	static constexpr stroke_data::ValueType kOrder[kValues] = { stroke_data::kWidth, stroke_data::kType,
+		stroke_data::kCol, stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
+	ctablemodel* fTable;
+	PMIID fBase;
+	bool fRead = true;
+	stroke_data::found_value fValues[kValues];
+};
 
 }  // namespace
 
@@ -278,13 +310,15 @@ void cell_strokes(ctable_data& d, ctablemodel* table)
 void outer_strokes(ctable_data& d, ctablemodel* table)
 {
 	const int32 rows = table->fRowNum, cols = table->fColNum;
+	const table_side top(table, IID_ITABLE_TOP_STROKE_WIDTH), bottom(table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
 	for (int32 c = 0; c < cols; ++c) {
-		fill_table_side(d.sdata[d.idx(0, c) + stroke_data::kTop], table, IID_ITABLE_TOP_STROKE_WIDTH);
-		fill_table_side(d.sdata[d.idx(rows - 1, c) + stroke_data::kBottom], table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
+		top.fill(d.sdata[d.idx(0, c) + stroke_data::kTop]);
+		bottom.fill(d.sdata[d.idx(rows - 1, c) + stroke_data::kBottom]);
 	}
+	const table_side left(table, IID_ITABLE_LEFT_STROKE_WIDTH), right(table, IID_ITABLE_RIGHT_STROKE_WIDTH);
 	for (int32 r = 0; r < rows; ++r) {
-		fill_table_side(d.sdata[d.idx(r, 0) + stroke_data::kLeft], table, IID_ITABLE_LEFT_STROKE_WIDTH);
-		fill_table_side(d.sdata[d.idx(r, cols - 1) + stroke_data::kRight], table, IID_ITABLE_RIGHT_STROKE_WIDTH);
+		left.fill(d.sdata[d.idx(r, 0) + stroke_data::kLeft]);
+		right.fill(d.sdata[d.idx(r, cols - 1) + stroke_data::kRight]);
 	}
 }
 
@@ -298,7 +332,7 @@ struct cell_margins {
 	double eL, eT, eR, eB;
 };
 
-cell_margins margins_of(const stroke_data* s, ctablemodel* table, int32 ri, int32 ci, double colW)
+cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_insets& in, double colW)
 {
 	const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
 	const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
@@ -309,15 +343,14 @@ cell_margins margins_of(const stroke_data* s, ctablemodel* table, int32 ri, int3
 	m.dT = std::max(wT / 2, 4.0);
 	m.dR = std::max(wR / 2, 4.0);
 	m.dB = std::max(wB / 2, 4.0);
-	double inset = 0;
-	if (cell_number(table, ri, ci, IID_ICELL_LEFTINSET, inset))
-		m.mL = wL / 2 + inset + 0.5;
-	if (cell_number(table, ri, ci, IID_ICELL_TOPINSET, inset))
-		m.mT = std::max(wT / 2, inset);
-	if (cell_number(table, ri, ci, IID_ICELL_RIGHTINSET, inset))
-		m.mR = inset + wR / 2;
-	if (cell_number(table, ri, ci, IID_ICELL_BOTTOMINSET, inset))
-		m.mB = std::max(wB / 2, inset);
+	if (in.has[0])
+		m.mL = wL / 2 + in.value[0] + 0.5;
+	if (in.has[1])
+		m.mT = std::max(wT / 2, in.value[1]);
+	if (in.has[2])
+		m.mR = in.value[2] + wR / 2;
+	if (in.has[3])
+		m.mB = std::max(wB / 2, in.value[3]);
 	const double sum = std::max(m.mL, 0.0) + std::max(m.mR, 0.0);
 	if (sum > 0 && sum > colW) {
 		m.mL *= colW / sum;
@@ -415,6 +448,8 @@ private:
 	cstring joinGroup;
 	// The measured cells' flows, built in p, placed without a second build.
 	std::vector<int> kept;
+	// The insets the row's measure read, by column.
+	std::vector<cell_insets> insets;
 	fixed6_values numbers;
 	int handle = -1;
 };
@@ -445,7 +480,7 @@ void cell_builder::add_row(int32 ri)
 {
 	crow* row = row_at(table, ri);
 	bool added = false;
-	const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, &d, textModel, &kept));
+	const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, &d, textModel, &kept, &insets));
 	if (row->GetKeepWithNext() && joinGroup.empty())
 		joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
 	for (int32 ci = 0; ci < table->fColNum; ++ci) {
@@ -545,7 +580,9 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
 		grows = row_at(table, k)->GetAutoGrow();
 	const double colW = ToDouble(table->GetColWidth(ci));
-	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table, ri, ci, colW);
+	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].read;
+	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
+		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
 	cstring fitopts = fit_options(table, ri, ci);
 	bool boxfull = false;
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);

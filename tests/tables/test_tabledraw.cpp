@@ -187,6 +187,69 @@ TEST(CellStrokes, SidesTakenFromTheTableCellByCell)
 	EXPECT_EQ(rec.sdata[rec.idx(2, 2) + stroke_data::kRight].col_owner, Tables::eFromTable);
 }
 
+// The table's own side read once and taken record by record gives each
+// outer record what reading it for that record gives, whatever the record
+// held before (weaker, equal or stronger owners).
+TEST(CellStrokes, TableSideReadOnceAsPerRecord)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 2);
+	on.t->fProperties.insert(new crealval(1.5, IID_ITABLE_TOP_STROKE_WIDTH));
+	on.t->fProperties.insert(new cstringval("Dashed", IID_ITABLE_TOP_STROKE_TYPE));
+	ccolor* green = new ccolor("G", "rgb", 0, 1, 0, 0, IID_ITABLE_TOP_STROKE_COLOR);
+	on.t->fProperties.insert(green);
+	on.t->fProperties.insert(new crealval(40.0, IID_ITABLE_TOP_STROKE_TINT));
+	ccolor redColor("R", "rgb", 1, 0, 0, 0, IID_ICELL_TOPSTROKE_COLOR);
+	ccolor* red = &redColor;
+	// The value types in the order of a side's IDs.
+	const stroke_data::ValueType kOrder[] = { stroke_data::kWidth, stroke_data::kType, stroke_data::kCol,
+		stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
+	const Tables::ECellPropertyOwner owners[] = { Tables::eUnknown, Tables::eTableStyle, Tables::eFromTable,
+		Tables::eCellStyleFromTable, Tables::eDirect };
+	auto owners_of = [](const stroke_data& sd) {
+		return std::vector<int> { sd.width_owner, sd.type_owner, sd.col_owner, sd.tint_owner, sd.gapcol_owner,
+			sd.gaptint_owner };
+	};
+	for (const Tables::ECellPropertyOwner before : owners) {
+		SCOPED_TRACE("owner before " + std::to_string(static_cast<int>(before)));
+		stroke_data prior;
+		prior.width = 0.25;
+		prior.type = "solid";
+		prior.col = red;
+		prior.tint = 70;
+		prior.cell = on.t->GetCell(0, 0);
+		prior.width_owner = prior.type_owner = prior.col_owner = prior.tint_owner = prior.gapcol_owner =
+			prior.gaptint_owner = before;
+		stroke_data general = prior, once = prior;
+		for (int k = 0; k < 6; ++k) {
+			const stroke_data::ValueType vtype = kOrder[k];
+			general.set_value(on.t, -1, -1, IID_ITABLE_TOP_STROKE_WIDTH + k, vtype, true);
+			stroke_data::found_value v;
+			ASSERT_TRUE(stroke_data::find_table_value(on.t, IID_ITABLE_TOP_STROKE_WIDTH + k, v));
+			once.take_value(v, vtype, true);
+		}
+		once.cell = nullptr;
+		EXPECT_EQ(general.cell, nullptr);
+		EXPECT_TRUE(once == general);
+		EXPECT_EQ(owners_of(once), owners_of(general));
+		EXPECT_EQ(once.inited, general.inited);
+		EXPECT_EQ(s_(once.type), s_(general.type));
+		// Owners weaker than the table's give way to it; stronger ones stay.
+		const bool taken = before >= Tables::eFromTable;
+		EXPECT_DOUBLE_EQ(once.width, taken ? 1.5 : 0.25);
+		EXPECT_EQ(once.col, taken ? green : red);
+	}
+	// Through the build: the outer top sides are the table's.
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	for (int32 c = 0; c < 2; ++c) {
+		const stroke_data& top = rec.sdata[rec.idx(0, c) + stroke_data::kTop];
+		EXPECT_DOUBLE_EQ(top.width, 1.5);
+		EXPECT_EQ(top.col, green);
+		EXPECT_EQ(top.cell, nullptr);
+	}
+}
+
 TEST(CellStrokes, NoneColourAndDrawFilters)
 {
 	Doc doc;
@@ -274,6 +337,45 @@ TEST(TableSizes, RowHeightsAndInnerSize)
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
 	EXPECT_DOUBLE_EQ(ToDouble(CalculateRowHeight(on.t, 1, nullptr, &rec, &on.m)), 30.0);
 	EXPECT_DOUBLE_EQ(ToDouble(CalculateRowHeight(on.t, 1, nullptr, nullptr, &on.m)), 1.0);
+}
+
+// The insets a row's measure hands on to the cell build are the cell's own
+// reading: real and integer values, none, a value that is no number, and a
+// merged cell the measure skips (not read).
+TEST(TableSizes, MeasuredInsetsAsReadPerCell)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 4);
+	on.cell_prop(0, 0, new crealval(3.5, IID_ICELL_LEFTINSET));
+	on.cell_prop(0, 0, new cint32val(2L, IID_ICELL_BOTTOMINSET));
+	on.cell_prop(0, 1, new cstringval("wide", IID_ICELL_TOPINSET));
+	on.t->fProperties.insert(new crealval(1.25, IID_ICELL_RIGHTINSET));
+	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	std::vector<cell_insets> insets(9);
+	CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
+	ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
+	for (int32 c = 0; c < 3; ++c) {
+		SCOPED_TRACE("column " + std::to_string(c));
+		const cell_insets own = read_cell_insets(on.t, 0, c);
+		const cell_insets& handed = insets[static_cast<size_t>(c)];
+		ASSERT_TRUE(handed.read);
+		for (int k = 0; k < 4; ++k) {
+			EXPECT_EQ(handed.has[k], own.has[k]) << k;
+			EXPECT_DOUBLE_EQ(handed.value[k], own.value[k]) << k;
+		}
+	}
+	const cell_insets first = read_cell_insets(on.t, 0, 0);
+	EXPECT_TRUE(first.has[0] && first.has[3] && first.has[2] && !first.has[1]);
+	EXPECT_DOUBLE_EQ(first.value[0], 3.5);
+	EXPECT_DOUBLE_EQ(first.value[3], 2.0);
+	EXPECT_DOUBLE_EQ(first.value[2], 1.25);
+	EXPECT_FALSE(read_cell_insets(on.t, 0, 1).has[1]);
+	EXPECT_DOUBLE_EQ(read_cell_insets(on.t, 0, 1).value[1], 0.0);
+	// Without a record the measure reads nothing and hands on nothing.
+	CalculateRowHeight(on.t, 0, nullptr, nullptr, &on.m, nullptr, &insets);
+	EXPECT_TRUE(insets.empty());
 }
 
 TEST(TableRecord, NoWhitespaces)
