@@ -205,6 +205,18 @@ TEST(statement_subst, Passes)
 		// A text that is not UTF-8 is not read for tags.
 		{"\xff <ID> <*ID2>", "\xff <ID> <*ID2>", "\xff <ID> <*ID2>", "\xff <ID> <*ID2>"},
 		{"<ID> \xc3\x28", "<ID> \xc3\x28", "<ID> \xc3\x28", "<ID> \xc3\x28"},
+		// A value that leaves the text no UTF-8 hands the rest of the pass to
+		// the regular expression, which reads on from behind it; values of
+		// whole characters keep the text UTF-8.
+		{"<Bad> <ID> <*ID2>", "<Bad> <ID> 8", "\xff 7 <*ID2>", "\xff 7 <*ID2>"},
+		{"<*Bad> <*ID> <ID2>", "\xff 7 <ID2>", "<*Bad> <*ID> 8", "<*Bad> <*ID> 8"},
+		{"<Lead><ID>", "<Lead><ID>", "\xc3" "7", "\xc3" "7"},
+		{"<*Lead><*ID>", "\xc3" "7", "<*Lead><*ID>", "<*Lead><*ID>"},
+		{"<Bad><Wide>\xe2\x82\xac<ID>", "<Bad><Wide>\xe2\x82\xac<ID>", "\xff\xc3\xbc\xe2\x82\xac" "7", "\xff\xc3\xbc\xe2\x82\xac" "7"},
+		{"<ID> \xff <ID2>", "<ID> \xff <ID2>", "<ID> \xff <ID2>", "<ID> \xff <ID2>"},
+		{"<Wide><ID>\xe2\x82\xac<Wide>", "<Wide><ID>\xe2\x82\xac<Wide>", "\xc3\xbc" "7\xe2\x82\xac\xc3\xbc",
+			"\xc3\xbc" "7\xe2\x82\xac\xc3\xbc"},
+		{"<*Wide><*ID2><*Bad><*ID>", "\xc3\xbc" "8\xff" "7", "<*Wide><*ID2><*Bad><*ID>", "<*Wide><*ID2><*Bad><*ID>"},
 	};
 	for (const pass_case& c : cases) {
 		statement s(1, define_type_cstr, c.text);
@@ -214,6 +226,9 @@ TEST(statement_subst, Passes)
 		s.add_trans("a", "1", false);
 		s.add_trans("Count", SInt32(5));
 		s.add_trans("Ratio", 2.5);
+		s.add_trans("Bad", "\xff", false);
+		s.add_trans("Lead", "\xc3", false);
+		s.add_trans("Wide", "\xc3\xbc", false);
 		cstring t1(c.text), t2(c.text), t3;
 		EXPECT_TRUE(s.replace1(t1));
 		EXPECT_EQ(std::string(t1), c.replace1) << c.text;

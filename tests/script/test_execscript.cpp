@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "script/host/execscript.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scripterrors.h"
+#include "script/runtime/scriptruns.h"
 #include "sdk/calert.h"
 
 #include "../common/quiet_alerts.h"
@@ -133,4 +135,63 @@ TEST(ExecScript, FrameScriptsFromBelowTheHost)
 	EXPECT_FALSE(run_frame_script("int main () { return 2; }", 0, "run", 1));
 	EXPECT_EQ(cinterpreter::stExitValue, 2);
 	EXPECT_EQ(seen, "x|3|handed|9");
+}
+
+namespace {
+
+// The byte-wise UTF-8 walk: each valid sequence is passed over whole, each
+// other byte alone, and a lone 0xCA becomes a blank.
+std::string walked_nbsp(std::string r)
+{
+	const size_t n = r.size();
+	for (size_t i = 0; i < n;) {
+		const unsigned char c = static_cast<unsigned char>(r[i]);
+		size_t len = 0;
+		if (c >= 0xC2 && c <= 0xDF)
+			len = 2;
+		else if (c >= 0xE0 && c <= 0xEF)
+			len = 3;
+		else if (c >= 0xF0 && c <= 0xF4)
+			len = 4;
+		bool valid = len > 0 && i + len <= n;
+		for (size_t k = 1; valid && k < len; ++k)
+			valid = (static_cast<unsigned char>(r[i + k]) & 0xC0) == 0x80;
+		if (valid && len == 3) {
+			const unsigned char d = static_cast<unsigned char>(r[i + 1]);
+			valid = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d > 0x9F);
+		} else if (valid && len == 4) {
+			const unsigned char d = static_cast<unsigned char>(r[i + 1]);
+			valid = !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d > 0x8F);
+		}
+		if (valid) {
+			i += len;
+			continue;
+		}
+		if (c == 0xCA)
+			r[i] = ' ';
+		++i;
+	}
+	return r;
+}
+
+}  // namespace
+
+TEST(ExecScript, MacBlanksAsTheUtf8Walk)
+{
+	const std::string cases[] = {"", "\xca", "\xca\x80", "\xca\xbf", "\xca\xc0", "\xca\xca\x8a", "a\xca", "\xe2\x82\xca",
+		"\xf0\x9f\xca\x80", "\xe0\x80\xca", "\xed\xa0\xca\xa0", "\xf4\x90\xca", "\xc3\xca\xca\xbf\xca",
+		"int main () { return 0; }\xca"};
+	for (const std::string& c : cases)
+		EXPECT_EQ(replace_mac_nbsp(c), walked_nbsp(c)) << c;
+	// Texts drawn from the bytes that start, continue or break sequences.
+	const unsigned char bytes[] = {'a', 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc2, 0xca, 0xdf, 0xe0, 0xed, 0xef,
+		0xf0, 0xf4, 0xf5, 0xff};
+	std::mt19937 gen(7);
+	std::uniform_int_distribution<size_t> pick(0, sizeof bytes - 1), length(0, 12);
+	for (int round = 0; round < 20000; ++round) {
+		std::string t(length(gen), ' ');
+		for (char& ch : t)
+			ch = static_cast<char>(bytes[pick(gen)]);
+		ASSERT_EQ(replace_mac_nbsp(t), walked_nbsp(t));
+	}
 }

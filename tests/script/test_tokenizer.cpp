@@ -109,3 +109,37 @@ TEST(Tokenizer, Includes)
 	};
 	EXPECT_EQ(toks("#include \"me\"", 1 << 16, self).substr(0, 4), B("sIa\0"));
 }
+
+TEST(Tokenizer, KeywordsByWholeWord)
+{
+	const char* const ints[] = {"int", "long", "short", "Table", "Image", "DBC", "Query", "XMLTree", "Library",
+		"ItemRef", "Asset", "List", "List64", "StringList", "ItemList", "ItemListList", "Link", "LinkList",
+		"ProductList", "Product", "DataPool", "SOAP", "IDType", "IDTypeList", "Scrap", "XMLElement", "FloatList", "Rect",
+		"RectList", "XMLNode", "PublicationList", "Publication", "ParameterList", "Parameter", "PublicationTypeList",
+		"PublicationType", "WorkflowStatusList", "WorkflowStatus", "ElementList", "Element", "PlanningList",
+		"Planning", "KeyValues"};
+	for (const char* w : ints) {
+		EXPECT_EQ(toks(w), "s\xff") << w;
+		const std::string word(w);
+		// Longer, shorter and differently cased words are names.
+		for (const std::string& other : {word + "s", word + "_", word.substr(0, word.size() - 1), "x" + word,
+				 std::string(1, static_cast<char>(word[0] ^ 0x20)) + word.substr(1)}) {
+			const std::string got = toks(other);
+			if (got.size() != 2) {
+				EXPECT_EQ(got, "I" + other + std::string("\0\xff", 2)) << other;
+			}
+		}
+	}
+	const struct {
+		const char* src;
+		std::string want;
+	} others[] = {
+		{"break char double else float for if real return while String", "bcdedfidrwj\xff"},
+		{"a\nb\rc", B("Ia\0\x7fIb\0\x7fIc\0\xff")},
+		{"Int INT in integer Lists Strings Products ItemRefs pragmas includes",
+			B("IInt\0IINT\0Iin\0Iinteger\0ILists\0IStrings\0IProducts\0IItemRefs\0Ipragmas\0Iincludes\0\xff")},
+		{"gRecordID _int Bool", B("IgRecordID\0I_int\0IBool\0\xff")},
+	};
+	for (const auto& c : others)
+		EXPECT_EQ(toks(c.src), c.want) << c.src;
+}

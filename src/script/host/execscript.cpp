@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "script/interpreter/cscript.h"
 #include "text/ctextmodel.h"
@@ -66,15 +67,20 @@ bool exec_script_text(const std::string& script, UIDRef* docRef, ctextmodel* tex
 	}
 	const bool hasText = textModel != nullptr;
 	std::string text;
-	text += "int \t\tgStart \t= " + (hasText ? std::to_string(pos) : std::string("-1")) + ";\n";
-	text += "int \t\tgLen \t\t= " + (hasText ? std::to_string(len) : std::string("-1")) + ";\n";
-	text += "ItemRef \tgDocument = 0;\n";
+	text.reserve(script.size() + 160);
+	text += "int \t\tgStart \t= ";
+	text += hasText ? std::to_string(pos) : std::string("-1");
+	text += ";\nint \t\tgLen \t\t= ";
+	text += hasText ? std::to_string(len) : std::string("-1");
+	text += ";\nItemRef \tgDocument = 0;\n";
 	text += "ItemRef \tgFrame \t= 0;\n";
 	text += "ItemRef \tgItem \t= 0;\n";
 	text += "ItemRef \tgOutFrame = 0;\n";
-	text += "int \t\tgRun \t\t= " + std::to_string(counter) + ";\n";
+	text += "int \t\tgRun \t\t= ";
+	text += std::to_string(counter);
+	text += ";\n";
 	text += script;
-	text = replace_mac_nbsp(text);
+	text = replace_mac_nbsp(std::move(text));
 	cscript::dump_script(id, name, text);
 	const bool ok = host.run(text, false);
 	cscript::dump_script(id, name, "EXIT VALUE :");

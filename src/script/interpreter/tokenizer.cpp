@@ -4,8 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <iterator>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -59,20 +58,47 @@ constexpr bool keywords_start_as_looked_up()
 }
 static_assert(keywords_start_as_looked_up());
 
-// The token of a keyword, 0 for another word (looked up by the whole word).
+// The keywords grouped by their first byte: the entries of byte b are
+// order[start[b]] to order[start[b + 1] - 1], indexes into stKeywords.
+struct keyword_index {
+	unsigned short start[257] = {};
+	unsigned char order[std::size(stKeywords)] = {};
+	unsigned char length[std::size(stKeywords)] = {};  // by stKeywords index
+};
+
+constexpr keyword_index make_keyword_index()
+{
+	keyword_index x;
+	for (size_t i = 0; i < std::size(stKeywords); ++i) {
+		++x.start[static_cast<unsigned char>(stKeywords[i].kw[0]) + 1];
+		x.length[i] = static_cast<unsigned char>(std::char_traits<char>::length(stKeywords[i].kw));
+	}
+	for (size_t b = 1; b <= 256; ++b)
+		x.start[b] = static_cast<unsigned short>(x.start[b] + x.start[b - 1]);
+	unsigned short next[256] = {};
+	for (size_t b = 0; b < 256; ++b)
+		next[b] = x.start[b];
+	for (size_t i = 0; i < std::size(stKeywords); ++i)
+		x.order[next[static_cast<unsigned char>(stKeywords[i].kw[0])]++] = static_cast<unsigned char>(i);
+	return x;
+}
+
+constexpr keyword_index stKeywordIndex = make_keyword_index();
+static_assert(std::size(stKeywords) <= 256);
+
+// The token of a keyword, 0 for another word (the whole word is compared).
 unsigned char keyword_token(const std::string& word)
 {
-	static const std::unordered_map<std::string_view, unsigned char> kByWord = [] {
-		std::unordered_map<std::string_view, unsigned char> m;
-		for (const keyword& k : stKeywords)
-			m.emplace(k.kw, k.token);
-		return m;
-	}();
 	// Operators and numbers need no lookup.
 	if (word.empty() || !may_start_keyword(word[0]))
 		return 0;
-	const auto found = kByWord.find(word);
-	return found == kByWord.end() ? 0 : found->second;
+	const unsigned char first = static_cast<unsigned char>(word[0]);
+	for (size_t i = stKeywordIndex.start[first]; i < stKeywordIndex.start[first + 1]; ++i) {
+		const size_t n = stKeywordIndex.order[i];
+		if (word.size() == stKeywordIndex.length[n] && std::memcmp(word.data(), stKeywords[n].kw, word.size()) == 0)
+			return stKeywords[n].token;
+	}
+	return 0;
 }
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -31,38 +31,18 @@ std::string literal_escape(const std::string& value)
 	return r;
 }
 
-std::string replace_mac_nbsp(const std::string& text)
+std::string replace_mac_nbsp(std::string text)
 {
-	std::string r = text;
-	const size_t n = r.size();
-	for (size_t i = 0; i < n;) {
-		const unsigned char c = static_cast<unsigned char>(r[i]);
-		size_t len = 0;
-		if (c >= 0xC2 && c <= 0xDF)
-			len = 2;
-		else if (c >= 0xE0 && c <= 0xEF)
-			len = 3;
-		else if (c >= 0xF0 && c <= 0xF4)
-			len = 4;
-		bool valid = len > 0 && i + len <= n;
-		for (size_t k = 1; valid && k < len; ++k)
-			valid = (static_cast<unsigned char>(r[i + k]) & 0xC0) == 0x80;
-		if (valid && len == 3) {
-			const unsigned char d = static_cast<unsigned char>(r[i + 1]);
-			valid = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d > 0x9F);
-		} else if (valid && len == 4) {
-			const unsigned char d = static_cast<unsigned char>(r[i + 1]);
-			valid = !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d > 0x8F);
-		}
-		if (valid) {
-			i += len;
+	// 0xCA is a lead byte of two-byte sequences, never a continuation byte:
+	// no valid sequence covers it but its own, which is valid exactly when a
+	// continuation byte follows.
+	const size_t n = text.size();
+	for (size_t i = text.find('\xCA'); i != std::string::npos; i = text.find('\xCA', i + 1)) {
+		if (i + 1 < n && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
 			continue;
-		}
-		if (c == 0xCA)
-			r[i] = ' ';
-		++i;
+		text[i] = ' ';
 	}
-	return r;
+	return text;
 }
 
 std::string load_script(int32_t id, const datapool& pool)

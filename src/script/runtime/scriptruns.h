@@ -55,10 +55,7 @@ struct script_tableinfo {
 std::string load_script(int32_t id, const datapool& pool);
 
 // text with every 0xCA byte outside valid UTF-8 sequences replaced by a blank.
-std::string replace_mac_nbsp(const std::string& text);
-
-// text with every 0xCA byte outside valid UTF-8 sequences replaced by a blank.
-std::string replace_mac_nbsp(const std::string& text);
+std::string replace_mac_nbsp(std::string text);
 
 // Runs a frame script from a layer below the host (exec_script_frame of
 // script/host/execscript.h, with its arguments), through the runner the host
