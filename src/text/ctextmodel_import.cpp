@@ -680,7 +680,8 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 cstring scan_markup(ctextmodel& story, std::string text)
 {
 	replace_every(text, "\r\n<outqz:><ParaStyle:", "\r\n<outqz:><ParaStyle:OUTERENHANCEDPARA_");
-	cstring enhanced(text);
+	cstring enhanced;
+	static_cast<std::string&>(enhanced) = std::move(text);
 	helpers::prepare_outshinings(enhanced);
 	text = std::move(static_cast<std::string&>(enhanced));
 	if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
@@ -689,7 +690,8 @@ cstring scan_markup(ctextmodel& story, std::string text)
 	// text without them leaves the link passes out.
 	const textscan::byte_screen tags = rewrite(text, kMarkupRewrites);
 	const bool links = tags.may_hold("<Hy");
-	cstring import(text);
+	cstring import;
+	static_cast<std::string&>(import) = std::move(text);
 	story.dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
 	story.links().fHyperlinksTT.clear(true);
 	if (links)
@@ -823,6 +825,8 @@ bool scan_tags(ctextmodel& story, const cstring& import, tag_scan& sc)
 		for (chyperlink* h = it.first(); h; h = it.next())
 			linkOf.emplace(h->fID, h);
 	}
+	// The plain text is about as long as the import: grown once.
+	sc.plain.reserve(sc.plain.size() + in.size());
 	long scan = 0;
 	long lastEnd = 0;
 	std::string_view preceding;
@@ -1101,7 +1105,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		return -1;
 	}
 	const int32 insertAt = sc.insertAt;
-	const cstring plainText(sc.plain);
+	cstring plainText;
+	static_cast<std::string&>(plainText) = std::move(sc.plain);
 	bool plainAligned = false;
 	const int32 insertedChars = counted_chars(plainText, plainAligned);
 	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
