@@ -70,7 +70,7 @@ bool is_reading(int32 id)
 
 // One value of a list: its name and the value object it fills.
 struct Slot {
-	const char* name;
+	std::string_view name;
 	cproperty* value;
 };
 

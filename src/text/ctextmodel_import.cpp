@@ -61,7 +61,7 @@ const char* const kZeroWidthSpace = "\xE2\x80\x8C";
 // Inline frames nested deeper than this end the tag scan.
 constexpr int kMaxInlineNesting = 64;
 
-bool starts(std::string_view s, size_t at, std::string_view head)
+inline bool starts(std::string_view s, size_t at, std::string_view head)
 {
 	return at <= s.size() && s.substr(at, head.size()) == head;
 }
@@ -667,8 +667,11 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 	storytext::make_valid_utf8(text);
 	if (starts(text, 0, "%!TT"))
 		text.erase(0, 4);
-	replace_every(text, kFunctionVariablesLtMarker, "<");
-	replace_every(text, kFunctionVariablesGtMarker, ">");
+	// Both markers start with a byte few texts hold.
+	if (text.find('\x01') != std::string::npos) {
+		replace_every(text, kFunctionVariablesLtMarker, "<");
+		replace_every(text, kFunctionVariablesGtMarker, ">");
+	}
 	if (dump_enabled("c"))
 		story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
 	return text;
@@ -1299,6 +1302,12 @@ void substitute_all(std::string& s, TableRewrite& rw)
 	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
 	if (!md)
 		return;
+	// Most texts hold no match: the replacement, which starts with the same
+	// first match, would give the text back unchanged, so it is left out.
+	if (pcre2_match(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, 0, md, nullptr) < 0) {
+		pcre2_match_data_free(md);
+		return;
+	}
 	std::string out(s.size() + 64, '\0');
 	for (int attempt = 0; attempt < 2; ++attempt) {
 		PCRE2_SIZE outLen = out.size();
