@@ -10,10 +10,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/base64.h"
@@ -68,27 +70,38 @@ bool is_reading(int32 id)
 
 // One value of a list: its name and the value object it fills.
 struct Slot {
-	const char* name;
+	std::string_view name;
 	cproperty* value;
+};
+
+// The node the steps in front of a value name's last one lead to, kept
+// for the next name of the same list: names side by side mostly share them
+// ("fillcolor.name", "fillcolor.type"). Good for one node whose children
+// stay as they are while its list is read.
+struct step_memo {
+	std::string_view steps;
+	XMLNode* at = nullptr;
+	bool known = false;
 };
 
 // The node get_node_values reads the values of path from, and the node of
 // one value name below it (defined with the shared readers below).
 XMLNode* path_node(XMLNode* parent, std::string_view path, long index);
-XMLNode* value_node(XMLNode* node, std::string_view name);
+XMLNode* value_node(XMLNode* node, std::string_view name, step_memo& memo);
 
 // get_node_values with the names and value objects of slots, in their
 // order.
-long read_list(XMLNode* element, const cstring& path, long index, const std::vector<Slot>& slots)
+long read_list(XMLNode* element, const cstring& path, long index, std::initializer_list<Slot> slots)
 {
 	XMLNode* node = path_node(element, path, index);
 	if (!node)
 		return -1;
 	long result = -1;
+	step_memo memo;
 	for (const Slot& s : slots) {
 		if (!s.value)
 			continue;
-		if (XMLNode* n = value_node(node, s.name)) {
+		if (XMLNode* n = value_node(node, s.name, memo)) {
 			s.value->set_str_value(n->content);
 			result = 0;
 		}
@@ -676,7 +689,7 @@ void ItemReader::read_text(const cstring& type)
 		cstringval content;
 		if (read_list(paragraph, "", 0, {{"content", &content}}) != 0)
 			break;
-		cstring text = content.fValue;
+		cstring text = std::move(content.fValue);
 		cxml::replace_non_skipable_spaces(text);
 		std::string& s = text;
 		if (!breaks.empty()) {
@@ -998,13 +1011,16 @@ XMLNode* direct_child(XMLNode* node, std::string_view name, long index)
 	return nullptr;
 }
 
+// The white space cstring::trim takes away: blank, tab, line feed,
+// vertical tab, form feed and carriage return.
+bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // name without the white space (as cstring::trim) around it.
 std::string_view trimmed(std::string_view name)
 {
 	static constexpr std::string_view kWhite = " \t\n\r\v\f";
 	// Names are given without white space around them nearly always.
-	if (!name.empty() && kWhite.find(name.front()) == std::string_view::npos &&
-		kWhite.find(name.back()) == std::string_view::npos)
+	if (!name.empty() && !is_white(name.front()) && !is_white(name.back()))
 		return name;
 	const size_t first = name.find_first_not_of(kWhite);
 	if (first == std::string_view::npos)
@@ -1040,15 +1056,25 @@ XMLNode* path_node(XMLNode* parent, std::string_view path, long index)
 	return node;
 }
 
-XMLNode* value_node(XMLNode* node, std::string_view name)
+XMLNode* value_node(XMLNode* node, std::string_view name, step_memo& memo)
 {
 	name = trimmed(name);
-	XMLNode* at = node;
-	for (size_t dot = name.find('.'); at && dot != std::string_view::npos; dot = name.find('.')) {
-		at = direct_child(at, name.substr(0, dot), 0);
-		name.remove_prefix(dot + 1);
+	const size_t last = name.rfind('.');
+	if (last == std::string_view::npos)
+		return direct_child(node, name, 0);
+	const std::string_view steps = name.substr(0, last);
+	if (!memo.known || memo.steps != steps) {
+		XMLNode* at = node;
+		for (std::string_view rest = steps; at;) {
+			const size_t dot = rest.find('.');
+			at = direct_child(at, rest.substr(0, dot), 0);
+			if (dot == std::string_view::npos)
+				break;
+			rest.remove_prefix(dot + 1);
+		}
+		memo = {steps, at, true};
 	}
-	return direct_child(at, name, 0);
+	return direct_child(memo.at, name.substr(last + 1), 0);
 }
 
 }  // namespace
@@ -1061,11 +1087,12 @@ long vget_node_values(XMLNode* parent, const cstring& path, long index, const ch
 		return result;
 	// One value pointer for every comma-separated name, empty names included.
 	std::string_view rest(names ? names : "");
+	step_memo memo;
 	for (;;) {
 		const size_t comma = rest.find(',');
 		cproperty* value = va_arg(args, cproperty*);
 		if (value) {
-			if (XMLNode* n = value_node(node, rest.substr(0, comma))) {
+			if (XMLNode* n = value_node(node, rest.substr(0, comma), memo)) {
 				value->set_str_value(n->content);
 				result = 0;
 			}

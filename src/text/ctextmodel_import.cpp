@@ -61,7 +61,7 @@ const char* const kZeroWidthSpace = "\xE2\x80\x8C";
 // Inline frames nested deeper than this end the tag scan.
 constexpr int kMaxInlineNesting = 64;
 
-bool starts(std::string_view s, size_t at, std::string_view head)
+inline bool starts(std::string_view s, size_t at, std::string_view head)
 {
 	return at <= s.size() && s.substr(at, head.size()) == head;
 }
@@ -667,8 +667,11 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 	storytext::make_valid_utf8(text);
 	if (starts(text, 0, "%!TT"))
 		text.erase(0, 4);
-	replace_every(text, kFunctionVariablesLtMarker, "<");
-	replace_every(text, kFunctionVariablesGtMarker, ">");
+	// Both markers start with a byte few texts hold.
+	if (text.find('\x01') != std::string::npos) {
+		replace_every(text, kFunctionVariablesLtMarker, "<");
+		replace_every(text, kFunctionVariablesGtMarker, ">");
+	}
 	if (dump_enabled("c"))
 		story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
 	return text;
@@ -680,7 +683,8 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 cstring scan_markup(ctextmodel& story, std::string text)
 {
 	replace_every(text, "\r\n<outqz:><ParaStyle:", "\r\n<outqz:><ParaStyle:OUTERENHANCEDPARA_");
-	cstring enhanced(text);
+	cstring enhanced;
+	static_cast<std::string&>(enhanced) = std::move(text);
 	helpers::prepare_outshinings(enhanced);
 	text = std::move(static_cast<std::string&>(enhanced));
 	if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
@@ -689,7 +693,8 @@ cstring scan_markup(ctextmodel& story, std::string text)
 	// text without them leaves the link passes out.
 	const textscan::byte_screen tags = rewrite(text, kMarkupRewrites);
 	const bool links = tags.may_hold("<Hy");
-	cstring import(text);
+	cstring import;
+	static_cast<std::string&>(import) = std::move(text);
 	story.dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
 	story.links().fHyperlinksTT.clear(true);
 	if (links)
@@ -823,6 +828,8 @@ bool scan_tags(ctextmodel& story, const cstring& import, tag_scan& sc)
 		for (chyperlink* h = it.first(); h; h = it.next())
 			linkOf.emplace(h->fID, h);
 	}
+	// The plain text is about as long as the import: grown once.
+	sc.plain.reserve(sc.plain.size() + in.size());
 	long scan = 0;
 	long lastEnd = 0;
 	std::string_view preceding;
@@ -1101,7 +1108,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		return -1;
 	}
 	const int32 insertAt = sc.insertAt;
-	const cstring plainText(sc.plain);
+	cstring plainText;
+	static_cast<std::string&>(plainText) = std::move(sc.plain);
 	bool plainAligned = false;
 	const int32 insertedChars = counted_chars(plainText, plainAligned);
 	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
@@ -1294,6 +1302,12 @@ void substitute_all(std::string& s, TableRewrite& rw)
 	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
 	if (!md)
 		return;
+	// Most texts hold no match: the replacement, which starts with the same
+	// first match, would give the text back unchanged, so it is left out.
+	if (pcre2_match(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, 0, md, nullptr) < 0) {
+		pcre2_match_data_free(md);
+		return;
+	}
 	std::string out(s.size() + 64, '\0');
 	for (int attempt = 0; attempt < 2; ++attempt) {
 		PCRE2_SIZE outLen = out.size();

@@ -45,9 +45,6 @@ public:
 	template <size_t N>
 	byte_screen(const std::string& s, const text_rewrite (&list)[N])
 	{
-		std::fill(std::begin(fAny), std::end(fAny), false);
-		for (bool(&after)[256] : fAfter)
-			std::fill(std::begin(after), std::end(after), false);
 		// A short text is read whole: fewer steps than looking for each of
 		// the first bytes.
 		if (s.size() < kShortText) {
@@ -100,8 +97,8 @@ private:
 	// The bytes behind the bracket b, from one to the next.
 	void look_behind(const std::string& s, int b);
 
-	bool fAny[256];
-	bool fAfter[2][256];  // behind a "<", behind a ">"
+	bool fAny[256] = {};
+	bool fAfter[2][256] = {};  // behind a "<", behind a ">"
 };
 
 // The rewrites of list, in order; the screen of the text they leave.

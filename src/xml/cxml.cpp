@@ -65,6 +65,21 @@ template <typename Pred>
 bool any_control(const char* p, size_t n, Pred is_control)
 {
 	size_t i = 0;
+	// Texts hold few bytes below 0x20: four words are screened together
+	// first, and only a block with a mark is looked at word by word.
+	for (; i + 32 <= n; i += 32) {
+		uint64_t x[4];
+		std::memcpy(x, p + i, 32);
+		if ((below_space(x[0]) | below_space(x[1]) | below_space(x[2]) | below_space(x[3])) == 0)
+			continue;
+		for (size_t w = 0; w < 4; ++w) {
+			for (uint64_t marks = below_space(x[w]); marks != 0; marks &= marks - 1) {
+				const auto u = static_cast<unsigned char>(p[i + 8 * w + marked_byte(marks)]);
+				if (u < 0x20 && is_control(u))
+					return true;
+			}
+		}
+	}
 	for (; i + 8 <= n; i += 8) {
 		uint64_t x;
 		std::memcpy(&x, p + i, 8);

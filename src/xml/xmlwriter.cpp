@@ -639,5 +639,9 @@ void cxml::set_non_skipable_spaces(cstring& str)
 
 void cxml::replace_non_skipable_spaces(cstring& str)
 {
+	// Few texts hold a marker: the search comes before the strings the
+	// replacement makes.
+	if (static_cast<const std::string&>(str).find(stNonSkipableSpace) == std::string::npos)
+		return;
 	str.replace_all(stNonSkipableSpace, " ");
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
 #include "document/vezi_index.h"
+#include "document/vezi_internal.h"
 #include "document/vezi_reader.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
@@ -317,5 +320,22 @@ TEST(VeziIndex, FactsTakenWhileDeferringAreTheTreesFacts)
 		cxml deferred(nullptr, true);
 		ASSERT_TRUE(deferred.parse_deferring(cstring(path), how));
 		EXPECT_EQ(got, expected);
+	}
+}
+
+// Numbers read by the shortcut for plain decimals and by the scan agree.
+TEST(VeziIndex, RealValuesAsScanned)
+{
+	for (const char* text : {"0", "12", "-3", "1.5", "-0.25", "728.504", "007.10", "123456789012345678901234567890.5",
+			 "0.1000000000000000055511151231257827", "1.", ".5", "-", "-.5", "1e3", "1.5e-2", " 4", "4 ", "+4", "0x10",
+			 "1,5", "1.2.3", "nan", "inf", "", "abc", "5abc", "--1", "9.99999999999999999999999"}) {
+		double scanned = 0.0;
+		if (std::sscanf(text, "%lf", &scanned) != 1)
+			scanned = 0.0;
+		const double read = vezi::to_real(cstring(text));
+		if (std::isnan(scanned))
+			EXPECT_TRUE(std::isnan(read)) << text;
+		else
+			EXPECT_EQ(std::memcmp(&read, &scanned, sizeof read), 0) << text << " " << read << " " << scanned;
 	}
 }

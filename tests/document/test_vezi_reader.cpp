@@ -1091,7 +1091,10 @@ TEST(VeziReader, SharedReaders)
 	};
 	for (const V& v : std::vector<V>{{"p.b", 0, "c ,x.c", 0, "2", "3"}, {"p", 1, "a,b.c", 0, "4", "-"},
 			 {"", 0, " p.a\t, p.b.x.c ", 0, "1", "3"}, {"p", 0, ",a", 0, "-", "1"}, {"p", 0, "b., b..c", -1, "-", "-"},
-			 {"p.", 0, "a,a", -1, "-", "-"}, {"p..b", 0, "c,c", -1, "-", "-"}, {".p", 0, "a,a", -1, "-", "-"}}) {
+			 {"p.", 0, "a,a", -1, "-", "-"}, {"p..b", 0, "c,c", -1, "-", "-"}, {".p", 0, "a,a", -1, "-", "-"},
+			 // Names side by side with the same steps, and with other ones.
+			 {"p", 0, "b.c,b.c", 0, "2", "2"}, {"p", 0, "b.x.c,b.c", 0, "3", "2"}, {"p", 0, "b.c, b.x.c", 0, "2", "3"},
+			 {"p", 0, "zz.c,zz.a", -1, "-", "-"}, {"p", 0, "zz.c,b.c", 0, "-", "2"}, {"p", 0, "b.zz,b.c", 0, "-", "2"}}) {
 		cstringval one("-", 0), two("-", 0);
 		EXPECT_EQ(get_node_values(r, v.path, v.index, v.names, &one, &two), v.result) << v.path << " " << v.names;
 		EXPECT_EQ(std::string(one.fValue), v.first) << v.path << " " << v.names;

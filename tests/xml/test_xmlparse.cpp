@@ -484,15 +484,23 @@ TEST(XMLEntities, Queries)
 TEST(XMLParse, ControlMarkersAtEveryPosition)
 {
 	cxml doc(nullptr, true);
-	for (int c = 1; c < 0x20; ++c) {
-		const bool kept = c == 0x07 || c == 0x08 || c == '\t' || c == '\n' || c == '\r';
-		for (size_t at = 0; at < 19; ++at) {
-			std::string bytes(19, '\x9f');
-			bytes[at] = static_cast<char>(c);
-			cstring text(bytes);
-			const cstring before = text;
-			doc.prereplace(text);
-			EXPECT_EQ(text == before, kept) << c << " at " << at;
+	// Lengths with blocks of several words, single words and single bytes
+	// behind them; a kept control character (a tab) may stand in front.
+	for (const size_t len : {19, 70}) {
+		for (int c = 1; c < 0x20; ++c) {
+			const bool kept = c == 0x07 || c == 0x08 || c == '\t' || c == '\n' || c == '\r';
+			for (size_t at = 0; at < len; ++at) {
+				for (const bool tab : {false, true}) {
+					std::string bytes(len, '\x9f');
+					if (tab && at > 0)
+						bytes[at / 2] = '\t';
+					bytes[at] = static_cast<char>(c);
+					cstring text(bytes);
+					const cstring before = text;
+					doc.prereplace(text);
+					EXPECT_EQ(text == before, kept) << c << " at " << at << " of " << len;
+				}
+			}
 		}
 	}
 	cstring high(std::string("\x80\xa0\xff\x7f\x20\x9f\xe0\xc0\x81"));
