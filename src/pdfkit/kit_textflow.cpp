@@ -1013,12 +1013,20 @@ bool same_icc(const int* a, const int* b)
 bool flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
 	const int* icc, const std::vector<std::string>& searchPath, flow_style& after) const
 {
-	for (size_t i = 0; i < fUsed; ++i) {
-		const applied& a = fSlots[i];
-		if (a.doc == doc && same_icc(a.icc, icc) && a.opts.entries() == opts.entries() && a.before == before &&
-			a.searchPath == searchPath) {
-			after = a.after;
-			return true;
+	// A list of the serial of a kept one holds its entries: those are
+	// looked for first, then any list of equal entries.
+	for (const bool bySerial : { true, false }) {
+		if (bySerial && opts.serial() == 0)
+			continue;
+		for (size_t i = 0; i < fUsed; ++i) {
+			const applied& a = fSlots[i];
+			if (bySerial && a.opts.serial() != opts.serial())
+				continue;
+			if (a.doc == doc && same_icc(a.icc, icc) && (bySerial || a.opts.entries() == opts.entries()) &&
+				a.before == before && a.searchPath == searchPath) {
+				after = a.after;
+				return true;
+			}
 		}
 	}
 	return false;

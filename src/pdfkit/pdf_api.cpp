@@ -913,7 +913,10 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char* optlist_)
 {
 	return trap(p, "PDF_add_textflow", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// The list stays as it is until the next add: adding parses no
+		// list through this memo.
+		thread_local optlist_memo added;
+		const optlist& opts = added.parse(optlist_ ? optlist_ : "");
 		flowstore& fs = *p->fFlows;
 		if (textflow != -1) {
 			fs.flow(textflow).add(*p, text, len, opts);
