@@ -43,54 +43,60 @@ public:
 		}
 	}
 
-	// push_back of valueAt(0) ... valueAt(n - 1), in one pass: block by
-	// block, each block's start value taken as its base first.
+	// push_back of valueAt(0) ... valueAt(n - 1): the distances written in
+	// one pass over each block and the values too far from its base put
+	// aside in another where there are any.
 	template <class F>
 	void append(size_t n, F valueAt)
 	{
-		size_t i = fOffset.size();
-		fOffset.resize(i + n);
-		Offset* out = fOffset.data();
-		for (size_t k = 0; k < n;) {
-			if (i % kBlock == 0)
-				fBase.push_back(valueAt(k));
-			const uint32_t base = fBase.back();
-			for (const size_t stop = std::min(n, k + kBlock - i % kBlock); k < stop; ++k, ++i) {
+		by_blocks(n, valueAt, [&](Offset* out, size_t at, size_t from, size_t stop, uint32_t base) {
+			bool far = false;
+			for (size_t k = from; k < stop; ++k) {
 				const uint32_t v = valueAt(k);
-				if (v >= base && v - base < kAside) {
-					out[i] = static_cast<Offset>(v - base);
-				} else {
-					out[i] = kAside;
-					fAside.emplace(i, v);
-				}
+				const bool near = v >= base && v - base < kAside;
+				far |= !near;
+				out[k - from] = near ? static_cast<Offset>(v - base) : kAside;
 			}
-		}
+			for (size_t k = from; far && k < stop; ++k)
+				if (out[k - from] == kAside)
+					fAside.emplace(at + k - from, valueAt(k));
+		});
 	}
 	// push_back of v, n times.
 	void append_same(size_t n, uint32_t v)
 	{
-		size_t i = fOffset.size();
-		fOffset.resize(i + n);
-		Offset* out = fOffset.data();
-		for (size_t k = 0; k < n;) {
-			if (i % kBlock == 0)
-				fBase.push_back(v);
-			const uint32_t base = fBase.back();
-			const size_t stop = std::min(n, k + kBlock - i % kBlock);
+		by_blocks(n, [v](size_t) { return v; }, [&](Offset* out, size_t at, size_t from, size_t stop, uint32_t base) {
 			if (v >= base && v - base < kAside) {
-				std::fill(out + i, out + i + (stop - k), static_cast<Offset>(v - base));
-				i += stop - k;
-				k = stop;
-				continue;
+				std::fill(out, out + (stop - from), static_cast<Offset>(v - base));
+				return;
 			}
-			for (; k < stop; ++k, ++i) {
-				out[i] = kAside;
-				fAside.emplace(i, v);
+			for (size_t k = from; k < stop; ++k) {
+				out[k - from] = kAside;
+				fAside.emplace(at + k - from, v);
 			}
-		}
+		});
 	}
 
 private:
+	// Makes room for n more numbers and hands fill each stretch of them
+	// inside one block: its first slot and index, the stretch [from, stop)
+	// of the n and the block's base (first(k) where the stretch starts a
+	// block).
+	template <class First, class Fill>
+	void by_blocks(size_t n, First first, Fill fill)
+	{
+		size_t i = fOffset.size();
+		fOffset.resize(i + n);
+		for (size_t k = 0; k < n;) {
+			if (i % kBlock == 0)
+				fBase.push_back(first(k));
+			const size_t stop = std::min(n, k + kBlock - i % kBlock);
+			fill(fOffset.data() + i, i, k, stop, fBase.back());
+			i += stop - k;
+			k = stop;
+		}
+	}
+
 	static constexpr size_t kBlock = 256;
 	static constexpr Offset kAside = std::numeric_limits<Offset>::max();
 	std::vector<uint32_t> fBase;
