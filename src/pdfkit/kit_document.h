@@ -66,6 +66,7 @@ struct kit_options {
 	bool objectStreams = false;
 	bool staticId = false;
 	std::vector<std::string> searchPath;
+	bool operator==(const kit_options&) const = default;
 };
 
 class document {

@@ -355,16 +355,30 @@ void apply_options(PDF_s& p, const optlist& opts, flow_style& st)
 
 // --- Decoding chunk text ----------------------------------------------------------
 
+// The characters of s appended to out, with the bytes handed in up to and
+// including each (base before s) appended to ends. Room for a character
+// per byte is made first and what is not used given back: ASCII, a
+// character per byte, is copied without the checks of a sequence.
 void decode_utf8(std::string_view s, uint32_t base, std::u32string& out, std::vector<uint32_t>& ends)
 {
-	size_t i = 0;
+	const size_t outAt = out.size(), endsAt = ends.size();
+	out.resize(outAt + s.size());
+	ends.resize(endsAt + s.size());
+	char32_t* const o = out.data() + outAt;
+	uint32_t* const e = ends.data() + endsAt;
+	size_t i = 0, n = 0;
 	while (i < s.size()) {
 		unsigned char b = static_cast<unsigned char>(s[i]);
-		size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+		if (b < 0x80) {
+			o[n] = b;
+			e[n++] = base + static_cast<uint32_t>(++i);
+			continue;
+		}
+		size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
 		char32_t c = 0;
 		bool ok = len > 0 && i + len <= s.size();
 		if (ok) {
-			c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+			c = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
 			for (size_t k = 1; k < len && ok; ++k) {
 				unsigned char cb = static_cast<unsigned char>(s[i + k]);
 				if ((cb & 0xC0) != 0x80)
@@ -381,9 +395,11 @@ void decode_utf8(std::string_view s, uint32_t base, std::u32string& out, std::ve
 			len = 1;
 		}
 		i += len;
-		out.push_back(c);
-		ends.push_back(base + static_cast<uint32_t>(i));
+		o[n] = c;
+		e[n++] = base + static_cast<uint32_t>(i);
 	}
+	out.resize(outAt + n);
+	ends.resize(endsAt + n);
 }
 
 // Replaces character references (&#123; &#x7B; &amp; ...) by their characters.
@@ -539,8 +555,6 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 			ends.push_back(im.totalBytes + static_cast<uint32_t>(i + 1));
 		}
 	} else {
-		chars.reserve(bytes.size());
-		ends.reserve(bytes.size());
 		decode_utf8(bytes, im.totalBytes, chars, ends);
 	}
 	if (next.charref)
@@ -594,7 +608,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
 	im.chars.append(chars);
-	im.styleOf.append(chars.size(), [styleIndex](size_t) { return styleIndex; });
+	im.styleOf.append_same(chars.size(), styleIndex);
 	im.srcEnd.append(chars.size(), [&ends](size_t i) { return ends[i]; });
 	im.totalBytes += static_cast<uint32_t>(bytes.size());
 	for (size_t b : im.openBoxes)
@@ -999,12 +1013,20 @@ bool same_icc(const int* a, const int* b)
 bool flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
 	const int* icc, const std::vector<std::string>& searchPath, flow_style& after) const
 {
-	for (size_t i = 0; i < fUsed; ++i) {
-		const applied& a = fSlots[i];
-		if (a.doc == doc && same_icc(a.icc, icc) && a.opts.entries() == opts.entries() && a.before == before &&
-			a.searchPath == searchPath) {
-			after = a.after;
-			return true;
+	// A list of the serial of a kept one holds its entries: those are
+	// looked for first, then any list of equal entries.
+	for (const bool bySerial : { true, false }) {
+		if (bySerial && opts.serial() == 0)
+			continue;
+		for (size_t i = 0; i < fUsed; ++i) {
+			const applied& a = fSlots[i];
+			if (bySerial && a.opts.serial() != opts.serial())
+				continue;
+			if (a.doc == doc && same_icc(a.icc, icc) && (bySerial || a.opts.entries() == opts.entries()) &&
+				a.before == before && a.searchPath == searchPath) {
+				after = a.after;
+				return true;
+			}
 		}
 	}
 	return false;

@@ -242,7 +242,7 @@ public:
 			int icc[3] = { -1, -1, -1 };
 			std::vector<std::string> searchPath;
 		};
-		static constexpr size_t kSize = 8;
+		static constexpr size_t kSize = 16;
 		applied fSlots[kSize];
 		size_t fUsed = 0, fNext = 0;
 	};

@@ -3,6 +3,7 @@
 #include "pdfkit/kit_common.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <strings.h>
@@ -189,49 +190,32 @@ optlist optlist::parse(const char* text)
 	return parse(std::string_view(text ? text : ""));
 }
 
-namespace {
+const optlist& optlist_memo::parse(std::string_view text)
+{
+	for (size_t i = 0; i < fUsed; ++i)
+		if (fSlots[i].text == text)
+			return fSlots[i].list;
+	optlist list = optlist::parse_text(text);
+	slot& s = fSlots[fNext];
+	s.text.assign(text);
+	s.list = std::move(list);
+	fNext = (fNext + 1) % kSize;
+	fUsed = std::max(fUsed, fNext == 0 ? kSize : fNext);
+	return s.list;
+}
 
-// The lists parsed last, by their text: the renderer passes the same option
-// texts again and again (every cell and text run of one style), and a copy
-// costs a fraction of a parse. A failed parse throws and is not kept.
-struct parsed_lists {
-	static constexpr size_t kSize = 32;
-	struct slot {
-		std::string text;
-		optlist list;
-	};
-	slot slots[kSize];
-	size_t used = 0, next = 0;
-
-	const optlist* find(std::string_view text) const
-	{
-		for (size_t i = 0; i < used; ++i)
-			if (slots[i].text == text)
-				return &slots[i].list;
-		return nullptr;
-	}
-	void keep(std::string_view text, const optlist& list)
-	{
-		slot& s = slots[next];
-		s.text.assign(text);
-		s.list = list;
-		next = (next + 1) % kSize;
-		used = std::max(used, next == 0 ? kSize : next);
-	}
-};
-
-}  // namespace
+uint64_t optlist::new_serial()
+{
+	static std::atomic<uint64_t> last{ 0 };
+	return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 optlist optlist::parse(std::string_view text)
 {
 	if (text.size() < 24)
 		return parse_text(text);
-	thread_local parsed_lists recent;
-	if (const optlist* known = recent.find(text))
-		return *known;
-	optlist list = parse_text(text);
-	recent.keep(text, list);
-	return list;
+	thread_local optlist_memo recent;
+	return recent.parse(text);
 }
 
 optlist optlist::parse_apart(std::string_view text, std::string_view key)
@@ -269,6 +253,7 @@ optlist optlist::parse_apart(std::string_view text, std::string_view key)
 	front.fEntries.insert(front.fEntries.end(), std::make_move_iterator(back.fEntries.begin()),
 		std::make_move_iterator(back.fEntries.end()));
 	front.fKeyBits |= key_bit(key) | back.fKeyBits;
+	front.fSerial = new_serial();
 	return front;
 }
 
@@ -335,6 +320,7 @@ optlist optlist::parse_text(std::string_view text)
 	}
 	for (const entry& e : list.fEntries)
 		list.fKeyBits |= key_bit(e.key);
+	list.fSerial = new_serial();
 	return list;
 }
 

@@ -44,6 +44,9 @@ public:
 	static optlist parse_apart(std::string_view text, std::string_view key);
 
 	bool empty() const { return fEntries.empty(); }
+	// The number of the parse that made the list (copies keep it): lists of
+	// one nonzero serial hold equal entries. 0 for a list made otherwise.
+	uint64_t serial() const { return fSerial; }
 	const std::vector<entry>& entries() const { return fEntries; }
 	bool has(std::string_view key) const { return find(key) != nullptr; }
 	// The last entry of key, or null.
@@ -82,6 +85,7 @@ public:
 	static bool is_boolean_key(std::string_view key);
 
 private:
+	friend class optlist_memo;
 	static optlist parse_text(std::string_view text);
 	// One bit per key the list holds (by the key's length and first
 	// letter): most keys asked for are absent, and find() answers those
@@ -91,8 +95,30 @@ private:
 		return uint64_t(1) << ((key.size() * 7 + static_cast<unsigned char>(key[0])) & 63);
 	}
 
+	// A serial no list had before.
+	static uint64_t new_serial();
+
 	std::vector<entry> fEntries;
 	uint64_t fKeyBits = 0;
+	uint64_t fSerial = 0;
+};
+
+// The lists parsed last, by their text: a renderer passes the same option
+// texts again and again (every cell and text run of one style). A list
+// answered stays as it is until the memo's next parse; a failed parse
+// throws and is not kept. At most kSize lists.
+class optlist_memo {
+public:
+	static constexpr size_t kSize = 32;
+	const optlist& parse(std::string_view text);
+
+private:
+	struct slot {
+		std::string text;
+		optlist list;
+	};
+	slot fSlots[kSize];
+	size_t fUsed = 0, fNext = 0;
 };
 
 }  // namespace pdfkit

@@ -15,6 +15,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -147,7 +148,25 @@ void PDF_set_option(PDF* p, const char* optlist_)
 {
 	trap(p, "PDF_set_option", false, [&] {
 		optlist opts = optlist::parse(optlist_);
-		p->fFlows->applied().clear();
+		// The styles applied to added text are forgotten when an option
+		// changes (also where a later option of the list fails): a list
+		// that sets the options as they were (a renderer sets some again
+		// and again) keeps them.
+		struct forget_on_change {
+			PDF* p;
+			const kit_options was;
+			const std::array<int, 3> iccWas;
+			static std::array<int, 3> icc_of(PDF* p)
+			{
+				const int* icc = p->fDoc ? p->fDoc->icc() : nullptr;
+				return icc ? std::array<int, 3>{ icc[0], icc[1], icc[2] } : std::array<int, 3>{ -1, -1, -1 };
+			}
+			~forget_on_change()
+			{
+				if (!(p->fOptions == was) || icc_of(p) != iccWas)
+					p->fFlows->applied().clear();
+			}
+		} forget{ p, p->fOptions, forget_on_change::icc_of(p) };
 		kit_options& o = p->fOptions;
 		int idx = 0;
 		if (opts.get_keyword("errorpolicy", { "exception", "return", "legacy" }, idx))
@@ -913,7 +932,10 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char* optlist_)
 {
 	return trap(p, "PDF_add_textflow", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// The list stays as it is until the next add: adding parses no
+		// list through this memo.
+		thread_local optlist_memo added;
+		const optlist& opts = added.parse(optlist_ ? optlist_ : "");
 		flowstore& fs = *p->fFlows;
 		if (textflow != -1) {
 			fs.flow(textflow).add(*p, text, len, opts);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +162,43 @@ TEST(PdfkitOptlist, ListsParsedAgainReadTheSame)
 		EXPECT_TRUE(o.entries()[2].braced);
 		EXPECT_THROW(optlist::parse(bad), pdfkit::kit_failure) << "round " << round;
 	}
+}
+
+TEST(PdfkitOptlist, MemoAnswersTheListsOfTheirTexts)
+{
+	// Texts met again, some after more others than the memo holds: each
+	// answer holds the entries of a parse of its text, and the serial of an
+	// answer is the one of that text's earlier answer while the memo held
+	// it, another once it was dropped.
+	pdfkit::optlist_memo memo;
+	auto text_of = [](int k) { return "fontname={Garuda} fontsize=" + std::to_string(k) + " leading=120%"; };
+	std::vector<uint64_t> serials;
+	const int kTexts = static_cast<int>(pdfkit::optlist_memo::kSize) + 8;
+	for (int k = 0; k < kTexts; ++k) {
+		const optlist& o = memo.parse(text_of(k));
+		EXPECT_EQ(o.entries(), optlist::parse(text_of(k)).entries());
+		EXPECT_NE(o.serial(), 0u);
+		for (uint64_t s : serials)
+			EXPECT_NE(o.serial(), s) << "text " << k;
+		serials.push_back(o.serial());
+	}
+	for (int k = kTexts - 1; k >= 0; --k) {
+		const optlist& o = memo.parse(text_of(k));
+		EXPECT_EQ(o.entries(), optlist::parse(text_of(k)).entries()) << "text " << k;
+		const bool held = k >= kTexts - static_cast<int>(pdfkit::optlist_memo::kSize);
+		EXPECT_EQ(o.serial() == serials[static_cast<size_t>(k)], held) << "text " << k;
+	}
+	const optlist copy = memo.parse("");
+	EXPECT_TRUE(copy.empty());
+	EXPECT_EQ(copy.serial(), memo.parse("").serial());
+	EXPECT_THROW(memo.parse("fontname={Garuda"), pdfkit::kit_failure);
+	EXPECT_THROW(memo.parse("fontname={Garuda"), pdfkit::kit_failure);
+	// A list read apart from its number is a list of its own.
+	const std::string whole = "fontsize=9 mark=7 leading=120% fillcolor={gray 0.5}";
+	const optlist apart = optlist::parse_apart(whole, "mark");
+	EXPECT_EQ(apart.entries(), optlist::parse(whole).entries());
+	EXPECT_NE(apart.serial(), 0u);
+	EXPECT_NE(apart.serial(), optlist::parse(whole).serial());
 }
 
 TEST(PdfkitOptlist, ListsReadApartFromANumberReadAsWhole)

@@ -5,6 +5,7 @@
 // with invariants read back by poppler's pdftotext (-bbox): every word placed
 // once, in order, inside its box and off the wrap shapes.
 
+#include "pdfkit/kit_blocknumbers.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
@@ -1005,4 +1006,86 @@ TEST(PdfkitTextflow, OptionListHandedAgainReadsAgainstItsPlace)
 			<< "document " << docNo;
 	}
 	PDF_delete(p);
+}
+
+TEST(PdfkitTextflow, ChunksReadAsTheirCharacters)
+{
+	// Each text added as one chunk and as chunks of one byte: ASCII,
+	// sequences of two to four bytes, bytes that start no valid sequence
+	// (a character each, read as Windows-1252), sequences cut short by the
+	// chunk's end, and runs long enough to cross the blocks the flow keeps
+	// its numbers in.
+	const std::string longAscii(300, 'x');
+	const struct {
+		std::string text;
+		int chars, bytewise;
+	} rows[] = {
+		{ "plain text", 10, 10 },
+		{ "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80!", 9, 15 },
+		{ "a\x80" "b\xC3", 4, 4 },
+		{ "\xE2\x82", 2, 2 },
+		{ "\xC0\xAF\xED\xA0\x80", 5, 5 },
+		{ longAscii + "\xC3\xA9" + longAscii, 601, 602 },
+	};
+	const std::string opts = std::string(kBase) + " fontname={Helvetica} fontsize=10";
+	kittest::tempdir dir;
+	PDF* p = PDF_new();
+	ASSERT_EQ(PDF_begin_document(p, dir.file("chars.pdf").c_str(), 0, ""), 1);
+	for (const auto& r : rows) {
+		int whole = PDF_add_textflow(p, -1, r.text.c_str(), 0, opts.c_str());
+		ASSERT_GE(whole, 0) << PDF_get_errmsg(p);
+		EXPECT_EQ(PDF_info_textflow(p, whole, "length"), r.chars) << r.text;
+		int bytewise = PDF_add_textflow(p, -1, "", 0, opts.c_str());
+		for (char c : r.text)
+			bytewise = PDF_add_textflow(p, bytewise, &c, 1, "");
+		EXPECT_EQ(PDF_info_textflow(p, bytewise, "length"), r.bytewise) << r.text;
+		PDF_delete_textflow(p, whole);
+		PDF_delete_textflow(p, bytewise);
+	}
+	PDF_begin_page_ext(p, 100, 100, "");
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+}
+
+TEST(PdfkitTextflow, BlockNumbersAppendAsTheyPushBack)
+{
+	// Runs of numbers appended in one go and pushed one by one read the
+	// same: runs that start inside a block and cross several, values that
+	// fall, and distances too far for an offset (kept aside).
+	struct run {
+		size_t count;
+		uint32_t first, step;
+	};
+	const std::vector<std::vector<run>> cases = {
+		{ { 10, 5, 1 } },
+		{ { 300, 0, 1 }, { 700, 40, 0 } },
+		{ { 255, 1, 0 }, { 2, 9, 0 }, { 600, 2, 3 } },
+		{ { 100, 70000, 0 }, { 100, 3, 0 }, { 513, 0, 1000 } },
+		{ { 256, 7, 0 }, { 256, 6, 0 }, { 1, 400000, 0 } },
+	};
+	for (size_t c = 0; c < cases.size(); ++c) {
+		pdfkit::block_numbers<uint8_t> small, smallPushed;
+		pdfkit::block_numbers<uint16_t> wide, widePushed;
+		for (const run& r : cases[c]) {
+			auto at = [&r](size_t k) { return r.first + static_cast<uint32_t>(k) * r.step; };
+			if (r.step == 0) {
+				small.append_same(r.count, r.first);
+				wide.append_same(r.count, r.first);
+			} else {
+				small.append(r.count, at);
+				wide.append(r.count, at);
+			}
+			for (size_t k = 0; k < r.count; ++k) {
+				smallPushed.push_back(at(k));
+				widePushed.push_back(at(k));
+			}
+		}
+		ASSERT_EQ(small.size(), smallPushed.size());
+		ASSERT_EQ(wide.size(), widePushed.size());
+		for (size_t i = 0; i < small.size(); ++i) {
+			ASSERT_EQ(small[i], smallPushed[i]) << "case " << c << " at " << i;
+			ASSERT_EQ(wide[i], widePushed[i]) << "case " << c << " at " << i;
+		}
+	}
 }
