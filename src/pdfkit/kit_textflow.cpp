@@ -402,6 +402,21 @@ void decode_utf8(std::string_view s, uint32_t base, std::u32string& out, std::ve
 	ends.resize(endsAt + n);
 }
 
+// Whether every byte is below 0x80 (eight at a time).
+bool all_ascii(std::string_view s)
+{
+	uint64_t any = 0;
+	size_t i = 0;
+	for (; i + 8 <= s.size(); i += 8) {
+		uint64_t w;
+		memcpy(&w, s.data() + i, 8);
+		any |= w;
+	}
+	for (; i < s.size(); ++i)
+		any |= static_cast<unsigned char>(s[i]);
+	return (any & 0x8080808080808080ULL) == 0;
+}
+
 // Replaces character references (&#123; &#x7B; &amp; ...) by their characters.
 void resolve_charrefs(std::u32string& text, std::vector<uint32_t>& ends)
 {
@@ -541,10 +556,15 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		fail(kErrOptionValue, "Option 'return' needs a word");
 
 	// Decode before anything changes, so a bad chunk leaves the flow as it was.
+	// ASCII text read as UTF-8 (without an ampersand where character
+	// references are resolved) is a character per byte, normalised in every
+	// form, each ending a byte after the one before: it goes into the flow
+	// as it is, without a decoded copy.
 	std::u32string chars;
 	std::vector<uint32_t> ends;
 	if (static_cast<uint64_t>(im.totalBytes) + bytes.size() > std::numeric_limits<uint32_t>::max())
 		fail(kErrParameter, "Text flow is too long");
+	const bool ascii = !next.bytes && all_ascii(bytes) && !(next.charref && bytes.find('&') != bytes.npos);
 	if (next.bytes) {
 		const font* f = next.font >= 0 ? &p.fFonts.get(next.font) : nullptr;
 		bool cp1252 = !f || f->encoding() == "winansi" || f->encoding() == "auto";
@@ -554,15 +574,17 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 				chars.push_back(static_cast<unsigned char>(bytes[i]));
 			ends.push_back(im.totalBytes + static_cast<uint32_t>(i + 1));
 		}
-	} else {
+	} else if (!ascii) {
 		decode_utf8(bytes, im.totalBytes, chars, ends);
 	}
-	if (next.charref)
+	if (next.charref && !ascii)
 		resolve_charrefs(chars, ends);
-	normalize_with_ends(chars, ends, next.normalize);
-	if (!chars.empty() && next.font < 0)
+	if (!ascii)
+		normalize_with_ends(chars, ends, next.normalize);
+	const size_t count = ascii ? bytes.size() : chars.size();
+	if (count > 0 && next.font < 0)
 		fail(kErrParameter, "No font set for the text flow (option fontname or font)");
-	if (!chars.empty() && !(next.size > 0))
+	if (count > 0 && !(next.size > 0))
 		fail(kErrParameter, "No font size set for the text flow (option fontsize)");
 
 	size_t here = im.chars.size();
@@ -582,7 +604,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	im.cur = next;
 	if (!opts.empty())
 		im.curStored = false;
-	if (!im.curStored && (!chars.empty() || newBox)) {
+	if (!im.curStored && (count > 0 || newBox)) {
 		// A style is stored once some text or box uses it.
 		im.styles.push_back(im.cur);
 		im.curStored = true;
@@ -594,7 +616,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		box.start = here;
 		box.end = here;
 		box.style = styleIndex;
-		if (chars.empty() && spec.hasWidth && spec.boxwidth > 0) {
+		if (count == 0 && spec.hasWidth && spec.boxwidth > 0) {
 			// An empty chunk with a box width reserves its space in the line.
 			box.object = true;
 			im.objectBox[here] = im.boxes.size();
@@ -607,9 +629,15 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		if (!box.object)
 			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
-	im.chars.append(chars);
-	im.styleOf.append_same(chars.size(), styleIndex);
-	im.srcEnd.append(chars.size(), [&ends](size_t i) { return ends[i]; });
+	if (ascii) {
+		im.chars.append(bytes.begin(), bytes.end());
+		const uint32_t start = im.totalBytes;
+		im.srcEnd.append(count, [start](size_t i) { return start + static_cast<uint32_t>(i + 1); });
+	} else {
+		im.chars.append(chars);
+		im.srcEnd.append(count, [&ends](size_t i) { return ends[i]; });
+	}
+	im.styleOf.append_same(count, styleIndex);
 	im.totalBytes += static_cast<uint32_t>(bytes.size());
 	for (size_t b : im.openBoxes)
 		im.boxes[b].end = im.chars.size();

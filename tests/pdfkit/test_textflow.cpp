@@ -1048,6 +1048,58 @@ TEST(PdfkitTextflow, ChunksReadAsTheirCharacters)
 	PDF_delete(p);
 }
 
+TEST(PdfkitTextflow, AsciiChunksFitAsDecodedOnes)
+{
+	// ASCII chunks (read straight into the flow) place as the same bytes
+	// decoded one by one do (textformat=bytes, a Windows-1252 font) and, with
+	// an ampersand that starts no reference, as chunks whose references are
+	// resolved: short and empty chunks, runs of whole words of eight bytes
+	// and not, tabs and line ends, flows crossing the blocks the flow keeps
+	// its numbers in, and chunks before and after one that is decoded.
+	const std::string words = story_words(120);
+	const std::string asciiWords = [&] {
+		std::string out;
+		for (char c : words)
+			if (static_cast<unsigned char>(c) < 0x80)
+				out += c;
+		return out;
+	}();
+	const std::vector<std::vector<std::string>> flows = {
+		{ "a" },
+		{ "", "abc", "", "defghijk", "lmnopqrstuvw" },
+		{ "left\tright\nnext line\rlast" },
+		{ asciiWords },
+		{ asciiWords.substr(0, 257), asciiWords.substr(257, 300), asciiWords.substr(557) },
+		{ "R&D and T&C & more", " and; &amp without its end &" },
+		{ "before ", "caf\xC3\xA9", " after", std::string(300, 'x') },
+	};
+	const std::string opts = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120% tabsize=30";
+	const double box[4] = { 20, 20, 200, 120 };
+	// The fits of the flow box by box, read as the chunks' options say.
+	auto fits = [&](const std::vector<std::string>& chunks, const std::string& read) {
+		kitdoc d;
+		int tf = -1;
+		for (const std::string& c : chunks) {
+			const bool decoded = c.find('\xC3') != std::string::npos;
+			tf = PDF_add_textflow(d.p, tf, c.c_str(), static_cast<int>(c.size()),
+				(opts + (decoded ? " textformat=utf8 charref=false" : read)).c_str());
+			EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+		}
+		std::vector<std::string> out;
+		do
+			out.push_back(fit_answer(d.p, tf, box, "", { "length", "fitend", "used", "textendx", "textendy" }));
+		while (out.back().rfind("_boxfull", 0) == 0 && out.size() < 30);
+		PDF_delete_textflow(d.p, tf);
+		d.finish();
+		return out;
+	};
+	for (size_t i = 0; i < flows.size(); ++i) {
+		const auto straight = fits(flows[i], " textformat=utf8 charref=false");
+		EXPECT_EQ(straight, fits(flows[i], " textformat=bytes charref=false normalize=nfkd")) << "flow " << i;
+		EXPECT_EQ(straight, fits(flows[i], " textformat=utf8 charref=true")) << "flow " << i;
+	}
+}
+
 TEST(PdfkitTextflow, BlockNumbersAppendAsTheyPushBack)
 {
 	// Runs of numbers appended in one go and pushed one by one read the
