@@ -402,6 +402,16 @@ void decode_utf8(std::string_view s, uint32_t base, std::u32string& out, std::ve
 	ends.resize(endsAt + n);
 }
 
+// Whether the list holds only keys of the chunk's place in the flow (a
+// mark, a return, a matchbox): apply_options asks for none of them, so the
+// style in force stays as it is.
+bool holds_no_style(const optlist& opts)
+{
+	return std::all_of(opts.entries().begin(), opts.entries().end(), [](const optlist::entry& e) {
+		return e.key == "mark" || e.key == "return" || e.key == "matchbox";
+	});
+}
+
 // Whether every byte is below 0x80 (eight at a time).
 bool all_ascii(std::string_view s)
 {
@@ -525,7 +535,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	std::string_view bytes(text ? text : "", text ? (len > 0 ? static_cast<size_t>(len) : strlen(text)) : 0);
 
 	flow_style next = im.cur;
-	{
+	if (!holds_no_style(opts)) {
 		const void* doc = p.fDoc.get();
 		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
 		flowstore::applied_styles& applied = p.fFlows->applied();

@@ -1100,6 +1100,31 @@ TEST(PdfkitTextflow, AsciiChunksFitAsDecodedOnes)
 	}
 }
 
+TEST(PdfkitTextflow, PlaceOptionsKeepTheStyleInForce)
+{
+	// A chunk whose options only mark its place (a mark, a matchbox) leaves
+	// the style as it was: text after it, with a size relative to the one in
+	// force, sets as it sets without that chunk.
+	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	const char* lists[] = { "", "mark=-5", "mark=7 mark=8", "matchbox={name=m}", "mark=3 matchbox={name=n}" };
+	const double box[4] = { 20, 20, 300, 200 };
+	auto fit = [&](const char* between) {
+		kitdoc d;
+		int tf = PDF_add_textflow(d.p, -1, "first words ", 0, (base + " fontsize=14 charspacing=1").c_str());
+		if (between)
+			tf = PDF_add_textflow(d.p, tf, "", 0, between);
+		tf = PDF_add_textflow(d.p, tf, "words after", 0, "fontsize=150%");
+		tf = PDF_add_textflow(d.p, tf, " and more", 0, "");
+		const std::string r = fit_answer(d.p, tf, box, "", { "length", "fitend", "textendx", "textendy" });
+		PDF_delete_textflow(d.p, tf);
+		d.finish();
+		return r;
+	};
+	const std::string without = fit(nullptr);
+	for (const char* l : lists)
+		EXPECT_EQ(fit(l), without) << l;
+}
+
 TEST(PdfkitTextflow, BlockNumbersAppendAsTheyPushBack)
 {
 	// Runs of numbers appended in one go and pushed one by one read the
