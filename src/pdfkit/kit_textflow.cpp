@@ -1049,19 +1049,22 @@ bool same_icc(const int* a, const int* b)
 }  // namespace
 
 bool flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
-	const int* icc, const std::vector<std::string>& searchPath, flow_style& after) const
+	const int* icc, const std::vector<std::string>& searchPath, flow_style& after)
 {
-	// A list of the serial of a kept one holds its entries: those are
-	// looked for first, then any list of equal entries.
+	// A list of the serial an entry answers to holds its entries: those are
+	// looked for first, then any list of equal entries, whose serial the
+	// entry then answers to (a list parsed again finds it by its serial).
 	for (const bool bySerial : { true, false }) {
 		if (bySerial && opts.serial() == 0)
 			continue;
 		for (size_t i = 0; i < fUsed; ++i) {
-			const applied& a = fSlots[i];
-			if (bySerial && a.opts.serial() != opts.serial())
+			applied& a = fSlots[i];
+			if (bySerial && a.serial != opts.serial())
 				continue;
 			if (a.doc == doc && same_icc(a.icc, icc) && (bySerial || a.opts.entries() == opts.entries()) &&
 				a.before == before && a.searchPath == searchPath) {
+				if (!bySerial && opts.serial() != 0)
+					a.serial = opts.serial();
 				after = a.after;
 				return true;
 			}
@@ -1075,6 +1078,7 @@ void flowstore::applied_styles::keep(const optlist& opts, const flow_style& befo
 {
 	applied& a = fSlots[fNext];
 	a.opts = opts;
+	a.serial = opts.serial();
 	a.before = before;
 	a.after = after;
 	a.doc = doc;

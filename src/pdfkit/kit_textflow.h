@@ -227,9 +227,10 @@ public:
 	// them all.
 	class applied_styles {
 	public:
-		// The style opts made of before, into after; false when not kept.
+		// The style opts made of before, into after; false when not kept. An
+		// entry found by equal entries answers to the list's parse from then on.
 		bool find(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
-			const std::vector<std::string>& searchPath, flow_style& after) const;
+			const std::vector<std::string>& searchPath, flow_style& after);
 		void keep(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
 			const std::vector<std::string>& searchPath, const flow_style& after);
 		void clear() { fUsed = fNext = 0; }
@@ -237,6 +238,7 @@ public:
 	private:
 		struct applied {
 			optlist opts;
+			uint64_t serial = 0;  // the parse whose lists it answers first
 			flow_style before, after;
 			const void* doc = nullptr;
 			int icc[3] = { -1, -1, -1 };

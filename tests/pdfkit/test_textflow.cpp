@@ -1125,6 +1125,44 @@ TEST(PdfkitTextflow, PlaceOptionsKeepTheStyleInForce)
 		EXPECT_EQ(fit(l), without) << l;
 }
 
+TEST(PdfkitTextflow, ListsOfEqualEntriesFitAsListsReadEachTime)
+{
+	// Option texts that differ in their spaces alone (parsed apart, of equal
+	// entries, more of them than the parses kept) style the text as lists
+	// read afresh for every chunk do (each made unlike the others by a mark
+	// of its own): relative sizes and spacings read against the style in
+	// force, in several orders.
+	const char* lists[] = { "fontsize=125%", "fontsize=80%", "charspacing=1", "fontsize=125% charspacing=0",
+		"fontsize=80%  wordspacing=2" };
+	const int orders[][5] = { { 0, 1, 2, 3, 4 }, { 0, 2, 1, 4, 3 }, { 3, 4, 0, 1, 2 } };
+	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	const double box[4] = { 20, 20, 260, 90 };
+	for (const auto& order : orders) {
+		auto fits = [&](bool fresh) {
+			kitdoc d;
+			int tf = PDF_add_textflow(d.p, -1, "start ", 0, base.c_str());
+			for (int i = 0; i < 150; ++i) {
+				std::string opts = std::string(static_cast<size_t>(i / 5 % 9), ' ') + lists[order[i % 5]];
+				if (fresh)
+					opts += " mark=" + std::to_string(i + 1);
+				const std::string text = "w" + std::to_string(i) + " ";
+				tf = PDF_add_textflow(d.p, tf, text.c_str(), 0, opts.c_str());
+				EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+			}
+			std::vector<std::string> out;
+			do
+				out.push_back(fit_answer(d.p, tf, box, "", { "fitend", "textendx", "textendy", "used" }));
+			while (out.back().rfind("_boxfull", 0) == 0 && out.size() < 40);
+			PDF_delete_textflow(d.p, tf);
+			d.finish();
+			return out;
+		};
+		const auto kept = fits(false);
+		EXPECT_GT(kept.size(), 3u);
+		EXPECT_EQ(kept, fits(true)) << order[0];
+	}
+}
+
 TEST(PdfkitTextflow, BlockNumbersAppendAsTheyPushBack)
 {
 	// Runs of numbers appended in one go and pushed one by one read the
