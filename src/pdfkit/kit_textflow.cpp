@@ -611,7 +611,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		ev.word = word;
 		im.events.push_back(ev);
 	}
-	im.cur = next;
+	im.cur = std::move(next);
 	if (!opts.empty())
 		im.curStored = false;
 	if (!im.curStored && (count > 0 || newBox)) {
