@@ -89,6 +89,14 @@ TEST(Interpreter, Values)
 		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
 		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
 			"glob ab k loc"},
+		// One name declared in nested blocks and recursive calls: each use sees
+		// the innermost declaration still alive, a called function none of
+		// its caller's.
+		{"int n = 9; int show () { printf (\"%d \", n); return 0; } int f (int d) { int n = d * 10; "
+		 "if (d > 0) f (d - 1); { int n = 7; printf (\"%d \", n); } printf (\"%d \", n); return 0; } "
+		 "int main () { int n = 1; { int n = 2; { int n = 3; printf (\"%d \", n); show (); } printf (\"%d \", n); } "
+		 "f (2); printf (\"%d\", n); return 0; }",
+			"3 9 2 7 0 7 10 7 20 1"},
 	};
 	for (const auto& c : cases) {
 		const outcome o = run_script(c.src);
