@@ -458,7 +458,10 @@ statement::pending_translation& statement::pend(std::string_view key, define_typ
 	if (fPendingCount == fPending.size())
 		fPending.emplace_back();
 	pending_translation& p = fPending[fPendingCount++];
-	p.key.assign(key.data(), key.size());
+	// A run mostly adds the keys of the run before in the same order: the
+	// entry then holds its key already.
+	if (std::string_view(p.key) != key)
+		p.key.assign(key.data(), key.size());
 	p.type = type;
 	return p;
 }

@@ -89,6 +89,14 @@ TEST(Interpreter, Values)
 		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
 		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
 			"glob ab k loc"},
+		// One name declared in nested blocks and recursive calls: each use sees
+		// the innermost declaration still alive, a called function none of
+		// its caller's.
+		{"int n = 9; int show () { printf (\"%d \", n); return 0; } int f (int d) { int n = d * 10; "
+		 "if (d > 0) f (d - 1); { int n = 7; printf (\"%d \", n); } printf (\"%d \", n); return 0; } "
+		 "int main () { int n = 1; { int n = 2; { int n = 3; printf (\"%d \", n); show (); } printf (\"%d \", n); } "
+		 "f (2); printf (\"%d\", n); return 0; }",
+			"3 9 2 7 0 7 10 7 20 1"},
 	};
 	for (const auto& c : cases) {
 		const outcome o = run_script(c.src);
@@ -280,4 +288,58 @@ TEST(Interpreter, RunAfterRun)
 		const outcome nested = run_script(M("int i = " + std::string(130000, '(') + "1" + std::string(130000, ')') + ";"));
 		EXPECT_EQ(nested.err, MEMERR);
 	}
+}
+
+// The globals a run leaves, as its end sees them: declared ones with their
+// values (a local of the same name hides nothing there; a function is a
+// global too), none for a name only a local or nothing bears; a second
+// global of a name is refused.
+TEST(Interpreter, GlobalsAtTheEnd)
+{
+	CAlert::SetShowAlerts(false);
+	CAlert::SetLogAlerts(false);
+	cscript s(1 << 16, "", -2000);
+	s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int) { cinterpreter::stErrDescr = d; };
+	struct seen {
+		int count;
+		long type;
+		long long value;
+		std::string text;
+		bool hasText;
+	};
+	std::vector<std::pair<std::string, seen>> got;
+	const std::vector<std::string> names = {"n", "title", "f", "only", "missing"};
+	s.on_end = [&](cinterpreter& ip) {
+		got.clear();
+		for (const std::string& name : names) {
+			seen v{0, 0, -1, std::string(), false};
+			v.count = ip.value_of_global(name, v.type, v.value);
+			v.hasText = ip.global_text(name, v.text);
+			got.emplace_back(name, v);
+		}
+	};
+	testing::internal::CaptureStdout();
+	const bool ok = s.run("int n = 4; char title[8] = \"ab\"; int f (int only) { int n = only; return n; } "
+						  "int main () { int n = 9; int only = f (n); n = only + 1; return 0; }",
+		false);
+	testing::internal::GetCapturedStdout();
+	ASSERT_TRUE(ok) << cinterpreter::stErrDescr;
+	ASSERT_EQ(got.size(), names.size());
+	EXPECT_EQ(got[0].second.count, 0);
+	EXPECT_EQ(got[0].second.type, int_);
+	EXPECT_EQ(got[0].second.value, 4);
+	EXPECT_EQ(got[1].second.count, 0);
+	EXPECT_TRUE(got[1].second.hasText);
+	EXPECT_EQ(got[1].second.text, "ab");
+	EXPECT_EQ(got[2].second.count, 0);
+	for (size_t i = 3; i < names.size(); ++i) {
+		EXPECT_EQ(got[i].second.count, 1) << names[i];
+		EXPECT_EQ(got[i].second.type, -1) << names[i];
+		EXPECT_EQ(got[i].second.value, -1) << names[i];
+		EXPECT_FALSE(got[i].second.hasText) << names[i];
+	}
+	testing::internal::CaptureStdout();
+	EXPECT_FALSE(s.run("int n = 1; int n = 2; int main () { return 0; }", false));
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(cinterpreter::stErr, DUPL_DECLARE);
 }

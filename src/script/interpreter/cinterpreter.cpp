@@ -484,9 +484,9 @@ void cinterpreter::unpin_global(const std::string& name)
 bool cinterpreter::global_text(const std::string& name, std::string& out)
 {
 	out.clear();
-	const auto g = fGlobalIndex.find(name);
-	if (g != fGlobalIndex.end() && g->second < fSyms.size()) {
-		const symbol& s = fSyms[g->second];
+	const int g = global_of(name);
+	if (g >= 0) {
+		const symbol& s = fSyms[static_cast<size_t>(g)];
 		const unsigned char* p = fSpace->resolve(s.storage, 8);
 		int64_t v;
 		if (!p)
@@ -500,10 +500,10 @@ bool cinterpreter::global_text(const std::string& name, std::string& out)
 int cinterpreter::value_of_global(const std::string& name, long& type, long long& value)
 {
 	type = -1;
-	const auto g = fGlobalIndex.find(name);
-	if (g == fGlobalIndex.end() || g->second >= fSyms.size())
+	const int g = global_of(name);
+	if (g < 0)
 		return 1;
-	const symbol& s = fSyms[g->second];
+	const symbol& s = fSyms[static_cast<size_t>(g)];
 	const unsigned char* p = fSpace->resolve(s.storage, 8);
 	if (!p)
 		return 1;
@@ -800,11 +800,22 @@ int cinterpreter::outside_symbol(std::string_view name)
 	return idx;
 }
 
+int cinterpreter::global_of(std::string_view name) const
+{
+	const auto it = fNameIndex.find(name);
+	if (it == fNameIndex.end())
+		return -1;
+	const int g = fNames[it->second].global;
+	return g >= 0 && static_cast<size_t>(g) < fSyms.size() ? g : -1;
+}
+
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
 {
+	const uint32_t nameId = name_id(name);
 	if (scope == 0) {
-		// A global: no other global and no row of its name.
-		if (fGlobalIndex.count(name) || row_index(fRows, fRowCount).count(name))
+		// A global: no other global (released ones count) and no row of its
+		// name.
+		if (fNames[nameId].global >= 0 || row_index(fRows, fRowCount).count(name))
 			error(DUPL_DECLARE, name);
 	} else {
 		for (size_t i = fSyms.size(); i > scope; --i)
@@ -823,13 +834,14 @@ int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size,
 	if (!s.storage)
 		error(TABLEOVERFLOW, name);
 	fUsed += kSymbolCost + storage;
-	s.nameId = name_id(name);
+	s.nameId = nameId;
 	fSyms.push_back(std::move(s));
 	++fSymbolChanges;
 	const int index = static_cast<int>(fSyms.size() - 1);
 	name_info& n = fNames[fSyms.back().nameId];
-	n.syms.push_back(index);
-	if (scope == 0 && fGlobalIndex.emplace(name, fSyms.size() - 1).second)
+	fSyms.back().older = n.newest;
+	n.newest = index;
+	if (scope == 0)
 		n.global = index;
 	return index;
 }
@@ -853,8 +865,9 @@ void cinterpreter::release_rest(size_t symbols, size_t owned)
 		const symbol& s = fSyms.back();
 		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
 		fSpace->release(s.storage);
-		if (s.nameId < fNames.size() && !fNames[s.nameId].syms.empty())
-			fNames[s.nameId].syms.pop_back();
+		// Symbols go newest first: s is the newest of its name.
+		if (s.nameId < fNames.size() && fNames[s.nameId].newest >= 0)
+			fNames[s.nameId].newest = s.older;
 		fSyms.pop_back();
 		++fSymbolChanges;
 	}

@@ -369,6 +369,7 @@ private:
 		int64_t storage = 0;  // handle of the value's storage
 		uint8_t size = 8, ind = 0, type = int_;
 		uint32_t nameId = UINT32_MAX;  // its entry in fNames (symbols of the run)
+		int older = -1;  // the symbol of the same name declared before it (-1: none)
 	};
 	struct env {
 		int64_t value = 0;
@@ -420,6 +421,8 @@ private:
 	// (a row or a persistent global, entered on first use)
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
 	int findsymbol(size_t scope, uint32_t nameId);
+	// The global symbol of name still declared, or -1.
+	int global_of(std::string_view name) const;
 	int lookup_symbol(size_t scope, uint32_t nameId);
 	symbol& sym(int s) { return s >= 0 ? fSyms[static_cast<size_t>(s)] : fOutside[static_cast<size_t>(-s - 2)]; }
 	int outside_symbol(std::string_view name);
@@ -492,7 +495,6 @@ private:
 		using is_transparent = void;
 		size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
 	};
-	std::unordered_map<std::string, size_t, namehash, std::equal_to<>> fGlobalIndex;
 	std::vector<symbol> fOutside;
 	std::unordered_map<std::string, int, namehash, std::equal_to<>> fOutsideIndex;
 
@@ -503,12 +505,12 @@ private:
 	// (0: none, the scan reports the error); at an identifier its number in
 	// fNames + 1; at a constant its number in fConsts + 1.
 	std::vector<uint32_t> fAux;
-	// The names of the run: the symbols of each name, newest last (shadowing
-	// is the last entry), its global (as fGlobalIndex) and its outside
-	// symbol once found.
+	// The names of the run: the newest symbol of each name (shadowing; the
+	// older ones follow from symbol::older), its global (the first one of
+	// the name, kept until clear_symbols) and its outside symbol once found.
 	struct name_info {
 		std::string name;
-		std::vector<int> syms;
+		int newest = -1;
 		int global = -1;
 		int outside = -1;
 		bool host = false;  // one of the host's globals (see host_global)

@@ -14,7 +14,6 @@ void cinterpreter::clear_symbols()
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
-	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
 	++fSymbolChanges;
@@ -66,7 +65,6 @@ void cinterpreter::reserve_names()
 	fNameIndex.reserve(idents);
 	// Every declared symbol is named by an identifier of the buffer.
 	fSyms.reserve(idents);
-	fGlobalIndex.reserve(idents);
 	fConsts.reserve(consts);
 	fStrings.reserve(strings);
 }

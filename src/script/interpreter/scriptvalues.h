@@ -152,10 +152,10 @@ inline int cinterpreter::lookup_symbol(size_t scope, uint32_t nameId)
 	// is older); then the globals; then the rows and persistent globals,
 	// which stay for the run once entered.
 	name_info& n = fNames[nameId];
-	if (!n.syms.empty()) {
-		const auto top = static_cast<size_t>(n.syms.back());
+	if (n.newest >= 0) {
+		const auto top = static_cast<size_t>(n.newest);
 		if (top >= scope && top >= fEndGlobals)
-			return n.syms.back();
+			return n.newest;
 	}
 	if (n.global >= 0 && static_cast<size_t>(n.global) < fSyms.size())
 		return n.global;
