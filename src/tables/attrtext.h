@@ -133,6 +133,58 @@ cstring write(const A& a, const item<A>* items, size_t n, const options& opt = o
 	return cstring(out);
 }
 
+// Whether the text written for v (put_text) reads back as v: the reading
+// ends at a zero byte, and a text beginning with "{", CR, "tf" is taken for
+// an RTF literal.
+inline bool text_reads_back(const std::string& v)
+{
+	return v.find('\0') == std::string::npos && v.compare(0, 4, "{\rtf", 4) != 0;
+}
+
+// Gives into what reading org's text form (write with opt) into it gives,
+// member by member, without the text: every item of the table takes org's
+// value as written (numbers to their low 32 bits; ids their three or four
+// numbers and text). Answers false, changing nothing, when a text would not
+// read back as it is or opt converts texts (tagged, base64): then the copy
+// has to go through the text form. The items' keys must be distinct.
+template <class A>
+bool copy_as_read(A& into, const A& org, const item<A>* items, size_t n, const options& opt)
+{
+	if (opt.tagged || opt.base64)
+		return false;
+	for (size_t i = 0; i < n; ++i) {
+		const item<A>& it = items[i];
+		if (it.k == kind::integer || it.k == kind::map)
+			continue;
+		if (!text_reads_back(it.k == kind::id ? (org.*it.id).s1 : org.*it.text))
+			return false;
+	}
+	const auto low = [](long v) { return static_cast<int>(v); };
+	for (size_t i = 0; i < n; ++i) {
+		const item<A>& it = items[i];
+		switch (it.k) {
+		case kind::integer: into.*it.number = low(org.*it.number); break;
+		case kind::text:
+		case kind::tagged:
+		case kind::original: into.*it.text = org.*it.text; break;
+		case kind::id:
+		case kind::map: {
+			const idtype& from = org.*it.id;
+			idtype& to = into.*it.id;
+			to.l1 = low(from.l1);
+			to.l2 = low(from.l2);
+			to.l3 = low(from.l3);
+			if (it.k == kind::map)
+				to.l4 = low(from.l4);
+			else
+				to.s1 = from.s1;
+			break;
+		}
+		}
+	}
+	return true;
+}
+
 // The keys of an item table: key text -> (row, part); part 0 the member
 // itself, 1 to 4 a number of an id, 5 its text.
 template <class A>

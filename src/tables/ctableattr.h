@@ -10,8 +10,8 @@
 // The attribute objects are the data-driven table module's records
 // (tables/datalinktableattr.h, tables/datalinktabletableattr.h): a wrapper
 // reads its text into a fresh record and writes the record's text form. A
-// table attribute is copied through its text, a cell attribute member by
-// member.
+// table attribute is copied as reading its text would give it (through the
+// text when only that gives the same), a cell attribute member by member.
 //
 // Ownership: a wrapper belongs to the property list it is inserted into and
 // deletes its attribute object with itself; duplicates are independent.
@@ -33,9 +33,11 @@ struct datalinktraits<IDataLinkTableTableAttr> {
 	static constexpr PMIID kIID = IID_IDATALINKTABLETABLEATTR;
 	static constexpr const char* kTagName = "qzTable";
 	static cstring text(const IDataLinkTableTableAttr* a) { return a->WriteToString(false); }
-	// A table attribute is copied through its text form.
+	// A table attribute is copied as its text form reads back.
 	static void copy(IDataLinkTableTableAttr* into, const IDataLinkTableTableAttr* org)
 	{
+		if (into->CopyAsRead(org))
+			return;
 		const cstring t = text(org);
 		if (!t.empty())
 			into->ReadFromString(t);

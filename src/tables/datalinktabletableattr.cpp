@@ -39,6 +39,15 @@ const attrtext::keys<TableA>& table_item_keys()
 	return keys;
 }
 
+// The options of the text form, for tagged text or not.
+attrtext::options text_options(bool forTaggedText)
+{
+	attrtext::options opt;
+	opt.tagged = forTaggedText;
+	opt.base64 = gSafeTaggedText;
+	return opt;
+}
+
 }  // namespace
 
 IDataLinkTableTableAttr::IDataLinkTableTableAttr(cdocobject* parent)
@@ -64,13 +73,18 @@ DataLinkTableTableAttr::DataLinkTableTableAttr(cdocobject* parent) : IDataLinkTa
 
 cstring DataLinkTableTableAttr::WriteToString(bool forTaggedText) const
 {
-	attrtext::options opt;
-	opt.tagged = forTaggedText;
-	opt.base64 = gSafeTaggedText;
-	return attrtext::write(*this, kTableItems, std::size(kTableItems), opt);
+	return attrtext::write(*this, kTableItems, std::size(kTableItems), text_options(forTaggedText));
 }
 
 void DataLinkTableTableAttr::ReadFromString(const cstring& text) { attrtext::read(*this, table_item_keys(), text); }
+
+bool DataLinkTableTableAttr::CopyAsRead(const IDataLinkTableTableAttr* org)
+{
+	const auto* from = dynamic_cast<const DataLinkTableTableAttr*>(org);
+	if (!from)
+		return false;
+	return attrtext::copy_as_read(*this, *from, kTableItems, std::size(kTableItems), text_options(false));
+}
 
 
 void DataLinkTableTableAttr::DoInitTable()

@@ -7,7 +7,8 @@
 // Stored form: 32 key=value pairs in a fixed order (the table in
 // datalinktabletableattr.cpp), written by WriteToString and read by
 // ReadFromString (text values quoted as in tables/attrtext.h). The table
-// property copies an attribute through this text.
+// property copies an attribute as reading its text would (CopyAsRead), or
+// through the text when only that gives the same.
 //
 // Ownership: the table property (ctableattr, tables/ctableattr.h) owns
 // exactly one attribute; Instantiate's caller owns what it returns.
@@ -55,6 +56,10 @@ public:
 	// forTaggedText: groups as tagged text, no OriginalText pair.
 	virtual cstring WriteToString(bool forTaggedText) const = 0;
 	virtual void ReadFromString(const cstring& text) = 0;
+	// Makes this attribute what ReadFromString(org->WriteToString(false))
+	// makes it, member by member; false (nothing changed) when only the text
+	// form gives that.
+	virtual bool CopyAsRead(const IDataLinkTableTableAttr* org) = 0;
 	VOMRA_TABLE_ATTRS(VOMRA_ACCESSOR_DECLARE)
 
 	// The process-wide switch under which the replaced placeholder text is
@@ -75,6 +80,7 @@ public:
 	void GetSlot(CellAttrSlot slot, int32& value, cstring& svalue, idtype& id) const override;
 	cstring WriteToString(bool forTaggedText) const override;
 	void ReadFromString(const cstring& text) override;
+	bool CopyAsRead(const IDataLinkTableTableAttr* org) override;
 	VOMRA_TABLE_ATTRS(VOMRA_ACCESSOR_DEFINE_CHANGED)
 
 	// Id to the zero id; object name, groups, more groups and cell mappings

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -436,4 +437,116 @@ TEST(AttrSlots, CopiesCarryEveryAttribute)
 	DataLinkTableTableAttr u(nullptr);
 	u.CopyFrom(&t);
 	EXPECT_EQ(std::string(u.WriteToString(false)), std::string(t.WriteToString(false)));
+}
+
+namespace {
+
+std::string id_fields(const idtype& id)
+{
+	return std::to_string(id.l1) + "," + std::to_string(id.l2) + "," + std::to_string(id.l3) + "," +
+		std::to_string(id.l4) + "," + std::to_string(id.compares) + ",[" + std::string(id.s1) + "]";
+}
+
+// Every member of a table attribute, texts with their lengths.
+std::string table_fields(const DataLinkTableTableAttr& a)
+{
+	std::string out;
+	for (const cstring* s : {&a.fObjectName, &a.fGroups, &a.fPreprocess, &a.fPostprocess, &a.fOriginalText,
+			 &a.fUnusedStr1, &a.fMoreGroups, &a.fCellMappings, &a.fUnusedStr4})
+		out += std::to_string(s->size()) + "[" + std::string(*s) + "]";
+	for (const idtype* id : {&a.fID, &a.fSudokuFirstCell, &a.fParentTable, &a.fUnusedID3, &a.fUnusedID4})
+		out += id_fields(*id) + ";";
+	for (const int32 n : {a.fShowGroups, a.fPlaceholderID, a.fAutoRemove, a.fUnusedLong4})
+		out += std::to_string(n) + ";";
+	return out;
+}
+
+// Every member set, each text to v and the member's own letter, each number
+// to n plus the member's index.
+void fill(DataLinkTableTableAttr& a, const std::string& v, long n)
+{
+	char letter = 'a';
+	for (cstring* s : {&a.fObjectName, &a.fGroups, &a.fPreprocess, &a.fPostprocess, &a.fOriginalText, &a.fUnusedStr1,
+			 &a.fMoreGroups, &a.fCellMappings, &a.fUnusedStr4})
+		*s = cstring(v + letter++);
+	long k = 0;
+	for (idtype* id : {&a.fID, &a.fSudokuFirstCell, &a.fParentTable, &a.fUnusedID3, &a.fUnusedID4}) {
+		*id = idtype(static_cast<SInt32>(n + k), static_cast<SInt32>(n - k), static_cast<SInt32>(n * 2 + k),
+			static_cast<SInt32>(n + 40 + k));
+		id->s1 = cstring(v + letter++);
+		++k;
+	}
+	for (int32* i : {&a.fShowGroups, &a.fPlaceholderID, &a.fAutoRemove, &a.fUnusedLong4})
+		*i = static_cast<int32>(n + k++);
+}
+
+}  // namespace
+
+// The member-wise copy gives what reading the text form gives, for texts
+// holding the form's quotes, separators, escapes and keys, and for numbers
+// at the limits; texts that do not read back as they are, and the Base64
+// form, leave the copy to the text.
+TEST(TableAttr, CopyAsReadGivesTheTextRoundTrip)
+{
+	const std::string values[] = {"", "plain", "it's", "''", "'", "a\\b", "\\", "\\'", "a''b\\\\", "\\n", "\\x41",
+		"\\101", "\\0", "x=y", " Key='v' Other=3", "\"dq\"", "/* c */", "// c", "# c", "tab\there", "line\nbreak",
+		"cr\r", "\r\n", "{\\rtf1 x}", "{\rt", "{\rtx", "\xC3\xA4\xC3\xB6", "\xff\xfe", "\x01\x7f", "[[64[[YWJj",
+		"<ParaStyle:x>text<0x00E4>", "= = =", "'''", std::string(5000, 'w') + "'\\", "123", "-5", "a,b;c"};
+	const long numbers[] = {0, 1, -1, 2147483600, -2147483600};
+	for (const std::string& v : values)
+		for (const long n : numbers) {
+			DataLinkTableTableAttr org(nullptr);
+			fill(org, v, n);
+			DataLinkTableTableAttr viaText(nullptr);
+			viaText.ReadFromString(org.WriteToString(false));
+			DataLinkTableTableAttr copy(nullptr);
+			ASSERT_TRUE(copy.CopyAsRead(&org)) << v;
+			EXPECT_EQ(table_fields(copy), table_fields(viaText)) << v << " " << n;
+		}
+
+	// Texts that read back otherwise: a zero byte ends the reading, a text
+	// beginning "{", CR, "tf" reads as an RTF literal.
+	const DataLinkTableTableAttr fresh(nullptr);
+	for (const std::string& v : {std::string("a\0b", 3), std::string("\0", 1), std::string("{\rtf1 x")}) {
+		DataLinkTableTableAttr org(nullptr);
+		fill(org, v, 3);
+		DataLinkTableTableAttr viaText(nullptr);
+		viaText.ReadFromString(org.WriteToString(false));
+		DataLinkTableTableAttr copy(nullptr);
+		EXPECT_FALSE(copy.CopyAsRead(&org));
+		EXPECT_EQ(table_fields(copy), table_fields(fresh));
+		EXPECT_NE(table_fields(viaText), table_fields(copy));
+		// The wrapper's copy still gives the text's result.
+		ctableattr w(&org, true);
+		EXPECT_EQ(table_fields(*static_cast<DataLinkTableTableAttr*>(w.get_value())), table_fields(viaText));
+	}
+	DataLinkTableTableAttr one(nullptr);
+	one.fID.s1 = cstring(std::string("id\0", 3));
+	DataLinkTableTableAttr none(nullptr);
+	EXPECT_FALSE(none.CopyAsRead(&one));
+
+	// Under the Base64 switch the copy takes the Base64 text of OriginalText.
+	const bool was = IDataLinkTableTableAttr::set_safe_taggedtext(true);
+	DataLinkTableTableAttr org(nullptr);
+	fill(org, "orig", 5);
+	DataLinkTableTableAttr viaText(nullptr);
+	viaText.ReadFromString(org.WriteToString(false));
+	DataLinkTableTableAttr copy(nullptr);
+	EXPECT_FALSE(copy.CopyAsRead(&org));
+	ctableattr w(&org, true);
+	const auto* got = static_cast<DataLinkTableTableAttr*>(w.get_value());
+	IDataLinkTableTableAttr::set_safe_taggedtext(was);
+	EXPECT_EQ(table_fields(*got), table_fields(viaText));
+	EXPECT_EQ(std::string(got->fOriginalText).rfind("[[64[[", 0), 0u);
+
+	// The copy relies on every key of the text form being distinct.
+	const std::string text(fresh.WriteToString(false));
+	std::vector<std::string> keys;
+	for (size_t at = text.find(' '); at != std::string::npos; at = text.find(" ", text.find('=', at))) {
+		const size_t eq = text.find('=', at);
+		keys.push_back(text.substr(at + 1, eq - at - 1));
+	}
+	EXPECT_EQ(keys.size(), 32u);
+	std::sort(keys.begin(), keys.end());
+	EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
 }
