@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../common/quiet_alerts.h"
+#include "base/realtext.h"
 #include "document/cdocument.h"
 #include "document/vezi_index.h"
 #include "document/vezi_internal.h"
@@ -332,7 +333,7 @@ TEST(VeziIndex, RealValuesAsScanned)
 		double scanned = 0.0;
 		if (std::sscanf(text, "%lf", &scanned) != 1)
 			scanned = 0.0;
-		const double read = vezi::to_real(cstring(text));
+		const double read = to_real(cstring(text));
 		if (std::isnan(scanned))
 			EXPECT_TRUE(std::isnan(read)) << text;
 		else
