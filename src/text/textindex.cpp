@@ -176,16 +176,24 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	const int32 removed = exact ? step_to(text, j, from + len) : 0;
 	exact = exact && j == from + len;
 	std::vector<mark> inner;
+	// A mark behind every kMarkStep characters but the last: no more than
+	// the bytes give.
+	if (exact && with.size() > static_cast<size_t>(kMarkStep))
+		inner.reserve((with.size() - 1) / kMarkStep);
 	int32 inserted = 0;
 	j = 0;
 	for (; exact && j < with.size(); ++inserted) {
 		const int32 sinceMark = inserted % kMarkStep;
 		if (inserted > 0 && sinceMark == 0)
 			inner.push_back(mark{atChar + inserted, from + j});
-		// Eight ASCII characters that reach no mark: one step.
-		if (sinceMark + 8 <= kMarkStep && j + 8 <= with.size() && utf8words::ascii8(with.data() + j)) {
+		// ASCII characters, eight at a time, up to the next mark: steps of eight.
+		int32 plain = 0;
+		while (sinceMark + plain + 8 <= kMarkStep && j + 8 <= with.size() && utf8words::ascii8(with.data() + j)) {
 			j += 8;
-			inserted += 7;
+			plain += 8;
+		}
+		if (plain > 0) {
+			inserted += plain - 1;
 			continue;
 		}
 		j += step_of(static_cast<unsigned char>(with[j]));
