@@ -1,9 +1,9 @@
 #include "styles/cproperty.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "base/realtext.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/interfaceptr.h"
@@ -51,10 +51,7 @@ bool16 crealval::is_valid() const
 
 void crealval::set_str_value(const cstring& value)
 {
-	double d = 0.0;
-	if (std::sscanf(value.c_str(), "%lf", &d) != 1)
-		d = 0.0;
-	fValue = d;
+	fValue = to_real(value);
 }
 
 cstring crealval::write(info_type) const { return cstring(nullptr, "%lf", fValue); }

@@ -3,7 +3,10 @@
 // caches that depend on the text.
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "text/ctextmodel.h"
 #include "text/storydump.h"
 #include "text/storytext.h"
+#include "text/textscan.h"
 
 namespace {
 
@@ -31,6 +35,18 @@ bool tags_equal(ctext::style* a, ctext::style* b)
 	IDataLinkDataTagTextAttr* ta = tag_of(a);
 	IDataLinkDataTagTextAttr* tb = tag_of(b);
 	return ta && tb && !qz_tag_changed(ta, tb);
+}
+
+// Whether the written form of p (cproperty::kAll) starts with prefix; a
+// tagged value is told without writing it where it can be.
+bool written_starts_with(const cproperty& p, std::string_view prefix)
+{
+	if (typeid(p) == typeid(ctaggedval)) {
+		const auto& t = static_cast<const ctaggedval&>(p);
+		if (const std::optional<bool> known = textscan::tag_text_starts_with(t.fName, t.fValue, prefix))
+			return *known;
+	}
+	return std::string_view(p.write(cproperty::kAll)).starts_with(prefix);
 }
 
 // Removes r from li and deletes it.
@@ -428,10 +444,9 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 		ctext::style* r = a.at(i);
 		if (!r || !r->fProperty)
 			continue;
-		const cstring full = r->fProperty->write(cproperty::kAll);
 		bool useless = false;
 		for (const char* const* p = gUselessStyles; **p && !useless; ++p)
-			useless = full.compare(0, std::char_traits<char>::length(*p), *p) == 0;
+			useless = written_starts_with(*r->fProperty, *p);
 		if (!useless)
 			continue;
 		const long e = a.next_end(r->get_name(), i + 1);

@@ -11,6 +11,24 @@ namespace {
 // The bytes a character takes by its lead byte, as cstring steps over them.
 inline size_t step_of(unsigned char b) { return b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4; }
 
+// Steps i over the characters of text in front of byte end (eight ASCII
+// ones at a time); the number of characters stepped over. i may stop behind
+// end when a sequence reaches over it.
+inline int32 step_to(const std::string& text, size_t& i, size_t end)
+{
+	int32 n = 0;
+	while (i < end) {
+		if (i + 8 <= end && utf8words::ascii8(text.data() + i)) {
+			i += 8;
+			n += 8;
+		} else {
+			i += step_of(static_cast<unsigned char>(text[i]));
+			++n;
+		}
+	}
+	return n;
+}
+
 constexpr int32 kAllChars = std::numeric_limits<int32>::max();
 constexpr size_t kAllBytes = std::numeric_limits<size_t>::max();
 
@@ -150,27 +168,32 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	const size_t k = mark_before_byte(from);
 	size_t i = fMarks[k].bytes;
 	int32 atChar = fMarks[k].chars;
-	for (; i < from; ++atChar)
-		i += step_of(static_cast<unsigned char>(text[i]));
+	atChar += step_to(text, i, from);
 	bool exact = i == from;
 
 	// The characters removed and inserted, each stepped over within itself.
-	int32 removed = 0;
 	size_t j = from;
-	for (; exact && j < from + len; ++removed)
-		j += step_of(static_cast<unsigned char>(text[j]));
+	const int32 removed = exact ? step_to(text, j, from + len) : 0;
 	exact = exact && j == from + len;
 	std::vector<mark> inner;
+	// A mark behind every kMarkStep characters but the last: no more than
+	// the bytes give.
+	if (exact && with.size() > static_cast<size_t>(kMarkStep))
+		inner.reserve((with.size() - 1) / kMarkStep);
 	int32 inserted = 0;
 	j = 0;
 	for (; exact && j < with.size(); ++inserted) {
 		const int32 sinceMark = inserted % kMarkStep;
 		if (inserted > 0 && sinceMark == 0)
 			inner.push_back(mark{atChar + inserted, from + j});
-		// Eight ASCII characters that reach no mark: one step.
-		if (sinceMark + 8 <= kMarkStep && j + 8 <= with.size() && utf8words::ascii8(with.data() + j)) {
+		// ASCII characters, eight at a time, up to the next mark: steps of eight.
+		int32 plain = 0;
+		while (sinceMark + plain + 8 <= kMarkStep && j + 8 <= with.size() && utf8words::ascii8(with.data() + j)) {
 			j += 8;
-			inserted += 7;
+			plain += 8;
+		}
+		if (plain > 0) {
+			inserted += plain - 1;
 			continue;
 		}
 		j += step_of(static_cast<unsigned char>(with[j]));

@@ -107,4 +107,30 @@ void byte_screen::look_behind(const std::string& s, int b)
 		fAfter[b][static_cast<unsigned char>(at[1])] = true;
 }
 
+std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view value, std::string_view prefix)
+{
+	if (prefix.empty())
+		return true;
+	if (prefix[0] != '<')
+		return false;
+	prefix.remove_prefix(1);
+	if (prefix.size() <= name.size())
+		return name.starts_with(prefix);
+	if (!prefix.starts_with(name))
+		return false;
+	prefix.remove_prefix(name.size());
+	if (prefix[0] != ':')
+		return false;
+	prefix.remove_prefix(1);
+	// A shorter value leaves the prefix to its end and the closing bracket.
+	if (value.size() < prefix.size())
+		return std::nullopt;
+	for (size_t i = 0; i < prefix.size(); ++i) {
+		const unsigned char c = static_cast<unsigned char>(value[i]);
+		if (c == 0 || c >= 0x80 || c == '<' || c == '>' || c == '\\')
+			return std::nullopt;
+	}
+	return value.starts_with(prefix);
+}
+
 }  // namespace textscan

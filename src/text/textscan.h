@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -115,5 +116,11 @@ byte_screen rewrite(std::string& s, const text_rewrite (&list)[N])
 	}
 	return screen;
 }
+
+// Whether the written form of a tag, "<" name ":" value ">" with the value
+// in tagged-text form (ctaggedval::write), starts with prefix, told from
+// name and value where the bytes of the value the prefix reaches are plain
+// ASCII (written as they stand); nullopt where only the written form tells.
+std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view value, std::string_view prefix);
 
 }  // namespace textscan

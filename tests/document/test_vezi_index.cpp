@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "../common/quiet_alerts.h"
+#include "base/realtext.h"
 #include "document/cdocument.h"
 #include "document/vezi_index.h"
 #include "document/vezi_internal.h"
@@ -328,14 +330,39 @@ TEST(VeziIndex, RealValuesAsScanned)
 {
 	for (const char* text : {"0", "12", "-3", "1.5", "-0.25", "728.504", "007.10", "123456789012345678901234567890.5",
 			 "0.1000000000000000055511151231257827", "1.", ".5", "-", "-.5", "1e3", "1.5e-2", " 4", "4 ", "+4", "0x10",
-			 "1,5", "1.2.3", "nan", "inf", "", "abc", "5abc", "--1", "9.99999999999999999999999"}) {
+			 "1,5", "1.2.3", "nan", "inf", "", "abc", "5abc", "--1", "9.99999999999999999999999", "-0", "-0.0", "0.000",
+			 "999999999999999", "9999999999999999", "99999999999999.9", "0.123456789012345", "0.1234567890123456",
+			 "-12345.6789", "0.3", "2.675", "1.005", "4.35", "0.1", "100000000000000.1", "000000000000001.5"}) {
 		double scanned = 0.0;
 		if (std::sscanf(text, "%lf", &scanned) != 1)
 			scanned = 0.0;
-		const double read = vezi::to_real(cstring(text));
+		const double read = to_real(cstring(text));
 		if (std::isnan(scanned))
 			EXPECT_TRUE(std::isnan(read)) << text;
 		else
 			EXPECT_EQ(std::memcmp(&read, &scanned, sizeof read), 0) << text << " " << read << " " << scanned;
+	}
+}
+
+// Random plain decimals of up to 18 digits, read by the shortcuts and by the
+// scan, agree to the bit.
+TEST(VeziIndex, RandomDecimalsAsScanned)
+{
+	std::mt19937_64 random(17);
+	for (int n = 0; n < 20000; ++n) {
+		const int whole = static_cast<int>(random() % 10);
+		const int part = static_cast<int>(random() % 9);
+		std::string text = random() % 3 == 0 ? "-" : "";
+		for (int i = 0; i <= whole; ++i)
+			text += static_cast<char>('0' + random() % 10);
+		if (part > 0) {
+			text += '.';
+			for (int i = 0; i < part; ++i)
+				text += static_cast<char>('0' + random() % 10);
+		}
+		double scanned = 0.0;
+		ASSERT_EQ(std::sscanf(text.c_str(), "%lf", &scanned), 1) << text;
+		const double read = to_real(cstring(text));
+		ASSERT_EQ(std::memcmp(&read, &scanned, sizeof read), 0) << text << " " << read << " " << scanned;
 	}
 }

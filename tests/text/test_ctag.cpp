@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "items/frametags.h"
 #include "text/ctag.h"
+#include "text/ctext.h"
+#include "text/textscan.h"
 
 using namespace std::string_literals;
 
@@ -240,4 +243,36 @@ TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
 			EXPECT_EQ(s(both.copy.write(cproperty::kAll)), s(both.read.write(cproperty::kAll)));
 		}
 	}
+}
+
+// The start of a tagged value's written form, told from its name and value,
+// is the one of the form written; the run prefixes the import drops are
+// told without writing for the values they are compared with.
+TEST(TaggedValueText, StartToldAsWritten)
+{
+	const char* const names[] = {"qz", "outqz", "q", "qzz", "ParaStyle", "", "qz:"};
+	const char* const values[] = {" 0,", " 0, 12", " 0", " 1, 0,", "type 0, 3", "type 0,", "type 1,", "", " 0,\xc3\xa9",
+		"\xc3\xa9 0,", " <0,", " \\<0", " 0>,", "functionvariables 'a<b'", " 0,functionvariables '<'", "<0x0020>0,",
+		" 0\t,", "\\\\ 0,"};
+	const char* const prefixes[] = {
+		"<qz: 0,", "<outqz:type 0,", "", "<", "<q", "<qz", "<qz:", "<qz:>", "qz", "<outqz:type 0, 3>", "<:", "<qz: <0x003C>"};
+	int told = 0;
+	for (const char* name : names) {
+		for (const char* value : values) {
+			const ctaggedval t(name, value, IID_IDEFAULTIID);
+			const std::string written = s(t.write(cproperty::kAll));
+			for (const char* prefix : prefixes) {
+				const std::optional<bool> known = textscan::tag_text_starts_with(name, value, prefix);
+				if (!known)
+					continue;
+				++told;
+				EXPECT_EQ(*known, written.starts_with(prefix)) << name << "|" << value << "|" << prefix;
+			}
+		}
+	}
+	EXPECT_GT(told, 600);
+	EXPECT_EQ(textscan::tag_text_starts_with("qz", " 0, 7, 1", "<qz: 0,"), std::optional<bool>(true));
+	EXPECT_EQ(textscan::tag_text_starts_with("qz", " 1, 7, 1", "<qz: 0,"), std::optional<bool>(false));
+	EXPECT_EQ(textscan::tag_text_starts_with("outqz", "type 0, 2", "<outqz:type 0,"), std::optional<bool>(true));
+	EXPECT_EQ(textscan::tag_text_starts_with("ParaStyle", "Body", "<qz: 0,"), std::optional<bool>(false));
 }

@@ -103,6 +103,11 @@ TEST(TextIndex, SpliceKeepsTheAnswers)
 		{"from and length clamped", "abc", {{10, 5, "x"}, {2, 99, "yz"}}},
 		{"plain runs inserted", ascii_text(300, 41), {{5, 0, ascii_text(1100, 23)}, {-1, 0, ascii_text(640, 129)}}},
 		{"plain runs into plain text", std::string(900, 'p'), {{131, 4, ascii_text(515, 9)}, {0, 0, std::string(256, 'r')}}},
+		{"plain runs removed", ascii_text(1000, 57), {{250, 300, "q"}, {700, 0, "\xC3\xA4"}, {77, 9, ""}, {3, 600, "st"}}},
+		{"inserts about a step long", std::string(300, 'm'),
+			{{7, 0, std::string(128, 'a')}, {9, 0, std::string(129, 'b')}, {11, 0, std::string(257, 'c')},
+				{0, 0, ascii_text(256, 200)}, {3, 0, ascii_text(130, 3)}}},
+		{"cut behind plain bytes", ascii_text(400, 20), {{20, 30, "z"}, {150, 41, "w"}, {9, 200, ""}}},
 	};
 	for (const auto& c : cases) {
 		text_index index;
