@@ -560,6 +560,17 @@ int document::create_gstate(const optlist& opts)
 	return handle;
 }
 
+int document::create_gstate(std::string_view optionText)
+{
+	auto known = fGstateByText.find(optionText);
+	if (known != fGstateByText.end())
+		return known->second;
+	const int handle = create_gstate(optlist::parse(optionText));
+	if (fGstateByText.size() < kGstateTexts)
+		fGstateByText.emplace(optionText, handle);
+	return handle;
+}
+
 document::gstate_object& document::get_gstate(int handle)
 {
 	if (handle < 0 || handle >= static_cast<int>(fGstates.size()))

@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPDF;
@@ -147,6 +148,9 @@ public:
 	}
 
 	int create_gstate(const optlist& opts);
+	// The same for an option list's text: a text asked for before answers
+	// its handle without being parsed again.
+	int create_gstate(std::string_view optionText);
 	struct gstate_object {
 		QPDFObjectHandle dict;
 		linestyle line;
@@ -183,6 +187,10 @@ private:
 	std::vector<int> fOpenTemplates;
 	std::vector<gstate_object> fGstates;
 	std::map<std::string, int> fGstateIndex;  // the entries of a graphics state -> its handle
+	// Option texts -> handles, for the first kGstateTexts texts (items ask
+	// with a few fixed texts, once per item).
+	static constexpr size_t kGstateTexts = 64;
+	std::map<std::string, int, std::less<>> fGstateByText;
 	std::shared_ptr<imagestore> fImageStore = std::make_shared<imagestore>();
 	std::unique_ptr<annotstore> fAnnots;
 	std::vector<int> fFreeRasters;

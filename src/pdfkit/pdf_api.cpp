@@ -402,8 +402,7 @@ void PDF_set_graphics_option(PDF* p, const char* optlist_)
 int PDF_create_gstate(PDF* p, const char* optlist_)
 {
 	return trap(p, "PDF_create_gstate", false, [&] {
-		optlist opts = optlist::parse(optlist_);
-		return p->doc().create_gstate(opts);
+		return p->doc().create_gstate(std::string_view(optlist_ ? optlist_ : ""));
 	});
 }
 

@@ -185,6 +185,45 @@ TEST(PdfkitGraphics, EqualGraphicsStatesShareOneObject)
 	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
 }
 
+// Option texts asked for again answer the handle of their first answer,
+// also past the texts the document remembers, and a text in error fails
+// each time it is asked for.
+TEST(PdfkitGraphics, GraphicsStateTextsAskedAgain)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("gstexts.pdf");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, "compress=0");
+	PDF_begin_page_ext(p, 100, 100, "");
+	std::vector<std::string> texts;
+	for (int i = 0; i < 150; ++i)
+		texts.push_back("opacityfill=" + std::to_string(i / 200.0));
+	// Texts of equal entries, written apart.
+	texts.push_back("opacityfill=0.5 ");
+	texts.push_back(" opacityfill=0.50");
+	std::vector<int> first;
+	for (const std::string& t : texts)
+		first.push_back(PDF_create_gstate(p, t.c_str()));
+	for (int round = 0; round < 2; ++round)
+		for (size_t i = 0; i < texts.size(); ++i)
+			EXPECT_EQ(PDF_create_gstate(p, texts[i].c_str()), first[i]) << texts[i];
+	EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 150u);
+	EXPECT_EQ(first[150], first[100]);
+	EXPECT_EQ(first[151], first[100]);
+	for (int round = 0; round < 2; ++round) {
+		EXPECT_ANY_THROW(PDF_create_gstate(p, "opacityfill=2"));
+		EXPECT_NE(std::string(PDF_get_errmsg(p)).find("opacityfill"), std::string::npos) << PDF_get_errmsg(p);
+	}
+	PDF_set_gstate(p, first[3]);
+	PDF_rect(p, 10, 10, 20, 20);
+	PDF_fill(p);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
+}
+
 TEST(PdfkitGraphics, PathsAndTemplates)
 {
 	kittest::tempdir dir;
