@@ -318,8 +318,17 @@ double font::width(unsigned gid) const
 glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 {
 	glyph_run run;
-	if (text.empty())
-		return run;
+	shape(text, ts, run);
+	return run;
+}
+
+void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) const
+{
+	if (text.empty()) {
+		run.glyphs.clear();
+		run.clusters.clear();
+		return;
+	}
 	if (!fBuffer)
 		fBuffer = hb_buffer_create();
 	hb_buffer_t* buf = fBuffer;
@@ -373,7 +382,10 @@ glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 	run.clusters.resize(starts.size());
 	for (size_t c = 0; c < starts.size(); ++c) {
 		size_t end = c + 1 < starts.size() ? starts[c + 1] : text.size();
-		run.clusters[c].text.assign(text.substr(starts[c], end - starts[c]));
+		glyph_run::cluster& cl = run.clusters[c];
+		cl.text.assign(text.substr(starts[c], end - starts[c]));
+		cl.actualtext = false;
+		cl.unmapped = false;
 	}
 	double k = 1000.0 / fUpem;
 	run.glyphs.resize(n);
@@ -396,7 +408,6 @@ glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 		if (g.gid == 0)
 			run.clusters[g.cluster].unmapped = true;
 	}
-	return run;
 }
 
 void font::record(glyph_run& run)

@@ -113,6 +113,9 @@ public:
 	// Shapes text (code points) with the text state's features, script and
 	// language. Never fails; characters without glyph give glyph 0.
 	glyph_run shape(std::u32string_view text, const textstate& ts) const;
+	// The same into out, whose storage is reused: a caller that shapes run
+	// after run hands in the run it no longer needs.
+	void shape(std::u32string_view text, const textstate& ts, glyph_run& out) const;
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
 	void record(glyph_run& run);

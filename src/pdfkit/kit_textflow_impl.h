@@ -128,6 +128,11 @@ struct textflow::impl {
 	};
 	std::deque<shaped_run> runs;      // runs [runBase, runBase + runs.size())
 	size_t runBase = 0;
+	// Runs let go of, kept for the storage of their glyphs, clusters and
+	// characters: the next runs shaped take it over. At most kSpareRuns, each
+	// holding no more than the run it was.
+	static constexpr size_t kSpareRuns = 16;
+	std::vector<shaped_run> spareRuns;
 	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
 	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
 	// extend's, kept for their storage: the first character of each cluster
@@ -184,6 +189,9 @@ struct textflow::impl {
 	void ensure(PDF_s& p, size_t pos);
 	void extend(PDF_s& p);
 	void drop_front();
+	// Lets go of the first run, or of all runs, their storage kept as spare.
+	void drop_first_run();
+	void drop_runs();
 	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
 	double width(size_t a, size_t b) const { return prefix[b] - prefix[a]; }
 	const flow_style& style_at(size_t i) const { return styles[styleOf[i]]; }

@@ -2,6 +2,8 @@
 // against the font files' own OS/2 tables, read by a few lines of Python),
 // shaping results and text-line measures.
 
+#include "pdfkit/kit_font.h"
+#include "pdfkit/optlist.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,56 @@ TEST(PdfkitFonts, TextLineMeasures)
 	EXPECT_THROW(info("x", "textwidth", "fontsize=10"), pdfkit::error);
 	EXPECT_STREQ(PDF_get_errmsg(p), "No font set for the text (PDF_setfont, or the option font or fontname)");
 	PDF_delete(p);
+}
+
+// Shaping into a run that held another text gives what shaping afresh
+// gives: glyphs, clusters and their marks, run after run of other lengths,
+// ligatures, characters the font lacks and other features among them.
+TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
+{
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	struct row {
+		std::u32string text;
+		bool kerning;
+		const char* features;
+	};
+	std::u32string longText;
+	for (int i = 0; i < 300; ++i)
+		longText += U"office AVATAR Waßer ";
+	const std::vector<row> rows = {
+		{ longText, true, "" }, { U"fi", true, "" }, { U"A一丁b", true, "" }, { U"AVAV", false, "" },
+		{ U"", true, "" }, { U"office ffl", true, "noliga" }, { U"é́x", true, "" },
+		{ longText + U"一", true, "" }, { U"Q", true, "" }, { U"一", true, "" }, { U"flow", true, "" },
+	};
+	pdfkit::glyph_run used;
+	for (int pass = 0; pass < 2; ++pass) {
+		for (const row& r : rows) {
+			SCOPED_TRACE(r.text.size());
+			pdfkit::textstate ts;
+			ts.kerning = r.kerning;
+			ts.features = r.features;
+			const pdfkit::glyph_run fresh = f.shape(r.text, ts);
+			f.shape(r.text, ts, used);
+			ASSERT_EQ(used.glyphs.size(), fresh.glyphs.size());
+			for (size_t g = 0; g < fresh.glyphs.size(); ++g) {
+				const auto &a = used.glyphs[g], &b = fresh.glyphs[g];
+				EXPECT_EQ(a.gid, b.gid);
+				EXPECT_EQ(a.cluster, b.cluster);
+				EXPECT_EQ(a.advance, b.advance);
+				EXPECT_EQ(a.xoff, b.xoff);
+				EXPECT_EQ(a.yoff, b.yoff);
+			}
+			ASSERT_EQ(used.clusters.size(), fresh.clusters.size());
+			for (size_t c = 0; c < fresh.clusters.size(); ++c) {
+				EXPECT_EQ(used.clusters[c].text, fresh.clusters[c].text);
+				EXPECT_EQ(used.clusters[c].unmapped, fresh.clusters[c].unmapped);
+				EXPECT_EQ(used.clusters[c].actualtext, fresh.clusters[c].actualtext);
+			}
+			// Recording marks clusters for ActualText; the next text starts
+			// without them.
+			f.record(used);
+		}
+	}
 }
 
 }  // namespace
