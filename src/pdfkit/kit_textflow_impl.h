@@ -34,10 +34,13 @@ struct textflow::impl {
 		size_t unique_count() const { return fUnique.size(); }
 		size_t size() const { return fSlot.size(); }
 		bool empty() const { return fSlot.empty(); }
+		// Whether a style underlines or strikes out its text.
+		bool decorates() const { return fDecorates; }
 		void clear()
 		{
 			fUnique.clear();
 			fSlot.clear();
+			fDecorates = false;
 		}
 		void push_back(const flow_style& st)
 		{
@@ -51,12 +54,14 @@ struct textflow::impl {
 			}
 			fUnique.push_back(st);
 			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
+			fDecorates = fDecorates || st.underline || st.strikeout;
 		}
 
 	private:
 		static constexpr size_t kLookBack = 8;
 		std::vector<flow_style> fUnique;
 		std::vector<uint32_t> fSlot;
+		bool fDecorates = false;
 	};
 	style_list styles;
 	flow_style cur;                 // the options in force for the next text
