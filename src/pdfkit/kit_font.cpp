@@ -369,21 +369,34 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 	unsigned n = 0;
 	hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
 	hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+	// The clusters' starts, ascending, each once: glyphs in the order of
+	// their text give them in one pass, others are sorted.
 	std::vector<unsigned>& starts = fStarts;
 	starts.clear();
 	bool ascending = true;
-	for (unsigned i = 0; i < n; ++i) {
-		ascending = ascending && (i == 0 || info[i - 1].cluster <= info[i].cluster);
-		starts.push_back(info[i].cluster);
+	for (unsigned i = 0; i < n && ascending; ++i) {
+		const unsigned cluster = info[i].cluster;
+		if (starts.empty() || starts.back() < cluster)
+			starts.push_back(cluster);
+		else
+			ascending = starts.back() == cluster;
 	}
-	if (!ascending)
+	if (!ascending) {
+		starts.clear();
+		for (unsigned i = 0; i < n; ++i)
+			starts.push_back(info[i].cluster);
 		std::sort(starts.begin(), starts.end());
-	starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+		starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+	}
 	run.clusters.resize(starts.size());
 	for (size_t c = 0; c < starts.size(); ++c) {
 		size_t end = c + 1 < starts.size() ? starts[c + 1] : text.size();
 		glyph_run::cluster& cl = run.clusters[c];
-		cl.text.assign(text.substr(starts[c], end - starts[c]));
+		// A cluster of one character mostly takes the place of another.
+		if (end - starts[c] == 1 && cl.text.size() == 1)
+			cl.text[0] = text[starts[c]];
+		else
+			cl.text.assign(text.substr(starts[c], end - starts[c]));
 		cl.actualtext = false;
 		cl.unmapped = false;
 	}

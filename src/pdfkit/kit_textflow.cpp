@@ -951,9 +951,15 @@ void textflow::impl::extend(PDF_s& p)
 			continue;
 		}
 		const flow_style& st = style_at(i);
+		// The run goes on over characters that shape as st: a style number
+		// seen last in it does.
 		size_t j = i + 1;
-		while (j < e && !is_control(chars[j]) && style_at(j).same_shaping(st))
-			++j;
+		for (uint32_t seen = styleOf[i]; j < e && !is_control(chars[j]); ++j) {
+			const uint32_t s = styleOf[j];
+			if (s != seen && !styles[s].same_shaping(st))
+				break;
+			seen = s;
+		}
 		shaped_run r;
 		if (!spareRuns.empty()) {
 			r = std::move(spareRuns.back());

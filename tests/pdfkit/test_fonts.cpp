@@ -177,6 +177,8 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 		{ longText, true, "" }, { U"fi", true, "" }, { U"A一丁b", true, "" }, { U"AVAV", false, "" },
 		{ U"", true, "" }, { U"office ffl", true, "noliga" }, { U"é́x", true, "" },
 		{ longText + U"一", true, "" }, { U"Q", true, "" }, { U"一", true, "" }, { U"flow", true, "" },
+		// Right to left: the glyphs come in the reverse order of the text.
+		{ U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", true, "" }, { U"office", true, "" },
 	};
 	pdfkit::glyph_run used;
 	for (int pass = 0; pass < 2; ++pass) {
@@ -197,6 +199,13 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 				EXPECT_EQ(a.yoff, b.yoff);
 			}
 			ASSERT_EQ(used.clusters.size(), fresh.clusters.size());
+			// The clusters are the text in its order, each glyph in one.
+			std::u32string joined;
+			for (const auto& cl : used.clusters)
+				joined += cl.text;
+			EXPECT_EQ(joined, r.text);
+			for (const auto& gl : used.glyphs)
+				EXPECT_LT(gl.cluster, used.clusters.size());
 			for (size_t c = 0; c < fresh.clusters.size(); ++c) {
 				EXPECT_EQ(used.clusters[c].text, fresh.clusters[c].text);
 				EXPECT_EQ(used.clusters[c].unmapped, fresh.clusters[c].unmapped);
@@ -207,6 +216,9 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 			f.record(used);
 		}
 	}
+	const pdfkit::glyph_run rtl = f.shape(rows[rows.size() - 2].text, pdfkit::textstate());
+	ASSERT_FALSE(rtl.glyphs.empty());
+	EXPECT_GT(rtl.glyphs.front().cluster, rtl.glyphs.back().cluster);
 }
 
 }  // namespace
