@@ -833,12 +833,20 @@ void layouter::run()
 				continue;
 			}
 			// The line's own metrics: its drawn characters, else its first.
+			// A character of the style of the one before adds nothing to them.
 			metrics act;
 			bool any = false;
+			uint32_t seen = std::numeric_limits<uint32_t>::max();
 			for (auto& pc : ln.pieces) {
 				for (size_t k = pc.a; k < pc.e; ++k) {
-					if (is_control(im.chars[k]) && im.chars[k] != 0xFFFC)
-						continue;
+					if (im.chars[k] != 0xFFFC) {
+						if (is_control(im.chars[k]))
+							continue;
+						const uint32_t style = im.styleOf[k];
+						if (style == seen)
+							continue;
+						seen = style;
+					}
 					metrics m = char_metrics(k);
 					act.asc = std::max(act.asc, m.asc);
 					act.desc = std::max(act.desc, m.desc);
@@ -1101,9 +1109,9 @@ struct drawer {
 					++k;
 					continue;
 				}
+				// Control characters belong to no run.
 				size_t t = k + 1;
-				while (t < pc.e && !is_control(im.chars[t]) && im.runOf[t] == im.runOf[k] &&
-						im.styleOf[t] == im.styleOf[k])
+				while (t < pc.e && im.runOf[t] == im.runOf[k] && im.styleOf[t] == im.styleOf[k])
 					++t;
 				double u = lay.piece_x(pc, k);
 				const flow_style& st = im.style_at(k);

@@ -782,6 +782,43 @@ TEST(PdfkitTextflow, DecorationsOfAnyChunkAreDrawn)
 	}
 }
 
+// A line is as high as its highest character, wherever that stands among
+// characters of other styles: the line of a few small and one large
+// character measures as the large one alone, and a line of an inline box
+// taller than its text as the box.
+TEST(PdfkitTextflow, LineHeightOfItsHighestCharacter)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	const char* kBig = "fontsize=30 leading=120%";
+	const char* kSmall = "fontsize=10 leading=120%";
+	const char* kBox = "matchbox={boxwidth=20 boxheight={50 0}}";
+	auto height = [&](const std::vector<std::pair<const char*, const char*>>& chunks) {
+		int tf = PDF_add_textflow(p, -1, "", 0, font.c_str());
+		for (auto& [t, o] : chunks)
+			tf = PDF_add_textflow(p, tf, t, 0, o);
+		const double box[4] = { 60, 60, 500, 300 };
+		std::string r = fit_answer(p, tf, box, "blind firstlinedist=ascender lastlinedist=descender", { "textheight" });
+		PDF_delete_textflow(p, tf);
+		return r;
+	};
+	const std::string big = height({ { "B", kBig } });
+	const std::vector<std::vector<std::pair<const char*, const char*>>> bigRows = {
+		{ { "B", kBig }, { "aa", kSmall }, { "cc", kSmall } },
+		{ { "aa", kSmall }, { "B", kBig }, { "cc", kSmall } },
+		{ { "aa", kSmall }, { "cc", kSmall }, { "B", kBig } },
+		{ { "a", kSmall }, { "B", kBig }, { "c", kSmall }, { "B", kBig }, { "c", kSmall } },
+	};
+	for (const auto& r : bigRows)
+		EXPECT_EQ(height(r), big);
+	EXPECT_NE(height({ { "aa", kSmall } }), big);
+	const std::string boxed = height({ { "a", kSmall }, { "", kBox }, { "b", "matchbox=end" } });
+	EXPECT_EQ(height({ { "aaa", kSmall }, { "", kBox }, { "b", "matchbox=end" }, { "cc", kSmall } }), boxed);
+	EXPECT_NE(boxed, height({ { "ab", kSmall } }));
+	d.finish();
+}
+
 TEST(PdfkitTextflow, MarkupInTextStaysText)
 {
 	// The text of PDF_add_textflow carries no inline option lists: "<...>"
