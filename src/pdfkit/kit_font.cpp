@@ -277,12 +277,6 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
-namespace {
-
-constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
-
-}  // namespace
-
 std::vector<unsigned> glyph_set::ids() const
 {
 	std::vector<unsigned> out;
@@ -302,9 +296,8 @@ font::~font()
 		hb_face_destroy(fFace);
 }
 
-double font::width(unsigned gid) const
+double font::ask_width(unsigned gid) const
 {
-	// Text shows every glyph with its width: each is asked of HarfBuzz once.
 	if (gid >= fNumGlyphs)
 		return hb_font_get_glyph_h_advance(fFont, gid) * 1000.0 / fUpem;
 	if (fAdvance.empty())

@@ -28,6 +28,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -107,8 +109,14 @@ public:
 	double italicangle() const { return fItalicAngle; }
 	unsigned unitsperem() const { return fUpem; }
 	unsigned numglyphs() const { return fNumGlyphs; }
-	// The glyph's advance width in thousandths of the font size.
-	double width(unsigned gid) const;
+	// The glyph's advance width in thousandths of the font size. Text shows
+	// every glyph with its width: each is asked of HarfBuzz once.
+	double width(unsigned gid) const
+	{
+		if (gid < fAdvance.size() && fAdvance[gid] != kNoAdvance)
+			return fAdvance[gid] * 1000.0 / fUpem;
+		return ask_width(gid);
+	}
 
 	// Shapes text (code points) with the text state's features, script and
 	// language. Never fails; characters without glyph give glyph 0.
@@ -134,6 +142,8 @@ private:
 	static const std::string kTrueType;
 	static const std::string kOpenType;
 
+	static constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
+	double ask_width(unsigned gid) const;
 	std::string subset_tag() const;
 	std::string write_tounicode() const;
 

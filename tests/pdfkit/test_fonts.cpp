@@ -221,4 +221,21 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 	EXPECT_GT(rtl.glyphs.front().cluster, rtl.glyphs.back().cluster);
 }
 
+// A glyph's width read again is the width read first, for every glyph and
+// for ids beyond the font's glyphs.
+TEST(PdfkitFonts, GlyphWidthsReadAgainAsFirst)
+{
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	ASSERT_GT(f.numglyphs(), 100u);
+	std::vector<double> first;
+	for (unsigned g = 0; g < f.numglyphs() + 3; g += 7)
+		first.push_back(f.width(g));
+	size_t i = 0;
+	for (unsigned g = 0; g < f.numglyphs() + 3; g += 7)
+		EXPECT_EQ(f.width(g), first[i++]) << g;
+	pdfkit::glyph_run h = f.shape(U"H", pdfkit::textstate());
+	ASSERT_EQ(h.glyphs.size(), 1u);
+	EXPECT_NEAR(f.width(h.glyphs[0].gid), 722, 1);  // Helvetica's H
+}
+
 }  // namespace
