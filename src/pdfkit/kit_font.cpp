@@ -385,11 +385,7 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 	for (size_t c = 0; c < starts.size(); ++c) {
 		size_t end = c + 1 < starts.size() ? starts[c + 1] : text.size();
 		glyph_run::cluster& cl = run.clusters[c];
-		// A cluster of one character mostly takes the place of another.
-		if (end - starts[c] == 1 && cl.text.size() == 1)
-			cl.text[0] = text[starts[c]];
-		else
-			cl.text.assign(text.substr(starts[c], end - starts[c]));
+		cl.set_text(std::u32string_view(text.data() + starts[c], end - starts[c]));
 		cl.actualtext = false;
 		cl.unmapped = false;
 	}

@@ -59,6 +59,21 @@ struct glyph_run {
 		std::u32string text;
 		bool actualtext = false;  // set by font::record
 		bool unmapped = false;    // a glyph of the cluster is .notdef
+		// Sets the text; one character mostly takes the place of another.
+		void set_text(std::u32string_view t)
+		{
+			if (t.size() == 1 && text.size() == 1)
+				text[0] = t[0];
+			else
+				text.assign(t);
+		}
+		// As operator=, the storage of the text kept.
+		void copy_from(const cluster& o)
+		{
+			set_text(o.text);
+			actualtext = o.actualtext;
+			unmapped = o.unmapped;
+		}
 	};
 	std::vector<glyph> glyphs;
 	std::vector<cluster> clusters;

@@ -1003,8 +1003,9 @@ struct drawer {
 			c0 = std::min(c0, gl.cluster);
 			c1 = std::max(c1, gl.cluster);
 		}
-		tl.run.clusters.assign(sr.run.clusters.begin() + static_cast<long>(c0),
-				sr.run.clusters.begin() + static_cast<long>(c1) + 1);
+		tl.run.clusters.resize(c1 + 1 - c0);
+		for (size_t c = c0; c <= c1; ++c)
+			tl.run.clusters[c - c0].copy_from(sr.run.clusters[c]);
 		double hs = st.hscale / 100.0 * pc.squeeze;
 		double toTJ = 1000.0 / (st.size * hs);
 		for (size_t k = 0; k < ng; ++k) {

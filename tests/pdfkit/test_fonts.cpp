@@ -238,4 +238,26 @@ TEST(PdfkitFonts, GlyphWidthsReadAgainAsFirst)
 	EXPECT_NEAR(f.width(h.glyphs[0].gid), 722, 1);  // Helvetica's H
 }
 
+// A cluster copied over another, or given a text, holds what it was given
+// whatever it held: one character over one, longer texts and none.
+TEST(PdfkitFonts, ClusterCopiedOverAnother)
+{
+	const std::u32string texts[] = { U"a", U"b", U"ffi", U"", U"e\u0301\u0301\u0301\u0301\u0301\u0301", U"Q" };
+	for (const std::u32string& was : texts) {
+		for (const std::u32string& now : texts) {
+			pdfkit::glyph_run::cluster to, from;
+			to.text = was;
+			to.actualtext = true;
+			from.text = now;
+			from.unmapped = true;
+			to.copy_from(from);
+			EXPECT_EQ(to.text, now);
+			EXPECT_FALSE(to.actualtext);
+			EXPECT_TRUE(to.unmapped);
+			to.set_text(was);
+			EXPECT_EQ(to.text, was);
+		}
+	}
+}
+
 }  // namespace
