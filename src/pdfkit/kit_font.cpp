@@ -277,12 +277,6 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
-namespace {
-
-constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
-
-}  // namespace
-
 std::vector<unsigned> glyph_set::ids() const
 {
 	std::vector<unsigned> out;
@@ -302,9 +296,8 @@ font::~font()
 		hb_face_destroy(fFace);
 }
 
-double font::width(unsigned gid) const
+double font::ask_width(unsigned gid) const
 {
-	// Text shows every glyph with its width: each is asked of HarfBuzz once.
 	if (gid >= fNumGlyphs)
 		return hb_font_get_glyph_h_advance(fFont, gid) * 1000.0 / fUpem;
 	if (fAdvance.empty())
@@ -318,8 +311,17 @@ double font::width(unsigned gid) const
 glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 {
 	glyph_run run;
-	if (text.empty())
-		return run;
+	shape(text, ts, run);
+	return run;
+}
+
+void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) const
+{
+	if (text.empty()) {
+		run.glyphs.clear();
+		run.clusters.clear();
+		return;
+	}
 	if (!fBuffer)
 		fBuffer = hb_buffer_create();
 	hb_buffer_t* buf = fBuffer;
@@ -360,20 +362,32 @@ glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 	unsigned n = 0;
 	hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
 	hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+	// The clusters' starts, ascending, each once: glyphs in the order of
+	// their text give them in one pass, others are sorted.
 	std::vector<unsigned>& starts = fStarts;
 	starts.clear();
 	bool ascending = true;
-	for (unsigned i = 0; i < n; ++i) {
-		ascending = ascending && (i == 0 || info[i - 1].cluster <= info[i].cluster);
-		starts.push_back(info[i].cluster);
+	for (unsigned i = 0; i < n && ascending; ++i) {
+		const unsigned cluster = info[i].cluster;
+		if (starts.empty() || starts.back() < cluster)
+			starts.push_back(cluster);
+		else
+			ascending = starts.back() == cluster;
 	}
-	if (!ascending)
+	if (!ascending) {
+		starts.clear();
+		for (unsigned i = 0; i < n; ++i)
+			starts.push_back(info[i].cluster);
 		std::sort(starts.begin(), starts.end());
-	starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+		starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+	}
 	run.clusters.resize(starts.size());
 	for (size_t c = 0; c < starts.size(); ++c) {
 		size_t end = c + 1 < starts.size() ? starts[c + 1] : text.size();
-		run.clusters[c].text.assign(text.substr(starts[c], end - starts[c]));
+		glyph_run::cluster& cl = run.clusters[c];
+		cl.set_text(std::u32string_view(text.data() + starts[c], end - starts[c]));
+		cl.actualtext = false;
+		cl.unmapped = false;
 	}
 	double k = 1000.0 / fUpem;
 	run.glyphs.resize(n);
@@ -396,7 +410,6 @@ glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 		if (g.gid == 0)
 			run.clusters[g.cluster].unmapped = true;
 	}
-	return run;
 }
 
 void font::record(glyph_run& run)

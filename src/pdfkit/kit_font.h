@@ -28,6 +28,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -57,6 +59,21 @@ struct glyph_run {
 		std::u32string text;
 		bool actualtext = false;  // set by font::record
 		bool unmapped = false;    // a glyph of the cluster is .notdef
+		// Sets the text; one character mostly takes the place of another.
+		void set_text(std::u32string_view t)
+		{
+			if (t.size() == 1 && text.size() == 1)
+				text[0] = t[0];
+			else
+				text.assign(t);
+		}
+		// As operator=, the storage of the text kept.
+		void copy_from(const cluster& o)
+		{
+			set_text(o.text);
+			actualtext = o.actualtext;
+			unmapped = o.unmapped;
+		}
 	};
 	std::vector<glyph> glyphs;
 	std::vector<cluster> clusters;
@@ -107,12 +124,21 @@ public:
 	double italicangle() const { return fItalicAngle; }
 	unsigned unitsperem() const { return fUpem; }
 	unsigned numglyphs() const { return fNumGlyphs; }
-	// The glyph's advance width in thousandths of the font size.
-	double width(unsigned gid) const;
+	// The glyph's advance width in thousandths of the font size. Text shows
+	// every glyph with its width: each is asked of HarfBuzz once.
+	double width(unsigned gid) const
+	{
+		if (gid < fAdvance.size() && fAdvance[gid] != kNoAdvance)
+			return fAdvance[gid] * 1000.0 / fUpem;
+		return ask_width(gid);
+	}
 
 	// Shapes text (code points) with the text state's features, script and
 	// language. Never fails; characters without glyph give glyph 0.
 	glyph_run shape(std::u32string_view text, const textstate& ts) const;
+	// The same into out, whose storage is reused: a caller that shapes run
+	// after run hands in the run it no longer needs.
+	void shape(std::u32string_view text, const textstate& ts, glyph_run& out) const;
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
 	void record(glyph_run& run);
@@ -131,6 +157,8 @@ private:
 	static const std::string kTrueType;
 	static const std::string kOpenType;
 
+	static constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
+	double ask_width(unsigned gid) const;
 	std::string subset_tag() const;
 	std::string write_tounicode() const;
 

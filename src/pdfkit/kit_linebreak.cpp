@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <bitset>
 #include <limits>
@@ -115,64 +116,90 @@ bool surely_normalized(std::u32string_view text, int form)
 
 }  // namespace
 
+namespace {
+
+// What line breaking keeps from call to call on a thread: the UTF-16 units
+// of the text, the character of each unit (made only for text with
+// characters beyond the BMP, where units and characters differ) and the
+// line iterator, made once: making one costs more than breaking the text of
+// a table cell. The iterator is used only by line_breaks, each time on the
+// units set just before; declared last, it goes first. Storage beyond
+// kKeptUnits is given back after the call.
+constexpr size_t kKeptUnits = 65536;
+struct break_scratch {
+	std::vector<UChar> units;
+	std::vector<uint32_t> charAt;  // UTF-16 offset -> character index
+	std::unique_ptr<icu::BreakIterator> lines;
+};
+
+}  // namespace
+
 void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t>& out)
 {
 	out.assign(text.size() + 1, kNoBreak);
 	if (text.empty())
 		return;
-	// ICU works on UTF-16; map its offsets back to character indexes. The
-	// units are written straight into the string's buffer.
-	icu::UnicodeString u16;
-	UChar* units = text.size() < static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)
-			? u16.getBuffer(static_cast<int32_t>(2 * text.size()))
-			: nullptr;
-	std::vector<uint32_t> charAt;  // UTF-16 offset -> character index
-	if (units) {
-		charAt.reserve(text.size() + 16);
-		int32_t len = 0;
+	static thread_local break_scratch st;
+	if (!st.lines) {
+		UErrorCode err = U_ZERO_ERROR;
+		st.lines.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err));
+		if (U_FAILURE(err))
+			st.lines.reset();
+	}
+	// ICU works on UTF-16; its offsets are mapped back to character indexes.
+	icu::BreakIterator* bi =
+			text.size() < static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2) ? st.lines.get() : nullptr;
+	UErrorCode err = U_ZERO_ERROR;
+	size_t len = 0;
+	bool wide = false;  // a character takes two units
+	if (bi) {
+		std::vector<UChar>& units = st.units;
+		if (units.size() < 2 * text.size())
+			units.resize(2 * text.size());
 		for (size_t i = 0; i < text.size(); ++i) {
 			char32_t c = text[i];
 			if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
 				c = 0xFFFD;
-			charAt.push_back(static_cast<uint32_t>(i));
 			if (c >= 0x10000) {
 				units[len++] = static_cast<UChar>(0xD7C0 + (c >> 10));
 				units[len++] = static_cast<UChar>(0xDC00 | (c & 0x3FF));
-				charAt.push_back(static_cast<uint32_t>(i));
+				wide = true;
 			} else {
 				units[len++] = static_cast<UChar>(c);
 			}
 		}
-		u16.releaseBuffer(len);
+		if (wide) {
+			std::vector<uint32_t>& charAt = st.charAt;
+			charAt.clear();
+			for (size_t i = 0; i < text.size(); ++i) {
+				charAt.push_back(static_cast<uint32_t>(i));
+				if (text[i] >= 0x10000 && text[i] <= 0x10FFFF)
+					charAt.push_back(static_cast<uint32_t>(i));
+			}
+			charAt.push_back(static_cast<uint32_t>(text.size()));
+		}
+		UText ut = UTEXT_INITIALIZER;
+		utext_openUChars(&ut, units.data(), static_cast<int64_t>(len), &err);
+		// The iterator takes its own (shallow) copy of ut.
+		bi->setText(&ut, err);
+		utext_close(&ut);
 	}
-	charAt.push_back(static_cast<uint32_t>(text.size()));
-
-	// One line iterator per thread, made once: making one costs more than
-	// breaking the text of a table cell.
-	static thread_local std::unique_ptr<icu::BreakIterator> stLines;
-	if (!stLines) {
-		UErrorCode err = U_ZERO_ERROR;
-		stLines.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err));
-		if (U_FAILURE(err))
-			stLines.reset();
-	}
-	icu::BreakIterator* bi = units ? stLines.get() : nullptr;
-	if (!bi) {
+	if (!bi || U_FAILURE(err)) {
 		simple_breaks(text, out);
 	} else {
-		bi->setText(u16);
 		for (int32_t pos = bi->next(); pos != icu::BreakIterator::DONE; pos = bi->next()) {
-			if (pos <= 0 || static_cast<size_t>(pos) >= charAt.size())
+			if (pos <= 0 || static_cast<size_t>(pos) > len)
 				continue;
-			uint32_t ci = charAt[static_cast<size_t>(pos)];
+			const size_t ci = wide ? st.charAt[static_cast<size_t>(pos)] : static_cast<size_t>(pos);
 			if (ci == 0 || ci > text.size())
 				continue;
 			out[ci] = bi->getRuleStatus() >= UBRK_LINE_HARD ? kMustBreak : kMayBreak;
 		}
-		// The iterator keeps no hold on this call's text.
-		static const icu::UnicodeString kNone;
-		bi->setText(kNone);
 	}
+	if (st.units.size() > kKeptUnits)
+		std::vector<UChar>().swap(st.units);
+	if (st.charAt.capacity() > kKeptUnits)
+		std::vector<uint32_t>().swap(st.charAt);
 	// The end of the text after a line end is no break of its own.
 	out[text.size()] = kNoBreak;
 	if (!softHyphens) {

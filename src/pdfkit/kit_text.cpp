@@ -258,8 +258,9 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 			o += '<';
 			inGlyphs = true;
 		}
-		for (int shift = 12; shift >= 0; shift -= 4)
-			o += kHex[(g.gid >> shift) & 15];
+		const char hex[4] = { kHex[(g.gid >> 12) & 15], kHex[(g.gid >> 8) & 15], kHex[(g.gid >> 4) & 15],
+			kHex[g.gid & 15] };
+		o.append(hex, 4);
 		pending -= g.advance + line.extra[i] - g.xoff - f.width(g.gid);
 		bool last = i + 1 == line.run.glyphs.size() || line.run.glyphs[i + 1].cluster != g.cluster;
 		if (last && spanCluster == g.cluster) {

@@ -676,7 +676,7 @@ void textflow::impl::clear()
 	spaces.clear();
 	spaceAdv.clear();
 	tabs.clear();
-	runs.clear();
+	drop_runs();
 	runBase = 0;
 	runOf.clear();
 	gLo.clear();
@@ -859,7 +859,7 @@ void textflow::impl::prepare(PDF_s& p, size_t from)
 	restart(spaces, 0, 0u);
 	restart(spaceAdv, 0, 0.0);
 	restart(tabs, 0, 0u);
-	runs.clear();
+	drop_runs();
 	runBase = 0;
 	restart(runOf, 0);
 	restart(gLo, 0);
@@ -891,10 +891,23 @@ void textflow::impl::drop_front()
 		drop(*w, to);
 	drop(breaks, to);
 	while (!runs.empty() && runs.front().b <= to) {
-		runs.pop_front();
+		drop_first_run();
 		++runBase;
 	}
 	winA = to;
+}
+
+void textflow::impl::drop_first_run()
+{
+	if (spareRuns.size() < kSpareRuns)
+		spareRuns.push_back(std::move(runs.front()));
+	runs.pop_front();
+}
+
+void textflow::impl::drop_runs()
+{
+	while (!runs.empty())
+		drop_first_run();
 }
 
 void textflow::impl::extend(PDF_s& p)
@@ -938,10 +951,20 @@ void textflow::impl::extend(PDF_s& p)
 			continue;
 		}
 		const flow_style& st = style_at(i);
+		// The run goes on over characters that shape as st: a style number
+		// seen last in it does.
 		size_t j = i + 1;
-		while (j < e && !is_control(chars[j]) && style_at(j).same_shaping(st))
-			++j;
+		for (uint32_t seen = styleOf[i]; j < e && !is_control(chars[j]); ++j) {
+			const uint32_t s = styleOf[j];
+			if (s != seen && !styles[s].same_shaping(st))
+				break;
+			seen = s;
+		}
 		shaped_run r;
+		if (!spareRuns.empty()) {
+			r = std::move(spareRuns.back());
+			spareRuns.pop_back();
+		}
 		r.a = i;
 		r.b = j;
 		r.style = styleOf[i];
@@ -950,7 +973,7 @@ void textflow::impl::extend(PDF_s& p)
 		ts.features = st.features;
 		ts.script = st.script;
 		ts.language = st.language;
-		r.run = font_of(p, st).shape(all.substr(i, j - i), ts);
+		font_of(p, st).shape(all.substr(i, j - i), ts, r.run);
 		std::vector<size_t>& clusterStart = clusterStarts;
 		clusterStart.resize(r.run.clusters.size());
 		size_t c0 = i;

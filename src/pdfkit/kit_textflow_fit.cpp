@@ -833,12 +833,20 @@ void layouter::run()
 				continue;
 			}
 			// The line's own metrics: its drawn characters, else its first.
+			// A character of the style of the one before adds nothing to them.
 			metrics act;
 			bool any = false;
+			uint32_t seen = std::numeric_limits<uint32_t>::max();
 			for (auto& pc : ln.pieces) {
 				for (size_t k = pc.a; k < pc.e; ++k) {
-					if (is_control(im.chars[k]) && im.chars[k] != 0xFFFC)
-						continue;
+					if (im.chars[k] != 0xFFFC) {
+						if (is_control(im.chars[k]))
+							continue;
+						const uint32_t style = im.styleOf[k];
+						if (style == seen)
+							continue;
+						seen = style;
+					}
 					metrics m = char_metrics(k);
 					act.asc = std::max(act.asc, m.asc);
 					act.desc = std::max(act.desc, m.desc);
@@ -984,24 +992,29 @@ struct drawer {
 		tl.size = st.size;
 		tl.width = 0;
 		tl.unmapped = 0;
-		tl.run.glyphs.clear();
-		tl.extra.clear();
-		size_t c0 = sr.run.glyphs[static_cast<size_t>(g0)].cluster, c1 = c0;
-		for (int32_t g = g0; g < g1; ++g) {
-			c0 = std::min(c0, sr.run.glyphs[static_cast<size_t>(g)].cluster);
-			c1 = std::max(c1, sr.run.glyphs[static_cast<size_t>(g)].cluster);
+		// The run's glyphs [g0, g1), their clusters counted from the first
+		// cluster among them.
+		const size_t ng = static_cast<size_t>(g1 - g0);
+		std::vector<glyph_run::glyph>& gls = tl.run.glyphs;
+		gls.assign(sr.run.glyphs.begin() + g0, sr.run.glyphs.begin() + g1);
+		tl.extra.resize(ng);
+		size_t c0 = gls[0].cluster, c1 = c0;
+		for (const glyph_run::glyph& gl : gls) {
+			c0 = std::min(c0, gl.cluster);
+			c1 = std::max(c1, gl.cluster);
 		}
-		tl.run.clusters.assign(sr.run.clusters.begin() + static_cast<long>(c0),
-				sr.run.clusters.begin() + static_cast<long>(c1) + 1);
+		tl.run.clusters.resize(c1 + 1 - c0);
+		for (size_t c = c0; c <= c1; ++c)
+			tl.run.clusters[c - c0].copy_from(sr.run.clusters[c]);
 		double hs = st.hscale / 100.0 * pc.squeeze;
 		double toTJ = 1000.0 / (st.size * hs);
-		for (int32_t g = g0; g < g1; ++g) {
-			glyph_run::glyph gl = sr.run.glyphs[static_cast<size_t>(g)];
-			bool lastOfCluster = g + 1 == g1 || sr.run.glyphs[static_cast<size_t>(g + 1)].cluster != gl.cluster;
+		for (size_t k = 0; k < ng; ++k) {
+			const size_t cluster = gls[k].cluster;
+			bool lastOfCluster = k + 1 == ng || gls[k + 1].cluster != cluster;
 			double extra = 0;
 			if (lastOfCluster) {
-				const auto& cl = sr.run.clusters[gl.cluster];
-				size_t ch = sr.charOfGlyph[static_cast<size_t>(g)];
+				const auto& cl = sr.run.clusters[cluster];
+				size_t ch = sr.charOfGlyph[static_cast<size_t>(g0) + k];
 				const flow_style& cs = im.style_at(ch);
 				double pts = cs.charspacing.of(cs.size) * static_cast<double>(cl.text.size()) * cs.hscale / 100.0 *
 						pc.squeeze;
@@ -1010,9 +1023,8 @@ struct drawer {
 				pts += pc.charExtra * static_cast<double>(cl.text.size());
 				extra = pts * toTJ;
 			}
-			gl.cluster -= c0;
-			tl.run.glyphs.push_back(gl);
-			tl.extra.push_back(extra);
+			gls[k].cluster = cluster - c0;
+			tl.extra[k] = extra;
 		}
 		gstate g = text_state(st, pc.squeeze);
 		matrix tm = bm.text_matrix(u, baseline);
@@ -1089,15 +1101,18 @@ struct drawer {
 	void piece_text(const layouter& lay, const line& ln, const piece& pc)
 	{
 		for (int pass = 0; pass < 3; ++pass) {
+			// Decorations come before and after the glyphs, when a style has any.
+			if (pass != 1 && !im.styles.decorates())
+				continue;
 			size_t k = pc.a;
 			while (k < pc.e) {
 				if (is_control(im.chars[k])) {
 					++k;
 					continue;
 				}
+				// Control characters belong to no run.
 				size_t t = k + 1;
-				while (t < pc.e && !is_control(im.chars[t]) && im.runOf[t] == im.runOf[k] &&
-						im.styleOf[t] == im.styleOf[k])
+				while (t < pc.e && im.runOf[t] == im.runOf[k] && im.styleOf[t] == im.styleOf[k])
 					++t;
 				double u = lay.piece_x(pc, k);
 				const flow_style& st = im.style_at(k);

@@ -34,10 +34,13 @@ struct textflow::impl {
 		size_t unique_count() const { return fUnique.size(); }
 		size_t size() const { return fSlot.size(); }
 		bool empty() const { return fSlot.empty(); }
+		// Whether a style underlines or strikes out its text.
+		bool decorates() const { return fDecorates; }
 		void clear()
 		{
 			fUnique.clear();
 			fSlot.clear();
+			fDecorates = false;
 		}
 		void push_back(const flow_style& st)
 		{
@@ -51,12 +54,14 @@ struct textflow::impl {
 			}
 			fUnique.push_back(st);
 			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
+			fDecorates = fDecorates || st.underline || st.strikeout;
 		}
 
 	private:
 		static constexpr size_t kLookBack = 8;
 		std::vector<flow_style> fUnique;
 		std::vector<uint32_t> fSlot;
+		bool fDecorates = false;
 	};
 	style_list styles;
 	flow_style cur;                 // the options in force for the next text
@@ -128,6 +133,11 @@ struct textflow::impl {
 	};
 	std::deque<shaped_run> runs;      // runs [runBase, runBase + runs.size())
 	size_t runBase = 0;
+	// Runs let go of, kept for the storage of their glyphs, clusters and
+	// characters: the next runs shaped take it over. At most kSpareRuns, each
+	// holding no more than the run it was.
+	static constexpr size_t kSpareRuns = 16;
+	std::vector<shaped_run> spareRuns;
 	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
 	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
 	// extend's, kept for their storage: the first character of each cluster
@@ -184,6 +194,9 @@ struct textflow::impl {
 	void ensure(PDF_s& p, size_t pos);
 	void extend(PDF_s& p);
 	void drop_front();
+	// Lets go of the first run, or of all runs, their storage kept as spare.
+	void drop_first_run();
+	void drop_runs();
 	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
 	double width(size_t a, size_t b) const { return prefix[b] - prefix[a]; }
 	const flow_style& style_at(size_t i) const { return styles[styleOf[i]]; }

@@ -2,6 +2,8 @@
 // against the font files' own OS/2 tables, read by a few lines of Python),
 // shaping results and text-line measures.
 
+#include "pdfkit/kit_font.h"
+#include "pdfkit/optlist.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,107 @@ TEST(PdfkitFonts, TextLineMeasures)
 	EXPECT_THROW(info("x", "textwidth", "fontsize=10"), pdfkit::error);
 	EXPECT_STREQ(PDF_get_errmsg(p), "No font set for the text (PDF_setfont, or the option font or fontname)");
 	PDF_delete(p);
+}
+
+// Shaping into a run that held another text gives what shaping afresh
+// gives: glyphs, clusters and their marks, run after run of other lengths,
+// ligatures, characters the font lacks and other features among them.
+TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
+{
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	struct row {
+		std::u32string text;
+		bool kerning;
+		const char* features;
+	};
+	std::u32string longText;
+	for (int i = 0; i < 300; ++i)
+		longText += U"office AVATAR Waßer ";
+	const std::vector<row> rows = {
+		{ longText, true, "" }, { U"fi", true, "" }, { U"A一丁b", true, "" }, { U"AVAV", false, "" },
+		{ U"", true, "" }, { U"office ffl", true, "noliga" }, { U"é́x", true, "" },
+		{ longText + U"一", true, "" }, { U"Q", true, "" }, { U"一", true, "" }, { U"flow", true, "" },
+		// Right to left: the glyphs come in the reverse order of the text.
+		{ U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", true, "" }, { U"office", true, "" },
+	};
+	pdfkit::glyph_run used;
+	for (int pass = 0; pass < 2; ++pass) {
+		for (const row& r : rows) {
+			SCOPED_TRACE(r.text.size());
+			pdfkit::textstate ts;
+			ts.kerning = r.kerning;
+			ts.features = r.features;
+			const pdfkit::glyph_run fresh = f.shape(r.text, ts);
+			f.shape(r.text, ts, used);
+			ASSERT_EQ(used.glyphs.size(), fresh.glyphs.size());
+			for (size_t g = 0; g < fresh.glyphs.size(); ++g) {
+				const auto &a = used.glyphs[g], &b = fresh.glyphs[g];
+				EXPECT_EQ(a.gid, b.gid);
+				EXPECT_EQ(a.cluster, b.cluster);
+				EXPECT_EQ(a.advance, b.advance);
+				EXPECT_EQ(a.xoff, b.xoff);
+				EXPECT_EQ(a.yoff, b.yoff);
+			}
+			ASSERT_EQ(used.clusters.size(), fresh.clusters.size());
+			// The clusters are the text in its order, each glyph in one.
+			std::u32string joined;
+			for (const auto& cl : used.clusters)
+				joined += cl.text;
+			EXPECT_EQ(joined, r.text);
+			for (const auto& gl : used.glyphs)
+				EXPECT_LT(gl.cluster, used.clusters.size());
+			for (size_t c = 0; c < fresh.clusters.size(); ++c) {
+				EXPECT_EQ(used.clusters[c].text, fresh.clusters[c].text);
+				EXPECT_EQ(used.clusters[c].unmapped, fresh.clusters[c].unmapped);
+				EXPECT_EQ(used.clusters[c].actualtext, fresh.clusters[c].actualtext);
+			}
+			// Recording marks clusters for ActualText; the next text starts
+			// without them.
+			f.record(used);
+		}
+	}
+	const pdfkit::glyph_run rtl = f.shape(rows[rows.size() - 2].text, pdfkit::textstate());
+	ASSERT_FALSE(rtl.glyphs.empty());
+	EXPECT_GT(rtl.glyphs.front().cluster, rtl.glyphs.back().cluster);
+}
+
+// A glyph's width read again is the width read first, for every glyph and
+// for ids beyond the font's glyphs.
+TEST(PdfkitFonts, GlyphWidthsReadAgainAsFirst)
+{
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	ASSERT_GT(f.numglyphs(), 100u);
+	std::vector<double> first;
+	for (unsigned g = 0; g < f.numglyphs() + 3; g += 7)
+		first.push_back(f.width(g));
+	size_t i = 0;
+	for (unsigned g = 0; g < f.numglyphs() + 3; g += 7)
+		EXPECT_EQ(f.width(g), first[i++]) << g;
+	pdfkit::glyph_run h = f.shape(U"H", pdfkit::textstate());
+	ASSERT_EQ(h.glyphs.size(), 1u);
+	EXPECT_NEAR(f.width(h.glyphs[0].gid), 722, 1);  // Helvetica's H
+}
+
+// A cluster copied over another, or given a text, holds what it was given
+// whatever it held: one character over one, longer texts and none.
+TEST(PdfkitFonts, ClusterCopiedOverAnother)
+{
+	const std::u32string texts[] = { U"a", U"b", U"ffi", U"", U"e\u0301\u0301\u0301\u0301\u0301\u0301", U"Q" };
+	for (const std::u32string& was : texts) {
+		for (const std::u32string& now : texts) {
+			pdfkit::glyph_run::cluster to, from;
+			to.text = was;
+			to.actualtext = true;
+			from.text = now;
+			from.unmapped = true;
+			to.copy_from(from);
+			EXPECT_EQ(to.text, now);
+			EXPECT_FALSE(to.actualtext);
+			EXPECT_TRUE(to.unmapped);
+			to.set_text(was);
+			EXPECT_EQ(to.text, was);
+		}
+	}
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Unicode normalisation of text flow and text line content: the results
-// equal the normaliser's for every form, with the byte positions kept, and
-// code points that are no characters are replaced as the normaliser does.
+// Unicode normalisation and line breaks of text flow and text line content:
+// the normalised results equal the normaliser's for every form, with the
+// byte positions kept, and code points that are no characters are replaced
+// as the normaliser does; text beyond the BMP breaks as its line breaking
+// class says.
 
 #include "pdfkit/kit_linebreak.h"
 
@@ -99,4 +101,63 @@ TEST(PdfkitNormalize, FormsCodePointsAndPositions)
 		EXPECT_EQ(flow, r.flow);
 		EXPECT_EQ(ends, r.ends);
 	}
+}
+
+namespace {
+
+// text with its capital Latin letters and its U+4E00 turned into characters
+// beyond the BMP of the same line breaking class (mathematical bold
+// capitals, U+20000) and surrogates and values beyond U+10FFFF into U+FFFD,
+// which they read as.
+std::u32string beyond_bmp(const std::u32string& text)
+{
+	std::u32string out;
+	for (char32_t c : text)
+		out.push_back(c >= U'A' && c <= U'Z' ? 0x1D400 + (c - U'A') : c == 0x4E00 ? 0x20000 : c);
+	return out;
+}
+
+std::u32string as_read(const std::u32string& text)
+{
+	std::u32string out;
+	for (char32_t c : text)
+		out.push_back(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
+	return out;
+}
+
+}  // namespace
+
+// Text of characters that take two UTF-16 units each breaks where the same
+// text of one unit a character breaks, short and long texts in turn.
+TEST(PdfkitLineBreaks, CharactersBeyondTheBmpBreakAsTheirClass)
+{
+	std::u32string longText;
+	for (int i = 0; i < 400; ++i)
+		longText += U"Word ONE\u4E00\u4E00 two-THREE\u00ADFOUR ";
+	const std::vector<std::u32string> rows = {
+		U"AB CD", U"A\nB\r\nC\u2029D", U"\u4E00\u4E00\u4E00 X", longText, U"ZZ\u00ADZZ ZZ",
+		U"(A) [B] \"C\" D-E F/G", std::u32string { U'A', 0xD800, U' ', 0x110000, U'B' }, U"Q", longText + U"END",
+	};
+	for (bool soft : { true, false }) {
+		for (const std::u32string& text : rows) {
+			SCOPED_TRACE(text.size());
+			std::vector<uint8_t> narrow, wide;
+			pdfkit::line_breaks(as_read(text), soft, narrow);
+			pdfkit::line_breaks(beyond_bmp(text), soft, wide);
+			ASSERT_EQ(narrow.size(), text.size() + 1);
+			EXPECT_EQ(wide, narrow);
+			std::vector<uint8_t> again;
+			pdfkit::line_breaks(text, soft, again);
+			EXPECT_EQ(again, narrow);
+		}
+	}
+	std::vector<uint8_t> out;
+	pdfkit::line_breaks(U"ab cd", true, out);
+	EXPECT_EQ(out, (std::vector<uint8_t> { 0, 0, 0, 1, 0, 0 }));
+	pdfkit::line_breaks(U"a\nb\U0001D400 c", true, out);
+	EXPECT_EQ(out, (std::vector<uint8_t> { 0, 0, 2, 0, 0, 1, 0 }));
+	pdfkit::line_breaks(U"ab\u00ADcd", false, out);
+	EXPECT_EQ(out, (std::vector<uint8_t> { 0, 0, 0, 0, 0, 0 }));
+	pdfkit::line_breaks(U"", true, out);
+	EXPECT_EQ(out, (std::vector<uint8_t> { 0 }));
 }

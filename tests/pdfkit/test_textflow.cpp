@@ -734,6 +734,91 @@ TEST(PdfkitTextflow, PercentRulersAndSpreadLimit)
 	}
 }
 
+// A chunk that underlines or strikes out its text draws its line wherever
+// it stands in the flow: first, last, after chunks of other styles or
+// before chunks that switch the line off again. Each flow is drawn with
+// and without its decoration options (DECO in the table).
+TEST(PdfkitTextflow, DecorationsOfAnyChunkAreDrawn)
+{
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=24 leading=120%";
+	struct row {
+		const char* what;
+		std::vector<std::pair<std::string, std::string>> chunks;  // text, options
+		const char* deco;
+	};
+	const std::vector<row> rows = {
+		{ "none", { { "HHHH ", font }, { "HHHH", "fontsize=20 DECO" } }, "" },
+		{ "underline last", { { "HHHH ", font }, { "HHHH", "fontsize=20 DECO" } }, "underline" },
+		{ "strikeout first", { { "HHHH ", font + " DECO" }, { "HHHH", "fontsize=20 strikeout=false" } }, "strikeout" },
+		{ "underline after many styles",
+			{ { "HH", font }, { "H", "fontsize=21" }, { "H", "fontsize=22" }, { "H ", "fontsize=23" },
+				{ "H", "fontsize=19" }, { "H", "fontsize=18" }, { "H", "fontsize=17" }, { "H", "fontsize=16" },
+				{ "H", "fontsize=15" }, { "HHHH", "fontsize=20 DECO" } },
+			"underline" },
+	};
+	auto dark_pixels = [](const row& r, const std::string& deco) {
+		kitdoc d;
+		int tf = -1;
+		for (auto [t, o] : r.chunks) {
+			const size_t at = o.find("DECO");
+			if (at != std::string::npos)
+				o.replace(at, 4, deco);
+			tf = PDF_add_textflow(d.p, tf, t.c_str(), 0, o.c_str());
+		}
+		EXPECT_EQ(std::string(PDF_fit_textflow(d.p, tf, 60, 60, 500, 300, "")), "_stop");
+		d.finish();
+		const kittest::graymap page = kittest::render(d.path, d.dir.file("page"));
+		return std::count_if(page.pixels.begin(), page.pixels.end(), [](unsigned char v) { return v < 128; });
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.what);
+		const long plain = dark_pixels(r, ""), decorated = dark_pixels(r, r.deco);
+		// A line under or through four 20 point capitals is some 50 pixels
+		// long at 72 dpi.
+		if (*r.deco)
+			EXPECT_GT(decorated, plain + 30);
+		else
+			EXPECT_EQ(decorated, plain);
+	}
+}
+
+// A line is as high as its highest character, wherever that stands among
+// characters of other styles: the line of a few small and one large
+// character measures as the large one alone, and a line of an inline box
+// taller than its text as the box.
+TEST(PdfkitTextflow, LineHeightOfItsHighestCharacter)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	const char* kBig = "fontsize=30 leading=120%";
+	const char* kSmall = "fontsize=10 leading=120%";
+	const char* kBox = "matchbox={boxwidth=20 boxheight={50 0}}";
+	auto height = [&](const std::vector<std::pair<const char*, const char*>>& chunks) {
+		int tf = PDF_add_textflow(p, -1, "", 0, font.c_str());
+		for (auto& [t, o] : chunks)
+			tf = PDF_add_textflow(p, tf, t, 0, o);
+		const double box[4] = { 60, 60, 500, 300 };
+		std::string r = fit_answer(p, tf, box, "blind firstlinedist=ascender lastlinedist=descender", { "textheight" });
+		PDF_delete_textflow(p, tf);
+		return r;
+	};
+	const std::string big = height({ { "B", kBig } });
+	const std::vector<std::vector<std::pair<const char*, const char*>>> bigRows = {
+		{ { "B", kBig }, { "aa", kSmall }, { "cc", kSmall } },
+		{ { "aa", kSmall }, { "B", kBig }, { "cc", kSmall } },
+		{ { "aa", kSmall }, { "cc", kSmall }, { "B", kBig } },
+		{ { "a", kSmall }, { "B", kBig }, { "c", kSmall }, { "B", kBig }, { "c", kSmall } },
+	};
+	for (const auto& r : bigRows)
+		EXPECT_EQ(height(r), big);
+	EXPECT_NE(height({ { "aa", kSmall } }), big);
+	const std::string boxed = height({ { "a", kSmall }, { "", kBox }, { "b", "matchbox=end" } });
+	EXPECT_EQ(height({ { "aaa", kSmall }, { "", kBox }, { "b", "matchbox=end" }, { "cc", kSmall } }), boxed);
+	EXPECT_NE(boxed, height({ { "ab", kSmall } }));
+	d.finish();
+}
+
 TEST(PdfkitTextflow, MarkupInTextStaysText)
 {
 	// The text of PDF_add_textflow carries no inline option lists: "<...>"
