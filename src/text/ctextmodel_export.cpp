@@ -259,13 +259,15 @@ void hyphenate(ctextmodel& story)
 		local_style& sty = kept ? *kept : fresh->get();
 		char_cursor offs(text);
 		const int32 n = char_count(text);
-		auto lang_of = [&sty]() {
+		// The values in force, read in the state (valid up to its next run).
+		static const cstring kNone;
+		auto lang_of = [&sty]() -> const cstring& {
 			auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
-			return v ? v->fValue : cstring();
+			return v ? v->fValue : kNone;
 		};
-		auto method_of = [&sty]() {
+		auto method_of = [&sty]() -> const cstring& {
 			auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
-			return v ? v->fValue : cstring();
+			return v ? v->fValue : kNone;
 		};
 		clist_iterator<ctext::style> it(&story.fText->fStyles);
 		ctext::style* st = it.first();
@@ -293,7 +295,8 @@ void hyphenate(ctextmodel& story)
 				sty.apply(&story, st, false);
 				st = it.next();
 			}
-			const cstring nl = lang_of(), nm = method_of();
+			const cstring& nl = lang_of();
+			const cstring& nm = method_of();
 			if (!started) {
 				lang = nl;
 				method = nm;
@@ -649,13 +652,20 @@ void ctextmodel::export_chunk_lines(PDF* p, const cstring& chunk, const cstring&
 		export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
 		return;
 	}
+	// The lines behind the first take no first-line indent (their options
+	// made at the second line); each line is read into one string, its room
+	// reused.
+	cstring behindFirst, line;
 	size_t from = 0;
 	bool first = true;
 	while (from < chunk.size()) {
 		const size_t nl = chunk.find('\n', from);
 		const size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
-		export_chunk(p, chunk.substr(from, to - from), base + (first ? "" : " parindent=0.0 "), first && lastWasNL,
-			false, first && firstChunk, &sty, doDrawInnerTables);
+		line.assign(chunk, from, to - from);
+		if (!first && behindFirst.empty())
+			behindFirst = base + " parindent=0.0 ";
+		export_chunk(p, line, first ? base : behindFirst, first && lastWasNL, false, first && firstChunk, &sty,
+			doDrawInnerTables);
 		first = false;
 		from = to;
 	}
@@ -688,7 +698,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 
 	fresh_state walkState(fDB);
 	local_style& sty = walkState.get();
-	cstring pre_indent = " parindent=0.0 leftindent=0.0 ";
+	// The indents in front of the next chunk's options (one of a few fixed
+	// texts).
+	const char* pre_indent = " parindent=0.0 leftindent=0.0 ";
 	int wasColumnChar = 0;
 	const bool multiColumn = fParent && fParent->fColumns > 1;
 	bool lastWasNL = false, firstChunk = true;
@@ -796,7 +808,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		const cstring ruleBelow = take_rule_below(sty, chunk, ruleLineEnd);
 		if (traceChunks)
 			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2),
-				base.c_str() + pre_indent.size(), chunk.c_str());
+				base.c_str() + std::strlen(pre_indent), chunk.c_str());
 		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar)
 			add_space_before(p, out.spaceBefore, optplus);
 		if (bulletStart) {
@@ -817,12 +829,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (chunk.find('\n') != std::string::npos || chunk.find('\r') != std::string::npos)
 			sty.fTabCounter = 0;
 		firstChunk = false;
-		pre_indent.clear();
+		pre_indent = "";
 		if (lastWasNL || chunk.empty()) {
 			bulletStart = true;
-			pre_indent = " parindent=0.0 ";
-			if (resetLeftIndent)
-				pre_indent << " leftindent=0.0 ";
+			pre_indent = resetLeftIndent ? " parindent=0.0  leftindent=0.0 " : " parindent=0.0 ";
 		}
 		if (isColumnChar)
 			pre_indent = " parindent=0.0  leftindent=0.0 ";
