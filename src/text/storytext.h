@@ -197,6 +197,23 @@ inline bool names_symbol_font(std::string_view opts)
 	return false;
 }
 
+// names_symbol_font with the answer for the last list asked kept beside its
+// text (one list a thread): the chunks of a flow mostly repeat one list, and
+// comparing it costs less than screening it.
+inline bool names_symbol_font_kept(std::string_view opts)
+{
+	struct screened {
+		std::string list;
+		bool symbol = false;
+	};
+	thread_local screened last;
+	if (opts != last.list) {
+		last.list.assign(opts);
+		last.symbol = names_symbol_font(opts);
+	}
+	return last.symbol;
+}
+
 // The byte offset of the next table anchor ("TTT" and eight digits) at or
 // behind from; npos when none.
 inline size_t find_table_anchor(const std::string& s, size_t from)

@@ -132,7 +132,7 @@ int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist
 	int offset = 0;
 	// Every symbol font's name holds "Dingbats" or "dings": lists without
 	// either (nearly all) need no search by name.
-	const bool maybeSymbol = storytext::names_symbol_font(opts);
+	const bool maybeSymbol = storytext::names_symbol_font_kept(opts);
 	for (const auto& f : kSymbolFonts) {
 		if (!maybeSymbol)
 			break;

@@ -282,4 +282,11 @@ TEST(StoryExport, SymbolFontNamesScreenedAsSearched)
 			opts.find("Dingbats") != std::string_view::npos || opts.find("dings") != std::string_view::npos;
 		EXPECT_EQ(storytext::names_symbol_font(opts), searched) << c;
 	}
+	// The answer kept for the last list asked answers as screening each
+	// list does: repeated, alternating and sharing their fronts.
+	const char* const asked[] = {"fontname={ZapfDingbats}", "fontname={ZapfDingbats}", "fontname={Verdana}",
+		"fontname={ZapfDingbats}", "fontname={ZapfDingbats} x", "fontname={ZapfDingbats}", "", "dings", "ding",
+		"ding", "dings", "dings"};
+	for (const char* c : asked)
+		EXPECT_EQ(storytext::names_symbol_font_kept(c), storytext::names_symbol_font(c)) << c;
 }
