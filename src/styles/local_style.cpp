@@ -660,12 +660,13 @@ cstring fresh_styles::write_untouched(local_style& sty, PDF* p, cdocument* doc, 
 	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
 	local_style::afmd& moreData)
 {
-	written_options own;
+	std::unique_ptr<written_options> own;
 	return note_untouched(sty, p, doc, textModel, exportState, chunk, moreData, own).hand_out(answers, moreData);
 }
 
 const written_options& fresh_styles::note_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
-	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData, written_options& own)
+	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData,
+	std::unique_ptr<written_options>& own)
 {
 	fresh_styles* s = stFreshStyles;
 	const bool ours = s && s->work_index(&sty) >= 0;
@@ -673,10 +674,12 @@ const written_options& fresh_styles::note_untouched(local_style& sty, PDF* p, cd
 		s->fKept->repeat(sty, moreData);
 		return *s->fKept;
 	}
-	own.note(sty, p, doc, textModel, exportState, chunk, moreData);
-	if (!ours || !own.keepable())
-		return own;
-	s->fKept = std::make_unique<written_options>(std::move(own));
+	if (!own)
+		own = std::make_unique<written_options>();
+	own->note(sty, p, doc, textModel, exportState, chunk, moreData);
+	if (!ours || !own->keepable())
+		return *own;
+	s->fKept = std::move(own);
 	return *s->fKept;
 }
 
@@ -697,8 +700,10 @@ const written_options& walk_options::note(local_style& sty, PDF* p, cdocument* d
 	}
 	fHave = false;
 	if (fMisses >= kMaxMisses) {
-		fPlain.note(sty, p, doc, textModel, exportState, chunk, moreData);
-		return fPlain;
+		if (!fPlain)
+			fPlain = std::make_unique<written_options>();
+		fPlain->note(sty, p, doc, textModel, exportState, chunk, moreData);
+		return *fPlain;
 	}
 	++fMisses;
 	// The state as the write reads it, before it consumes anything.

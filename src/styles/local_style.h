@@ -333,11 +333,12 @@ public:
 		cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
 		local_style::afmd& moreData);
 	// write_untouched with the answers read from the note it answers by:
-	// the scope's kept one, or own (the caller's) for a write not kept.
-	// The note stands until the next write through the scope or own.
+	// the scope's kept one, or own (the caller's, made at its first use) for
+	// a write not kept. The note stands until the next write through the
+	// scope or own.
 	static const written_options& note_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData,
-		written_options& own);
+		std::unique_ptr<written_options>& own);
 
 private:
 	static constexpr int kWork = 2;
@@ -373,7 +374,7 @@ private:
 	static constexpr int kMaxMisses = 8;
 	std::unique_ptr<local_style> fRead;  // the state the kept write read
 	written_options fKept;
-	written_options fPlain;  // a write after keeping stopped
+	std::unique_ptr<written_options> fPlain;  // a write after keeping stopped, made at the first
 	bool fHave = false;
 	int fMisses = 0;
 };

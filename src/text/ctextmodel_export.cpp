@@ -742,7 +742,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	// The chunk's text and its option list, their room reused from chunk
 	// to chunk, and the note of a lent state's write that is not kept.
 	cstring chunk, base;
-	written_options ownNote;
+	std::unique_ptr<written_options> ownNote;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
 		const int32 p2 = std::min(std::max(runs.next_cut(), p1 + 1), plen);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -455,7 +456,7 @@ TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
 				options = fresh_styles::write_untouched(
 					*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", got, request);
 			} else {
-				written_options own_note;
+				std::unique_ptr<written_options> own_note;
 				const written_options& noted = fresh_styles::note_untouched(
 					*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", request, own_note);
 				options = noted.options();
