@@ -770,16 +770,20 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
 		// The option list of the chunk: its indents in front, then what the
-		// writer answers.
+		// writer answers. The font, leading and alignment answered are read
+		// where they stand: in out, or in the note of a kept write.
 		base.assign(pre_indent);
+		const cstring* usedFont = &out.usedFont;
+		const cstring* usedLeading = &out.usedLeading;
+		const cstring* lastalignment = &out.lastalignment;
 		if (asLent || ++chunksWritten > 7) {
 			const written_options& written = asLent
 				? fresh_styles::note_untouched(sty, p, doc, this, state, chunk, more, ownNote)
 				: walkOptions.note(sty, p, doc, this, state, chunk, more);
 			const written_options::answers& answers = written.noted();
-			out.usedFont = answers.usedFont;
-			out.usedLeading = answers.usedLeading;
-			out.lastalignment = answers.lastalignment;
+			usedFont = &answers.usedFont;
+			usedLeading = &answers.usedLeading;
+			lastalignment = &answers.lastalignment;
 			out.spaceBefore = answers.spaceBefore;
 			rulesAbove = answers.paraRulesAbove;
 			base << written.options();
@@ -792,14 +796,13 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			out.spaceBefore = 0;
 		base << optplus;
 		// A line end keeps the font, leading and alignment of the text before it
-		// (taken over from this chunk's answers, which are not read again;
-		// the strings swapped keep their room).
+		// (kept in the strings of the last chunk, their room reused).
 		if (chunk == "\n" || !optplus.empty()) {
 			base << lastFont << lastLead;
 		} else {
-			lastFont.swap(out.usedFont);
-			lastLead.swap(out.usedLeading);
-			lastLead << out.lastalignment;
+			lastFont = *usedFont;
+			lastLead = *usedLeading;
+			lastLead << *lastalignment;
 		}
 		if (state == kExportBlind)
 			base << " fillcolor={none}";
