@@ -311,7 +311,8 @@ void hyphenate(ctextmodel& story)
 		}
 		flush(n);
 	}
-	story.fText->fHyphenated = break_letter_runs(std::move(plain));
+	// Moved in as the string it is (a cstring made of it would be a copy).
+	static_cast<std::string&>(story.fText->fHyphenated) = break_letter_runs(std::move(plain));
 }
 
 // The hyphenated text as the walk reads it: 0x08 a tab, 0x06 a line end.
