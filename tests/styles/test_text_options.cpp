@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/item_doc.h"
@@ -505,8 +506,8 @@ TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 	};
 	// Walks that read the answers from the note the walk answers by go the
 	// same way.
-	for (const char* chunk : {"x", "\n"})
-	for (const bool byNote : {false, true}) {
+	for (const auto& [chunk, byNote] : {std::pair{"x", false}, std::pair{"\n", false}, std::pair{"x", true},
+			 std::pair{"\n", true}}) {
 		local_style walked(doc.db(), 0), reference(doc.db(), 0);
 		walk_options walk;
 		size_t n = 0;
