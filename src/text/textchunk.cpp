@@ -264,14 +264,15 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			size_t t0 = 0;
 			for (;;) {
 				const size_t t1 = part.find('\x07', t0);
-				const std::string_view piece = part.substr(t0, t1 == std::string_view::npos ? part.size() : t1 - t0);
+				// The text between two marks (or the part's ends).
+				const std::string_view between = part.substr(t0, t1 == std::string_view::npos ? part.size() : t1 - t0);
 				// A token that is the whole chunk and that nothing changes
 				// goes as the chunk itself.
-				const bool asIs = piece.data() == s.data() && piece.size() == s.size() && !fExportAnnotation &&
+				const bool asIs = between.data() == s.data() && between.size() == s.size() && !fExportAnnotation &&
 					s.find(kZeroWidthSpace) == std::string::npos;
 				cstring copied;
 				if (!asIs) {
-					copied.assign(piece.data(), piece.size());
+					copied.assign(between.data(), between.size());
 					fix_for_annotation(copied);
 				}
 				const cstring& token = asIs ? ichunk : copied;
