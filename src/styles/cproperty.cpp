@@ -20,13 +20,9 @@ cstring cproperty::write(info_type) const { return cstring(); }
 
 // --- cstringval ---
 
-bool16 cstringval::is_valid() const { return static_cast<const std::string&>(fValue) != "##undef##"; }
-
 cstring cstringval::write(info_type) const { return fValue; }
 
 // --- cint32val ---
-
-bool16 cint32val::is_valid() const { return fValue != std::numeric_limits<int32>::min(); }
 
 void cint32val::set_str_value(const cstring& value) { fValue = static_cast<SInt32>(value); }
 
@@ -40,14 +36,6 @@ cint32val* cint32val::make_shared(long value, PMIID iid)
 }
 
 // --- crealval ---
-
-bool16 crealval::is_valid() const
-{
-	// Compared bit for bit: a NaN counts as set, and only the exact marker
-	// value (not a number close to it) means "not set".
-	const double marker = std::numeric_limits<double>::min();
-	return std::memcmp(&fValue, &marker, sizeof(double)) != 0;
-}
 
 void crealval::set_str_value(const cstring& value)
 {

@@ -17,6 +17,10 @@
 //
 // Failure: nothing is reported. Texts that are no numbers read as 0.
 
+#include <cstring>
+#include <limits>
+#include <string>
+
 #include "base/clist.h"
 #include "document/cdocobject.h"
 
@@ -78,7 +82,13 @@ public:
 	cstringval() : cvalueproperty(IID_IUNDEF) {}
 	cstringval(const cstring& value, PMIID iid) : cvalueproperty(value, iid) {}
 
-	bool16 is_valid() const override;
+	// Defined here, as the other plain values' tests, so that a lookup
+	// knowing the class tests in place.
+	bool16 is_valid() const override
+	{
+		const std::string& v = fValue;
+		return !(v.size() == 9 && std::memcmp(v.data(), "##undef##", 9) == 0);
+	}
 	void set_str_value(const cstring& value) override { fValue = value; }
 	cstring write(info_type tp) const override;
 };
@@ -90,7 +100,7 @@ public:
 	explicit cint32val(int value) : cvalueproperty(value, IID_IUNDEF) {}
 	cint32val(long value, PMIID iid) : cvalueproperty(value, iid) {}
 
-	bool16 is_valid() const override;
+	bool16 is_valid() const override { return fValue != std::numeric_limits<int32>::min(); }
 	// The integer reading of the base library (sign, "0x", fraction cut).
 	void set_str_value(const cstring& value) override;
 	cstring write(info_type tp) const override;
@@ -107,7 +117,13 @@ public:
 	explicit crealval(double value) : cvalueproperty(value, IID_IUNDEF) {}
 	crealval(double value, PMIID iid) : cvalueproperty(value, iid) {}
 
-	bool16 is_valid() const override;
+	// Compared bit for bit: a NaN counts as set, and only the exact marker
+	// value (not a number close to it) means "not set".
+	bool16 is_valid() const override
+	{
+		const double marker = std::numeric_limits<double>::min();
+		return std::memcmp(&fValue, &marker, sizeof(double)) != 0;
+	}
 	// "%lf" reading; 0.0 for a text that is no number.
 	void set_str_value(const cstring& value) override;
 	cstring write(info_type tp) const override;

@@ -596,6 +596,13 @@ double fontscale() { return gArgs ? gArgs->fontscale : 1.0; }
 cstring written_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 	cdocobject::ExportState exportState, const cstring& chunk, answers& out, local_style::afmd& moreData)
 {
+	note(sty, p, doc, textModel, exportState, chunk, moreData);
+	return hand_out(out, moreData);
+}
+
+void written_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
+{
 	fPDF = p;
 	fDoc = doc;
 	fExportState = exportState;
@@ -613,8 +620,6 @@ cstring written_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmo
 	fKeepable = !(fNotes & local_style::kWroteForStory);
 	fFontName = moreData.fontName;
 	fFontSize = moreData.fontSize;
-	hand_out(out, moreData);
-	return fOptions;
 }
 
 bool written_options::same_request(PDF* p, cdocument* doc, cdocobject::ExportState exportState,
@@ -627,12 +632,18 @@ bool written_options::same_request(PDF* p, cdocument* doc, cdocobject::ExportSta
 
 cstring written_options::again(local_style& sty, answers& out, local_style::afmd& moreData) const
 {
-	sty.consume_indents(fNotes, fCharStyle);
-	hand_out(out, moreData);
-	return fOptions;
+	repeat(sty, moreData);
+	return hand_out(out, moreData);
 }
 
-void written_options::hand_out(answers& out, local_style::afmd& moreData) const
+void written_options::repeat(local_style& sty, local_style::afmd& moreData) const
+{
+	sty.consume_indents(fNotes, fCharStyle);
+	moreData.fontName = fFontName;
+	moreData.fontSize = fFontSize;
+}
+
+cstring written_options::hand_out(answers& out, local_style::afmd& moreData) const
 {
 	out.usedFont << fAnswers.usedFont;
 	out.usedLeading = fAnswers.usedLeading;
@@ -642,42 +653,64 @@ void written_options::hand_out(answers& out, local_style::afmd& moreData) const
 	out.paraRulesAbove += fAnswers.paraRulesAbove;
 	moreData.fontName = fFontName;
 	moreData.fontSize = fFontSize;
+	return fOptions;
 }
 
 cstring fresh_styles::write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
 	local_style::afmd& moreData)
 {
+	std::unique_ptr<written_options> own;
+	return note_untouched(sty, p, doc, textModel, exportState, chunk, moreData, own).hand_out(answers, moreData);
+}
+
+const written_options& fresh_styles::note_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData,
+	std::unique_ptr<written_options>& own)
+{
 	fresh_styles* s = stFreshStyles;
 	const bool ours = s && s->work_index(&sty) >= 0;
-	if (ours && s->fKept && s->fKept->same_request(p, doc, exportState, chunk, moreData))
-		return s->fKept->again(sty, answers, moreData);
-	auto written = std::make_unique<written_options>();
-	cstring options = written->write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
-	if (ours && written->keepable())
-		s->fKept = std::move(written);
-	return options;
+	if (ours && s->fKept && s->fKept->same_request(p, doc, exportState, chunk, moreData)) {
+		s->fKept->repeat(sty, moreData);
+		return *s->fKept;
+	}
+	if (!own)
+		own = std::make_unique<written_options>();
+	own->note(sty, p, doc, textModel, exportState, chunk, moreData);
+	if (!ours || !own->keepable())
+		return *own;
+	s->fKept = std::move(own);
+	return *s->fKept;
 }
 
 cstring walk_options::write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 	cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
 	local_style::afmd& moreData)
 {
+	return note(sty, p, doc, textModel, exportState, chunk, moreData).hand_out(answers, moreData);
+}
+
+const written_options& walk_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
+{
 	if (fHave && fKept.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*fRead)) {
 		fMisses = 0;
-		return fKept.again(sty, answers, moreData);
+		fKept.repeat(sty, moreData);
+		return fKept;
 	}
 	fHave = false;
 	if (fMisses >= kMaxMisses) {
-		written_options plain;
-		return plain.write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+		if (!fPlain)
+			fPlain = std::make_unique<written_options>();
+		fPlain->note(sty, p, doc, textModel, exportState, chunk, moreData);
+		return *fPlain;
 	}
 	++fMisses;
 	// The state as the write reads it, before it consumes anything.
 	if (!fRead)
 		fRead = std::make_unique<local_style>(nullptr, 0);
 	*fRead = sty;
-	cstring options = fKept.write(sty, p, doc, textModel, exportState, chunk, answers, moreData);
+	fKept.note(sty, p, doc, textModel, exportState, chunk, moreData);
 	fHave = fKept.keepable();
-	return options;
+	return fKept;
 }

@@ -269,6 +269,10 @@ public:
 	// are added to, the other answers set.
 	cstring write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 		cdocobject::ExportState exportState, const cstring& chunk, answers& out, local_style::afmd& moreData);
+	// Writes sty for the request and notes it, the answers read from the
+	// note (moreData answered as the write answers it).
+	void note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel, cdocobject::ExportState exportState,
+		const cstring& chunk, local_style::afmd& moreData);
 	// Whether the write noted depended on the state alone.
 	bool keepable() const { return fKeepable; }
 	bool same_request(PDF* p, cdocument* doc, cdocobject::ExportState exportState, const cstring& chunk,
@@ -276,10 +280,16 @@ public:
 	// The write noted, for a state equal to the one it read: consumes its
 	// indents in sty and answers as it answered.
 	cstring again(local_style& sty, answers& out, local_style::afmd& moreData) const;
+	// again with the answers read from the note: consumes the indents in
+	// sty and answers moreData.
+	void repeat(local_style& sty, local_style::afmd& moreData) const;
+	// The option list and answers of the write noted.
+	const cstring& options() const { return fOptions; }
+	const answers& noted() const { return fAnswers; }
+	// The answers noted, added to out as write adds them, and the option list.
+	cstring hand_out(answers& out, local_style::afmd& moreData) const;
 
 private:
-	// The answers noted, added to out as write adds them.
-	void hand_out(answers& out, local_style::afmd& moreData) const;
 	PDF* fPDF = nullptr;
 	cdocument* fDoc = nullptr;
 	cdocobject::ExportState fExportState{};
@@ -322,6 +332,13 @@ public:
 	static cstring write_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 		cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
 		local_style::afmd& moreData);
+	// write_untouched with the answers read from the note it answers by:
+	// the scope's kept one, or own (the caller's, made at its first use) for
+	// a write not kept. The note stands until the next write through the
+	// scope or own.
+	static const written_options& note_untouched(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData,
+		std::unique_ptr<written_options>& own);
 
 private:
 	static constexpr int kWork = 2;
@@ -348,11 +365,16 @@ public:
 	cstring write(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 		cdocobject::ExportState exportState, const cstring& chunk, written_options::answers& answers,
 		local_style::afmd& moreData);
+	// write with the answers read from the note it answers by, which stands
+	// until the walk's next write.
+	const written_options& note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData);
 
 private:
 	static constexpr int kMaxMisses = 8;
 	std::unique_ptr<local_style> fRead;  // the state the kept write read
 	written_options fKept;
+	std::unique_ptr<written_options> fPlain;  // a write after keeping stopped, made at the first
 	bool fHave = false;
 	int fMisses = 0;
 };

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -133,11 +134,12 @@ bool is_letter(uint32_t cp)
 	return !(cp >= 0x2000 && cp <= 0x2BFF) && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xE000 && cp <= 0xF8FF);
 }
 
-// A soft hyphen after the second letter of every run of four equal letters.
-std::string break_letter_runs(const std::string& s)
+// A soft hyphen after the second letter of every run of four equal letters
+// (s itself where it holds no such run).
+std::string break_letter_runs(std::string s)
 {
+	// Made at the first hyphen inserted.
 	std::string out;
-	out.reserve(s.size() + 8);
 	// The text goes over in stretches: from copied up to each inserted hyphen.
 	size_t copied = 0;
 	uint32_t last = 0;
@@ -166,6 +168,8 @@ std::string break_letter_runs(const std::string& s)
 		if (run == 2) {
 			size_t j = i + len, l2 = 0, l3 = 0;
 			if (j < s.size() && decode(s, j, l2) == cp && j + l2 < s.size() && decode(s, j + l2, l3) == cp) {
+				if (copied == 0)
+					out.reserve(s.size() + 8);
 				out.append(s, copied, i + len - copied);
 				out += kSoftHyphen;
 				i += len;
@@ -177,6 +181,8 @@ std::string break_letter_runs(const std::string& s)
 		}
 		i += len;
 	}
+	if (copied == 0)
+		return s;
 	out.append(s, copied, std::string::npos);
 	return out;
 }
@@ -253,13 +259,15 @@ void hyphenate(ctextmodel& story)
 		local_style& sty = kept ? *kept : fresh->get();
 		char_cursor offs(text);
 		const int32 n = char_count(text);
-		auto lang_of = [&sty]() {
+		// The values in force, read in the state (valid up to its next run).
+		static const cstring kNone;
+		auto lang_of = [&sty]() -> const cstring& {
 			auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
-			return v ? v->fValue : cstring();
+			return v ? v->fValue : kNone;
 		};
-		auto method_of = [&sty]() {
+		auto method_of = [&sty]() -> const cstring& {
 			auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
-			return v ? v->fValue : cstring();
+			return v ? v->fValue : kNone;
 		};
 		clist_iterator<ctext::style> it(&story.fText->fStyles);
 		ctext::style* st = it.first();
@@ -269,10 +277,14 @@ void hyphenate(ctextmodel& story)
 		auto flush = [&](int32 end) {
 			end = std::min(std::max(end, start), n);
 			const size_t from = offs.offset(start);
-			std::string group = text.substr(from, offs.offset(end) - from);
+			cstring group;
+			group.assign(text, from, offs.offset(end) - from);
 			if (!group.empty() && method != "off" && method != "0")
 				group = hyphenator(lang, group);
-			plain += group;
+			if (plain.empty())
+				plain = std::move(group);
+			else
+				plain += group;
 			start = end;
 		};
 		for (;;) {
@@ -283,7 +295,8 @@ void hyphenate(ctextmodel& story)
 				sty.apply(&story, st, false);
 				st = it.next();
 			}
-			const cstring nl = lang_of(), nm = method_of();
+			const cstring& nl = lang_of();
+			const cstring& nm = method_of();
 			if (!started) {
 				lang = nl;
 				method = nm;
@@ -298,7 +311,8 @@ void hyphenate(ctextmodel& story)
 		}
 		flush(n);
 	}
-	story.fText->fHyphenated = break_letter_runs(plain);
+	// Moved in as the string it is (a cstring made of it would be a copy).
+	static_cast<std::string&>(story.fText->fHyphenated) = break_letter_runs(std::move(plain));
 }
 
 // The hyphenated text as the walk reads it: 0x08 a tab, 0x06 a line end.
@@ -639,13 +653,20 @@ void ctextmodel::export_chunk_lines(PDF* p, const cstring& chunk, const cstring&
 		export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
 		return;
 	}
+	// The lines behind the first take no first-line indent (their options
+	// made at the second line); each line is read into one string, its room
+	// reused.
+	cstring behindFirst, line;
 	size_t from = 0;
 	bool first = true;
 	while (from < chunk.size()) {
 		const size_t nl = chunk.find('\n', from);
 		const size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
-		export_chunk(p, chunk.substr(from, to - from), base + (first ? "" : " parindent=0.0 "), first && lastWasNL,
-			false, first && firstChunk, &sty, doDrawInnerTables);
+		line.assign(chunk, from, to - from);
+		if (!first && behindFirst.empty())
+			behindFirst = base + " parindent=0.0 ";
+		export_chunk(p, line, first ? base : behindFirst, first && lastWasNL, false, first && firstChunk, &sty,
+			doDrawInnerTables);
 		first = false;
 		from = to;
 	}
@@ -678,7 +699,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 
 	fresh_state walkState(fDB);
 	local_style& sty = walkState.get();
-	cstring pre_indent = " parindent=0.0 leftindent=0.0 ";
+	// The indents in front of the next chunk's options (one of a few fixed
+	// texts).
+	const char* pre_indent = " parindent=0.0 leftindent=0.0 ";
 	int wasColumnChar = 0;
 	const bool multiColumn = fParent && fParent->fColumns > 1;
 	bool lastWasNL = false, firstChunk = true;
@@ -716,11 +739,16 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	apply_runs_at(0);
 	cstring lastFont, lastLead;
 	bool resetLeftIndent = false;
+	const bool traceChunks = verbose('x');
+	// The chunk's text and its option list, their room reused from chunk
+	// to chunk, and the note of a lent state's write that is not kept.
+	cstring chunk, base;
+	std::unique_ptr<written_options> ownNote;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
 		const int32 p2 = std::min(std::max(runs.next_cut(), p1 + 1), plen);
 		const size_t from = poffs.offset(p1);
-		cstring chunk = plain.substr(from, poffs.offset(p2) - from);
+		chunk.assign(plain, from, poffs.offset(p2) - from);
 		cstring optplus;
 		bool isColumnChar = false;
 		// The two chunks behind a column break: their line ends take no room.
@@ -742,48 +770,51 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		out.lastalignment.clear();
 		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
-		cstring opts;
+		// The option list of the chunk: its indents in front, then what the
+		// writer answers. The font, leading and alignment answered are read
+		// where they stand: in out, or in the note of a kept write.
+		base.assign(pre_indent);
+		const cstring* usedFont = &out.usedFont;
+		const cstring* usedLeading = &out.usedLeading;
+		const cstring* lastalignment = &out.lastalignment;
 		if (asLent || ++chunksWritten > 7) {
-			written_options::answers answers;
-			opts = asLent ? fresh_styles::write_untouched(sty, p, doc, this, state, chunk, answers, more)
-						  : walkOptions.write(sty, p, doc, this, state, chunk, answers, more);
-			out.usedFont = std::move(answers.usedFont);
-			out.usedLeading = std::move(answers.usedLeading);
-			out.lastalignment = std::move(answers.lastalignment);
+			const written_options& written = asLent
+				? fresh_styles::note_untouched(sty, p, doc, this, state, chunk, more, ownNote)
+				: walkOptions.note(sty, p, doc, this, state, chunk, more);
+			const written_options::answers& answers = written.noted();
+			usedFont = &answers.usedFont;
+			usedLeading = &answers.usedLeading;
+			lastalignment = &answers.lastalignment;
 			out.spaceBefore = answers.spaceBefore;
 			rulesAbove = answers.paraRulesAbove;
+			base << written.options();
 		} else {
 			PMReal inlineHeight;
-			opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
+			base << sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
 				out.spaceBefore, rulesAbove, out.lastalignment, false, more);
 		}
 		if (!optplus.empty())
 			out.spaceBefore = 0;
-		opts << optplus;
+		base << optplus;
 		// A line end keeps the font, leading and alignment of the text before it
 		// (kept in the strings of the last chunk, their room reused).
 		if (chunk == "\n" || !optplus.empty()) {
-			opts << lastFont << lastLead;
+			base << lastFont << lastLead;
 		} else {
-			lastFont = out.usedFont;
-			lastLead = out.usedLeading;
-			lastLead << out.lastalignment;
+			lastFont = *usedFont;
+			lastLead = *usedLeading;
+			lastLead << *lastalignment;
 		}
 		if (state == kExportBlind)
-			opts << " fillcolor={none}";
+			base << " fillcolor={none}";
 		// A rule below the paragraph: its anchor goes in front of the line end.
 		cstring ruleLineEnd;
 		const cstring ruleBelow = take_rule_below(sty, chunk, ruleLineEnd);
-		if (verbose('x'))
-			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2), opts.c_str(),
-				chunk.c_str());
+		if (traceChunks)
+			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2),
+				base.c_str() + std::strlen(pre_indent), chunk.c_str());
 		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar)
 			add_space_before(p, out.spaceBefore, optplus);
-		// The option list of the chunk: its indents in front, written into the
-		// writer's own string.
-		cstring base = std::move(opts);
-		static_cast<std::string&>(base).reserve(pre_indent.size() + base.size() + 18);
-		static_cast<std::string&>(base).insert(0, pre_indent);
 		if (bulletStart) {
 			export_bullet_at(p, runs.runsHere, base, cstring());
 			bulletStart = false;
@@ -802,12 +833,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (chunk.find('\n') != std::string::npos || chunk.find('\r') != std::string::npos)
 			sty.fTabCounter = 0;
 		firstChunk = false;
-		pre_indent.clear();
+		pre_indent = "";
 		if (lastWasNL || chunk.empty()) {
 			bulletStart = true;
-			pre_indent = " parindent=0.0 ";
-			if (resetLeftIndent)
-				pre_indent << " leftindent=0.0 ";
+			pre_indent = resetLeftIndent ? " parindent=0.0  leftindent=0.0 " : " parindent=0.0 ";
 		}
 		if (isColumnChar)
 			pre_indent = " parindent=0.0  leftindent=0.0 ";

@@ -184,6 +184,36 @@ inline void make_valid_utf8(std::string& s)
 	s.swap(out);
 }
 
+// Whether an option list holds "Dingbats" or "dings" (what every symbol
+// font's name holds). Both hold "ing": only the places of a 'g' (found by
+// memchr) are looked at around.
+inline bool names_symbol_font(std::string_view opts)
+{
+	for (size_t g = opts.find('g', 3); g != std::string_view::npos; g = opts.find('g', g + 1)) {
+		const std::string_view before = opts.substr(g - 3, 3), after = opts.substr(g + 1, 4);
+		if ((before == "Din" && after == "bats") || (before == "din" && !after.empty() && after[0] == 's'))
+			return true;
+	}
+	return false;
+}
+
+// names_symbol_font with the answer for the last list asked kept beside its
+// text (one list a thread): the chunks of a flow mostly repeat one list, and
+// comparing it costs less than screening it.
+inline bool names_symbol_font_kept(std::string_view opts)
+{
+	struct screened {
+		std::string list;
+		bool symbol = false;
+	};
+	thread_local screened last;
+	if (opts != last.list) {
+		last.list.assign(opts);
+		last.symbol = names_symbol_font(opts);
+	}
+	return last.symbol;
+}
+
 // The byte offset of the next table anchor ("TTT" and eight digits) at or
 // behind from; npos when none.
 inline size_t find_table_anchor(const std::string& s, size_t from)

@@ -33,6 +33,9 @@ namespace {
 
 constexpr UInt32 kAdornHiddens = 0x200;
 
+// Zero-width spaces are left out of the flow.
+const char* const kZeroWidthSpace = "\xE2\x80\x8B";
+
 bool trace() { return gArgs && (gArgs->verbose.find('a') != std::string::npos || gArgs->verbose.find('*') != std::string::npos); }
 
 void trace_line(const char* what, const cstring& text, const cstring& options)
@@ -114,18 +117,22 @@ uint32_t next_cp(const std::string& s, size_t& i)
 // symbol range.
 int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist)
 {
-	cstring in_txt = txt;
+	// The text goes as it is unless it is translated.
+	const cstring* in = &txt;
+	cstring translated;
 	const auto translate = text::get_hooks().translate;
 	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && translate) {
-		in_txt.replace_all("\xC2\xAD", "");
-		in_txt = translate(in_txt);
+		translated = txt;
+		translated.replace_all("\xC2\xAD", "");
+		translated = translate(translated);
+		in = &translated;
 	}
+	const cstring& in_txt = *in;
 	const std::string_view opts = optlist ? optlist : "";
 	int offset = 0;
 	// Every symbol font's name holds "Dingbats" or "dings": lists without
 	// either (nearly all) need no search by name.
-	const bool maybeSymbol =
-		opts.find("Dingbats") != std::string_view::npos || opts.find("dings") != std::string_view::npos;
+	const bool maybeSymbol = storytext::names_symbol_font_kept(opts);
 	for (const auto& f : kSymbolFonts) {
 		if (!maybeSymbol)
 			break;
@@ -222,47 +229,64 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 	bool lastWasTable = false, lastWasNL = in_lastWasNL, tableAhead = in_tableAhead;
 	for (;;) {
 		const size_t found = storytext::find_table_anchor(s, pos);
-		std::string part = s.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
+		// The part in front of the anchor, read in place; a part that gets
+		// the page number is held in numbered.
+		std::string_view part =
+			std::string_view(s).substr(pos, found == std::string::npos ? std::string::npos : found - pos);
+		std::string numbered;
 		bool appendDot = false;
 		if (!part.empty()) {
 			appendDot = tableAhead;
 			if ((found != std::string::npos || lastWasTable) && part.back() == '\n')
-				part.pop_back();
+				part.remove_suffix(1);
 			if (!part.empty() && part.back() == '\r')
 				appendDot = true;
 			// The page number of the page being drawn.
-			if (part.find('\x18') != std::string::npos) {
+			if (part.find('\x18') != std::string_view::npos) {
 				const cstring number = page_number_text(fParent);
-				cstring replaced(part);
+				cstring replaced(std::string{part});
 				replaced.replace_all("\x18", number);
-				part = replaced;
+				numbered = std::move(replaced);
+				part = numbered;
 			}
 			// Indent to here: tokens between the marks.
 			cstring extra;
-			const bool hasMark = part.find('\x07') != std::string::npos;
+			const bool hasMark = part.find('\x07') != std::string_view::npos;
 			if (hasMark && !fMeasureIndentToHere) {
 				const double x = get_indent_to_here(fMeasureIndentIndex++);
 				if (x > 0)
 					extra = cstring(nullptr, " parindent=%f leftindent=%f", -(x + 2), x + 2);
 			}
+			// The options of every token of the part.
+			cstring opts;
+			static_cast<std::string&>(opts).reserve(ioptlist.size() + extra.size() + 13);
+			opts << ioptlist << " charref=true" << extra;
 			size_t t0 = 0;
 			for (;;) {
 				const size_t t1 = part.find('\x07', t0);
-				cstring token = part.substr(t0, t1 == std::string::npos ? std::string::npos : t1 - t0);
-				fix_for_annotation(token);
-				cstring opts;
-				static_cast<std::string&>(opts).reserve(ioptlist.size() + extra.size() + 13);
-				opts << ioptlist << " charref=true" << extra;
+				// The text between two marks (or the part's ends).
+				const std::string_view between = part.substr(t0, t1 == std::string_view::npos ? part.size() : t1 - t0);
+				// A token that is the whole chunk and that nothing changes
+				// goes as the chunk itself.
+				const bool asIs = between.data() == s.data() && between.size() == s.size() && !fExportAnnotation &&
+					s.find(kZeroWidthSpace) == std::string::npos;
+				cstring copied;
+				if (!asIs) {
+					copied.assign(between.data(), between.size());
+					fix_for_annotation(copied);
+				}
+				const cstring& token = asIs ? ichunk : copied;
 				trace_line("a - real content", token, opts);
 				if (hiddens) {
 					cstring shown = hasMark && t0 > 0 && !token.empty() ? cstring("\x07") + token : token;
 					export_chunk_with_hiddens(p, shown, opts);
 				} else {
-					token.replace_all("\xE2\x80\x8B", "");
+					if (copied.find(kZeroWidthSpace) != std::string::npos)
+						copied.replace_all(kZeroWidthSpace, "");
 					fTextflow = PDFAddTextflow(p, fTextflow, token, opts.c_str());
 				}
 				ex().fTextflowBytes += token.size();
-				if (t1 == std::string::npos)
+				if (t1 == std::string_view::npos)
 					break;
 				// The measuring build records a position per mark; the real
 				// build names its box after the mark it reads.

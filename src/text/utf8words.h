@@ -4,7 +4,6 @@
 //
 // The caller makes sure the bytes read are there; nothing is allocated.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,11 +23,14 @@ inline uint64_t word_at(const char* p)
 inline bool ascii8(const char* p) { return (word_at(p) & kHighBits) == 0; }
 
 // How many of the eight bytes from p on continue a sequence (high bit set,
-// the one below it clear).
+// the one below it clear): the marks moved to the low bit of each byte are
+// summed into the top byte by one multiplication (no count instruction is
+// assumed).
 inline int continuing8(const char* p)
 {
 	const uint64_t w = word_at(p);
-	return std::popcount(w & ~(w << 1) & kHighBits);
+	const uint64_t marks = (w & ~(w << 1) & kHighBits) >> 7;
+	return static_cast<int>((marks * 0x0101010101010101ull) >> 56);
 }
 
 // Whether any of the eight bytes of w is zero.

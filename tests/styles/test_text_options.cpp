@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/item_doc.h"
@@ -443,14 +445,24 @@ TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
 		local_style reference(doc.db(), 0);
 		const Written want = write(reference, nullptr, &story, false, cdocobject::kExport, doc.d);
 		const fresh_styles scope(doc.db());
-		local_style own(doc.db(), 0);
-		for (int round = 0; round < 4; ++round) {
-			local_style* lent = round < 3 ? fresh_styles::borrow(doc.db()) : &own;
+		// Odd rounds read the answers from the note the scope answers by.
+		for (int round = 0; round < 6; ++round) {
+			local_style own(doc.db(), 0);
+			local_style* lent = round < 4 ? fresh_styles::borrow(doc.db()) : &own;
 			ASSERT_NE(lent, nullptr);
 			written_options::answers got;
 			local_style::afmd request(0, false, 0.0);
-			const cstring options =
-				fresh_styles::write_untouched(*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", got, request);
+			cstring options;
+			if (round % 2 == 0) {
+				options = fresh_styles::write_untouched(
+					*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", got, request);
+			} else {
+				std::unique_ptr<written_options> own_note;
+				const written_options& noted = fresh_styles::note_untouched(
+					*lent, nullptr, doc.d, &story, cdocobject::kExport, "x", request, own_note);
+				options = noted.options();
+				got = noted.noted();
+			}
 			EXPECT_EQ(std::string(options), want.options) << c.what << " " << round;
 			EXPECT_EQ(std::string(got.usedFont), want.usedFont) << c.what << " " << round;
 			EXPECT_EQ(std::string(got.usedLeading), want.usedLeading) << c.what << " " << round;
@@ -486,8 +498,16 @@ TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 		{{"ParaStyle", ""}}, {{"ParaStyle", "Body"}}, {{"ParaStyle", "Body"}}, {{"pLeftIndent", "6"}}, {},
 		{{"pSpaceBefore", "5"}}, {}, {{"tab", ""}}, {{"tab", ""}}, {{"ParaStyle", ""}}, {{"ParaStyle", ""}},
 		{{"pTextAlignment", "tobinding"}}, {{"pTextAlignment", "tobinding"}}, {{"ParaStyle", ""}},
+		// A state changing at every chunk: the walk stops keeping, then
+		// keeps again where the states repeat.
+		{{"cSize", "13"}}, {{"cSize", "14"}}, {{"cSize", "15"}}, {{"cSize", "16"}}, {{"cSize", "17"}},
+		{{"cSize", "18"}}, {{"cSize", "19"}}, {{"cSize", "20"}}, {{"cSize", "21"}}, {{"cSize", "22"}},
+		{{"cSize", "23"}}, {{"pLeftIndent", "2"}}, {}, {}, {{"ParaStyle", ""}}, {{"ParaStyle", ""}},
 	};
-	for (const char* chunk : {"x", "\n"}) {
+	// Walks that read the answers from the note the walk answers by go the
+	// same way.
+	for (const auto& [chunk, byNote] : {std::pair{"x", false}, std::pair{"\n", false}, std::pair{"x", true},
+			 std::pair{"\n", true}}) {
 		local_style walked(doc.db(), 0), reference(doc.db(), 0);
 		walk_options walk;
 		size_t n = 0;
@@ -504,9 +524,15 @@ TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 			const cstring want = reference.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading,
 				cdocobject::kExport, inlineHeight, chunk, spaceBefore, rules, lastalignment, false, plainRequest);
 			written_options::answers got;
-			const cstring options =
-				walk.write(walked, nullptr, doc.d, &story, cdocobject::kExport, chunk, got, request);
-			const std::string at = std::string(chunk) + " chunk " + std::to_string(n++);
+			cstring options;
+			if (byNote) {
+				const written_options& noted = walk.note(walked, nullptr, doc.d, &story, cdocobject::kExport, chunk, request);
+				options = noted.options();
+				got = noted.noted();
+			} else {
+				options = walk.write(walked, nullptr, doc.d, &story, cdocobject::kExport, chunk, got, request);
+			}
+			const std::string at = std::string(chunk) + (byNote ? " noted" : "") + " chunk " + std::to_string(n++);
 			EXPECT_EQ(std::string(options), std::string(want)) << at;
 			EXPECT_EQ(std::string(got.usedFont), std::string(usedFont)) << at;
 			EXPECT_EQ(std::string(got.usedLeading), std::string(usedLeading)) << at;

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "document/cdocument.h"
 #include "pdfkit/pdf_api.h"
 #include "styles/local_style.h"
 #include "story_util.h"
+#include "text/storytext.h"
 #include "../common/temp_dir.h"
 #include "../common/hooks_scope.h"
 
@@ -263,4 +265,28 @@ TEST(StoryExport, OverlongParagraphNotLaidOut)
 		story->export_(p, cdocobject::kExportDone, false);
 	}
 	std::remove(out.c_str());
+}
+
+// An option list is screened for symbol font names as a search for
+// "Dingbats" and "dings" answers, wherever the words stand and whatever
+// stands around them.
+TEST(StoryExport, SymbolFontNamesScreenedAsSearched)
+{
+	const char* const cases[] = {"", "g", "ing", "dings", "Dingbats", "fontname={ZapfDingbats} fontsize=10",
+		"fontname={Wingdings 2}", "fontname={Webdings}", "leading=120% fontname={Verdana}", "Dingbat", "dingbats",
+		"Ding", "xdings", "Dingb", "dingDingbats", "ddings", "DDingbats", "ingbats", "dinG", "gggg", "din gs",
+		" encoding=unicode fontname={Helvetica}", "Wingding", "Dingbatsx"};
+	for (const char* c : cases) {
+		const std::string_view opts(c);
+		const bool searched =
+			opts.find("Dingbats") != std::string_view::npos || opts.find("dings") != std::string_view::npos;
+		EXPECT_EQ(storytext::names_symbol_font(opts), searched) << c;
+	}
+	// The answer kept for the last list asked answers as screening each
+	// list does: repeated, alternating and sharing their fronts.
+	const char* const asked[] = {"fontname={ZapfDingbats}", "fontname={ZapfDingbats}", "fontname={Verdana}",
+		"fontname={ZapfDingbats}", "fontname={ZapfDingbats} x", "fontname={ZapfDingbats}", "", "dings", "ding",
+		"ding", "dings", "dings"};
+	for (const char* c : asked)
+		EXPECT_EQ(storytext::names_symbol_font_kept(c), storytext::names_symbol_font(c)) << c;
 }

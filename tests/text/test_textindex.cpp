@@ -9,6 +9,7 @@
 
 #include "base/cstring.h"
 #include "text/textindex.h"
+#include "text/utf8words.h"
 
 namespace {
 
@@ -179,4 +180,29 @@ TEST(TextIndex, FirstNulKeptThroughEdits)
 		index.splice(text, e.from, e.len, e.with);
 		expect_same(index, text, "edit at " + std::to_string(e.from));
 	}
+}
+
+// The bytes of eight that continue a sequence (10xxxxxx), counted a word at
+// a time, are those a byte at a time counts, for every byte at every place.
+TEST(TextIndex, ContinuingBytesCountedByWord)
+{
+	const unsigned char kBytes[] = {0x00, 0x41, 0x7F, 0x80, 0x9F, 0xBF, 0xC0, 0xC3, 0xE2, 0xF0, 0xFF};
+	auto by_byte = [](const char* p) {
+		int n = 0;
+		for (int i = 0; i < 8; ++i)
+			n += (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80 ? 1 : 0;
+		return n;
+	};
+	for (const unsigned char fill : kBytes)
+		for (const unsigned char b : kBytes)
+			for (int at = 0; at < 8; ++at) {
+				char w[8];
+				for (char& c : w)
+					c = static_cast<char>(fill);
+				w[at] = static_cast<char>(b);
+				ASSERT_EQ(utf8words::continuing8(w), by_byte(w)) << int(fill) << " " << int(b) << " at " << at;
+			}
+	const std::string text = long_text(40);
+	for (size_t i = 0; i + 8 <= text.size(); ++i)
+		ASSERT_EQ(utf8words::continuing8(text.data() + i), by_byte(text.data() + i)) << i;
 }
