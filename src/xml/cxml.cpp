@@ -397,6 +397,9 @@ struct cxml_builder {
 	// names only, and no text.
 	const std::vector<std::string_view>* readOnly = nullptr;
 	int shallowDepth = -1;
+	// The parsed nodes stay as they are (a second build reads them again);
+	// otherwise each converted child is removed.
+	bool keepParsed = false;
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
 	cxml_builder(cxml& doc, cstring& text) :
@@ -735,6 +738,8 @@ struct cxml_builder {
 			// at once.
 			if (failed)
 				break;
+			if (keepParsed)
+				continue;
 			e.remove_child(c);
 			give_back(next);
 		}
@@ -784,6 +789,7 @@ void cxml::clean(bool)
 	fDeferred.clear();
 	fDeferred.shrink_to_fit();
 	fDeferredContainer = nullptr;
+	drop_whole_children();
 	fIndexe.clear(true);
 	delete root;
 	root = nullptr;
@@ -1245,7 +1251,8 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 
 // --- children left in the file (the rest in xml/cxmldefer.cpp) ---
 
-XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how, bool* marked)
+XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how, bool* marked,
+	whole_child* whole)
 {
 	// What prepare_working_text does to the whole text it does to each
 	// piece: the control characters become their markers (entity
@@ -1262,6 +1269,22 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 		return nullptr;
 	const bool hadList = parent->fChildren != nullptr;
 	const SInt32 before = hadList ? parent->fChildren->length() : 0;
+	// The element built by builder, taken out of parent's list again.
+	auto build = [&](cxml_builder& builder) -> XMLNode* {
+		builder.convert_child(e, parent, depth);
+		XMLNode* n = nullptr;
+		if (parent->fChildren && parent->fChildren->length() > before)
+			n = parent->fChildren->remove(static_cast<SInt32>(before));
+		if (!hadList && parent->fChildren && parent->fChildren->length() == 0) {
+			delete parent->fChildren;
+			parent->fChildren = nullptr;
+		}
+		if (builder.failed) {
+			delete n;
+			return nullptr;
+		}
+		return n;
+	};
 	cxml_builder builder(*this);
 	if (how) {
 		// Whatever the build leaves out is checked as the whole build would
@@ -1271,24 +1294,25 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 			return nullptr;
 		if (marked)
 			*marked = found;
+		if (whole) {
+			long* const counters[3] = {&nodeCounter, &yylineno, &yypos};
+			long was[3];
+			for (int k = 0; k < 3; ++k)
+				was[k] = *counters[k];
+			cxml_builder wholeBuilder(*this);
+			wholeBuilder.keepParsed = true;
+			whole->node = build(wholeBuilder);
+			for (int k = 0; k < 3; ++k) {
+				whole->counts[k] = *counters[k] - was[k];
+				*counters[k] = was[k];
+			}
+		}
 		if (!how->readChildren.empty()) {
 			builder.readOnly = &how->readChildren;
 			builder.shallowDepth = depth;
 		}
 	}
-	builder.convert_child(e, parent, depth);
-	XMLNode* n = nullptr;
-	if (parent->fChildren && parent->fChildren->length() > before)
-		n = parent->fChildren->remove(static_cast<SInt32>(before));
-	if (!hadList && parent->fChildren && parent->fChildren->length() == 0) {
-		delete parent->fChildren;
-		parent->fChildren = nullptr;
-	}
-	if (builder.failed) {
-		delete n;
-		return nullptr;
-	}
-	return n;
+	return build(builder);
 }
 
 // --- entity definitions ---

@@ -76,6 +76,7 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	holder.encoding = kCFStringEncodingUTF8;
 	holder.ucl = unicode_utf8;
 	xml_container_scan found;
+	size_t wholeBytes = 0;
 	if (ok) {
 		ok = scan_container_children(bytes, size, how.rootName, how.containerName,
 			[&](size_t offset, size_t length) {
@@ -83,7 +84,15 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 				piece.reserve(length + 1);
 				piece.append(bytes + offset, length);
 				bool marked = false;
-				XMLNode* child = build_piece(piece, &holder, 3, &how, &marked);
+				// A long child is parsed once for look and for the read.
+				whole_child whole;
+				whole.position = fDeferred.size();
+				const bool keep = length >= kWholeMinBytes && wholeBytes + length <= kWholeBudgetBytes;
+				XMLNode* child = build_piece(piece, &holder, 3, &how, &marked, keep ? &whole : nullptr);
+				if (whole.node) {
+					fWhole.push_back(whole);
+					wholeBytes += length;
+				}
 				fDeferred.emplace_back(offset, length);
 				const bool taken = child && how.look(child, fDeferred.size() - 1, marked);
 				delete child;
@@ -128,6 +137,7 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	if (!ok) {
 		fDeferred.clear();
 		fDeferred.shrink_to_fit();
+		drop_whole_children();
 		::close(fd);
 		return false;
 	}
@@ -149,10 +159,36 @@ bool cxml::parse_deferring(const cstring& url_path, const deferral& how)
 	return parse(url_path, nullptr, order(), order(), kParserOld);
 }
 
+void cxml::drop_whole_children()
+{
+	for (whole_child& w : fWhole)
+		delete w.node;
+	fWhole.clear();
+	fWhole.shrink_to_fit();
+}
+
 XMLNode* cxml::build_deferred(size_t position)
 {
 	if (position >= fDeferred.size() || fDeferredFile < 0 || !fDeferredContainer)
 		return nullptr;
+	for (auto w = fWhole.begin(); w != fWhole.end(); ++w) {
+		if (w->position != position)
+			continue;
+		XMLNode* n = w->node;
+		const whole_child kept = *w;
+		fWhole.erase(w);
+		// Built below a stand-in of the container, it reads as built below
+		// the container when that has the stand-in's text mode.
+		if (n->encoding != fDeferredContainer->encoding || n->ucl != fDeferredContainer->ucl) {
+			delete n;
+			break;
+		}
+		nodeCounter += kept.counts[0];
+		yylineno += kept.counts[1];
+		yypos += kept.counts[2];
+		n->parent = fDeferredContainer;
+		return n;
+	}
 	const auto [offset, length] = fDeferred[position];
 	cstring piece;
 	piece.reserve(static_cast<size_t>(length) + 1);
