@@ -400,6 +400,16 @@ struct cxml_builder {
 	// The parsed nodes stay as they are (a second build reads them again);
 	// otherwise each converted child is removed.
 	bool keepParsed = false;
+	// With marks, marked is set when an element, attribute or instruction
+	// of one of these names is converted.
+	const std::vector<std::string_view>* marks = nullptr;
+	bool marked = false;
+
+	void mark(const char* name)
+	{
+		if (marks && !marked)
+			marked = named_in(name, *marks);
+	}
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
 	cxml_builder(cxml& doc, cstring& text) :
@@ -494,8 +504,10 @@ struct cxml_builder {
 			fail(e, kTooDeep);
 		else if (holds_non_xml(e.name()))
 			fail(e, kBadName);
-		else
+		else {
+			mark(e.name());
 			return false;
+		}
 		return true;
 	}
 
@@ -593,6 +605,7 @@ struct cxml_builder {
 				fail(e, kBadName);
 				return;
 			}
+			mark(a.name());
 			const std::string_view name(a.name());
 			const std::string_view value(a.value());
 			const bool repeated = met_before(name);
@@ -636,6 +649,7 @@ struct cxml_builder {
 			fail(c, kBadInstruction);
 			return;
 		}
+		mark(c.name());
 		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
@@ -647,7 +661,12 @@ struct cxml_builder {
 	{
 		if (refused(e, depth))
 			return;
-		kids k = classify(e);
+		convert_element(e, classify(e), parent, depth);
+	}
+
+	// The same for an element that passed refused(), classified as k.
+	void convert_element(pugi::xml_node e, const kids& k, XMLNode* parent, int depth)
+	{
 		if (k.markup) {
 			build_container(e, k, parent, depth, true);
 			return;
@@ -764,7 +783,7 @@ struct cxml_builder {
 			build_container(c, k, parent, depth, false);
 			return;
 		}
-		convert_element(c, parent, depth);
+		convert_element(c, k, parent, depth);
 	}
 };
 
@@ -1287,13 +1306,9 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 	};
 	cxml_builder builder(*this);
 	if (how) {
-		// Whatever the build leaves out is checked as the whole build would
-		// check it.
+		// Whatever the build for look leaves out is checked as the whole
+		// build checks it; a whole build does the checks itself.
 		bool found = false;
-		if (builder.refused_below(e, depth, how->markedNames, found))
-			return nullptr;
-		if (marked)
-			*marked = found;
 		if (whole) {
 			long* const counters[3] = {&nodeCounter, &yylineno, &yypos};
 			long was[3];
@@ -1301,12 +1316,20 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 				was[k] = *counters[k];
 			cxml_builder wholeBuilder(*this);
 			wholeBuilder.keepParsed = true;
+			wholeBuilder.marks = &how->markedNames;
 			whole->node = build(wholeBuilder);
 			for (int k = 0; k < 3; ++k) {
 				whole->counts[k] = *counters[k] - was[k];
 				*counters[k] = was[k];
 			}
+			if (!whole->node)
+				return nullptr;
+			found = wholeBuilder.marked;
+		} else if (builder.refused_below(e, depth, how->markedNames, found)) {
+			return nullptr;
 		}
+		if (marked)
+			*marked = found;
 		if (!how->readChildren.empty()) {
 			builder.readOnly = &how->readChildren;
 			builder.shallowDepth = depth;

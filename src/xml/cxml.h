@@ -269,7 +269,8 @@ private:
 	// that parses. With how, the element is built as look is handed it
 	// (deferral::readChildren) and marked set (deferral::markedNames); with
 	// whole as well, the element is first built as without how into whole
-	// (its node null when that build fails), the counters as they were.
+	// (its node null when that build fails, and then null is returned), the
+	// counters as they were.
 	// A child built whole during the scan, until build_deferred hands it
 	// over: its position, the node (its parent not yet the container) and
 	// what its build added to the counters nodeCounter, yylineno and yypos.

@@ -223,6 +223,11 @@ TEST(XMLDeferred, ErrorsAsParseReportsThem)
 		{"bad attribute name below a child", kHead + "<items><item><p><b a\xff=\"1\"/></p></item></items></doc>"},
 		{"bad instruction below a child", kHead + "<items><item><p><?pi \xfe?></p></item></items></doc>"},
 		{"bad name below a long child", kHead + "<items><item>" + long_body() + "<p><b\xff/></p></item></items></doc>"},
+		{"too deep in a long child", kHead + "<items><item>" + long_body() + open + close + "</item></items></doc>"},
+		{"bad attribute name below a long child",
+			kHead + "<items><item>" + long_body() + "<p><b a\xff=\"1\"/></p></item></items></doc>"},
+		{"bad instruction below a long child",
+			kHead + "<items><item>" + long_body() + "<p><?pi \xfe?></p></item></items></doc>"},
 		{"error after a long child", kHead + "<items><item>" + long_body() + "</item><item><a></b></item></items></doc>"},
 	};
 	for (const auto& [name, text] : rows) {
@@ -337,4 +342,39 @@ TEST(XMLDeferred, LongChildHandedOverOnce)
 	EXPECT_EQ(full_dump(kept), built);
 	delete kept;
 	EXPECT_EQ(doc.build_deferred(0), nullptr);
+}
+
+// A long child is checked and marked by its whole build as a short one is
+// by the walk beside its build for look.
+TEST(XMLDeferred, LongChildMarkedAsShort)
+{
+	struct row {
+		const char* name;
+		std::string body;
+		bool marked;
+	};
+	const std::vector<row> rows = {
+		{"nothing marked", "<p a=\"1\"><?pi x?></p>", false},
+		{"marked element below", "<p><r><m/></r></p>", true},
+		{"marked attribute below", "<p><r m=\"1\"/></p>", true},
+		{"marked instruction below", "<p><?m ?></p>", true},
+		{"marked text only", "<p>m</p>", false},
+	};
+	for (const row& r : rows) {
+		for (bool longChild : {false, true}) {
+			SCOPED_TRACE(std::string(r.name) + (longChild ? ", long" : ", short"));
+			xmltest::tempdir dir;
+			const std::string path = dir.file("doc.xml");
+			xmltest::write_file(path,
+				"<doc><items><item>" + r.body + (longChild ? long_body() : "") + "</item></items></doc>");
+			bool marked = !r.marked;
+			cxml doc(nullptr, true);
+			cxml::deferral how{"doc", "items", {"q"}, {"m"}, [&](XMLNode*, size_t, bool m) {
+								   marked = m;
+								   return true;
+							   }};
+			ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
+			EXPECT_EQ(marked, r.marked);
+		}
+	}
 }
