@@ -249,13 +249,15 @@ public:
 	// owns, whose parent names the container (which does not list it); null
 	// when the position is out of range or the file no longer holds it. Its
 	// leaves count again in the parse's counters and pass entered() again
-	// (as far as they were built for look). A long child (kWholeMinBytes and
-	// more, while those taken so take at most kWholeBudgetBytes together) is
-	// built whole from the same parse as look's build and kept: the first
-	// call for its position hands it over as the file held it at the parse.
+	// (as far as they were built for look). While the children so taken
+	// take at most kWholeBudgetBytes of the file together (the short ones,
+	// below kWholeMinBytes, at most kWholeShortBytes), a child is built
+	// whole from the same parse as look's build and kept: the first call
+	// for its position hands it over as the file held it at the parse.
 	XMLNode* build_deferred(size_t position);
 	static constexpr size_t kWholeMinBytes = 64 << 10;
 	static constexpr size_t kWholeBudgetBytes = 8 << 20;
+	static constexpr size_t kWholeShortBytes = 512 << 10;
 
 private:
 	friend struct cxml_builder;
@@ -285,7 +287,7 @@ private:
 	void drop_whole_children();
 
 	XMLNode* fDeferredContainer = nullptr;  // in the tree; null when nothing is deferred
-	std::vector<whole_child> fWhole;        // owned nodes; see build_deferred
+	std::vector<whole_child> fWhole;        // owned nodes, by position; see build_deferred
 	std::vector<std::pair<UInt64, UInt64>> fDeferred;  // offset and length of each child in the file
 	int fDeferredFile = -1;                 // the file, open while children are deferred
 	bool fErrorsUnlogged = false;           // report_syntax_error writes no log line

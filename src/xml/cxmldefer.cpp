@@ -2,6 +2,7 @@
 // element children of one container left in the file, each built again on
 // request (the rules are in xml/cxml.h).
 
+#include <algorithm>
 #include <cstddef>
 #include <fcntl.h>
 #include <string>
@@ -76,7 +77,7 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	holder.encoding = kCFStringEncodingUTF8;
 	holder.ucl = unicode_utf8;
 	xml_container_scan found;
-	size_t wholeBytes = 0;
+	size_t wholeBytes = 0, shortBytes = 0;
 	if (ok) {
 		ok = scan_container_children(bytes, size, how.rootName, how.containerName,
 			[&](size_t offset, size_t length) {
@@ -84,14 +85,18 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 				piece.reserve(length + 1);
 				piece.append(bytes + offset, length);
 				bool marked = false;
-				// A long child is parsed once for look and for the read.
+				// The first children are parsed once for look and for the
+				// read (they are read first).
 				whole_child whole;
 				whole.position = fDeferred.size();
-				const bool keep = length >= kWholeMinBytes && wholeBytes + length <= kWholeBudgetBytes;
+				const bool isShort = length < kWholeMinBytes;
+				const bool keep = wholeBytes + length <= kWholeBudgetBytes &&
+					(!isShort || shortBytes + length <= kWholeShortBytes);
 				XMLNode* child = build_piece(piece, &holder, 3, &how, &marked, keep ? &whole : nullptr);
 				if (whole.node) {
 					fWhole.push_back(whole);
 					wholeBytes += length;
+					shortBytes += isShort ? length : 0;
 				}
 				fDeferred.emplace_back(offset, length);
 				const bool taken = child && how.look(child, fDeferred.size() - 1, marked);
@@ -171,23 +176,23 @@ XMLNode* cxml::build_deferred(size_t position)
 {
 	if (position >= fDeferred.size() || fDeferredFile < 0 || !fDeferredContainer)
 		return nullptr;
-	for (auto w = fWhole.begin(); w != fWhole.end(); ++w) {
-		if (w->position != position)
-			continue;
+	// The kept children in the order of their positions; one handed over
+	// leaves its entry empty.
+	auto w = std::lower_bound(fWhole.begin(), fWhole.end(), position,
+		[](const whole_child& c, size_t p) { return c.position < p; });
+	if (w != fWhole.end() && w->position == position && w->node) {
 		XMLNode* n = w->node;
-		const whole_child kept = *w;
-		fWhole.erase(w);
+		w->node = nullptr;
 		// Built below a stand-in of the container, it reads as built below
 		// the container when that has the stand-in's text mode.
-		if (n->encoding != fDeferredContainer->encoding || n->ucl != fDeferredContainer->ucl) {
-			delete n;
-			break;
+		if (n->encoding == fDeferredContainer->encoding && n->ucl == fDeferredContainer->ucl) {
+			nodeCounter += w->counts[0];
+			yylineno += w->counts[1];
+			yypos += w->counts[2];
+			n->parent = fDeferredContainer;
+			return n;
 		}
-		nodeCounter += kept.counts[0];
-		yylineno += kept.counts[1];
-		yypos += kept.counts[2];
-		n->parent = fDeferredContainer;
-		return n;
+		delete n;
 	}
 	const auto [offset, length] = fDeferred[position];
 	cstring piece;

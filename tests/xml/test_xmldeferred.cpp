@@ -40,6 +40,11 @@ std::string full_dump(XMLNode* n, cxml* deferred = nullptr)
 			XMLNode* c = deferred->build_deferred(k);
 			kids.push_back(c ? (c->parent == n ? "" : "^") + full_dump(c) : "unbuilt");
 			delete c;
+			// The first build may hand over one kept from the scan; the
+			// next reads the file.
+			c = deferred->build_deferred(k);
+			EXPECT_EQ(c ? (c->parent == n ? "" : "^") + full_dump(c) : "unbuilt", kids.back());
+			delete c;
 		}
 	}
 	if (!kids.empty()) {
