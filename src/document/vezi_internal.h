@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "base/cstring.h"
@@ -47,9 +48,16 @@ inline std::vector<cstring> split_at(const cstring& s, char delim)
 
 struct Row {
 	std::vector<cstring> values;
-	cstring s(size_t k) const { return k < values.size() ? values[k] : cstring(); }
-	SInt32 i(size_t k) const { return static_cast<SInt32>(s(k)); }
-	double r(size_t k) const { return to_real(s(k)); }
+	cstring s(size_t k) const { return at(k); }
+	SInt32 i(size_t k) const { return static_cast<SInt32>(at(k)); }
+	double r(size_t k) const { return to_real(at(k)); }
+
+private:
+	const cstring& at(size_t k) const
+	{
+		static const cstring kNone;
+		return k < values.size() ? values[k] : kNone;
+	}
 };
 
 inline bool fetch_row(XMLNode* node, const std::vector<const char*>& names, Row& row)
@@ -63,7 +71,7 @@ inline bool fetch_row(XMLNode* node, const std::vector<const char*>& names, Row&
 			row.values.clear();
 			return false;
 		}
-		row.values.push_back(v);
+		row.values.push_back(std::move(v));
 	}
 	return true;
 }

@@ -8,6 +8,7 @@
 // further direct children; the value is the text of the last node's own
 // attribute or child of that name.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -88,6 +89,38 @@ struct step_memo {
 // one value name below it (defined with the shared readers below).
 XMLNode* path_node(XMLNode* parent, std::string_view path, long index);
 XMLNode* value_node(XMLNode* node, std::string_view name, step_memo& memo);
+std::string_view trimmed(std::string_view name);
+
+// The names of a node's children when it has few: a value name whose
+// first step names none of them has no value node. Lists of values name
+// many more values than their nodes hold.
+class child_names {
+public:
+	explicit child_names(XMLNode* node)
+	{
+		if (!node->fChildren || node->fChildren->length() > static_cast<SInt32>(kFew))
+			return;
+		known = true;
+		clist_iterator<XMLNode> it(node->fChildren);
+		for (XMLNode* c = it.first(); c; c = it.next())
+			names[count++] = c->fName;
+	}
+	// false: value_node(node, name, ...) is null.
+	bool may_name(std::string_view name) const
+	{
+		if (!known)
+			return true;
+		name = trimmed(name);
+		const std::string_view first = name.substr(0, name.find('.'));
+		return std::find(names, names + count, first) != names + count;
+	}
+
+private:
+	static constexpr size_t kFew = 8;
+	std::string_view names[kFew];
+	size_t count = 0;
+	bool known = false;
+};
 
 // get_node_values with the names and value objects of slots, in their
 // order.
@@ -98,8 +131,9 @@ long read_list(XMLNode* element, const cstring& path, long index, std::initializ
 		return -1;
 	long result = -1;
 	step_memo memo;
+	const child_names children(node);
 	for (const Slot& s : slots) {
-		if (!s.value)
+		if (!s.value || !children.may_name(s.name))
 			continue;
 		if (XMLNode* n = value_node(node, s.name, memo)) {
 			s.value->set_str_value(n->content);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/corestate.h"
@@ -54,6 +55,22 @@ std::vector<XMLNode*> children(XMLNode* node, const char* name)
 			out.push_back(c);
 	}
 	return out;
+}
+
+// rows in the stable order of the whole number in column k, each number
+// read once.
+void sort_rows_by(std::vector<Row>& rows, size_t k)
+{
+	std::vector<std::pair<SInt32, size_t>> keys;
+	keys.reserve(rows.size());
+	for (size_t n = 0; n < rows.size(); ++n)
+		keys.emplace_back(rows[n].i(k), n);
+	std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<Row> sorted;
+	sorted.reserve(rows.size());
+	for (const auto& key : keys)
+		sorted.push_back(std::move(rows[key.second]));
+	rows.swap(sorted);
 }
 
 void read_settings(cdocument& doc, XMLNode* root, SInt32 rev)
@@ -265,7 +282,7 @@ void read_sections(cdocument& doc, XMLNode* root)
 				r))
 			rows.push_back(r);
 	}
-	std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.i(0) < b.i(0); });
+	sort_rows_by(rows, 0);
 	for (const Row& r : rows) {
 		auto* s = new csection(UIDRef(&doc.fDB, UID(r.i(1))));
 		s->SetName(PMString(r.s(2)));
@@ -320,7 +337,7 @@ void read_pages(cdocument& doc, XMLNode* root, SInt32 rev)
 		if (fetch_row(n, names, r))
 			rows.push_back(r);
 	}
-	std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.i(1) < b.i(1); });
+	sort_rows_by(rows, 1);
 	int32 previous = -1;
 	for (const Row& r : rows) {
 		const double w = r.r(2), h = r.r(3);

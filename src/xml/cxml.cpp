@@ -397,6 +397,19 @@ struct cxml_builder {
 	// names only, and no text.
 	const std::vector<std::string_view>* readOnly = nullptr;
 	int shallowDepth = -1;
+	// The parsed nodes stay as they are (a second build reads them again);
+	// otherwise each converted child is removed.
+	bool keepParsed = false;
+	// With marks, marked is set when an element, attribute or instruction
+	// of one of these names is converted.
+	const std::vector<std::string_view>* marks = nullptr;
+	bool marked = false;
+
+	void mark(const char* name)
+	{
+		if (marks && !marked)
+			marked = named_in(name, *marks);
+	}
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
 	cxml_builder(cxml& doc, cstring& text) :
@@ -491,8 +504,10 @@ struct cxml_builder {
 			fail(e, kTooDeep);
 		else if (holds_non_xml(e.name()))
 			fail(e, kBadName);
-		else
+		else {
+			mark(e.name());
 			return false;
+		}
 		return true;
 	}
 
@@ -590,6 +605,7 @@ struct cxml_builder {
 				fail(e, kBadName);
 				return;
 			}
+			mark(a.name());
 			const std::string_view name(a.name());
 			const std::string_view value(a.value());
 			const bool repeated = met_before(name);
@@ -633,6 +649,7 @@ struct cxml_builder {
 			fail(c, kBadInstruction);
 			return;
 		}
+		mark(c.name());
 		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
@@ -644,7 +661,12 @@ struct cxml_builder {
 	{
 		if (refused(e, depth))
 			return;
-		kids k = classify(e);
+		convert_element(e, classify(e), parent, depth);
+	}
+
+	// The same for an element that passed refused(), classified as k.
+	void convert_element(pugi::xml_node e, const kids& k, XMLNode* parent, int depth)
+	{
 		if (k.markup) {
 			build_container(e, k, parent, depth, true);
 			return;
@@ -735,6 +757,8 @@ struct cxml_builder {
 			// at once.
 			if (failed)
 				break;
+			if (keepParsed)
+				continue;
 			e.remove_child(c);
 			give_back(next);
 		}
@@ -759,7 +783,7 @@ struct cxml_builder {
 			build_container(c, k, parent, depth, false);
 			return;
 		}
-		convert_element(c, parent, depth);
+		convert_element(c, k, parent, depth);
 	}
 };
 
@@ -784,6 +808,7 @@ void cxml::clean(bool)
 	fDeferred.clear();
 	fDeferred.shrink_to_fit();
 	fDeferredContainer = nullptr;
+	drop_whole_children();
 	fIndexe.clear(true);
 	delete root;
 	root = nullptr;
@@ -1245,7 +1270,8 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 
 // --- children left in the file (the rest in xml/cxmldefer.cpp) ---
 
-XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how, bool* marked)
+XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how, bool* marked,
+	whole_child* whole)
 {
 	// What prepare_working_text does to the whole text it does to each
 	// piece: the control characters become their markers (entity
@@ -1262,13 +1288,46 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 		return nullptr;
 	const bool hadList = parent->fChildren != nullptr;
 	const SInt32 before = hadList ? parent->fChildren->length() : 0;
+	// The element built by builder, taken out of parent's list again.
+	auto build = [&](cxml_builder& builder) -> XMLNode* {
+		builder.convert_child(e, parent, depth);
+		XMLNode* n = nullptr;
+		if (parent->fChildren && parent->fChildren->length() > before)
+			n = parent->fChildren->remove(static_cast<SInt32>(before));
+		if (!hadList && parent->fChildren && parent->fChildren->length() == 0) {
+			delete parent->fChildren;
+			parent->fChildren = nullptr;
+		}
+		if (builder.failed) {
+			delete n;
+			return nullptr;
+		}
+		return n;
+	};
 	cxml_builder builder(*this);
 	if (how) {
-		// Whatever the build leaves out is checked as the whole build would
-		// check it.
+		// Whatever the build for look leaves out is checked as the whole
+		// build checks it; a whole build does the checks itself.
 		bool found = false;
-		if (builder.refused_below(e, depth, how->markedNames, found))
+		if (whole) {
+			long* const counters[3] = {&nodeCounter, &yylineno, &yypos};
+			long was[3];
+			for (int k = 0; k < 3; ++k)
+				was[k] = *counters[k];
+			cxml_builder wholeBuilder(*this);
+			wholeBuilder.keepParsed = true;
+			wholeBuilder.marks = &how->markedNames;
+			whole->node = build(wholeBuilder);
+			for (int k = 0; k < 3; ++k) {
+				whole->counts[k] = *counters[k] - was[k];
+				*counters[k] = was[k];
+			}
+			if (!whole->node)
+				return nullptr;
+			found = wholeBuilder.marked;
+		} else if (builder.refused_below(e, depth, how->markedNames, found)) {
 			return nullptr;
+		}
 		if (marked)
 			*marked = found;
 		if (!how->readChildren.empty()) {
@@ -1276,19 +1335,7 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 			builder.shallowDepth = depth;
 		}
 	}
-	builder.convert_child(e, parent, depth);
-	XMLNode* n = nullptr;
-	if (parent->fChildren && parent->fChildren->length() > before)
-		n = parent->fChildren->remove(static_cast<SInt32>(before));
-	if (!hadList && parent->fChildren && parent->fChildren->length() == 0) {
-		delete parent->fChildren;
-		parent->fChildren = nullptr;
-	}
-	if (builder.failed) {
-		delete n;
-		return nullptr;
-	}
-	return n;
+	return build(builder);
 }
 
 // --- entity definitions ---

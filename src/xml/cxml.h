@@ -249,8 +249,15 @@ public:
 	// owns, whose parent names the container (which does not list it); null
 	// when the position is out of range or the file no longer holds it. Its
 	// leaves count again in the parse's counters and pass entered() again
-	// (as far as they were built for look).
+	// (as far as they were built for look). While the children so taken
+	// take at most kWholeBudgetBytes of the file together (the short ones,
+	// below kWholeMinBytes, at most kWholeShortBytes), a child is built
+	// whole from the same parse as look's build and kept: the first call
+	// for its position hands it over as the file held it at the parse.
 	XMLNode* build_deferred(size_t position);
+	static constexpr size_t kWholeMinBytes = 64 << 10;
+	static constexpr size_t kWholeBudgetBytes = 8 << 20;
+	static constexpr size_t kWholeShortBytes = 512 << 10;
 
 private:
 	friend struct cxml_builder;
@@ -262,11 +269,25 @@ private:
 	// built below parent as parse builds a child of it at depth, and taken
 	// out of parent's list again; null when the piece is not one element
 	// that parses. With how, the element is built as look is handed it
-	// (deferral::readChildren) and marked set (deferral::markedNames).
+	// (deferral::readChildren) and marked set (deferral::markedNames); with
+	// whole as well, the element is first built as without how into whole
+	// (its node null when that build fails, and then null is returned), the
+	// counters as they were.
+	// A child built whole during the scan, until build_deferred hands it
+	// over: its position, the node (its parent not yet the container) and
+	// what its build added to the counters nodeCounter, yylineno and yypos.
+	struct whole_child {
+		size_t position = 0;
+		XMLNode* node = nullptr;
+		long counts[3] = {0, 0, 0};
+	};
 	XMLNode* build_piece(cstring& text, XMLNode* parent, int depth, const deferral* how = nullptr,
-		bool* marked = nullptr);
+		bool* marked = nullptr, whole_child* whole = nullptr);
+	// Deletes the children kept whole.
+	void drop_whole_children();
 
 	XMLNode* fDeferredContainer = nullptr;  // in the tree; null when nothing is deferred
+	std::vector<whole_child> fWhole;        // owned nodes, by position; see build_deferred
 	std::vector<std::pair<UInt64, UInt64>> fDeferred;  // offset and length of each child in the file
 	int fDeferredFile = -1;                 // the file, open while children are deferred
 	bool fErrorsUnlogged = false;           // report_syntax_error writes no log line

@@ -2,6 +2,7 @@
 // element children of one container left in the file, each built again on
 // request (the rules are in xml/cxml.h).
 
+#include <algorithm>
 #include <cstddef>
 #include <fcntl.h>
 #include <string>
@@ -76,6 +77,7 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	holder.encoding = kCFStringEncodingUTF8;
 	holder.ucl = unicode_utf8;
 	xml_container_scan found;
+	size_t wholeBytes = 0, shortBytes = 0;
 	if (ok) {
 		ok = scan_container_children(bytes, size, how.rootName, how.containerName,
 			[&](size_t offset, size_t length) {
@@ -83,7 +85,19 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 				piece.reserve(length + 1);
 				piece.append(bytes + offset, length);
 				bool marked = false;
-				XMLNode* child = build_piece(piece, &holder, 3, &how, &marked);
+				// The first children are parsed once for look and for the
+				// read (they are read first).
+				whole_child whole;
+				whole.position = fDeferred.size();
+				const bool isShort = length < kWholeMinBytes;
+				const bool keep = wholeBytes + length <= kWholeBudgetBytes &&
+					(!isShort || shortBytes + length <= kWholeShortBytes);
+				XMLNode* child = build_piece(piece, &holder, 3, &how, &marked, keep ? &whole : nullptr);
+				if (whole.node) {
+					fWhole.push_back(whole);
+					wholeBytes += length;
+					shortBytes += isShort ? length : 0;
+				}
 				fDeferred.emplace_back(offset, length);
 				const bool taken = child && how.look(child, fDeferred.size() - 1, marked);
 				delete child;
@@ -128,6 +142,7 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	if (!ok) {
 		fDeferred.clear();
 		fDeferred.shrink_to_fit();
+		drop_whole_children();
 		::close(fd);
 		return false;
 	}
@@ -149,10 +164,36 @@ bool cxml::parse_deferring(const cstring& url_path, const deferral& how)
 	return parse(url_path, nullptr, order(), order(), kParserOld);
 }
 
+void cxml::drop_whole_children()
+{
+	for (whole_child& w : fWhole)
+		delete w.node;
+	fWhole.clear();
+	fWhole.shrink_to_fit();
+}
+
 XMLNode* cxml::build_deferred(size_t position)
 {
 	if (position >= fDeferred.size() || fDeferredFile < 0 || !fDeferredContainer)
 		return nullptr;
+	// The kept children in the order of their positions; one handed over
+	// leaves its entry empty.
+	auto w = std::lower_bound(fWhole.begin(), fWhole.end(), position,
+		[](const whole_child& c, size_t p) { return c.position < p; });
+	if (w != fWhole.end() && w->position == position && w->node) {
+		XMLNode* n = w->node;
+		w->node = nullptr;
+		// Built below a stand-in of the container, it reads as built below
+		// the container when that has the stand-in's text mode.
+		if (n->encoding == fDeferredContainer->encoding && n->ucl == fDeferredContainer->ucl) {
+			nodeCounter += w->counts[0];
+			yylineno += w->counts[1];
+			yypos += w->counts[2];
+			n->parent = fDeferredContainer;
+			return n;
+		}
+		delete n;
+	}
 	const auto [offset, length] = fDeferred[position];
 	cstring piece;
 	piece.reserve(static_cast<size_t>(length) + 1);

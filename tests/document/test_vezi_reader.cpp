@@ -392,19 +392,27 @@ TEST(VeziReader, ItemEffects)
 		{"<formedit taborder=\"3\" readonly=\"1\"/>", IID_IFORM_READONLY, 1},
 		{"<formedit fontsize=\"9.5\"/>", IID_IFORM_FONTSIZE, 9.5},
 	};
+	// Read from properties of few children and of many: a value list looks
+	// past the names a node of few children does not hold.
+	std::string many;
+	for (int k = 0; k < 9; ++k)
+		many += "<other" + std::to_string(k) + "/>";
 	for (const Row& r : rows) {
-		Loaded l(vezi(elements(element(7, "<bbox x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" + r.props))));
-		chierarchy* item = l.item(7);
-		ASSERT_NE(item, nullptr) << r.props;
-		cdocobject* p = item->QueryInterface(r.iid);
-		if (r.expected == -999) {
-			EXPECT_EQ(p, nullptr) << r.props;
-		} else if (auto* rv = dynamic_cast<crealval*>(p)) {
-			EXPECT_NEAR(rv->fValue, r.expected, 1e-12) << r.props;
-		} else if (auto* iv = dynamic_cast<cint32val*>(p)) {
-			EXPECT_EQ(iv->fValue, static_cast<int32>(r.expected)) << r.props;
-		} else {
-			ADD_FAILURE() << "no property for " << r.props;
+		for (const std::string& more : {std::string(), many}) {
+			SCOPED_TRACE(more.empty() ? "few children" : "many children");
+			Loaded l(vezi(elements(element(7, "<bbox x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" + r.props + more))));
+			chierarchy* item = l.item(7);
+			ASSERT_NE(item, nullptr) << r.props;
+			cdocobject* p = item->QueryInterface(r.iid);
+			if (r.expected == -999) {
+				EXPECT_EQ(p, nullptr) << r.props;
+			} else if (auto* rv = dynamic_cast<crealval*>(p)) {
+				EXPECT_NEAR(rv->fValue, r.expected, 1e-12) << r.props;
+			} else if (auto* iv = dynamic_cast<cint32val*>(p)) {
+				EXPECT_EQ(iv->fValue, static_cast<int32>(r.expected)) << r.props;
+			} else {
+				ADD_FAILURE() << "no property for " << r.props;
+			}
 		}
 	}
 }

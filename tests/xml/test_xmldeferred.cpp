@@ -40,6 +40,11 @@ std::string full_dump(XMLNode* n, cxml* deferred = nullptr)
 			XMLNode* c = deferred->build_deferred(k);
 			kids.push_back(c ? (c->parent == n ? "" : "^") + full_dump(c) : "unbuilt");
 			delete c;
+			// The first build may hand over one kept from the scan; the
+			// next reads the file.
+			c = deferred->build_deferred(k);
+			EXPECT_EQ(c ? (c->parent == n ? "" : "^") + full_dump(c) : "unbuilt", kids.back());
+			delete c;
 		}
 	}
 	if (!kids.empty()) {
@@ -86,6 +91,17 @@ void parse_both(const std::string& bytes, both& b, bool refuse = false)
 }
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc a=\"1\">\n <first/>\n";
+
+// The body of a child long enough to be built whole as the scan passes it:
+// elements with attributes, text, mixed content and CDATA.
+std::string long_body()
+{
+	std::string body;
+	for (int i = 0; body.size() < cxml::kWholeMinBytes; ++i)
+		body += "<p n=\"" + std::to_string(i) + "\" s='a&amp;b'>text &lt; " + std::to_string(i) +
+			"</p>mixed<q/><![CDATA[<c>]]>\n";
+	return body;
+}
 
 }  // namespace
 
@@ -159,6 +175,10 @@ TEST(XMLDeferred, TreeAsParseBuildsIt)
 			kHead + "<items><item k=\"1\" k=\"2\">\x01\x1f</item></items></doc>", true},
 		{"line ends", std::string("<doc>\r\n<items>\r\n<item a=\"x\r\ny\">l\r\nm</item>\r\n</items></doc>"), true},
 		{"no header", "<doc><items><item/></items></doc>", true},
+		{"a long child among short ones",
+			kHead + "<items><item id=\"1\"/>\n<item id=\"2\">" + long_body() + "</item><item id=\"3\">t</item>"
+				"</items></doc>",
+			true},
 		{"a container that is text", "<doc><items>t</items></doc>", false},
 		{"an encoding of its own",
 			"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc><items><item>\xe9</item></items></doc>", false},
@@ -207,6 +227,13 @@ TEST(XMLDeferred, ErrorsAsParseReportsThem)
 		{"bad name below a child", kHead + "<items><item><p><b\xff/></p></item></items></doc>"},
 		{"bad attribute name below a child", kHead + "<items><item><p><b a\xff=\"1\"/></p></item></items></doc>"},
 		{"bad instruction below a child", kHead + "<items><item><p><?pi \xfe?></p></item></items></doc>"},
+		{"bad name below a long child", kHead + "<items><item>" + long_body() + "<p><b\xff/></p></item></items></doc>"},
+		{"too deep in a long child", kHead + "<items><item>" + long_body() + open + close + "</item></items></doc>"},
+		{"bad attribute name below a long child",
+			kHead + "<items><item>" + long_body() + "<p><b a\xff=\"1\"/></p></item></items></doc>"},
+		{"bad instruction below a long child",
+			kHead + "<items><item>" + long_body() + "<p><?pi \xfe?></p></item></items></doc>"},
+		{"error after a long child", kHead + "<items><item>" + long_body() + "</item><item><a></b></item></items></doc>"},
 	};
 	for (const auto& [name, text] : rows) {
 		SCOPED_TRACE(name);
@@ -282,5 +309,77 @@ TEST(XMLDeferred, WhatLookIsHanded)
 		ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
 		EXPECT_EQ(handed, r.handed);
 		EXPECT_EQ(marked, r.marked);
+	}
+}
+
+// A long child is built once for look and the read: the first build hands
+// it over, counted as a build from the file counts; later ones read the file.
+TEST(XMLDeferred, LongChildHandedOverOnce)
+{
+	xmltest::tempdir dir;
+	const std::string path = dir.file("doc.xml");
+	const std::string text = "<doc><items><item id=\"1\">" + long_body() + "</item><item/></items></doc>";
+	xmltest::write_file(path, text);
+	cxml doc(nullptr, true);
+	cxml::deferral how{"doc", "items", {"q"}, {"m"}, [](XMLNode*, size_t, bool) { return true; }};
+	ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
+	ASSERT_NE(doc.deferred_container(), nullptr);
+	const long nodes0 = doc.get_node_counter(), lines0 = doc.lineno();
+	XMLNode* first = doc.build_deferred(0);
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(first->parent, doc.deferred_container());
+	const long nodes1 = doc.get_node_counter(), lines1 = doc.lineno();
+	XMLNode* again = doc.build_deferred(0);
+	ASSERT_NE(again, nullptr);
+	const std::string built = full_dump(first);
+	EXPECT_EQ(built, full_dump(again));
+	EXPECT_EQ(nodes1 - nodes0, doc.get_node_counter() - nodes1);
+	EXPECT_EQ(lines1 - lines0, doc.lineno() - lines1);
+	EXPECT_GT(nodes1, nodes0);
+	delete first;
+	delete again;
+	// The kept child is the file as it was parsed; once handed over, the
+	// file is read again.
+	ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
+	xmltest::write_file(path, "<doc>");
+	XMLNode* kept = doc.build_deferred(0);
+	ASSERT_NE(kept, nullptr);
+	EXPECT_EQ(full_dump(kept), built);
+	delete kept;
+	EXPECT_EQ(doc.build_deferred(0), nullptr);
+}
+
+// A long child is checked and marked by its whole build as a short one is
+// by the walk beside its build for look.
+TEST(XMLDeferred, LongChildMarkedAsShort)
+{
+	struct row {
+		const char* name;
+		std::string body;
+		bool marked;
+	};
+	const std::vector<row> rows = {
+		{"nothing marked", "<p a=\"1\"><?pi x?></p>", false},
+		{"marked element below", "<p><r><m/></r></p>", true},
+		{"marked attribute below", "<p><r m=\"1\"/></p>", true},
+		{"marked instruction below", "<p><?m ?></p>", true},
+		{"marked text only", "<p>m</p>", false},
+	};
+	for (const row& r : rows) {
+		for (bool longChild : {false, true}) {
+			SCOPED_TRACE(std::string(r.name) + (longChild ? ", long" : ", short"));
+			xmltest::tempdir dir;
+			const std::string path = dir.file("doc.xml");
+			xmltest::write_file(path,
+				"<doc><items><item>" + r.body + (longChild ? long_body() : "") + "</item></items></doc>");
+			bool marked = !r.marked;
+			cxml doc(nullptr, true);
+			cxml::deferral how{"doc", "items", {"q"}, {"m"}, [&](XMLNode*, size_t, bool m) {
+								   marked = m;
+								   return true;
+							   }};
+			ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
+			EXPECT_EQ(marked, r.marked);
+		}
 	}
 }
