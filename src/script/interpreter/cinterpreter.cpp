@@ -802,10 +802,11 @@ int cinterpreter::outside_symbol(std::string_view name)
 
 int cinterpreter::global_of(std::string_view name) const
 {
-	const auto it = fNameIndex.find(name);
-	if (it == fNameIndex.end())
+	size_t slot = 0;
+	const uint32_t id = find_name(name, namehash()(name), slot);
+	if (id == UINT32_MAX)
 		return -1;
-	const int g = fNames[it->second].global;
+	const int g = fNames[id].global;
 	return g >= 0 && static_cast<size_t>(g) < fSyms.size() ? g : -1;
 }
 
@@ -1069,6 +1070,24 @@ void cinterpreter::declarations()
 	}
 }
 
+bool cinterpreter::lone_literal()
+{
+	// An expression's levels (assign, binary, unary) guard the depth three
+	// times before they reach its operand; with less room than that the
+	// expression reports the nesting.
+	if (fDepth + 3 > fMaxDepth)
+		return false;
+	const unsigned char t = peek();
+	if ((t != tok::kConst && t != tok::kString) || fPos >= fAux.size() || !fAux[fPos])
+		return false;
+	const size_t end = t == tok::kConst ? fConsts[fAux[fPos] - 1].end : fStrings[fAux[fPos] - 1].end;
+	size_t p = end;
+	while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
+		++p;
+	// No operator, call, index or step can follow: the literal is all.
+	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
+}
+
 void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 {
 	for (;;) {
@@ -1125,7 +1144,10 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				store8(fSyms[static_cast<size_t>(s)].storage, h);
 			} else {
 				env e;
-				expression(fScope, e);
+				if (lone_literal())
+					primary(fScope, e);  // what the whole expression gives for it
+				else
+					expression(fScope, e);
 				rvalue(e);  // a variable initialiser gives its value, not its storage
 				sym = &fSyms[static_cast<size_t>(s)];
 				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
