@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -87,7 +88,7 @@ constexpr keyword_index stKeywordIndex = make_keyword_index();
 static_assert(std::size(stKeywords) <= 256);
 
 // The token of a keyword, 0 for another word (the whole word is compared).
-unsigned char keyword_token(const std::string& word)
+unsigned char keyword_token(std::string_view word)
 {
 	// Operators and numbers need no lookup.
 	if (word.empty() || !may_start_keyword(word[0]))
@@ -566,8 +567,101 @@ void tokenizer::include(const std::string& requested)
 void tokenizer::load_source(const std::string& text, bool endMark)
 {
 	fSrc = source{&text, 0, -1};
+	// A token with its text, from where it lies.
+	const auto put_view = [this](unsigned char code, std::string_view v) {
+		if (fOut.size() + v.size() + 2 > fLimit)
+			fail(BUFFULL, std::string());
+		fOut.push_back(static_cast<char>(code));
+		fOut.append(v.data(), v.size());
+		fOut.push_back('\0');
+	};
+	// The tokens most texts are made of, read in place while no byte is held
+	// back, as gettoken reads them: a word (a name or a keyword), a line
+	// break, a string without escapes and the operators ; } , { ( ) [ ] ~ =
+	// * with the byte after them in the text. False for anything else (also
+	// the words include and pragma), which gettoken then reads from the same
+	// place (the blanks before it passed, as gettoken passes them).
+	const auto quick = [&]() -> bool {
+		if (fSrc.unget >= 0)
+			return false;
+		const std::string& s = *fSrc.text;
+		size_t p = fSrc.pos;
+		while (p < s.size() && is_blank(static_cast<unsigned char>(s[p])))
+			++p;
+		fSrc.pos = p;
+		if (p >= s.size())
+			return false;
+		const unsigned char b = static_cast<unsigned char>(s[p]);
+		if (is_alpha(b) || b == '_' || b == ':') {
+			size_t q = p + 1;
+			bool dot = false;  // a word takes one dot
+			for (; q < s.size(); ++q) {
+				const unsigned char e = static_cast<unsigned char>(s[q]);
+				if (is_alpha(e) || is_digit(e) || e == '_' || e == ':')
+					continue;
+				if (e == '.' && !dot) {
+					dot = true;
+					continue;
+				}
+				break;
+			}
+			const std::string_view w(s.data() + p, q - p);
+			if (w == "include" || w == "pragma")
+				return false;
+			if (const unsigned char k = keyword_token(w))
+				put(k, nullptr);
+			else
+				put_view(tok::kIdent, w);
+			fSrc.pos = q;
+			return true;
+		}
+		if (b == '\n' || b == '\r') {
+			put(tok::kLine, nullptr);
+			++fLine;
+			fSrc.pos = p + 1;
+			return true;
+		}
+		if (b == ';' || b == '}') {
+			put(b, nullptr);
+			fSrc.pos = p + 1;
+			return true;
+		}
+		if (b == '"') {
+			size_t q = p + 1;
+			for (; q < s.size(); ++q) {
+				const unsigned char e = static_cast<unsigned char>(s[q]);
+				if (e == '"' || e == '\\' || e == 0 || e == 255)
+					break;
+			}
+			if (q >= s.size() || s[q] != '"')
+				return false;
+			put_view(tok::kString, std::string_view(s.data() + p + 1, q - p - 1));
+			fSrc.pos = q + 1;
+			return true;
+		}
+		// The other operators look at the byte after them, which must be
+		// in the text.
+		if (p + 1 >= s.size())
+			return false;
+		const unsigned char n = static_cast<unsigned char>(s[p + 1]);
+		if (n == 0 || n == 255)
+			return false;
+		unsigned char t = 0;
+		size_t len = 1;
+		switch (b) {
+		case ',': case '{': case '(': case ')': case '[': case ']': case '~': t = b; break;
+		case '=': n == '=' ? (t = tok::kEq, len = 2) : (t = '=', len = 1); break;
+		case '*': n == '=' ? (t = tok::kMulSet, len = 2) : (t = '*', len = 1); break;
+		default: return false;
+		}
+		put(t, nullptr);
+		fSrc.pos = p + len;
+		return true;
+	};
 	std::string word;
 	for (;;) {
+		if (quick())
+			continue;
 		const unsigned char t = gettoken(word);
 		if (t == tok::kEnd) {
 			if (endMark)
