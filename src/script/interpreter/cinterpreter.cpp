@@ -1,5 +1,6 @@
 #include "script/interpreter/cinterpreter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -661,14 +662,21 @@ std::string cinterpreter::take_text()
 	return s;
 }
 
-std::string cinterpreter::declarator(int* ind)
+uint32_t cinterpreter::declarator(int* ind)
 {
 	while (iftoken('*'))
 		++*ind;
 	if (peek() != tok::kIdent)
 		error(MISSING, "IDENTIFIER");
-	++fPos;
-	return take_text();
+	const size_t at = fPos++;
+	if (at < fAux.size() && fAux[at]) {
+		// Indexed: the name's number, and its text passed (code, text,
+		// terminator).
+		const uint32_t id = fAux[at] - 1;
+		fPos = std::min(fTok.size(), at + fNames[id].name.size() + 2);
+		return id;
+	}
+	return name_id(take_view());
 }
 
 std::string_view cinterpreter::take_view()
@@ -812,7 +820,13 @@ int cinterpreter::global_of(std::string_view name) const
 
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
 {
-	const uint32_t nameId = name_id(name);
+	return addsymbol(scope, name_id(name), size, ind, type);
+}
+
+int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type)
+{
+	// fNames does not change below: the reference stays good.
+	const std::string& name = fNames[nameId].name;
 	if (scope == 0) {
 		// A global: no other global (released ones count) and no row of its
 		// name.
@@ -877,6 +891,20 @@ void cinterpreter::release_rest(size_t symbols, size_t owned)
 		fSpace->release(fOwned.back());
 		fOwned.pop_back();
 	}
+}
+
+void cinterpreter::make_literal(string_info& si)
+{
+	const std::string_view text(fTok.data() + si.textStart, si.textEnd - si.textStart);
+	if (!fLiterals.empty()) {
+		si.handle = literal(si.textStart, std::string(text));
+		return;
+	}
+	// No literal was made outside the index: none has this position, and
+	// the index answers for it from now on.
+	si.handle = fSpace->alloc_text(text);
+	if (!si.handle)
+		error(MEMERR);
 }
 
 int64_t cinterpreter::literal(size_t pos, const std::string& text)
@@ -1092,7 +1120,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 {
 	for (;;) {
 		int ind = 0;
-		const std::string name = declarator(&ind);
+		const uint32_t name = declarator(&ind);
 		if (global && peek() == '(') {
 			// A function definition: the keyword and stars gave its type.
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
@@ -1450,7 +1478,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 			if (!is_type(t))
 				error(PARAMERR);
 			int ind = 0;
-			const std::string pname = declarator(&ind);
+			const uint32_t pname = declarator(&ind);
 			const int s = addsymbol(scope, pname, t == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind), tokentype(t, ind));
 			if (t == tok::kChar && ind == 0)
 				storebyte(fSyms[static_cast<size_t>(s)].storage, values[i]);

@@ -403,8 +403,9 @@ private:
 	[[noreturn]] void missing(unsigned char t);
 	std::string take_text();
 	std::string_view take_view();  // valid until the buffer changes
-	// A declarator: its stars (added to *ind), then its name.
-	std::string declarator(int* ind);
+	// A declarator: its stars (added to *ind), then its name's number in
+	// fNames.
+	uint32_t declarator(int* ind);
 	void skip_text();
 	void skippair(unsigned char l, unsigned char r);
 	// Indexes the token buffer from position from on (see fAux).
@@ -420,6 +421,8 @@ private:
 	// symbols and storage; a symbol index below -1 names an outside symbol
 	// (a row or a persistent global, entered on first use)
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
+	// The same for the name of that number in fNames.
+	int addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type);
 	int findsymbol(size_t scope, uint32_t nameId);
 	// The global symbol of name still declared, or -1.
 	int global_of(std::string_view name) const;
@@ -548,6 +551,10 @@ private:
 		int64_t handle;
 	};
 	std::vector<string_info> fStrings;
+	// Makes the handle of an indexed string literal on its first
+	// evaluation (si.handle holds it from then on); through fLiterals when
+	// that holds literals, so that a text found there keeps its handle.
+	void make_literal(string_info& si);
 	void clear_index();
 	// Empties the symbols, owned texts, literals and outside names of a run
 	// and their indexes (at its start and its end).

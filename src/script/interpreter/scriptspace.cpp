@@ -64,7 +64,7 @@ int64_t scriptspace::alloc(size_t size)
 	return h;
 }
 
-int64_t scriptspace::alloc_text(const std::string& text)
+int64_t scriptspace::alloc_text(std::string_view text)
 {
 	const int64_t h = alloc(text.size() + 1);
 	if (h)

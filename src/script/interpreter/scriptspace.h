@@ -43,7 +43,7 @@ public:
 	// A memory entry of size zeroed bytes; its handle (0 when full).
 	int64_t alloc(size_t size);
 	// A memory entry holding text and a terminator.
-	int64_t alloc_text(const std::string& text);
+	int64_t alloc_text(std::string_view text);
 	// An object entry of a kind with a payload (for functions: their
 	// definition); its handle.
 	int64_t alloc_object(int objectKind, int64_t payload);
