@@ -398,3 +398,17 @@ TEST(Interpreter, ManyNames)
 	EXPECT_TRUE(o.ok) << cinterpreter::stErrDescr;
 	EXPECT_EQ(o.out, "44850 1000 7");
 }
+
+// A string literal names one text for the whole run, however often it is
+// evaluated (by a loop, by a call, as a built-in's argument); two literals of
+// the same text are two texts.
+TEST(Interpreter, LiteralKeepsItsText)
+{
+	const outcome o = run_script(
+		"char* f () { return \"in f\"; }\n"
+		"int main () { int i; char* p = 0; char* q = 0; char* r = 0; char* s = 0;\n"
+		"for (i = 0; i < 3; i++) { p = \"lit\"; if (i == 0) q = p; r = f (); if (i == 0) s = r; strlen (\"lit\"); }\n"
+		"printf (\"%d %d %d %s %s\", p == q, r == s, p == \"lit\", p, r); return 0; }");
+	EXPECT_TRUE(o.ok) << cinterpreter::stErrDescr;
+	EXPECT_EQ(o.out, "1 1 0 lit in f");
+}
