@@ -151,6 +151,17 @@ private:
 	static unsigned char* data_of(entry& e, size_t& size);
 
 	std::vector<entry> fEntries{1};  // slot 0 is never used
+	// The slots an owner's entries have had, from the lowest to the highest
+	// (every entry the owner has lies between them), for each owner that
+	// was given an entry and has not ended: end_owner walks those slots
+	// only. A handful at a time (runs nest), so they are looked up in turn.
+	struct owner_span {
+		uint32_t owner;
+		uint32_t low, high;
+	};
+	std::vector<owner_span> fSpans;
+	// An entry at slot is the current owner's from now on.
+	void owned_at(uint32_t slot);
 	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
