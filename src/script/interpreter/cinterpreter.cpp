@@ -893,20 +893,6 @@ void cinterpreter::release_rest(size_t symbols, size_t owned)
 	}
 }
 
-void cinterpreter::make_literal(string_info& si)
-{
-	const std::string_view text(fTok.data() + si.textStart, si.textEnd - si.textStart);
-	if (!fLiterals.empty()) {
-		si.handle = literal(si.textStart, std::string(text));
-		return;
-	}
-	// No literal was made outside the index: none has this position, and
-	// the index answers for it from now on.
-	si.handle = fSpace->alloc_text(text);
-	if (!si.handle)
-		error(MEMERR);
-}
-
 int64_t cinterpreter::literal(size_t pos, const std::string& text)
 {
 	auto it = fLiterals.find(pos);
@@ -1096,24 +1082,6 @@ void cinterpreter::declarations()
 			error(EARLYEOF, "SI_Load");
 		}
 	}
-}
-
-bool cinterpreter::lone_literal()
-{
-	// An expression's levels (assign, binary, unary) guard the depth three
-	// times before they reach its operand; with less room than that the
-	// expression reports the nesting.
-	if (fDepth + 3 > fMaxDepth)
-		return false;
-	const unsigned char t = peek();
-	if ((t != tok::kConst && t != tok::kString) || fPos >= fAux.size() || !fAux[fPos])
-		return false;
-	const size_t end = t == tok::kConst ? fConsts[fAux[fPos] - 1].end : fStrings[fAux[fPos] - 1].end;
-	size_t p = end;
-	while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
-		++p;
-	// No operator, call, index or step can follow: the literal is all.
-	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
 }
 
 void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)

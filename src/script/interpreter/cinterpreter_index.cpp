@@ -7,7 +7,7 @@
 #include "script/interpreter/scriptvalues.h"
 
 // The index of a run's token buffer (see fAux): made once at load and for the
-// entry call, cleared with the run.
+// entry call, cleared with the run; and the literals read through it.
 
 namespace script {
 
@@ -171,6 +171,38 @@ void cinterpreter::index_tokens(size_t from)
 		default: break;
 		}
 	}
+}
+
+void cinterpreter::make_literal(string_info& si)
+{
+	const std::string_view text(fTok.data() + si.textStart, si.textEnd - si.textStart);
+	if (!fLiterals.empty()) {
+		si.handle = literal(si.textStart, std::string(text));
+		return;
+	}
+	// No literal was made outside the index: none has this position, and
+	// the index answers for it from now on.
+	si.handle = fSpace->alloc_text(text);
+	if (!si.handle)
+		error(MEMERR);
+}
+
+bool cinterpreter::lone_literal()
+{
+	// An expression's levels (assign, binary, unary) guard the depth three
+	// times before they reach its operand; with less room than that the
+	// expression reports the nesting.
+	if (fDepth + 3 > fMaxDepth)
+		return false;
+	const unsigned char t = peek();
+	if ((t != tok::kConst && t != tok::kString) || fPos >= fAux.size() || !fAux[fPos])
+		return false;
+	const size_t end = t == tok::kConst ? fConsts[fAux[fPos] - 1].end : fStrings[fAux[fPos] - 1].end;
+	size_t p = end;
+	while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
+		++p;
+	// No operator, call, index or step can follow: the literal is all.
+	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
 }
 
 }  // namespace script
