@@ -119,6 +119,17 @@ bool is_operator(int c) { return c > 0 && c < 256 && kOperators.is[c]; }
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
+// The bytes a word goes on with, its dot aside: letters, digits, '_' and ':'.
+struct word_bytes {
+	bool is[256] = {};
+	constexpr word_bytes()
+	{
+		for (int c = 0; c < 256; ++c)
+			is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+	}
+};
+constexpr word_bytes kWordBytes;
+
 }  // namespace
 
 std::string x2str(uint64_t num)
@@ -597,7 +608,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			bool dot = false;  // a word takes one dot
 			for (; q < s.size(); ++q) {
 				const unsigned char e = static_cast<unsigned char>(s[q]);
-				if (is_alpha(e) || is_digit(e) || e == '_' || e == ':')
+				if (kWordBytes.is[e])
 					continue;
 				if (e == '.' && !dot) {
 					dot = true;
