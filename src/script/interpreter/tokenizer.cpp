@@ -661,8 +661,12 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		size_t len = 1;
 		switch (b) {
 		case ',': case '{': case '(': case ')': case '[': case ']': case '~': t = b; break;
-		case '=': n == '=' ? (t = tok::kEq, len = 2) : (t = '=', len = 1); break;
-		case '*': n == '=' ? (t = tok::kMulSet, len = 2) : (t = '*', len = 1); break;
+		case '=':
+		case '*':
+			// With a second '=': == or *=.
+			t = n != '=' ? b : b == '=' ? tok::kEq : tok::kMulSet;
+			len = n == '=' ? 2 : 1;
+			break;
 		default: return false;
 		}
 		put(t, nullptr);
