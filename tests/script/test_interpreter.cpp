@@ -343,3 +343,72 @@ TEST(Interpreter, GlobalsAtTheEnd)
 	testing::internal::GetCapturedStdout();
 	EXPECT_EQ(cinterpreter::stErr, DUPL_DECLARE);
 }
+
+// An initialiser that is one literal gives what the same literal in
+// brackets gives (the whole expression), for every kind of declaration.
+TEST(Interpreter, LoneLiteralInitialisers)
+{
+	const struct {
+		const char* decl;    // with % for the initialiser
+		const char* show;    // the printf arguments
+	} decls[] = {
+		// (A text's address shows as its offset: the low bits.)
+		{"int x = %;", "\"%d\", x & 65535"},
+		{"float x = %;", "\"%f\", x"},
+		{"char x = %;", "\"%d\", x"},
+		{"char x[] = %;", "\"[%s]\", x"},
+		{"char x[3] = %;", "\"[%s]\", x"},
+		{"char* x = %;", "\"[%s]\", x"},
+		{"int* x = %;", "\"%d\", x & 65535"},
+		{"String x = %;", "\"%d\", x != 0"},
+		{"int y = 1, x = %, z = 2;", "\"%d %d\", x & 65535, y + z"},
+	};
+	const char* const literals[] = {"7", "0", "0x1F", "'A'", "2.5", "\"\"", "\"abcdef\"", "\"a\\nb\""};
+	for (const auto& d : decls)
+		for (const char* lit : literals) {
+			const auto with = [&](const std::string& init) {
+				std::string decl = d.decl;
+				decl.replace(decl.find('%'), 1, init);
+				return "int pad;\n" + decl + "\nint main () { printf (" + d.show + "); return 0; }";
+			};
+			const outcome lone = run_script(with(lit));
+			const outcome bracketed = run_script(with(std::string("(") + lit + ")"));
+			EXPECT_EQ(lone.out, bracketed.out) << d.decl << " " << lit;
+			EXPECT_EQ(lone.err, bracketed.err) << d.decl << " " << lit;
+			EXPECT_EQ(lone.ok, bracketed.ok) << d.decl << " " << lit;
+		}
+	// Locals too, also where a literal is followed by more than ';' or ','.
+	const outcome locals = run_script(M("int a = 3; int b = 3 + 4; char s[4] = \"xy\"; int c = 2\n;"
+										"printf (\"%d %d %s %d\", a, b, s, c);"));
+	EXPECT_EQ(locals.out, "3 7 xy 2");
+}
+
+// Many names in one run: every global keeps its own value, a local of the
+// same name hides it inside its function only.
+TEST(Interpreter, ManyNames)
+{
+	std::string src, sum;
+	for (int i = 0; i < 300; ++i) {
+		src += "int gName" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+		sum += (i ? " + gName" : "gName") + std::to_string(i);
+	}
+	src += "int f () { int gName7 = 1000; return gName7; }\n";
+	src += "int main () { printf (\"%d %d %d\", " + sum + ", f (), gName7); return 0; }";
+	const outcome o = run_script(src);
+	EXPECT_TRUE(o.ok) << cinterpreter::stErrDescr;
+	EXPECT_EQ(o.out, "44850 1000 7");
+}
+
+// A string literal names one text for the whole run, however often it is
+// evaluated (by a loop, by a call, as a built-in's argument); two literals of
+// the same text are two texts.
+TEST(Interpreter, LiteralKeepsItsText)
+{
+	const outcome o = run_script(
+		"char* f () { return \"in f\"; }\n"
+		"int main () { int i; char* p = 0; char* q = 0; char* r = 0; char* s = 0;\n"
+		"for (i = 0; i < 3; i++) { p = \"lit\"; if (i == 0) q = p; r = f (); if (i == 0) s = r; strlen (\"lit\"); }\n"
+		"printf (\"%d %d %d %s %s\", p == q, r == s, p == \"lit\", p, r); return 0; }");
+	EXPECT_TRUE(o.ok) << cinterpreter::stErrDescr;
+	EXPECT_EQ(o.out, "1 1 0 lit in f");
+}

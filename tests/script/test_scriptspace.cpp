@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 #include <string>
 
 #include "script/interpreter/cinterpreter.h"
@@ -274,4 +276,76 @@ TEST(ScriptSpace, RunsEndTheirEntries)
 	const size_t before = process_space().live();
 	EXPECT_EQ(run_rows(src).out, "49");
 	EXPECT_EQ(process_space().live(), before);
+}
+
+// Ending an owner ends all its entries and only them, highest slot first,
+// however its slots lie among the others' (slots come back in use after
+// many ended ones); an object it tracks again after the process kept it is
+// its own again.
+TEST(ScriptSpace, OwnersEndTheirEntriesOnly)
+{
+	static std::vector<int> freed;
+	freed.clear();
+	const auto note = [](void* p) {
+		freed.push_back(*static_cast<int*>(p));
+		delete static_cast<int*>(p);
+	};
+	scriptspace sp;
+	const uint32_t a = sp.new_owner(), b = sp.new_owner();
+	std::vector<int64_t> ofA, others;
+	std::vector<std::pair<int64_t, int>> objectsOfA;  // handle, value
+	int serial = 0;
+	for (int i = 0; i < 5000; ++i) {
+		const uint32_t who = i % 3 == 0 ? a : i % 3 == 1 ? b : scriptspace::kProcess;
+		const uint32_t saved = sp.set_owner(who);
+		if (i % 7 == 0) {
+			const int v = ++serial;
+			const int64_t h = sp.track(kCounter, new int(v), note);
+			(who == a ? ofA : others).push_back(h);
+			if (who == a)
+				objectsOfA.emplace_back(h, v);
+		} else {
+			const int64_t h = sp.alloc(8);
+			(who == a ? ofA : others).push_back(h);
+		}
+		sp.set_owner(saved);
+		// Most entries end early: their slots come back in use.
+		if (i % 5 != 0) {
+			std::vector<int64_t>& list = i % 2 ? ofA : others;
+			if (list.size() > 3) {
+				const int64_t h = list[list.size() - 3];
+				if (sp.kind_of(h) < 0)  // no object: its value is not asked for below
+					sp.release(h);
+				else
+					continue;
+				list.erase(list.end() - 3);
+			}
+		}
+	}
+	// Kept by the process, then tracked again by owner a: a's again.
+	int* kept = new int(++serial);
+	sp.set_owner(b);
+	const int64_t k = sp.track(kCounter, kept, note);
+	sp.keep(k);
+	sp.set_owner(a);
+	EXPECT_EQ(sp.track(kCounter, kept, note), k);
+	sp.set_owner(scriptspace::kProcess);
+	ofA.push_back(k);
+	objectsOfA.emplace_back(k, *kept);
+
+	sp.end_owner(a);
+	for (const int64_t h : ofA)
+		EXPECT_EQ(sp.resolve(h, 1), nullptr);
+	for (const int64_t h : ofA)
+		EXPECT_EQ(sp.kind_of(h), -1);
+	for (const int64_t h : others)
+		EXPECT_TRUE(sp.resolve(h, 1) != nullptr || sp.kind_of(h) == kCounter);
+	// The objects went highest slot first.
+	std::sort(objectsOfA.begin(), objectsOfA.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+	std::vector<int> want;
+	for (const auto& o : objectsOfA)
+		want.push_back(o.second);
+	EXPECT_EQ(freed, want);
+	sp.end_owner(a);  // nothing is left of it
+	EXPECT_EQ(freed.size(), want.size());
 }

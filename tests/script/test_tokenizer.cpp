@@ -143,3 +143,47 @@ TEST(Tokenizer, KeywordsByWholeWord)
 	for (const auto& c : others)
 		EXPECT_EQ(toks(c.src), c.want) << c.src;
 }
+
+// The byte after a word, an operator or a run of blanks is looked at where
+// it lies; each is read once, in order, whatever token it ends or starts
+// (also a zero byte, and the end of the text where a second operator byte
+// is needed).
+TEST(Tokenizer, BytesAfterTokens)
+{
+	const struct {
+		std::string src;
+		std::string want;
+	} cases[] = {
+		{B("a=b;"), B("Ia\x00" "=Ib\x00" ";\xff")},
+		{B("a==b"), B("Ia\x00" "EIb\x00" "\xff")},
+		{B("x+=1;y-=2"), B("Ix\x00" "AC1\x00" ";Iy\x00" "BC2\x00" "\xff")},
+		{B("a++ +b--"), B("Ia\x00" "P+Ib\x00" "D\xff")},
+		{B("a<=b>=c"), B("Ia\x00" "LIb\x00" "GIc\x00" "\xff")},
+		{B("a/b/=c"), B("Ia\x00" "/Ib\x00" "VIc\x00" "\xff")},
+		{B("12+3"), B("C<\x00" "+C3\x00" "\xff")},
+		{B("0x1F|1"), B("C1?\x00" "HC1\x00" "\xff")},
+		{B("s = \"ab\\ncd\\\"e\" ;"), B("Is\x00" "=Sab\x0a" "cd\"e\x00" ";\xff")},
+		{B("\"x\\0yz\""), B("Sx\x00" "\xff")},
+		{B("a \x09" "\x0b" "\x0c" " b"), B("Ia\x00" "Ib\x00" "\xff")},
+		{B("a  /* c */  b"), B("Ia\x00" "Ib\x00" "\xff")},
+		{B("ab\x00" "cd"), B("Iab\x00" "\xff")},
+		{B("int\x09" "gRecordID = 0;\x0a" "char\x09" "gName[] = \"\";\x0a"),
+			B("sIgRecordID\x00" "=C\x00" ";\x7f" "cIgName\x00" "[]=S\x00" ";\x7f" "\xff")},
+		{B("int* p = a*b;"), B("s*Ip\x00" "=Ia\x00" "*Ib\x00" ";\xff")},
+		{B("a *= b"), B("Ia\x00" "MIb\x00" "\xff")},
+		{B("x =="), B("Ix\x00" "E\xff")},
+		{B("\"a\\tb\" include"), B("Sa\x09" "b\x00" "a\xff")},
+		{B("x:y _z;\x0d" "\x0a" "{(a),[b]}~c"), B("Ix:y\x00" "I_z\x00" ";\x7f" "\x7f" "{(Ia\x00" "),[Ib\x00" "]}~Ic\x00" "\xff")},
+		{B("char\x09" "gLink [] = \"\";\x0a" "#pragma x"), B("cIgLink\x00" "[]=S\x00" ";\x7f" "\x1f" "Ix\x00" "\xff")},
+		{B("a.b.c"), "ERR2:unrecognized : .c@1"},
+		{B("\"ab"), "ERR1:Unexpected end of file : getcx@1"},
+		// An operator other than ';' and '}' reads the byte after it.
+		{B("a *"), "ERR1:Unexpected end of file : getcx@1"},
+		{B("a ="), "ERR1:Unexpected end of file : getcx@1"},
+		{B("f(a,b)[i]"), "ERR1:Unexpected end of file : getcx@1"},
+		{B("x+"), "ERR1:Unexpected end of file : getcx@1"},
+		{B("a=\x00" "b"), "ERR1:Unexpected end of file : getcx@1"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(toks(c.src), c.want) << c.src;
+}

@@ -1,5 +1,6 @@
 #include "script/interpreter/cinterpreter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -661,14 +662,21 @@ std::string cinterpreter::take_text()
 	return s;
 }
 
-std::string cinterpreter::declarator(int* ind)
+uint32_t cinterpreter::declarator(int* ind)
 {
 	while (iftoken('*'))
 		++*ind;
 	if (peek() != tok::kIdent)
 		error(MISSING, "IDENTIFIER");
-	++fPos;
-	return take_text();
+	const size_t at = fPos++;
+	if (at < fAux.size() && fAux[at]) {
+		// Indexed: the name's number, and its text passed (code, text,
+		// terminator).
+		const uint32_t id = fAux[at] - 1;
+		fPos = std::min(fTok.size(), at + fNames[id].name.size() + 2);
+		return id;
+	}
+	return name_id(take_view());
 }
 
 std::string_view cinterpreter::take_view()
@@ -802,16 +810,23 @@ int cinterpreter::outside_symbol(std::string_view name)
 
 int cinterpreter::global_of(std::string_view name) const
 {
-	const auto it = fNameIndex.find(name);
-	if (it == fNameIndex.end())
+	size_t slot = 0;
+	const uint32_t id = find_name(name, namehash()(name), slot);
+	if (id == UINT32_MAX)
 		return -1;
-	const int g = fNames[it->second].global;
+	const int g = fNames[id].global;
 	return g >= 0 && static_cast<size_t>(g) < fSyms.size() ? g : -1;
 }
 
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
 {
-	const uint32_t nameId = name_id(name);
+	return addsymbol(scope, name_id(name), size, ind, type);
+}
+
+int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type)
+{
+	// fNames does not change below: the reference stays good.
+	const std::string& name = fNames[nameId].name;
 	if (scope == 0) {
 		// A global: no other global (released ones count) and no row of its
 		// name.
@@ -1073,7 +1088,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 {
 	for (;;) {
 		int ind = 0;
-		const std::string name = declarator(&ind);
+		const uint32_t name = declarator(&ind);
 		if (global && peek() == '(') {
 			// A function definition: the keyword and stars gave its type.
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
@@ -1125,7 +1140,10 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				store8(fSyms[static_cast<size_t>(s)].storage, h);
 			} else {
 				env e;
-				expression(fScope, e);
+				if (lone_literal())
+					primary(fScope, e);  // what the whole expression gives for it
+				else
+					expression(fScope, e);
 				rvalue(e);  // a variable initialiser gives its value, not its storage
 				sym = &fSyms[static_cast<size_t>(s)];
 				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
@@ -1428,7 +1446,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 			if (!is_type(t))
 				error(PARAMERR);
 			int ind = 0;
-			const std::string pname = declarator(&ind);
+			const uint32_t pname = declarator(&ind);
 			const int s = addsymbol(scope, pname, t == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind), tokentype(t, ind));
 			if (t == tok::kChar && ind == 0)
 				storebyte(fSyms[static_cast<size_t>(s)].storage, values[i]);

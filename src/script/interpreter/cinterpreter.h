@@ -403,8 +403,9 @@ private:
 	[[noreturn]] void missing(unsigned char t);
 	std::string take_text();
 	std::string_view take_view();  // valid until the buffer changes
-	// A declarator: its stars (added to *ind), then its name.
-	std::string declarator(int* ind);
+	// A declarator: its stars (added to *ind), then its name's number in
+	// fNames.
+	uint32_t declarator(int* ind);
 	void skip_text();
 	void skippair(unsigned char l, unsigned char r);
 	// Indexes the token buffer from position from on (see fAux).
@@ -420,6 +421,8 @@ private:
 	// symbols and storage; a symbol index below -1 names an outside symbol
 	// (a row or a persistent global, entered on first use)
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
+	// The same for the name of that number in fNames.
+	int addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type);
 	int findsymbol(size_t scope, uint32_t nameId);
 	// The global symbol of name still declared, or -1.
 	int global_of(std::string_view name) const;
@@ -442,6 +445,10 @@ private:
 
 	// declarations, statements
 	void declarators(size_t scope, unsigned char typeTok, bool global);
+	// Whether the initialiser at fPos is one indexed constant or string
+	// literal and nothing else (a ';' or ',' follows it), so that its value
+	// is the literal's own.
+	bool lone_literal();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
 	// Counts one step against max_steps.
@@ -510,13 +517,24 @@ private:
 	// the name, kept until clear_symbols) and its outside symbol once found.
 	struct name_info {
 		std::string name;
+		size_t hash = 0;  // of name (namehash)
 		int newest = -1;
 		int global = -1;
 		int outside = -1;
 		bool host = false;  // one of the host's globals (see host_global)
 	};
 	std::vector<name_info> fNames;
-	std::unordered_map<std::string, uint32_t, namehash, std::equal_to<>> fNameIndex;
+	// The names by their hash, open addressing: a slot holds the number of a
+	// name + 1 (0: free); a name sits at the slot of its hash or after it,
+	// every slot between them taken. At most half the slots are taken, so a
+	// look-up ends at a free slot. The names keep their only copy of the text.
+	std::vector<uint32_t> fNameSlots;
+	// The number of name (its hash given) in fNames; UINT32_MAX for none,
+	// slot then the free slot where it would go.
+	uint32_t find_name(std::string_view name, size_t hash, size_t& slot) const;
+	// Makes room for least names at most half the slots and enters the
+	// names again.
+	void name_slots(size_t least);
 	// The constants of the run: value, type and the position behind the text.
 	struct const_info {
 		int64_t value;
@@ -533,6 +551,10 @@ private:
 		int64_t handle;
 	};
 	std::vector<string_info> fStrings;
+	// Makes the handle of an indexed string literal on its first
+	// evaluation (si.handle holds it from then on); through fLiterals when
+	// that holds literals, so that a text found there keeps its handle.
+	void make_literal(string_info& si);
 	void clear_index();
 	// Empties the symbols, owned texts, literals and outside names of a run
 	// and their indexes (at its start and its end).

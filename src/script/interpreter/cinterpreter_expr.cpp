@@ -394,7 +394,7 @@ void cinterpreter::primary(size_t sp, env& e)
 		if (at - 1 < fAux.size() && fAux[at - 1]) {
 			string_info& si = fStrings[fAux[at - 1] - 1];
 			if (!skipping && !si.handle)
-				si.handle = literal(at, fTok.substr(at, si.textEnd - at));
+				make_literal(si);
 			e.reset();
 			e.value = skipping ? 1 : si.handle;
 			e.type = char_;

@@ -521,7 +521,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		case kArgText: {
 			string_info& si = fStrings[static_cast<size_t>(op.value)];
 			if (!si.handle)
-				si.handle = literal(si.textStart, fTok.substr(si.textStart, si.textEnd - si.textStart));
+				make_literal(si);
 			*argValue++ = si.handle;
 			*argType++ = char_;
 			break;

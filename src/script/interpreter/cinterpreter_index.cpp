@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -5,7 +7,7 @@
 #include "script/interpreter/scriptvalues.h"
 
 // The index of a run's token buffer (see fAux): made once at load and for the
-// entry call, cleared with the run.
+// entry call, cleared with the run; and the literals read through it.
 
 namespace script {
 
@@ -24,25 +26,61 @@ void cinterpreter::clear_index()
 {
 	fAux.clear();
 	fNames.clear();
-	fNameIndex.clear();
+	fNameSlots.clear();
 	fConsts.clear();
 	fStrings.clear();
 	fFast.clear();
 	fFastAt.clear();
 }
 
+uint32_t cinterpreter::find_name(std::string_view name, size_t hash, size_t& slot) const
+{
+	if (fNameSlots.empty())
+		return UINT32_MAX;
+	const size_t mask = fNameSlots.size() - 1;
+	for (slot = hash & mask;; slot = (slot + 1) & mask) {
+		const uint32_t v = fNameSlots[slot];
+		if (v == 0)
+			return UINT32_MAX;
+		const name_info& n = fNames[v - 1];
+		if (n.hash == hash && n.name == name)
+			return v - 1;
+	}
+}
+
+void cinterpreter::name_slots(size_t least)
+{
+	// Twice the slots asked for (at least 64), every name put at its place
+	// again.
+	fNameSlots.assign(std::max<size_t>(64, std::bit_ceil(2 * least)), 0);
+	const size_t mask = fNameSlots.size() - 1;
+	for (size_t i = 0; i < fNames.size(); ++i) {
+		size_t at = fNames[i].hash & mask;
+		while (fNameSlots[at])
+			at = (at + 1) & mask;
+		fNameSlots[at] = static_cast<uint32_t>(i + 1);
+	}
+}
+
 uint32_t cinterpreter::name_id(std::string_view name)
 {
-	const auto it = fNameIndex.find(name);
-	if (it != fNameIndex.end())
-		return it->second;
+	const size_t hash = namehash()(name);
+	size_t slot = 0;
+	const uint32_t known = find_name(name, hash, slot);
+	if (known != UINT32_MAX)
+		return known;
+	if (2 * (fNames.size() + 1) > fNameSlots.size()) {
+		name_slots(2 * (fNames.size() + 1));
+		find_name(name, hash, slot);
+	}
 	name_info n;
 	n.name = std::string(name);
+	n.hash = hash;
 	n.host = name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
 		name == "gOutFrame";
 	fNames.push_back(std::move(n));
 	const auto id = static_cast<uint32_t>(fNames.size() - 1);
-	fNameIndex.emplace(std::string(name), id);
+	fNameSlots[slot] = id + 1;
 	return id;
 }
 
@@ -62,7 +100,8 @@ void cinterpreter::reserve_names()
 		p = z == std::string::npos ? fTok.size() : z + 1;
 	}
 	fNames.reserve(idents);
-	fNameIndex.reserve(idents);
+	if (fNameSlots.size() < 2 * (fNames.size() + idents))
+		name_slots(fNames.size() + idents);
 	// Every declared symbol is named by an identifier of the buffer.
 	fSyms.reserve(idents);
 	fConsts.reserve(consts);
@@ -132,6 +171,38 @@ void cinterpreter::index_tokens(size_t from)
 		default: break;
 		}
 	}
+}
+
+void cinterpreter::make_literal(string_info& si)
+{
+	const std::string_view text(fTok.data() + si.textStart, si.textEnd - si.textStart);
+	if (!fLiterals.empty()) {
+		si.handle = literal(si.textStart, std::string(text));
+		return;
+	}
+	// No literal was made outside the index: none has this position, and
+	// the index answers for it from now on.
+	si.handle = fSpace->alloc_text(text);
+	if (!si.handle)
+		error(MEMERR);
+}
+
+bool cinterpreter::lone_literal()
+{
+	// An expression's levels (assign, binary, unary) guard the depth three
+	// times before they reach its operand; with less room than that the
+	// expression reports the nesting.
+	if (fDepth + 3 > fMaxDepth)
+		return false;
+	const unsigned char t = peek();
+	if ((t != tok::kConst && t != tok::kString) || fPos >= fAux.size() || !fAux[fPos])
+		return false;
+	const size_t end = t == tok::kConst ? fConsts[fAux[fPos] - 1].end : fStrings[fAux[fPos] - 1].end;
+	size_t p = end;
+	while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
+		++p;
+	// No operator, call, index or step can follow: the literal is all.
+	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
 }
 
 }  // namespace script

@@ -1,5 +1,6 @@
 #include "script/interpreter/scriptspace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -49,8 +50,24 @@ int64_t scriptspace::make(entry*& e)
 	if (e->gen == 0)
 		e->gen = 1;
 	e->owner = fOwner;
+	owned_at(slot);
 	++fLive;
 	return make_handle(slot, e->gen);
+}
+
+void scriptspace::owned_at(uint32_t slot)
+{
+	if (fOwner == kProcess)
+		return;
+	for (size_t i = fSpans.size(); i > 0; --i) {
+		owner_span& s = fSpans[i - 1];
+		if (s.owner == fOwner) {
+			s.low = std::min(s.low, slot);
+			s.high = std::max(s.high, slot);
+			return;
+		}
+	}
+	fSpans.push_back({fOwner, slot, slot});
 }
 
 int64_t scriptspace::alloc(size_t size)
@@ -64,7 +81,7 @@ int64_t scriptspace::alloc(size_t size)
 	return h;
 }
 
-int64_t scriptspace::alloc_text(const std::string& text)
+int64_t scriptspace::alloc_text(std::string_view text)
 {
 	const int64_t h = alloc(text.size() + 1);
 	if (h)
@@ -169,6 +186,7 @@ int64_t scriptspace::track(int objectKind, void* object, deleter_fn deleter)
 		if (e && e->owner == kProcess && fOwner != kProcess) {
 			e->owner = fOwner;  // re-registered by a run: that run owns it again
 			e->deleter = deleter;
+			owned_at(static_cast<uint32_t>(e - fEntries.data()));
 		}
 		return it->second;
 	}
@@ -299,9 +317,29 @@ void scriptspace::end_owner(uint32_t owner)
 {
 	if (owner == kProcess)
 		return;
-	for (size_t i = fEntries.size(); i > 1; --i)
+	// Highest slot first, as a walk of the whole table would end them. An
+	// entry the owner gets while its entries end (a freeing that makes one)
+	// is ended too when it lies below the slot ending then: the low end is
+	// read again at every step. The high end is not: such an entry above it
+	// is not reached, as a walk from the top that is already below it would
+	// not reach it.
+	const auto span = [this, owner]() -> owner_span* {
+		for (owner_span& s : fSpans)
+			if (s.owner == owner)
+				return &s;
+		return nullptr;
+	};
+	const owner_span* s = span();
+	if (!s)
+		return;  // no entry was ever the owner's
+	for (size_t i = size_t{s->high} + 1; (s = span()) && i > s->low && i > 1; --i)
 		if (fEntries[i - 1].k != kFree && fEntries[i - 1].owner == owner)
 			end(&fEntries[i - 1], true);
+	for (size_t i = 0; i < fSpans.size(); ++i)
+		if (fSpans[i].owner == owner) {
+			fSpans.erase(fSpans.begin() + static_cast<std::ptrdiff_t>(i));
+			break;
+		}
 }
 
 scriptspace::~scriptspace()

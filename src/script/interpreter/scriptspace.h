@@ -43,7 +43,7 @@ public:
 	// A memory entry of size zeroed bytes; its handle (0 when full).
 	int64_t alloc(size_t size);
 	// A memory entry holding text and a terminator.
-	int64_t alloc_text(const std::string& text);
+	int64_t alloc_text(std::string_view text);
 	// An object entry of a kind with a payload (for functions: their
 	// definition); its handle.
 	int64_t alloc_object(int objectKind, int64_t payload);
@@ -151,6 +151,17 @@ private:
 	static unsigned char* data_of(entry& e, size_t& size);
 
 	std::vector<entry> fEntries{1};  // slot 0 is never used
+	// The slots an owner's entries have had, from the lowest to the highest
+	// (every entry the owner has lies between them), for each owner that
+	// was given an entry and has not ended: end_owner walks those slots
+	// only. A handful at a time (runs nest), so they are looked up in turn.
+	struct owner_span {
+		uint32_t owner;
+		uint32_t low, high;
+	};
+	std::vector<owner_span> fSpans;
+	// An entry at slot is the current owner's from now on.
+	void owned_at(uint32_t slot);
 	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;

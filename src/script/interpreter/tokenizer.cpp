@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -87,7 +88,7 @@ constexpr keyword_index stKeywordIndex = make_keyword_index();
 static_assert(std::size(stKeywords) <= 256);
 
 // The token of a keyword, 0 for another word (the whole word is compared).
-unsigned char keyword_token(const std::string& word)
+unsigned char keyword_token(std::string_view word)
 {
 	// Operators and numbers need no lookup.
 	if (word.empty() || !may_start_keyword(word[0]))
@@ -102,19 +103,43 @@ unsigned char keyword_token(const std::string& word)
 }
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_operator(int c) { return c > 0 && strchr(",{}()=!*<>&|;[]/%+-~", c) != nullptr; }
+
+// The operator bytes, by byte value (a table instead of a search of the list).
+struct operator_set {
+	bool is[256] = {};
+	constexpr operator_set()
+	{
+		for (const char* o = ",{}()=!*<>&|;[]/%+-~"; *o; ++o)
+			is[static_cast<unsigned char>(*o)] = true;
+	}
+};
+constexpr operator_set kOperators;
+
+bool is_operator(int c) { return c > 0 && c < 256 && kOperators.is[c]; }
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// The bytes a word goes on with, its dot aside: letters, digits, '_' and ':'.
+struct word_bytes {
+	bool is[256] = {};
+	constexpr word_bytes()
+	{
+		for (int c = 0; c < 256; ++c)
+			is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+	}
+};
+constexpr word_bytes kWordBytes;
 
 }  // namespace
 
 std::string x2str(uint64_t num)
 {
-	std::string s;
-	for (int shift = 60; shift >= 0; shift -= 4) {
-		const int d = static_cast<int>((num >> shift) & 15);
-		if (d != 0 || !s.empty())
-			s += static_cast<char>('0' + d);
-	}
-	return s;
+	// The digits from the lowest up, written from the end of the room.
+	char digits[16];
+	size_t at = sizeof digits;
+	for (; num != 0; num >>= 4)
+		digits[--at] = static_cast<char>('0' + (num & 15));
+	return std::string(digits + at, sizeof digits - at);
 }
 
 int64_t a2x(const char* s)
@@ -316,10 +341,19 @@ int tokenizer::escseq()
 unsigned char tokenizer::getword(std::string& word)
 {
 	word.clear();
+	if (fSrc.unget < 0) {
+		// The blanks taken from the text at once: getok hands each of them
+		// over as it is (none can open a comment or end the text).
+		const std::string& text = *fSrc.text;
+		size_t p = fSrc.pos;
+		while (p < text.size() && is_blank(static_cast<unsigned char>(text[p])))
+			++p;
+		fSrc.pos = p;
+	}
 	int c;
 	do
 		c = getok();
-	while (c == ' ' || c == '\t' || c == '\v' || c == '\f');
+	while (is_blank(c));
 	if (c < 0)
 		return tok::kEnd;
 	if (c == '\'') {
@@ -341,6 +375,19 @@ unsigned char tokenizer::getword(std::string& word)
 	if (c == '"') {
 		bool ended = false;  // an escaped zero ends the stored text
 		for (;;) {
+			if (fSrc.unget < 0 && !ended) {
+				// The run of plain bytes up to the next quote, escape or end
+				// of the text taken at once; the byte that ends it is read below.
+				const std::string& text = *fSrc.text;
+				size_t p = fSrc.pos;
+				for (; p < text.size(); ++p) {
+					const unsigned char b = static_cast<unsigned char>(text[p]);
+					if (b == '"' || b == '\\' || b == 0 || b == 255)
+						break;
+				}
+				word.append(text, fSrc.pos, p - fSrc.pos);
+				fSrc.pos = p;
+			}
 			int e = getcx();
 			if (e == '"')
 				break;
@@ -366,9 +413,10 @@ unsigned char tokenizer::getword(std::string& word)
 			return is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0);
 		};
 		if (fSrc.unget < 0) {
-			// The run of word bytes taken from the text at once; the loop
-			// below then reads the byte that ends it (a zero byte or 255 is
-			// no word byte, so the end of the text is found there as always).
+			// The run of word bytes taken from the text at once. The byte
+			// that ends it stays in the text, to be read next as the loop
+			// below would hand it back (a zero byte or 255 is no word byte:
+			// reading it ends the text then as it would now).
 			const std::string& text = *fSrc.text;
 			size_t p = fSrc.pos;
 			for (; p < text.size() && word_byte(static_cast<unsigned char>(text[p])); ++p)
@@ -376,18 +424,19 @@ unsigned char tokenizer::getword(std::string& word)
 					++dots;
 			word.append(text, fSrc.pos, p - fSrc.pos);
 			fSrc.pos = p;
-		}
-		for (;;) {
-			const int e = get_source();
-			if (word_byte(e)) {
-				if (e == '.')
-					++dots;
-				word += static_cast<char>(e);
-				continue;
+		} else {
+			for (;;) {
+				const int e = get_source();
+				if (word_byte(e)) {
+					if (e == '.')
+						++dots;
+					word += static_cast<char>(e);
+					continue;
+				}
+				if (e >= 0)
+					unget_source(e);
+				break;
 			}
-			if (e >= 0)
-				unget_source(e);
-			break;
 		}
 	}
 	if (word == "include")
@@ -408,23 +457,36 @@ unsigned char tokenizer::gettoken(std::string& word)
 	if (word.size() == 1 && is_operator(c)) {
 		if (c == ';' || c == '}')
 			return c;
-		const int n = getcx();
-		auto pick = [&](int second, unsigned char two, unsigned char one) -> unsigned char {
-			if (n == second)
-				return two;
-			unget_source(n);
+		// The next byte: looked at in the text when no byte is held back and
+		// it is there (getcx would read it), taken only for a two-byte
+		// operator; otherwise read, and handed back when not taken.
+		const std::string& text = *fSrc.text;
+		const bool inText = fSrc.unget < 0 && fSrc.pos < text.size() &&
+			static_cast<unsigned char>(text[fSrc.pos]) != 0 && static_cast<unsigned char>(text[fSrc.pos]) != 255;
+		const int n = inText ? static_cast<unsigned char>(text[fSrc.pos]) : getcx();
+		auto take = [&](unsigned char two) -> unsigned char {
+			if (inText)
+				++fSrc.pos;
+			return two;
+		};
+		auto leave = [&](unsigned char one) -> unsigned char {
+			if (!inText)
+				unget_source(n);
 			return one;
+		};
+		auto pick = [&](int second, unsigned char two, unsigned char one) -> unsigned char {
+			return n == second ? take(two) : leave(one);
 		};
 		switch (c) {
 		case '&': return pick('&', tok::kAndAnd, tok::kAmp);
 		case '|': return pick('|', tok::kOrOr, tok::kBar);
 		case '+':
 			if (n == '+')
-				return tok::kInc;
+				return take(tok::kInc);
 			return pick('=', tok::kAddSet, '+');
 		case '-':
 			if (n == '-')
-				return tok::kDec;
+				return take(tok::kDec);
 			return pick('=', tok::kSubSet, '-');
 		case '!': return pick('=', tok::kNe, '!');
 		case '%': return pick('=', tok::kModSet, '%');
@@ -433,7 +495,7 @@ unsigned char tokenizer::gettoken(std::string& word)
 		case '<': return pick('=', tok::kLe, '<');
 		case '=': return pick('=', tok::kEq, '=');
 		case '>': return pick('=', tok::kGe, '>');
-		default: unget_source(n); return c;
+		default: return leave(c);
 		}
 	}
 	if (is_alpha(c) || c == '_' || c == ':')
@@ -478,11 +540,9 @@ void tokenizer::put(unsigned char code, const std::string* text)
 	const size_t need = 1 + (text ? text->size() + 1 : 0);
 	if (fOut.size() + need > fLimit)
 		fail(BUFFULL, std::string());
-	fOut += static_cast<char>(code);
-	if (text) {
-		fOut += *text;
-		fOut += '\0';
-	}
+	fOut.push_back(static_cast<char>(code));
+	if (text)
+		fOut.append(text->c_str(), text->size() + 1);  // with its terminator
 }
 
 void tokenizer::include(const std::string& requested)
@@ -518,8 +578,105 @@ void tokenizer::include(const std::string& requested)
 void tokenizer::load_source(const std::string& text, bool endMark)
 {
 	fSrc = source{&text, 0, -1};
+	// A token with its text, from where it lies.
+	const auto put_view = [this](unsigned char code, std::string_view v) {
+		if (fOut.size() + v.size() + 2 > fLimit)
+			fail(BUFFULL, std::string());
+		fOut.push_back(static_cast<char>(code));
+		fOut.append(v.data(), v.size());
+		fOut.push_back('\0');
+	};
+	// The tokens most texts are made of, read in place while no byte is held
+	// back, as gettoken reads them: a word (a name or a keyword), a line
+	// break, a string without escapes and the operators ; } , { ( ) [ ] ~ =
+	// * with the byte after them in the text. False for anything else (also
+	// the words include and pragma), which gettoken then reads from the same
+	// place (the blanks before it passed, as gettoken passes them).
+	const auto quick = [&]() -> bool {
+		if (fSrc.unget >= 0)
+			return false;
+		const std::string& s = *fSrc.text;
+		size_t p = fSrc.pos;
+		while (p < s.size() && is_blank(static_cast<unsigned char>(s[p])))
+			++p;
+		fSrc.pos = p;
+		if (p >= s.size())
+			return false;
+		const unsigned char b = static_cast<unsigned char>(s[p]);
+		if (is_alpha(b) || b == '_' || b == ':') {
+			size_t q = p + 1;
+			bool dot = false;  // a word takes one dot
+			for (; q < s.size(); ++q) {
+				const unsigned char e = static_cast<unsigned char>(s[q]);
+				if (kWordBytes.is[e])
+					continue;
+				if (e == '.' && !dot) {
+					dot = true;
+					continue;
+				}
+				break;
+			}
+			const std::string_view w(s.data() + p, q - p);
+			if (w == "include" || w == "pragma")
+				return false;
+			if (const unsigned char k = keyword_token(w))
+				put(k, nullptr);
+			else
+				put_view(tok::kIdent, w);
+			fSrc.pos = q;
+			return true;
+		}
+		if (b == '\n' || b == '\r') {
+			put(tok::kLine, nullptr);
+			++fLine;
+			fSrc.pos = p + 1;
+			return true;
+		}
+		if (b == ';' || b == '}') {
+			put(b, nullptr);
+			fSrc.pos = p + 1;
+			return true;
+		}
+		if (b == '"') {
+			size_t q = p + 1;
+			for (; q < s.size(); ++q) {
+				const unsigned char e = static_cast<unsigned char>(s[q]);
+				if (e == '"' || e == '\\' || e == 0 || e == 255)
+					break;
+			}
+			if (q >= s.size() || s[q] != '"')
+				return false;
+			put_view(tok::kString, std::string_view(s.data() + p + 1, q - p - 1));
+			fSrc.pos = q + 1;
+			return true;
+		}
+		// The other operators look at the byte after them, which must be
+		// in the text.
+		if (p + 1 >= s.size())
+			return false;
+		const unsigned char n = static_cast<unsigned char>(s[p + 1]);
+		if (n == 0 || n == 255)
+			return false;
+		unsigned char t = 0;
+		size_t len = 1;
+		switch (b) {
+		case ',': case '{': case '(': case ')': case '[': case ']': case '~': t = b; break;
+		case '=':
+		case '*':
+			// With a second '=': == or *=.
+			t = n != '=' ? b : b == '=' ? tok::kEq : tok::kMulSet;
+			len = n == '=' ? 2 : 1;
+			break;
+		default: return false;
+		}
+		put(t, nullptr);
+		fSrc.pos = p + len;
+		return true;
+	};
 	std::string word;
 	for (;;) {
+		if (quick())
+			continue;
 		const unsigned char t = gettoken(word);
 		if (t == tok::kEnd) {
 			if (endMark)
