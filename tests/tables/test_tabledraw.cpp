@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/cache_scope.h"
 #include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
@@ -433,6 +434,87 @@ TEST(TableUtils, CellContentTypes)
 
 // A graphic cell: its page item is fitted into the cell (its proportions
 // kept, centred) and drawn once; the table's box comes from the kit.
+// A growing row measures its cells' flows built in the PDF for the caller
+// (measured after the row's flows are built) as high as the same flows built
+// and measured one by one on the scratch canvas: rows of one line, of
+// wrapped lines, of empty cells and of mixed cells, at several insets.
+TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
+{
+	const cstring oldFont = gDefaultFont;
+	gDefaultFont = "LiberationSans";
+	testutil::text_hooks_scope hooks;
+	hooks.change([](text::hooks& h) {
+		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	});
+	const std::vector<std::vector<std::string>> rows = {
+		{ "a", "bb", "ccc", "dddd" },
+		{ "one two three four five six seven eight nine ten", "x", "", "eleven twelve thirteen" },
+		{ "", "", "", "" },
+		{ "short", "a text that wraps over a few lines of the cell", "", "last" },
+	};
+	for (double inset : { 0.0, 4.0 }) {
+		SCOPED_TRACE("inset " + std::to_string(inset));
+		Doc doc;
+		ctextmodel m(UIDRef(doc.db(), doc.db()->get_next_uid()), doc.db(), nullptr);
+		std::string tt = "<TableStart:" + std::to_string(rows.size()) + ",4:0:0>";
+		for (int c = 0; c < 4; ++c)
+			tt += "<ColStart:><tColAttrWidth:60>";
+		for (const auto& row : rows) {
+			tt += "<RowStart:><tRowAttrHeight:10>";
+			for (const std::string& text : row)
+				tt += "<CellStart:1,1>" + text + "<CellEnd:>";
+			tt += "<RowEnd:>";
+		}
+		m.insert_text(cstring(tt + "<TableEnd:>"), -1, true, nullptr, false, cstring(), 1);
+		ctablemodel* t = m.fTableModels.QueryNthModel(0);
+		ASSERT_NE(t, nullptr);
+		for (crow* row = t->FirstRow(); row; row = t->NextRow())
+			row->SetAutoGrow(true);
+		for (int32 r = 0; r < static_cast<int32>(rows.size()); ++r)
+			for (int32 c = 0; c < 4; ++c)
+				for (PMIID iid : { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET })
+					t->GetCell(r, c)->fProperties.insert(new crealval(inset, iid));
+		ctable_data rec;
+		ASSERT_EQ(rec.init(nullptr, &m, t, nullptr, 0, 0), 0);
+		const testutil::temp_dir scratch("keptflows");
+		const cache_scope cache(scratch.file("cache"));
+		const std::string out = scratch.file("keptflows.pdf");
+		PDF* p = PDF_new();
+		ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
+		PDF_begin_page_ext(p, 500, 700, "");
+		m.fState = cdocobject::kExport;
+		double oneLine = 0;
+		for (int32 r = 0; r < static_cast<int32>(rows.size()); ++r) {
+			SCOPED_TRACE("row " + std::to_string(r));
+			const double one = ToDouble(CalculateRowHeight(t, r, p, &rec, &m));
+			std::vector<int> kept;
+			const double each = ToDouble(CalculateRowHeight(t, r, p, &rec, &m, &kept));
+			EXPECT_DOUBLE_EQ(each, one);
+			for (int32 c = 0; c < 4; ++c) {
+				const bool text = !rows[static_cast<size_t>(r)][static_cast<size_t>(c)].empty();
+				const int tf = static_cast<size_t>(c) < kept.size() ? kept[static_cast<size_t>(c)] : -1;
+				EXPECT_EQ(tf != -1, text) << c;
+				if (tf != -1) {
+					PDF_delete_textflow(p, tf);
+					t->GetCell(r, c)->get_textmodel()->fTextflow = -1;
+				}
+			}
+			// The wrapped rows grow beyond the row of one line.
+			if (r == 0) {
+				oneLine = each;
+			} else if (r == 1 || r == 3) {
+				EXPECT_GT(each, oneLine + 10);
+			}
+		}
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+		std::remove(out.c_str());
+		rec.clear(nullptr);
+	}
+	gDefaultFont = oldFont;
+}
+
 TEST(TableFlow, GraphicCellFittedIntoItsCell)
 {
 	// The cell texts in the installed font.
