@@ -275,13 +275,22 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 	if (!rec || !row || !rec->sdata)
 		return result;
 	// The flows built in p for the caller are measured once the row's flows
-	// are all built: a measure changes nothing a build reads, and the
-	// measures run one after the other.
+	// are built (up to kBatch of them at a time): a measure changes nothing a
+	// build reads, and the measures run one after the other.
 	struct pending {
 		int tf;
 		double w, iT, iB, halfT, halfB;
 	};
-	std::vector<pending> measures;
+	constexpr size_t kBatch = 8;
+	pending measures[kBatch];
+	size_t waiting = 0;
+	auto measure_waiting = [&]() {
+		for (size_t k = 0; k < waiting; ++k) {
+			const pending& m = measures[k];
+			result = std::max(result, cell_row_height(row, measured_height(p, m.tf, m.w, m.iT, m.iB, m.halfT, m.halfB)));
+		}
+		waiting = 0;
+	};
 	int32 c = 0;
 	clist_iterator<ccell> it(&row->cells);
 	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
@@ -334,7 +343,9 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				if (keep) {
 					kept->resize(static_cast<size_t>(c) + 1, -1);
 					(*kept)[static_cast<size_t>(c)] = tf;
-					measures.push_back({ tf, w, iT, iB, halfT, halfB });
+					if (waiting == kBatch)
+						measure_waiting();
+					measures[waiting++] = { tf, w, iT, iB, halfT, halfB };
 					continue;
 				}
 				m = measured_height(canvas, tf, w, iT, iB, halfT, halfB);
@@ -345,8 +356,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		}
 		result = std::max(result, cell_row_height(row, m));
 	}
-	for (const pending& k : measures)
-		result = std::max(result, cell_row_height(row, measured_height(p, k.tf, k.w, k.iT, k.iB, k.halfT, k.halfB)));
+	measure_waiting();
 	return result;
 }
 

@@ -435,9 +435,10 @@ TEST(TableUtils, CellContentTypes)
 // A graphic cell: its page item is fitted into the cell (its proportions
 // kept, centred) and drawn once; the table's box comes from the kit.
 // A growing row measures its cells' flows built in the PDF for the caller
-// (measured after the row's flows are built) as high as the same flows built
-// and measured one by one on the scratch canvas: rows of one line, of
-// wrapped lines, of empty cells and of mixed cells, at several insets.
+// (measured after the row's flows are built, a batch at a time) as high as
+// the same flows built and measured one by one on the scratch canvas: rows
+// of one line, of wrapped lines, of empty cells and of mixed cells, more
+// cells than a batch, at several insets.
 TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 {
 	const cstring oldFont = gDefaultFont;
@@ -446,18 +447,26 @@ TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 	hooks.change([](text::hooks& h) {
 		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
 	});
-	const std::vector<std::vector<std::string>> rows = {
+	const int32 cols = 11;
+	std::vector<std::vector<std::string>> rows = {
 		{ "a", "bb", "ccc", "dddd" },
-		{ "one two three four five six seven eight nine ten", "x", "", "eleven twelve thirteen" },
+		{ "one two three four five six seven eight nine ten", "x", "y", "eleven twelve thirteen" },
 		{ "", "", "", "" },
 		{ "short", "a text that wraps over a few lines of the cell", "", "last" },
 	};
+	// Row 1 is highest in its first cell, in the first batch; row 3 in its
+	// last cell, behind the first batch; both have more flows than a batch.
+	for (size_t r = 0; r < rows.size(); ++r)
+		for (size_t c = 4; c < static_cast<size_t>(cols); ++c)
+			rows[r].push_back(r == 3 && c + 1 == static_cast<size_t>(cols)
+					? "the longest text of them all, which wraps over more lines than any cell before it"
+					: r == 1 && c % 4 == 0 ? "x" : rows[r][c % 4]);
 	for (double inset : { 0.0, 4.0 }) {
 		SCOPED_TRACE("inset " + std::to_string(inset));
 		Doc doc;
 		ctextmodel m(UIDRef(doc.db(), doc.db()->get_next_uid()), doc.db(), nullptr);
-		std::string tt = "<TableStart:" + std::to_string(rows.size()) + ",4:0:0>";
-		for (int c = 0; c < 4; ++c)
+		std::string tt = "<TableStart:" + std::to_string(rows.size()) + "," + std::to_string(cols) + ":0:0>";
+		for (int32 c = 0; c < cols; ++c)
 			tt += "<ColStart:><tColAttrWidth:60>";
 		for (const auto& row : rows) {
 			tt += "<RowStart:><tRowAttrHeight:10>";
@@ -471,7 +480,7 @@ TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 		for (crow* row = t->FirstRow(); row; row = t->NextRow())
 			row->SetAutoGrow(true);
 		for (int32 r = 0; r < static_cast<int32>(rows.size()); ++r)
-			for (int32 c = 0; c < 4; ++c)
+			for (int32 c = 0; c < cols; ++c)
 				for (PMIID iid : { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET })
 					t->GetCell(r, c)->fProperties.insert(new crealval(inset, iid));
 		ctable_data rec;
@@ -483,14 +492,14 @@ TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 		ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
 		PDF_begin_page_ext(p, 500, 700, "");
 		m.fState = cdocobject::kExport;
-		double oneLine = 0;
+		double oneLine = 0, wrapped = 0;
 		for (int32 r = 0; r < static_cast<int32>(rows.size()); ++r) {
 			SCOPED_TRACE("row " + std::to_string(r));
 			const double one = ToDouble(CalculateRowHeight(t, r, p, &rec, &m));
 			std::vector<int> kept;
 			const double each = ToDouble(CalculateRowHeight(t, r, p, &rec, &m, &kept));
 			EXPECT_DOUBLE_EQ(each, one);
-			for (int32 c = 0; c < 4; ++c) {
+			for (int32 c = 0; c < cols; ++c) {
 				const bool text = !rows[static_cast<size_t>(r)][static_cast<size_t>(c)].empty();
 				const int tf = static_cast<size_t>(c) < kept.size() ? kept[static_cast<size_t>(c)] : -1;
 				EXPECT_EQ(tf != -1, text) << c;
@@ -502,9 +511,13 @@ TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 			// The wrapped rows grow beyond the row of one line.
 			if (r == 0) {
 				oneLine = each;
-			} else if (r == 1 || r == 3) {
+			} else if (r == 1) {
 				EXPECT_GT(each, oneLine + 10);
+			} else if (r == 3) {
+				EXPECT_GT(each, wrapped);
 			}
+			if (r == 1)
+				wrapped = each;
 		}
 		PDF_end_page_ext(p, "");
 		PDF_end_document(p, "");
