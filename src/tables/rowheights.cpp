@@ -8,6 +8,7 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "pdfkit/pdf_api.h"
+#include "settings/args.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"
@@ -291,6 +292,15 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		}
 		waiting = 0;
 	};
+	// The stories of plain kept texts are made first, one after the other:
+	// making one reads and reports nothing the other cells' builds touch.
+	// A run that traces keeps the order of its trace.
+	if (!gArgs || gArgs->verbose.empty()) {
+		clist_iterator<ccell> plain(&row->cells);
+		for (ccell* cell = plain.first(); cell; cell = plain.next())
+			if (cell->IsAnchor() && cell->GetSpan().height < 2 && cell->kept_text_plain())
+				cell->get_textmodel();
+	}
 	int32 c = 0;
 	clist_iterator<ccell> it(&row->cells);
 	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
