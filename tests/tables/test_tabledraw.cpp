@@ -53,6 +53,22 @@ struct TableOn {
 	void cell_prop(int32 r, int32 c, cproperty* p) { t->GetCell(r, c)->fProperties.insert(p); }
 };
 
+// The cell texts in the installed font for the helper's lifetime.
+struct installed_font {
+	const cstring old = gDefaultFont;
+	testutil::text_hooks_scope hooks;
+	installed_font()
+	{
+		gDefaultFont = "LiberationSans";
+		hooks.change([](text::hooks& h) {
+			h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+		});
+	}
+	~installed_font() { gDefaultFont = old; }
+	installed_font(const installed_font&) = delete;
+	installed_font& operator=(const installed_font&) = delete;
+};
+
 TEST(TableRecord, NewCopiedAndCleared)
 {
 	Doc doc;
@@ -441,12 +457,7 @@ TEST(TableUtils, CellContentTypes)
 // cells than a batch, at several insets.
 TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 {
-	const cstring oldFont = gDefaultFont;
-	gDefaultFont = "LiberationSans";
-	testutil::text_hooks_scope hooks;
-	hooks.change([](text::hooks& h) {
-		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
-	});
+	const installed_font font;
 	const int32 cols = 11;
 	std::vector<std::vector<std::string>> rows = {
 		{ "a", "bb", "ccc", "dddd" },
@@ -525,18 +536,11 @@ TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 		std::remove(out.c_str());
 		rec.clear(nullptr);
 	}
-	gDefaultFont = oldFont;
 }
 
 TEST(TableFlow, GraphicCellFittedIntoItsCell)
 {
-	// The cell texts in the installed font.
-	const cstring oldFont = gDefaultFont;
-	gDefaultFont = "LiberationSans";
-	testutil::text_hooks_scope hooks;
-	hooks.change([](text::hooks& h) {
-		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
-	});
+	const installed_font font;
 	Doc doc;
 	TableOn on(doc.db(), 1, 2);
 	for (crow* row = on.t->FirstRow(); row; row = on.t->NextRow())
@@ -573,7 +577,6 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	PDF_end_document(p, "");
 	PDF_delete(p);
 	std::remove(out.c_str());
-	gDefaultFont = oldFont;
 }
 
 }  // namespace
