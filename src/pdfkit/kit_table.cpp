@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <set>
 #include <strings.h>
 
 namespace pdfkit {
@@ -146,18 +145,36 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 	}
 	// The cells by place, so that adding a table's cells takes time in
 	// proportion to their number.
-	auto at = fCellAt.find({ col, row });
-	if (at != fCellAt.end()) {
-		cell& old = fCells[at->second];
+	const uint64_t key = place_key(col, row);
+	if (size_t* at = find_cell(key)) {
+		cell& old = fCells[*at];
 		if (old.ownFlow && p.fFlows->valid_flow(old.flow))
 			p.fFlows->delete_flow(old.flow);
-		old = c;
+		old = std::move(c);
 		fLaidOut = false;
 		return;
 	}
-	fCellAt[{ col, row }] = fCells.size();
-	fCells.push_back(c);
+	if (fCellOrder.empty() || fCellOrder.back().key < key)
+		fCellOrder.push_back({ key, fCells.size() });
+	else
+		fCellAt.emplace(key, fCells.size());
+	fCells.push_back(std::move(c));
 	fLaidOut = false;
+}
+
+uint64_t kittable::place_key(int col, int row)
+{
+	return static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32 | static_cast<uint32_t>(col);
+}
+
+size_t* kittable::find_cell(uint64_t key)
+{
+	const auto at = std::lower_bound(fCellOrder.begin(), fCellOrder.end(), key,
+		[](const placed_cell& e, uint64_t k) { return e.key < k; });
+	if (at != fCellOrder.end() && at->key == key)
+		return &at->index;
+	const auto other = fCellAt.find(key);
+	return other != fCellAt.end() ? &other->second : nullptr;
 }
 
 const textflow::place* kittable::split_state::find(size_t cellIndex) const
@@ -786,15 +803,22 @@ double kittable::info(const std::string& key) const
 
 void kittable::release(PDF_s& p, bool keepFlows)
 {
-	std::set<int> done;
+	// Flow handles are the places of the kit's flow table: one flag each.
+	std::vector<bool> done;
 	for (auto& c : fCells) {
-		if (c.flow < 0 || done.count(c.flow) || (keepFlows && !c.ownFlow))
+		if (c.flow < 0 || (keepFlows && !c.ownFlow))
 			continue;
-		done.insert(c.flow);
+		const size_t f = static_cast<size_t>(c.flow);
+		if (f >= done.size())
+			done.resize(f + 1);
+		if (done[f])
+			continue;
+		done[f] = true;
 		if (p.fFlows->valid_flow(c.flow))
 			p.fFlows->delete_flow(c.flow);
 	}
 	fCells.clear();
+	fCellOrder.clear();
 	fCellAt.clear();
 }
 

@@ -41,6 +41,7 @@
 #include "pdfkit/kit_textflow.h"
 #include "pdfkit/optlist.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,8 +159,21 @@ private:
 	// The options a fit of the cell's flow reads (fit_lists::get).
 	const optlist& fit_options_of(const cell& c, bool blind, bool goingOn);
 
+	// The cells by place: a cell's key is its row in the high half, its
+	// column in the low half. Cells come row by row as a rule: those whose
+	// key is above every key before are appended to fCellOrder (ascending
+	// keys, found by a binary search), the others go to fCellAt.
+	struct placed_cell {
+		uint64_t key;
+		size_t index;  // in fCells
+	};
+	static uint64_t place_key(int col, int row);
+	// The index in fCells of the cell at the key's place; null for none.
+	size_t* find_cell(uint64_t key);
+
 	std::vector<cell> fCells;
-	std::map<std::pair<int, int>, size_t> fCellAt;  // (col, row) -> index in fCells
+	std::vector<placed_cell> fCellOrder;
+	std::map<uint64_t, size_t> fCellAt;
 	// The options of the cell added last and what they gave but for its
 	// place and flow: the cells of a table mostly repeat their options.
 	optlist fLastOpts;

@@ -135,6 +135,9 @@ public:
 	// With uid the story takes that UID instead of a new one.
 	void set_text_kept(const cstring& taggedText, const UID* uid = nullptr);
 	bool has_kept_text() const { return fHasKept; }
+	// The kept text holds no tag: its story is plain text, whose making
+	// reports nothing.
+	bool kept_text_plain() const { return fHasKept && fKeptText.find('<') == std::string::npos; }
 	UID kept_uid() const { return fKeptUID; }
 	// Deletes a story made for its table's export and not asked for in
 	// another way since; the kept text remains.

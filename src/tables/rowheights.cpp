@@ -8,6 +8,7 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "pdfkit/pdf_api.h"
+#include "settings/args.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"
@@ -234,6 +235,34 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 	return story->fTextflow;
 }
 
+namespace {
+
+// The blind measure of a cell's flow: the height the cell's text needs in
+// its inner width w, or 0 when its text is wider than that.
+double measured_height(PDF* canvas, int tf, double w, double iT, double iB, double halfT, double halfB)
+{
+	PDF_fit_textflow(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind");
+	const double th = PDF_info_textflow(canvas, tf, "textheight");
+	const double x1 = PDF_info_textflow(canvas, tf, "x1"), x2 = PDF_info_textflow(canvas, tf, "x2");
+	if (!(x2 - x1 <= w + 0.001))
+		return 0;
+	double m = iT + iB + th;
+	if (m - (halfT + halfB) < 0)
+		m += halfT + halfB;
+	return m;
+}
+
+// The height a cell takes in its row from its measure m.
+double cell_row_height(crow* row, double m)
+{
+	if (!row->GetAutoGrow())
+		return ToDouble(row->GetHeight());
+	const double minH = ToDouble(row->GetMinHeight(false));
+	return m > 3 && m > minH ? m : minH;
+}
+
+}  // namespace
+
 PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner, std::vector<int>* kept,
 	std::vector<cell_insets>* insets)
 {
@@ -246,6 +275,32 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		insets->clear();
 	if (!rec || !row || !rec->sdata)
 		return result;
+	// The flows built in p for the caller are measured once the row's flows
+	// are built (up to kBatch of them at a time): a measure changes nothing a
+	// build reads, and the measures run one after the other.
+	struct pending {
+		int tf;
+		double w, iT, iB, halfT, halfB;
+	};
+	constexpr size_t kBatch = 8;
+	pending measures[kBatch];
+	size_t waiting = 0;
+	auto measure_waiting = [&]() {
+		for (size_t k = 0; k < waiting; ++k) {
+			const pending& m = measures[k];
+			result = std::max(result, cell_row_height(row, measured_height(p, m.tf, m.w, m.iT, m.iB, m.halfT, m.halfB)));
+		}
+		waiting = 0;
+	};
+	// The stories of plain kept texts are made first, one after the other:
+	// making one reads and reports nothing the other cells' builds touch.
+	// A run that traces keeps the order of its trace.
+	if (!gArgs || gArgs->verbose.empty()) {
+		clist_iterator<ccell> plain(&row->cells);
+		for (ccell* cell = plain.first(); cell; cell = plain.next())
+			if (cell->IsAnchor() && cell->GetSpan().height < 2 && cell->kept_text_plain())
+				cell->get_textmodel();
+	}
 	int32 c = 0;
 	clist_iterator<ccell> it(&row->cells);
 	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
@@ -295,33 +350,23 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				if (halfR > iR)
 					w -= halfR - iR;
 				w = std::max(w, 4.0);
-				PDF_fit_textflow(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind");
-				const double th = PDF_info_textflow(canvas, tf, "textheight");
-				const double x1 = PDF_info_textflow(canvas, tf, "x1"), x2 = PDF_info_textflow(canvas, tf, "x2");
 				if (keep) {
 					kept->resize(static_cast<size_t>(c) + 1, -1);
 					(*kept)[static_cast<size_t>(c)] = tf;
-				} else {
-					PDF_delete_textflow(canvas, tf);
-					story->fTextflow = -1;
-					story->export_(canvas, cdocobject::kExportDone, false, true, false, ctextmodel::kStdWordSplitting);
+					if (waiting == kBatch)
+						measure_waiting();
+					measures[waiting++] = { tf, w, iT, iB, halfT, halfB };
+					continue;
 				}
-				if (x2 - x1 <= w + 0.001) {
-					m = iT + iB + th;
-					if (m - (halfT + halfB) < 0)
-						m += halfT + halfB;
-				}
+				m = measured_height(canvas, tf, w, iT, iB, halfT, halfB);
+				PDF_delete_textflow(canvas, tf);
+				story->fTextflow = -1;
+				story->export_(canvas, cdocobject::kExportDone, false, true, false, ctextmodel::kStdWordSplitting);
 			}
 		}
-		double h = 0;
-		if (row->GetAutoGrow()) {
-			const double minH = ToDouble(row->GetMinHeight(false));
-			h = m > 3 && m > minH ? m : minH;
-		} else {
-			h = ToDouble(row->GetHeight());
-		}
-		result = std::max(result, h);
+		result = std::max(result, cell_row_height(row, m));
 	}
+	measure_waiting();
 	return result;
 }
 

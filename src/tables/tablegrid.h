@@ -24,7 +24,11 @@ class table_grid {
 public:
 	explicit table_grid(ctablemodel* t);
 	ctablemodel* fTable;
-	std::vector<std::vector<ccell*>> fCells;
+	// The cells row by row in one array: row r holds fCells[fRowStart[r]]
+	// up to fCells[fRowStart[r + 1]].
+	std::vector<ccell*> fCells;
+	std::vector<size_t> fRowStart;  // one entry more than rows, or none
+	size_t rows() const { return fRowStart.empty() ? 0 : fRowStart.size() - 1; }
 };
 
 // Opens grid (null: nothing) for the time the scope lives; scopes nest.
@@ -78,10 +82,10 @@ inline ccell* cell_at(ctablemodel* t, int32 r, int32 c)
 {
 	const table_grid* g = grid_scope::stOpen ? grid_scope::stOpen->fGrid : nullptr;
 	if (g && g->fTable == t) {
-		if (r < 0 || c < 0 || static_cast<size_t>(r) >= g->fCells.size())
+		if (r < 0 || c < 0 || static_cast<size_t>(r) >= g->rows())
 			return nullptr;
-		const std::vector<ccell*>& line = g->fCells[static_cast<size_t>(r)];
-		return static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : nullptr;
+		const size_t at = g->fRowStart[static_cast<size_t>(r)] + static_cast<size_t>(c);
+		return at < g->fRowStart[static_cast<size_t>(r) + 1] ? g->fCells[at] : nullptr;
 	}
 	return table_cell_at(t, r, c);
 }

@@ -498,6 +498,76 @@ namespace {
 // With releasetextflows a fit deletes the flows of the body rows earlier
 // fits placed; the header's flows stay, the rows still to come keep theirs,
 // and a freed handle is the next one a new flow takes (lowest first).
+// Cells found by their place whatever the order they come in: each added
+// once, then each added again at its place (replacing the first), in the
+// orders of the table; the page shows the second texts row by row.
+TEST(PdfkitTable, CellsReplacedInAnyOrder)
+{
+	const int rows = 4, cols = 3;
+	using order = std::vector<std::pair<int, int>>;  // (row, col) from 1
+	auto by_rows = [&](bool reversed) {
+		order o;
+		for (int r = 1; r <= rows; ++r)
+			for (int c = 1; c <= cols; ++c)
+				o.push_back({ r, c });
+		if (reversed)
+			std::reverse(o.begin(), o.end());
+		return o;
+	};
+	auto by_cols = [&]() {
+		order o;
+		for (int c = 1; c <= cols; ++c)
+			for (int r = 1; r <= rows; ++r)
+				o.push_back({ r, c });
+		return o;
+	};
+	// Rows in order, a cell of each row left out and added after the rest.
+	auto gaps = [&]() {
+		order o, late;
+		for (int r = 1; r <= rows; ++r)
+			for (int c = 1; c <= cols; ++c)
+				(c == 1 + r % cols ? late : o).push_back({ r, c });
+		o.insert(o.end(), late.begin(), late.end());
+		return o;
+	};
+	struct row {
+		const char* name;
+		order first, second;
+	};
+	const std::vector<row> table = {
+		{ "rows, then rows", by_rows(false), by_rows(false) },
+		{ "rows, then reversed", by_rows(false), by_rows(true) },
+		{ "reversed, then rows", by_rows(true), by_rows(false) },
+		{ "columns, then columns", by_cols(), by_cols() },
+		{ "gaps, then reversed", gaps(), by_rows(true) },
+		{ "columns, then gaps", by_cols(), gaps() },
+	};
+	for (const row& t : table) {
+		table_doc d;
+		int tbl = -1;
+		auto add = [&](const order& o, const char* prefix) {
+			for (const auto& [r, c] : o) {
+				const std::string text = prefix + std::to_string(r) + "c" + std::to_string(c);
+				tbl = PDF_add_table_cell(d.p, tbl, c, r, text.c_str(), 0,
+					(std::string("colwidth=100 rowheight=20 margin=2 fittextline={") + kText + "}").c_str());
+			}
+		};
+		add(t.first, "old");
+		add(t.second, "r");
+		PDF_begin_page_ext(d.p, 595, 842, "");
+		EXPECT_EQ(std::string(PDF_fit_table(d.p, tbl, 50, 800, 350, 50, "header=0")), "_stop") << t.name;
+		EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, "y1"), 50 + 20.0 * rows) << t.name;
+		PDF_end_page_ext(d.p, "");
+		PDF_delete_table(d.p, tbl, "");
+		PDF_end_document(d.p, "");
+		std::vector<std::string> w = words(page_text(d.path, 1));
+		ASSERT_EQ(w.size(), static_cast<size_t>(rows * cols)) << t.name;
+		for (int k = 0; k < rows * cols; ++k)
+			EXPECT_EQ(w[static_cast<size_t>(k)], "r" + std::to_string(k / cols + 1) + "c" + std::to_string(k % cols + 1))
+				<< t.name;
+	}
+}
+
 TEST(PdfkitTable, ReleasedFlowsOfPlacedRows)
 {
 	table_doc d;

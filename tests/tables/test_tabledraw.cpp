@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/cache_scope.h"
 #include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
@@ -50,6 +51,22 @@ struct TableOn {
 		t = m.fTableModels.QueryNthModel(0);
 	}
 	void cell_prop(int32 r, int32 c, cproperty* p) { t->GetCell(r, c)->fProperties.insert(p); }
+};
+
+// The cell texts in the installed font for the helper's lifetime.
+struct installed_font {
+	const cstring old = gDefaultFont;
+	testutil::text_hooks_scope hooks;
+	installed_font()
+	{
+		gDefaultFont = "LiberationSans";
+		hooks.change([](text::hooks& h) {
+			h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+		});
+	}
+	~installed_font() { gDefaultFont = old; }
+	installed_font(const installed_font&) = delete;
+	installed_font& operator=(const installed_font&) = delete;
 };
 
 TEST(TableRecord, NewCopiedAndCleared)
@@ -433,15 +450,97 @@ TEST(TableUtils, CellContentTypes)
 
 // A graphic cell: its page item is fitted into the cell (its proportions
 // kept, centred) and drawn once; the table's box comes from the kit.
+// A growing row measures its cells' flows built in the PDF for the caller
+// (measured after the row's flows are built, a batch at a time) as high as
+// the same flows built and measured one by one on the scratch canvas: rows
+// of one line, of wrapped lines, of empty cells and of mixed cells, more
+// cells than a batch, at several insets.
+TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
+{
+	const installed_font font;
+	const int32 cols = 11;
+	std::vector<std::vector<std::string>> rows = {
+		{ "a", "bb", "ccc", "dddd" },
+		{ "one two three four five six seven eight nine ten", "x", "y", "eleven twelve thirteen" },
+		{ "", "", "", "" },
+		{ "short", "a text that wraps over a few lines of the cell", "", "last" },
+	};
+	// Row 1 is highest in its first cell, in the first batch; row 3 in its
+	// last cell, behind the first batch; both have more flows than a batch.
+	for (size_t r = 0; r < rows.size(); ++r)
+		for (size_t c = 4; c < static_cast<size_t>(cols); ++c)
+			rows[r].push_back(r == 3 && c + 1 == static_cast<size_t>(cols)
+					? "the longest text of them all, which wraps over more lines than any cell before it"
+					: r == 1 && c % 4 == 0 ? "x" : rows[r][c % 4]);
+	for (double inset : { 0.0, 4.0 }) {
+		SCOPED_TRACE("inset " + std::to_string(inset));
+		Doc doc;
+		ctextmodel m(UIDRef(doc.db(), doc.db()->get_next_uid()), doc.db(), nullptr);
+		std::string tt = "<TableStart:" + std::to_string(rows.size()) + "," + std::to_string(cols) + ":0:0>";
+		for (int32 c = 0; c < cols; ++c)
+			tt += "<ColStart:><tColAttrWidth:60>";
+		for (const auto& row : rows) {
+			tt += "<RowStart:><tRowAttrHeight:10>";
+			for (const std::string& text : row)
+				tt += "<CellStart:1,1>" + text + "<CellEnd:>";
+			tt += "<RowEnd:>";
+		}
+		m.insert_text(cstring(tt + "<TableEnd:>"), -1, true, nullptr, false, cstring(), 1);
+		ctablemodel* t = m.fTableModels.QueryNthModel(0);
+		ASSERT_NE(t, nullptr);
+		for (crow* row = t->FirstRow(); row; row = t->NextRow())
+			row->SetAutoGrow(true);
+		for (int32 r = 0; r < static_cast<int32>(rows.size()); ++r)
+			for (int32 c = 0; c < cols; ++c)
+				for (PMIID iid : { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET })
+					t->GetCell(r, c)->fProperties.insert(new crealval(inset, iid));
+		ctable_data rec;
+		ASSERT_EQ(rec.init(nullptr, &m, t, nullptr, 0, 0), 0);
+		const testutil::temp_dir scratch("keptflows");
+		const cache_scope cache(scratch.file("cache"));
+		const std::string out = scratch.file("keptflows.pdf");
+		PDF* p = PDF_new();
+		ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
+		PDF_begin_page_ext(p, 500, 700, "");
+		m.fState = cdocobject::kExport;
+		double oneLine = 0, wrapped = 0;
+		for (int32 r = 0; r < static_cast<int32>(rows.size()); ++r) {
+			SCOPED_TRACE("row " + std::to_string(r));
+			const double one = ToDouble(CalculateRowHeight(t, r, p, &rec, &m));
+			std::vector<int> kept;
+			const double each = ToDouble(CalculateRowHeight(t, r, p, &rec, &m, &kept));
+			EXPECT_DOUBLE_EQ(each, one);
+			for (int32 c = 0; c < cols; ++c) {
+				const bool text = !rows[static_cast<size_t>(r)][static_cast<size_t>(c)].empty();
+				const int tf = static_cast<size_t>(c) < kept.size() ? kept[static_cast<size_t>(c)] : -1;
+				EXPECT_EQ(tf != -1, text) << c;
+				if (tf != -1) {
+					PDF_delete_textflow(p, tf);
+					t->GetCell(r, c)->get_textmodel()->fTextflow = -1;
+				}
+			}
+			// The wrapped rows grow beyond the row of one line.
+			if (r == 0) {
+				oneLine = each;
+			} else if (r == 1) {
+				EXPECT_GT(each, oneLine + 10);
+			} else if (r == 3) {
+				EXPECT_GT(each, wrapped);
+			}
+			if (r == 1)
+				wrapped = each;
+		}
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+		std::remove(out.c_str());
+		rec.clear(nullptr);
+	}
+}
+
 TEST(TableFlow, GraphicCellFittedIntoItsCell)
 {
-	// The cell texts in the installed font.
-	const cstring oldFont = gDefaultFont;
-	gDefaultFont = "LiberationSans";
-	testutil::text_hooks_scope hooks;
-	hooks.change([](text::hooks& h) {
-		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
-	});
+	const installed_font font;
 	Doc doc;
 	TableOn on(doc.db(), 1, 2);
 	for (crow* row = on.t->FirstRow(); row; row = on.t->NextRow())
@@ -478,7 +577,6 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	PDF_end_document(p, "");
 	PDF_delete(p);
 	std::remove(out.c_str());
-	gDefaultFont = oldFont;
 }
 
 }  // namespace

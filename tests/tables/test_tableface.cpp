@@ -169,6 +169,43 @@ TEST(TableFace, OpenGridKeepsTheSameAnswers)
 	EXPECT_EQ(answers(), direct);
 }
 
+// Under a grid scope a cell is found at the place the table itself finds
+// it, and outside the grid there is none: tables of one cell, one row, one
+// column, with merged cells, without rows, and a scope of another table.
+TEST(TableGrid, CellsAtTheTablesOwnPlaces)
+{
+	struct shape {
+		const char* what;
+		int32 rows, cols;
+		GridArea merged;  // empty: none
+	};
+	const shape shapes[] = {
+		{ "one cell", 1, 1, GridArea() },
+		{ "one row", 1, 6, GridArea() },
+		{ "one column", 5, 1, GridArea() },
+		{ "merged", 4, 3, GridArea(1, 0, 3, 2) },
+		{ "no rows", 0, 3, GridArea() },
+	};
+	for (const shape& sh : shapes) {
+		SCOPED_TRACE(sh.what);
+		TableDoc d(sh.rows, sh.cols, 0, 0);
+		if (!sh.merged.IsEmpty()) {
+			ASSERT_EQ(d.t->Merge(sh.merged), 0);
+		}
+		TableDoc other(2, 2, 0, 0);
+		for (int scoped = 0; scoped < 3; ++scoped) {
+			const table_grid grid(scoped == 2 ? other.t : d.t);
+			const grid_scope scope(scoped ? &grid : nullptr);
+			for (int32 r = -1; r <= sh.rows + 1; ++r)
+				for (int32 c = -1; c <= sh.cols + 1; ++c) {
+					ccell* own = table_cell_at(d.t, r, c);
+					EXPECT_EQ(cell_at(d.t, r, c), own) << scoped << " at " << r << ", " << c;
+					EXPECT_EQ(own != nullptr, r >= 0 && r < sh.rows && c >= 0 && c < sh.cols) << r << ", " << c;
+				}
+		}
+	}
+}
+
 TEST(TableFace, RegionStyleNamesOfEveryKind)
 {
 	const PMIID k = IID_ICELL_LEFTINSET;

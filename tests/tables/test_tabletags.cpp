@@ -191,6 +191,32 @@ TEST(TableTags, CellTextKeptUntilAskedFor)
 	EXPECT_EQ(no_uids(st.tagged()), written);
 }
 
+// A kept text without tags is plain; one with tags, a cell without kept
+// text and a cell whose story stays for good are not. A story made from a
+// plain kept text during an export holds that text.
+TEST(TableTags, KeptTextPlainWithoutTags)
+{
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read(flat_table("<TableStart:1,4:0:0>", 1, 4, {"plain text", "<ParaStyle:P1>one", "", "kept"}));
+	ctablemodel* t = st.table();
+	ASSERT_NE(t, nullptr);
+	EXPECT_TRUE(t->GetCell(0, 0)->kept_text_plain());
+	EXPECT_FALSE(t->GetCell(0, 1)->kept_text_plain());
+	EXPECT_FALSE(t->GetCell(0, 2)->kept_text_plain());
+	ccell* kept = t->GetCell(0, 3);
+	ASSERT_TRUE(kept->kept_text_plain());
+	t->fExporting = true;
+	ctextmodel* story = t->GetCell(0, 0)->get_textmodel();
+	ASSERT_NE(story, nullptr);
+	EXPECT_EQ(s(story->get_text(0, -1, ctextmodel::kPlain)), "plain text");
+	EXPECT_TRUE(t->GetCell(0, 0)->kept_text_plain());
+	t->fExporting = false;
+	cdocobject* own = kept->QueryInterface(IID_ITEXTMODEL);
+	EXPECT_EQ(own, kept->made_textmodel());
+	EXPECT_FALSE(kept->kept_text_plain());
+}
+
 // A table whose cells hold plain text keeps its rows as text: any request
 // makes them again as read (spans, row and cell tags, texts, story UIDs).
 // Made while the table is exported, they go again at the end of the export;
