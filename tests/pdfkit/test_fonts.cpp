@@ -2,6 +2,11 @@
 // against the font files' own OS/2 tables, read by a few lines of Python),
 // shaping results and text-line measures.
 
+// The kit's font class, with qpdf's headers beneath it as the kit is built
+// (without qpdf's PointerHolder compatibility layer).
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
 #include "pdfkit/kit_font.h"
 #include "pdfkit/optlist.h"
 #include "pdfkit/pdf_api.h"
