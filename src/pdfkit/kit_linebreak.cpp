@@ -196,8 +196,17 @@ void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t
 			out[ci] = bi->getRuleStatus() >= UBRK_LINE_HARD ? kMustBreak : kMayBreak;
 		}
 	}
-	if (st.units.size() > kKeptUnits)
+	if (st.units.size() > kKeptUnits) {
+		// The iterator is set on an empty text before the units it reads go.
+		if (bi) {
+			UErrorCode none = U_ZERO_ERROR;
+			UText empty = UTEXT_INITIALIZER;
+			utext_openUChars(&empty, nullptr, 0, &none);
+			bi->setText(&empty, none);
+			utext_close(&empty);
+		}
 		std::vector<UChar>().swap(st.units);
+	}
 	if (st.charAt.capacity() > kKeptUnits)
 		std::vector<uint32_t>().swap(st.charAt);
 	// The end of the text after a line end is no break of its own.

@@ -137,6 +137,8 @@ TEST(PdfkitLineBreaks, CharactersBeyondTheBmpBreakAsTheirClass)
 	const std::vector<std::u32string> rows = {
 		U"AB CD", U"A\nB\r\nC\u2029D", U"\u4E00\u4E00\u4E00 X", longText, U"ZZ\u00ADZZ ZZ",
 		U"(A) [B] \"C\" D-E F/G", std::u32string { U'A', 0xD800, U' ', 0x110000, U'B' }, U"Q", longText + U"END",
+		// Past the units kept from call to call (their room is given back).
+		longText + longText + longText, U"AB CD",
 	};
 	for (bool soft : { true, false }) {
 		for (const std::u32string& text : rows) {

@@ -130,6 +130,33 @@ struct word_bytes {
 };
 constexpr word_bytes kWordBytes;
 
+// The end of the word bytes of s from p on, a dot among them while dots
+// (those counted so far) is 0.
+size_t word_end(const std::string& s, size_t p, int& dots)
+{
+	for (; p < s.size(); ++p) {
+		const unsigned char e = static_cast<unsigned char>(s[p]);
+		if (kWordBytes.is[e])
+			continue;
+		if (e != '.' || dots != 0)
+			break;
+		++dots;
+	}
+	return p;
+}
+
+// The end of the plain bytes of a string's text from p on: up to its quote,
+// an escape, a zero byte, 255 or the end of s.
+size_t plain_string_end(const std::string& s, size_t p)
+{
+	for (; p < s.size(); ++p) {
+		const unsigned char b = static_cast<unsigned char>(s[p]);
+		if (b == '"' || b == '\\' || b == 0 || b == 255)
+			break;
+	}
+	return p;
+}
+
 }  // namespace
 
 std::string x2str(uint64_t num)
@@ -379,12 +406,7 @@ unsigned char tokenizer::getword(std::string& word)
 				// The run of plain bytes up to the next quote, escape or end
 				// of the text taken at once; the byte that ends it is read below.
 				const std::string& text = *fSrc.text;
-				size_t p = fSrc.pos;
-				for (; p < text.size(); ++p) {
-					const unsigned char b = static_cast<unsigned char>(text[p]);
-					if (b == '"' || b == '\\' || b == 0 || b == 255)
-						break;
-				}
+				const size_t p = plain_string_end(text, fSrc.pos);
 				word.append(text, fSrc.pos, p - fSrc.pos);
 				fSrc.pos = p;
 			}
@@ -410,7 +432,7 @@ unsigned char tokenizer::getword(std::string& word)
 	if (is_alpha(c) || is_digit(c) || c == '_' || c == ':' || c == '.') {
 		int dots = 0;
 		const auto word_byte = [&dots](int e) {
-			return is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0);
+			return (e >= 0 && e < 256 && kWordBytes.is[e]) || (e == '.' && dots == 0);
 		};
 		if (fSrc.unget < 0) {
 			// The run of word bytes taken from the text at once. The byte
@@ -418,10 +440,7 @@ unsigned char tokenizer::getword(std::string& word)
 			// below would hand it back (a zero byte or 255 is no word byte:
 			// reading it ends the text then as it would now).
 			const std::string& text = *fSrc.text;
-			size_t p = fSrc.pos;
-			for (; p < text.size() && word_byte(static_cast<unsigned char>(text[p])); ++p)
-				if (text[p] == '.')
-					++dots;
+			const size_t p = word_end(text, fSrc.pos, dots);
 			word.append(text, fSrc.pos, p - fSrc.pos);
 			fSrc.pos = p;
 		} else {
@@ -604,18 +623,8 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			return false;
 		const unsigned char b = static_cast<unsigned char>(s[p]);
 		if (is_alpha(b) || b == '_' || b == ':') {
-			size_t q = p + 1;
-			bool dot = false;  // a word takes one dot
-			for (; q < s.size(); ++q) {
-				const unsigned char e = static_cast<unsigned char>(s[q]);
-				if (kWordBytes.is[e])
-					continue;
-				if (e == '.' && !dot) {
-					dot = true;
-					continue;
-				}
-				break;
-			}
+			int dots = 0;  // a word takes one dot
+			const size_t q = word_end(s, p + 1, dots);
 			const std::string_view w(s.data() + p, q - p);
 			if (w == "include" || w == "pragma")
 				return false;
@@ -638,12 +647,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			return true;
 		}
 		if (b == '"') {
-			size_t q = p + 1;
-			for (; q < s.size(); ++q) {
-				const unsigned char e = static_cast<unsigned char>(s[q]);
-				if (e == '"' || e == '\\' || e == 0 || e == 255)
-					break;
-			}
+			const size_t q = plain_string_end(s, p + 1);
 			if (q >= s.size() || s[q] != '"')
 				return false;
 			put_view(tok::kString, std::string_view(s.data() + p + 1, q - p - 1));
