@@ -34,8 +34,7 @@ libdeflate_compressor& compressor(int level)
 	return *c;
 }
 
-// zlib's deflate at level 6, which makes output 0.7 % smaller than
-// libdeflate's there (libdeflate is the smaller one at every other level).
+// zlib's deflate: level 6 of the kit, and the writer's own tables.
 std::string zlib_deflate(std::string_view data, int level)
 {
 	uLongf n = compressBound(static_cast<uLong>(data.size()));
@@ -50,6 +49,10 @@ std::string zlib_deflate(std::string_view data, int level)
 	return out;
 }
 
+// The libdeflate level that makes each of the kit's levels; 0 where zlib
+// makes it (see kit_deflate.h for the measurement).
+constexpr int kLibdeflateLevel[10] = { 0, 1, 2, 3, 4, 5, 0, 7, 7, 7 };
+
 void check_level(int level)
 {
 	if (level < 1 || level > 9)
@@ -62,9 +65,10 @@ std::string deflate_bytes(std::string_view data, int level)
 {
 	check_level(level);
 	stCalls.fetch_add(1, std::memory_order_relaxed);
-	if (level == 6)
+	const int made = kLibdeflateLevel[level];
+	if (made == 0)
 		return zlib_deflate(data, level);
-	libdeflate_compressor& c = compressor(level);
+	libdeflate_compressor& c = compressor(made);
 	std::string out(libdeflate_zlib_compress_bound(&c, data.size()), '\0');
 	size_t n = libdeflate_zlib_compress(&c, data.data(), data.size(), out.data(), out.size());
 	// The bound holds for every input, so a zero answer is a library fault.

@@ -5,12 +5,23 @@
 // linearized (optimized) file, and never inflates or deflates them again.
 //
 // The level keeps zlib's meaning (1 fastest ... 9 smallest, 0 not
-// compressed); the data is a zlib stream (FlateDecode). Which library makes
-// it was chosen per level by measurement (the page content of the 500-page
-// job of bench/peers.sh, 14 MB): libdeflate gives smaller output in less time
-// at every level but 6 (9: 1.0 % smaller, 17 % less time; 1: 9 % smaller,
-// 54 % less time), where zlib's output is 0.7 % smaller (libdeflate's takes
-// 48 % less time) and zlib is kept.
+// compressed): a level's output is at most the size of zlib's at that level.
+// The data is a zlib stream (FlateDecode). Which library makes it, and at
+// which of libdeflate's levels, was chosen per level by measurement (the 505
+// content streams of the 500-page job of bench/peers.sh, 13.96 MB in all;
+// sizes in bytes, time on one core):
+//
+//   level | zlib              | libdeflate, same level | made by
+//   1-5   |                   | smaller, 40-60 % less time | libdeflate
+//   6     | 1,811,589 0.42 s  | 1,824,523 0.23 s       | zlib
+//   7     | 1,798,091 0.56 s  | 1,790,627 0.36 s       | libdeflate 7
+//   8     | 1,793,264 1.09 s  | 1,776,582 0.77 s       | libdeflate 7
+//   9     | 1,793,303 1.29 s  | 1,775,710 0.95 s       | libdeflate 7
+//
+// libdeflate's 7 is smaller than zlib's 8 and 9 in a third of libdeflate's
+// 9 time (and 28 % of zlib's 9), so 8 and 9 make what 7 makes; the files of
+// the bundled examples and of the data-bound catalogue are smaller than zlib's
+// 9 makes of them too, or within 0.4 % where they are a few kilobytes.
 //
 // Failure: kit_failure (kErrMemory when no compressor can be made).
 // Threads: a compressor per thread and level; the call count is atomic.

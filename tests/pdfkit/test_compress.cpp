@@ -145,6 +145,15 @@ TEST(PdfkitCompress, DeflatedDataInflatesToItsInput)
 		if (level == 9) {
 			EXPECT_LE(packed.size(), best);
 		}
+		// The high levels are no larger than zlib makes at that level.
+		if (level >= 7) {
+			uLongf z = compressBound(static_cast<uLong>(text.size()));
+			std::string zlib(z, '\0');
+			ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlib.data()), &z,
+						  reinterpret_cast<const Bytef*>(text.data()), text.size(), level),
+				Z_OK);
+			EXPECT_LE(packed.size(), z);
+		}
 		best = std::min(best, packed.size());
 	}
 }
