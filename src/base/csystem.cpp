@@ -134,11 +134,17 @@ cstring csystem::getenv(const char* name)
 
 cstring csystem::getlogin()
 {
-	char name[LOGIN_NAME_MAX + 1];
-	std::memset(name, 0, sizeof(name));
-	if (getlogin_r(name, sizeof(name) - 1) != 0)
-		return cstring();
-	return cstring(name);
+	// The login of a process stays what it was when the process started
+	// (the kernel's login uid of a session), and getlogin_r opens and reads
+	// files for it: it is asked once (images ask at every placement).
+	static const cstring login = [] {
+		char name[LOGIN_NAME_MAX + 1];
+		std::memset(name, 0, sizeof(name));
+		if (getlogin_r(name, sizeof(name) - 1) != 0)
+			return cstring();
+		return cstring(name);
+	}();
+	return login;
 }
 
 cstring csystem::user_name()
