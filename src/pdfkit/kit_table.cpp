@@ -111,6 +111,7 @@ void kittable::read_cell_options(PDF_s& p, const optlist& opts, cell& c)
 
 void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, const optlist& opts)
 {
+	fLastSplit = false;
 	if (col < 1 || row < 1)
 		fail(kErrParameter, "Table cell column and row count from 1");
 	cell c;
@@ -122,12 +123,73 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 		fLastCell = c;
 		fHasLast = true;
 	}
+	long n = 0;
+	const bool hasFlow = opts.get_int("textflow", n);
+	place_cell(p, col, row, text, std::move(c), hasFlow, n, opts);
+}
+
+void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, const optlist& opts,
+	std::string_view optText)
+{
+	add_cell(p, col, row, text, opts);
+	size_t end = 0;
+	const size_t at = optlist::apart_at(optText, "textflow", end);
+	if (at == std::string_view::npos)
+		return;
+	const std::string_view front = optText.substr(0, at), back = optText.substr(end);
+	// The list was read from the two parts (each reads on its own) with the
+	// handle between them, the only "textflow" of the list.
+	try {
+		if (optlist::parse(front).has("textflow") || optlist::parse(back).has("textflow"))
+			return;
+	} catch (const kit_failure&) {
+		return;
+	}
+	fLastFront.assign(front);
+	fLastBack.assign(back);
+	fLastSplit = true;
+}
+
+bool kittable::repeats_last(std::string_view optText, long& flow) const
+{
+	constexpr std::string_view kKey = "textflow=";
+	if (!fLastSplit || optText.size() <= fLastFront.size() + fLastBack.size() + kKey.size() ||
+			optText.substr(0, fLastFront.size()) != fLastFront ||
+			optText.substr(optText.size() - fLastBack.size()) != fLastBack)
+		return false;
+	const std::string_view digits =
+		optText.substr(fLastFront.size(), optText.size() - fLastFront.size() - fLastBack.size());
+	if (digits.substr(0, kKey.size()) != kKey)
+		return false;
+	const std::string_view number = digits.substr(kKey.size());
+	// At most nine digits: an integer as the list reads it.
+	if (number.size() > 9)
+		return false;
+	long n = 0;
+	for (char ch : number) {
+		if (ch < '0' || ch > '9')
+			return false;
+		n = n * 10 + (ch - '0');
+	}
+	flow = n;
+	return true;
+}
+
+void kittable::add_repeated_cell(PDF_s& p, int col, int row, const std::string& text, long flow)
+{
+	if (col < 1 || row < 1)
+		fail(kErrParameter, "Table cell column and row count from 1");
+	place_cell(p, col, row, text, fLastCell, true, flow, optlist());
+}
+
+void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, cell c, bool hasFlow, long flow,
+	const optlist& opts)
+{
 	c.col = col;
 	c.row = row;
-	long n = 0;
-	if (opts.get_int("textflow", n)) {
-		p.fFlows->flow(static_cast<int>(n));
-		c.flow = static_cast<int>(n);
+	if (hasFlow) {
+		p.fFlows->flow(static_cast<int>(flow));
+		c.flow = static_cast<int>(flow);
 	}
 	if (!text.empty() && c.flow < 0) {
 		// A cell's own text becomes a flow of the options of "fittextline".

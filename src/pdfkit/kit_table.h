@@ -45,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PDF_s;
@@ -60,6 +61,14 @@ class kittable {
 public:
 	// Adds (or replaces) the cell at column col, row row (both from 1).
 	void add_cell(PDF_s& p, int col, int row, const std::string& text, const optlist& opts);
+	// The same for the list optlist::parse_apart(optText, "textflow") reads,
+	// opts; notes optText for the cells that repeat it.
+	void add_cell(PDF_s& p, int col, int row, const std::string& text, const optlist& opts, std::string_view optText);
+	// Whether optText reads as the options of the cell added last but for
+	// its flow handle, which it gives (flow): add_repeated_cell adds such a
+	// cell as add_cell would, its options not read again.
+	bool repeats_last(std::string_view optText, long& flow) const;
+	void add_repeated_cell(PDF_s& p, int col, int row, const std::string& text, long flow);
 	// Places the next rows into the box; answers "_stop", "_boxfull" or a
 	// cell's return word. Draws unless "blind".
 	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts);
@@ -179,6 +188,15 @@ private:
 	optlist fLastOpts;
 	cell fLastCell;
 	bool fHasLast = false;
+	// The option text of a cell of fLastOpts around its flow handle: up to
+	// the handle's key and after its digits, each read apart and holding no
+	// other "textflow". fLastSplit false when no such text is known.
+	std::string fLastFront, fLastBack;
+	bool fLastSplit = false;
+	// Places cell c (its flow, when hasFlow, that of handle flow); opts the
+	// cell's options (for a cell's own text).
+	void place_cell(PDF_s& p, int col, int row, const std::string& text, cell c, bool hasFlow, long flow,
+			const optlist& opts);
 	fit_lists fNoFitOptions { std::string() };
 	int fRows = 0, fCols = 0;
 	bool fLaidOut = false;

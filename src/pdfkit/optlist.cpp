@@ -218,10 +218,11 @@ optlist optlist::parse(std::string_view text)
 	return recent.parse(text);
 }
 
-optlist optlist::parse_apart(std::string_view text, std::string_view key)
+size_t optlist::apart_at(std::string_view text, std::string_view key, size_t& end)
 {
 	// " key=" with digits up to a space or the end.
-	size_t at = std::string_view::npos, end = 0;
+	size_t at = std::string_view::npos;
+	end = 0;
 	for (size_t from = 0; (at = text.find(key, from)) != std::string_view::npos; from = at + 1) {
 		const size_t eq = at + key.size();
 		if (at == 0 || !is_space(text[at - 1]) || eq >= text.size() || text[eq] != '=')
@@ -232,6 +233,13 @@ optlist optlist::parse_apart(std::string_view text, std::string_view key)
 		if (end > eq + 1 && (end == text.size() || is_space(text[end])))
 			break;
 	}
+	return at;
+}
+
+optlist optlist::parse_apart(std::string_view text, std::string_view key)
+{
+	size_t end = 0;
+	const size_t at = apart_at(text, key, end);
 	if (at == std::string_view::npos)
 		return parse(text);
 	// The text in front must be whole entries for the split to read as the

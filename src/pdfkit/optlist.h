@@ -42,6 +42,9 @@ public:
 	// spaces is read apart from the text around it, so texts that differ in
 	// that number alone (a cell's flow handle) share the parses of the rest.
 	static optlist parse_apart(std::string_view text, std::string_view key);
+	// Where parse_apart reads key=<digits> apart: the key's position (end
+	// after the digits), npos when it reads the whole text.
+	static size_t apart_at(std::string_view text, std::string_view key, size_t& end);
 
 	bool empty() const { return fEntries.empty(); }
 	// The number of the parse that made the list (copies keep it): lists of

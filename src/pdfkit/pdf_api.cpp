@@ -1003,19 +1003,35 @@ double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const ch
 int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text, int len, const char* optlist_)
 {
 	return trap(p, "PDF_add_table_cell", false, [&] {
-		optlist opts = optlist::parse_apart(optlist_ ? optlist_ : "", "textflow");
+		const std::string_view optText = optlist_ ? optlist_ : "";
+		flowstore& fs = *p->fFlows;
+		// A cell that repeats the options of the table's last cell but for
+		// its flow handle takes them as they were read.
+		kittable* known = nullptr;
+		if (table != -1) {
+			try {
+				known = &fs.table(table);
+			} catch (const kit_failure&) {
+			}
+		}
+		long flow = -1;
+		const bool repeated = known && known->repeats_last(optText, flow);
+		optlist opts = repeated ? optlist() : optlist::parse_apart(optText, "textflow");
 		if (len < 0)
 			fail(kErrParameter, "Text length must not be negative");
 		std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))
 								   : std::string();
-		flowstore& fs = *p->fFlows;
+		if (repeated) {
+			known->add_repeated_cell(*p, column, row, content, flow);
+			return table;
+		}
 		if (table != -1) {
-			fs.table(table).add_cell(*p, column, row, content, opts);
+			fs.table(table).add_cell(*p, column, row, content, opts, optText);
 			return table;
 		}
 		int h = fs.new_table();
 		try {
-			fs.table(h).add_cell(*p, column, row, content, opts);
+			fs.table(h).add_cell(*p, column, row, content, opts, optText);
 		} catch (...) {
 			fs.delete_table(h);
 			throw;

@@ -2,6 +2,7 @@
 // lines crossing there, dotted pieces of a row joined into one line.
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "document/cdocument.h"
 #include "document/clayer.h"
@@ -16,7 +17,11 @@
 
 namespace {
 
-bool is_dotted(const cstring& t) { return t == "japanesedots" || t == "dot" || t == "JapaneseDots" || t == "CannedDot"; }
+bool is_dotted(const cstring& t)
+{
+	const std::string_view v(t);
+	return v == "japanesedots" || v == "dot" || v == "JapaneseDots" || v == "CannedDot";
+}
 
 double stroke_order(ctablemodel* table)
 {

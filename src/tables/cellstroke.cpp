@@ -3,6 +3,7 @@
 #include "tables/cellstroke.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
@@ -300,6 +301,11 @@ ccolor* stroke_data::get_color(const stroke_data* overlay, ValueType vtype) cons
 void stroke_data::get_overlay_values(const stroke_data* overlay)
 {
 	if (!overlay)
+		return;
+	// Sides of equal values (the numbers bit for bit) keep them whoever wins.
+	auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+	if (same(width, overlay->width) && same(tint, overlay->tint) && same(gaptint, overlay->gaptint) &&
+		col == overlay->col && gapcol == overlay->gapcol && type == overlay->type)
 		return;
 	// Each contest reads its own value alone, so each value can be
 	// replaced as soon as its contest is decided; the type is copied only

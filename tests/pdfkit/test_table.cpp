@@ -607,3 +607,75 @@ TEST(PdfkitTable, ReleasedFlowsOfPlacedRows)
 }
 
 }  // namespace
+
+// Cells whose option texts repeat the last cell's but for the flow handle
+// add as cells of texts read afresh (each made unlike the others by its
+// spaces): handles at the end, in the middle, written with zeros in front,
+// given twice (the last one holds), unknown handles, rows and columns.
+TEST(PdfkitTable, CellsRepeatingTheLastOptionTextAddAsTextsReadEachTime)
+{
+	struct variant {
+		const char* name;
+		std::function<std::string(int tf, int r)> opts;
+	};
+	const std::vector<variant> variants = {
+		{ "handle last",
+				[](int tf, int r) {
+					return "colwidth=100 rowheight=" + std::to_string(10 + r % 3 * 5) +
+							" margin=3 continuetextflow=true textflow=" + std::to_string(tf);
+				} },
+		{ "handle in the middle",
+				[](int tf, int) {
+					return "colwidth=90 margin=2 continuetextflow=false textflow=" + std::to_string(tf) +
+							" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top rewind=1}";
+				} },
+		{ "zeros in front",
+				[](int tf, int) { return "colwidth=80 margin=4 textflow=000" + std::to_string(tf) + " rowheight=12"; } },
+		{ "handle twice",
+				[](int tf, int) {
+					return "colwidth=80 margin=4 textflow=" + std::to_string(tf + 1) + " rowheight=12 textflow=" +
+							std::to_string(tf);
+				} },
+		{ "unknown handle",
+				[](int tf, int r) {
+					return "colwidth=80 margin=4 textflow=" + std::to_string(r == 3 ? tf + 500 : tf) + " rowheight=12";
+				} },
+	};
+	for (const variant& v : variants) {
+		SCOPED_TRACE(v.name);
+		auto build = [&](bool fresh) {
+			table_doc d;
+			std::vector<std::string> seen;
+			int tbl = -1, k = 0;
+			for (int r = 1; r <= 6; ++r)
+				for (int c = 1; c <= 3; ++c) {
+					const std::string text = "r" + std::to_string(r) + "c" + std::to_string(c);
+					const int tf = PDF_add_textflow(d.p, -1, (text + " " + text).c_str(), 0, kText);
+					std::string opts = v.opts(tf, r);
+					if (fresh)
+						opts = std::string(static_cast<size_t>(++k), ' ') + opts;
+					try {
+						tbl = PDF_add_table_cell(d.p, tbl, c, r, "", 0, opts.c_str());
+						seen.push_back(std::to_string(tbl));
+					} catch (const pdfkit::error&) {
+						seen.push_back(PDF_get_errmsg(d.p));
+					}
+				}
+			seen.push_back(std::to_string(tbl));
+			if (tbl == -1)
+				return seen;
+			PDF_begin_page_ext(d.p, 595, 842, "");
+			seen.push_back(PDF_fit_table(d.p, tbl, 50, 800, 350, 50, "header=1"));
+			for (int r = 0; r <= 6; ++r)
+				seen.push_back(std::to_string(PDF_info_table(d.p, tbl, ("yhorline" + std::to_string(r)).c_str())));
+			PDF_end_page_ext(d.p, "");
+			PDF_end_document(d.p, "");
+			for (const std::string& w : words(page_text(d.path, 1)))
+				seen.push_back(w);
+			return seen;
+		};
+		const std::vector<std::string> repeated = build(false);
+		EXPECT_GT(repeated.size(), 26u) << v.name;
+		EXPECT_EQ(repeated, build(true)) << v.name;
+	}
+}

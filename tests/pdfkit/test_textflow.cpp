@@ -1289,3 +1289,39 @@ TEST(PdfkitTextflow, BlockNumbersAppendAsTheyPushBack)
 		}
 	}
 }
+
+TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
+{
+	// Fit option texts handed again and again (more of them than the fits
+	// keep read) measure as texts of the same options read afresh for every
+	// fit (each made unlike the others by its spaces), in several orders.
+	const char* lists[] = { "firstlinedist=ascender lastlinedist=0 blind rewind=1",
+		"firstlinedist=capheight lastlinedist=descender blind rewind=1",
+		"firstlinedist=leading lastlinedist=0 verticalalign=center blind rewind=1",
+		"firstlinedist=7 lastlinedist=2 verticalalign=bottom blind rewind=1",
+		"firstlinedist=ascender lastlinedist=0 verticalalign=justify linespreadlimit=3 blind rewind=1",
+		"firstlinedist=xheight lastlinedist=fontsize blind rewind=1" };
+	const int orders[][6] = { { 0, 1, 2, 3, 4, 5 }, { 0, 0, 1, 0, 5, 2 }, { 5, 4, 3, 2, 1, 0 } };
+	const double boxes[2][4] = { { 20, 20, 300, 200 }, { 20, 20, 140, 90 } };
+	for (const auto& order : orders) {
+		auto fits = [&](bool fresh) {
+			kitdoc d;
+			const std::string text = story_words(40);
+			int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0,
+					(std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%").c_str());
+			EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+			std::vector<std::string> out;
+			for (int i = 0; i < 60; ++i) {
+				std::string opts = lists[order[i % 6]];
+				if (fresh)
+					opts += std::string(static_cast<size_t>(i + 1), ' ');
+				out.push_back(fit_answer(d.p, tf, boxes[i / 6 % 2], opts,
+						{ "textheight", "boxlinecount", "x1", "y1", "y3", "rightlinex" }));
+			}
+			PDF_delete_textflow(d.p, tf);
+			d.finish();
+			return out;
+		};
+		EXPECT_EQ(fits(false), fits(true)) << order[1];
+	}
+}

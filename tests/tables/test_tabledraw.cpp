@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,64 @@ TEST(CellStrokes, OwnersOverlaysAndBoundaries)
 	// get_width: out of range answers 0.
 	EXPECT_EQ(left11.get_width(on.t, 1, 1, 4, nullptr, nullptr), 0.0);
 	EXPECT_EQ(left11.get_width(on.t, 9, 0, 0, nullptr, nullptr), 0.0);
+}
+
+// A side takes from its overlay the winner of each value's contest, sides
+// of equal values included (whatever their owners, cells and places; the
+// numbers compared bit for bit).
+TEST(CellStrokes, OverlayValuesAreTheWinnersOfEachContest)
+{
+	ccolor red("R", "rgb", 1, 0, 0, 0, IID_ICELL_RIGHTSTROKE_COLOR);
+	ccolor blue("B", "rgb", 0, 0, 1, 0, IID_ICELL_LEFTSTROKE_COLOR);
+	struct values {
+		double width;
+		const char* type;
+		ccolor* col;
+		double tint;
+		ccolor* gapcol;
+		double gaptint;
+	};
+	const values kValues[] = { { 1, "solid", &red, 100, nullptr, 100 }, { 1, "solid", &red, 100, nullptr, 100 },
+		{ 0.0, "solid", &red, 100, nullptr, 100 }, { -0.0, "solid", &red, 100, nullptr, 100 },
+		{ 1, "dot", &red, 100, nullptr, 100 }, { 1, "Solid", &blue, 50, &red, 30 }, { 2, "solid", &red, 100, &blue, 100 } };
+	const Tables::ECellPropertyOwner kOwners[] = { Tables::eDirect, Tables::eCellStyle, Tables::eFromTable,
+		Tables::eTableStyle, Tables::eUnknown };
+	auto make = [](const values& v, Tables::ECellPropertyOwner o, int64_t index) {
+		stroke_data sd;
+		sd.width = v.width;
+		sd.type = v.type;
+		sd.col = v.col;
+		sd.tint = v.tint;
+		sd.gapcol = v.gapcol;
+		sd.gaptint = v.gaptint;
+		sd.width_owner = sd.type_owner = sd.col_owner = sd.tint_owner = sd.gapcol_owner = sd.gaptint_owner = o;
+		sd.indexInOwner = index;
+		return sd;
+	};
+	auto bits = [](double d) {
+		uint64_t u = 0;
+		std::memcpy(&u, &d, sizeof d);
+		return u;
+	};
+	int cases = 0;
+	for (const values& a : kValues)
+		for (const values& b : kValues)
+			for (Tables::ECellPropertyOwner oa : kOwners)
+				for (Tables::ECellPropertyOwner ob : kOwners)
+					for (int64_t side = 0; side < 4; ++side) {
+						const stroke_data own = make(a, oa, side), overlay = make(b, ob, (side + 2) % 4);
+						stroke_data r = own;
+						r.get_overlay_values(&overlay);
+						EXPECT_EQ(bits(r.width), bits(own.get_value(&overlay, stroke_data::kWidth)));
+						EXPECT_EQ(r.type, own.get_type(&overlay));
+						EXPECT_EQ(r.col, own.get_color(&overlay, stroke_data::kCol));
+						EXPECT_EQ(bits(r.tint), bits(own.get_value(&overlay, stroke_data::kTint)));
+						EXPECT_EQ(r.gapcol, own.get_color(&overlay, stroke_data::kGapCol));
+						EXPECT_EQ(bits(r.gaptint), bits(own.get_value(&overlay, stroke_data::kGapTint)));
+						EXPECT_EQ(r.width_owner, own.width_owner);
+						++cases;
+					}
+	EXPECT_EQ(cases, 7 * 7 * 5 * 5 * 4);
 }
 
 // Cells that set no side of their own take the table's, cell by cell the
