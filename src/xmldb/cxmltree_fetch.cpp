@@ -186,6 +186,14 @@ int cxmltree::findCol(cstring& colName, cstring& retCols)
 
 void cxmltree::orderColumns(xmlQueryResultSet& rows, cstring& retCols, cstring& ordCols)
 {
+	// Without order keys and with fewer than two rows there is nothing to
+	// sort and no key to report: the keys need not be read. The rows are
+	// walked as below, so that the list is left at the same place.
+	if (ordCols.empty() && rows.length() < 2) {
+		for (xmlQueryRow* r = rows.first(); r; r = rows.next()) {
+		}
+		return;
+	}
 	const cstring text(ordCols);
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, true);
 	int slot = 0;
