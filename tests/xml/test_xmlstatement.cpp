@@ -366,6 +366,45 @@ TEST(XMLStatement, TypedOrdering)
 		(std::vector<std::string>{"3|0", "3|5", "2|-1", "2|100", "1|9", "1|10"}));
 }
 
+// With no order keys, or no more than one row, nothing is sorted; an unknown
+// key is reported whatever the number of rows. One engine runs the table in
+// turn, so that no statement leans on the keys of the one before.
+TEST(XMLStatement, OrderingOfFewRows)
+{
+	const char* text =
+		"<l>"
+		"<r><n>b</n><k>2</k></r>"
+		"<r><n>c</n><k>1</k></r>"
+		"<r><n>a</n><k>3</k></r>"
+		"</l>";
+	struct row {
+		const char* statement;
+		std::vector<std::string> expected;
+		bool ok;
+	};
+	const std::vector<row> rows = {
+		{"xmlget n node l.r orderby n desc", {"c", "b", "a"}, true},
+		{"xmlget n node l.r where k = 1", {"c"}, true},
+		{"xmlget n node l.r where k = 9", {}, true},
+		{"xmlget n node l.r", {"b", "c", "a"}, true},
+		{"xmlget n node l.r where k = 1 orderby n", {"c"}, true},
+		{"xmlget n node l.r where k = 3 orderby nothere", {"a"}, false},
+		{"xmlget n node l.r where k = 9 orderby nothere", {}, false},
+		{"xmlget n node l.r orderby k", {"b", "c", "a"}, false},
+		{"xmlget k node l.r where k > 1", {"2", "3"}, true},
+		{"xmlget k node l.r orderby k desc", {"3", "2", "1"}, true},
+		{"xmlget k node l.r where k = 2", {"2"}, true},
+	};
+	memdoc d(text);
+	cxmltree t(d.doc.root);
+	t.fQuiet = true;
+	for (const row& r : rows) {
+		bool ok = !r.ok;
+		EXPECT_EQ(xst::rows(t, r.statement, 1, &ok), r.expected) << r.statement;
+		EXPECT_EQ(ok, r.ok) << r.statement;
+	}
+}
+
 TEST(XMLStatement, BindingsAndFetchCycle)
 {
 	memdoc d("<l><r><c>abcdef</c><n>-12</n><x>2.5</x><d>2020-03-02 10:11:12</d></r><r><c></c><n>7</n><x>x</x>"
