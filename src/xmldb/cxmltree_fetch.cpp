@@ -414,12 +414,29 @@ bool cxmltree::fetch()
 		return false;
 	}
 
-	const cstring text(fRetCols);
-	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
+	if (!fPlainColsKnown || fPlainColsOf != fRetCols) {
+		fPlainCols = plain_columns(fRetCols);
+		fPlainColsOf = fRetCols;
+		fPlainColsKnown = true;
+	}
 	if (!row->first()) {
 		reset();
 		return false;
 	}
+	if (fPlainCols) {
+		// Each output takes the cell at the row's cursor, as get_next_column
+		// would answer for plain names.
+		clist_iterator<define> it(&fResultRows);
+		for (define* d = it.first(); d; d = it.next()) {
+			const cstring* cur = row->current();
+			d->put_text(cur ? *cur : cstring());
+			if (!row->next())
+				break;
+		}
+		return true;
+	}
+	const cstring text(fRetCols);
+	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
 	cstring value = get_next_column(&sc, row);
 	clist_iterator<define> it(&fResultRows);
 	for (define* d = it.first(); d; d = it.next()) {

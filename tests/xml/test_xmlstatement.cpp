@@ -276,6 +276,39 @@ TEST(XMLStatement, ColumnExpressions)
 	EXPECT_EQ(t.get_exec_error(msg), 0);
 }
 
+// Output columns of plain names take the cells in turn; one engine runs the
+// table, so that a list of names after one of expressions (and the reverse)
+// is read as written. An output beyond the columns keeps the value the row
+// before left in it.
+TEST(XMLStatement, PlainColumnsAfterExpressions)
+{
+	struct row {
+		const char* statement;
+		int outputs;
+		std::vector<std::string> expected;
+	};
+	const std::vector<row> rows = {
+		{"xmlget a, b node list.r", 2, {"1|2", "7|0", "8|2"}},
+		{"xmlget a + b, name node list.r", 2, {"3|Hammer", "7|Saw", "10|Hammer"}},
+		{"xmlget a, b node list.r", 2, {"1|2", "7|0", "8|2"}},
+		{"xmlget name node list.r", 3, {"Hammer||", "Saw||", "Hammer||"}},
+		{"xmlget code, a node list.r", 1, {"ab", "cd", "ab"}},
+		{"xmlget a b, name node list.r", 2, {}},
+		{"xmlget a, 42, name node list.r", 3, {"1|42|Hammer", "7|42|Saw", "8|42|Hammer"}},
+		{"xmlget a, -1, name node list.r", 3, {"1|-1|Hammer", "7|-1|Saw", "8|-1|Hammer"}},
+		{"xmlget upper(code), a node list.r", 2, {"AB|1", "CD|7", "AB|8"}},
+		{"xmlget code, a node list.r where a > 1", 2, {"cd|7", "ab|8"}},
+	};
+	memdoc d(kList);
+	cxmltree t(d.doc.root);
+	t.fQuiet = true;
+	for (const row& r : rows) {
+		bool ok = false;
+		EXPECT_EQ(xst::rows(t, r.statement, r.outputs, &ok), r.expected) << r.statement;
+		EXPECT_TRUE(ok) << r.statement << " " << std::string(t.get_error());
+	}
+}
+
 TEST(XMLStatement, NodeSteps)
 {
 	const char* text = "<c><item id=\"1\"><id>9</id><x-y>d</x-y></item><item id=\"2\"/></c>";
