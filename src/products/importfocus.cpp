@@ -283,14 +283,19 @@ ErrorCode ImportFocus::Respond()
 	}
 	else {
 		fCounter++;
-		heading = cstring(nullptr, "Importing %d. product, ID %d, %d, %d, '%s'", static_cast<int>(fCounter),
-			static_cast<int>(fProduct->id.l1), static_cast<int>(fProduct->id.l2), static_cast<int>(fProduct->id.l3),
-			fProduct->id.s1.c_str());
+		// Without a progress bar the heading is for the log alone, which
+		// drops it when found silenced.
+		if (fProgress || get_logstate() != 0)
+			heading = cstring(nullptr, "Importing %d. product, ID %d, %d, %d, '%s'", static_cast<int>(fCounter),
+				static_cast<int>(fProduct->id.l1), static_cast<int>(fProduct->id.l2), static_cast<int>(fProduct->id.l3),
+				fProduct->id.s1.c_str());
 		label = "Template";
 		number = fProduct->pageitem;
 	}
 	if (fProgress)
 		fProgress->DoTask(PMString(heading));
+	if (get_logstate() == 0)
+		return 0;
 	static const char* kLine = "#-------------------------------------------------------------------------------------\n";
 	wlog("\n");
 	wlog("%s", kLine);

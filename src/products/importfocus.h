@@ -73,6 +73,13 @@ class pageitem_data;
 // The trace point of a build: the page and a short step name. Produces no
 // output; always -1.
 int32 preview_page(const UIDRef& pageRef, const cstring& trail);
+// The same trace point with its step name as a printf format and its values,
+// left unformatted since nothing is produced.
+template <class... Values>
+int32 preview_page(const UIDRef&, const char*, const Values&...)
+{
+	return -1;
+}
 
 class IToDoListModelServiceUtils {
 public:

@@ -306,9 +306,9 @@ ErrorCode ImportFocus::ResetToOriginalHeight()
 		if (held.Width() < 0 || held.Height() < 0)
 			continue;
 		const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
-		preview_page(fPageRef, cstring(nullptr, "ResetToOriginalHeight_Frame_%d_Before", static_cast<int>(f.fUID.uid)));
+		preview_page(fPageRef, "ResetToOriginalHeight_Frame_%d_Before", static_cast<int>(f.fUID.uid));
 		srv->frame_resize(f, PMPoint(0, held.Height() - r.Height()), 1);
-		preview_page(fPageRef, cstring(nullptr, "ResetToOriginalHeight_Frame_%d_After", static_cast<int>(f.fUID.uid)));
+		preview_page(fPageRef, "ResetToOriginalHeight_Frame_%d_After", static_cast<int>(f.fUID.uid));
 		resized = true;
 	}
 	if (resized) {
@@ -340,10 +340,10 @@ ErrorCode ImportFocus::ResetToOriginalHeight(const UIDRef& frameRef)
 	wlog("# Hint :\tThe property 'Continue frame on overflow' means that the product building process takes the \n");
 	wlog("# \townership of the frame height policy while building or reorganizing products.\n");
 	wlog("# \tFor perfromance reasons you should remove the height changing rules or statements from the rules.\n");
-	preview_page(fPageRef, cstring(nullptr, "ResetToOriginalHeight2_Frame_%d_Before", static_cast<int>(frameRef.fUID.uid)));
+	preview_page(fPageRef, "ResetToOriginalHeight2_Frame_%d_Before", static_cast<int>(frameRef.fUID.uid));
 	const ErrorCode res =
 		IProductsServiceUtils::init()->frame_resize(frameRef, PMPoint(0, held.Height() - r.Height()), 1);
-	preview_page(fPageRef, cstring(nullptr, "ResetToOriginalHeight2_Frame_%d_After", static_cast<int>(frameRef.fUID.uid)));
+	preview_page(fPageRef, "ResetToOriginalHeight2_Frame_%d_After", static_cast<int>(frameRef.fUID.uid));
 	return res;
 }
 

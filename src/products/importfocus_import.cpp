@@ -127,9 +127,9 @@ ErrorCode ImportFocus::SnapBeforeNextPage()
 	wlog("# Obviously some load or build scripts inserted %d page%s at the current insertion page %d.\n",
 		static_cast<int>(count), count > 1 ? "s" : "", static_cast<int>(c));
 	wlog("# Insertion is continued at page %d.\n", static_cast<int>(n));
-	preview_page(fPageRef, cstring(nullptr, "SnapBeforeNextPage_Old_%d", static_cast<int>(c)));
+	preview_page(fPageRef, "SnapBeforeNextPage_Old_%d", static_cast<int>(c));
 	const ErrorCode res = ChangePageNum(n, true, true, nullptr, true);
-	preview_page(fPageRef, cstring(nullptr, "SnapBeforeNextPage_New_%d", static_cast<int>(n)));
+	preview_page(fPageRef, "SnapBeforeNextPage_New_%d", static_cast<int>(n));
 	return res;
 }
 
@@ -291,7 +291,7 @@ UIDRef ImportFocus::fallback_layer()
 
 ErrorCode ImportFocus::LoadFrame(const UIDRef& frameRef, UIDList& frames)
 {
-	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Start", static_cast<int>(frameRef.fUID.uid)));
+	preview_page(fPageRef, "LoadFrame_%d_Start", static_cast<int>(frameRef.fUID.uid));
 	ErrorCode result = -1;
 	const int uid = static_cast<int>(frameRef.fUID.uid);
 	UIDList before;
@@ -305,17 +305,17 @@ ErrorCode ImportFocus::LoadFrame(const UIDRef& frameRef, UIDList& frames)
 		result = (sd.flags & 1) ? 0
 								: ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &one, 0, nullptr,
 									  nullptr, &skip, false);
-		preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadTextPlaceholders", uid));
+		preview_page(fPageRef, "LoadFrame_%d_LoadTextPlaceholders", uid);
 		if (result == 0) {
 			script::script_outdata out(UIDRef::gNull, nullptr);
 			result = (sd.flags & 2) ? 0
 									: IFrameLinkServiceUtils::load(&out, 0, IDesignate::kUndef, nullptr, nullptr, &one,
 										  false, cstring(), nullptr, 0, nullptr, &skip, false);
-			preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadFramePlaceholders", uid));
+			preview_page(fPageRef, "LoadFrame_%d_LoadFramePlaceholders", uid);
 		}
 	}
 	take_loaded_frames(before, frames, cstring(nullptr, "loading frame %d", uid), true);
-	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Done", uid));
+	preview_page(fPageRef, "LoadFrame_%d_Done", uid);
 	return result;
 }
 
@@ -669,7 +669,7 @@ bool ImportFocus::import_snippet(const PMRect_& R, ErrorCode& result)
 	const cfile file(path);
 	datapool pool;
 	pool.set_xml(file.path('/'));
-	preview_page(fPageRef, cstring(nullptr, "ImportFrames_Before_SnippetImport_%d", static_cast<int>(found.id)));
+	preview_page(fPageRef, "ImportFrames_Before_SnippetImport_%d", static_cast<int>(found.id));
 	UIDList* out = nullptr;
 	result = document::insert_macro(out, pool, cstring(), file.fullpath(), 0, idtype(0, 0, 0, ""),
 		PMPoint(-1000, -1000), -1, fLayer, fPageRef, false, false, false, 0, document::kPlaceUntagged, 0, UIDRef(),
@@ -679,7 +679,7 @@ bool ImportFocus::import_snippet(const PMRect_& R, ErrorCode& result)
 		WriteErr(96, result, kImportFrames, { found.id, path });
 		return false;
 	}
-	preview_page(fPageRef, cstring(nullptr, "ImportFrames_SnippetImported_%d", static_cast<int>(found.id)));
+	preview_page(fPageRef, "ImportFrames_SnippetImported_%d", static_cast<int>(found.id));
 	fInserted = *placed;
 	MoveFramesTo(fInserted, left_top(R));
 	preview_page(fPageRef, "ImportFrames_SnippetMovedToPageElement");
@@ -720,11 +720,11 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 	RememberNextPage();
 	UIDList before;
 	GetFramesOfPage(before, fPageRef, true, true);
-	preview_page(fPageRef, cstring(nullptr, "ImportFrames_BeforeInsertTemplate_%d", static_cast<int>(fPageItem)));
+	preview_page(fPageRef, "ImportFrames_BeforeInsertTemplate_%d", static_cast<int>(fPageItem));
 	const idtype pid = fProduct ? fProduct->id : idtype();
 	ErrorCode result = DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, pid, fProduct ? fProduct->classid : 0,
 		fPageItem, data);
-	preview_page(fPageRef, cstring(nullptr, "ImportFrames_AfterInsertTemplate_%d", static_cast<int>(fPageItem)));
+	preview_page(fPageRef, "ImportFrames_AfterInsertTemplate_%d", static_cast<int>(fPageItem));
 	if (result != 0) {
 		WriteErr(51, result, kImportFrames, { fPageItem });
 		pageitem_error(result, "Page item : %d \nPage : %d \nPage type : %s ");
@@ -771,8 +771,8 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 			magnets = true;
 			const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
 			srv->frame_resize(f, PMPoint(r.Width(), R.Height() - r.Top() - 0.2), 0);
-			preview_page(fPageRef, cstring(nullptr, "ImportFrames_Repeating_Elements_BlowUpBuildArea_%d",
-									   static_cast<int>(f.fUID.uid)));
+			preview_page(
+				fPageRef, "ImportFrames_Repeating_Elements_BlowUpBuildArea_%d", static_cast<int>(f.fUID.uid));
 		}
 	}
 	if (hasRepetition) {
@@ -804,8 +804,7 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 			delete hits;
 		}
 		srv->frame_resize(f, PMPoint(r.Width(), h), 0);
-		preview_page(fPageRef,
-			cstring(nullptr, "ImportFrames_Repeating_Elements_ShrinkBuildArea_%d", static_cast<int>(f.fUID.uid)));
+		preview_page(fPageRef, "ImportFrames_Repeating_Elements_ShrinkBuildArea_%d", static_cast<int>(f.fUID.uid));
 	}
 	if (built == 0) {
 		RemoveUIDList(fInserted, bd.fDeleted);

@@ -251,6 +251,9 @@ void sort_by_kennung(UIDList& list)
 
 void wlist(const char* title, const UIDList& frames)
 {
+	// A log found silenced takes no line: wlog would drop it unwritten.
+	if (get_logstate() == 0)
+		return;
 	cstring line(nullptr, "%s\t: (%d) ", title, static_cast<int>(frames.Length()));
 	for (int32 i = 0; i < frames.Length(); i++) {
 		UIDRef r = frames.GetRef(i);

@@ -250,7 +250,7 @@ ErrorCode ImportFocus::fit_to_element(const UIDRef& f, bool& justified, bool& ov
 	const PMReal diff = std::abs(ToDouble(room));
 	if (diff != 0) {
 		const ErrorCode err = resize_by(f, -diff);
-		preview_page(fPageRef, cstring(nullptr, "PrepareHandleOversets_FrameResized_%d_A", uid));
+		preview_page(fPageRef, "PrepareHandleOversets_FrameResized_%d_A", uid);
 		if (err != 0)
 			return err;
 	}
@@ -263,7 +263,7 @@ ErrorCode ImportFocus::fit_to_element(const UIDRef& f, bool& justified, bool& ov
 	while (C.Bottom() < bottom) {
 		const PMReal before = height_of(f);
 		err = resize_by(f, 100.0);
-		preview_page(fPageRef, cstring(nullptr, "PrepareHandleOversets_FrameResized_%d_B", uid));
+		preview_page(fPageRef, "PrepareHandleOversets_FrameResized_%d_B", uid);
 		if (err != 0)
 			break;
 		err = apply_closure_magnets(closure);
@@ -283,7 +283,7 @@ ErrorCode ImportFocus::fit_to_element(const UIDRef& f, bool& justified, bool& ov
 	if (grown && ITagLinkServiceUtils::StillAlive(alive, false)) {
 		C = rect_of(closure);
 		err = resize_by(f, bottom - C.Bottom());
-		preview_page(fPageRef, cstring(nullptr, "PrepareHandleOversets_FrameResized_%d_C", uid));
+		preview_page(fPageRef, "PrepareHandleOversets_FrameResized_%d_C", uid);
 		if (err != 0)
 			return err;
 		err = apply_closure_magnets(closure);
@@ -328,7 +328,7 @@ ErrorCode ImportFocus::PrepareHandleOversets(const PrepareHandleOversetsTask& ta
 			UIDRef doc(f.fDB, f.fDB->GetRootUID());
 			if (!script::exec_script_frame(fitframe_script(), kFitframeRun, std::string(), 0, nullptr, &doc, f))
 				result = 403;
-			preview_page(fPageRef, cstring(nullptr, "PrepareHandleOversets_Fitframe_%d", static_cast<int>(f.fUID.uid)));
+			preview_page(fPageRef, "PrepareHandleOversets_Fitframe_%d", static_cast<int>(f.fUID.uid));
 			if (result == 0) {
 				result = apply_closure_magnets(magnet_closure(f, false));
 				preview_page(fPageRef, "PrepareHandleOversets_MagnetApplied_D");
@@ -471,8 +471,8 @@ ErrorCode ImportFocus::DoContinueThings(const UIDList& frames, UIDList& contfram
 					if (result == 0) {
 						result = IFrameLinkServiceUtils::load(nullptr, 0, IDesignate::kUndef, nullptr, nullptr, &one,
 							false, cstring(), nullptr, 0, nullptr, &skip, false);
-						preview_page(fPageRef, cstring(nullptr, "DoContinueThings_Frameplaceholder_Loaded_%d",
-												   static_cast<int>(d.fUID.uid)));
+						preview_page(
+							fPageRef, "DoContinueThings_Frameplaceholder_Loaded_%d", static_cast<int>(d.fUID.uid));
 					}
 				}
 				take_loaded_frames(before, contframes, "while loading placeholders", true);

@@ -182,14 +182,14 @@ ErrorCode ImportFocus::import_page_template()
 		do {
 			const int32 old = fPageNum;
 			if (ChangePageNum(fPageNum + 1, false, false, nullptr, true) != 0) {
-				preview_page(fPageRef, cstring(nullptr, "Import_PageNumChanged_%d", static_cast<int>(old + 1)));
+				preview_page(fPageRef, "Import_PageNumChanged_%d", static_cast<int>(old + 1));
 				fPageNum = old;
 				fPageRef = IProductsServiceUtils::init()->get_page_ref(old, fDocRef);
 				fPageType = IProductsServiceUtils::init()->get_pagetype(fPageRef);
 				fDoNextPageTemplate = false;
 				result = CreatePage("pagetemplate needs a new page");
 				fDoNextPageTemplate = true;
-				preview_page(fPageRef, cstring(nullptr, "Import_PageCreated_%d", static_cast<int>(old + 1)));
+				preview_page(fPageRef, "Import_PageCreated_%d", static_cast<int>(old + 1));
 				if (result != 0)
 					return result;
 			}
@@ -197,9 +197,9 @@ ErrorCode ImportFocus::import_page_template()
 	}
 	fNewPageOnTemplateChanges = true;
 	if (!(fFlags & kFlagKeepPageTemplates)) {
-		preview_page(fPageRef, cstring(nullptr, "Import_FixPageTemplateBefore_%d", static_cast<int>(fPageTemplate)));
+		preview_page(fPageRef, "Import_FixPageTemplateBefore_%d", static_cast<int>(fPageTemplate));
 		result = FixPageTemplate(true);
-		preview_page(fPageRef, cstring(nullptr, "Import_FixPageTemplateAfter_%d", static_cast<int>(fPageTemplate)));
+		preview_page(fPageRef, "Import_FixPageTemplateAfter_%d", static_cast<int>(fPageTemplate));
 		if (result != 0) {
 			WriteErr(28, result, kImport, { fPageTemplate, fPageNum });
 			return result;
@@ -377,7 +377,7 @@ bool ImportFocus::move_until_fits(bool& pageCreated, bool& sizeAccepted, bool& m
 			const UIDRef t = fTextFrame;
 			fInserted.Clear();
 			result = DeleteTextOrFrame(fTextFrame, fOldTextLen, -1);
-			preview_page(fPageRef, cstring(nullptr, "Import_DeleteTextOrFrame_%d", static_cast<int>(t.fUID.uid)));
+			preview_page(fPageRef, "Import_DeleteTextOrFrame_%d", static_cast<int>(t.fUID.uid));
 			fTextFrame = UIDRef::gNull;
 			if (result != 0) {
 				WriteErr(38, result, kImport, { static_cast<int32>(t.fUID.uid) });

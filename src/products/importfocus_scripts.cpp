@@ -125,7 +125,7 @@ bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDLis
 	UIDList before(fDocRef.fDB);
 	GetFramesOfPage(before, fPageRef, true, true);
 	const bool result = run_build_script(s, text, fDocRef, scriptID);
-	preview_page(fPageRef, cstring(nullptr, "ExecChecksizeScript_ScriptDone_%d", static_cast<int>(scriptID)));
+	preview_page(fPageRef, "ExecChecksizeScript_ScriptDone_%d", static_cast<int>(scriptID));
 	UIDList after(fDocRef.fDB);
 	GetFramesOfPage(after, fPageRef, true, true);
 
@@ -199,7 +199,7 @@ ErrorCode ImportFocus::ExecPageitemScript()
 
 	if (!run_build_script(s, text, fDocRef, scriptID))
 		return 0;
-	preview_page(fPageRef, cstring(nullptr, "ExecPageitemScript_ScriptDone_%d", static_cast<int>(scriptID)));
+	preview_page(fPageRef, "ExecPageitemScript_ScriptDone_%d", static_cast<int>(scriptID));
 
 	int32 chosen = static_cast<int32>(objects.read(h.cell, fPageItem));
 	if (chosen == 0 || chosen == fPageItem)
@@ -243,7 +243,7 @@ ErrorCode ImportFocus::ExecSeqScript(int32 scriptID)
 
 	if (!run_build_script(s, text, fDocRef, 0))
 		return 0;
-	preview_page(fPageRef, cstring(nullptr, "ExecSeqScript_ScriptDone_%d", static_cast<int>(scriptID)));
+	preview_page(fPageRef, "ExecSeqScript_ScriptDone_%d", static_cast<int>(scriptID));
 	const int64_t seq = objects.read(h.cell, fSeq);
 	if (seq > 0)
 		fSeq = static_cast<int32>(seq);

@@ -262,6 +262,10 @@ public:
 	// The value of the next output column: sc walks fRetCols, r's cursor
 	// stands on the column's first cell.
 	cstring get_next_column(cscanner* sc, xmlQueryRow* r);
+	// True when the columns hold no operator and no text (which may name a
+	// function): get_next_column then answers the cell at r's cursor for
+	// every column.
+	static bool plain_columns(const cstring& retCols);
 	static bool is_coldelimiter(int token);
 	// Nonzero when row1 belongs before row2 under the current order keys.
 	int compareRows(void* row1, void* row2);
@@ -290,6 +294,11 @@ private:
 
 	bool fOwnsParser = false;
 	cstring fTempFile;  // constructor 2's file, deleted with the object
+	// Whether the output columns fPlainColsOf (the fRetCols fetch last saw)
+	// are plain names only; taken again whenever fRetCols differs.
+	cstring fPlainColsOf;
+	bool fPlainColsKnown = false;
+	bool fPlainCols = false;
 
 	void init_members();
 	void add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc);

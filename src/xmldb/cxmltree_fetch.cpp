@@ -186,6 +186,14 @@ int cxmltree::findCol(cstring& colName, cstring& retCols)
 
 void cxmltree::orderColumns(xmlQueryResultSet& rows, cstring& retCols, cstring& ordCols)
 {
+	// Without order keys and with fewer than two rows there is nothing to
+	// sort and no key to report: the keys need not be read. The rows are
+	// walked as below, so that the list is left at the same place.
+	if (ordCols.empty() && rows.length() < 2) {
+		for (xmlQueryRow* r = rows.first(); r; r = rows.next()) {
+		}
+		return;
+	}
 	const cstring text(ordCols);
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, true);
 	int slot = 0;
@@ -406,12 +414,29 @@ bool cxmltree::fetch()
 		return false;
 	}
 
-	const cstring text(fRetCols);
-	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
+	if (!fPlainColsKnown || fPlainColsOf != fRetCols) {
+		fPlainCols = plain_columns(fRetCols);
+		fPlainColsOf = fRetCols;
+		fPlainColsKnown = true;
+	}
 	if (!row->first()) {
 		reset();
 		return false;
 	}
+	if (fPlainCols) {
+		// Each output takes the cell at the row's cursor, as get_next_column
+		// would answer for plain names.
+		clist_iterator<define> it(&fResultRows);
+		for (define* d = it.first(); d; d = it.next()) {
+			const cstring* cur = row->current();
+			d->put_text(cur ? *cur : cstring());
+			if (!row->next())
+				break;
+		}
+		return true;
+	}
+	const cstring text(fRetCols);
+	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
 	cstring value = get_next_column(&sc, row);
 	clist_iterator<define> it(&fResultRows);
 	for (define* d = it.first(); d; d = it.next()) {

@@ -340,6 +340,16 @@ bool cxmltree::analyseQuery(const cstring& qu, cstring& retCols, nodeWhereList& 
 
 // --- column values ---
 
+bool cxmltree::plain_columns(const cstring& retCols)
+{
+	const cstring text(retCols);
+	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
+	for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false))
+		if (t == cscanner::string_ || is_operator_token(t))
+			return false;
+	return true;
+}
+
 cstring cxmltree::get_next_column(cscanner* sc, xmlQueryRow* r)
 {
 	cstring* cur = r ? r->current() : nullptr;

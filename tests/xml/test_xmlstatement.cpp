@@ -31,6 +31,31 @@ const char* const kList =
 	"<r><a>8</a><b>2</b><name>Hammer</name><code>ab</code><path>p.q</path><t></t><u></u></r>"
 	"</list>";
 
+// A statement over kList, the number of its outputs and the rows expected.
+struct column_case {
+	const char* statement;
+	int outputs;
+	std::vector<std::string> expected;
+};
+
+// Runs the cases over kList, each on an engine of its own or all on one;
+// every statement must succeed.
+void expect_cases(const std::vector<column_case>& cases, bool oneEngine)
+{
+	memdoc shared(kList);
+	cxmltree one(shared.doc.root);
+	one.fQuiet = true;
+	for (const column_case& c : cases) {
+		memdoc d(kList);
+		cxmltree own(d.doc.root);
+		own.fQuiet = true;
+		cxmltree& t = oneEngine ? one : own;
+		bool ok = false;
+		EXPECT_EQ(xst::rows(t, c.statement, c.outputs, &ok), c.expected) << c.statement;
+		EXPECT_TRUE(ok) << c.statement << " " << std::string(t.get_error());
+	}
+}
+
 }  // namespace
 
 TEST(XMLStatement, SubstituteAndSend)
@@ -205,12 +230,7 @@ TEST(XMLStatement, AnalyseQuery)
 
 TEST(XMLStatement, ColumnExpressions)
 {
-	struct row {
-		const char* statement;
-		int outputs;
-		std::vector<std::string> expected;
-	};
-	const std::vector<row> rows = {
+	expect_cases({
 		{"xmlget a + b * 2 node list.r", 1, {"6", "14", "20"}},
 		{"xmlget a / b node list.r", 1, {"0.500000", "NaN", "4"}},
 		{"xmlget a % b, a - b node list.r", 2, {"1|-1", "NaN|7", "0|6"}},
@@ -234,15 +254,7 @@ TEST(XMLStatement, ColumnExpressions)
 		{"xmlget name node list.r where a = 1 node .", 1, {"Hammer"}},
 		{"xmlget name node list.r where a = 1 node ..", 1, {}},
 		{"xmlget name node list.r where missing = 1", 1, {}},
-	};
-	for (const row& r : rows) {
-		memdoc d(kList);
-		cxmltree t(d.doc.root);
-		t.fQuiet = true;
-		bool ok = false;
-		EXPECT_EQ(xst::rows(t, r.statement, r.outputs, &ok), r.expected) << r.statement;
-		EXPECT_TRUE(ok) << r.statement << " " << std::string(t.get_error());
-	}
+	}, false);
 
 	// Column counting and naming over the written column text.
 	memdoc d(kList);
@@ -274,6 +286,25 @@ TEST(XMLStatement, ColumnExpressions)
 	t.send("xmlget name node list.r where 1 = missing");
 	EXPECT_TRUE(t.execute(false));
 	EXPECT_EQ(t.get_exec_error(msg), 0);
+}
+
+// Output columns of plain names take the cells in turn; one engine runs the
+// table, so that a list of names after one of expressions (and the reverse)
+// is read as written. An output beyond the columns is left as it was.
+TEST(XMLStatement, PlainColumnsAfterExpressions)
+{
+	expect_cases({
+		{"xmlget a, b node list.r", 2, {"1|2", "7|0", "8|2"}},
+		{"xmlget a + b, name node list.r", 2, {"3|Hammer", "7|Saw", "10|Hammer"}},
+		{"xmlget a, b node list.r", 2, {"1|2", "7|0", "8|2"}},
+		{"xmlget name node list.r", 3, {"Hammer||", "Saw||", "Hammer||"}},
+		{"xmlget code, a node list.r", 1, {"ab", "cd", "ab"}},
+		{"xmlget a b, name node list.r", 2, {}},
+		{"xmlget a, 42, name node list.r", 3, {"1|42|Hammer", "7|42|Saw", "8|42|Hammer"}},
+		{"xmlget a, -1, name node list.r", 3, {"1|-1|Hammer", "7|-1|Saw", "8|-1|Hammer"}},
+		{"xmlget upper(code), a node list.r", 2, {"AB|1", "CD|7", "AB|8"}},
+		{"xmlget code, a node list.r where a > 1", 2, {"cd|7", "ab|8"}},
+	}, true);
 }
 
 TEST(XMLStatement, NodeSteps)
@@ -364,6 +395,45 @@ TEST(XMLStatement, TypedOrdering)
 	t2.fQuiet = true;
 	EXPECT_EQ(xst::rows(t2, "xmlget k, i node l.r orderby k desc, i, k, i, k, i, k, i, k, i, k, i, n", 2),
 		(std::vector<std::string>{"3|0", "3|5", "2|-1", "2|100", "1|9", "1|10"}));
+}
+
+// With no order keys, or no more than one row, nothing is sorted; an unknown
+// key is reported whatever the number of rows. One engine runs the table in
+// turn, so that no statement leans on the keys of the one before.
+TEST(XMLStatement, OrderingOfFewRows)
+{
+	const char* text =
+		"<l>"
+		"<r><n>b</n><k>2</k></r>"
+		"<r><n>c</n><k>1</k></r>"
+		"<r><n>a</n><k>3</k></r>"
+		"</l>";
+	struct row {
+		const char* statement;
+		std::vector<std::string> expected;
+		bool ok;
+	};
+	const std::vector<row> rows = {
+		{"xmlget n node l.r orderby n desc", {"c", "b", "a"}, true},
+		{"xmlget n node l.r where k = 1", {"c"}, true},
+		{"xmlget n node l.r where k = 9", {}, true},
+		{"xmlget n node l.r", {"b", "c", "a"}, true},
+		{"xmlget n node l.r where k = 1 orderby n", {"c"}, true},
+		{"xmlget n node l.r where k = 3 orderby nothere", {"a"}, false},
+		{"xmlget n node l.r where k = 9 orderby nothere", {}, false},
+		{"xmlget n node l.r orderby k", {"b", "c", "a"}, false},
+		{"xmlget k node l.r where k > 1", {"2", "3"}, true},
+		{"xmlget k node l.r orderby k desc", {"3", "2", "1"}, true},
+		{"xmlget k node l.r where k = 2", {"2"}, true},
+	};
+	memdoc d(text);
+	cxmltree t(d.doc.root);
+	t.fQuiet = true;
+	for (const row& r : rows) {
+		bool ok = !r.ok;
+		EXPECT_EQ(xst::rows(t, r.statement, 1, &ok), r.expected) << r.statement;
+		EXPECT_EQ(ok, r.ok) << r.statement;
+	}
 }
 
 TEST(XMLStatement, BindingsAndFetchCycle)
