@@ -17,6 +17,7 @@
 // build holds no table per character).
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -134,6 +135,14 @@ bool is_letter(uint32_t cp)
 	return !(cp >= 0x2000 && cp <= 0x2BFF) && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xE000 && cp <= 0xF8FF);
 }
 
+// Whether none of the eight bytes from p on starts three equal bytes (ten
+// bytes are read).
+bool no_three_equal8(const char* p)
+{
+	const uint64_t next = utf8words::word_at(p + 1);
+	return !utf8words::has_zero_byte((utf8words::word_at(p) ^ next) | (next ^ utf8words::word_at(p + 2)));
+}
+
 // A soft hyphen after the second letter of every run of four equal letters
 // (s itself where it holds no such run).
 std::string break_letter_runs(std::string s)
@@ -145,12 +154,14 @@ std::string break_letter_runs(std::string s)
 	uint32_t last = 0;
 	int run = 0;
 	for (size_t i = 0; i < s.size();) {
-		// Eight ASCII characters, none equal to the one before it, make
-		// no run: the state is that of their last one.
-		if (i + 9 <= s.size() && utf8words::ascii8(s.data() + i) && utf8words::no_repeat8(s.data() + i) &&
+		// Eight ASCII characters, the first not continuing the run before,
+		// where no three equal bytes follow each other up to two bytes
+		// behind them, hold no run of four and meet none behind them: the
+		// state is that of their last one (the second of a pair, or one).
+		if (i + 10 <= s.size() && utf8words::ascii8(s.data() + i) && no_three_equal8(s.data() + i) &&
 			static_cast<unsigned char>(s[i]) != last) {
 			const auto c = static_cast<unsigned char>(s[i + 7]);
-			run = is_letter(c) ? 1 : 0;
+			run = !is_letter(c) ? 0 : s[i + 6] == s[i + 7] ? 2 : 1;
 			last = is_letter(c) ? c : 0;
 			i += 8;
 			continue;
@@ -277,15 +288,20 @@ void hyphenate(ctextmodel& story)
 		auto flush = [&](int32 end) {
 			end = std::min(std::max(end, start), n);
 			const size_t from = offs.offset(start);
+			const size_t len = offs.offset(end) - from;
+			start = end;
+			// A part the hyphenator does not see goes over as it is.
+			if (len == 0 || method == "off" || method == "0") {
+				plain.append(text, from, len);
+				return;
+			}
 			cstring group;
-			group.assign(text, from, offs.offset(end) - from);
-			if (!group.empty() && method != "off" && method != "0")
-				group = hyphenator(lang, group);
+			group.assign(text, from, len);
+			group = hyphenator(lang, group);
 			if (plain.empty())
 				plain = std::move(group);
 			else
 				plain += group;
-			start = end;
 		};
 		for (;;) {
 			const int32 pos = st ? std::min(st->get_pos(), n) : n;

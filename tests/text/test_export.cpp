@@ -3,11 +3,15 @@
 // they make and release), and the height of a story of one blank.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "pdfkit/pdf_api.h"
@@ -177,12 +181,75 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 		{ "the quick brown fooooox", "the quick brown foo" + shy + "ooox" },
 		{ "abcdefg" + ae + ae + ae + ae, "abcdefg" + ae + ae + shy + ae + ae },
 		{ "abcdefgh" + ae + "bbbb", "abcdefgh" + ae + "bb" + shy + "bb" },
+		// Pairs inside and at the end of eight letters, runs starting
+		// right behind them.
+		{ "abccdeffgg", "abccdeffgg" },
+		{ "abcdeffgggg", "abcdeffgg" + shy + "gg" },
+		{ "abcdefgghhhh", "abcdefgghh" + shy + "hh" },
+		{ "abcdefgggg", "abcdefgg" + shy + "gg" },
+		{ "abcdefghhhh", "abcdefghh" + shy + "hh" },
+		{ "abcdefgghh ab", "abcdefgghh ab" },
+		{ "aabbccddeeffgghhiijj", "aabbccddeeffgghhiijj" },
+		{ "aabbccddeeeeffgghh", "aabbccddee" + shy + "eeffgghh" },
+		{ "abcdef11 1111 ....", "abcdef11 1111 ...." },
 	};
 	for (const auto& c : cases) {
 		story->get_ctext()->fText = c.text;
 		story->get_ctext()->fHyphenated.clear();
 		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
 		EXPECT_EQ(story->get_ctext()->fHyphenated, c.built) << c.text;
+		story->export_(p, cdocobject::kExportDone, false);
+	}
+	std::remove(out.c_str());
+}
+
+// The soft hyphens of the letter runs stand where the rule puts them in
+// texts made of a few letters, a letter outside ASCII and other characters
+// in every order: in each run of equal letters behind its second, fourth,
+// ... letter while two more of the run follow.
+TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
+{
+	font_story fs;
+	ctextmodel* story = fs.story;
+	PDF* p = fs.p;
+	const std::string out = fs.begin_document("letterrule");
+	const std::string pieces[] = { "a", "b", "A", " ", "1", ".", "\xC3\xA4" };
+	// The text cut into characters, and the rule applied to them.
+	auto built = [](const std::vector<std::string>& chars) {
+		auto letter = [](const std::string& c) { return c.size() > 1 || std::isalpha(static_cast<unsigned char>(c[0])); };
+		std::string text;
+		for (size_t i = 0; i < chars.size();) {
+			size_t end = i + 1;
+			while (letter(chars[i]) && end < chars.size() && chars[end] == chars[i])
+				++end;
+			for (size_t k = i; k < end; ++k) {
+				text += chars[k];
+				const size_t nth = k - i + 1;
+				if (nth % 2 == 0 && nth + 2 <= end - i)
+					text += "\xC2\xAD";
+			}
+			i = end;
+		}
+		return text;
+	};
+	uint32_t seed = 12345;
+	for (int round = 0; round < 400; ++round) {
+		std::vector<std::string> chars;
+		const size_t length = 1 + round % 37;
+		for (size_t i = 0; i < length; ++i) {
+			seed = seed * 1103515245u + 12345u;
+			// Mostly repeats of the character before, so that runs of every
+			// length stand at every place.
+			const bool repeat = !chars.empty() && (seed >> 16) % 3 != 0;
+			chars.push_back(repeat ? chars.back() : pieces[(seed >> 20) % std::size(pieces)]);
+		}
+		std::string text;
+		for (const std::string& c : chars)
+			text += c;
+		story->get_ctext()->fText = text;
+		story->get_ctext()->fHyphenated.clear();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		EXPECT_EQ(story->get_ctext()->fHyphenated, built(chars)) << text;
 		story->export_(p, cdocobject::kExportDone, false);
 	}
 	std::remove(out.c_str());
