@@ -179,6 +179,42 @@ TEST(TextAttributeRecord, RealFieldsAreTheFieldsOfTheirIDs)
 		EXPECT_EQ(ctextstyle_data::real_field_of(id), nullptr) << id;
 }
 
+TEST(TextAttributeRecord, StringFieldsAreTheFieldsOfTheirIDs)
+{
+	ctextstyle_data d;
+	for (int32 i = 0; i < ctextstyle_data::kStringCount; ++i) {
+		const PMIID id = ctextstyle_data::kStringIDs[i];
+		const ctextstyle_data::string_field f = ctextstyle_data::string_field_of(id);
+		ASSERT_NE(f, nullptr) << id;
+		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(id)) << id;
+	}
+	for (const PMIID id : { ctextstyle_data::kRealIDs[0], ctextstyle_data::kIntIDs[0],
+			 ctextstyle_data::kColorIDs[0], PMIID(IID_IINLINE_FRAME), PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY),
+			 PMIID(-5) })
+		EXPECT_EQ(ctextstyle_data::string_field_of(id), nullptr) << id;
+}
+
+// A text attribute is read from the first level that sets it, as for every
+// other attribute: the fields read in place answer what a lookup by ID does.
+TEST(TextAttributeCascade, TextValuesFromTheFirstLevelHoldingOne)
+{
+	local_style state(nullptr, 0);
+	for (int32 k = 0; k < ctextstyle_data::kStringCount; ++k) {
+		const PMIID id = ctextstyle_data::kStringIDs[k];
+		for (int32 level = -1; level < local_style::kLevels; ++level) {
+			for (int32 i = 0; i < local_style::kLevels; ++i)
+				state.fStyleCascade[i].set_string(id, i == level ? cstring("set") : cstring());
+			for (int32 upto = 0; upto < local_style::kLevels; ++upto) {
+				cstringval* general = nullptr;
+				for (int32 i = 0; i <= upto && !general; ++i)
+					general = state.get_property_of<cstringval>(id, i);
+				EXPECT_EQ(state.get_property_upto<cstringval>(id, upto), general) << id << " " << level << " " << upto;
+				EXPECT_EQ(general != nullptr, level >= 0 && level <= upto) << id;
+			}
+		}
+	}
+}
+
 TEST(TextAttributeCascade, RealValuesFromTheFirstLevelHoldingOne)
 {
 	local_style state(nullptr, 0);
