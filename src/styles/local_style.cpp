@@ -318,14 +318,27 @@ void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 	// The based-on chain, read from its root down so that each style
 	// overrides its ancestors. A chain that comes back to a style already
 	// met ends there.
-	// (Chains are short: the styles met are searched in the chain itself.)
-	std::vector<cstyle*> chain;
-	chain.reserve(8);
-	for (cstyle* s = style; s && std::find(chain.begin(), chain.end(), s) == chain.end();
-		 s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID))
-		chain.push_back(s);
-	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-		read_style(*it, cascade);
+	// (Chains are short: the styles met are searched in the chain itself,
+	// held in place up to kShortChain of them.)
+	constexpr size_t kShortChain = 16;
+	cstyle* shortChain[kShortChain];
+	std::vector<cstyle*> longChain;
+	size_t length = 0;
+	for (cstyle* s = style; s; s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID)) {
+		cstyle* const* met = length <= kShortChain ? shortChain : longChain.data();
+		if (std::find(met, met + length, s) != met + length)
+			break;
+		if (length == kShortChain)
+			longChain.assign(shortChain, shortChain + kShortChain);
+		if (length < kShortChain)
+			shortChain[length] = s;
+		else
+			longChain.push_back(s);
+		++length;
+	}
+	cstyle* const* chain = length <= kShortChain ? shortChain : longChain.data();
+	for (size_t i = length; i-- > 0;)
+		read_style(chain[i], cascade);
 	read_rules(textModel, cascade, style);
 	// The paragraph's indents, which reactivate_para_settings restores; a
 	// character style holds none and leaves them.

@@ -329,6 +329,45 @@ TEST(TextAttributeCascade, ScopesFollowTheDefaultsOfTheirTime)
 	}
 }
 
+// A based-on chain of any length is read from its root down: each style's
+// size overrides its ancestors', the root's name reaches the end; a chain
+// coming back to a style met ends there.
+TEST(TextAttributeCascade, BasedOnChainsOfAnyLength)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	long chain = 0;
+	for (const long length : { 1L, 2L, 15L, 16L, 17L, 18L, 40L }) {
+		for (const bool loop : { false, true }) {
+			// Style k of the chain is based on style k + 1; the last on the
+			// first where the chain loops.
+			const long first = 1000 * ++chain;
+			auto name = [&](long k) { return cstring(nullptr, "C%ld_%ld", chain, k); };
+			for (long k = 0; k < length; ++k) {
+				const long next = k + 1 < length ? first + k + 1 : loop ? first : 0;
+				cstyle* st = add_style(doc, IID_IPARASTYLE, first + k, name(k).c_str(), next);
+				st->fProperties.insert(new crealval(static_cast<double>(100 + k), IID_IFONTSIZE));
+				if (k == length - 1)
+					st->fProperties.insert(new cstringval("Root", IID_IFONTNAME));
+				if (k == 0)
+					st->fProperties.insert(new crealval(5.0, IID_ILEADING));
+			}
+			local_style state(doc.db(), 0);
+			fold(state, &story, "ParaStyle", name(0).c_str());
+			EXPECT_EQ(size_of(state), 100.0) << length << " " << loop;
+			EXPECT_EQ(std::string(state.get_property<cstringval>(IID_IFONTNAME)->fValue), "Root") << length;
+			if (length > 1) {
+				fold(state, &story, "ParaStyle", name(1).c_str());
+				EXPECT_EQ(size_of(state), 101.0) << length << " " << loop;
+				EXPECT_EQ(std::string(state.get_property<cstringval>(IID_IFONTNAME)->fValue), "Root") << length;
+				// In a loop the style before the one started from is its
+				// root: the first style's leading is read too.
+				EXPECT_EQ(state.get_property<crealval>(IID_ILEADING) != nullptr, loop) << length;
+			}
+		}
+	}
+}
+
 TEST(TextAttributeCascade, RunsFoldedIn)
 {
 	Doc doc;
