@@ -407,19 +407,18 @@ public:
 		if (pos < fC)
 			fC = fJC = 0, fI = fJ = 0;
 		for (; fC < pos; ++fC) {
-			// ASCII characters on both sides: no soft hyphen between.
-			if (pos - fC >= 32 && ascii32(fText, fI) && ascii32(fPlain, fJ)) {
-				fI += 32;
-				fJ += 32;
-				fJC += 32;
-				fC += 31;
-				continue;
-			}
-			if (pos - fC >= 8 && ascii8(fText, fI) && ascii8(fPlain, fJ)) {
-				fI += 8;
-				fJ += 8;
-				fJC += 8;
-				fC += 7;
+			// ASCII characters on both sides: no soft hyphen between (taken
+			// thirty-two or eight at a step).
+			int32 step = 0;
+			if (pos - fC >= 32 && ascii32(fText, fI) && ascii32(fPlain, fJ))
+				step = 32;
+			else if (pos - fC >= 8 && ascii8(fText, fI) && ascii8(fPlain, fJ))
+				step = 8;
+			if (step > 0) {
+				fI += static_cast<size_t>(step);
+				fJ += static_cast<size_t>(step);
+				fJC += step;
+				fC += step - 1;
 				continue;
 			}
 			if (fJ < fPlain.size() && static_cast<unsigned char>(fText[fI]) < 0x80 &&
