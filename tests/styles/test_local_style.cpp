@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -165,33 +167,29 @@ TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
 	}
 }
 
-TEST(TextAttributeRecord, RealFieldsAreTheFieldsOfTheirIDs)
+// The field answered for each ID of a value class is the one the lookup by
+// ID answers; IDs of other classes have none.
+template <class T>
+void expect_fields_of_ids(const PMIID* ids, int32 count, std::initializer_list<PMIID> others)
 {
 	ctextstyle_data d;
-	for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i) {
-		const PMIID id = ctextstyle_data::kRealIDs[i];
-		const ctextstyle_data::real_field f = ctextstyle_data::real_field_of(id);
-		ASSERT_NE(f, nullptr) << id;
-		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(id)) << id;
+	for (int32 i = 0; i < count; ++i) {
+		T ctextstyle_data::*const f = ctextstyle_data::field_of<T>(ids[i]);
+		ASSERT_NE(f, nullptr) << ids[i];
+		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(ids[i])) << ids[i];
 	}
-	for (const PMIID id : { ctextstyle_data::kStringIDs[0], ctextstyle_data::kIntIDs[0],
-			 ctextstyle_data::kColorIDs[0], PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY), PMIID(-5) })
-		EXPECT_EQ(ctextstyle_data::real_field_of(id), nullptr) << id;
+	for (const PMIID id : others)
+		EXPECT_EQ(ctextstyle_data::field_of<T>(id), nullptr) << id;
 }
 
-TEST(TextAttributeRecord, StringFieldsAreTheFieldsOfTheirIDs)
+TEST(TextAttributeRecord, RealAndTextFieldsAreTheFieldsOfTheirIDs)
 {
-	ctextstyle_data d;
-	for (int32 i = 0; i < ctextstyle_data::kStringCount; ++i) {
-		const PMIID id = ctextstyle_data::kStringIDs[i];
-		const ctextstyle_data::string_field f = ctextstyle_data::string_field_of(id);
-		ASSERT_NE(f, nullptr) << id;
-		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(id)) << id;
-	}
-	for (const PMIID id : { ctextstyle_data::kRealIDs[0], ctextstyle_data::kIntIDs[0],
-			 ctextstyle_data::kColorIDs[0], PMIID(IID_IINLINE_FRAME), PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY),
-			 PMIID(-5) })
-		EXPECT_EQ(ctextstyle_data::string_field_of(id), nullptr) << id;
+	expect_fields_of_ids<crealval>(ctextstyle_data::kRealIDs, ctextstyle_data::kRealCount,
+		{ ctextstyle_data::kStringIDs[0], ctextstyle_data::kIntIDs[0], ctextstyle_data::kColorIDs[0], PMIID(IID_IUNDEF),
+			PMIID(IID_IPROPERTY), PMIID(-5) });
+	expect_fields_of_ids<cstringval>(ctextstyle_data::kStringIDs, ctextstyle_data::kStringCount,
+		{ ctextstyle_data::kRealIDs[0], ctextstyle_data::kIntIDs[0], ctextstyle_data::kColorIDs[0],
+			PMIID(IID_IINLINE_FRAME), PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY), PMIID(-5) });
 }
 
 // A text attribute is read from the first level that sets it, as for every

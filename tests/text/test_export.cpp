@@ -94,6 +94,17 @@ struct font_story {
 		delete doc;
 		gDefaultFont = oldFont;
 	}
+	// The story text built for text (hyphenated, letter runs broken) by
+	// one export.
+	std::string built(const std::string& text)
+	{
+		story->get_ctext()->fText = text;
+		story->get_ctext()->fHyphenated.clear();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		const std::string hyphenated = story->get_ctext()->fHyphenated;
+		story->export_(p, cdocobject::kExportDone, false);
+		return hyphenated;
+	}
 	// Opens the kit's document in a scratch folder of that name; the file.
 	std::string begin_document(const char* name)
 	{
@@ -158,8 +169,6 @@ TEST(StoryExport, HeightOfOneBlank)
 TEST(StoryExport, LetterRunsTakeASoftHyphen)
 {
 	font_story fs;
-	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("letterruns");
 	const std::string shy = "\xC2\xAD";
 	const std::string ae = "\xC3\xA4";
@@ -196,13 +205,8 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 		{ "aabbccddeeeeffgghh", "aabbccddee" + shy + "eeffgghh" },
 		{ "abcdef11 1111 ....", "abcdef11 1111 ...." },
 	};
-	for (const auto& c : cases) {
-		story->get_ctext()->fText = c.text;
-		story->get_ctext()->fHyphenated.clear();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
-		EXPECT_EQ(story->get_ctext()->fHyphenated, c.built) << c.text;
-		story->export_(p, cdocobject::kExportDone, false);
-	}
+	for (const auto& c : cases)
+		EXPECT_EQ(fs.built(c.text), c.built) << c.text;
 	std::remove(out.c_str());
 }
 
@@ -213,8 +217,6 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
 {
 	font_story fs;
-	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("letterrule");
 	const std::string pieces[] = { "a", "b", "A", " ", "1", ".", "\xC3\xA4" };
 	// The text cut into characters, and the rule applied to them.
@@ -249,11 +251,7 @@ TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
 		std::string text;
 		for (const std::string& c : chars)
 			text += c;
-		story->get_ctext()->fText = text;
-		story->get_ctext()->fHyphenated.clear();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
-		EXPECT_EQ(story->get_ctext()->fHyphenated, built(chars)) << text;
-		story->export_(p, cdocobject::kExportDone, false);
+		EXPECT_EQ(fs.built(text), built(chars)) << text;
 	}
 	std::remove(out.c_str());
 }
