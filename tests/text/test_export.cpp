@@ -262,16 +262,15 @@ TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
 // front of it); each chunk holds the characters between its cuts.
 TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 {
+	// The chunks are read in the trace of the walk, which the settings ask for.
+	const bool ownArgs = !gArgs;
+	if (ownArgs)
+		args::init(cstring("/opt/vomra-text-tests"));
+	const cstring oldVerbose = gArgs->verbose;
 	font_story fs;
 	ctextmodel* story = fs.story;
 	PDF* p = fs.p;
 	const std::string out = fs.begin_document("chunkcuts");
-	bool ownArgs = false;
-	if (!gArgs) {
-		args::init(cstring("/opt/vomra-text-tests"));
-		ownArgs = true;
-	}
-	const cstring oldVerbose = gArgs->verbose;
 	const std::string shy = "\xC2\xAD";
 	std::string ascii;
 	for (int i = 0; i < 8; ++i)
@@ -381,8 +380,6 @@ TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
 			return cstring("[" + std::string(text) + "]");
 		};
 	});
-	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("hyphenator");
 	struct {
 		const char* text;
@@ -391,13 +388,8 @@ TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
 		{"ab 1", true}, {"Product 7", true}, {"12 Z", true}, {"\xC3\xA4 12", true}};
 	for (const auto& c : cases) {
 		asked = 0;
-		story->get_ctext()->fText = c.text;
-		story->get_ctext()->fHyphenated.clear();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		EXPECT_EQ(fs.built(c.text), c.asks ? "[" + std::string(c.text) + "]" : std::string(c.text)) << c.text;
 		EXPECT_EQ(asked > 0, c.asks) << c.text;
-		EXPECT_EQ(story->get_ctext()->fHyphenated, c.asks ? "[" + std::string(c.text) + "]" : std::string(c.text))
-			<< c.text;
-		story->export_(p, cdocobject::kExportDone, false);
 	}
 	std::remove(out.c_str());
 }
