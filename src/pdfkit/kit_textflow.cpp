@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <strings.h>
 
 namespace pdfkit {
@@ -534,14 +535,21 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	++im.version;
 	std::string_view bytes(text ? text : "", text ? (len > 0 ? static_cast<size_t>(len) : strlen(text)) : 0);
 
-	flow_style next = im.cur;
+	// The chunk's style: the one in force, one kept for the list, or the
+	// list applied to a copy of the one in force (read in place until the
+	// chunk is taken).
+	const flow_style* next = &im.cur;
+	std::optional<flow_style> made;
 	if (!holds_no_style(opts)) {
 		const void* doc = p.fDoc.get();
 		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
 		flowstore::applied_styles& applied = p.fFlows->applied();
-		if (!applied.find(opts, im.cur, doc, icc, p.fOptions.searchPath, next)) {
-			apply_options(p, opts, next);
-			applied.keep(opts, im.cur, doc, icc, p.fOptions.searchPath, next);
+		next = applied.find(opts, im.cur, doc, icc, p.fOptions.searchPath);
+		if (!next) {
+			made.emplace(im.cur);
+			apply_options(p, opts, *made);
+			applied.keep(opts, im.cur, doc, icc, p.fOptions.searchPath, *made);
+			next = &*made;
 		}
 	}
 	std::string mb;
@@ -574,9 +582,9 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	std::vector<uint32_t> ends;
 	if (static_cast<uint64_t>(im.totalBytes) + bytes.size() > std::numeric_limits<uint32_t>::max())
 		fail(kErrParameter, "Text flow is too long");
-	const bool ascii = !next.bytes && all_ascii(bytes) && !(next.charref && bytes.find('&') != bytes.npos);
-	if (next.bytes) {
-		const font* f = next.font >= 0 ? &p.fFonts.get(next.font) : nullptr;
+	const bool ascii = !next->bytes && all_ascii(bytes) && !(next->charref && bytes.find('&') != bytes.npos);
+	if (next->bytes) {
+		const font* f = next->font >= 0 ? &p.fFonts.get(next->font) : nullptr;
 		bool cp1252 = !f || f->encoding() == "winansi" || f->encoding() == "auto";
 		chars = cp1252 ? cp1252_to_utf32(bytes) : std::u32string();
 		for (size_t i = 0; i < bytes.size(); ++i) {
@@ -587,14 +595,14 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	} else if (!ascii) {
 		decode_utf8(bytes, im.totalBytes, chars, ends);
 	}
-	if (next.charref && !ascii)
+	if (next->charref && !ascii)
 		resolve_charrefs(chars, ends);
 	if (!ascii)
-		normalize_with_ends(chars, ends, next.normalize);
+		normalize_with_ends(chars, ends, next->normalize);
 	const size_t count = ascii ? bytes.size() : chars.size();
-	if (count > 0 && next.font < 0)
+	if (count > 0 && next->font < 0)
 		fail(kErrParameter, "No font set for the text flow (option fontname or font)");
-	if (count > 0 && !(next.size > 0))
+	if (count > 0 && !(next->size > 0))
 		fail(kErrParameter, "No font size set for the text flow (option fontsize)");
 
 	size_t here = im.chars.size();
@@ -611,7 +619,10 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		ev.word = word;
 		im.events.push_back(ev);
 	}
-	im.cur = std::move(next);
+	if (made)
+		im.cur = std::move(*made);
+	else if (next != &im.cur)
+		im.cur = *next;
 	if (!opts.empty())
 		im.curStored = false;
 	if (!im.curStored && (count > 0 || newBox)) {
@@ -1071,8 +1082,8 @@ bool same_icc(const int* a, const int* b)
 
 }  // namespace
 
-bool flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
-	const int* icc, const std::vector<std::string>& searchPath, flow_style& after)
+const flow_style* flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
+	const int* icc, const std::vector<std::string>& searchPath)
 {
 	// A list of the serial an entry answers to holds its entries: those are
 	// looked for first, then any list of equal entries, whose serial the
@@ -1088,12 +1099,11 @@ bool flowstore::applied_styles::find(const optlist& opts, const flow_style& befo
 				a.before == before && a.searchPath == searchPath) {
 				if (!bySerial && opts.serial() != 0)
 					a.serial = opts.serial();
-				after = a.after;
-				return true;
+				return &a.after;
 			}
 		}
 	}
-	return false;
+	return nullptr;
 }
 
 void flowstore::applied_styles::keep(const optlist& opts, const flow_style& before, const void* doc,

@@ -227,10 +227,11 @@ public:
 	// them all.
 	class applied_styles {
 	public:
-		// The style opts made of before, into after; false when not kept. An
-		// entry found by equal entries answers to the list's parse from then on.
-		bool find(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
-			const std::vector<std::string>& searchPath, flow_style& after);
+		// The style opts made of before; null when not kept. It stands until
+		// the next keep. An entry found by equal entries answers to the
+		// list's parse from then on.
+		const flow_style* find(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
+			const std::vector<std::string>& searchPath);
 		void keep(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
 			const std::vector<std::string>& searchPath, const flow_style& after);
 		void clear() { fUsed = fNext = 0; }

@@ -225,30 +225,46 @@ ctextstyle_data::ctextstyle_data(const cstring& undef)
 		(this->*f).set_value(undef, UIDRef::gNull, -1);
 }
 
-ctextstyle_data::real_field ctextstyle_data::real_field_of(PMIID interfaceID)
+namespace {
+
+// The index of interfaceID in an ID table; -1 for an ID it does not hold.
+// The attributes' IDs lie close behind the first property ID: a table by
+// that distance holds the index of each one.
+template <const auto& kIDs>
+int32 index_of(PMIID interfaceID)
 {
-	// The real attributes' IDs lie close behind the first property ID: a
-	// table by that distance holds the index of each one's field.
 	constexpr PMIID kSpan = 256;
 	static const std::array<int8_t, kSpan> kIndex = [] {
 		std::array<int8_t, kSpan> index;
 		index.fill(-1);
-		for (int32 i = 0; i < kRealCount; ++i) {
-			const PMIID d = kRealIDs[i] - IID_IPROPERTY;
+		for (size_t i = 0; i < std::size(kIDs); ++i) {
+			const PMIID d = kIDs[i] - IID_IPROPERTY;
 			if (d >= 0 && d < kSpan)
 				index[static_cast<size_t>(d)] = static_cast<int8_t>(i);
 		}
 		return index;
 	}();
 	const PMIID d = interfaceID - IID_IPROPERTY;
-	if (d >= 0 && d < kSpan) {
-		const int8_t i = kIndex[static_cast<size_t>(d)];
-		return i < 0 ? nullptr : kRealFields[i];
-	}
-	for (int32 i = 0; i < kRealCount; ++i)
-		if (kRealIDs[i] == interfaceID)
-			return kRealFields[i];
-	return nullptr;
+	if (d >= 0 && d < kSpan)
+		return kIndex[static_cast<size_t>(d)];
+	for (size_t i = 0; i < std::size(kIDs); ++i)
+		if (kIDs[i] == interfaceID)
+			return static_cast<int32>(i);
+	return -1;
+}
+
+}  // namespace
+
+ctextstyle_data::real_field ctextstyle_data::real_field_of(PMIID interfaceID)
+{
+	const int32 i = index_of<kRealIDs>(interfaceID);
+	return i < 0 ? nullptr : kRealFields[i];
+}
+
+ctextstyle_data::string_field ctextstyle_data::string_field_of(PMIID interfaceID)
+{
+	const int32 i = index_of<kStringIDs>(interfaceID);
+	return i < 0 ? nullptr : kStringFields[i];
 }
 
 ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)

@@ -15,6 +15,8 @@
 // Failure: get_property answers null and the set_property family -1 for an
 // interface ID the record does not hold; nothing changes then.
 
+#include <type_traits>
+
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "text/cinline.h"
@@ -123,6 +125,18 @@ public:
 	// The field of a real attribute's interface ID (the one get_property
 	// answers); null for an ID that names no real field.
 	static real_field real_field_of(PMIID interfaceID);
+	// The same for a text attribute's interface ID.
+	static string_field string_field_of(PMIID interfaceID);
+	// real_field_of or string_field_of by the value class T.
+	template <class T>
+	static T ctextstyle_data::*field_of(PMIID interfaceID)
+	{
+		static_assert(std::is_same_v<T, crealval> || std::is_same_v<T, cstringval>);
+		if constexpr (std::is_same_v<T, crealval>)
+			return real_field_of(interfaceID);
+		else
+			return string_field_of(interfaceID);
+	}
 	static const int_field kIntFields[];
 	static const color_field kColorFields[];
 

@@ -1,6 +1,7 @@
 #include "styles/local_style.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <typeinfo>
@@ -106,6 +107,34 @@ const PMIID kStyleAttributes[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IFONTSIZE, I
 	IID_ILIST_NUMBER_ALIGN, IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT,
 	IID_IBELOWLINE_OVERPRINT, IID_IBELOWLINE_GAPOVERPRINT};
 
+// Whether a style gives a level the attribute of id (one of
+// kStyleAttributes): the IDs lie close behind the first property ID, and a
+// table by that distance answers them without a search.
+bool is_style_attribute(PMIID id)
+{
+	constexpr PMIID kSpan = 256;
+	static const std::array<bool, kSpan> kIn = [] {
+		std::array<bool, kSpan> in{};
+		for (const PMIID a : kStyleAttributes)
+			if (a - IID_IPROPERTY >= 0 && a - IID_IPROPERTY < kSpan)
+				in[static_cast<size_t>(a - IID_IPROPERTY)] = true;
+		return in;
+	}();
+	// The few further off, sorted.
+	static const std::vector<PMIID> kOutside = [] {
+		std::vector<PMIID> ids;
+		for (const PMIID a : kStyleAttributes)
+			if (a - IID_IPROPERTY < 0 || a - IID_IPROPERTY >= kSpan)
+				ids.push_back(a);
+		std::sort(ids.begin(), ids.end());
+		return ids;
+	}();
+	const PMIID d = id - IID_IPROPERTY;
+	if (d >= 0 && d < kSpan)
+		return kIn[static_cast<size_t>(d)];
+	return std::binary_search(kOutside.begin(), kOutside.end(), id);
+}
+
 enum RuleField { kOn, kColor, kStroke, kTint, kOffset, kLeftIndent, kRightIndent, kMode, kStrokeType, kGapColor,
 	kGapTint, kKeep, kOverprint, kGapOverprint };
 
@@ -207,8 +236,11 @@ void copy_value(ctextstyle_data& level, cproperty* from, IDataBase* styleDB)
 		level.set_color(from->fInterfaceID, from->write(cproperty::kContent));
 		c->define_swatch(styleDB);
 	} else if (auto* s = as<cstringval>(field)) {
-		auto* src = as<cstringval>(from);
-		s->fValue = src ? src->fValue : from->write(cproperty::kContent);
+		// Assigned in place: the text's room is reused, no copy made first.
+		if (auto* src = as<cstringval>(from))
+			s->fValue = src->fValue;
+		else
+			s->fValue = from->write(cproperty::kContent);
 	} else if (auto* r = as<crealval>(field)) {
 		if (auto* src = as<crealval>(from))
 			r->fValue = src->fValue;
@@ -286,14 +318,27 @@ void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 	// The based-on chain, read from its root down so that each style
 	// overrides its ancestors. A chain that comes back to a style already
 	// met ends there.
-	// (Chains are short: the styles met are searched in the chain itself.)
-	std::vector<cstyle*> chain;
-	chain.reserve(8);
-	for (cstyle* s = style; s && std::find(chain.begin(), chain.end(), s) == chain.end();
-		 s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID))
-		chain.push_back(s);
-	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-		read_style(*it, cascade);
+	// (Chains are short: the styles met are searched in the chain itself,
+	// held in place up to kShortChain of them.)
+	constexpr size_t kShortChain = 16;
+	cstyle* shortChain[kShortChain];
+	std::vector<cstyle*> longChain;
+	size_t length = 0;
+	for (cstyle* s = style; s; s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID)) {
+		cstyle* const* met = length <= kShortChain ? shortChain : longChain.data();
+		if (std::find(met, met + length, s) != met + length)
+			break;
+		if (length == kShortChain)
+			longChain.assign(shortChain, shortChain + kShortChain);
+		if (length < kShortChain)
+			shortChain[length] = s;
+		else
+			longChain.push_back(s);
+		++length;
+	}
+	cstyle* const* chain = length <= kShortChain ? shortChain : longChain.data();
+	for (size_t i = length; i-- > 0;)
+		read_style(chain[i], cascade);
 	read_rules(textModel, cascade, style);
 	// The paragraph's indents, which reactivate_para_settings restores; a
 	// character style holds none and leaves them.
@@ -309,16 +354,10 @@ void local_style::read_style(cstyle* style, int32 cascade)
 	// attributes, and a lookup by ID walks them all); the first property of
 	// an ID is the one a lookup finds. Each value goes to its own field, so
 	// the order of the walk does not matter.
-	static const std::vector<PMIID> attributes = [] {
-		std::vector<PMIID> ids(std::begin(kStyleAttributes), std::end(kStyleAttributes));
-		std::sort(ids.begin(), ids.end());
-		return ids;
-	}();
 	clist_iterator<cproperty> it(&style->fProperties);
 	for (cproperty* p = it.first(); p; p = it.next()) {
 		const PMIID id = p->fInterfaceID;
-		if (!std::binary_search(attributes.begin(), attributes.end(), id) || !interface_active(id) ||
-			style->fProperties.find(id) != p)
+		if (!is_style_attribute(id) || !interface_active(id) || style->fProperties.find(id) != p)
 			continue;
 		copy_value(fStyleCascade[cascade], p, style->fUIDRef.fDB);
 	}

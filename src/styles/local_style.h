@@ -135,11 +135,11 @@ public:
 	template <class T>
 	T* get_property_upto(PMIID id, int32 lastLevel)
 	{
-		if constexpr (std::is_same_v<T, crealval>) {
-			// A real attribute is read from its field in each level.
-			if (const ctextstyle_data::real_field field = ctextstyle_data::real_field_of(id)) {
+		if constexpr (std::is_same_v<T, crealval> || std::is_same_v<T, cstringval>) {
+			// A real or text attribute is read from its field in each level.
+			if (T ctextstyle_data::*const field = ctextstyle_data::field_of<T>(id)) {
 				for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
-					crealval* v = &(fStyleCascade[i].*field);
+					T* v = &(fStyleCascade[i].*field);
 					if (is_set_exact(v))
 						return v;
 				}

@@ -17,6 +17,7 @@
 // build holds no table per character).
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -58,13 +59,28 @@ bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 
 // Whether the eight bytes of s from i on are there and all ASCII.
 bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && utf8words::ascii8(s.data() + i); }
+// The same for thirty-two bytes (four times eight, tested at once).
+bool ascii32(std::string_view s, size_t i)
+{
+	if (i + 32 > s.size())
+		return false;
+	const char* p = s.data() + i;
+	using utf8words::word_at;
+	return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & utf8words::kHighBits) == 0;
+}
 
 // The characters of s: every byte that continues no sequence starts one.
 size_t chars_in(std::string_view s)
 {
 	size_t continuing = 0, i = 0;
-	for (; i + 8 <= s.size(); i += 8)
+	for (; i + 8 <= s.size(); i += 8) {
+		// Thirty-two ASCII bytes continue nothing.
+		while (ascii32(s, i))
+			i += 32;
+		if (i + 8 > s.size())
+			break;
 		continuing += static_cast<size_t>(utf8words::continuing8(s.data() + i));
+	}
 	for (; i < s.size(); ++i)
 		continuing += continues(s[i]) ? 1 : 0;
 	return s.size() - continuing;
@@ -82,7 +98,13 @@ public:
 		if (c < fC)
 			restart();
 		while (fC < c && fB < fS.size()) {
-			// Eight ASCII characters behind this one: each starts one.
+			// Thirty-two or eight ASCII characters behind this one: each
+			// starts one.
+			if (c - fC >= 32 && ascii32(fS, fB + 1)) {
+				fB += 32;
+				fC += 32;
+				continue;
+			}
 			if (c - fC >= 8 && ascii8(fS, fB + 1)) {
 				fB += 8;
 				fC += 8;
@@ -134,6 +156,22 @@ bool is_letter(uint32_t cp)
 	return !(cp >= 0x2000 && cp <= 0x2BFF) && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xE000 && cp <= 0xF8FF);
 }
 
+// Whether the n bytes of s from i on (n a multiple of eight) are all ASCII
+// and none of them starts three equal bytes (two more bytes are read,
+// which must be there).
+bool ascii_without_three_equal(std::string_view s, size_t i, size_t n)
+{
+	if (i + n + 2 > s.size())
+		return false;
+	using utf8words::word_at;
+	for (const char* p = s.data() + i; p < s.data() + i + n; p += 8) {
+		const uint64_t here = word_at(p), next = word_at(p + 1);
+		if ((here & utf8words::kHighBits) != 0 || utf8words::has_zero_byte((here ^ next) | (next ^ word_at(p + 2))))
+			return false;
+	}
+	return true;
+}
+
 // A soft hyphen after the second letter of every run of four equal letters
 // (s itself where it holds no such run).
 std::string break_letter_runs(std::string s)
@@ -145,15 +183,20 @@ std::string break_letter_runs(std::string s)
 	uint32_t last = 0;
 	int run = 0;
 	for (size_t i = 0; i < s.size();) {
-		// Eight ASCII characters, none equal to the one before it, make
-		// no run: the state is that of their last one.
-		if (i + 9 <= s.size() && utf8words::ascii8(s.data() + i) && utf8words::no_repeat8(s.data() + i) &&
-			static_cast<unsigned char>(s[i]) != last) {
-			const auto c = static_cast<unsigned char>(s[i + 7]);
-			run = is_letter(c) ? 1 : 0;
-			last = is_letter(c) ? c : 0;
-			i += 8;
-			continue;
+		// Thirty-two or eight ASCII characters, the first not continuing
+		// the run before, where no three equal bytes follow each other up
+		// to two bytes behind them, hold no run of four and meet none
+		// behind them: the state is that of their last one (the second of
+		// a pair, or one).
+		if (static_cast<unsigned char>(s[i]) != last) {
+			const size_t block = ascii_without_three_equal(s, i, 32) ? 32 : ascii_without_three_equal(s, i, 8) ? 8 : 0;
+			if (block > 0) {
+				const auto c = static_cast<unsigned char>(s[i + block - 1]);
+				run = !is_letter(c) ? 0 : s[i + block - 2] == s[i + block - 1] ? 2 : 1;
+				last = is_letter(c) ? c : 0;
+				i += block;
+				continue;
+			}
 		}
 		size_t len = 1;
 		const auto byte = static_cast<unsigned char>(s[i]);
@@ -277,15 +320,20 @@ void hyphenate(ctextmodel& story)
 		auto flush = [&](int32 end) {
 			end = std::min(std::max(end, start), n);
 			const size_t from = offs.offset(start);
+			const size_t len = offs.offset(end) - from;
+			start = end;
+			// A part the hyphenator does not see goes over as it is.
+			if (len == 0 || method == "off" || method == "0") {
+				plain.append(text, from, len);
+				return;
+			}
 			cstring group;
-			group.assign(text, from, offs.offset(end) - from);
-			if (!group.empty() && method != "off" && method != "0")
-				group = hyphenator(lang, group);
+			group.assign(text, from, len);
+			group = hyphenator(lang, group);
 			if (plain.empty())
 				plain = std::move(group);
 			else
 				plain += group;
-			start = end;
 		};
 		for (;;) {
 			const int32 pos = st ? std::min(st->get_pos(), n) : n;
@@ -339,7 +387,10 @@ public:
 	{
 		for (size_t i = 0, len = 0; i < text.size(); i += len, ++fChars) {
 			len = 1;
-			if (ascii8(text, i)) {
+			if (ascii32(text, i)) {
+				len = 32;
+				fChars += 31;
+			} else if (ascii8(text, i)) {
 				len = 8;
 				fChars += 7;
 			} else if (static_cast<unsigned char>(text[i]) >= 0x80) {
@@ -356,12 +407,18 @@ public:
 		if (pos < fC)
 			fC = fJC = 0, fI = fJ = 0;
 		for (; fC < pos; ++fC) {
-			// ASCII characters on both sides: no soft hyphen between.
-			if (pos - fC >= 8 && ascii8(fText, fI) && ascii8(fPlain, fJ)) {
-				fI += 8;
-				fJ += 8;
-				fJC += 8;
-				fC += 7;
+			// ASCII characters on both sides: no soft hyphen between (taken
+			// thirty-two or eight at a step).
+			int32 step = 0;
+			if (pos - fC >= 32 && ascii32(fText, fI) && ascii32(fPlain, fJ))
+				step = 32;
+			else if (pos - fC >= 8 && ascii8(fText, fI) && ascii8(fPlain, fJ))
+				step = 8;
+			if (step > 0) {
+				fI += static_cast<size_t>(step);
+				fJ += static_cast<size_t>(step);
+				fJC += step;
+				fC += step - 1;
 				continue;
 			}
 			if (fJ < fPlain.size() && static_cast<unsigned char>(fText[fI]) < 0x80 &&

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -165,18 +167,50 @@ TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
 	}
 }
 
-TEST(TextAttributeRecord, RealFieldsAreTheFieldsOfTheirIDs)
+// The field answered for each ID of a value class is the one the lookup by
+// ID answers; IDs of other classes have none.
+template <class T>
+void expect_fields_of_ids(const PMIID* ids, int32 count, std::initializer_list<PMIID> others)
 {
 	ctextstyle_data d;
-	for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i) {
-		const PMIID id = ctextstyle_data::kRealIDs[i];
-		const ctextstyle_data::real_field f = ctextstyle_data::real_field_of(id);
-		ASSERT_NE(f, nullptr) << id;
-		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(id)) << id;
+	for (int32 i = 0; i < count; ++i) {
+		T ctextstyle_data::*const f = ctextstyle_data::field_of<T>(ids[i]);
+		ASSERT_NE(f, nullptr) << ids[i];
+		EXPECT_EQ(static_cast<cproperty*>(&(d.*f)), d.get_property(ids[i])) << ids[i];
 	}
-	for (const PMIID id : { ctextstyle_data::kStringIDs[0], ctextstyle_data::kIntIDs[0],
-			 ctextstyle_data::kColorIDs[0], PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY), PMIID(-5) })
-		EXPECT_EQ(ctextstyle_data::real_field_of(id), nullptr) << id;
+	for (const PMIID id : others)
+		EXPECT_EQ(ctextstyle_data::field_of<T>(id), nullptr) << id;
+}
+
+TEST(TextAttributeRecord, RealAndTextFieldsAreTheFieldsOfTheirIDs)
+{
+	expect_fields_of_ids<crealval>(ctextstyle_data::kRealIDs, ctextstyle_data::kRealCount,
+		{ ctextstyle_data::kStringIDs[0], ctextstyle_data::kIntIDs[0], ctextstyle_data::kColorIDs[0], PMIID(IID_IUNDEF),
+			PMIID(IID_IPROPERTY), PMIID(-5) });
+	expect_fields_of_ids<cstringval>(ctextstyle_data::kStringIDs, ctextstyle_data::kStringCount,
+		{ ctextstyle_data::kRealIDs[0], ctextstyle_data::kIntIDs[0], ctextstyle_data::kColorIDs[0],
+			PMIID(IID_IINLINE_FRAME), PMIID(IID_IUNDEF), PMIID(IID_IPROPERTY), PMIID(-5) });
+}
+
+// A text attribute is read from the first level that sets it, as for every
+// other attribute: the fields read in place answer what a lookup by ID does.
+TEST(TextAttributeCascade, TextValuesFromTheFirstLevelHoldingOne)
+{
+	local_style state(nullptr, 0);
+	for (int32 k = 0; k < ctextstyle_data::kStringCount; ++k) {
+		const PMIID id = ctextstyle_data::kStringIDs[k];
+		for (int32 level = -1; level < local_style::kLevels; ++level) {
+			for (int32 i = 0; i < local_style::kLevels; ++i)
+				state.fStyleCascade[i].set_string(id, i == level ? cstring("set") : cstring());
+			for (int32 upto = 0; upto < local_style::kLevels; ++upto) {
+				cstringval* general = nullptr;
+				for (int32 i = 0; i <= upto && !general; ++i)
+					general = state.get_property_of<cstringval>(id, i);
+				EXPECT_EQ(state.get_property_upto<cstringval>(id, upto), general) << id << " " << level << " " << upto;
+				EXPECT_EQ(general != nullptr, level >= 0 && level <= upto) << id;
+			}
+		}
+	}
 }
 
 TEST(TextAttributeCascade, RealValuesFromTheFirstLevelHoldingOne)
@@ -290,6 +324,45 @@ TEST(TextAttributeCascade, ScopesFollowTheDefaultsOfTheirTime)
 		EXPECT_EQ(std::string(second->get_property<cstringval>(IID_IFONTNAME)->fValue), std::string(gDefaultFont));
 		fresh_styles::give_back(first);
 		fresh_styles::give_back(second);
+	}
+}
+
+// A based-on chain of any length is read from its root down: each style's
+// size overrides its ancestors', the root's name reaches the end; a chain
+// coming back to a style met ends there.
+TEST(TextAttributeCascade, BasedOnChainsOfAnyLength)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	long chain = 0;
+	for (const long length : { 1L, 2L, 15L, 16L, 17L, 18L, 40L }) {
+		for (const bool loop : { false, true }) {
+			// Style k of the chain is based on style k + 1; the last on the
+			// first where the chain loops.
+			const long first = 1000 * ++chain;
+			auto name = [&](long k) { return cstring(nullptr, "C%ld_%ld", chain, k); };
+			for (long k = 0; k < length; ++k) {
+				const long next = k + 1 < length ? first + k + 1 : loop ? first : 0;
+				cstyle* st = add_style(doc, IID_IPARASTYLE, first + k, name(k).c_str(), next);
+				st->fProperties.insert(new crealval(static_cast<double>(100 + k), IID_IFONTSIZE));
+				if (k == length - 1)
+					st->fProperties.insert(new cstringval("Root", IID_IFONTNAME));
+				if (k == 0)
+					st->fProperties.insert(new crealval(5.0, IID_ILEADING));
+			}
+			local_style state(doc.db(), 0);
+			fold(state, &story, "ParaStyle", name(0).c_str());
+			EXPECT_EQ(size_of(state), 100.0) << length << " " << loop;
+			EXPECT_EQ(std::string(state.get_property<cstringval>(IID_IFONTNAME)->fValue), "Root") << length;
+			if (length > 1) {
+				fold(state, &story, "ParaStyle", name(1).c_str());
+				EXPECT_EQ(size_of(state), 101.0) << length << " " << loop;
+				EXPECT_EQ(std::string(state.get_property<cstringval>(IID_IFONTNAME)->fValue), "Root") << length;
+				// In a loop the style before the one started from is its
+				// root: the first style's leading is read too.
+				EXPECT_EQ(state.get_property<crealval>(IID_ILEADING) != nullptr, loop) << length;
+			}
+		}
 	}
 }
 

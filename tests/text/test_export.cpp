@@ -3,16 +3,23 @@
 // they make and release), and the height of a story of one blank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "pdfkit/pdf_api.h"
+#include "settings/args.h"
 #include "styles/local_style.h"
 #include "story_util.h"
+#include "text/ctag.h"
 #include "text/storytext.h"
 #include "../common/temp_dir.h"
 #include "../common/hooks_scope.h"
@@ -87,6 +94,17 @@ struct font_story {
 		delete doc;
 		gDefaultFont = oldFont;
 	}
+	// The story text built for text (hyphenated, letter runs broken) by
+	// one export.
+	std::string built(const std::string& text)
+	{
+		story->get_ctext()->fText = text;
+		story->get_ctext()->fHyphenated.clear();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		const std::string hyphenated = story->get_ctext()->fHyphenated;
+		story->export_(p, cdocobject::kExportDone, false);
+		return hyphenated;
+	}
 	// Opens the kit's document in a scratch folder of that name; the file.
 	std::string begin_document(const char* name)
 	{
@@ -151,8 +169,6 @@ TEST(StoryExport, HeightOfOneBlank)
 TEST(StoryExport, LetterRunsTakeASoftHyphen)
 {
 	font_story fs;
-	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("letterruns");
 	const std::string shy = "\xC2\xAD";
 	const std::string ae = "\xC3\xA4";
@@ -177,14 +193,177 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 		{ "the quick brown fooooox", "the quick brown foo" + shy + "ooox" },
 		{ "abcdefg" + ae + ae + ae + ae, "abcdefg" + ae + ae + shy + ae + ae },
 		{ "abcdefgh" + ae + "bbbb", "abcdefgh" + ae + "bb" + shy + "bb" },
+		// Pairs inside and at the end of eight letters, runs starting
+		// right behind them.
+		{ "abccdeffgg", "abccdeffgg" },
+		{ "abcdeffgggg", "abcdeffgg" + shy + "gg" },
+		{ "abcdefgghhhh", "abcdefgghh" + shy + "hh" },
+		{ "abcdefgggg", "abcdefgg" + shy + "gg" },
+		{ "abcdefghhhh", "abcdefghh" + shy + "hh" },
+		{ "abcdefgghh ab", "abcdefgghh ab" },
+		{ "aabbccddeeffgghhiijj", "aabbccddeeffgghhiijj" },
+		{ "aabbccddeeeeffgghh", "aabbccddee" + shy + "eeffgghh" },
+		{ "abcdef11 1111 ....", "abcdef11 1111 ...." },
 	};
-	for (const auto& c : cases) {
-		story->get_ctext()->fText = c.text;
-		story->get_ctext()->fHyphenated.clear();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
-		EXPECT_EQ(story->get_ctext()->fHyphenated, c.built) << c.text;
-		story->export_(p, cdocobject::kExportDone, false);
+	for (const auto& c : cases)
+		EXPECT_EQ(fs.built(c.text), c.built) << c.text;
+	std::remove(out.c_str());
+}
+
+// The soft hyphens of the letter runs stand where the rule puts them in
+// texts made of a few letters, a letter outside ASCII and other characters
+// in every order: in each run of equal letters behind its second, fourth,
+// ... letter while two more of the run follow.
+TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
+{
+	font_story fs;
+	const std::string out = fs.begin_document("letterrule");
+	const std::string pieces[] = { "a", "b", "A", " ", "1", ".", "\xC3\xA4" };
+	// The text cut into characters, and the rule applied to them.
+	auto built = [](const std::vector<std::string>& chars) {
+		auto letter = [](const std::string& c) { return c.size() > 1 || std::isalpha(static_cast<unsigned char>(c[0])); };
+		std::string text;
+		for (size_t i = 0; i < chars.size();) {
+			size_t end = i + 1;
+			while (letter(chars[i]) && end < chars.size() && chars[end] == chars[i])
+				++end;
+			for (size_t k = i; k < end; ++k) {
+				text += chars[k];
+				const size_t nth = k - i + 1;
+				if (nth % 2 == 0 && nth + 2 <= end - i)
+					text += "\xC2\xAD";
+			}
+			i = end;
+		}
+		return text;
+	};
+	uint32_t seed = 12345;
+	for (int round = 0; round < 400; ++round) {
+		std::vector<std::string> chars;
+		const size_t length = 1 + round % 97;
+		for (size_t i = 0; i < length; ++i) {
+			seed = seed * 1103515245u + 12345u;
+			// Mostly repeats of the character before, so that runs of every
+			// length stand at every place.
+			const bool repeat = !chars.empty() && (seed >> 16) % 3 != 0;
+			chars.push_back(repeat ? chars.back() : pieces[(seed >> 20) % std::size(pieces)]);
+		}
+		std::string text;
+		for (const std::string& c : chars)
+			text += c;
+		EXPECT_EQ(fs.built(text), built(chars)) << text;
 	}
+	std::remove(out.c_str());
+}
+
+// The chunks of a story are cut at its runs, wherever they stand in long
+// stretches of ASCII, next to characters of two and three bytes and behind
+// the soft hyphens of letter runs (a run at the letter behind one stands in
+// front of it); each chunk holds the characters between its cuts.
+TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
+{
+	// The chunks are read in the trace of the walk, which the settings ask for.
+	const bool ownArgs = !gArgs;
+	if (ownArgs)
+		args::init(cstring("/opt/vomra-text-tests"));
+	const cstring oldVerbose = gArgs->verbose;
+	font_story fs;
+	ctextmodel* story = fs.story;
+	PDF* p = fs.p;
+	const std::string out = fs.begin_document("chunkcuts");
+	const std::string shy = "\xC2\xAD";
+	std::string ascii;
+	for (int i = 0; i < 8; ++i)
+		ascii += "abcdefghijklmnopqrstuvwxyz";
+	// The text's characters; the soft hyphens the text takes stand behind
+	// the characters hyphenAfter names.
+	struct row {
+		std::vector<std::string> chars;
+		std::vector<size_t> hyphenAfter;
+	};
+	auto chars_of = [](const std::string& text) {
+		std::vector<std::string> chars;
+		for (const char c : text)
+			chars.push_back(std::string(1, c));
+		return chars;
+	};
+	std::vector<row> rows;
+	rows.push_back({ chars_of(ascii), {} });
+	rows.push_back({ chars_of(ascii), {} });
+	rows.back().chars[3] = "\xC3\xA9";
+	rows.back().chars[50] = "\xE2\x82\xAC";
+	rows.back().chars[97] = "\xC3\xA9";
+	rows.back().chars[160] = "\xF0\x9F\x98\x80";
+	rows.push_back({ chars_of(ascii), {} });
+	for (size_t i = 30; i < 34; ++i)
+		rows.back().chars[i] = "q";
+	rows.back().hyphenAfter = { 31 };
+	rows.push_back({ chars_of(ascii), {} });
+	for (size_t i = 60; i < 66; ++i)
+		rows.back().chars[i] = "x";
+	rows.back().hyphenAfter = { 61, 63 };
+	// Some far apart: the walk steps over many characters at once there.
+	const int32 cutsAt[] = { 1, 5, 8, 9, 45, 46, 61, 62, 63, 64, 65, 110, 150, 151, 190, 207 };
+	for (const row& r : rows) {
+		std::string text;
+		for (const std::string& c : r.chars)
+			text += c;
+		story->get_ctext()->fText = text;
+		story->get_ctext()->fHyphenated.clear();
+		story->get_ctext()->fStyles.clear(true);
+		auto* runs = story->get_ctext();
+		bool big = false;
+		for (const int32 at : cutsAt) {
+			auto* run = new ctext::style(at);
+			run->fProperty = new ctaggedval("cSize", (big = !big) ? "12" : "10", IID_IDEFAULTIID);
+			run->fIsNew = false;
+			runs->fStyles.insert(run);
+		}
+		// The walk's text: the characters with the soft hyphens behind
+		// those named; a run's place in it counts the hyphens in front.
+		std::vector<std::string> walk;
+		std::vector<int32> placeOf(r.chars.size() + 1);
+		for (size_t i = 0; i <= r.chars.size(); ++i) {
+			placeOf[i] = static_cast<int32>(walk.size());
+			if (i == r.chars.size())
+				break;
+			walk.push_back(r.chars[i]);
+			if (std::find(r.hyphenAfter.begin(), r.hyphenAfter.end(), i) != r.hyphenAfter.end())
+				walk.push_back(shy);
+		}
+		std::vector<int32> cuts = { 0 };
+		for (const int32 at : cutsAt)
+			cuts.push_back(at > 0 && r.chars.size() > size_t(at) && placeOf[at] > placeOf[at - 1] + 1
+					? placeOf[at] - 1
+					: placeOf[std::min(size_t(at), r.chars.size())]);
+		cuts.push_back(static_cast<int32>(walk.size()));
+		std::string expected;
+		for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+			std::string chunk;
+			for (int32 c = cuts[k]; c < cuts[k + 1]; ++c)
+				chunk += walk[static_cast<size_t>(c)];
+			expected += "[" + std::to_string(cuts[k]) + ", " + std::to_string(cuts[k + 1]) + "] '" + chunk + "'\n";
+		}
+		gArgs->verbose = "x";
+		testing::internal::CaptureStdout();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		const std::string printed = testing::internal::GetCapturedStdout();
+		gArgs->verbose = oldVerbose;
+		story->export_(p, cdocobject::kExportDone, false);
+		// The chunks as the trace of the walk names them.
+		std::string got;
+		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
+			const size_t close = printed.find(']', at);
+			const size_t txt = printed.find("\nTXT '", close);
+			const size_t end = printed.find("'\n\n", txt + 6);
+			ASSERT_NE(end, std::string::npos);
+			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
+			at = end;
+		}
+		EXPECT_EQ(got, expected) << text;
+	}
+	if (ownArgs)
+		args::release();
 	std::remove(out.c_str());
 }
 
@@ -201,8 +380,6 @@ TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
 			return cstring("[" + std::string(text) + "]");
 		};
 	});
-	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("hyphenator");
 	struct {
 		const char* text;
@@ -211,13 +388,8 @@ TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
 		{"ab 1", true}, {"Product 7", true}, {"12 Z", true}, {"\xC3\xA4 12", true}};
 	for (const auto& c : cases) {
 		asked = 0;
-		story->get_ctext()->fText = c.text;
-		story->get_ctext()->fHyphenated.clear();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		EXPECT_EQ(fs.built(c.text), c.asks ? "[" + std::string(c.text) + "]" : std::string(c.text)) << c.text;
 		EXPECT_EQ(asked > 0, c.asks) << c.text;
-		EXPECT_EQ(story->get_ctext()->fHyphenated, c.asks ? "[" + std::string(c.text) + "]" : std::string(c.text))
-			<< c.text;
-		story->export_(p, cdocobject::kExportDone, false);
 	}
 	std::remove(out.c_str());
 }
