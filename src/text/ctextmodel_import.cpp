@@ -677,6 +677,19 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 	return text;
 }
 
+// Whether txt (behind its "%!TT" head, if any) is plain text: printable
+// ASCII without the bytes that start a tag, an escape, a quote or a line
+// end. The passes and the tag scan leave such a text as it stands (without
+// the head) and make no runs of it; only what the markup passes do to the
+// story's links remains to be done.
+bool plain_import(const std::string& txt)
+{
+	const std::string_view s = starts(txt, 0, "%!TT") ? std::string_view(txt).substr(4) : std::string_view(txt);
+	return std::all_of(s.begin(), s.end(), [](char c) {
+		return c >= 0x20 && c <= 0x7E && c != '<' && c != '>' && c != '\\' && c != '"' && c != '\'';
+	});
+}
+
 // B2. The text the tag scan reads: outshinings prepared, the markup
 // rewrites, the hyperlink tags taken into the story's links and the table
 // tags rewritten.
@@ -996,8 +1009,8 @@ size_t first_following(const std::vector<ctext::style*>& runs, void* behindThis,
 	return runs.size();
 }
 
-// Whether the import goes through the passes over all runs even where its
-// shortcuts would do (textimport::set_whole_list).
+// Whether the import goes through all its passes and the passes over all
+// runs even where its shortcuts would do (textimport::set_whole_list).
 bool gWholeList = false;
 
 // Whether runs added may go into the list in place.
@@ -1074,45 +1087,61 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const bool settledAtStart = fText->settled() && !inDesignStyle && !ignParaProperties && !behindThis;
 	const UInt32 changesAtStart = fText->fStyles.changes();
 	text_changed();
-	const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
-	dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
-	dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	// The traces, looked up once (they are off in the usual run).
+	const bool traceI = dump_enabled("i");
+	const bool traceQ = dump_enabled("q");
+	if (traceI) {
+		const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
+		dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
+		dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	}
 	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	const cstring work = working_copy(*this, txt, pos_utf8);
+	// A plain text (the traces of the passes off) is taken as it stands.
+	const bool plain = !gWholeList && plain_import(txt) && !dump_enabled("c");
 
 	// B. Conversion.
-	std::string text = converted_text(*this, work);
+	std::string text = plain ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
+							 : converted_text(*this, working_copy(*this, txt, pos_utf8));
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
 		return 0;
 	}
-	cstring import = scan_markup(*this, std::move(text));
 
 	// C. The tag scan.
 	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
 	tag_scan sc;
 	sc.insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
-	sc.firstTagAt = first_tag_at(import);
-	sc.firstPara = fText->fText.empty() && !has_para_run(*fText) && starts(import, sc.firstTagAt, "<ParaStyle:");
-	// A paragraph tag now at the start is the first paragraph's.
-	if (inDesignStyle && take_leading_para_style(*this, import, pos_utf8))
-		sc.firstTagAt = 0;
-	sc.paraSwitch = ignParaProperties;
-	if (!scan_tags(*this, import, sc)) {
-		sc.newRuns.clear(true);
-		sc.deferredEnds.clear(true);
+	if (plain) {
+		// The markup passes leave the story no tagged-text hyperlinks.
 		if (fLinks)
 			fLinks->fHyperlinksTT.clear(true);
 		release_empty_links();
-		return -1;
+		sc.plain = std::move(text);
+	} else {
+		cstring import = scan_markup(*this, std::move(text));
+		sc.firstTagAt = first_tag_at(import);
+		sc.firstPara = fText->fText.empty() && !has_para_run(*fText) && starts(import, sc.firstTagAt, "<ParaStyle:");
+		// A paragraph tag now at the start is the first paragraph's.
+		if (inDesignStyle && take_leading_para_style(*this, import, pos_utf8))
+			sc.firstTagAt = 0;
+		sc.paraSwitch = ignParaProperties;
+		if (!scan_tags(*this, import, sc)) {
+			sc.newRuns.clear(true);
+			sc.deferredEnds.clear(true);
+			if (fLinks)
+				fLinks->fHyperlinksTT.clear(true);
+			release_empty_links();
+			return -1;
+		}
 	}
 	const int32 insertAt = sc.insertAt;
 	cstring plainText;
 	static_cast<std::string&>(plainText) = std::move(sc.plain);
 	bool plainAligned = false;
 	const int32 insertedChars = counted_chars(plainText, plainAligned);
-	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
+	if (traceI)
+		dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
 
 	// D. The splice.
 	const size_t bytesBefore = fText->fText.size();
@@ -1120,12 +1149,15 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		fText->splice(fText->fText.size(), 0, plainText);
 	else
 		fText->splice(fText->byte_of(insertAt), 0, plainText);
-	dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (traceI)
+		dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	clean_styles(&sc.newRuns, insertAt);
-	dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	if (dump_enabled("q"))
+	if (traceI)
+		dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (traceQ) {
+		dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 		print_content(txt, &sc.newRuns, "-------------- Insert this --------------", "", "", "", "", true);
+	}
 	put_deferred_ends(sc);
 
 	// A position behind the end appends: the runs go where the text went.
@@ -1146,7 +1178,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	int32 lowest = ppos;
 	for (const ctext::Insertion& m : marks)
 		lowest = std::min(lowest, m.pos);
-	if (!tail && marks.empty() && !dump_enabled("q")) {
+	if (!tail && marks.empty() && !traceQ) {
 		bool ordered = false;
 		size_t at = 0;
 		const UInt32 changesBefore = fText->fStyles.changes();
@@ -1167,7 +1199,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			fText->fSettled.bytes = fText->fText.size();
 			fText->fSettled.chars = fText->length();
 			fText->fSettled.valid = fText->aligned() && ordered;
-			dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+			if (traceI)
+				dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 			return 0;
 		}
 	}
@@ -1177,7 +1210,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	for (size_t i = follow; i < runs.size(); ++i)
 		runs[i]->set_pos(runs[i]->get_pos() + insertedChars);
 	runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
-	if (dump_enabled("q")) {
+	if (traceQ) {
 		for (ctext::style* r : runs)
 			fText->fStyles.insert(r);
 		dump("q", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
@@ -1213,7 +1246,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		fText->fSettled.chars = fText->length();
 		fText->fSettled.valid = fText->aligned() && settled_runs(runs, nullptr);
 	}
-	dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (traceI)
+		dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	return 0;
 }
 
