@@ -263,7 +263,11 @@ void protect_function_variables(std::string& s)
 // ">" the marker words.
 void protect_table_attributes(std::string& s)
 {
-	if (!holds_text(s, "<qzTable:") && !holds_text(s, "<qzCell:"))
+	// One search for the head both tags start with.
+	size_t qz = find_text(s, "<qz");
+	while (qz != std::string::npos && !starts(s, qz, "<qzTable:") && !starts(s, qz, "<qzCell:"))
+		qz = find_text(s, "<qz", qz + 1);
+	if (qz == std::string::npos)
 		return;
 	std::string out;
 	out.reserve(s.size());
@@ -1151,7 +1155,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		fText->splice(fText->byte_of(insertAt), 0, plainText);
 	if (traceI)
 		dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	clean_styles(&sc.newRuns, insertAt);
+	// (A text without tags makes no runs to clean.)
+	if (gWholeList || sc.newRuns.length() > 0 || dump_enabled("f"))
+		clean_styles(&sc.newRuns, insertAt);
 	if (traceI)
 		dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	if (traceQ) {
