@@ -681,17 +681,33 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 	return text;
 }
 
-// Whether txt (behind its "%!TT" head, if any) is plain text: printable
-// ASCII without the bytes that start a tag, an escape, a quote or a line
-// end. The passes and the tag scan leave such a text as it stands (without
-// the head) and make no runs of it; only what the markup passes do to the
-// story's links remains to be done.
-bool plain_import(const std::string& txt)
+// Whether the bytes of s are plain text: printable ASCII without the bytes
+// that start a tag, an escape, a quote or a line end.
+bool plain_bytes(std::string_view s)
 {
-	const std::string_view s = starts(txt, 0, "%!TT") ? std::string_view(txt).substr(4) : std::string_view(txt);
 	return std::all_of(s.begin(), s.end(), [](char c) {
 		return c >= 0x20 && c <= 0x7E && c != '<' && c != '>' && c != '\\' && c != '"' && c != '\'';
 	});
+}
+
+// Whether the passes over the working copy and the converted text leave txt
+// as it stands but for its "%!TT" head: plain text, behind at most one
+// paragraph tag at the start whose name is plain text too (and not that of
+// the automatic style); tagged tells whether there is such a tag.
+bool untouched_by_passes(const std::string& txt, bool& tagged)
+{
+	std::string_view s = std::string_view(txt).substr(starts(txt, 0, "%!TT") ? 4 : 0);
+	tagged = starts(s, 0, "<ParaStyle:");
+	if (tagged) {
+		const size_t close = s.find('>');
+		if (close == std::string_view::npos)
+			return false;
+		const std::string_view name = s.substr(11, close - 11);
+		if (name == "QZAUTODETECT" || !plain_bytes(name))
+			return false;
+		s.remove_prefix(close + 1);
+	}
+	return plain_bytes(s);
 }
 
 // B2. The text the tag scan reads: outshinings prepared, the markup
@@ -1100,12 +1116,14 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	}
 	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	// A plain text (the traces of the passes off) is taken as it stands.
-	const bool plain = !gWholeList && plain_import(txt) && !dump_enabled("c");
+	// A text the passes leave as it stands (their traces off) goes to the
+	// tag scan as it is; without a tag it is the plain text.
+	bool tagged = false;
+	const bool asIs = !gWholeList && untouched_by_passes(txt, tagged) && !dump_enabled("c");
 
 	// B. Conversion.
-	std::string text = plain ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
-							 : converted_text(*this, working_copy(*this, txt, pos_utf8));
+	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
+							: converted_text(*this, working_copy(*this, txt, pos_utf8));
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
@@ -1116,14 +1134,20 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
 	tag_scan sc;
 	sc.insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
-	if (plain) {
+	if (asIs) {
 		// The markup passes leave the story no tagged-text hyperlinks.
 		if (fLinks)
 			fLinks->fHyperlinksTT.clear(true);
 		release_empty_links();
+	}
+	if (asIs && !tagged) {
 		sc.plain = std::move(text);
 	} else {
-		cstring import = scan_markup(*this, std::move(text));
+		cstring import;
+		if (asIs)
+			static_cast<std::string&>(import) = std::move(text);
+		else
+			import = scan_markup(*this, std::move(text));
 		sc.firstTagAt = first_tag_at(import);
 		sc.firstPara = fText->fText.empty() && !has_para_run(*fText) && starts(import, sc.firstTagAt, "<ParaStyle:");
 		// A paragraph tag now at the start is the first paragraph's.

@@ -241,10 +241,13 @@ TEST(TextImportPasses, PlaceholderLoadInPlaceAsOverAllRuns)
 
 TEST(TextImportPasses, PlainTextsAsThroughAllPasses)
 {
-	// Plain texts (the first ones) are taken as they stand; each of the
-	// others holds a byte some pass may change and goes through the passes.
+	// Plain texts and plain texts behind a paragraph tag (the first ones)
+	// go to the tag scan as they stand; each of the others holds a byte or
+	// a tag some pass may change and goes through the passes.
 	static const char* const kTexts[] = {"%!TTitem1", "A1007", "%!TT%!TTx", "two words, 1.95 & 3% (a; b) = c!", "%!TT  ",
-		"%!TT", "%!TTa<b", "a>b", "a\\b", "\"q\"", "it's", "a\rb", "a\nb", "a\tb", "\xC3\xA9t\xC3\xA9", "a\x01" "b",
+		"<ParaStyle:>some words", "%!TT<ParaStyle:Body>x y", "<ParaStyle:Head>", "<ParaStyle:a b>c",
+		"<ParaStyle:QZAUTODETECT>x", "<ParaStyle:>a<ParaStyle:>b", "x<ParaStyle:>y", "<ParaStyle:x", "<ParaStyle:>it's",
+		"<ParaStyle:a\"b>c", "%!TT", "%!TTa<b", "a>b", "a\\b", "\"q\"", "it's", "a\rb", "a\nb", "a\tb", "\xC3\xA9t\xC3\xA9", "a\x01" "b",
 		"a\x03" "b", "a\x08" "b", "%!TTfunctionvariables 'x'", "x<0x0041>"};
 	static const char* const kStories[] = {"", "%!TTold text", "%!TT<ParaStyle:Body>one<ParaStyle:Head>two",
 		"%!TT<cColor:Red>red<cColor:> plain",
