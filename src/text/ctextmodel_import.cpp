@@ -12,6 +12,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -681,13 +682,33 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 	return text;
 }
 
-// Whether the bytes of s are plain text: printable ASCII without the bytes
-// that start a tag, an escape, a quote or a line end.
+// The bytes of plain text: printable ASCII but for the bytes that start a
+// tag, an escape or a quote.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+	std::array<bool, 256> plain{};
+	for (int c = 0x20; c <= 0x7E; ++c)
+		plain[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '\\' && c != '"' && c != '\'';
+	return plain;
+}();
+
+// Whether the bytes of s are plain text (kPlainBytes).
 bool plain_bytes(std::string_view s)
 {
-	return std::all_of(s.begin(), s.end(), [](char c) {
-		return c >= 0x20 && c <= 0x7E && c != '<' && c != '>' && c != '\\' && c != '"' && c != '\'';
-	});
+	const unsigned char* const p = reinterpret_cast<const unsigned char*>(s.data());
+	const size_t n = s.size();
+	size_t i = 0;
+	// Eight bytes a step, without a branch between them.
+	for (; i + 8 <= n; i += 8) {
+		const bool plain = kPlainBytes[p[i]] & kPlainBytes[p[i + 1]] & kPlainBytes[p[i + 2]] & kPlainBytes[p[i + 3]] &
+			kPlainBytes[p[i + 4]] & kPlainBytes[p[i + 5]] & kPlainBytes[p[i + 6]] & kPlainBytes[p[i + 7]];
+		if (!plain)
+			return false;
+	}
+	for (; i < n; ++i) {
+		if (!kPlainBytes[p[i]])
+			return false;
+	}
+	return true;
 }
 
 // Whether the passes over the working copy and the converted text leave txt
