@@ -12,6 +12,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -263,7 +264,11 @@ void protect_function_variables(std::string& s)
 // ">" the marker words.
 void protect_table_attributes(std::string& s)
 {
-	if (!holds_text(s, "<qzTable:") && !holds_text(s, "<qzCell:"))
+	// One search for the head both tags start with.
+	size_t qz = find_text(s, "<qz");
+	while (qz != std::string::npos && !starts(s, qz, "<qzTable:") && !starts(s, qz, "<qzCell:"))
+		qz = find_text(s, "<qz", qz + 1);
+	if (qz == std::string::npos)
 		return;
 	std::string out;
 	out.reserve(s.size());
@@ -677,6 +682,55 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 	return text;
 }
 
+// The bytes of plain text: printable ASCII but for the bytes that start a
+// tag, an escape or a quote.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+	std::array<bool, 256> plain{};
+	for (int c = 0x20; c <= 0x7E; ++c)
+		plain[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '\\' && c != '"' && c != '\'';
+	return plain;
+}();
+
+// Whether the bytes of s are plain text (kPlainBytes).
+bool plain_bytes(std::string_view s)
+{
+	const unsigned char* const p = reinterpret_cast<const unsigned char*>(s.data());
+	const size_t n = s.size();
+	size_t i = 0;
+	// Eight bytes a step, without a branch between them.
+	for (; i + 8 <= n; i += 8) {
+		const bool plain = kPlainBytes[p[i]] & kPlainBytes[p[i + 1]] & kPlainBytes[p[i + 2]] & kPlainBytes[p[i + 3]] &
+			kPlainBytes[p[i + 4]] & kPlainBytes[p[i + 5]] & kPlainBytes[p[i + 6]] & kPlainBytes[p[i + 7]];
+		if (!plain)
+			return false;
+	}
+	for (; i < n; ++i) {
+		if (!kPlainBytes[p[i]])
+			return false;
+	}
+	return true;
+}
+
+// Whether the passes over the working copy and the converted text leave txt
+// as it stands but for its "%!TT" head: plain text, behind at most one
+// paragraph tag at the start whose name is plain text too (and not that of
+// the automatic style); tagged tells whether there is such a tag.
+bool untouched_by_passes(const std::string& txt, bool& tagged)
+{
+	std::string_view s = std::string_view(txt).substr(starts(txt, 0, "%!TT") ? 4 : 0);
+	tagged = starts(s, 0, "<ParaStyle:");
+	if (tagged) {
+		const size_t close = s.find('>');
+		if (close == std::string_view::npos)
+			return false;
+		const std::string_view name = s.substr(11, close - 11);
+		if (name == "QZAUTODETECT" || !plain_bytes(name))
+			return false;
+		s.remove_prefix(close + 1);
+	}
+	return plain_bytes(s);
+}
+
 // B2. The text the tag scan reads: outshinings prepared, the markup
 // rewrites, the hyperlink tags taken into the story's links and the table
 // tags rewritten.
@@ -996,8 +1050,8 @@ size_t first_following(const std::vector<ctext::style*>& runs, void* behindThis,
 	return runs.size();
 }
 
-// Whether the import goes through the passes over all runs even where its
-// shortcuts would do (textimport::set_whole_list).
+// Whether the import goes through all its passes and the passes over all
+// runs even where its shortcuts would do (textimport::set_whole_list).
 bool gWholeList = false;
 
 // Whether runs added may go into the list in place.
@@ -1074,45 +1128,69 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const bool settledAtStart = fText->settled() && !inDesignStyle && !ignParaProperties && !behindThis;
 	const UInt32 changesAtStart = fText->fStyles.changes();
 	text_changed();
-	const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
-	dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
-	dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	// The traces, looked up once (they are off in the usual run).
+	const bool traceI = dump_enabled("i");
+	const bool traceQ = dump_enabled("q");
+	if (traceI) {
+		const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
+		dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
+		dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	}
 	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	const cstring work = working_copy(*this, txt, pos_utf8);
+	// A text the passes leave as it stands (their traces off) goes to the
+	// tag scan as it is; without a tag it is the plain text.
+	bool tagged = false;
+	const bool asIs = !gWholeList && untouched_by_passes(txt, tagged) && !dump_enabled("c");
 
 	// B. Conversion.
-	std::string text = converted_text(*this, work);
+	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
+							: converted_text(*this, working_copy(*this, txt, pos_utf8));
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
 		return 0;
 	}
-	cstring import = scan_markup(*this, std::move(text));
 
 	// C. The tag scan.
 	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
 	tag_scan sc;
 	sc.insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
-	sc.firstTagAt = first_tag_at(import);
-	sc.firstPara = fText->fText.empty() && !has_para_run(*fText) && starts(import, sc.firstTagAt, "<ParaStyle:");
-	// A paragraph tag now at the start is the first paragraph's.
-	if (inDesignStyle && take_leading_para_style(*this, import, pos_utf8))
-		sc.firstTagAt = 0;
-	sc.paraSwitch = ignParaProperties;
-	if (!scan_tags(*this, import, sc)) {
-		sc.newRuns.clear(true);
-		sc.deferredEnds.clear(true);
+	if (asIs) {
+		// The markup passes leave the story no tagged-text hyperlinks.
 		if (fLinks)
 			fLinks->fHyperlinksTT.clear(true);
 		release_empty_links();
-		return -1;
+	}
+	if (asIs && !tagged) {
+		sc.plain = std::move(text);
+	} else {
+		cstring import;
+		if (asIs)
+			static_cast<std::string&>(import) = std::move(text);
+		else
+			import = scan_markup(*this, std::move(text));
+		sc.firstTagAt = first_tag_at(import);
+		sc.firstPara = fText->fText.empty() && !has_para_run(*fText) && starts(import, sc.firstTagAt, "<ParaStyle:");
+		// A paragraph tag now at the start is the first paragraph's.
+		if (inDesignStyle && take_leading_para_style(*this, import, pos_utf8))
+			sc.firstTagAt = 0;
+		sc.paraSwitch = ignParaProperties;
+		if (!scan_tags(*this, import, sc)) {
+			sc.newRuns.clear(true);
+			sc.deferredEnds.clear(true);
+			if (fLinks)
+				fLinks->fHyperlinksTT.clear(true);
+			release_empty_links();
+			return -1;
+		}
 	}
 	const int32 insertAt = sc.insertAt;
 	cstring plainText;
 	static_cast<std::string&>(plainText) = std::move(sc.plain);
 	bool plainAligned = false;
 	const int32 insertedChars = counted_chars(plainText, plainAligned);
-	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
+	if (traceI)
+		dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
 
 	// D. The splice.
 	const size_t bytesBefore = fText->fText.size();
@@ -1120,12 +1198,17 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		fText->splice(fText->fText.size(), 0, plainText);
 	else
 		fText->splice(fText->byte_of(insertAt), 0, plainText);
-	dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	clean_styles(&sc.newRuns, insertAt);
-	dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	if (dump_enabled("q"))
+	if (traceI)
+		dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	// (A text without tags makes no runs to clean.)
+	if (gWholeList || sc.newRuns.length() > 0 || dump_enabled("f"))
+		clean_styles(&sc.newRuns, insertAt);
+	if (traceI)
+		dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (traceQ) {
+		dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 		print_content(txt, &sc.newRuns, "-------------- Insert this --------------", "", "", "", "", true);
+	}
 	put_deferred_ends(sc);
 
 	// A position behind the end appends: the runs go where the text went.
@@ -1146,7 +1229,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	int32 lowest = ppos;
 	for (const ctext::Insertion& m : marks)
 		lowest = std::min(lowest, m.pos);
-	if (!tail && marks.empty() && !dump_enabled("q")) {
+	if (!tail && marks.empty() && !traceQ) {
 		bool ordered = false;
 		size_t at = 0;
 		const UInt32 changesBefore = fText->fStyles.changes();
@@ -1167,7 +1250,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			fText->fSettled.bytes = fText->fText.size();
 			fText->fSettled.chars = fText->length();
 			fText->fSettled.valid = fText->aligned() && ordered;
-			dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+			if (traceI)
+				dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 			return 0;
 		}
 	}
@@ -1177,7 +1261,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	for (size_t i = follow; i < runs.size(); ++i)
 		runs[i]->set_pos(runs[i]->get_pos() + insertedChars);
 	runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
-	if (dump_enabled("q")) {
+	if (traceQ) {
 		for (ctext::style* r : runs)
 			fText->fStyles.insert(r);
 		dump("q", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
@@ -1213,7 +1297,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		fText->fSettled.chars = fText->length();
 		fText->fSettled.valid = fText->aligned() && settled_runs(runs, nullptr);
 	}
-	dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (traceI)
+		dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	return 0;
 }
 

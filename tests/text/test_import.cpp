@@ -279,6 +279,14 @@ TEST(TextImport, TableTagRewrite)
 		{"<TableStart:1,1:0:0><Nextstyle:a b><DefineParaStyle:P=><TableEnd:>", "<TableStart:1,1:0:0><TableEnd:>"},
 		{"<TableStart:1,1:0:0>ReservedLong6=12>>\xFF\xFE<TableEnd:>", "<TableStart:1,1:0:0>ReservedLong6=12>\xFF\xFE<TableEnd:>"},
 		{"no table <CellStart:1,1<x>", "no table <CellStart:1,1<x>"},
+		{"<TableStart:1,1:0:0><CellStart:1,1>>><cSize:9>a<CellEnd:>><pLeftIndent:3><TableEnd:>",
+			"<TableStart:1,1:0:0><CellStart:1,1>><cSize:9>a<CellEnd:><pLeftIndent:3><TableEnd:>"},
+		{"<TableStart:1,1:0:0><DefineTableStyle:T=><DefineParaStyle:P=>>><cColor:Red>x<TableEnd:>",
+			"<TableStart:1,1:0:0>><cColor:Red>x<TableEnd:>"},
+		{"<TableStart:1,1:0:0><Nextstyle:abc ReservedLong6=7 <DefineParaStyle:P<TableEnd:>", "<TableStart:1,1:0:0>"},
+		// The heads of the other rewrites without a match.
+		{"<TableStart:1,1:0:0>>><c>>><p-<DefineTableStyle:ReservedLong6=7>><TableEnd:>",
+			"<TableStart:1,1:0:0>>><c>>><p-<DefineTableStyle:ReservedLong6=7><TableEnd:>"},
 	};
 	Story st;
 	for (const Case& c : cases) {

@@ -239,6 +239,41 @@ TEST(TextImportPasses, PlaceholderLoadInPlaceAsOverAllRuns)
 	}
 }
 
+TEST(TextImportPasses, PlainTextsAsThroughAllPasses)
+{
+	// Plain texts and plain texts behind a paragraph tag (the first ones)
+	// go to the tag scan as they stand; each of the others holds a byte or
+	// a tag some pass may change and goes through the passes.
+	static const char* const kTexts[] = {"%!TTitem1", "A1007", "%!TT%!TTx", "two words, 1.95 & 3% (a; b) = c!", "%!TT  ",
+		"<ParaStyle:>some words", "%!TT<ParaStyle:Body>x y", "<ParaStyle:Head>", "<ParaStyle:a b>c",
+		"<ParaStyle:QZAUTODETECT>x", "<ParaStyle:>a<ParaStyle:>b", "x<ParaStyle:>y", "<ParaStyle:x", "<ParaStyle:>it's",
+		"<ParaStyle:a\"b>c", "%!TT", "%!TTa<b", "a>b", "a\\b", "\"q\"", "it's", "a\rb", "a\nb", "a\tb", "\xC3\xA9t\xC3\xA9", "a\x01" "b",
+		"a\x03" "b", "a\x08" "b", "%!TTfunctionvariables 'x'", "x<0x0041>"};
+	static const char* const kStories[] = {"", "%!TTold text", "%!TT<ParaStyle:Body>one<ParaStyle:Head>two",
+		"%!TT<cColor:Red>red<cColor:> plain",
+		"%!TT<Hyperlink:=<HyperlinkName:l><HyperlinkDest:https://e.com><HyperlinkLength:3>>abc"};
+	itemtest::Doc doc;
+	long uid = 3000;
+	for (const char* story : kStories) {
+		for (const char* text : kTexts) {
+			for (const int32 pos : {-1, 0, 2}) {
+				for (const int flags : {0, 1, 2, 3}) {
+					ctextmodel* a = texttest::text_frame(doc, uid++);
+					ctextmodel* b = texttest::text_frame(doc, uid++);
+					if (*story) {
+						ASSERT_TRUE(same_edit(a, b, {Edit::kInsert, story, -1, 0, false, false, false}));
+					}
+					const bool inDesign = flags & 1;
+					const bool ignPara = flags & 2;
+					ASSERT_TRUE(same_edit(a, b, {Edit::kInsert, text, pos, 0, inDesign, ignPara, pos == 0}))
+						<< text << " into " << story << " at " << pos;
+					EXPECT_EQ(a->has_links(), b->has_links()) << text << " into " << story;
+				}
+			}
+		}
+	}
+}
+
 TEST(TextImportPasses, RandomEditsInPlaceAsOverAllRuns)
 {
 	itemtest::Doc doc;
