@@ -227,43 +227,53 @@ ctextstyle_data::ctextstyle_data(const cstring& undef)
 
 namespace {
 
-// The index of interfaceID in an ID table; -1 for an ID it does not hold.
-// The attributes' IDs lie close behind the first property ID: a table by
-// that distance holds the index of each one.
-template <const auto& kIDs>
-int32 index_of(PMIID interfaceID)
-{
-	constexpr PMIID kSpan = 256;
-	static const std::array<int8_t, kSpan> kIndex = [] {
-		std::array<int8_t, kSpan> index;
-		index.fill(-1);
-		for (size_t i = 0; i < std::size(kIDs); ++i) {
-			const PMIID d = kIDs[i] - IID_IPROPERTY;
+// The index of an ID in an ID table; -1 for an ID it does not hold. The
+// attributes' IDs lie close behind the first property ID: a table by that
+// distance holds the index of each one.
+class id_index {
+public:
+	template <size_t N>
+	explicit id_index(const PMIID (&ids)[N]) : fIDs(ids), fCount(N)
+	{
+		fIndex.fill(-1);
+		for (size_t i = 0; i < N; ++i) {
+			const PMIID d = ids[i] - IID_IPROPERTY;
 			if (d >= 0 && d < kSpan)
-				index[static_cast<size_t>(d)] = static_cast<int8_t>(i);
+				fIndex[static_cast<size_t>(d)] = static_cast<int8_t>(i);
 		}
-		return index;
-	}();
-	const PMIID d = interfaceID - IID_IPROPERTY;
-	if (d >= 0 && d < kSpan)
-		return kIndex[static_cast<size_t>(d)];
-	for (size_t i = 0; i < std::size(kIDs); ++i)
-		if (kIDs[i] == interfaceID)
-			return static_cast<int32>(i);
-	return -1;
-}
+	}
+
+	int32 of(PMIID interfaceID) const
+	{
+		const PMIID d = interfaceID - IID_IPROPERTY;
+		if (d >= 0 && d < kSpan)
+			return fIndex[static_cast<size_t>(d)];
+		for (size_t i = 0; i < fCount; ++i)
+			if (fIDs[i] == interfaceID)
+				return static_cast<int32>(i);
+		return -1;
+	}
+
+private:
+	static constexpr PMIID kSpan = 256;
+	const PMIID* fIDs;
+	size_t fCount;
+	std::array<int8_t, kSpan> fIndex;
+};
 
 }  // namespace
 
 ctextstyle_data::real_field ctextstyle_data::real_field_of(PMIID interfaceID)
 {
-	const int32 i = index_of<kRealIDs>(interfaceID);
+	static const id_index kIndex(kRealIDs);
+	const int32 i = kIndex.of(interfaceID);
 	return i < 0 ? nullptr : kRealFields[i];
 }
 
 ctextstyle_data::string_field ctextstyle_data::string_field_of(PMIID interfaceID)
 {
-	const int32 i = index_of<kStringIDs>(interfaceID);
+	static const id_index kIndex(kStringIDs);
+	const int32 i = kIndex.of(interfaceID);
 	return i < 0 ? nullptr : kStringFields[i];
 }
 

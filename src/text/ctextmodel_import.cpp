@@ -683,9 +683,9 @@ std::string converted_text(ctextmodel& story, const cstring& work)
 }
 
 // The bytes of plain text: printable ASCII but for the bytes that start a
-// tag, an escape or a quote.
-constexpr std::array<bool, 256> kPlainBytes = [] {
-	std::array<bool, 256> plain{};
+// tag, an escape or a quote (1; 0 for the others).
+constexpr std::array<uint8_t, 256> kPlainBytes = [] {
+	std::array<uint8_t, 256> plain{};
 	for (int c = 0x20; c <= 0x7E; ++c)
 		plain[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '\\' && c != '"' && c != '\'';
 	return plain;
@@ -699,7 +699,7 @@ bool plain_bytes(std::string_view s)
 	size_t i = 0;
 	// Eight bytes a step, without a branch between them.
 	for (; i + 8 <= n; i += 8) {
-		const bool plain = kPlainBytes[p[i]] & kPlainBytes[p[i + 1]] & kPlainBytes[p[i + 2]] & kPlainBytes[p[i + 3]] &
+		const unsigned plain = kPlainBytes[p[i]] & kPlainBytes[p[i + 1]] & kPlainBytes[p[i + 2]] & kPlainBytes[p[i + 3]] &
 			kPlainBytes[p[i + 4]] & kPlainBytes[p[i + 5]] & kPlainBytes[p[i + 6]] & kPlainBytes[p[i + 7]];
 		if (!plain)
 			return false;
