@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "base/corestate.h"
 #include "tables/datalinktabletableattr.h"
@@ -30,10 +31,19 @@ namespace {
 enum class Target { kNone, kTable, kCell };
 enum class Kind { kNone, kReal, kInt, kText, kColor, kTableAttr, kCellAttr };
 
+// The table tags read_tag tells apart by name; kOther for the rest.
+enum class tag_name {
+	kOther, kTableEnd, kTableStyle, kTableStart, kColStart, kColWidth, kRowStart, kRowValue, kCellStyle,
+	kStylePriority, kCellStart
+};
+
 struct TagDef {
 	Target target = Target::kNone;
 	Kind kind = Kind::kNone;
 	PMIID iid = IID_IUNDEF;
+	// Each tag of a table's text is told apart with its entry: a table has
+	// a few tags a cell.
+	tag_name name = tag_name::kOther;
 };
 
 // Tag names looked up by their text in the tagged text, not copied out.
@@ -88,6 +98,16 @@ Vocabulary build_vocabulary()
 			 "tPageItemCellAttrTopInset", "tPageItemCellAttrRightInset", "tPageItemCellAttrBottomInset",
 			 "tPageItemCellClip", "tTextCellFirstLineOffset", "tTextCellVerticalComposition", "tCellClip"})
 		v.add(name);
+	const std::pair<const char*, tag_name> structure[] = { { "TableEnd", tag_name::kTableEnd },
+		{ "TableStyle", tag_name::kTableStyle }, { "TableStart", tag_name::kTableStart },
+		{ "ColStart", tag_name::kColStart }, { "tColAttrWidth", tag_name::kColWidth },
+		{ "RowStart", tag_name::kRowStart }, { "tRowAttrHeight", tag_name::kRowValue },
+		{ "tRowAttrMinRowSize", tag_name::kRowValue }, { "tRowAttrMaxRowSize", tag_name::kRowValue },
+		{ "tRowAutoGrow", tag_name::kRowValue }, { "tRowKeeps", tag_name::kRowValue },
+		{ "tStartOn", tag_name::kRowValue }, { "CellStyle", tag_name::kCellStyle },
+		{ "StylePriority", tag_name::kStylePriority }, { "CellStart", tag_name::kCellStart } };
+	for (const auto& [name, kind] : structure)
+		v.byName.find(name)->second.name = kind;
 	v.add("tBeforeSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_BEFORE);
 	v.add("tAfterSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_AFTER);
 	v.add("qzTable", Target::kTable, Kind::kTableAttr, IID_IDATALINKTABLETABLEATTR);
@@ -528,30 +548,6 @@ UIDRef table_reader::read()
 	return result;
 }
 
-// The table tags read_tag tells apart by name; kOther for the rest.
-enum class tag_name {
-	kOther, kTableEnd, kTableStyle, kTableStart, kColStart, kColWidth, kRowStart, kRowValue, kCellStyle,
-	kStylePriority, kCellStart
-};
-
-// Each tag of a table's text is told apart once: a table has a few tags a
-// cell.
-tag_name name_of_tag(std::string_view name)
-{
-	static const std::unordered_map<std::string_view, tag_name> kNames = {
-		{ "TableEnd", tag_name::kTableEnd }, { "TableStyle", tag_name::kTableStyle },
-		{ "TableStart", tag_name::kTableStart }, { "ColStart", tag_name::kColStart },
-		{ "tColAttrWidth", tag_name::kColWidth }, { "RowStart", tag_name::kRowStart },
-		{ "tRowAttrHeight", tag_name::kRowValue }, { "tRowAttrMinRowSize", tag_name::kRowValue },
-		{ "tRowAttrMaxRowSize", tag_name::kRowValue }, { "tRowAutoGrow", tag_name::kRowValue },
-		{ "tRowKeeps", tag_name::kRowValue }, { "tStartOn", tag_name::kRowValue },
-		{ "CellStyle", tag_name::kCellStyle }, { "StylePriority", tag_name::kStylePriority },
-		{ "CellStart", tag_name::kCellStart },
-	};
-	const auto it = kNames.find(name);
-	return it == kNames.end() ? tag_name::kOther : it->second;
-}
-
 // One table tag tt of length l at s, def its vocabulary entry.
 table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagDef& def)
 {
@@ -561,7 +557,7 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	const size_t colon = tt.find(':');
 	const std::string_view name = tt.substr(1, colon - 1);
 	const cstring value(std::string(tt.substr(colon + 1, tt.size() - colon - 2)));
-	const tag_name kind = name_of_tag(name);
+	const tag_name kind = def.name;
 	if (kind == tag_name::kTableEnd) {
 		if (keepable && table && rowsAt >= 0)
 			table->keep_rows_text(ctablemodel::kept_rows{
