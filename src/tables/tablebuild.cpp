@@ -91,9 +91,12 @@ public:
 		}
 		const PMIID region = cell_region(t, row, c);
 		const stroke_data* found = nullptr;
+		// One entry per region and side: the first that matches is the one.
 		for (const entry& e : fKept)
-			if (e.region == region && e.base == at)
+			if (e.region == region && e.base == at) {
 				found = &e.values;
+				break;
+			}
 		if (!found) {
 			fKept.push_back({ region, at, stroke_data() });
 			read_side(fKept.back().values, t, r, c, base, false);
