@@ -514,8 +514,8 @@ UIDRef table_reader::read()
 		// Once the table stands, a table start in a cell begins the cell's
 		// content: a nested table.
 		const bool nestedStart =
-			table && cell && (tt.compare(0, 12, "<TableStart:") == 0 || tt.compare(0, 12, "<TableStyle:") == 0);
-		const TagDef* def = s >= 0 && s == sl && !nestedStart && tt.compare(0, 11, "<ParaStyle:") != 0
+			table && cell && (tt.starts_with("<TableStart:") || tt.starts_with("<TableStyle:"));
+		const TagDef* def = s >= 0 && s == sl && !nestedStart && !tt.starts_with("<ParaStyle:")
 			? table_tag_def(tt)
 			: nullptr;
 		if (def) {
