@@ -9,6 +9,7 @@
 #include <deque>
 #include <strings.h>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,9 +91,12 @@ public:
 		}
 		const PMIID region = cell_region(t, row, c);
 		const stroke_data* found = nullptr;
+		// One entry per region and side: the first that matches is the one.
 		for (const entry& e : fKept)
-			if (e.region == region && e.base == at)
+			if (e.region == region && e.base == at) {
 				found = &e.values;
+				break;
+			}
 		if (!found) {
 			fKept.push_back({ region, at, stroke_data() });
 			read_side(fKept.back().values, t, r, c, base, false);
@@ -588,9 +592,12 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);
 
 	cstring opts;
-	static_cast<std::string&>(opts).reserve(384);  // grown once, not at every option
-	auto number = [this, &opts](const char* key, double v) {
-		opts << key;
+	// Appended as a string (the keys' lengths known when compiled), grown
+	// once, not at every option.
+	std::string& out = opts;
+	out.reserve(384);
+	auto number = [this, &opts, &out](std::string_view key, double v) {
+		out += key;
 		numbers.append(opts, v);
 	};
 	number("colwidth=", colW);
@@ -605,15 +612,15 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		number(" marginright=", m.dR);
 		number(" marginbottom=", m.dB);
 	}
-	opts << " continuetextflow=" << (grows ? "false" : "true");
+	out += grows ? " continuetextflow=false" : " continuetextflow=true";
 	if (!joinGroup.empty())
-		opts << " rowjoingroup=" << joinGroup;
+		(out += " rowjoingroup=") += joinGroup;
 	const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
 	const int32 colSpan = std::max<int32>(1, cell->GetSpan().width);
 	if (rowSpan != 1)
-		opts << " rowspan=" << std::to_string(rowSpan).c_str();
+		(out += " rowspan=") += std::to_string(rowSpan);
 	if (colSpan != 1)
-		opts << " colspan=" << std::to_string(colSpan).c_str();
+		(out += " colspan=") += std::to_string(colSpan);
 	if (m.mL >= 0)
 		number(" marginleft=", m.mL);
 	if (m.mT >= 0)
@@ -623,12 +630,12 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	if (m.mB >= 0)
 		number(" marginbottom=", m.mB);
 	if (boxfull)
-		opts << " continuetextflow=true";
+		out += " continuetextflow=true";
 	if (row->GetCurrentHeight() > 0)
 		number(" rowheight=", ToDouble(row->GetCurrentHeight()));
 	if (tf != -1)
-		opts << " textflow=" << std::to_string(tf).c_str();
-	opts << " fittextflow={" << fitopts << "}";
+		(out += " textflow=") += std::to_string(tf);
+	((out += " fittextflow={") += fitopts) += "}";
 	add_fill(opts, ri, ci);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "base/corestate.h"
 #include "tables/datalinktabletableattr.h"
@@ -30,14 +31,29 @@ namespace {
 enum class Target { kNone, kTable, kCell };
 enum class Kind { kNone, kReal, kInt, kText, kColor, kTableAttr, kCellAttr };
 
+// The table tags read_tag tells apart by name; kOther for the rest.
+enum class tag_name {
+	kOther, kTableEnd, kTableStyle, kTableStart, kColStart, kColWidth, kRowStart, kRowValue, kCellStyle,
+	kStylePriority, kCellStart
+};
+
 struct TagDef {
 	Target target = Target::kNone;
 	Kind kind = Kind::kNone;
 	PMIID iid = IID_IUNDEF;
+	// Each tag of a table's text is told apart with its entry: a table has
+	// a few tags a cell.
+	tag_name name = tag_name::kOther;
+};
+
+// Tag names looked up by their text in the tagged text, not copied out.
+struct name_hash {
+	using is_transparent = void;
+	size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
 };
 
 struct Vocabulary {
-	std::unordered_map<std::string, TagDef> byName;
+	std::unordered_map<std::string, TagDef, name_hash, std::equal_to<>> byName;
 	std::map<PMIID, std::string> tableNames;  // the first name of each ID
 	std::map<PMIID, std::string> cellNames;
 
@@ -82,6 +98,16 @@ Vocabulary build_vocabulary()
 			 "tPageItemCellAttrTopInset", "tPageItemCellAttrRightInset", "tPageItemCellAttrBottomInset",
 			 "tPageItemCellClip", "tTextCellFirstLineOffset", "tTextCellVerticalComposition", "tCellClip"})
 		v.add(name);
+	const std::pair<const char*, tag_name> structure[] = { { "TableEnd", tag_name::kTableEnd },
+		{ "TableStyle", tag_name::kTableStyle }, { "TableStart", tag_name::kTableStart },
+		{ "ColStart", tag_name::kColStart }, { "tColAttrWidth", tag_name::kColWidth },
+		{ "RowStart", tag_name::kRowStart }, { "tRowAttrHeight", tag_name::kRowValue },
+		{ "tRowAttrMinRowSize", tag_name::kRowValue }, { "tRowAttrMaxRowSize", tag_name::kRowValue },
+		{ "tRowAutoGrow", tag_name::kRowValue }, { "tRowKeeps", tag_name::kRowValue },
+		{ "tStartOn", tag_name::kRowValue }, { "CellStyle", tag_name::kCellStyle },
+		{ "StylePriority", tag_name::kStylePriority }, { "CellStart", tag_name::kCellStart } };
+	for (const auto& [name, kind] : structure)
+		v.byName.find(name)->second.name = kind;
 	v.add("tBeforeSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_BEFORE);
 	v.add("tAfterSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_AFTER);
 	v.add("qzTable", Target::kTable, Kind::kTableAttr, IID_IDATALINKTABLETABLEATTR);
@@ -376,19 +402,27 @@ bool limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t r
 
 }  // namespace
 
-bool is_table_tag(const cstring& tt)
+namespace {
+
+// The vocabulary's entry of the tag tt ("<Name:...>"); null (reported in a
+// cell trace) for a tag of cell content.
+const TagDef* table_tag_def(std::string_view tt)
 {
-	const std::string& s = tt;
-	const size_t colon = s.find(':');
-	if (colon == std::string::npos || colon < 1)
-		return false;
-	const std::string name = s.substr(1, colon - 1);
-	if (vocabulary().byName.count(name))
-		return true;
+	const size_t colon = tt.find(':');
+	if (colon == std::string_view::npos || colon < 1)
+		return nullptr;
+	const std::string_view name = tt.substr(1, colon - 1);
+	const auto& byName = vocabulary().byName;
+	if (const auto it = byName.find(name); it != byName.end())
+		return &it->second;
 	if (verbose_has("c") || verbose_has("*"))
-		std::printf("Cell content starts with : '%s'\n", name.c_str());
-	return false;
+		std::printf("Cell content starts with : '%.*s'\n", static_cast<int>(name.size()), name.data());
+	return nullptr;
 }
+
+}  // namespace
+
+bool is_table_tag(const cstring& tt) { return table_tag_def(static_cast<const std::string&>(tt)) != nullptr; }
 
 size_t table_tag_count() { return vocabulary().byName.size(); }
 
@@ -461,9 +495,9 @@ struct table_reader {
 	enum class step { next, end, fail };
 
 	UIDRef read();
-	step read_tag(const std::string& tt, int l);
+	step read_tag(std::string_view tt, int l, const TagDef& def);
 	bool start_table(const cstring& value, int tagAt);
-	void read_row_value(const std::string& name, const cstring& value);
+	void read_row_value(std::string_view name, const cstring& value);
 	void start_cell(const cstring& value);
 	cell_extent find_cell_end();
 	void keep_cell_text(const std::string& text);
@@ -475,13 +509,17 @@ UIDRef table_reader::read()
 	for (;;) {
 		int l = 0;
 		s = ctextmodel::search_next_tag(txt, l, s);
-		const std::string tt = s >= 0 ? t.substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string();
+		const std::string_view tt =
+			s >= 0 ? std::string_view(t).substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string_view();
 		// Once the table stands, a table start in a cell begins the cell's
 		// content: a nested table.
 		const bool nestedStart =
-			table && cell && (tt.compare(0, 12, "<TableStart:") == 0 || tt.compare(0, 12, "<TableStyle:") == 0);
-		if (s >= 0 && s == sl && !nestedStart && tt.compare(0, 11, "<ParaStyle:") != 0 && is_table_tag(cstring(tt))) {
-			const step next = read_tag(tt, l);
+			table && cell && (tt.starts_with("<TableStart:") || tt.starts_with("<TableStyle:"));
+		const TagDef* def = s >= 0 && s == sl && !nestedStart && !tt.starts_with("<ParaStyle:")
+			? table_tag_def(tt)
+			: nullptr;
+		if (def) {
+			const step next = read_tag(tt, l, *def);
 			if (next == step::end)
 				break;
 			if (next == step::fail)
@@ -510,48 +548,16 @@ UIDRef table_reader::read()
 	return result;
 }
 
-// The table tags read_tag tells apart by name; kOther for the rest.
-enum class tag_name {
-	kOther, kTableEnd, kTableStyle, kTableStart, kColStart, kColWidth, kRowStart, kRowValue, kCellStyle,
-	kStylePriority, kCellStart
-};
-
-// A tag of the vocabulary that sets a table property.
-bool table_target(const std::string& name)
-{
-	const auto& byName = vocabulary().byName;
-	const auto it = byName.find(name);
-	return it != byName.end() && it->second.target == Target::kTable;
-}
-
-// Each tag of a table's text is told apart once: a table has a few tags a
-// cell.
-tag_name name_of_tag(const std::string& name)
-{
-	static const std::unordered_map<std::string_view, tag_name> kNames = {
-		{ "TableEnd", tag_name::kTableEnd }, { "TableStyle", tag_name::kTableStyle },
-		{ "TableStart", tag_name::kTableStart }, { "ColStart", tag_name::kColStart },
-		{ "tColAttrWidth", tag_name::kColWidth }, { "RowStart", tag_name::kRowStart },
-		{ "tRowAttrHeight", tag_name::kRowValue }, { "tRowAttrMinRowSize", tag_name::kRowValue },
-		{ "tRowAttrMaxRowSize", tag_name::kRowValue }, { "tRowAutoGrow", tag_name::kRowValue },
-		{ "tRowKeeps", tag_name::kRowValue }, { "tStartOn", tag_name::kRowValue },
-		{ "CellStyle", tag_name::kCellStyle }, { "StylePriority", tag_name::kStylePriority },
-		{ "CellStart", tag_name::kCellStart },
-	};
-	const auto it = kNames.find(name);
-	return it == kNames.end() ? tag_name::kOther : it->second;
-}
-
-// One table tag tt of length l at s.
-table_reader::step table_reader::read_tag(const std::string& tt, int l)
+// One table tag tt of length l at s, def its vocabulary entry.
+table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagDef& def)
 {
 	const int tagAt = s;
 	s += l;
 	sl = s;
 	const size_t colon = tt.find(':');
-	const std::string name = tt.substr(1, colon - 1);
-	const cstring value(tt.substr(colon + 1, tt.size() - colon - 2));
-	const tag_name kind = name_of_tag(name);
+	const std::string_view name = tt.substr(1, colon - 1);
+	const cstring value(std::string(tt.substr(colon + 1, tt.size() - colon - 2)));
+	const tag_name kind = def.name;
 	if (kind == tag_name::kTableEnd) {
 		if (keepable && table && rowsAt >= 0)
 			table->keep_rows_text(ctablemodel::kept_rows{
@@ -561,7 +567,7 @@ table_reader::step table_reader::read_tag(const std::string& tt, int l)
 	}
 	// Table tags among the rows are read once, with the table.
 	if (rowsAt >= 0 && (kind == tag_name::kTableStyle || kind == tag_name::kTableStart ||
-						   kind == tag_name::kColStart || kind == tag_name::kColWidth || table_target(name))) {
+						   kind == tag_name::kColStart || kind == tag_name::kColWidth || def.target == Target::kTable)) {
 		keepable = false;
 		if (replay)
 			return step::next;
@@ -605,7 +611,6 @@ table_reader::step table_reader::read_tag(const std::string& tt, int l)
 	} else if (kind == tag_name::kCellStart) {
 		start_cell(value);
 	} else {
-		const TagDef& def = vocabulary().byName.at(name);
 		cproperties* props = def.target == Target::kTable ? (table ? &table->fProperties : nullptr)
 			: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
 													   : nullptr;
@@ -637,7 +642,7 @@ bool table_reader::start_table(const cstring& value, int tagAt)
 }
 
 // The sizes and flags of the current row.
-void table_reader::read_row_value(const std::string& name, const cstring& value)
+void table_reader::read_row_value(std::string_view name, const cstring& value)
 {
 	if (!row)
 		return;
