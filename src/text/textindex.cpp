@@ -163,12 +163,17 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	from = std::min(from, text.size());
 	len = std::min(len, text.size() - from);
 
-	// Where the edit starts: a step boundary, reached from the mark in front.
-	extend(text, kAllChars, from);
-	const size_t k = mark_before_byte(from);
-	size_t i = fMarks[k].bytes;
-	int32 atChar = fMarks[k].chars;
-	atChar += step_to(text, i, from);
+	// Where the edit starts: a step boundary, reached from the mark in front;
+	// where the steps over the whole text end there (an append), that is
+	// their end.
+	size_t i = from;
+	int32 atChar = fTotal;
+	if (!fComplete || fEnd != from) {
+		extend(text, kAllChars, from);
+		const size_t k = mark_before_byte(from);
+		i = fMarks[k].bytes;
+		atChar = fMarks[k].chars + step_to(text, i, from);
+	}
 	bool exact = i == from;
 
 	// The characters removed and inserted, each stepped over within itself.
