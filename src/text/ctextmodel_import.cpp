@@ -1235,8 +1235,10 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const int32 insertAt = sc.insertAt;
 	cstring plainText;
 	static_cast<std::string&>(plainText) = std::move(sc.plain);
-	bool plainAligned = false;
-	const int32 insertedChars = counted_chars(plainText, plainAligned);
+	// The plain text taken as it stands is ASCII: a character a byte.
+	bool plainAligned = asIs && !tagged;
+	const int32 insertedChars =
+		plainAligned ? static_cast<int32>(plainText.size()) : counted_chars(plainText, plainAligned);
 	if (traceI)
 		dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
 
