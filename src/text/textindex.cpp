@@ -207,9 +207,11 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 
 	// A NUL in front of the edit stays the first; a text without one stays
 	// so unless the edit brings one.
-	const bool nulStays = fNul == std::string::npos ? with.find('\0') == std::string_view::npos : fNul < from;
-	fNulKnown = fNulKnown && nulStays;
-	text.replace(from, len, with.data(), with.size());
+	fNulKnown = fNulKnown && (fNul == std::string::npos ? with.find('\0') == std::string_view::npos : fNul < from);
+	if (from == text.size())
+		text.append(with.data(), with.size());
+	else
+		text.replace(from, len, with.data(), with.size());
 	fSize = text.size();
 	// The marks in front of the edit stay good; in the removed bytes they go.
 	auto behind = std::upper_bound(
