@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/textconv.h"
@@ -63,14 +63,19 @@ void drop(ctext::styles* li, ctext::style* r)
 struct RunArray {
 	const ctext::styles* list;
 	std::vector<ctext::style*> v;
-	std::unordered_map<std::string, std::vector<long>> ends;
+	// The end runs' names and indexes, by name and then by index (a run
+	// list holds few of them).
+	std::vector<std::pair<std::string, long>> ends;
 
 	explicit RunArray(ctext::styles* li) : list(li), v(storytext::runs(li))
 	{
 		for (size_t i = 0; i < v.size(); ++i) {
-			if (v[i] && v[i]->is_end())
-				ends[std::string(v[i]->get_name())].push_back(static_cast<long>(i));
+			if (v[i] && v[i]->is_end()) {
+				cstring name = v[i]->get_name();
+				ends.emplace_back(std::move(static_cast<std::string&>(name)), static_cast<long>(i));
+			}
 		}
+		std::sort(ends.begin(), ends.end());
 	}
 	long size() const { return static_cast<long>(v.size()); }
 	ctext::style* at(long i) const { return i >= 0 && i < size() ? v[static_cast<size_t>(i)] : nullptr; }
@@ -79,13 +84,15 @@ struct RunArray {
 	// The first end run named name at or behind index from; -1.
 	long next_end(const cstring& name, long from) const
 	{
-		auto it = ends.find(std::string(name));
-		if (it == ends.end())
-			return -1;
-		const std::vector<long>& list = it->second;
-		for (auto k = std::lower_bound(list.begin(), list.end(), std::max(from, 0L)); k != list.end(); ++k) {
-			if (v[static_cast<size_t>(*k)])
-				return *k;
+		const std::string_view n(name);
+		const long lowest = std::max(from, 0L);
+		auto k = std::lower_bound(ends.begin(), ends.end(), lowest, [n](const std::pair<std::string, long>& e, long at) {
+			const int c = std::string_view(e.first).compare(n);
+			return c < 0 || (c == 0 && e.second < at);
+		});
+		for (; k != ends.end() && k->first == n; ++k) {
+			if (v[static_cast<size_t>(k->second)])
+				return k->second;
 		}
 		return -1;
 	}

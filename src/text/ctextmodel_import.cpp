@@ -711,10 +711,54 @@ bool plain_bytes(std::string_view s)
 	return true;
 }
 
+// Whether tail is a row of character tags "<c" letters ":" value ">" with
+// plain values, none of them one a rewrite of the working copy or of the
+// converted text changes (the frame-break tags that go, the short form of
+// the character style tag). No other pass finds anything in them: no escape,
+// quote, line end or marker byte, and behind each "<" a "c", which starts no
+// escape and no tag another pass looks for. A rewrite's pattern that reached
+// into tail from the plain text in front would hold the first "<" of tail
+// behind its own first byte: only that of the escaped CR at the head does,
+// and a "0" follows its "<".
+bool plain_character_tags(std::string_view tail)
+{
+	for (std::string_view t = tail; !t.empty();) {
+		if (!starts(t, 0, "<c"))
+			return false;
+		size_t i = 2;
+		while (i < t.size() && ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z')))
+			++i;
+		const size_t close = t.find('>', i);
+		if (i == 2 || i == t.size() || t[i] != ':' || close == std::string_view::npos ||
+			!plain_bytes(t.substr(i + 1, close - i - 1)))
+			return false;
+		t.remove_prefix(close + 1);
+	}
+	// The patterns such tags may hold: of plain bytes, "<" and ">", with a
+	// "c" behind every "<" but a last one.
+	static const std::vector<std::string_view> kTagPatterns = [] {
+		std::vector<std::string_view> found;
+		const auto add = [&found](const text_rewrite& r) {
+			const std::string_view f = r.from;
+			for (size_t i = 0; i < f.size(); ++i) {
+				const char c = f[i];
+				if (c == '<' ? i + 1 < f.size() && f[i + 1] != 'c' : c != '>' && !kPlainBytes[static_cast<unsigned char>(c)])
+					return;
+			}
+			found.push_back(f);
+		};
+		std::for_each(std::begin(kInputRewrites), std::end(kInputRewrites), add);
+		std::for_each(std::begin(kMarkupRewrites), std::end(kMarkupRewrites), add);
+		return found;
+	}();
+	return std::none_of(kTagPatterns.begin(), kTagPatterns.end(), [tail](std::string_view f) { return holds_text(tail, f); });
+}
+
 // Whether the passes over the working copy and the converted text leave txt
 // as it stands but for its "%!TT" head: plain text, behind at most one
 // paragraph tag at the start whose name is plain text too (and not that of
-// the automatic style); tagged tells whether there is such a tag.
+// the automatic style) and in front of plain character tags at the end
+// (plain_character_tags); tagged tells whether there is such a tag.
 bool untouched_by_passes(const std::string& txt, bool& tagged)
 {
 	std::string_view s = std::string_view(txt).substr(starts(txt, 0, "%!TT") ? 4 : 0);
@@ -728,7 +772,11 @@ bool untouched_by_passes(const std::string& txt, bool& tagged)
 			return false;
 		s.remove_prefix(close + 1);
 	}
-	return plain_bytes(s);
+	const size_t tags = s.find('<');
+	if (tags == std::string_view::npos)
+		return plain_bytes(s);
+	tagged = true;
+	return plain_bytes(s.substr(0, tags)) && plain_character_tags(s.substr(tags));
 }
 
 // B2. The text the tag scan reads: outshinings prepared, the markup
@@ -1187,8 +1235,10 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const int32 insertAt = sc.insertAt;
 	cstring plainText;
 	static_cast<std::string&>(plainText) = std::move(sc.plain);
-	bool plainAligned = false;
-	const int32 insertedChars = counted_chars(plainText, plainAligned);
+	// The plain text taken as it stands is ASCII: a character a byte.
+	bool plainAligned = asIs && !tagged;
+	const int32 insertedChars =
+		plainAligned ? static_cast<int32>(plainText.size()) : counted_chars(plainText, plainAligned);
 	if (traceI)
 		dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
 

@@ -163,12 +163,17 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	from = std::min(from, text.size());
 	len = std::min(len, text.size() - from);
 
-	// Where the edit starts: a step boundary, reached from the mark in front.
-	extend(text, kAllChars, from);
-	const size_t k = mark_before_byte(from);
-	size_t i = fMarks[k].bytes;
-	int32 atChar = fMarks[k].chars;
-	atChar += step_to(text, i, from);
+	// Where the edit starts: a step boundary, reached from the mark in front;
+	// where the steps over the whole text end there (an append), that is
+	// their end.
+	size_t i = from;
+	int32 atChar = fTotal;
+	if (!fComplete || fEnd != from) {
+		extend(text, kAllChars, from);
+		const size_t k = mark_before_byte(from);
+		i = fMarks[k].bytes;
+		atChar = fMarks[k].chars + step_to(text, i, from);
+	}
 	bool exact = i == from;
 
 	// The characters removed and inserted, each stepped over within itself.
@@ -202,9 +207,11 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 
 	// A NUL in front of the edit stays the first; a text without one stays
 	// so unless the edit brings one.
-	const bool nulStays = fNul == std::string::npos ? with.find('\0') == std::string_view::npos : fNul < from;
-	fNulKnown = fNulKnown && nulStays;
-	text.replace(from, len, with.data(), with.size());
+	fNulKnown = fNulKnown && (fNul == std::string::npos ? with.find('\0') == std::string_view::npos : fNul < from);
+	if (from == text.size())
+		text.append(with.data(), with.size());
+	else
+		text.replace(from, len, with.data(), with.size());
 	fSize = text.size();
 	// The marks in front of the edit stay good; in the removed bytes they go.
 	auto behind = std::upper_bound(

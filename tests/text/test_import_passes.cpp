@@ -241,11 +241,17 @@ TEST(TextImportPasses, PlaceholderLoadInPlaceAsOverAllRuns)
 
 TEST(TextImportPasses, PlainTextsAsThroughAllPasses)
 {
-	// Plain texts and plain texts behind a paragraph tag (the first ones)
-	// go to the tag scan as they stand; each of the others holds a byte or
-	// a tag some pass may change and goes through the passes.
+	// Plain texts, behind a paragraph tag and in front of character tags or
+	// not (the first ones), go to the tag scan as they stand; each of the
+	// others holds a byte or a tag some pass may change and goes through the
+	// passes.
 	static const char* const kTexts[] = {"%!TTitem1", "A1007", "%!TT%!TTx", "two words, 1.95 & 3% (a; b) = c!", "%!TT  ",
 		"<ParaStyle:>some words", "%!TT<ParaStyle:Body>x y", "<ParaStyle:Head>", "<ParaStyle:a b>c",
+		"<ParaStyle:[No paragraph style]>so to<cNextXChars:Column>", "%!TTx<cNextXChars:Column>", "<cColor:Red>",
+		"<ParaStyle:B>x<cColor:Red><cSize:12><cTracking:>", "x<cFont:a:b>", "x<cNextXChars:Box>", "x<cNextXChars:Page>",
+		"<ParaStyle:>x<cNextXChars:OddPage>", "x<cNextXChars:EvenPage>", "x<cstyle:Bold>", "x<cafe>", "x<cABCD>",
+		"x<c:Red>", "x<cColor:Red>y", "x<cColor:Red", "x<cColor:it's>", "x<cColor:<0x0041>>", "x<CColor:Red>",
+		"x<cColor:Red><ParaStyle:>", "x<cNextXChars:Column>\r\n", "x<cColor:a\\b>",
 		"<ParaStyle:QZAUTODETECT>x", "<ParaStyle:>a<ParaStyle:>b", "x<ParaStyle:>y", "<ParaStyle:x", "<ParaStyle:>it's",
 		"<ParaStyle:a\"b>c", "%!TT", "%!TTa<b", "a>b", "a\\b", "\"q\"", "it's", "a\rb", "a\nb", "a\tb", "\xC3\xA9t\xC3\xA9", "a\x01" "b",
 		"a\x03" "b", "a\x08" "b", "%!TTfunctionvariables 'x'", "x<0x0041>"};

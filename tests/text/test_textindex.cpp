@@ -109,20 +109,30 @@ TEST(TextIndex, SpliceKeepsTheAnswers)
 			{{7, 0, std::string(128, 'a')}, {9, 0, std::string(129, 'b')}, {11, 0, std::string(257, 'c')},
 				{0, 0, ascii_text(256, 200)}, {3, 0, ascii_text(130, 3)}}},
 		{"cut behind plain bytes", ascii_text(400, 20), {{20, 30, "z"}, {150, 41, "w"}, {9, 200, ""}}},
+		{"appends", long_text(130),
+			{{-1, 0, "a"}, {-1, 0, long_text(300)}, {-1, 0, "\xE2\x80"}, {-1, 0, "\x8B" "x"}, {-1, 0, ascii_text(200, 50)},
+				{-1, 0, ""}, {-1, 0, std::string(128, 'e')}, {-1, 0, "\xF0"}, {-1, 0, "y"}}},
 	};
-	for (const auto& c : cases) {
-		text_index index;
-		std::string text = c.text;
-		std::string ref = c.text;
-		// Asked first, so that marks stand where the edits go.
-		expect_same(index, text, std::string(c.name) + " before");
-		int step = 0;
-		for (const edit& e : c.edits) {
-			const size_t from = e.from < 0 ? text.size() : std::min(static_cast<size_t>(e.from), text.size());
-			index.splice(text, from, e.len, e.with);
-			ref.replace(from, std::min(e.len, ref.size() - from), e.with);
-			ASSERT_EQ(text, ref) << c.name;
-			expect_same(index, text, std::string(c.name) + " after edit " + std::to_string(++step));
+	// Asked between the edits or only at the end (the edits then meet an
+	// index that has not stepped over the whole text).
+	for (const bool askBetween : {true, false}) {
+		for (const auto& c : cases) {
+			text_index index;
+			std::string text = c.text;
+			std::string ref = c.text;
+			// Asked first, so that marks stand where the edits go.
+			expect_same(index, text, std::string(c.name) + " before");
+			int step = 0;
+			for (const edit& e : c.edits) {
+				const size_t from = e.from < 0 ? text.size() : std::min(static_cast<size_t>(e.from), text.size());
+				index.splice(text, from, e.len, e.with);
+				ref.replace(from, std::min(e.len, ref.size() - from), e.with);
+				ASSERT_EQ(text, ref) << c.name;
+				++step;
+				if (askBetween)
+					expect_same(index, text, std::string(c.name) + " after edit " + std::to_string(step));
+			}
+			expect_same(index, text, std::string(c.name) + " after the edits");
 		}
 	}
 }
