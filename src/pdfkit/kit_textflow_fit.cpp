@@ -1204,39 +1204,16 @@ fit_options read_fit_options(const optlist& opts)
 // The options of the lists read last, by the lists' serials: the fits of a
 // table's cells and their measures read a few lists again and again, and
 // lists of one serial hold equal entries. A list that fails to read is not
-// kept (it throws again). At most kSize lists.
-class read_options_memo {
-public:
-	const fit_options& read(const optlist& opts)
-	{
-		const uint64_t serial = opts.serial();
-		for (size_t i = 0; i < fUsed; ++i)
-			if (fSlots[i].serial == serial)
-				return fSlots[i].options;
-		slot& s = fSlots[fNext];
-		s.options = read_fit_options(opts);
-		s.serial = serial;
-		fNext = (fNext + 1) % kSize;
-		fUsed = std::max(fUsed, fNext == 0 ? kSize : fNext);
-		return s.options;
-	}
-
-private:
-	static constexpr size_t kSize = 4;
-	struct slot {
-		uint64_t serial = 0;
-		fit_options options;
-	};
-	slot fSlots[kSize];
-	size_t fUsed = 0, fNext = 0;
-};
-
+// kept (it throws again). At most four lists.
 fit_options fit_options_of(const optlist& opts)
 {
-	if (opts.serial() == 0)
+	const uint64_t serial = opts.serial();
+	if (serial == 0)
 		return read_fit_options(opts);
-	thread_local read_options_memo recent;
-	return recent.read(opts);
+	thread_local recent_answers<uint64_t, fit_options, 4> recent;
+	if (const fit_options* kept = recent.find(serial))
+		return *kept;
+	return recent.keep(serial, read_fit_options(opts));
 }
 
 // The fitbox in the orientation of the options.

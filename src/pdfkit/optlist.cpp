@@ -192,16 +192,9 @@ optlist optlist::parse(const char* text)
 
 const optlist& optlist_memo::parse(std::string_view text)
 {
-	for (size_t i = 0; i < fUsed; ++i)
-		if (fSlots[i].text == text)
-			return fSlots[i].list;
-	optlist list = optlist::parse_text(text);
-	slot& s = fSlots[fNext];
-	s.text.assign(text);
-	s.list = std::move(list);
-	fNext = (fNext + 1) % kSize;
-	fUsed = std::max(fUsed, fNext == 0 ? kSize : fNext);
-	return s.list;
+	if (const optlist* kept = fRecent.find(text))
+		return *kept;
+	return fRecent.keep(text, optlist::parse_text(text));
 }
 
 uint64_t optlist::new_serial()

@@ -16,10 +16,12 @@
 // type), and a message that names the option and the fault. Getters answer
 // false when the key is absent and leave the output unchanged.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pdfkit {
@@ -106,6 +108,41 @@ private:
 	uint64_t fSerial = 0;
 };
 
+// The last N answers of a function, by a key for which equal keys answer
+// alike: find compares the keys held, and keep puts an answer in place of
+// the oldest one. An answer found stays as it is until the next keep.
+template <class Key, class Value, size_t N>
+class recent_answers {
+public:
+	template <class K>
+	const Value* find(const K& key) const
+	{
+		for (size_t i = 0; i < fUsed; ++i)
+			if (fSlots[i].key == key)
+				return &fSlots[i].value;
+		return nullptr;
+	}
+
+	template <class K>
+	const Value& keep(const K& key, Value value)
+	{
+		slot& s = fSlots[fNext];
+		s.key = key;
+		s.value = std::move(value);
+		fNext = (fNext + 1) % N;
+		fUsed = std::max(fUsed, fNext == 0 ? N : fNext);
+		return s.value;
+	}
+
+private:
+	struct slot {
+		Key key{};
+		Value value{};
+	};
+	slot fSlots[N];
+	size_t fUsed = 0, fNext = 0;
+};
+
 // The lists parsed last, by their text: a renderer passes the same option
 // texts again and again (every cell and text run of one style). A list
 // answered stays as it is until the memo's next parse; a failed parse
@@ -116,12 +153,7 @@ public:
 	const optlist& parse(std::string_view text);
 
 private:
-	struct slot {
-		std::string text;
-		optlist list;
-	};
-	slot fSlots[kSize];
-	size_t fUsed = 0, fNext = 0;
+	recent_answers<std::string, optlist, kSize> fRecent;
 };
 
 }  // namespace pdfkit
