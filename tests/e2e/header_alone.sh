@@ -17,8 +17,10 @@
 #   HEADER_ALONE_SOURCES=1 ctest -R header_alone
 #
 # Before the real tree the check proves that it fails: on a header planted in
-# a scratch folder that uses a name its includes do not declare, and on a
-# source that uses std::string without including <string>.
+# a scratch folder that uses a name its includes do not declare, on a source
+# that uses std::string without including <string>, and on a header that uses
+# std::map without including <map> next to headers that include it (which
+# share a precompiled header of their system headers, lib/alone.py).
 set -uo pipefail
 bin=$1
 src=$2
@@ -53,6 +55,24 @@ alone "$build" "$W" "$W/src/text/planted.h" "$W/src/text/planted_ok.h" "$W/src/t
 rc=$?
 cat "$CHECK_LOG"
 checks "the planted files fail the check" "test $rc = 1;has 'src/text/planted.h: does not compile on its own';has 'planted.h:4:';has int32;has 'src/text/planted.cpp: does not compile on its own';hasnt 'planted_ok.h';has '1 of 3 files compile on their own'"
+# A file is compiled after a precompiled header of the system headers others
+# include only where that header holds no file its own includes do not open:
+# six headers that include <map> share one, and a header that uses std::map
+# with only <cstddef> still fails.
+for n in 1 2 3 4 5 6; do
+	printf '#pragma once\n#include <map>\n#include <string>\ninline std::map<std::string, int> planted_map%s() { return {}; }\n' \
+		"$n" >"$W/src/text/planted_map$n.h"
+done
+cat >"$W/src/text/planted_nomap.h" <<'EOF'
+#pragma once
+#include <cstddef>
+inline std::size_t planted_count(const std::map<int, int>& m) { return m.size(); }
+EOF
+CHECK_LOG=$W/shared.log
+alone "$build" "$W" "$W"/src/text/planted_map?.h "$W/src/text/planted_nomap.h" >"$CHECK_LOG"
+rc=$?
+cat "$CHECK_LOG"
+checks "a precompiled header hides no missing include" "test $rc = 1;has 'src/text/planted_nomap.h: does not compile on its own';has 'planted_nomap.h:3:';hasnt 'planted_map1.h';has '6 files compiled after a precompiled header';has '6 of 7 files compile on their own'"
 check "a build without compile commands fails the check" \
 	test "$(alone "$W" "$W" "$W/src/text/planted_ok.h" >/dev/null; echo $?)" = 2
 
