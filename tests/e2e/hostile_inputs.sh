@@ -72,11 +72,11 @@ check "a broken image ends (exit $failedRc)" test "$failedRc" != 124
 check "a broken image still gives the PDF" test -s "$W/failed.pdf"
 
 # --- a looping EPS in four frames, started first (one conversion runs for
-# the converter's whole time limit) ---
+# the converter's whole time limit, set to 10 s here) ---
 eps loop.eps '{ } loop'
 doc loop "$I/loop.eps" 4
 (
-	HOME="$W/home" guard 300 "$P" --no_bash_colors -x "$W/cache" -i "$W/loop.vezi" -o "$W/loop.pdf" >"$W/loop.log" 2>&1
+	HOME="$W/home" VOMRA_LIMIT_CONVERSION_SECONDS=10 guard 300 "$P" --no_bash_colors -x "$W/cache" -i "$W/loop.vezi" -o "$W/loop.pdf" >"$W/loop.log" 2>&1
 	echo $? >"$W/loop.rc"
 ) &
 loopJob=$!
