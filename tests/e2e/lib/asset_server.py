@@ -32,6 +32,9 @@ from http.server import BaseHTTPRequestHandler, HTTPServer
 
 
 class Handler(BaseHTTPRequestHandler):
+    # Headers and body leave at once, not the body after the client's
+    # delayed acknowledgement of the headers (soap_server.py).
+    disable_nagle_algorithm = True
     def log_message(self, *args):
         pass
 

@@ -571,6 +571,10 @@ class Answer:
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # An answer's headers and body leave in separate writes: with Nagle's
+    # algorithm the body would wait for the client's delayed acknowledgement
+    # of the headers (about 40 ms an answer).
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass

@@ -15,6 +15,9 @@ from http.server import BaseHTTPRequestHandler, HTTPServer
 
 
 class Handler(BaseHTTPRequestHandler):
+    # Headers and body leave at once, not the body after the client's
+    # delayed acknowledgement of the headers (soap_server.py).
+    disable_nagle_algorithm = True
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length).decode("ascii", "replace")

@@ -31,6 +31,9 @@ LOCK = threading.Lock()
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave at once, not the body after the client's
+    # delayed acknowledgement of the headers (soap_server.py).
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
