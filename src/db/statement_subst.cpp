@@ -463,7 +463,18 @@ statement::pending_translation& statement::pend(std::string_view key, define_typ
 	if (std::string_view(p.key) != key)
 		p.key.assign(key.data(), key.size());
 	p.type = type;
+	p.source = false;
 	return p;
+}
+
+void statement::add_source(std::unique_ptr<translation_source> source)
+{
+	if (!source)
+		return;
+	pending_translation& p = pend(std::string_view(), define_type_cstr);
+	p.source = true;
+	p.l = static_cast<SInt32>(fSources.size());
+	fSources.push_back(std::move(source));
 }
 
 void statement::add_trans(std::string_view key, const cstring& s, bool quoted)
@@ -489,13 +500,16 @@ void statement::make_pending()
 	fPendingCount = 0;
 	for (size_t i = 0; i < n; ++i) {
 		const pending_translation& p = fPending[i];
-		if (p.type == define_type_long)
+		if (p.source)
+			fSources[static_cast<size_t>(p.l)]->put(*this);
+		else if (p.type == define_type_long)
 			put_trans(p.key, p.l);
 		else if (p.type == define_type_double)
 			put_trans(p.key, p.d);
 		else
 			put_trans(p.key, p.s, p.quoted);
 	}
+	fSources.clear();
 }
 
 statement::translations& statement::trans_list()
@@ -606,6 +620,7 @@ void statement::clear_trans()
 {
 	// Additions nobody looked at leave nothing to keep.
 	fPendingCount = 0;
+	fSources.clear();
 	if (fTransIndexed != trans.changes()) {
 		// Changed directly: nothing is kept.
 		trans.clear(true);
