@@ -325,6 +325,14 @@ long null_reference(const std::string& text)
 
 bool holds_non_xml(const char* text)
 {
+	// Most names and instructions are printable ASCII through and through,
+	// which XML holds: such a text is passed over byte by byte with one
+	// comparison each, and only another byte leads to the full check.
+	const char* p = text;
+	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
+		++p;
+	if (!*p)
+		return false;
 	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
 	// A name is short: its bytes are looked at one by one; a longer text
 	// eight at a time from the sixteenth byte on.
@@ -443,17 +451,24 @@ struct cxml_builder {
 	}
 
 	struct kids {
+		const char* name = nullptr;  // the element's name
 		bool markup = false;       // a child element or processing instruction
 		bool realText = false;     // a text piece that is not white space only
 		bool anyText = false;      // any text piece or CDATA section
 		bool firstIsText = false;  // the first piece, indentation aside, is text or CDATA
+		// The text of the element's only child when that child is a text
+		// piece (the common element of one value); null otherwise.
+		const char* soleText = nullptr;
 	};
 
-	static kids classify(pugi::xml_node e)
+	static kids classify(pugi::xml_node e, const char* name)
 	{
 		kids k;
+		k.name = name;
 		bool seenFirst = false;
-		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+		bool atFirst = true;
+		for (pugi::xml_node c = e.first_child(), next; c; c = next, atFirst = false) {
+			next = c.next_sibling();
 			switch (c.type()) {
 			case pugi::node_element:
 			case pugi::node_pi:
@@ -468,9 +483,12 @@ struct cxml_builder {
 					k.firstIsText = true;
 				}
 				break;
-			case pugi::node_pcdata:
+			case pugi::node_pcdata: {
 				k.anyText = true;
-				if (!all_space(c.value())) {
+				const char* const text = c.value();
+				if (atFirst && !next)
+					k.soleText = text;
+				if (!all_space(text)) {
 					k.realText = true;
 					if (!seenFirst) {
 						seenFirst = true;
@@ -478,6 +496,7 @@ struct cxml_builder {
 					}
 				}
 				break;
+			}
 			default:
 				break;
 			}
@@ -497,15 +516,16 @@ struct cxml_builder {
 		failOffset = static_cast<long>(at.offset_debug());
 	}
 
-	// Too deep, or a name that cannot be written as it was read.
-	bool refused(pugi::xml_node e, int depth)
+	// Too deep, or a name that cannot be written as it was read; name is
+	// e's.
+	bool refused(pugi::xml_node e, const char* name, int depth)
 	{
 		if (depth > kMaxXMLDepth)
 			fail(e, kTooDeep);
-		else if (holds_non_xml(e.name()))
+		else if (holds_non_xml(name))
 			fail(e, kBadName);
 		else {
-			mark(e.name());
+			mark(name);
 			return false;
 		}
 		return true;
@@ -529,9 +549,10 @@ struct cxml_builder {
 		int d = depth;
 		for (;;) {
 			if (n.type() == pugi::node_element) {
-				if (refused(n, d))
+				const char* const name = n.name();
+				if (refused(n, name, d))
 					return true;
-				marked = marked || named_in(n.name(), names);
+				marked = marked || named_in(name, names);
 				for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
 					if (!*a.name())
 						continue;
@@ -578,6 +599,9 @@ struct cxml_builder {
 
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
+		pugi::xml_attribute first = e.first_attribute();
+		if (!first)
+			return;
 		// The names met so far: an element may carry any number of
 		// attributes, and looking back along them for each one would take
 		// time growing with the square of their number. The first few are
@@ -598,18 +622,19 @@ struct cxml_builder {
 			return !many.insert(name).second;
 		};
 		const bool replace = replacing();
-		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-			if (!*a.name())
+		for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+			const char* const aname = a.name();
+			if (!*aname)
 				continue;
-			if (holds_non_xml(a.name())) {
+			if (holds_non_xml(aname)) {
 				fail(e, kBadName);
 				return;
 			}
-			mark(a.name());
-			const std::string_view name(a.name());
+			mark(aname);
+			const std::string_view name(aname);
 			const std::string_view value(a.value());
 			const bool repeated = met_before(name);
-			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
+			XMLNode* child = new XMLNode(aname, XMLNode::kNormal);
 			child->write_as_attribute = true;
 			child->content.assign(value);
 			if (replace)
@@ -621,14 +646,22 @@ struct cxml_builder {
 			if (!repeated && (!replace || child->content == value))
 				child->attr_pending = true;
 			else
-				n->add_attr(child->fName, cstring(a.value()));
+				n->add_attr(child->fName, cstring(value.data()));
 		}
 	}
 
-	// The concatenated text of an element without child elements.
-	void collect_text(pugi::xml_node e, XMLNode* n)
+	// The concatenated text of an element without child elements, k its
+	// classification: an only text piece is taken as it is, without walking
+	// the children again.
+	void collect_text(pugi::xml_node e, const kids& k, XMLNode* n)
 	{
 		const bool replace = replacing();
+		if (k.soleText) {
+			n->content.assign(k.soleText);
+			if (replace)
+				doc.replace_entities(n->content);
+			return;
+		}
 		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
 			if (c.type() == pugi::node_cdata) {
 				n->content += c.value();
@@ -650,7 +683,7 @@ struct cxml_builder {
 			return;
 		}
 		mark(c.name());
-		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
+		XMLNode* pi = new XMLNode(c.name(), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
 	}
@@ -659,9 +692,10 @@ struct cxml_builder {
 	// start with text).
 	void convert_element(pugi::xml_node e, XMLNode* parent, int depth)
 	{
-		if (refused(e, depth))
+		const char* const name = e.name();
+		if (refused(e, name, depth))
 			return;
-		convert_element(e, classify(e), parent, depth);
+		convert_element(e, classify(e, name), parent, depth);
 	}
 
 	// The same for an element that passed refused(), classified as k.
@@ -671,7 +705,7 @@ struct cxml_builder {
 			build_container(e, k, parent, depth, true);
 			return;
 		}
-		XMLNode* n = new XMLNode(cstring(e.name()), XMLNode::kContent);
+		XMLNode* n = new XMLNode(k.name, XMLNode::kContent);
 		if (!k.anyText) {
 			parent->insert_child(n);
 			convert_attributes(e, n);
@@ -679,7 +713,7 @@ struct cxml_builder {
 			return;
 		}
 		if (!shallow_at(depth))
-			collect_text(e, n);
+			collect_text(e, k, n);
 		convert_attributes(e, n);
 		attach_leaf(parent, n);
 		doc.create_dummies(n);
@@ -687,7 +721,7 @@ struct cxml_builder {
 
 	void build_container(pugi::xml_node e, const kids& k, XMLNode* parent, int depth, bool dummies)
 	{
-		XMLNode* n = new XMLNode(cstring(e.name()), XMLNode::kNormal);
+		XMLNode* n = new XMLNode(k.name, XMLNode::kNormal);
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
@@ -768,13 +802,14 @@ struct cxml_builder {
 
 	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
-		if (refused(c, depth))
+		const char* const name = c.name();
+		if (refused(c, name, depth))
 			return;
-		kids k = classify(c);
+		kids k = classify(c, name);
 		if (!k.markup && k.anyText) {
-			XMLNode* n = new XMLNode(cstring(c.name()), XMLNode::kContent);
+			XMLNode* n = new XMLNode(name, XMLNode::kContent);
 			if (!shallow_at(depth))
-				collect_text(c, n);
+				collect_text(c, k, n);
 			convert_attributes(c, n);
 			attach_leaf(parent, n);
 			return;

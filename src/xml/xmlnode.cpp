@@ -85,6 +85,8 @@ XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
 XMLNode::XMLNode(cstring&& fName, Type type) : type(type), fName(std::move(fName)) {}
 
+XMLNode::XMLNode(const char* fName, Type type) : type(type), fName(fName) {}
+
 XMLNode::~XMLNode() { delete_subtree(); }
 
 void XMLNode::delete_children()
