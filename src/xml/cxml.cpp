@@ -433,10 +433,10 @@ struct cxml_builder {
 	// at the same time. Done in steps of a few megabytes.
 	void give_back(pugi::xml_node next)
 	{
-		if (!next || !textBegin)
+		if (!textBegin || !next)
 			return;
-		const char* start = next.type() == pugi::node_element || next.type() == pugi::node_pi ? next.name()
-																							  : next.value();
+		const pugi::xml_node_type type = next.type();
+		const char* start = type == pugi::node_element || type == pugi::node_pi ? next.name() : next.value();
 		if (start <= textDone || start >= textEnd)
 			return;
 		constexpr std::ptrdiff_t kStep = 4 << 20;
@@ -595,7 +595,11 @@ struct cxml_builder {
 
 	// Whether the document's entity replacements apply to its texts (see
 	// cxml::replace_entities, which does nothing otherwise).
-	bool replacing() const { return doc.any_applying(doc.hasEntities, cxmlentity::replacer); }
+	bool replacing() const
+	{
+		// Once known, the answer is read without a call.
+		return doc.hasEntities == -1 ? doc.any_applying(doc.hasEntities, cxmlentity::replacer) : doc.hasEntities == 1;
+	}
 
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
@@ -636,7 +640,7 @@ struct cxml_builder {
 			const bool repeated = met_before(name);
 			XMLNode* child = new XMLNode(aname, XMLNode::kNormal);
 			child->write_as_attribute = true;
-			child->content.assign(value);
+			child->content.append(value);
 			if (replace)
 				doc.replace_entities(child->content);
 			n->insert_child(child);
@@ -657,7 +661,7 @@ struct cxml_builder {
 	{
 		const bool replace = replacing();
 		if (k.soleText) {
-			n->content.assign(k.soleText);
+			n->content.append(k.soleText);
 			if (replace)
 				doc.replace_entities(n->content);
 			return;
