@@ -412,10 +412,31 @@ struct cxml_builder {
 	// of one of these names is converted.
 	const std::vector<std::string_view>* marks = nullptr;
 	bool marked = false;
+	// A first test of a name against marks: bit (n & 63) of markLengths is
+	// set for each length n of a mark and bit b of markFirsts for each
+	// first byte b. Most names fail it and are never compared.
+	uint64_t markLengths = 0;
+	uint64_t markFirsts[4] = {0, 0, 0, 0};
+
+	void set_marks(const std::vector<std::string_view>& names)
+	{
+		marks = &names;
+		for (std::string_view n : names) {
+			markLengths |= uint64_t{1} << (n.size() & 63);
+			const auto b = static_cast<unsigned char>(n.empty() ? 0 : n[0]);
+			markFirsts[b >> 6] |= uint64_t{1} << (b & 63);
+		}
+	}
 
 	void mark(const char* name)
 	{
-		if (marks && !marked)
+		if (!marks || marked)
+			return;
+		const auto b = static_cast<unsigned char>(name[0]);
+		if (((markFirsts[b >> 6] >> (b & 63)) & 1) == 0)
+			return;
+		const std::string_view n(name);
+		if (((markLengths >> (n.size() & 63)) & 1) != 0)
 			marked = named_in(name, *marks);
 	}
 
@@ -1355,7 +1376,7 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 				was[k] = *counters[k];
 			cxml_builder wholeBuilder(*this);
 			wholeBuilder.keepParsed = true;
-			wholeBuilder.marks = &how->markedNames;
+			wholeBuilder.set_marks(how->markedNames);
 			whole->node = build(wholeBuilder);
 			for (int k = 0; k < 3; ++k) {
 				whole->counts[k] = *counters[k] - was[k];
