@@ -323,7 +323,8 @@ long null_reference(const std::string& text)
 	return -1;
 }
 
-bool holds_non_xml(const char* text)
+// The length of the text is given in length.
+bool holds_non_xml(const char* text, size_t& length)
 {
 	// Most names and instructions are printable ASCII through and through,
 	// which XML holds: such a text is passed over byte by byte with one
@@ -331,8 +332,10 @@ bool holds_non_xml(const char* text)
 	const char* p = text;
 	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
 		++p;
+	length = static_cast<size_t>(p - text);
 	if (!*p)
 		return false;
+	length += std::strlen(p);
 	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
 	// A name is short: its bytes are looked at one by one; a longer text
 	// eight at a time from the sixteenth byte on.
@@ -359,6 +362,12 @@ bool holds_non_xml(const char* text)
 		return false;
 	std::string copy(text);
 	return cxml::leave_out_non_xml(copy) != 0;
+}
+
+bool holds_non_xml(const char* text)
+{
+	size_t length = 0;
+	return holds_non_xml(text, length);
 }
 
 // The parser's options for the tree kinds.
@@ -428,16 +437,13 @@ struct cxml_builder {
 		}
 	}
 
-	void mark(const char* name)
+	void mark(std::string_view name)
 	{
 		if (!marks || marked)
 			return;
-		const auto b = static_cast<unsigned char>(name[0]);
-		if (((markFirsts[b >> 6] >> (b & 63)) & 1) == 0)
-			return;
-		const std::string_view n(name);
-		if (((markLengths >> (n.size() & 63)) & 1) != 0)
-			marked = named_in(name, *marks);
+		const auto b = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+		if (((markFirsts[b >> 6] >> (b & 63)) & 1) != 0 && ((markLengths >> (name.size() & 63)) & 1) != 0)
+			marked = std::find(marks->begin(), marks->end(), name) != marks->end();
 	}
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
@@ -472,7 +478,7 @@ struct cxml_builder {
 	}
 
 	struct kids {
-		const char* name = nullptr;  // the element's name
+		std::string_view name;     // the element's name
 		bool markup = false;       // a child element or processing instruction
 		bool realText = false;     // a text piece that is not white space only
 		bool anyText = false;      // any text piece or CDATA section
@@ -482,7 +488,7 @@ struct cxml_builder {
 		const char* soleText = nullptr;
 	};
 
-	static kids classify(pugi::xml_node e, const char* name)
+	static kids classify(pugi::xml_node e, std::string_view name)
 	{
 		kids k;
 		k.name = name;
@@ -538,15 +544,15 @@ struct cxml_builder {
 	}
 
 	// Too deep, or a name that cannot be written as it was read; name is
-	// e's.
-	bool refused(pugi::xml_node e, const char* name, int depth)
+	// e's, its length is given in length (when not too deep).
+	bool refused(pugi::xml_node e, const char* name, size_t& length, int depth)
 	{
 		if (depth > kMaxXMLDepth)
 			fail(e, kTooDeep);
-		else if (holds_non_xml(name))
+		else if (holds_non_xml(name, length))
 			fail(e, kBadName);
 		else {
-			mark(name);
+			mark(std::string_view(name, length));
 			return false;
 		}
 		return true;
@@ -571,7 +577,8 @@ struct cxml_builder {
 		for (;;) {
 			if (n.type() == pugi::node_element) {
 				const char* const name = n.name();
-				if (refused(n, name, d))
+				size_t length = 0;
+				if (refused(n, name, length, d))
 					return true;
 				marked = marked || named_in(name, names);
 				for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
@@ -603,6 +610,14 @@ struct cxml_builder {
 				return false;
 			n = n.next_sibling();
 		}
+	}
+
+	// A node of a name whose length is known (made empty and appended to).
+	static XMLNode* new_node(std::string_view name, XMLNode::Type type)
+	{
+		XMLNode* n = new XMLNode(static_cast<const char*>(nullptr), type);
+		n->fName.append(name.data(), name.size());
+		return n;
 	}
 
 	void attach_leaf(XMLNode* parent, XMLNode* leaf)
@@ -651,15 +666,16 @@ struct cxml_builder {
 			const char* const aname = a.name();
 			if (!*aname)
 				continue;
-			if (holds_non_xml(aname)) {
+			size_t length = 0;
+			if (holds_non_xml(aname, length)) {
 				fail(e, kBadName);
 				return;
 			}
-			mark(aname);
-			const std::string_view name(aname);
+			const std::string_view name(aname, length);
+			mark(name);
 			const std::string_view value(a.value());
 			const bool repeated = met_before(name);
-			XMLNode* child = new XMLNode(aname, XMLNode::kNormal);
+			XMLNode* child = new_node(name, XMLNode::kNormal);
 			child->write_as_attribute = true;
 			child->content.append(value);
 			if (replace)
@@ -707,7 +723,7 @@ struct cxml_builder {
 			fail(c, kBadInstruction);
 			return;
 		}
-		mark(c.name());
+		mark(std::string_view(c.name()));
 		XMLNode* pi = new XMLNode(c.name(), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
@@ -718,9 +734,10 @@ struct cxml_builder {
 	void convert_element(pugi::xml_node e, XMLNode* parent, int depth)
 	{
 		const char* const name = e.name();
-		if (refused(e, name, depth))
+		size_t length = 0;
+		if (refused(e, name, length, depth))
 			return;
-		convert_element(e, classify(e, name), parent, depth);
+		convert_element(e, classify(e, std::string_view(name, length)), parent, depth);
 	}
 
 	// The same for an element that passed refused(), classified as k.
@@ -730,7 +747,7 @@ struct cxml_builder {
 			build_container(e, k, parent, depth, true);
 			return;
 		}
-		XMLNode* n = new XMLNode(k.name, XMLNode::kContent);
+		XMLNode* n = new_node(k.name, XMLNode::kContent);
 		if (!k.anyText) {
 			parent->insert_child(n);
 			convert_attributes(e, n);
@@ -746,7 +763,7 @@ struct cxml_builder {
 
 	void build_container(pugi::xml_node e, const kids& k, XMLNode* parent, int depth, bool dummies)
 	{
-		XMLNode* n = new XMLNode(k.name, XMLNode::kNormal);
+		XMLNode* n = new_node(k.name, XMLNode::kNormal);
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
@@ -828,11 +845,12 @@ struct cxml_builder {
 	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
 		const char* const name = c.name();
-		if (refused(c, name, depth))
+		size_t length = 0;
+		if (refused(c, name, length, depth))
 			return;
-		kids k = classify(c, name);
+		kids k = classify(c, std::string_view(name, length));
 		if (!k.markup && k.anyText) {
-			XMLNode* n = new XMLNode(name, XMLNode::kContent);
+			XMLNode* n = new_node(k.name, XMLNode::kContent);
 			if (!shallow_at(depth))
 				collect_text(c, k, n);
 			convert_attributes(c, n);
