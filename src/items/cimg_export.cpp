@@ -508,8 +508,15 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	const PMPoint cur = get_size(kCurrentSize);
 	const PMPoint sc = get_scale();
 	const double fsx = ToDouble(fs.x), fsy = ToDouble(fs.y);
-	cstring opts = cstring(nullptr, " boxsize {%f %f}", std::fabs(ToDouble(cur.x)), std::fabs(ToDouble(cur.y)));
-	opts += cstring(nullptr, " scale {%f %f}", sign_of(ToDouble(sc.x)) * fsx, sign_of(ToDouble(sc.y)) * fsy);
+	cstring opts(" boxsize {");
+	append_fixed6(opts, std::fabs(ToDouble(cur.x)));
+	opts << ' ';
+	append_fixed6(opts, std::fabs(ToDouble(cur.y)));
+	opts << "} scale {";
+	append_fixed6(opts, sign_of(ToDouble(sc.x)) * fsx);
+	opts << ' ';
+	append_fixed6(opts, sign_of(ToDouble(sc.y)) * fsy);
+	opts << '}';
 	opts += fPDFCropTo == 0 ? " fitmethod entire" : " fitmethod meet position center";
 
 	if (image != -1) {
