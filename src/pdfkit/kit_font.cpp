@@ -277,6 +277,66 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
+struct font::shaped_memo {
+	// Texts up to kMaxChars characters, kSlots of them, the oldest written
+	// over first.
+	static constexpr size_t kMaxChars = 24;
+	static constexpr size_t kSlots = 16;
+	struct entry {
+		uint64_t key = 0;  // key_of the text and state
+		std::u32string text;
+		bool kerning = true;
+		std::string features, script, language;
+		glyph_run run;
+		bool same(uint64_t k, std::u32string_view t, const textstate& ts) const
+		{
+			return key == k && text == t && kerning == ts.kerning && features == ts.features &&
+				script == ts.script && language == ts.language;
+		}
+	};
+	entry slots[kSlots];
+	size_t used = 0, next = 0;
+
+	// A hash of the characters and the kerning flag: the texts of a kind
+	// (prices, quantities) have the same length, the hash tells them apart
+	// before their characters are compared.
+	static uint64_t key_of(std::u32string_view t, const textstate& ts)
+	{
+		uint64_t h = 1469598103934665603ull ^ (ts.kerning ? 1u : 0u);
+		for (char32_t ch : t)
+			h = (h ^ static_cast<uint64_t>(ch)) * 1099511628211ull;
+		return h;
+	}
+	const entry* find(uint64_t k, std::u32string_view t, const textstate& ts) const
+	{
+		for (size_t i = 0; i < used; ++i)
+			if (slots[i].same(k, t, ts))
+				return &slots[i];
+		return nullptr;
+	}
+	void keep(uint64_t k, std::u32string_view t, const textstate& ts, const glyph_run& run)
+	{
+		entry& e = slots[next];
+		e.key = k;
+		e.text.assign(t);
+		e.kerning = ts.kerning;
+		e.features = ts.features;
+		e.script = ts.script;
+		e.language = ts.language;
+		copy_run(run, e.run);
+		used = std::max(used, next + 1);
+		next = (next + 1) % kSlots;
+	}
+	// As out = in, the storage of out's cluster texts kept.
+	static void copy_run(const glyph_run& in, glyph_run& out)
+	{
+		out.glyphs = in.glyphs;
+		out.clusters.resize(in.clusters.size());
+		for (size_t i = 0; i < in.clusters.size(); ++i)
+			out.clusters[i].copy_from(in.clusters[i]);
+	}
+};
+
 std::vector<unsigned> glyph_set::ids() const
 {
 	std::vector<unsigned> out;
@@ -322,6 +382,25 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		run.clusters.clear();
 		return;
 	}
+	if (text.size() > shaped_memo::kMaxChars) {
+		shape_anew(text, ts, run);
+		return;
+	}
+	const uint64_t key = shaped_memo::key_of(text, ts);
+	if (fShaped) {
+		if (const shaped_memo::entry* e = fShaped->find(key, text, ts)) {
+			shaped_memo::copy_run(e->run, run);
+			return;
+		}
+	} else {
+		fShaped = std::make_unique<shaped_memo>();
+	}
+	shape_anew(text, ts, run);
+	fShaped->keep(key, text, ts, run);
+}
+
+void font::shape_anew(std::u32string_view text, const textstate& ts, glyph_run& run) const
+{
 	if (!fBuffer)
 		fBuffer = hb_buffer_create();
 	hb_buffer_t* buf = fBuffer;

@@ -226,6 +226,80 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 	EXPECT_GT(rtl.glyphs.front().cluster, rtl.glyphs.back().cluster);
 }
 
+// A short text shaped again, with the same shaping values or others, gives
+// what a font that never shaped it gives: texts met again close behind and
+// far behind (more texts between than the font keeps), texts of the longest
+// length kept and longer, and states that differ in one value only.
+TEST(PdfkitFonts, ShapedAgainAsNeverShaped)
+{
+	struct row {
+		std::u32string text;
+		bool kerning;
+		const char* features;
+		const char* script;
+		const char* language;
+	};
+	std::vector<row> rows = {
+		{ U"AVAV", true, "", "", "" }, { U"AVAV", false, "", "", "" }, { U"office", true, "", "", "" },
+		{ U"office", true, "noliga", "", "" }, { U"1", true, "", "", "" }, { U"10", true, "", "", "" },
+		{ U"100", true, "", "", "" }, { U"AVAV", true, "", "Latn", "" }, { U"AVAV", true, "", "", "de" },
+		{ U"\u05E9\u05DC\u05D5\u05DD", true, "", "", "" }, { U"\u0301x", true, "", "", "" },
+		{ U"Wa\u00DFer 12.50", true, "", "", "" }, { U"\u4E00", true, "", "", "" },
+		{ std::u32string(24, U'f'), true, "", "", "" }, { std::u32string(25, U'f'), true, "", "", "" },
+		{ std::u32string(23, U'f') + U"i", true, "", "", "" },
+	};
+	for (int i = 0; i < 20; ++i)
+		rows.push_back({ U"Item " + std::u32string(1, static_cast<char32_t>(U'A' + i)), true, "", "", "" });
+	auto state_of = [](const row& r) {
+		pdfkit::textstate ts;
+		ts.kerning = r.kerning;
+		ts.features = r.features;
+		ts.script = r.script;
+		ts.language = r.language;
+		return ts;
+	};
+	// Each row's run from a font of its own that shapes nothing else.
+	std::vector<pdfkit::glyph_run> fresh;
+	for (const row& r : rows) {
+		pdfkit::font g(kNimbusSans, 0, "unicode", pdfkit::optlist());
+		fresh.push_back(g.shape(r.text, state_of(r)));
+	}
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	pdfkit::glyph_run used;
+	// In order three times, then each row right behind another.
+	std::vector<size_t> order;
+	for (int pass = 0; pass < 3; ++pass)
+		for (size_t i = 0; i < rows.size(); ++i)
+			order.push_back(i);
+	for (size_t i = 0; i < rows.size(); ++i)
+		order.insert(order.end(), { i, (i * 7) % rows.size(), i });
+	for (size_t i : order) {
+		SCOPED_TRACE(i);
+		f.shape(rows[i].text, state_of(rows[i]), used);
+		const pdfkit::glyph_run& want = fresh[i];
+		ASSERT_EQ(used.glyphs.size(), want.glyphs.size());
+		for (size_t g = 0; g < want.glyphs.size(); ++g) {
+			EXPECT_EQ(used.glyphs[g].gid, want.glyphs[g].gid);
+			EXPECT_EQ(used.glyphs[g].cluster, want.glyphs[g].cluster);
+			EXPECT_EQ(used.glyphs[g].advance, want.glyphs[g].advance);
+			EXPECT_EQ(used.glyphs[g].xoff, want.glyphs[g].xoff);
+			EXPECT_EQ(used.glyphs[g].yoff, want.glyphs[g].yoff);
+		}
+		ASSERT_EQ(used.clusters.size(), want.clusters.size());
+		for (size_t c = 0; c < want.clusters.size(); ++c) {
+			EXPECT_EQ(used.clusters[c].text, want.clusters[c].text);
+			EXPECT_EQ(used.clusters[c].unmapped, want.clusters[c].unmapped);
+			EXPECT_EQ(used.clusters[c].actualtext, want.clusters[c].actualtext);
+		}
+		// Recording marks the run's clusters; the run shaped next is not
+		// marked by it.
+		f.record(used);
+	}
+	// States that shape apart do: kerning changes AVAV, noliga office.
+	EXPECT_NE(fresh[0].glyphs[1].advance, fresh[1].glyphs[1].advance);
+	EXPECT_NE(fresh[2].glyphs.size(), fresh[3].glyphs.size());
+}
+
 // A glyph's width read again is the width read first, for every glyph and
 // for ids beyond the font's glyphs.
 TEST(PdfkitFonts, GlyphWidthsReadAgainAsFirst)
