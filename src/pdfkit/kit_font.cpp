@@ -318,22 +318,14 @@ struct font::shaped_memo {
 	{
 		entry& e = slots[next];
 		e.key = k;
-		e.text.assign(t);
+		e.text = std::u32string(t);
 		e.kerning = ts.kerning;
 		e.features = ts.features;
 		e.script = ts.script;
 		e.language = ts.language;
-		copy_run(run, e.run);
+		e.run = run;
 		used = std::max(used, next + 1);
 		next = (next + 1) % kSlots;
-	}
-	// As out = in, the storage of out's cluster texts kept.
-	static void copy_run(const glyph_run& in, glyph_run& out)
-	{
-		out.glyphs = in.glyphs;
-		out.clusters.resize(in.clusters.size());
-		for (size_t i = 0; i < in.clusters.size(); ++i)
-			out.clusters[i].copy_from(in.clusters[i]);
 	}
 };
 
@@ -382,25 +374,16 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		run.clusters.clear();
 		return;
 	}
-	if (text.size() > shaped_memo::kMaxChars) {
-		shape_anew(text, ts, run);
-		return;
-	}
-	const uint64_t key = shaped_memo::key_of(text, ts);
-	if (fShaped) {
-		if (const shaped_memo::entry* e = fShaped->find(key, text, ts)) {
-			shaped_memo::copy_run(e->run, run);
+	const bool kept = text.size() <= shaped_memo::kMaxChars;
+	const uint64_t key = kept ? shaped_memo::key_of(text, ts) : 0;
+	if (kept) {
+		if (!fShaped)
+			fShaped = std::make_unique<shaped_memo>();
+		else if (const shaped_memo::entry* e = fShaped->find(key, text, ts)) {
+			run = e->run;
 			return;
 		}
-	} else {
-		fShaped = std::make_unique<shaped_memo>();
 	}
-	shape_anew(text, ts, run);
-	fShaped->keep(key, text, ts, run);
-}
-
-void font::shape_anew(std::u32string_view text, const textstate& ts, glyph_run& run) const
-{
 	if (!fBuffer)
 		fBuffer = hb_buffer_create();
 	hb_buffer_t* buf = fBuffer;
@@ -489,6 +472,8 @@ void font::shape_anew(std::u32string_view text, const textstate& ts, glyph_run& 
 		if (g.gid == 0)
 			run.clusters[g.cluster].unmapped = true;
 	}
+	if (kept)
+		fShaped->keep(key, text, ts, run);
 }
 
 void font::record(glyph_run& run)

@@ -159,8 +159,6 @@ private:
 
 	static constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
 	double ask_width(unsigned gid) const;
-	// shape() without the memo: text is not empty.
-	void shape_anew(std::u32string_view text, const textstate& ts, glyph_run& out) const;
 	std::string subset_tag() const;
 	std::string write_tounicode() const;
 
