@@ -542,9 +542,12 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 		if (ipos)
 			*ipos = PMPoint(x, y);
 		if (doDraw) {
-			const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
-			const bool multiply = usedPath.compare(0, embedded.size(), embedded) == 0 &&
-				extension_of(usedPath).tolower() == "jpeg";
+			// JPEG files the run embedded in its cache folder multiply.
+			bool multiply = extension_of(usedPath).tolower() == "jpeg";
+			if (multiply) {
+				const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
+				multiply = usedPath.compare(0, embedded.size(), embedded) == 0;
+			}
 			if (multiply) {
 				PDF_save(p);
 				apply_gstate_options(p, "blendmode=Multiply");
