@@ -164,6 +164,27 @@ TEST(PdfkitFonts, TextLineMeasures)
 	PDF_delete(p);
 }
 
+// The glyphs (ids, clusters, advances, offsets) and clusters (texts and
+// marks) of got are those of want.
+void expect_same_run(const pdfkit::glyph_run& got, const pdfkit::glyph_run& want)
+{
+	ASSERT_EQ(got.glyphs.size(), want.glyphs.size());
+	for (size_t g = 0; g < want.glyphs.size(); ++g) {
+		const auto &a = got.glyphs[g], &b = want.glyphs[g];
+		EXPECT_EQ(a.gid, b.gid);
+		EXPECT_EQ(a.cluster, b.cluster);
+		EXPECT_EQ(a.advance, b.advance);
+		EXPECT_EQ(a.xoff, b.xoff);
+		EXPECT_EQ(a.yoff, b.yoff);
+	}
+	ASSERT_EQ(got.clusters.size(), want.clusters.size());
+	for (size_t c = 0; c < want.clusters.size(); ++c) {
+		EXPECT_EQ(got.clusters[c].text, want.clusters[c].text);
+		EXPECT_EQ(got.clusters[c].unmapped, want.clusters[c].unmapped);
+		EXPECT_EQ(got.clusters[c].actualtext, want.clusters[c].actualtext);
+	}
+}
+
 // Shaping into a run that held another text gives what shaping afresh
 // gives: glyphs, clusters and their marks, run after run of other lengths,
 // ligatures, characters the font lacks and other features among them.
@@ -194,16 +215,7 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 			ts.features = r.features;
 			const pdfkit::glyph_run fresh = f.shape(r.text, ts);
 			f.shape(r.text, ts, used);
-			ASSERT_EQ(used.glyphs.size(), fresh.glyphs.size());
-			for (size_t g = 0; g < fresh.glyphs.size(); ++g) {
-				const auto &a = used.glyphs[g], &b = fresh.glyphs[g];
-				EXPECT_EQ(a.gid, b.gid);
-				EXPECT_EQ(a.cluster, b.cluster);
-				EXPECT_EQ(a.advance, b.advance);
-				EXPECT_EQ(a.xoff, b.xoff);
-				EXPECT_EQ(a.yoff, b.yoff);
-			}
-			ASSERT_EQ(used.clusters.size(), fresh.clusters.size());
+			expect_same_run(used, fresh);
 			// The clusters are the text in its order, each glyph in one.
 			std::u32string joined;
 			for (const auto& cl : used.clusters)
@@ -211,11 +223,6 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 			EXPECT_EQ(joined, r.text);
 			for (const auto& gl : used.glyphs)
 				EXPECT_LT(gl.cluster, used.clusters.size());
-			for (size_t c = 0; c < fresh.clusters.size(); ++c) {
-				EXPECT_EQ(used.clusters[c].text, fresh.clusters[c].text);
-				EXPECT_EQ(used.clusters[c].unmapped, fresh.clusters[c].unmapped);
-				EXPECT_EQ(used.clusters[c].actualtext, fresh.clusters[c].actualtext);
-			}
 			// Recording marks clusters for ActualText; the next text starts
 			// without them.
 			f.record(used);
@@ -276,21 +283,7 @@ TEST(PdfkitFonts, ShapedAgainAsNeverShaped)
 	for (size_t i : order) {
 		SCOPED_TRACE(i);
 		f.shape(rows[i].text, state_of(rows[i]), used);
-		const pdfkit::glyph_run& want = fresh[i];
-		ASSERT_EQ(used.glyphs.size(), want.glyphs.size());
-		for (size_t g = 0; g < want.glyphs.size(); ++g) {
-			EXPECT_EQ(used.glyphs[g].gid, want.glyphs[g].gid);
-			EXPECT_EQ(used.glyphs[g].cluster, want.glyphs[g].cluster);
-			EXPECT_EQ(used.glyphs[g].advance, want.glyphs[g].advance);
-			EXPECT_EQ(used.glyphs[g].xoff, want.glyphs[g].xoff);
-			EXPECT_EQ(used.glyphs[g].yoff, want.glyphs[g].yoff);
-		}
-		ASSERT_EQ(used.clusters.size(), want.clusters.size());
-		for (size_t c = 0; c < want.clusters.size(); ++c) {
-			EXPECT_EQ(used.clusters[c].text, want.clusters[c].text);
-			EXPECT_EQ(used.clusters[c].unmapped, want.clusters[c].unmapped);
-			EXPECT_EQ(used.clusters[c].actualtext, want.clusters[c].actualtext);
-		}
+		expect_same_run(used, fresh[i]);
 		// Recording marks the run's clusters; the run shaped next is not
 		// marked by it.
 		f.record(used);
