@@ -187,3 +187,37 @@ TEST(Tokenizer, BytesAfterTokens)
 	for (const auto& c : cases)
 		EXPECT_EQ(toks(c.src), c.want) << c.src;
 }
+
+// Decimal numbers, read in place or after a held-back byte (an operator's
+// second byte), and the words that only start like one.
+TEST(Tokenizer, DecimalNumbers)
+{
+	const struct {
+		std::string src;
+		std::string want;
+	} cases[] = {
+		{B("x = 10;"), B("Ix\x00" "=C:\x00" ";\xff")},
+		{B("x =10;"), B("Ix\x00" "=C:\x00" ";\xff")},
+		{B("x+10;"), B("Ix\x00" "+C:\x00" ";\xff")},
+		{B("007 0 00"), B("C7\x00" "C\x00" "C\x00" "\xff")},
+		{B("8800387989504\x0a"), std::string("C") + x2str(8800387989504ULL) + B("\x00" "\x7f" "\xff")},
+		{B("18446744073709551615"), std::string("C") + x2str(18446744073709551615ULL) + B("\x00" "\xff")},
+		// Beyond 64 bits the value wraps.
+		{B("18446744073709551617"), B("C1\x00" "\xff")},
+		{B("1.5"), B("C1.5\x00" "\xff")},
+		{B("2.);"), B("C2.\x00" ");\xff")},
+		{B("12\xff" "34"), B("C<\x00" "\xff")},
+		{B("12\x00" "34"), B("C<\x00" "\xff")},
+		{B("3[1];"), B("C3\x00" "[C1\x00" "];\xff")},
+		{B("12ab"), "ERR2:unrecognized : 12ab@1"},
+		{B("1_0"), "ERR2:unrecognized : 1_0@1"},
+		{B("1:2"), "ERR2:unrecognized : 1:2@1"},
+		{B("\x0a" "1.2.3"), B("\x7f" "C1.2\x00" "C.3\x00" "\xff")},
+		{B("\x0a" "1.2.3a"), "ERR2:unrecognized : .3a@2"},
+		{B("0x"), "ERR2:unrecognized : 0x@1"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(toks(c.src), c.want) << c.src;
+	// A number fills the buffer as any token does.
+	EXPECT_EQ(toks("123456789", 6).substr(0, 6), "ERR12:");
+}

@@ -606,11 +606,12 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fOut.push_back('\0');
 	};
 	// The tokens most texts are made of, read in place while no byte is held
-	// back, as gettoken reads them: a word (a name or a keyword), a line
-	// break, a string without escapes and the operators ; } , { ( ) [ ] ~ =
-	// * with the byte after them in the text. False for anything else (also
-	// the words include and pragma), which gettoken then reads from the same
-	// place (the blanks before it passed, as gettoken passes them).
+	// back, as gettoken reads them: a word (a name or a keyword), a decimal
+	// number, a line break, a string without escapes and the operators ; } ,
+	// { ( ) [ ] ~ = * with the byte after them in the text. False for
+	// anything else (also the words include and pragma), which gettoken then
+	// reads from the same place (the blanks before it passed, as gettoken
+	// passes them).
 	const auto quick = [&]() -> bool {
 		if (fSrc.unget >= 0)
 			return false;
@@ -632,6 +633,22 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 				put(k, nullptr);
 			else
 				put_view(tok::kIdent, w);
+			fSrc.pos = q;
+			return true;
+		}
+		if (is_digit(b)) {
+			// A decimal number: a run of digits that no other word byte or
+			// dot goes on (the value taken modulo 2^64, as gettoken takes it).
+			int dots = 0;
+			const size_t q = word_end(s, p + 1, dots);
+			uint64_t v = 0;
+			for (size_t i = p; i < q; ++i) {
+				const unsigned char d = static_cast<unsigned char>(s[i]);
+				if (!is_digit(d))
+					return false;
+				v = v * 10 + static_cast<uint64_t>(d - '0');
+			}
+			put_view(tok::kConst, x2str(v));
 			fSrc.pos = q;
 			return true;
 		}
