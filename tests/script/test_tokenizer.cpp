@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "script/interpreter/scripterrors.h"
 #include "script/interpreter/tokenizer.h"
@@ -220,4 +221,45 @@ TEST(Tokenizer, DecimalNumbers)
 		EXPECT_EQ(toks(c.src), c.want) << c.src;
 	// A number fills the buffer as any token does.
 	EXPECT_EQ(toks("123456789", 6).substr(0, 6), "ERR12:");
+}
+
+// Lines read again (a prolog before each run's script) give the tokens,
+// messages and line numbers of their first reading, on a thread that read
+// them before and on one that never did; a changed line is read afresh.
+TEST(Tokenizer, LinesReadAgain)
+{
+	const std::string prolog = B("int \x09" "gStart \x09" "= 10;\x0a" "ItemRef gFrame = 0;\x0a"
+		"char \x09" "gLink [] = \"\";\x0a" "char\x09" "gName[] = \"a;b\" ;\x0a" "int*\x09" "gTableID = 88003;\x0a"
+		"int\x09" "\x09" "gRun = -2;\x0a" "StringList gNames = 114353504256000;\x0a" "\x0a");
+	const std::string cases[] = {
+		prolog + "#pragma _start_\nint main ()\n{\n\t*gTableID = 102;\n\treturn 0;\n}\n",
+		prolog + "#pragma _start_\nint main ()\n{\n\t$ = 1;\n}\n",
+		prolog + "x = \"ab\ncd\";\nint y = 'a';\n",
+		prolog + "a /* c\n d */ b;\nc // d\ne;\n",
+		prolog + "include \"x.h\"\nint a = 1;\n",
+		prolog + "pragma\nint a = 1;\n1e5;\n",
+		prolog + "int a = 1;\r\nint b = 2;\n$\n",
+		"int a = 1;\n" + prolog + "int a = 2;\nint b = 3\n",
+		"int a = 2;\n" + prolog + "int a = 1;\nx",
+		prolog + "x\x00" + "int a = 1;\n",
+		prolog + "x\xff" + "int a = 1;\n",
+		prolog + "int a = 1;",
+		prolog + "\"abc",
+	};
+	const include_func inc = [](const std::string&, std::string& text, std::string&) {
+		text = "int inc = 1;\nint gRun = -2;\n";
+		return 0;
+	};
+	for (const std::string& src : cases) {
+		for (const size_t limit : {size_t{1} << 16, size_t{40}, size_t{200}}) {
+			std::string fresh;
+			std::thread([&]() { fresh = toks(src, limit, inc); }).join();
+			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
+			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
+		}
+	}
+	EXPECT_EQ(toks("int a = 1;\nb;\n"), B("sIa\x00" "=C1\x00" ";\x7f" "Ib\x00" ";\x7f" "\xff"));
+	EXPECT_EQ(toks("int a = 2;\nb;\n"), B("sIa\x00" "=C2\x00" ";\x7f" "Ib\x00" ";\x7f" "\xff"));
+	EXPECT_EQ(toks("int a = 1;\n$;\n"), "ERR2:unrecognized : $@2");
+	EXPECT_EQ(toks("int a = 1;\n#pragma _start_\nint a = 1;\n$;\n"), "ERR2:unrecognized : $@2");
 }
