@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -584,6 +585,10 @@ bool cfile::is_url(const cstring& n)
 		"HTTP:", "HTTPS:", "FILE:", "FTP:", "FTPS:", "GOPHER:", "TELNET:", "NEWS:", "MAILTO:",
 	};
 	const std::string& s = n;
+	// Every scheme ends with ":" within seven bytes: a name without one
+	// there starts with none.
+	if (!std::memchr(s.data(), ':', std::min<size_t>(s.size(), 7)))
+		return false;
 	for (const char* scheme : kSchemes) {
 		size_t len = std::strlen(scheme);
 		if (s.size() < len)

@@ -88,10 +88,17 @@ unsigned long long read_integer(const char* p)
 	}
 	if (*p < '0' || *p > '9')
 		return 0;
-	unsigned long long v;
+	unsigned long long v = 0;
 	if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
 		v = std::strtoull(p, nullptr, 16);
 	} else {
+		// Up to 15 digits not followed by a fraction or an exponent: the
+		// number the floating-point reading gives, exactly.
+		const char* end = p;
+		while (end - p < 16 && *end >= '0' && *end <= '9')
+			v = v * 10 + static_cast<unsigned long long>(*end++ - '0');
+		if (end - p <= 15 && *end != '.' && *end != 'e' && *end != 'E')
+			return negative ? 0ULL - v : v;
 		double d = read_double(p);
 		// Digits only here, so d >= 0; values past the range saturate.
 		if (!(d >= 0))

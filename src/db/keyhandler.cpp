@@ -91,8 +91,27 @@ void key_handler::apply(cstring& value, bind_data_type* bindType)
 	}
 }
 
+namespace {
+
+// A letter or "_", then letters, digits and "_" only: one word to the
+// scanner, so a name without handlers.
+bool bare_name(const std::string& tag)
+{
+	const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+	if (tag.empty() || !letter(tag[0]))
+		return false;
+	for (const char c : tag)
+		if (!letter(c) && !(c >= '0' && c <= '9'))
+			return false;
+	return true;
+}
+
+}  // namespace
+
 cstring key_handlers::prepare(const cstring& tag)
 {
+	if (bare_name(tag))
+		return tag;
 	// The scanner reads tag in place; tag outlives it.
 	cscanner sc(tag, nullptr, true, cscanner::cplus, true, false, true, false);
 	sc.yylex(true, true);  // the name, or its first piece

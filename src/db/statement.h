@@ -298,6 +298,25 @@ public:
 	virtual void add_trans(std::string_view key, const cstring& s, bool quoted);
 	virtual void add_trans(std::string_view key, SInt32 l);
 	virtual void add_trans(std::string_view key, double d);
+	// A group of translations with its values copied when it is made, so
+	// that they are those of that time: put adds them (put_text, put_number,
+	// put_real, in their order) when the translations are looked at.
+	class translation_source {
+	public:
+		virtual ~translation_source() = default;
+		virtual void put(statement& to) const = 0;
+
+	protected:
+		static void put_text(statement& to, std::string_view key, const cstring& s, bool quoted)
+		{
+			to.put_trans(key, s, quoted);
+		}
+		static void put_number(statement& to, std::string_view key, SInt32 l) { to.put_trans(key, l); }
+		static void put_real(statement& to, std::string_view key, double d) { to.put_trans(key, d); }
+	};
+	// Adds the translations of source as add_trans would add them one by one
+	// here, in the order of the additions.
+	void add_source(std::unique_ptr<translation_source> source);
 	// Empties trans. The translations are kept (at most
 	// kSpareTranslations) and given again to the next additions of their
 	// keys, so a run adding the keys of the run before in the same order
@@ -393,6 +412,7 @@ private:
 	// clear_trans. The first fPendingCount entries are in use; the others
 	// keep their storage for the next run. At most kPendingTranslations
 	// wait.
+	// An entry of a source stands for all its translations: fSources[l].
 	struct pending_translation {
 		std::string key;
 		cstring s;
@@ -400,10 +420,13 @@ private:
 		double d = 0.0;
 		define_type type = define_type_cstr;
 		bool quoted = false;
+		bool source = false;
 	};
 	static constexpr size_t kPendingTranslations = 1024;
 	std::vector<pending_translation> fPending;
 	size_t fPendingCount = 0;
+	// The sources of the waiting entries.
+	std::vector<std::unique_ptr<translation_source>> fSources;
 	// The next pending entry for key (made at most kPendingTranslations
 	// wait, after the waiting ones were made).
 	pending_translation& pend(std::string_view key, define_type type);

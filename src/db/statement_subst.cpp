@@ -180,13 +180,13 @@ bool tag_name_start(char c)
 }
 
 // The first tag of form at or after pos: its start, with its length in len;
-// npos when there is none. On UTF-8 text the bytes are read as the regular
-// expression reads them (a ">" never stands inside a longer character);
-// other text is left to the regular expression.
-size_t find_tag(const cstring& text, size_t pos, const tag_form& form, size_t& len)
+// npos when there is none. On UTF-8 text (utf8: tag_text_utf8 of text) the
+// bytes are read as the regular expression reads them (a ">" never stands
+// inside a longer character); other text is left to the regular expression.
+size_t find_tag(const cstring& text, size_t pos, const tag_form& form, size_t& len, bool utf8)
 {
 	const size_t none = std::string::npos;
-	if (!tag_text_utf8(text)) {
+	if (!utf8) {
 		int n = 0;
 		const int at = form.re.search(text, n, static_cast<int>(pos));
 		if (at < 0 || static_cast<size_t>(n) <= form.lead.size())
@@ -212,15 +212,18 @@ size_t find_tag(const cstring& text, size_t pos, const tag_form& form, size_t& l
 // One scanning pass: every tag of form from the start, the tag text after
 // the lead bytes up to the closing bracket handed to rule. rule answers 1
 // with a replacement, 0 for a tag without a rule (it stays), -1 to stop the
-// pass with false. Inserted values are never searched again.
+// pass with false. Inserted values are never searched again. A tag of UTF-8
+// text starts and ends with an ASCII byte, so the text stays UTF-8 exactly
+// when the value put in its place is.
 template <class Rule>
 bool scan_pass(cstring& text, const tag_form& form, Rule rule)
 {
 	const size_t front = form.lead.size();
 	size_t pos = 0;
+	bool utf8 = tag_text_utf8(text);
 	while (pos < text.size()) {
 		size_t length = 0;
-		const size_t start = find_tag(text, pos, form, length);
+		const size_t start = find_tag(text, pos, form, length, utf8);
 		if (start == std::string::npos)
 			break;
 		const cstring tag(text.substr(start + front, length - front - 1));
@@ -231,6 +234,7 @@ bool scan_pass(cstring& text, const tag_form& form, Rule rule)
 		if (r > 0) {
 			text.replace(start, length, repl);
 			pos = start + repl.size();
+			utf8 = utf8 ? tag_text_utf8(repl) : tag_text_utf8(text);
 		} else {
 			pos = start + length;
 		}
@@ -463,7 +467,18 @@ statement::pending_translation& statement::pend(std::string_view key, define_typ
 	if (std::string_view(p.key) != key)
 		p.key.assign(key.data(), key.size());
 	p.type = type;
+	p.source = false;
 	return p;
+}
+
+void statement::add_source(std::unique_ptr<translation_source> source)
+{
+	if (!source)
+		return;
+	pending_translation& p = pend(std::string_view(), define_type_cstr);
+	p.source = true;
+	p.l = static_cast<SInt32>(fSources.size());
+	fSources.push_back(std::move(source));
 }
 
 void statement::add_trans(std::string_view key, const cstring& s, bool quoted)
@@ -489,13 +504,16 @@ void statement::make_pending()
 	fPendingCount = 0;
 	for (size_t i = 0; i < n; ++i) {
 		const pending_translation& p = fPending[i];
-		if (p.type == define_type_long)
+		if (p.source)
+			fSources[static_cast<size_t>(p.l)]->put(*this);
+		else if (p.type == define_type_long)
 			put_trans(p.key, p.l);
 		else if (p.type == define_type_double)
 			put_trans(p.key, p.d);
 		else
 			put_trans(p.key, p.s, p.quoted);
 	}
+	fSources.clear();
 }
 
 statement::translations& statement::trans_list()
@@ -606,6 +624,7 @@ void statement::clear_trans()
 {
 	// Additions nobody looked at leave nothing to keep.
 	fPendingCount = 0;
+	fSources.clear();
 	if (fTransIndexed != trans.changes()) {
 		// Changed directly: nothing is kept.
 		trans.clear(true);

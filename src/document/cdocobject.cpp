@@ -5,18 +5,9 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 
-cdocobject::cdocobject(const UIDRef& ref, PMIID iid, bool autoDelete)
-	: fUIDRef(ref), fInterfaceID(iid), fAutoDelete(autoDelete)
-{
-	if (ref && iid != IID_IDOCUMENT)
-		ref.fDB->register_object(this);
-}
+void cdocobject::register_in(const UIDRef& ref) { ref.fDB->register_object(this); }
 
-cdocobject::~cdocobject()
-{
-	if (fUIDRef.fDB)
-		fUIDRef.fDB->object_released(this);
-}
+void cdocobject::release_from_db() { fUIDRef.fDB->object_released(this); }
 
 void cdocobject::add_mapping(idlist* li, cdocobject* org, cdocobject* copy)
 {

@@ -35,11 +35,22 @@ public:
 	PMIID fInterfaceID = IID_IUNDEF;
 	bool fAutoDelete = false;
 
-	cdocobject(const UIDRef& ref, PMIID iid, bool autoDelete);
+	// Made in place (most objects are values without a database: the
+	// properties of every text state).
+	cdocobject(const UIDRef& ref, PMIID iid, bool autoDelete)
+		: fUIDRef(ref), fInterfaceID(iid), fAutoDelete(autoDelete)
+	{
+		if (ref && iid != IID_IDOCUMENT)
+			register_in(ref);
+	}
 	cdocobject(const cdocobject&) = delete;
 	cdocobject& operator=(const cdocobject&) = delete;
 	// Unregisters the object from its database (when it has one).
-	virtual ~cdocobject();
+	virtual ~cdocobject()
+	{
+		if (fUIDRef.fDB)
+			release_from_db();
+	}
 
 	PMIID get_interfaceID() const { return fInterfaceID; }
 	void set_interfaceID(const PMIID& iid) { fInterfaceID = iid; }
@@ -59,6 +70,11 @@ public:
 	// Nothing in the base; 0.
 	virtual ErrorCode write_to_string(cstring& out, Format format);
 	virtual ErrorCode export_(PDF* pdf, ExportState state, bool doDraw);
+
+private:
+	// ref's database registers the object; the object's forgets it.
+	void register_in(const UIDRef& ref);
+	void release_from_db();
 };
 
 // obj's reference, or a copy of UIDRef::gNull for null.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "base/clogfile.h"
 #include "base/mergesort.h"
+#include "base/optquote.h"
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
@@ -391,6 +393,27 @@ void sort_items(chierarchies& items, cdocument* doc, bool (*less)(chierarchy*, c
 		items.insert(item);
 }
 
+// "width=W height=H" with both numbers as "%f" writes them.
+cstring size_options(double w, double h)
+{
+	cstring s("width=");
+	append_fixed6(s, w);
+	s << " height=";
+	append_fixed6(s, h);
+	return s;
+}
+
+// " name={a b c d}" with the numbers as "%f" writes them, appended to out.
+void append_box(cstring& out, const char* name, double a, double b, double c, double d)
+{
+	out << ' ' << name << "={";
+	for (double v : { a, b, c, d }) {
+		append_fixed6(out, v);
+		out << ' ';
+	}
+	static_cast<std::string&>(out).back() = '}';
+}
+
 }  // namespace
 
 void sort_items_by_z(chierarchies& items, cdocument* doc)
@@ -480,7 +503,7 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 	}
 
 	// 4, 5: the page options and boxes.
-	cstring options(nullptr, "width=%f height=%f", W, H);
+	cstring options = size_options(W, H);
 	double offsetX = 0, offsetY = 0, bottomBleed = 0;
 	bool hasBleed = false;
 	if (state == kExport && first) {
@@ -498,7 +521,7 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 		const double ml = ToDouble(m.left), mt = ToDouble(m.top), mr = ToDouble(m.right), mb = ToDouble(m.bottom);
 		W = std::min(W, kMaxPageSide - ToDouble(b.left) - ToDouble(b.right) - ml - mr);
 		H = std::min(H, kMaxPageSide - ToDouble(b.top) - ToDouble(b.bottom) - mt - mb);
-		options = cstring(nullptr, "width=%f height=%f", W, H);
+		options = size_options(W, H);
 		if (!is_empty_sides(b) || !is_empty_sides(m)) {
 			// The trim box stands at the left bleed; the page's content
 			// starts there too.
@@ -506,11 +529,11 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 			const double bt = ToDouble(b.top), bb = ToDouble(b.bottom);
 			const double Wb = W + bl + br;
 			const double Hb = H + bt + bb;
-			options = cstring(nullptr, "width=%f height=%f", Wb, Hb);
-			options << cstring(nullptr, " mediabox={%f %f %f %f}", 0.0, 0.0, Wb + ml + mr, Hb + mt + mb);
-			options << cstring(nullptr, " bleedbox={%f %f %f %f}", ml, mb, Wb + ml, Hb + mb);
-			options << cstring(nullptr, " trimbox={%f %f %f %f}", bl + ml, bb + mb, W + bl + ml, H + bb + mb);
-			options << cstring(nullptr, " artbox={%f %f %f %f}", bl + ml, bb + mb, W + bl + ml, H + bb + mb);
+			options = size_options(Wb, Hb);
+			append_box(options, "mediabox", 0.0, 0.0, Wb + ml + mr, Hb + mt + mb);
+			append_box(options, "bleedbox", ml, mb, Wb + ml, Hb + mb);
+			append_box(options, "trimbox", bl + ml, bb + mb, W + bl + ml, H + bb + mb);
+			append_box(options, "artbox", bl + ml, bb + mb, W + bl + ml, H + bb + mb);
 			hasBleed = true;
 			offsetX = bl + ml;
 			offsetY = bt + mt;

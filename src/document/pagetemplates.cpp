@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
+#include "base/optquote.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/idatabase.h"
@@ -53,11 +55,15 @@ void put_text(cstring& out, const char* key, const cstring& v)
 	out += quoted(v);
 }
 
-void put_int(cstring& out, const char* key, long v) { out += cstring(nullptr, " %s=%d", key, static_cast<int>(v)); }
+void put_int(cstring& out, const char* key, long v)
+{
+	out << ' ' << key << '=' << std::to_string(static_cast<int>(v)).c_str();
+}
 
 void put_real(cstring& out, const char* key, const PMReal& v)
 {
-	out += cstring(nullptr, " %s=%f", key, static_cast<double>(static_cast<float>(v.fRealValue)));
+	out << ' ' << key << '=';
+	append_fixed6(out, static_cast<double>(static_cast<float>(v.fRealValue)));
 }
 
 // Walks the key=value pairs of a tag string; apply(key, token, scanner)

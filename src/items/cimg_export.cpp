@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -204,22 +205,34 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	}
 
 	cstring ext = extension_of(usedPath).tolower();
-	const cfile placed(usedPath);
-	const cstring base = placed.path() + "/" + (extension_of(usedPath).empty()
-		? placed.name() : cstring(placed.name().substr(0, placed.name().size() - extension_of(usedPath).size() - 1)));
-	cstring basePath = base;
-	if (!basePath.empty() && basePath[0] != '/' && basePath[0] != '\\')
-		basePath = "/" + basePath;
-	// Made below the cache folder: ".." steps of the path stay inside it.
-	basePath = cstring(std::filesystem::path(static_cast<const std::string&>(basePath)).lexically_normal().string());
-	const cstring cacheFolder = cfile(cstring("$CACHE")).fullpath();
-	const cstring cachePrefix = base.compare(0, cacheFolder.size(), cacheFolder) == 0 ? cstring() : cacheFolder;
+	// The placed file's name without its extension, and its place below the
+	// cache folder: made when a substitute or a cropped copy is looked for.
+	struct derived_names {
+		cstring base, basePath, cachePrefix;
+	};
+	std::optional<derived_names> derived;
+	auto names = [&derived, placedPath = usedPath]() -> const derived_names& {
+		if (derived)
+			return *derived;
+		derived_names& d = derived.emplace();
+		const cfile placed(placedPath);
+		d.base = placed.path() + "/" + (extension_of(placedPath).empty()
+			? placed.name() : cstring(placed.name().substr(0, placed.name().size() - extension_of(placedPath).size() - 1)));
+		cstring basePath = d.base;
+		if (!basePath.empty() && basePath[0] != '/' && basePath[0] != '\\')
+			basePath = "/" + basePath;
+		// Made below the cache folder: ".." steps of the path stay inside it.
+		d.basePath = cstring(std::filesystem::path(static_cast<const std::string&>(basePath)).lexically_normal().string());
+		const cstring cacheFolder = cfile(cstring("$CACHE")).fullpath();
+		d.cachePrefix = d.base.compare(0, cacheFolder.size(), cacheFolder) == 0 ? cstring() : cacheFolder;
+		return d;
+	};
 
 	if (is_postscript(ext)) {
 		const cstring ownExt = ext;
 		for (const cstring& e : substitute_formats()) {
 			if (e == "ps2pdf") {
-				const cstring target = cachePrefix + basePath + ".pdf";
+				const cstring target = names().cachePrefix + names().basePath + ".pdf";
 				if (is_plain_file(target)) {
 					usedPath = cfile(target).fullpath();
 					ext = "pdf";
@@ -236,7 +249,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 				}
 				continue;
 			}
-			const cstring candidate = base + "." + e;
+			const cstring candidate = names().base + "." + e;
 			if (is_plain_file(candidate)) {
 				usedPath = cfile(candidate).fullpath();
 				ext = e.tolower();
@@ -275,7 +288,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 
 	if (isPDF) {
 		if (fPDFCropTo == 7) {
-			const cstring cropped = cachePrefix + basePath + "_croped.pdf";
+			const cstring cropped = names().cachePrefix + names().basePath + "_croped.pdf";
 			if (!is_plain_file(cropped)) {
 				CAlert::ErrorAlert("Auto cropping of pdf's is not supported for now");
 				CAlert::ErrorAlert(cstring(nullptr, "Cannot crop to content '%s'", cfile(fPath).name().c_str()));
@@ -508,8 +521,15 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	const PMPoint cur = get_size(kCurrentSize);
 	const PMPoint sc = get_scale();
 	const double fsx = ToDouble(fs.x), fsy = ToDouble(fs.y);
-	cstring opts = cstring(nullptr, " boxsize {%f %f}", std::fabs(ToDouble(cur.x)), std::fabs(ToDouble(cur.y)));
-	opts += cstring(nullptr, " scale {%f %f}", sign_of(ToDouble(sc.x)) * fsx, sign_of(ToDouble(sc.y)) * fsy);
+	cstring opts(" boxsize {");
+	append_fixed6(opts, std::fabs(ToDouble(cur.x)));
+	opts << ' ';
+	append_fixed6(opts, std::fabs(ToDouble(cur.y)));
+	opts << "} scale {";
+	append_fixed6(opts, sign_of(ToDouble(sc.x)) * fsx);
+	opts << ' ';
+	append_fixed6(opts, sign_of(ToDouble(sc.y)) * fsy);
+	opts << '}';
 	opts += fPDFCropTo == 0 ? " fitmethod entire" : " fitmethod meet position center";
 
 	if (image != -1) {
@@ -522,9 +542,12 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 		if (ipos)
 			*ipos = PMPoint(x, y);
 		if (doDraw) {
-			const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
-			const bool multiply = usedPath.compare(0, embedded.size(), embedded) == 0 &&
-				extension_of(usedPath).tolower() == "jpeg";
+			// JPEG files the run embedded in its cache folder multiply.
+			bool multiply = extension_of(usedPath).tolower() == "jpeg";
+			if (multiply) {
+				const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
+				multiply = usedPath.compare(0, embedded.size(), embedded) == 0;
+			}
 			if (multiply) {
 				PDF_save(p);
 				apply_gstate_options(p, "blendmode=Multiply");

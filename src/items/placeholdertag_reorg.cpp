@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "base/cscanner.h"
@@ -81,10 +82,27 @@ cscanner value_scanner(const cstring& text)
 
 // A whole blank-separated entry of id in list: at the start of the list or
 // behind a blank, followed by a blank. npos when there is none.
+// The entry of id in a member list: its decimal digits (as "%ld" writes
+// them) and a blank.
+struct member_entry {
+	explicit member_entry(long id)
+	{
+		const auto done = std::to_chars(text, text + sizeof text - 1, id);
+		*done.ptr = ' ';
+		size = static_cast<size_t>(done.ptr - text) + 1;
+	}
+	std::string_view view() const { return std::string_view(text, size); }
+
+	char text[24];
+	size_t size = 0;
+};
+
 size_t find_member(const cstring& list, long id)
 {
-	const cstring entry(nullptr, "%ld ", id);
-	for (size_t at = list.find(entry.c_str()); at != cstring::npos; at = list.find(entry.c_str(), at + 1))
+	const member_entry entry(id);
+	const std::string_view e = entry.view();
+	const std::string& l = list;
+	for (size_t at = l.find(e); at != cstring::npos; at = l.find(e, at + 1))
 		if (at == 0 || list[at - 1] == ' ')
 			return at;
 	return cstring::npos;
@@ -116,8 +134,16 @@ cstring unique_text(cstring& mac, short range, SInt64& counter)
 		mac = machine_text(range);
 	const SInt64 secs = static_cast<SInt64>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
 	++counter;
-	return mac + cstring(nullptr, " %lld %lld %lld", static_cast<long long>(secs >> 32), static_cast<long long>(secs),
-					 static_cast<long long>(counter));
+	// " %lld %lld %lld" of the two halves of the time and the counter.
+	cstring out = mac;
+	for (const long long v : {static_cast<long long>(secs >> 32), static_cast<long long>(secs),
+			 static_cast<long long>(counter)}) {
+		char text[24];
+		const auto done = std::to_chars(text, text + sizeof text, v);
+		out += ' ';
+		out.append(text, done.ptr);
+	}
+	return out;
 }
 
 }  // namespace
@@ -163,35 +189,82 @@ cstring DataLinkDataTagTextAttr::reorganization_text() const
 	return out;
 }
 
+namespace {
+
+// The values a reorganization text holds: 29 of them, each of a fixed kind.
+constexpr size_t kReorganizationValues = 29;
+
+// One token of a reorganization text as the scanner read it.
+struct reorg_token {
+	int kind = 0;
+	SInt32 number = 0;
+	double real = 0.0;
+	cstring text;
+};
+
+// The tokens of the reorganization text read last, up to the text's end or
+// the kReorganizationValues-th: every copy of a tag reads the text its source
+// makes, mostly the same one, and the tokens depend on the text alone.
+struct reorg_memo {
+	cstring text;
+	bool made = false;
+	std::vector<reorg_token> tokens;
+};
+
+const std::vector<reorg_token>& reorganization_tokens(const cstring& stored)
+{
+	thread_local reorg_memo memo;
+	if (memo.made && memo.text == stored)
+		return memo.tokens;
+	memo.made = false;
+	memo.text = stored;
+	memo.tokens.clear();
+	// The scanner reads its text in place: the memo's copy stays unchanged.
+	cscanner sc = value_scanner(memo.text);
+	while (memo.tokens.size() < kReorganizationValues) {
+		reorg_token t;
+		t.kind = sc.yylex(true, true);
+		if (t.kind == cscanner::eof_)
+			break;
+		t.number = sc.yylong;
+		t.real = sc.yydouble;
+		t.text = sc.yytext;
+		memo.tokens.push_back(std::move(t));
+	}
+	memo.made = true;
+	return memo.tokens;
+}
+
+}  // namespace
+
 void DataLinkDataTagTextAttr::read_reorganization(const cstring& stored)
 {
 	fBuildByID = idtype(0, 0, 0, cstring());
 	tag_extras e = extras();
-	// The scanner reads its text in place: a copy keeps it unchanged while
-	// the attributes are set.
-	const cstring text = stored;
-	cscanner sc = value_scanner(text);
+	const std::vector<reorg_token>& tokens = reorganization_tokens(stored);
+	size_t at = 0;
 	bool ok = true;
 	// Whether the text goes on with a value of that kind; the first that
 	// does not ends the reading.
 	auto next = [&](int kind) {
-		ok = ok && sc.yylex(true, true) == kind;
+		ok = ok && at < tokens.size() && tokens[at].kind == kind;
+		++at;
 		return ok;
 	};
 	auto integer = [&](auto& v) {
 		if (next(cscanner::integer_))
-			v = sc.yylong;
+			v = tokens[at - 1].number;
 		return ok;
 	};
 	auto real = [&](PMReal& v) {
-		ok = next(cscanner::real_) && std::isfinite(sc.yydouble);
+		ok = next(cscanner::real_) && std::isfinite(tokens[at - 1].real);
 		if (ok)
-			v = sc.yydouble;
+			v = tokens[at - 1].real;
 		return ok;
 	};
 	auto str = [&](cstring& v) {
 		if (next(cscanner::string_))
-			v = sc.yytext;
+			v = tokens[at - 1].text;
 		return ok;
 	};
 	integer(fBuildByID.l1) && integer(fBuildByID.l2) && integer(fBuildByID.l3) && str(fBuildByID.s1) &&
@@ -249,7 +322,7 @@ void DataLinkDataTagTextAttr::AppendGroupMember(long id)
 		return;
 	}
 	if (find_member(fGroupMembers, id) == cstring::npos)
-		fGroupMembers += cstring(nullptr, "%ld ", id);
+		fGroupMembers += member_entry(id).view();
 }
 
 void DataLinkDataTagTextAttr::RemoveGroupMember(long id)
@@ -257,7 +330,7 @@ void DataLinkDataTagTextAttr::RemoveGroupMember(long id)
 	const size_t at = find_member(fGroupMembers, id);
 	if (at == cstring::npos)
 		return;
-	const size_t len = cstring(nullptr, "%ld ", id).size();
+	const size_t len = member_entry(id).size;
 	fGroupMembers = cstring(fGroupMembers.substr(0, at)) + cstring(fGroupMembers.substr(at + len));
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include "base/datetime.h"
 #include "db/statement.h"
@@ -52,7 +53,7 @@ struct macro_row {
 };
 
 typedef DataLinkDataTagTextAttr T;
-const macro_row stMacroRows[] = {
+constexpr macro_row stMacroRows[] = {
 	{"Placeholder", macro_row::number, [](const T& t) -> long { return t.GetPlaceholderID(); }, nullptr},
 	{"Platzhalter", macro_row::number, [](const T& t) -> long { return t.GetPlaceholderID(); }, nullptr},
 	{"Class", macro_row::number, [](const T& t) -> long { return t.GetClassID(); }, nullptr},
@@ -248,19 +249,58 @@ const std::array<cstring, std::size(stMacroRows)>& macro_keys()
 
 }  // namespace
 
-void DataLinkDataTagTextAttr::AddTrans(statement* stmt) const
+namespace {
+
+constexpr size_t macro_texts()
 {
-	if (!stmt)
-		return;
-	const auto& keys = macro_keys();
-	for (size_t i = 0; i < keys.size(); ++i) {
-		const macro_row& row = stMacroRows[i];
-		switch (row.what) {
-		case macro_row::number: stmt->add_trans(keys[i], static_cast<SInt32>(row.get_number(*this))); break;
-		case macro_row::text: stmt->add_trans(keys[i], row.get_text(*this), true); break;
-		case macro_row::real: stmt->add_trans(keys[i], ToDouble(GetHeightFromTemplate())); break;
+	size_t n = 0;
+	for (const macro_row& row : stMacroRows)
+		n += row.what == macro_row::text ? 1 : 0;
+	return n;
+}
+
+// The values of stMacroRows of one tag, taken when made: a statement asks
+// for them only when it looks a translation up, which most runs never do.
+class macro_values final : public statement::translation_source {
+public:
+	explicit macro_values(const DataLinkDataTagTextAttr& t)
+	{
+		size_t text = 0;
+		for (size_t i = 0; i < std::size(stMacroRows); ++i) {
+			const macro_row& row = stMacroRows[i];
+			switch (row.what) {
+			case macro_row::number: fNumbers[i] = static_cast<SInt32>(row.get_number(t)); break;
+			case macro_row::text: fTexts[text++] = row.get_text(t); break;
+			case macro_row::real: fReal = ToDouble(t.GetHeightFromTemplate()); break;
+			}
 		}
 	}
+
+	void put(statement& to) const override
+	{
+		const auto& keys = macro_keys();
+		size_t text = 0;
+		for (size_t i = 0; i < keys.size(); ++i) {
+			switch (stMacroRows[i].what) {
+			case macro_row::number: put_number(to, keys[i], fNumbers[i]); break;
+			case macro_row::text: put_text(to, keys[i], fTexts[text++], true); break;
+			case macro_row::real: put_real(to, keys[i], fReal); break;
+			}
+		}
+	}
+
+private:
+	std::array<SInt32, std::size(stMacroRows)> fNumbers {};
+	std::array<cstring, macro_texts()> fTexts;
+	double fReal = 0.0;
+};
+
+}  // namespace
+
+void DataLinkDataTagTextAttr::AddTrans(statement* stmt) const
+{
+	if (stmt)
+		stmt->add_source(std::make_unique<macro_values>(*this));
 }
 
 void DataLinkDataTagTextAttr::ReplaceValues(cstring& tmp) const

@@ -277,6 +277,58 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
+struct font::shaped_memo {
+	// Texts up to kMaxChars characters, kSlots of them, the oldest written
+	// over first.
+	static constexpr size_t kMaxChars = 24;
+	static constexpr size_t kSlots = 16;
+	struct entry {
+		uint64_t key = 0;  // key_of the text and state
+		std::u32string text;
+		bool kerning = true;
+		std::string features, script, language;
+		glyph_run run;
+		bool same(uint64_t k, std::u32string_view t, const textstate& ts) const
+		{
+			return key == k && text == t && kerning == ts.kerning && features == ts.features &&
+				script == ts.script && language == ts.language;
+		}
+	};
+	entry slots[kSlots];
+	size_t used = 0, next = 0;
+
+	// A hash of the characters and the kerning flag: the texts of a kind
+	// (prices, quantities) have the same length, the hash tells them apart
+	// before their characters are compared.
+	static uint64_t key_of(std::u32string_view t, const textstate& ts)
+	{
+		uint64_t h = 1469598103934665603ull ^ (ts.kerning ? 1u : 0u);
+		for (char32_t ch : t)
+			h = (h ^ static_cast<uint64_t>(ch)) * 1099511628211ull;
+		return h;
+	}
+	const entry* find(uint64_t k, std::u32string_view t, const textstate& ts) const
+	{
+		for (size_t i = 0; i < used; ++i)
+			if (slots[i].same(k, t, ts))
+				return &slots[i];
+		return nullptr;
+	}
+	void keep(uint64_t k, std::u32string_view t, const textstate& ts, const glyph_run& run)
+	{
+		entry& e = slots[next];
+		e.key = k;
+		e.text = std::u32string(t);
+		e.kerning = ts.kerning;
+		e.features = ts.features;
+		e.script = ts.script;
+		e.language = ts.language;
+		e.run = run;
+		used = std::max(used, next + 1);
+		next = (next + 1) % kSlots;
+	}
+};
+
 std::vector<unsigned> glyph_set::ids() const
 {
 	std::vector<unsigned> out;
@@ -321,6 +373,16 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		run.glyphs.clear();
 		run.clusters.clear();
 		return;
+	}
+	const bool kept = text.size() <= shaped_memo::kMaxChars;
+	const uint64_t key = kept ? shaped_memo::key_of(text, ts) : 0;
+	if (kept) {
+		if (!fShaped)
+			fShaped = std::make_unique<shaped_memo>();
+		else if (const shaped_memo::entry* e = fShaped->find(key, text, ts)) {
+			run = e->run;
+			return;
+		}
 	}
 	if (!fBuffer)
 		fBuffer = hb_buffer_create();
@@ -410,6 +472,8 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		if (g.gid == 0)
 			run.clusters[g.cluster].unmapped = true;
 	}
+	if (kept)
+		fShaped->keep(key, text, ts, run);
 }
 
 void font::record(glyph_run& run)

@@ -188,6 +188,12 @@ private:
 	mutable std::vector<unsigned> fStarts;
 	struct feature_cache;
 	mutable std::unique_ptr<feature_cache> fFeatures;
+	// The runs of the short texts shaped last: the labels and numbers of
+	// table cells come again row after row. A run depends on nothing but the
+	// text and the state's shaping values (the font does not change once
+	// loaded).
+	struct shaped_memo;
+	mutable std::unique_ptr<shaped_memo> fShaped;
 	mutable std::vector<int32_t> fAdvance;  // per glyph, font units; kNoAdvance until asked
 	std::vector<int> fClusterGlyphs;
 	std::vector<unsigned> fClusterFirst;

@@ -1,6 +1,7 @@
 #include "placeholders/storywalker.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 
@@ -319,28 +320,54 @@ bool16 passes_filters(IDataLinkDataTagTextAttr* tag, PlaceholderDefinitions_* pl
 	return true;
 }
 
+namespace {
+
+// The record translations of a tag, its values taken when made; the texts
+// made of them (string id parts, dates) are made when a statement looks a
+// translation up, which most runs never do.
+class record_values final : public statement::translation_source {
+public:
+	record_values(IDataLinkDataTagTextAttr* tag, bool withTokens)
+		: fID(tag->GetID()), fWithTokens(withTokens), fPlaceholder(static_cast<SInt32>(tag->GetPlaceholderID())),
+		  fCreated(tag->GetCreated()), fModified(tag->GetModified())
+	{
+	}
+
+	void put(statement& to) const override
+	{
+		put_number(to, "ID2", static_cast<SInt32>(fID.l2));
+		put_number(to, "ID3", static_cast<SInt32>(fID.l3));
+		put_text(to, "&StringID", fID.s1, true);
+		if (fWithTokens) {
+			cstring t1, t2, t3;
+			fID.s1.get_stringid_tokens(t1, t2, t3);
+			put_text(to, "&STRINGID1", t1, true);
+			put_text(to, "&STRINGID2", t2, true);
+			put_text(to, "&STRINGID3", t3, true);
+		}
+		cstring p[8];
+		fID.s1.get_pubid_tokens(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+		static const char* const kKeys[8] = {"&Record.Id", "&Record.GroupId", "&Entity.Id", "&Entity.Class",
+			"&Record.ParentId", "&Record.ParentGroupId", "&Entity.ParentId", "&Entity.ParentClass"};
+		for (int i = 0; i < 8; ++i)
+			put_text(to, kKeys[i], p[i], true);
+		put_number(to, "placeholderID", fPlaceholder);
+		put_text(to, "&created", stCreatedText.of(fCreated), true);
+		put_text(to, "&modified", stModifiedText.of(fModified), true);
+	}
+
+private:
+	idtype fID;
+	bool fWithTokens;
+	SInt32 fPlaceholder;
+	datetime fCreated, fModified;
+};
+
+}  // namespace
+
 void add_record_trans(statement* stmt, IDataLinkDataTagTextAttr* tag, bool withTokens)
 {
-	const idtype id = tag->GetID();
-	stmt->add_trans("ID2", static_cast<SInt32>(id.l2));
-	stmt->add_trans("ID3", static_cast<SInt32>(id.l3));
-	stmt->add_trans("&StringID", id.s1, true);
-	if (withTokens) {
-		cstring t1, t2, t3;
-		id.s1.get_stringid_tokens(t1, t2, t3);
-		stmt->add_trans("&STRINGID1", t1, true);
-		stmt->add_trans("&STRINGID2", t2, true);
-		stmt->add_trans("&STRINGID3", t3, true);
-	}
-	cstring p[8];
-	id.s1.get_pubid_tokens(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-	static const char* const kKeys[8] = {"&Record.Id", "&Record.GroupId", "&Entity.Id", "&Entity.Class",
-		"&Record.ParentId", "&Record.ParentGroupId", "&Entity.ParentId", "&Entity.ParentClass"};
-	for (int i = 0; i < 8; ++i)
-		stmt->add_trans(kKeys[i], p[i], true);
-	stmt->add_trans("placeholderID", static_cast<SInt32>(tag->GetPlaceholderID()));
-	stmt->add_trans("&created", stCreatedText.of(tag->GetCreated()), true);
-	stmt->add_trans("&modified", stModifiedText.of(tag->GetModified()), true);
+	stmt->add_source(std::make_unique<record_values>(tag, withTokens));
 }
 
 ErrorCode query_subframes(DataLinkStoryCallback* walker, const UIDRef& frameRef)

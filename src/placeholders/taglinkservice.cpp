@@ -199,8 +199,9 @@ void ITagLinkServiceUtils::reset_statements()
 
 statement1* ITagLinkServiceUtils::get_statement(statements1* c, int32 actionID)
 {
-	return static_cast<statement1*>(c->insert(ICoreServiceUtils::get_datapool(false, true), actionID, "actions",
-		"Statement", define_type_cstr, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
+	static const cstring kTable("actions"), kColumn("Statement");
+	return static_cast<statement1*>(c->insert(ICoreServiceUtils::get_datapool(false, true), actionID, kTable,
+		kColumn, define_type_cstr, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
 		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles()));
 }
 

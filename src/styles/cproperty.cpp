@@ -8,8 +8,6 @@
 #include "document/cspread.h"
 #include "document/interfaceptr.h"
 
-cproperty::cproperty(PMIID iid) : cdocobject(UIDRef::gNull, iid, false) {}
-
 cproperty::cproperty(const UIDRef& ref, PMIID iid) : cdocobject(ref, iid, false) {}
 
 cproperty* cproperty::duplicate(IDataBase*, IDataBase*) { return nullptr; }

@@ -31,7 +31,7 @@ public:
 	enum info_type { kAll = 0, kName = 1, kContent = 2 };
 
 	// Not registered: the null reference.
-	explicit cproperty(PMIID iid);
+	explicit cproperty(PMIID iid) : cdocobject(UIDRef::gNull, iid, false) {}
 	// Registered under ref (unless ref is null or iid is the document's).
 	cproperty(const UIDRef& ref, PMIID iid);
 

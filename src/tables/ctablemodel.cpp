@@ -593,7 +593,13 @@ cstring ctablemodel::build_anchor(const UIDRef& tref)
 	long n = static_cast<long>(tref.fUID.uid);
 	if (n < 0)
 		n = 10000000 - n;
-	return cstring(nullptr, "%s%08ld", stTableMark.c_str(), n);
+	// The number in eight digits at least, zeros in front ("%08ld").
+	const std::string digits = std::to_string(n);
+	cstring anchor = stTableMark;
+	if (digits.size() < 8)
+		static_cast<std::string&>(anchor).append(8 - digits.size(), '0');
+	static_cast<std::string&>(anchor).append(digits);
+	return anchor;
 }
 
 UID ctablemodel::get_uid_from_anchor(const cstring& anchor)

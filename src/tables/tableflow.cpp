@@ -411,8 +411,10 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, const table_anchor
 	const double left = table_left(sty, frameBBox, bbox, tw, rec);
 	const double top = ToDouble(bbox.top) + rec.maxTopStrokeW / 2;
 	const double bottom = ToDouble(bbox.bottom);
-	cstring options(nullptr, "header=%d footer=%d stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}",
-		static_cast<int>(table->fHeaderRows), static_cast<int>(table->fFooterRows));
+	cstring options("header=");
+	options << std::to_string(static_cast<int>(table->fHeaderRows)).c_str() << " footer="
+			<< std::to_string(static_cast<int>(table->fFooterRows)).c_str()
+			<< " stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}";
 	if (blind)
 		options << " blind";
 	// Rows placed in earlier frames come back only in a fitting pass, which

@@ -305,8 +305,8 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			tableAhead = false;
 		}
 		if (appendDot || lastWasTable) {
-			const cstring dotOpts = stBasePDFTextOptions +
-				cstring(nullptr, " fontname={%s} fontsize=%f leading=100%%", stDefaultFont.c_str(), 0.01);
+			cstring dotOpts = stBasePDFTextOptions;
+			dotOpts << " fontname={" << stDefaultFont << "} fontsize=0.010000 leading=100%";
 			trace_line("c - end of table", ".", dotOpts);
 			add_text(p, ".", dotOpts);
 			ex().fTextflowBytes += 1;
@@ -316,7 +316,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 		// Anchors of negative UIDs carry 10000000 plus the absolute value.
 		const long uid = static_cast<long>(ctablemodel::get_uid_from_anchor(cstring(s.substr(found, 11))).uid);
 		if (!doDrawInnerTables) {
-			const cstring mark(nullptr, "mark=%ld", uid);
+			const cstring mark(("mark=" + std::to_string(uid)).c_str());
 			trace_line("d - mark table", cstring(), mark);
 			add_text(p, cstring(), mark);
 		} else {

@@ -11,6 +11,8 @@
 // used up or the chain's last column is done. Text left after
 // the last column of the chain's last frame is overset.
 
+#include <string>
+
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
 #include "items/item_effects.h"
@@ -146,7 +148,9 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	// The fit, once per table met in the text.
 	while (!columnDone) {
 		table_marker* mark = ex().fTableMarkers.first();
-		const cstring returnat = mark ? cstring(nullptr, " returnatmark=%d", static_cast<int>(mark->fUID.uid)) : cstring();
+		cstring returnat;
+		if (mark)
+			returnat << " returnatmark=" << std::to_string(static_cast<int>(mark->fUID.uid)).c_str();
 		const double correction = !frame->fFitted && fVerticalJustification != Text::kVJCenter ? 0.3 : 0.0;
 		ex().fTextflowResult =
 			PDF_fit_textflow(p, fTextflow, x0, y1, x2, y2 + correction, (optlist + returnat).c_str());

@@ -323,8 +323,19 @@ long null_reference(const std::string& text)
 	return -1;
 }
 
-bool holds_non_xml(const char* text)
+// The length of the text is given in length.
+bool holds_non_xml(const char* text, size_t& length)
 {
+	// Most names and instructions are printable ASCII through and through,
+	// which XML holds: such a text is passed over byte by byte with one
+	// comparison each, and only another byte leads to the full check.
+	const char* p = text;
+	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
+		++p;
+	length = static_cast<size_t>(p - text);
+	if (!*p)
+		return false;
+	length += std::strlen(p);
 	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
 	// A name is short: its bytes are looked at one by one; a longer text
 	// eight at a time from the sixteenth byte on.
@@ -351,6 +362,12 @@ bool holds_non_xml(const char* text)
 		return false;
 	std::string copy(text);
 	return cxml::leave_out_non_xml(copy) != 0;
+}
+
+bool holds_non_xml(const char* text)
+{
+	size_t length = 0;
+	return holds_non_xml(text, length);
 }
 
 // The parser's options for the tree kinds.
@@ -404,11 +421,29 @@ struct cxml_builder {
 	// of one of these names is converted.
 	const std::vector<std::string_view>* marks = nullptr;
 	bool marked = false;
+	// A first test of a name against marks: bit (n & 63) of markLengths is
+	// set for each length n of a mark and bit b of markFirsts for each
+	// first byte b. Most names fail it and are never compared.
+	uint64_t markLengths = 0;
+	uint64_t markFirsts[4] = {0, 0, 0, 0};
 
-	void mark(const char* name)
+	void set_marks(const std::vector<std::string_view>& names)
 	{
-		if (marks && !marked)
-			marked = named_in(name, *marks);
+		marks = &names;
+		for (std::string_view n : names) {
+			markLengths |= uint64_t{1} << (n.size() & 63);
+			const auto b = static_cast<unsigned char>(n.empty() ? 0 : n[0]);
+			markFirsts[b >> 6] |= uint64_t{1} << (b & 63);
+		}
+	}
+
+	void mark(std::string_view name)
+	{
+		if (!marks || marked)
+			return;
+		const auto b = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+		if (((markFirsts[b >> 6] >> (b & 63)) & 1) != 0 && ((markLengths >> (name.size() & 63)) & 1) != 0)
+			marked = std::find(marks->begin(), marks->end(), name) != marks->end();
 	}
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
@@ -425,10 +460,10 @@ struct cxml_builder {
 	// at the same time. Done in steps of a few megabytes.
 	void give_back(pugi::xml_node next)
 	{
-		if (!next || !textBegin)
+		if (!textBegin || !next)
 			return;
-		const char* start = next.type() == pugi::node_element || next.type() == pugi::node_pi ? next.name()
-																							  : next.value();
+		const pugi::xml_node_type type = next.type();
+		const char* start = type == pugi::node_element || type == pugi::node_pi ? next.name() : next.value();
 		if (start <= textDone || start >= textEnd)
 			return;
 		constexpr std::ptrdiff_t kStep = 4 << 20;
@@ -443,17 +478,24 @@ struct cxml_builder {
 	}
 
 	struct kids {
+		std::string_view name;     // the element's name
 		bool markup = false;       // a child element or processing instruction
 		bool realText = false;     // a text piece that is not white space only
 		bool anyText = false;      // any text piece or CDATA section
 		bool firstIsText = false;  // the first piece, indentation aside, is text or CDATA
+		// The text of the element's only child when that child is a text
+		// piece (the common element of one value); null otherwise.
+		const char* soleText = nullptr;
 	};
 
-	static kids classify(pugi::xml_node e)
+	static kids classify(pugi::xml_node e, std::string_view name)
 	{
 		kids k;
+		k.name = name;
 		bool seenFirst = false;
-		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+		bool atFirst = true;
+		for (pugi::xml_node c = e.first_child(), next; c; c = next, atFirst = false) {
+			next = c.next_sibling();
 			switch (c.type()) {
 			case pugi::node_element:
 			case pugi::node_pi:
@@ -468,9 +510,12 @@ struct cxml_builder {
 					k.firstIsText = true;
 				}
 				break;
-			case pugi::node_pcdata:
+			case pugi::node_pcdata: {
 				k.anyText = true;
-				if (!all_space(c.value())) {
+				const char* const text = c.value();
+				if (atFirst && !next)
+					k.soleText = text;
+				if (!all_space(text)) {
 					k.realText = true;
 					if (!seenFirst) {
 						seenFirst = true;
@@ -478,6 +523,7 @@ struct cxml_builder {
 					}
 				}
 				break;
+			}
 			default:
 				break;
 			}
@@ -497,15 +543,16 @@ struct cxml_builder {
 		failOffset = static_cast<long>(at.offset_debug());
 	}
 
-	// Too deep, or a name that cannot be written as it was read.
-	bool refused(pugi::xml_node e, int depth)
+	// Too deep, or a name that cannot be written as it was read; name is
+	// e's, its length is given in length (when not too deep).
+	bool refused(pugi::xml_node e, const char* name, size_t& length, int depth)
 	{
 		if (depth > kMaxXMLDepth)
 			fail(e, kTooDeep);
-		else if (holds_non_xml(e.name()))
+		else if (holds_non_xml(name, length))
 			fail(e, kBadName);
 		else {
-			mark(e.name());
+			mark(std::string_view(name, length));
 			return false;
 		}
 		return true;
@@ -529,9 +576,11 @@ struct cxml_builder {
 		int d = depth;
 		for (;;) {
 			if (n.type() == pugi::node_element) {
-				if (refused(n, d))
+				const char* const name = n.name();
+				size_t length = 0;
+				if (refused(n, name, length, d))
 					return true;
-				marked = marked || named_in(n.name(), names);
+				marked = marked || named_in(name, names);
 				for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
 					if (!*a.name())
 						continue;
@@ -563,6 +612,14 @@ struct cxml_builder {
 		}
 	}
 
+	// A node of a name whose length is known (made empty and appended to).
+	static XMLNode* new_node(std::string_view name, XMLNode::Type type)
+	{
+		XMLNode* n = new XMLNode(static_cast<const char*>(nullptr), type);
+		n->fName.append(name.data(), name.size());
+		return n;
+	}
+
 	void attach_leaf(XMLNode* parent, XMLNode* leaf)
 	{
 		parent->insert_child(leaf);
@@ -574,10 +631,17 @@ struct cxml_builder {
 
 	// Whether the document's entity replacements apply to its texts (see
 	// cxml::replace_entities, which does nothing otherwise).
-	bool replacing() const { return doc.any_applying(doc.hasEntities, cxmlentity::replacer); }
+	bool replacing() const
+	{
+		// Once known, the answer is read without a call.
+		return doc.hasEntities == -1 ? doc.any_applying(doc.hasEntities, cxmlentity::replacer) : doc.hasEntities == 1;
+	}
 
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
+		pugi::xml_attribute first = e.first_attribute();
+		if (!first)
+			return;
 		// The names met so far: an element may carry any number of
 		// attributes, and looking back along them for each one would take
 		// time growing with the square of their number. The first few are
@@ -598,20 +662,22 @@ struct cxml_builder {
 			return !many.insert(name).second;
 		};
 		const bool replace = replacing();
-		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-			if (!*a.name())
+		for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+			const char* const aname = a.name();
+			if (!*aname)
 				continue;
-			if (holds_non_xml(a.name())) {
+			size_t length = 0;
+			if (holds_non_xml(aname, length)) {
 				fail(e, kBadName);
 				return;
 			}
-			mark(a.name());
-			const std::string_view name(a.name());
+			const std::string_view name(aname, length);
+			mark(name);
 			const std::string_view value(a.value());
 			const bool repeated = met_before(name);
-			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
+			XMLNode* child = new_node(name, XMLNode::kNormal);
 			child->write_as_attribute = true;
-			child->content.assign(value);
+			child->content.append(value);
 			if (replace)
 				doc.replace_entities(child->content);
 			n->insert_child(child);
@@ -621,14 +687,22 @@ struct cxml_builder {
 			if (!repeated && (!replace || child->content == value))
 				child->attr_pending = true;
 			else
-				n->add_attr(child->fName, cstring(a.value()));
+				n->add_attr(child->fName, cstring(value.data()));
 		}
 	}
 
-	// The concatenated text of an element without child elements.
-	void collect_text(pugi::xml_node e, XMLNode* n)
+	// The concatenated text of an element without child elements, k its
+	// classification: an only text piece is taken as it is, without walking
+	// the children again.
+	void collect_text(pugi::xml_node e, const kids& k, XMLNode* n)
 	{
 		const bool replace = replacing();
+		if (k.soleText) {
+			n->content.append(k.soleText);
+			if (replace)
+				doc.replace_entities(n->content);
+			return;
+		}
 		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
 			if (c.type() == pugi::node_cdata) {
 				n->content += c.value();
@@ -649,8 +723,8 @@ struct cxml_builder {
 			fail(c, kBadInstruction);
 			return;
 		}
-		mark(c.name());
-		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
+		mark(std::string_view(c.name()));
+		XMLNode* pi = new XMLNode(c.name(), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
 	}
@@ -659,9 +733,11 @@ struct cxml_builder {
 	// start with text).
 	void convert_element(pugi::xml_node e, XMLNode* parent, int depth)
 	{
-		if (refused(e, depth))
+		const char* const name = e.name();
+		size_t length = 0;
+		if (refused(e, name, length, depth))
 			return;
-		convert_element(e, classify(e), parent, depth);
+		convert_element(e, classify(e, std::string_view(name, length)), parent, depth);
 	}
 
 	// The same for an element that passed refused(), classified as k.
@@ -671,7 +747,7 @@ struct cxml_builder {
 			build_container(e, k, parent, depth, true);
 			return;
 		}
-		XMLNode* n = new XMLNode(cstring(e.name()), XMLNode::kContent);
+		XMLNode* n = new_node(k.name, XMLNode::kContent);
 		if (!k.anyText) {
 			parent->insert_child(n);
 			convert_attributes(e, n);
@@ -679,7 +755,7 @@ struct cxml_builder {
 			return;
 		}
 		if (!shallow_at(depth))
-			collect_text(e, n);
+			collect_text(e, k, n);
 		convert_attributes(e, n);
 		attach_leaf(parent, n);
 		doc.create_dummies(n);
@@ -687,7 +763,7 @@ struct cxml_builder {
 
 	void build_container(pugi::xml_node e, const kids& k, XMLNode* parent, int depth, bool dummies)
 	{
-		XMLNode* n = new XMLNode(cstring(e.name()), XMLNode::kNormal);
+		XMLNode* n = new_node(k.name, XMLNode::kNormal);
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
@@ -768,13 +844,15 @@ struct cxml_builder {
 
 	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
-		if (refused(c, depth))
+		const char* const name = c.name();
+		size_t length = 0;
+		if (refused(c, name, length, depth))
 			return;
-		kids k = classify(c);
+		kids k = classify(c, std::string_view(name, length));
 		if (!k.markup && k.anyText) {
-			XMLNode* n = new XMLNode(cstring(c.name()), XMLNode::kContent);
+			XMLNode* n = new_node(k.name, XMLNode::kContent);
 			if (!shallow_at(depth))
-				collect_text(c, n);
+				collect_text(c, k, n);
 			convert_attributes(c, n);
 			attach_leaf(parent, n);
 			return;
@@ -1316,7 +1394,7 @@ XMLNode* cxml::build_piece(cstring& text, XMLNode* parent, int depth, const defe
 				was[k] = *counters[k];
 			cxml_builder wholeBuilder(*this);
 			wholeBuilder.keepParsed = true;
-			wholeBuilder.marks = &how->markedNames;
+			wholeBuilder.set_marks(how->markedNames);
 			whole->node = build(wholeBuilder);
 			for (int k = 0; k < 3; ++k) {
 				whole->counts[k] = *counters[k] - was[k];

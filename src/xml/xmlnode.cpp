@@ -85,6 +85,14 @@ XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
 XMLNode::XMLNode(cstring&& fName, Type type) : type(type), fName(std::move(fName)) {}
 
+// Appended to the empty name: the append of a string costs less than an
+// assignment, which has to allow for a text overlapping its target.
+XMLNode::XMLNode(const char* fName, Type type) : type(type)
+{
+	if (fName)
+		this->fName.append(fName);
+}
+
 XMLNode::~XMLNode() { delete_subtree(); }
 
 void XMLNode::delete_children()

@@ -121,6 +121,9 @@ public:
 
 	XMLNode(const cstring& fName, Type type);
 	XMLNode(cstring&& fName, Type type);
+	// The name made in place from a text ending in a zero byte (a null
+	// text gives an empty name).
+	XMLNode(const char* fName, Type type);
 	XMLNode(const XMLNode&) = delete;
 	XMLNode& operator=(const XMLNode&) = delete;
 	// Deletes the children, then the attribute objects.

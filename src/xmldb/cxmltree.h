@@ -82,8 +82,8 @@ struct column {
 class xmlcolumns : public typedlist<column> {
 };
 
-// Processor clock ticks (millionths of a second) spent inside execute since
-// the start of the run; defined with the other run statistics.
+// The time (millionths of a second, waits included) spent inside execute
+// since the start of the run; defined with the other run statistics.
 extern long gXMLExecTime;
 
 // The keyword table of the statement language (38 rows and the end row).

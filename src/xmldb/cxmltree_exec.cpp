@@ -5,7 +5,7 @@
 #include "xmldb/cxmltree.h"
 
 #include <cctype>
-#include <ctime>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +22,17 @@
 long gXMLExecTime = 0;
 
 namespace {
+
+// The nanoseconds spent inside execute, of which gXMLExecTime shows the
+// whole microseconds. The steady clock gives the elapsed time, waits
+// included, and is read without a system call.
+long long stXMLExecNanos = 0;
+
+long long steady_nanos()
+{
+	return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+		.count();
+}
 
 // The condition of one filter. Constructing a condition sets up its whole
 // parse stack, so a finished filter leaves its condition to the next one of
@@ -140,8 +151,11 @@ cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstrin
 
 bool cxmltree::execute(bool autoShowErrors)
 {
-	const std::clock_t started = std::clock();
-	auto add_ticks = [&]() { gXMLExecTime += static_cast<long>(std::clock() - started); };
+	const long long started = steady_nanos();
+	auto add_ticks = [&]() {
+		stXMLExecNanos += steady_nanos() - started;
+		gXMLExecTime = static_cast<long>(stXMLExecNanos / 1000);
+	};
 
 	fResetCommand = true;
 	fExecErrorString.clear();

@@ -324,6 +324,8 @@ TEST(cfile, TextHelpersAndMimeTypes)
 		{"file:/x", true, true}, {"http:", true, true}, {"www.example.com", false, false},
 		{"/abs/path", false, true}, {"rel/path", false, false}, {"$HOME/x", false, true},
 		{"$VOMRA", false, true}, {"$alias/x", false, false}, {"", false, false},
+		{"MAILTO:", true, true}, {"Telnet:", true, true}, {"mailt:x", false, false}, {"gophers:x", false, false},
+		{"c:/x", false, false}, {"http", false, false}, {"x/mailto:y", false, false},
 	};
 	for (const Text& t : texts) {
 		EXPECT_EQ(cfile::is_url(cstring(t.text)), t.url) << t.text;

@@ -150,6 +150,29 @@ TEST(CString, TextToNumbers)
 	EXPECT_EQ(static_cast<SInt32>(cstring("-0x8000000000000000")), static_cast<SInt32>(0x8000000000000000UL));
 }
 
+// The decimal integers read at once give what the floating-point reading
+// gives, truncated: every length up to past the exact range, signs and the
+// bytes that may follow.
+TEST(CString, DecimalIntegersAsTheFloatingPointReading)
+{
+	const char* const tails[] = {"", " ", "x", ",5", ".", ".5", "e2", "E1", "-3", "\n"};
+	std::string digits;
+	for (int n = 1; n <= 18; ++n) {
+		digits += static_cast<char>('0' + (n * 7) % 10);
+		for (const char* sign : {"", "-", "+"}) {
+			for (const char* tail : tails) {
+				const std::string text = std::string(sign) + digits + tail;
+				const double d = std::strtod((digits + tail).c_str(), nullptr);
+				const unsigned long long v = d >= 9223372036854775808.0 ? 0x7FFFFFFFFFFFFFFFULL
+																		: static_cast<unsigned long long>(d);
+				const SInt64 want = static_cast<SInt64>(*sign == '-' ? 0ULL - v : v);
+				EXPECT_EQ(static_cast<SInt64>(cstring(text.c_str())), want) << text;
+				EXPECT_EQ(static_cast<SInt32>(cstring(text.c_str())), static_cast<SInt32>(want)) << text;
+			}
+		}
+	}
+}
+
 TEST(CString, FormattedConstruction)
 {
 	struct Row {

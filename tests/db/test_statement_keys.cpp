@@ -85,6 +85,23 @@ TEST(key_handlers, PrepareAndApply)
 	}
 }
 
+// A name of one word is taken as it stands; it reads as the scanner reads it
+// with a blank behind (the general reading), and words that are not one
+// name still go to the scanner.
+TEST(key_handlers, NamesOfOneWord)
+{
+	for (const char* name : {"ID", "ID2", "StringID", "Content_Name", "_x", "lower", "a1b2", "RootTableRecordID"}) {
+		key_handlers bare, general;
+		EXPECT_EQ(std::string(bare.prepare(name)), name);
+		EXPECT_EQ(std::string(general.prepare(cstring(name) + " ")), name);
+		EXPECT_EQ(bare.length(), 0);
+		EXPECT_EQ(general.length(), 0);
+	}
+	key_handlers digits;
+	EXPECT_EQ(std::string(digits.prepare("1lower")), "1lower");
+	EXPECT_EQ(digits.length(), 1);
+}
+
 TEST(key_handlers, ReadFunctionArguments)
 {
 	key_handlers kh;

@@ -217,6 +217,8 @@ TEST(statement_subst, Passes)
 		{"<Wide><ID>\xe2\x82\xac<Wide>", "<Wide><ID>\xe2\x82\xac<Wide>", "\xc3\xbc" "7\xe2\x82\xac\xc3\xbc",
 			"\xc3\xbc" "7\xe2\x82\xac\xc3\xbc"},
 		{"<*Wide><*ID2><*Bad><*ID>", "\xc3\xbc" "8\xff" "7", "<*Wide><*ID2><*Bad><*ID>", "<*Wide><*ID2><*Bad><*ID>"},
+		{"<Wide><ID><Lead><ID2>", "<Wide><ID><Lead><ID2>", "\xc3\xbc" "7\xc3" "8", "\xc3\xbc" "7\xc3" "8"},
+		{"\xff<Wide><ID>", "\xff<Wide><ID>", "\xff<Wide><ID>", "\xff<Wide><ID>"},
 	};
 	for (const pass_case& c : cases) {
 		statement s(1, define_type_cstr, c.text);

@@ -139,6 +139,40 @@ TEST(PlaceholderTagReorganization, Cases)
 				return std::string(t.GetBuildByID().s1);
 			},
 			"a\nb"},
+		{"a text read again reads as the first time",
+			[](frames& f) {
+				// A cut text, a whole one, then the cut one again: each reading
+				// sets what its own text holds.
+				f.t[0]->SetReorganizationData("7 8 9 \"s\" 3");
+				f.t[1]->SetChapter(6);
+				f.t[1]->SetReorganizationData("1 2 3 \"b\" 4 5 1 12.500000 33 7 2 'l' 0.000000 0.000000 "
+											  "1.000000 0.000000 1.000000 2.000000 3.000000 4.000000 \"p\" \"\" "
+											  "\"\" \"\" 0 9 \"\" \"h\" 1");
+				f.t[2]->SetPageBreakData(5, 5, 5, "l");
+				f.t[2]->SetReorganizationData("7 8 9 \"s\" 3");
+				f.t[3]->SetChapter(6);
+				f.t[3]->SetReorganizationData("7 8 9 \"s\" x 1");
+				f.t[4]->SetChapter(6);
+				f.t[4]->SetReorganizationData("7 8 9 \"s\" x 1");
+				return reorg_fields(*f.t[0]) + " | " + reorg_fields(*f.t[1]) + " | " + reorg_fields(*f.t[2]) + " | " +
+					reorg_fields(*f.t[3]) + " | " + reorg_fields(*f.t[4]);
+			},
+			"7 8 9 [s] 3 0 0 0 0 0 0 [] 0 0 [] [] 0 0 | 1 2 3 [b] 4 5 1 12.5 33 7 2 [l] 1 4 [p] [h] 9 1 | "
+			"7 8 9 [s] 3 0 0 0 5 5 5 [l] 0 0 [] [] 0 0 | 7 8 9 [s] 6 0 0 0 0 0 0 [] 0 0 [] [] 0 0 | "
+			"7 8 9 [s] 6 0 0 0 0 0 0 [] 0 0 [] [] 0 0"},
+		{"member entries of any size",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.AppendGroupMember(2147483647);
+				t.AppendGroupMember(-7);
+				t.AppendGroupMember(7);
+				t.AppendGroupMember(-7);
+				std::string out = "[" + std::string(t.GetGroupMembers()) + "]";
+				t.RemoveGroupMember(-7);
+				t.RemoveGroupMember(2147483647);
+				return out + "[" + std::string(t.GetGroupMembers()) + "]";
+			},
+			"[2147483647 -7 7 ][7 ]"},
 		{"whole member entries",
 			[](frames& f) {
 				Tag& t = *f.t[0];

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,88 @@ TEST_F(TagOfFrame, TranslationsOfAStatement)
 	EXPECT_DOUBLE_EQ(h->d, 2.5);
 	EXPECT_EQ(stmt.find_trans("Update"), nullptr);
 	EXPECT_EQ(stmt.find_trans("ID"), nullptr);
+}
+
+TEST_F(TagOfFrame, TranslationsAreTheValuesOfTheirAddition)
+{
+	ASSERT_NE(tag, nullptr);
+	const auto listed = [](statement& s) {
+		std::string out;
+		for (const statement::translation* t : s.trans_list()) {
+			out += std::string(t->key) + "=";
+			if (t->type == define_type_long)
+				out += std::to_string(t->l);
+			else if (t->type == define_type_double)
+				out += std::to_string(t->d);
+			else
+				out += "'" + std::string(t->s) + "'";
+			out += " ";
+		}
+		return out;
+	};
+	tag->SetName(PMString("n1"));
+	tag->SetPlaceholderID(12);
+	tag->SetGroupID(3, false);
+	tag->SetHeightFromTemplate(PMReal(2.5));
+	statement stmt(1, define_type_cstr, "x");
+	struct {
+		const char* name;
+		std::function<void(statement&)> run;
+		std::vector<std::pair<std::string, std::string>> want;  // key, value as listed
+	} cases[] = {
+		{"values of the time of the addition",
+			[&](statement& s) {
+				tag->AddTrans(&s);
+				tag->SetName(PMString("n2"));
+				tag->SetPlaceholderID(13);
+			},
+			{{"Placeholder", "12"}, {"Name", "'n1'"}, {"Unquoted_Name", "'n1'"}, {"Group", "3"},
+				{"HeightFromTemplate", "2.500000"}}},
+		{"a later addition wins, an earlier one is overwritten",
+			[&](statement& s) {
+				s.add_trans("Placeholder", static_cast<SInt32>(1));
+				s.add_trans("Before", static_cast<SInt32>(2));
+				tag->AddTrans(&s);
+				s.add_trans("Group", static_cast<SInt32>(7));
+				s.add_trans("&Name", cstring("late"), true);
+			},
+			{{"Placeholder", "13"}, {"Before", "2"}, {"Group", "7"}, {"Name", "'late'"}, {"Content_Name", "'late'"}}},
+		{"two sources, the second wins",
+			[&](statement& s) {
+				tag->AddTrans(&s);
+				tag->SetPlaceholderID(14);
+				tag->AddTrans(&s);
+			},
+			{{"Placeholder", "14"}, {"Name", "'n2'"}}},
+	};
+	for (const auto& c : cases) {
+		stmt.clear_trans();
+		c.run(stmt);
+		for (const auto& [key, value] : c.want) {
+			const std::string all = listed(stmt);
+			const std::string entry = key + "=" + value + " ";
+			EXPECT_TRUE(all.find(entry) == 0 || all.find(" " + entry) != std::string::npos)
+				<< c.name << ": " << entry << " in " << all;
+		}
+	}
+	// The order of the keys, each once: the first addition's place.
+	stmt.clear_trans();
+	stmt.add_trans("First", static_cast<SInt32>(0));
+	tag->AddTrans(&stmt);
+	stmt.add_trans("Last", static_cast<SInt32>(0));
+	std::string keys;
+	for (const statement::translation* t : stmt.trans_list())
+		keys += std::string(t->key) + " ";
+	EXPECT_EQ(keys,
+		"First Placeholder Platzhalter Class Select Sync Lov RelatedTo Color SyncStateInvisible LoadConstraint "
+		"Format Group Name Unquoted_Name Content_Name Table Unquoted_Table Content_Table Grid GridElement PreRule "
+		"PostRule PreRuleParams Unquoted_PreRuleParams Content_PreRuleParams PostRuleParams "
+		"Unquoted_PostRuleParams Content_PostRuleParams AdParams Unquoted_AdParams Content_AdParams Infos1 "
+		"Unquoted_Infos1 Content_Infos1 Infos2 Unquoted_Infos2 Content_Infos2 SequenceNr PostScript ShowPostScript "
+		"TextflowType TextflowOnly AdaptSequ AdaptGroup Unquoted_AdaptGroup Content_AdaptGroup PageitemID "
+		"OrgPageitemID ObjectNameID Chapter ChapterRule IsContinue HeightFromTemplate Last ");
+	// Dropped with the run, and nothing of the source is left.
+	stmt.clear_trans();
+	EXPECT_EQ(stmt.find_trans("Placeholder"), nullptr);
+	EXPECT_EQ(listed(stmt), "");
 }

@@ -164,6 +164,27 @@ TEST(PdfkitFonts, TextLineMeasures)
 	PDF_delete(p);
 }
 
+// The glyphs (ids, clusters, advances, offsets) and clusters (texts and
+// marks) of got are those of want.
+void expect_same_run(const pdfkit::glyph_run& got, const pdfkit::glyph_run& want)
+{
+	ASSERT_EQ(got.glyphs.size(), want.glyphs.size());
+	for (size_t g = 0; g < want.glyphs.size(); ++g) {
+		const auto &a = got.glyphs[g], &b = want.glyphs[g];
+		EXPECT_EQ(a.gid, b.gid);
+		EXPECT_EQ(a.cluster, b.cluster);
+		EXPECT_EQ(a.advance, b.advance);
+		EXPECT_EQ(a.xoff, b.xoff);
+		EXPECT_EQ(a.yoff, b.yoff);
+	}
+	ASSERT_EQ(got.clusters.size(), want.clusters.size());
+	for (size_t c = 0; c < want.clusters.size(); ++c) {
+		EXPECT_EQ(got.clusters[c].text, want.clusters[c].text);
+		EXPECT_EQ(got.clusters[c].unmapped, want.clusters[c].unmapped);
+		EXPECT_EQ(got.clusters[c].actualtext, want.clusters[c].actualtext);
+	}
+}
+
 // Shaping into a run that held another text gives what shaping afresh
 // gives: glyphs, clusters and their marks, run after run of other lengths,
 // ligatures, characters the font lacks and other features among them.
@@ -194,16 +215,7 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 			ts.features = r.features;
 			const pdfkit::glyph_run fresh = f.shape(r.text, ts);
 			f.shape(r.text, ts, used);
-			ASSERT_EQ(used.glyphs.size(), fresh.glyphs.size());
-			for (size_t g = 0; g < fresh.glyphs.size(); ++g) {
-				const auto &a = used.glyphs[g], &b = fresh.glyphs[g];
-				EXPECT_EQ(a.gid, b.gid);
-				EXPECT_EQ(a.cluster, b.cluster);
-				EXPECT_EQ(a.advance, b.advance);
-				EXPECT_EQ(a.xoff, b.xoff);
-				EXPECT_EQ(a.yoff, b.yoff);
-			}
-			ASSERT_EQ(used.clusters.size(), fresh.clusters.size());
+			expect_same_run(used, fresh);
 			// The clusters are the text in its order, each glyph in one.
 			std::u32string joined;
 			for (const auto& cl : used.clusters)
@@ -211,11 +223,6 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 			EXPECT_EQ(joined, r.text);
 			for (const auto& gl : used.glyphs)
 				EXPECT_LT(gl.cluster, used.clusters.size());
-			for (size_t c = 0; c < fresh.clusters.size(); ++c) {
-				EXPECT_EQ(used.clusters[c].text, fresh.clusters[c].text);
-				EXPECT_EQ(used.clusters[c].unmapped, fresh.clusters[c].unmapped);
-				EXPECT_EQ(used.clusters[c].actualtext, fresh.clusters[c].actualtext);
-			}
 			// Recording marks clusters for ActualText; the next text starts
 			// without them.
 			f.record(used);
@@ -224,6 +231,66 @@ TEST(PdfkitFonts, ShapingIntoAUsedRunAsAfresh)
 	const pdfkit::glyph_run rtl = f.shape(rows[rows.size() - 2].text, pdfkit::textstate());
 	ASSERT_FALSE(rtl.glyphs.empty());
 	EXPECT_GT(rtl.glyphs.front().cluster, rtl.glyphs.back().cluster);
+}
+
+// A short text shaped again, with the same shaping values or others, gives
+// what a font that never shaped it gives: texts met again close behind and
+// far behind (more texts between than the font keeps), texts of the longest
+// length kept and longer, and states that differ in one value only.
+TEST(PdfkitFonts, ShapedAgainAsNeverShaped)
+{
+	struct row {
+		std::u32string text;
+		bool kerning;
+		const char* features;
+		const char* script;
+		const char* language;
+	};
+	std::vector<row> rows = {
+		{ U"AVAV", true, "", "", "" }, { U"AVAV", false, "", "", "" }, { U"office", true, "", "", "" },
+		{ U"office", true, "noliga", "", "" }, { U"1", true, "", "", "" }, { U"10", true, "", "", "" },
+		{ U"100", true, "", "", "" }, { U"AVAV", true, "", "Latn", "" }, { U"AVAV", true, "", "", "de" },
+		{ U"\u05E9\u05DC\u05D5\u05DD", true, "", "", "" }, { U"\u0301x", true, "", "", "" },
+		{ U"Wa\u00DFer 12.50", true, "", "", "" }, { U"\u4E00", true, "", "", "" },
+		{ std::u32string(24, U'f'), true, "", "", "" }, { std::u32string(25, U'f'), true, "", "", "" },
+		{ std::u32string(23, U'f') + U"i", true, "", "", "" },
+	};
+	for (int i = 0; i < 20; ++i)
+		rows.push_back({ U"Item " + std::u32string(1, static_cast<char32_t>(U'A' + i)), true, "", "", "" });
+	auto state_of = [](const row& r) {
+		pdfkit::textstate ts;
+		ts.kerning = r.kerning;
+		ts.features = r.features;
+		ts.script = r.script;
+		ts.language = r.language;
+		return ts;
+	};
+	// Each row's run from a font of its own that shapes nothing else.
+	std::vector<pdfkit::glyph_run> fresh;
+	for (const row& r : rows) {
+		pdfkit::font g(kNimbusSans, 0, "unicode", pdfkit::optlist());
+		fresh.push_back(g.shape(r.text, state_of(r)));
+	}
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	pdfkit::glyph_run used;
+	// In order three times, then each row right behind another.
+	std::vector<size_t> order;
+	for (int pass = 0; pass < 3; ++pass)
+		for (size_t i = 0; i < rows.size(); ++i)
+			order.push_back(i);
+	for (size_t i = 0; i < rows.size(); ++i)
+		order.insert(order.end(), { i, (i * 7) % rows.size(), i });
+	for (size_t i : order) {
+		SCOPED_TRACE(i);
+		f.shape(rows[i].text, state_of(rows[i]), used);
+		expect_same_run(used, fresh[i]);
+		// Recording marks the run's clusters; the run shaped next is not
+		// marked by it.
+		f.record(used);
+	}
+	// States that shape apart do: kerning changes AVAV, noliga office.
+	EXPECT_NE(fresh[0].glyphs[1].advance, fresh[1].glyphs[1].advance);
+	EXPECT_NE(fresh[2].glyphs.size(), fresh[3].glyphs.size());
 }
 
 // A glyph's width read again is the width read first, for every glyph and

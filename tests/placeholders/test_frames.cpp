@@ -300,3 +300,28 @@ TEST(FramePlaceholders, RecordMacrosDates)
 		EXPECT_EQ(std::string(s.find_trans("modified")->s), digits[load[1]]);
 	}
 }
+
+// The record macros hold the tag's values of the time they were added, in
+// the order of the additions around them.
+TEST(FramePlaceholders, RecordMacrosOfTheirAddition)
+{
+	DataLinkDataTagTextAttr tag(nullptr);
+	tag.SetPlaceholderID(4);
+	tag.SetID(idtype(1, 2, 3, cstring("a b c")));
+	statement1 s{cstring()};
+	s.add_trans("ID3", static_cast<SInt32>(30));
+	s.add_trans("Before", static_cast<SInt32>(1));
+	add_record_trans(&s, &tag, true);
+	s.add_trans("ID2", static_cast<SInt32>(20));
+	tag.SetID(idtype(7, 8, 9, cstring("x")));
+	tag.SetPlaceholderID(5);
+	ASSERT_NE(s.find_trans("ID3"), nullptr);
+	EXPECT_EQ(s.find_trans("ID3")->l, 3);
+	EXPECT_EQ(s.find_trans("ID2")->l, 20);
+	EXPECT_EQ(s.find_trans("placeholderID")->l, 4);
+	EXPECT_EQ(std::string(s.find_trans("StringID")->s), "a b c");
+	std::string keys;
+	for (const statement::translation* t : s.trans_list())
+		keys += std::string(t->key) + " ";
+	EXPECT_EQ(keys.substr(0, 60), "ID3 Before ID2 StringID Unquoted_StringID Content_StringID S");
+}

@@ -235,3 +235,24 @@ TEST(Allocs, BlockLevel)
 	EXPECT_TRUE(ip.run("int main () { int a = level (); if (0) { } { } printf (\"%d\", level () - a); return 0; }", false));
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "2");
 }
+
+TEST(Allocs, RowNamesOfEachTable)
+{
+	// A global may not take a row's name: the rows are those of the run's own
+	// table, whichever table a run before it had.
+	static const INTRINSIC otherRows[] = {{"printf", SI_display, int_}};
+	cinterpreter withLevel(1 << 16, "", 0), without(1 << 16, "", 0);
+	withLevel.set_intrinsics(stRows, std::size(stRows));
+	without.set_intrinsics(otherRows, std::size(otherRows));
+	const char* const src = "int level = 1;\nint main () { return 0; }";
+	for (int turn = 0; turn < 3; ++turn) {
+		EXPECT_FALSE(withLevel.run(src, false)) << turn;
+		EXPECT_TRUE(without.run(src, false)) << turn;
+	}
+	without.set_intrinsics(stRows, std::size(stRows));
+	EXPECT_FALSE(without.run(src, false));
+	without.set_intrinsics(stRows, 1);
+	EXPECT_FALSE(without.run(src, false));
+	without.set_intrinsics(stRows + 1, 1);
+	EXPECT_TRUE(without.run(src, false));
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "script/interpreter/scripterrors.h"
 #include "script/interpreter/tokenizer.h"
@@ -186,4 +187,79 @@ TEST(Tokenizer, BytesAfterTokens)
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(toks(c.src), c.want) << c.src;
+}
+
+// Decimal numbers, read in place or after a held-back byte (an operator's
+// second byte), and the words that only start like one.
+TEST(Tokenizer, DecimalNumbers)
+{
+	const struct {
+		std::string src;
+		std::string want;
+	} cases[] = {
+		{B("x = 10;"), B("Ix\x00" "=C:\x00" ";\xff")},
+		{B("x =10;"), B("Ix\x00" "=C:\x00" ";\xff")},
+		{B("x+10;"), B("Ix\x00" "+C:\x00" ";\xff")},
+		{B("007 0 00"), B("C7\x00" "C\x00" "C\x00" "\xff")},
+		{B("8800387989504\x0a"), std::string("C") + x2str(8800387989504ULL) + B("\x00" "\x7f" "\xff")},
+		{B("18446744073709551615"), std::string("C") + x2str(18446744073709551615ULL) + B("\x00" "\xff")},
+		// Beyond 64 bits the value wraps.
+		{B("18446744073709551617"), B("C1\x00" "\xff")},
+		{B("1.5"), B("C1.5\x00" "\xff")},
+		{B("2.);"), B("C2.\x00" ");\xff")},
+		{B("12\xff" "34"), B("C<\x00" "\xff")},
+		{B("12\x00" "34"), B("C<\x00" "\xff")},
+		{B("3[1];"), B("C3\x00" "[C1\x00" "];\xff")},
+		{B("12ab"), "ERR2:unrecognized : 12ab@1"},
+		{B("1_0"), "ERR2:unrecognized : 1_0@1"},
+		{B("1:2"), "ERR2:unrecognized : 1:2@1"},
+		{B("\x0a" "1.2.3"), B("\x7f" "C1.2\x00" "C.3\x00" "\xff")},
+		{B("\x0a" "1.2.3a"), "ERR2:unrecognized : .3a@2"},
+		{B("0x"), "ERR2:unrecognized : 0x@1"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(toks(c.src), c.want) << c.src;
+	// A number fills the buffer as any token does.
+	EXPECT_EQ(toks("123456789", 6).substr(0, 6), "ERR12:");
+}
+
+// Lines read again (a prolog before each run's script) give the tokens,
+// messages and line numbers of their first reading, on a thread that read
+// them before and on one that never did; a changed line is read afresh.
+TEST(Tokenizer, LinesReadAgain)
+{
+	const std::string prolog = B("int \x09" "gStart \x09" "= 10;\x0a" "ItemRef gFrame = 0;\x0a"
+		"char \x09" "gLink [] = \"\";\x0a" "char\x09" "gName[] = \"a;b\" ;\x0a" "int*\x09" "gTableID = 88003;\x0a"
+		"int\x09" "\x09" "gRun = -2;\x0a" "StringList gNames = 114353504256000;\x0a" "\x0a");
+	const std::string cases[] = {
+		prolog + "#pragma _start_\nint main ()\n{\n\t*gTableID = 102;\n\treturn 0;\n}\n",
+		prolog + "#pragma _start_\nint main ()\n{\n\t$ = 1;\n}\n",
+		prolog + "x = \"ab\ncd\";\nint y = 'a';\n",
+		prolog + "a /* c\n d */ b;\nc // d\ne;\n",
+		prolog + "include \"x.h\"\nint a = 1;\n",
+		prolog + "pragma\nint a = 1;\n1e5;\n",
+		prolog + "int a = 1;\r\nint b = 2;\n$\n",
+		"int a = 1;\n" + prolog + "int a = 2;\nint b = 3\n",
+		"int a = 2;\n" + prolog + "int a = 1;\nx",
+		prolog + "x\x00" + "int a = 1;\n",
+		prolog + "x\xff" + "int a = 1;\n",
+		prolog + "int a = 1;",
+		prolog + "\"abc",
+	};
+	const include_func inc = [](const std::string&, std::string& text, std::string&) {
+		text = "int inc = 1;\nint gRun = -2;\n";
+		return 0;
+	};
+	for (const std::string& src : cases) {
+		for (const size_t limit : {size_t{1} << 16, size_t{40}, size_t{200}}) {
+			std::string fresh;
+			std::thread([&]() { fresh = toks(src, limit, inc); }).join();
+			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
+			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
+		}
+	}
+	EXPECT_EQ(toks("int a = 1;\nb;\n"), B("sIa\x00" "=C1\x00" ";\x7f" "Ib\x00" ";\x7f" "\xff"));
+	EXPECT_EQ(toks("int a = 2;\nb;\n"), B("sIa\x00" "=C2\x00" ";\x7f" "Ib\x00" ";\x7f" "\xff"));
+	EXPECT_EQ(toks("int a = 1;\n$;\n"), "ERR2:unrecognized : $@2");
+	EXPECT_EQ(toks("int a = 1;\n#pragma _start_\nint a = 1;\n$;\n"), "ERR2:unrecognized : $@2");
 }

@@ -14,6 +14,7 @@
 #include "../common/item_doc.h"
 #include "styles/cstyle.h"
 #include "styles/local_style.h"
+#include "text/cinline.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -266,7 +267,11 @@ TEST(TextAttributeCascade, LentFreshStatesStartAsNewOnes)
 		EXPECT_EQ(size_of(*st), 9.0) << round;
 		EXPECT_EQ(std::string(st->get_property<cstringval>(IID_ILANGUAGE)->fValue), "") << round;
 		fold(*st, &story, "ParaStyle", "Body");
+		// No inline frame of an earlier loan reaches the next one.
+		EXPECT_EQ(st->get_local_property<cinline>(IID_IINLINE_FRAME), nullptr) << round;
 		fold(*st, &story, "cSize", "14");
+		fold(*st, &story, "in", "20,10");
+		ASSERT_NE(st->get_local_property<cinline>(IID_IINLINE_FRAME), nullptr);
 		EXPECT_EQ(size_of(*st), 14.0);
 		EXPECT_EQ(std::string(st->get_property<cstringval>(IID_ILANGUAGE)->fValue), "de_DE");
 		// A second walk (the output walk beside the hyphenation pass) gets

@@ -349,6 +349,39 @@ TEST(XMLDeferred, LongChildHandedOverOnce)
 	EXPECT_EQ(doc.build_deferred(0), nullptr);
 }
 
+// A name is marked only when it is one of the names, also among names of
+// the same first byte or length.
+TEST(XMLDeferred, MarkedOnlyByWholeNames)
+{
+	const std::vector<std::pair<std::string, bool>> rows = {
+		{"<p><ele/><elemx/><e/><elementz/></p>", false},
+		{"<p><elem/></p>", true},
+		{"<p tablestylez=\"1\" tablestyle=\"2\" mm=\"3\"/>", false},
+		{"<p tablestyles=\"1\"/>", true},
+		{"<p><?elements ?></p>", true},
+		{"<p><?element ?><n/></p>", false},
+		{"<p><q m=\"1\"/></p>", true},
+	};
+	for (const auto& [body, expected] : rows) {
+		for (bool longChild : {false, true}) {
+			SCOPED_TRACE(body + (longChild ? ", long" : ", short"));
+			xmltest::tempdir dir;
+			const std::string path = dir.file("doc.xml");
+			xmltest::write_file(
+				path, "<doc><items><item>" + body + (longChild ? long_body() : "") + "</item></items></doc>");
+			bool marked = !expected;
+			cxml doc(nullptr, true);
+			cxml::deferral how{"doc", "items", {"q"}, {"elem", "elements", "m", "tablestyles"},
+				[&](XMLNode*, size_t, bool m) {
+					marked = m;
+					return true;
+				}};
+			ASSERT_TRUE(doc.parse_deferring(cstring(path), how));
+			EXPECT_EQ(marked, expected);
+		}
+	}
+}
+
 // A long child is checked and marked by its whole build as a short one is
 // by the walk beside its build for look.
 TEST(XMLDeferred, LongChildMarkedAsShort)

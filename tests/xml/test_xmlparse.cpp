@@ -348,6 +348,78 @@ TEST(XMLParse, OptimizedKindReadsEscapedTaggedText)
 	EXPECT_EQ(classic.tree, "-(a:C='<0x00E4>')");
 }
 
+// The text of an element of one text piece is taken as it stands; split
+// into pieces (here by a comment, which is not kept) it is joined again, and
+// both give the same content, with and without replacements.
+TEST(XMLParse, OneTextPieceReadsAsSeveral)
+{
+	cxmlentities ents;
+	ents.insert(new cxmlentity(cxmlentity::replacer, "@FILE@", "$NAME", ""));
+	ents.insert(new cxmlentity(cxmlentity::replacer, "@L@", "line $LINE", ""));
+	const std::vector<std::pair<std::string, std::string>> splits = {
+		{"x", "y"},
+		{"  ", "\t "},
+		{"&lt;a&gt;", "&amp;&#233;"},
+		{"\xC3\xA9t\xC3\xA9 ", "long text of more than sixteen bytes"},
+		{"@FILE@ and ", "@L@"},
+		{"@FI", "LE@"},
+	};
+	for (cxmlentities* e : {static_cast<cxmlentities*>(nullptr), &ents}) {
+		for (const auto& [first, second] : splits) {
+			SCOPED_TRACE(first + "|" + second + (e ? " replacing" : ""));
+			const std::string attrs = " k='v'";
+			parsed whole = parse_string("<r><a" + attrs + ">" + first + second + "</a><b/></r>", e);
+			parsed pieces = parse_string("<r><a" + attrs + ">" + first + "<!-- c -->" + second + "</a><b/></r>", e);
+			ASSERT_TRUE(whole.ok) << whole.err;
+			ASSERT_TRUE(pieces.ok) << pieces.err;
+			// A replacement never spans two pieces.
+			if (first == "@FI" && e) {
+				EXPECT_EQ(pieces.tree, "-(r(a:C='@FILE@'(@k='v') b:C))");
+			} else {
+				EXPECT_EQ(whole.tree, pieces.tree);
+			}
+		}
+	}
+	ents.clear(true);
+}
+
+// Names and instruction texts are refused for a byte XML cannot hold and
+// taken for every other, whether they hold printable ASCII only or not, and
+// wherever the byte stands.
+TEST(XMLParse, NameAndInstructionBytes)
+{
+	const std::string longBody(20, 'x');
+	for (int b = 1; b < 0x100; ++b) {
+		const auto u = static_cast<unsigned char>(b);
+		const std::string byte(1, static_cast<char>(u));
+		// Tab, line feed and carriage return stand in XML; the other
+		// control characters but BEL and BS become markers first; a lone
+		// byte from 0x80 on is no UTF-8.
+		const bool held = (u >= 0x20 && u < 0x80) || u == '\t' || u == '\n' || u == '\r';
+		const bool marked = u < 0x20 && !held && u != 0x07 && u != 0x08;
+		for (const std::string& body : {"x" + byte + "y", longBody + byte, byte + longBody}) {
+			SCOPED_TRACE(std::to_string(b) + " in " + std::to_string(body.size()));
+			cxml doc(nullptr, true);
+			const bool ok = doc.parse_text(cstring("<a><?p " + body + "?></a>"), "/data/c.xml", cxml::kParserOld);
+			EXPECT_EQ(ok, held || marked) << doc.err;
+			if (!ok) {
+				EXPECT_NE(std::string(doc.err).find("Processing instruction with a character XML cannot hold"),
+					std::string::npos)
+					<< doc.err;
+			}
+		}
+	}
+	// Characters of more than one byte are held in names and instructions.
+	parsed wide = parse_string("<r\xC3\xA9 \xE2\x82\xACk='1'><?p\xC3\xA9 a\xF0\x9F\x98\x80" "b?></r\xC3\xA9>");
+	EXPECT_TRUE(wide.ok) << wide.err;
+	EXPECT_EQ(wide.tree, "-(r\xC3\xA9(@\xE2\x82\xACk='1' p\xC3\xA9:P[a\xF0\x9F\x98\x80" "b]))");
+	// A character XML cannot hold (U+FFFE) is refused also after printable
+	// bytes.
+	parsed bad = parse_string("<abcdefgh\xEF\xBF\xBE/>");
+	EXPECT_FALSE(bad.ok);
+	EXPECT_NE(bad.err.find("Name with a character XML cannot hold"), std::string::npos) << bad.err;
+}
+
 TEST(XMLParse, PrereplacementsAndReplacements)
 {
 	cxmlentities ents;

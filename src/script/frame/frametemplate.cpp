@@ -86,17 +86,25 @@ bool read_number(const std::string& s, size_t& pos, int32& out)
 }
 }  // namespace
 
-bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring& text)
+namespace {
+// One slot of tag as get_tag_value reads it: 0 and "" without a tag.
+void read_tag_slot(const DataLinkDataTagTextAttr* tag, int32 slot, int64_t& number, cstring& text)
 {
 	number = 0;
 	text.clear();
-	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
 	if (!tag)
-		return false;
+		return;
 	long value = 0;
 	tag->GetValue(static_cast<int>(slot), value, text);
 	number = value;
-	return true;
+}
+}  // namespace
+
+bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring& text)
+{
+	const DataLinkDataTagTextAttr* tag = tag_of(frameRef);
+	read_tag_slot(tag, slot, number, text);
+	return tag != nullptr;
 }
 
 ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const cstring& text)
@@ -136,18 +144,20 @@ smart_item_data::smart_item_data(const UIDRef& frame, bool doRead) : frameRef(fr
 
 void smart_item_data::read()
 {
+	// The frame's tag, found once for all its slots.
+	const DataLinkDataTagTextAttr* tag = tag_of(frameRef);
 	int64_t n = 0;
 	cstring t;
-	get_tag_value(frameRef, kSlotSequenceNr, n, t);
+	read_tag_slot(tag, kSlotSequenceNr, n, t);
 	sequenceNr = static_cast<int32>(n);
-	get_tag_value(frameRef, kSlotPreRule, n, t);
+	read_tag_slot(tag, kSlotPreRule, n, t);
 	prerule = static_cast<int32>(n);
-	get_tag_value(frameRef, kSlotForTextflow, n, t);
+	read_tag_slot(tag, kSlotForTextflow, n, t);
 	forTextflow = static_cast<int32>(n);
-	get_tag_value(frameRef, kSlotForBuild, n, t);
+	read_tag_slot(tag, kSlotForBuild, n, t);
 	forBuild = static_cast<int32>(n);
-	get_tag_value(frameRef, kSlotPreRuleParams, n, preruleParams);
-	get_tag_value(frameRef, kSlotSmartitemInfo, n, t);
+	read_tag_slot(tag, kSlotPreRuleParams, n, preruleParams);
+	read_tag_slot(tag, kSlotSmartitemInfo, n, t);
 	parse_smart_info(t, *this);
 }
 

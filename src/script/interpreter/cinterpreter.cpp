@@ -756,11 +756,22 @@ namespace {
 // The rows of a table by name; of two rows of one name the later wins.
 const std::unordered_map<std::string_view, size_t>& row_index(const INTRINSIC* rows, size_t count)
 {
-	static auto* cache = new std::map<std::pair<const INTRINSIC*, size_t>, std::unordered_map<std::string_view, size_t>>();
+	using index = std::unordered_map<std::string_view, size_t>;
+	static auto* cache = new std::map<std::pair<const INTRINSIC*, size_t>, index>();
+	// The table asked for last on this thread (a run asks for its own one at
+	// every global): its index is made once and never moves in the cache.
+	thread_local std::pair<const INTRINSIC*, size_t> lastKey{nullptr, 0};
+	thread_local const index* last = nullptr;
+	if (last && lastKey.first == rows && lastKey.second == count)
+		return *last;
 	auto& m = (*cache)[{rows, count}];
 	if (m.empty())
 		for (size_t i = 0; i < count && rows && rows[i].fn; ++i)
 			m[rows[i].name] = i;
+	if (!m.empty()) {
+		lastKey = {rows, count};
+		last = &m;
+	}
 	return m;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -156,6 +157,75 @@ size_t plain_string_end(const std::string& s, size_t p)
 	}
 	return p;
 }
+
+// Whether the tokens of a line (its bytes up to and with its line feed) are
+// those of its bytes alone when it is read from its start with no byte held
+// back: no comment, directive, character constant, escape, carriage return,
+// zero byte or 255 in it, and its strings closed in it.
+bool line_stands_alone(std::string_view line)
+{
+	size_t quotes = 0;
+	for (const char ch : line) {
+		switch (static_cast<unsigned char>(ch)) {
+		case '/': case '#': case '\'': case '\\': case '\r': case 0: case 255: return false;
+		case '"': ++quotes; break;
+		default: break;
+		}
+	}
+	return quotes % 2 == 0;
+}
+
+// The tokens of the lines read last on this thread (the lines of a text's
+// prolog come again from run to run, most of them unchanged), by their
+// bytes. Two generations of at most kMemoLines lines: a line found in the
+// older one moves to the newer; when the newer is full it becomes the older.
+class line_memo {
+public:
+	static constexpr size_t kMemoLines = 256;
+	static constexpr size_t kMemoLineBytes = 512;  // longer lines are not kept
+
+	const std::string* find(std::string_view line)
+	{
+		if (const auto it = fNew.find(line); it != fNew.end())
+			return &it->second;
+		const auto old = fOld.find(line);
+		if (old == fOld.end())
+			return nullptr;
+		auto node = fOld.extract(old);
+		return &make_room().insert(std::move(node)).position->second;
+	}
+
+	void keep(std::string_view line, std::string_view tokens)
+	{
+		if (line.size() > kMemoLineBytes)
+			return;
+		make_room().emplace(std::string(line), std::string(tokens));
+	}
+
+	static line_memo& here()
+	{
+		thread_local line_memo memo;
+		return memo;
+	}
+
+private:
+	struct bytes_hash {
+		using is_transparent = void;
+		size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+	};
+	using lines = std::unordered_map<std::string, std::string, bytes_hash, std::equal_to<>>;
+
+	lines& make_room()
+	{
+		if (fNew.size() >= kMemoLines) {
+			fOld = std::move(fNew);
+			fNew = lines();
+		}
+		return fNew;
+	}
+
+	lines fNew, fOld;
+};
 
 }  // namespace
 
@@ -606,11 +676,12 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fOut.push_back('\0');
 	};
 	// The tokens most texts are made of, read in place while no byte is held
-	// back, as gettoken reads them: a word (a name or a keyword), a line
-	// break, a string without escapes and the operators ; } , { ( ) [ ] ~ =
-	// * with the byte after them in the text. False for anything else (also
-	// the words include and pragma), which gettoken then reads from the same
-	// place (the blanks before it passed, as gettoken passes them).
+	// back, as gettoken reads them: a word (a name or a keyword), a decimal
+	// number, a line break, a string without escapes and the operators ; } ,
+	// { ( ) [ ] ~ = * with the byte after them in the text. False for
+	// anything else (also the words include and pragma), which gettoken then
+	// reads from the same place (the blanks before it passed, as gettoken
+	// passes them).
 	const auto quick = [&]() -> bool {
 		if (fSrc.unget >= 0)
 			return false;
@@ -632,6 +703,22 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 				put(k, nullptr);
 			else
 				put_view(tok::kIdent, w);
+			fSrc.pos = q;
+			return true;
+		}
+		if (is_digit(b)) {
+			// A decimal number: a run of digits that no other word byte or
+			// dot goes on (the value taken modulo 2^64, as gettoken takes it).
+			int dots = 0;
+			const size_t q = word_end(s, p + 1, dots);
+			uint64_t v = 0;
+			for (size_t i = p; i < q; ++i) {
+				const unsigned char d = static_cast<unsigned char>(s[i]);
+				if (!is_digit(d))
+					return false;
+				v = v * 10 + static_cast<uint64_t>(d - '0');
+			}
+			put_view(tok::kConst, x2str(v));
 			fSrc.pos = q;
 			return true;
 		}
@@ -677,10 +764,52 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fSrc.pos = p + len;
 		return true;
 	};
+	// The line being read from its start (see line_stands_alone): its end
+	// (the line feed) and where its tokens start in fOut; npos for none.
+	line_memo& memo = line_memo::here();
+	constexpr size_t kNone = std::string::npos;
+	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0;
+	const auto line_start = [&]() {
+		lineEnd = kNone;
+		if (fSrc.unget >= 0 || fPendingLines != 0 || fSrc.pos != lineFrom)
+			return false;
+		const std::string& s = *fSrc.text;
+		const size_t e = s.find('\n', fSrc.pos);
+		if (e == std::string::npos)
+			return false;
+		const std::string_view line(s.data() + fSrc.pos, e + 1 - fSrc.pos);
+		if (const std::string* tokens = memo.find(line); tokens && fOut.size() + tokens->size() <= fLimit) {
+			fOut.append(*tokens);
+			++fLine;
+			fSrc.pos = lineFrom = e + 1;
+			return true;
+		}
+		if (line_stands_alone(line)) {
+			lineEnd = e;
+			tokensFrom = fOut.size();
+		}
+		return false;
+	};
+	// After a token: the line read from its start kept when it has ended.
+	const auto line_read = [&](unsigned char t) {
+		if (t == tok::kLine && lineEnd != kNone && fSrc.pos == lineEnd + 1 && fSrc.unget < 0 && fPendingLines == 0) {
+			const std::string& s = *fSrc.text;
+			memo.keep(std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
+				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom));
+		}
+		if (t == tok::kLine || lineEnd == kNone) {
+			lineFrom = t == tok::kLine ? fSrc.pos : kNone;
+			lineEnd = kNone;
+		}
+	};
 	std::string word;
 	for (;;) {
-		if (quick())
+		if (fSrc.pos == lineFrom && line_start())
 			continue;
+		if (quick()) {
+			line_read(static_cast<unsigned char>(fOut.back()));
+			continue;
+		}
 		const unsigned char t = gettoken(word);
 		if (t == tok::kEnd) {
 			if (endMark)
@@ -715,6 +844,10 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			put(tok::kLine, nullptr);
 			++fLine;
 		}
+		if (t == tok::kInclude || t == tok::kPragma)
+			lineFrom = lineEnd = kNone;  // the line's tokens are not its bytes' alone
+		else
+			line_read(t);
 	}
 }
 
