@@ -66,13 +66,6 @@ void append_number(cstring& out, long v)
 // text the date's fourteen-digit form writes.
 void date_digits(const datetime& dt, char (&out)[15]) { write_digits14(fields_of(dt), out); }
 
-cstring date_digits(const datetime& dt)
-{
-	char digits[15];
-	date_digits(dt, digits);
-	return cstring(digits);
-}
-
 // A date of fourteen digits read at fixed positions; false (nothing read)
 // for a shorter text, one holding other characters, or an impossible date.
 bool read_date(std::string_view text, datetime& out)
@@ -225,8 +218,15 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	text(", prefixifempty ", t->GetPrefixIfEmpty(), true);
 	text(", postfix ", t->GetPostfix(), true);
 	text(", postfixifempty ", t->GetPostfixIfEmpty(), true);
-	out += ", created '" + date_digits(t->GetCreated()) + "'";
-	out += ", modified '" + date_digits(t->GetModified()) + "'";
+	const auto date = [&](const char* key, const datetime& dt) {
+		char digits[15];
+		date_digits(dt, digits);
+		out += key;
+		out.append(digits, 14);
+		out += '\'';
+	};
+	date(", created '", t->GetCreated());
+	date(", modified '", t->GetModified());
 	text(", rules ", t->GetLayoutRules(), true);
 	text(", functionvariables ", t->GetFunctionVariables(), false);
 	text(", valuehashes ", t->GetValueHashes(), true);
@@ -373,12 +373,19 @@ cproperty* ctag::duplicate(IDataBase*, IDataBase*) { return nullptr; }
 
 cstring ctag::write(info_type tp) const
 {
+	// The run walks ask for the name of every run they pass: a copy of a
+	// kept short text costs less than one built from a C string.
+	static const cstring name("qz");
 	if (tp == kName)
-		return "qz";
+		return name;
 	if (tp == kContent)
 		return text_form(fData);
-	if (tp == kAll)
-		return cstring("<qz:") + text_form(fData) + ">";
+	if (tp == kAll) {
+		cstring out("<qz:");
+		out += text_form(fData);
+		out += '>';
+		return out;
+	}
 	return "<qz:>";
 }
 

@@ -99,9 +99,11 @@ int placeholder_kind(const ctext::style* r)
 	if (!r || !r->fProperty)
 		return 0;
 	int kind = r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ? kTaggedRun : 0;
-	const bool isTag = dynamic_cast<const ctag*>(r->fProperty) != nullptr;
+	// A tag's name is "qz", never "ParaStyle": it is not asked for.
+	if (dynamic_cast<const ctag*>(r->fProperty))
+		return kind | kQzRun;
 	const cstring name = r->get_name();
-	if (isTag || name == "qz")
+	if (name == "qz")
 		kind |= kQzRun;
 	if (name == "ParaStyle")
 		kind |= kParaRun;
