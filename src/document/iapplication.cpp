@@ -1,5 +1,7 @@
 #include "document/iapplication.h"
 
+#include <atomic>
+
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/wordvalues.h"
@@ -17,6 +19,11 @@ IApplication* gApp = &gApplication;
 namespace {
 
 cdocument* stFrontDocument = nullptr;
+
+// The document last found open. Every interface query asks whether its
+// document is open, mostly for the same one: that answer needs no walk of
+// the list. Only closing that document ends it.
+std::atomic<cdocument*> stLastOpen{nullptr};
 
 // The open documents, shared by every IDocumentList. Built on first use so
 // that documents made during static initialisation find it.
@@ -92,7 +99,12 @@ bool IDocumentList::DocumentIsOpen(cdocument* doc)
 {
 	if (!doc)
 		return false;
-	return clist_iterator<cdocument>(&open_documents()).get_pos(doc) != kNoPosition;
+	if (stLastOpen.load(std::memory_order_relaxed) == doc)
+		return true;
+	if (clist_iterator<cdocument>(&open_documents()).get_pos(doc) == kNoPosition)
+		return false;
+	stLastOpen.store(doc, std::memory_order_relaxed);
+	return true;
 }
 
 void IDocumentList::DocumentClosed(cdocument* doc)
@@ -101,6 +113,8 @@ void IDocumentList::DocumentClosed(cdocument* doc)
 		return;
 	cdocuments& docs = open_documents();
 	docs.remove(static_cast<void*>(doc));
+	cdocument* last = doc;
+	stLastOpen.compare_exchange_strong(last, nullptr, std::memory_order_relaxed);
 	if (stFrontDocument == doc) {
 		const int32 count = docs.length();
 		stFrontDocument = count ? clist_iterator<cdocument>(&docs).get_object(count - 1) : nullptr;

@@ -60,7 +60,7 @@ public:
 	void set_radius(int32 corner, const PMReal& radius);
 };
 
-class ccorner : public cproperty {
+class ccorner final : public cproperty {
 public:
 	enum CornerComplexity { kNothing = 0, kSimple = 1, kHeavy = 2 };
 

@@ -63,9 +63,9 @@ draw_attributes collect_attributes(cproperties& props)
 	draw_attributes a;
 	clist_iterator<cproperty> it(&props);
 	for (cproperty* prop = it.first(); prop; prop = it.next()) {
-		auto* s = dynamic_cast<cstringval*>(prop);
-		auto* r = dynamic_cast<crealval*>(prop);
-		auto* c = dynamic_cast<ccolor*>(prop);
+		auto* s = exact_property<cstringval>(prop);
+		auto* r = exact_property<crealval>(prop);
+		auto* c = exact_property<ccolor>(prop);
 		switch (prop->get_interfaceID()) {
 		case IID_ISTROKETYPE:
 			if (s)
@@ -88,7 +88,7 @@ draw_attributes collect_attributes(cproperties& props)
 				a.strokejoin = s->fValue;
 			break;
 		case IID_ICORNERS:
-			if (auto* k = dynamic_cast<ccorner*>(prop))
+			if (auto* k = exact_property<ccorner>(prop))
 				a.corners = k;
 			break;
 		case IID_IFILLCOLOR:

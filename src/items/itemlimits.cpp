@@ -216,15 +216,15 @@ int check_item_values(chierarchy* item, cstring& why)
 	IDataBase* db = item->fUIDRef.fDB;
 	clist_iterator<cproperty> it(&item->fProperties);
 	for (cproperty* prop = it.first(); prop && c.ok(); prop = it.next()) {
-		if (auto* r = dynamic_cast<crealval*>(prop)) {
+		if (auto* r = exact_property<crealval>(prop)) {
 			c.real(property_name(prop->get_interfaceID()), r->fValue);
-		} else if (auto* col = dynamic_cast<ccolor*>(prop)) {
+		} else if (auto* col = exact_property<ccolor>(prop)) {
 			c.color("colour value", col);
 			if (db && col->fSwatchUID.uid != 0) {
 				if (auto* swatch = dynamic_cast<ccolor*>(::QueryInterface(UIDRef(db, col->fSwatchUID), IID_ICOLOR)))
 					c.color("swatch colour value", swatch);
 			}
-		} else if (auto* k = dynamic_cast<ccorner*>(prop); k && k->data()) {
+		} else if (auto* k = exact_property<ccorner>(prop); k && k->data()) {
 			for (const PMReal& radius : k->data()->fRadius)
 				c.real("corner radius", radius);
 		}

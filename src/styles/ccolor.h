@@ -55,7 +55,7 @@ struct color_values {
 	double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
 };
 
-class ccolor : public cproperty, public color_values {
+class ccolor final : public cproperty, public color_values {
 public:
 	UID fSwatchUID;
 	cstring fName;

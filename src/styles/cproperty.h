@@ -20,6 +20,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "base/clist.h"
 #include "document/cdocobject.h"
@@ -77,7 +79,7 @@ protected:
 };
 
 // A text value; "##undef##" marks "not set".
-class cstringval : public cvalueproperty<cstringval, cstring> {
+class cstringval final : public cvalueproperty<cstringval, cstring> {
 public:
 	cstringval() : cvalueproperty(IID_IUNDEF) {}
 	cstringval(const cstring& value, PMIID iid) : cvalueproperty(value, iid) {}
@@ -111,7 +113,7 @@ public:
 };
 
 // A real value; the smallest positive normal double marks "not set".
-class crealval : public cvalueproperty<crealval, double> {
+class crealval final : public cvalueproperty<crealval, double> {
 public:
 	crealval() : cvalueproperty(IID_IUNDEF) {}
 	explicit crealval(double value) : cvalueproperty(value, IID_IUNDEF) {}
@@ -128,6 +130,15 @@ public:
 	void set_str_value(const cstring& value) override;
 	cstring write(info_type tp) const override;
 };
+
+// p as a T where it is one, else null. T is a final property class, so the
+// test is of the class itself, without a search of the class hierarchy.
+template <class T>
+T* exact_property(cproperty* p)
+{
+	static_assert(std::is_final_v<T>, "only a final class is known by its own type");
+	return p && typeid(*p) == typeid(T) ? static_cast<T*>(p) : nullptr;
+}
 
 class cpropertiesPrivate : public typedlist<cproperty> {
 };

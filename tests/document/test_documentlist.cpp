@@ -152,6 +152,32 @@ TEST(IDocumentList, OpenListAndFrontDocument)
 	EXPECT_EQ(GetExecutionContextSession(), GetExecutionContextSession());
 }
 
+// Asked again and again for one document, the list answers from the last
+// answer; closing that document (or another) must still be seen.
+TEST(IDocumentList, OpenAnswerAfterCloses)
+{
+	IDocumentList* list = gApp->get_doclist();
+	cdocument* a = new_doc();
+	cdocument* b = new_doc();
+	for (int i = 0; i < 2; ++i) {
+		EXPECT_TRUE(list->DocumentIsOpen(a));
+		EXPECT_TRUE(list->DocumentIsOpen(b));
+	}
+	EXPECT_TRUE(list->DocumentIsOpen(a));
+	list->DocumentClosed(b);
+	EXPECT_FALSE(list->DocumentIsOpen(b));
+	EXPECT_TRUE(list->DocumentIsOpen(a));
+	list->DocumentClosed(a);
+	EXPECT_FALSE(list->DocumentIsOpen(a));
+	EXPECT_EQ(list->GetDocCount(), 0);
+	list->DocumentOpened(a, false);
+	EXPECT_TRUE(list->DocumentIsOpen(a));
+	EXPECT_FALSE(list->DocumentIsOpen(b));
+	delete b;
+	delete a;
+	EXPECT_EQ(list->GetDocCount(), 0);
+}
+
 TEST(IDocumentList, ActionsOfOpenAndClose)
 {
 	recorder opened("open"), before("before-close"), after("after-close");
