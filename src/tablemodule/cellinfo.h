@@ -318,6 +318,7 @@ private:
 		slot_writer(ctablemodel* t, int32 row, int32 col);
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
+		cstring text(CellAttrSlot slot) const;
 
 	private:
 		bool fBound = false;
@@ -346,6 +347,14 @@ private:
 	cstring load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable);
 	int32 store_list(shape_actions& list, CellAttrSlot slot);
 	int32 prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ, shape_reset_type what);
+	// The same through the cell's record: the entries a new parent resets
+	// taken out of the list.
+	int32 prune_list(shape_actions& list, const slot_writer& cell, CellAttrSlot slot, slot_type typ);
+	// set_firstlast through the cell's record.
+	static int32 set_firstlast(const slot_writer& cell, slot_type tp, int32 value);
+	// The slots of one cell that set_parent writes, through its record.
+	int32 reset_for_parent(const slot_writer& cell, slot_type typ, const idtype& parID, bool resetAction,
+		bool resetOther, bool prune);
 	void read_group_list(CellAttrSlot slot, StringList& into);
 
 public:
