@@ -132,11 +132,13 @@ cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset
 	return c;
 }
 
-cellinfo::slot_reader::slot_reader(const cellinfo& cell)
+cellinfo::slot_reader::slot_reader(const cellinfo& cell) : slot_reader(table::model(cell.fTableRef), cell.fRow, cell.fCol)
 {
-	ctablemodel* t = table::model(cell.fTableRef);
-	fBound = t != nullptr;
-	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol) : nullptr;
+}
+
+cellinfo::slot_reader::slot_reader(ctablemodel* t, int32 row, int32 col)
+	: fBound(t != nullptr), fRecord(t ? tableattrs::cell_record(t, row, col) : nullptr)
+{
 }
 
 cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype& preset) const
@@ -184,6 +186,16 @@ cstring cellinfo::slot_writer::text(CellAttrSlot slot) const
 }
 
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
+
+int32 cellinfo::cell_int(ctablemodel* t, CellAttrSlot slot) const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	if (t)
+		tableattrs::get_cellattr(t, fRow, fCol, slot, v, s, id);
+	return v;
+}
 cstring cellinfo::cell_text(CellAttrSlot slot) const { return read_cell(slot).text; }
 idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const { return read_cell(slot, preset).id; }
 
@@ -281,6 +293,11 @@ int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const i
 }
 
 int32 cellinfo::get_action(slot_type tp) const { return slot_int(action_slot(tp)); }
+int32 cellinfo::get_action(ctablemodel* t, slot_type tp) const
+{
+	const CellAttrSlot slot = action_slot(tp);
+	return slot == kResetCell ? 0 : cell_int(t, slot);
+}
 int32 cellinfo::set_action(slot_type tp, int32 value) { return put_slot_int(action_slot(tp), value); }
 int32 cellinfo::get_firstlast(slot_type tp) const { return slot_int(firstlast_slot(tp)); }
 int32 cellinfo::set_firstlast(slot_type tp, int32 value) { return put_slot_int(firstlast_slot(tp), value); }

@@ -299,6 +299,8 @@ private:
 	class slot_reader {
 	public:
 		explicit slot_reader(const cellinfo& cell);
+		// The same for the cell (row, col) of the table t (unbound for none).
+		slot_reader(ctablemodel* t, int32 row, int32 col);
 		bool bound() const { return fBound; }
 		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
 		int32 number(CellAttrSlot slot) const { return read(slot).number; }
@@ -329,6 +331,12 @@ private:
 	void id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
 		int32& forid3, int32& forstringid) const;
 	int32 cell_int(CellAttrSlot slot) const;
+	// The same on the table's model t already looked up (null: 0), and the
+	// action of a direction read so.
+	int32 cell_int(ctablemodel* t, CellAttrSlot slot) const;
+	int32 get_action(ctablemodel* t, slot_type tp) const;
+	// current_id on the table's model t already looked up.
+	idtype current_id(ctablemodel* t) const;
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
