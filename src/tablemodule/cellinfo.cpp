@@ -132,11 +132,13 @@ cellinfo::cell_value cellinfo::read_cell(CellAttrSlot slot, const idtype& preset
 	return c;
 }
 
-cellinfo::slot_reader::slot_reader(const cellinfo& cell)
+cellinfo::slot_reader::slot_reader(const cellinfo& cell) : slot_reader(table::model(cell.fTableRef), cell.fRow, cell.fCol)
 {
-	ctablemodel* t = table::model(cell.fTableRef);
-	fBound = t != nullptr;
-	fRecord = t ? tableattrs::cell_record(t, cell.fRow, cell.fCol) : nullptr;
+}
+
+cellinfo::slot_reader::slot_reader(ctablemodel* t, int32 row, int32 col)
+	: fBound(t != nullptr), fRecord(t ? tableattrs::cell_record(t, row, col) : nullptr)
+{
 }
 
 cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype& preset) const
@@ -173,7 +175,27 @@ idtype cellinfo::slot_writer::id(CellAttrSlot slot, const idtype& preset) const
 	return out;
 }
 
+cstring cellinfo::slot_writer::text(CellAttrSlot slot) const
+{
+	int32 v = 0;
+	cstring out;
+	idtype id;
+	if (fBound)
+		tableattrs::get_cellattr(fRecord, slot, v, out, id);
+	return out;
+}
+
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
+
+int32 cellinfo::cell_int(ctablemodel* t, CellAttrSlot slot) const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	if (t)
+		tableattrs::get_cellattr(t, fRow, fCol, slot, v, s, id);
+	return v;
+}
 cstring cellinfo::cell_text(CellAttrSlot slot) const { return read_cell(slot).text; }
 idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const { return read_cell(slot, preset).id; }
 
@@ -236,7 +258,46 @@ int32 cellinfo::put_slot_int(CellAttrSlot slot, int32 value) const
 	return slot == kResetCell ? -1 : put_cell(slot, value, cstring(), idtype());
 }
 
+int32 cellinfo::set_firstlast(const slot_writer& cell, slot_type tp, int32 value)
+{
+	const CellAttrSlot slot = firstlast_slot(tp);
+	return slot == kResetCell ? -1 : cell.put(slot, value, cstring(), idtype());
+}
+
+int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const idtype& parID, bool resetAction,
+	bool resetOther, bool prune)
+{
+	// set_parent_id, set_firstlast, set_action and the two list prunings in
+	// their order, each with its result.
+	const auto put_int = [&cell](CellAttrSlot slot) {
+		return slot == kResetCell ? -1 : cell.put(slot, 0, cstring(), idtype());
+	};
+	const bool rows = typ != kCol;
+	int32 e = cell.put(typ == kCol ? kColParentID : kRowParentID, 0, cstring(), parID);
+	if (e == 0)
+		e = set_firstlast(cell, typ, 0);
+	if (e == 0 && resetOther) {
+		if (resetAction)
+			e = put_int(action_slot(rows ? kRow : kCol));
+		if (e == 0)
+			e = put_int(action_slot(rows ? kCol : kRow));
+	}
+	if (e == 0 && prune) {
+		shape_actions list;
+		e = prune_list(list, cell, kPreprocess, typ);
+		if (e == 0)
+			e = prune_list(list, cell, kPostprocess, typ);
+		list.clear(true);
+	}
+	return e;
+}
+
 int32 cellinfo::get_action(slot_type tp) const { return slot_int(action_slot(tp)); }
+int32 cellinfo::get_action(ctablemodel* t, slot_type tp) const
+{
+	const CellAttrSlot slot = action_slot(tp);
+	return slot == kResetCell ? 0 : cell_int(t, slot);
+}
 int32 cellinfo::set_action(slot_type tp, int32 value) { return put_slot_int(action_slot(tp), value); }
 int32 cellinfo::get_firstlast(slot_type tp) const { return slot_int(firstlast_slot(tp)); }
 int32 cellinfo::set_firstlast(slot_type tp, int32 value) { return put_slot_int(firstlast_slot(tp), value); }

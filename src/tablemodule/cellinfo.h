@@ -299,6 +299,8 @@ private:
 	class slot_reader {
 	public:
 		explicit slot_reader(const cellinfo& cell);
+		// The same for the cell (row, col) of the table t (unbound for none).
+		slot_reader(ctablemodel* t, int32 row, int32 col);
 		bool bound() const { return fBound; }
 		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
 		int32 number(CellAttrSlot slot) const { return read(slot).number; }
@@ -318,6 +320,7 @@ private:
 		slot_writer(ctablemodel* t, int32 row, int32 col);
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
+		cstring text(CellAttrSlot slot) const;
 
 	private:
 		bool fBound = false;
@@ -328,6 +331,12 @@ private:
 	void id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
 		int32& forid3, int32& forstringid) const;
 	int32 cell_int(CellAttrSlot slot) const;
+	// The same on the table's model t already looked up (null: 0), and the
+	// action of a direction read so.
+	int32 cell_int(ctablemodel* t, CellAttrSlot slot) const;
+	int32 get_action(ctablemodel* t, slot_type tp) const;
+	// current_id on the table's model t already looked up.
+	idtype current_id(ctablemodel* t) const;
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
@@ -346,6 +355,14 @@ private:
 	cstring load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable);
 	int32 store_list(shape_actions& list, CellAttrSlot slot);
 	int32 prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ, shape_reset_type what);
+	// The same through the cell's record: the entries a new parent resets
+	// taken out of the list.
+	int32 prune_list(shape_actions& list, const slot_writer& cell, CellAttrSlot slot, slot_type typ);
+	// set_firstlast through the cell's record.
+	static int32 set_firstlast(const slot_writer& cell, slot_type tp, int32 value);
+	// The slots of one cell that set_parent writes, through its record.
+	int32 reset_for_parent(const slot_writer& cell, slot_type typ, const idtype& parID, bool resetAction,
+		bool resetOther, bool prune);
 	void read_group_list(CellAttrSlot slot, StringList& into);
 
 public:

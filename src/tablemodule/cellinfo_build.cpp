@@ -194,9 +194,11 @@ bool source_number(int32 code, const idtype& root, const idtype& col, const idty
 
 }  // namespace
 
-idtype cellinfo::current_id() const
+idtype cellinfo::current_id() const { return current_id(table::model(fTableRef)); }
+
+idtype cellinfo::current_id(ctablemodel* t) const
 {
-	const slot_reader cell(*this);
+	const slot_reader cell(t, fRow, fCol);
 	if (!cell.bound())
 		return kNoRecord;
 	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
@@ -727,7 +729,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		log_error(11, "Table model not found, internal document error");
 		return 11;
 	}
-	const int32 actionID = get_action(typ);
+	const int32 actionID = get_action(model, typ);
 	if (actionID <= 0)
 		return 0;
 	// A cell that never got an id would mark its lines with the empty pair,
@@ -1091,13 +1093,19 @@ long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, 
 
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
-	if (!fTableRef.fDB || !table::model(fTableRef))
-		return 11;
-	const int32 loaded = load_contentid();
-	if (loaded != 0)
-		return loaded;
-	const idtype id = current_id();
 	ctablemodel* model = table::model(fTableRef);
+	if (!fTableRef.fDB || !model)
+		return 11;
+	// A cell whose content does not come from its content action has no
+	// content id to load (load_contentid's first test): the model found
+	// stays the table's.
+	if (cell_int(model, kContentType) != 0) {
+		const int32 loaded = load_contentid();
+		if (loaded != 0)
+			return loaded;
+		model = table::model(fTableRef);
+	}
+	const idtype id = current_id(model);
 	const GridAddress at(fRow, fCol);
 	if (!model->IsValid(at))
 		return static_cast<int32>(table::tableIndexErr);
@@ -1270,7 +1278,9 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 				continue;
 			ci.fRow = row;
 			ci.fCol = col;
-			const int32 order = ci.get_apply_order();
+			// The model just found is the handle's while it names the table.
+			const int32 order =
+				ci.fTableRef == tableRef ? ci.cell_int(model, kCellApplyOrder) : ci.get_apply_order();
 			if ((result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
 				break;

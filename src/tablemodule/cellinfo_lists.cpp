@@ -51,6 +51,29 @@ int32 cellinfo::set_postactions() { return store_list(fPostactions, kPostprocess
 int32 cellinfo::set_tablepreactions() { return store_list(fTablePreactions, kTablePreprocess); }
 int32 cellinfo::set_tablepostactions() { return store_list(fTablePostactions, kTablePostprocess); }
 
+namespace {
+
+// Takes the entries a new parent of direction typ resets out of list.
+void drop_parent_resets(shape_actions& list, cellinfo::slot_type typ)
+{
+	for (int32 i = list.length() - 1; i >= 0; --i) {
+		const shape_action* a = list.get_object(i);
+		bool keep = false;
+		switch (a->dest) {
+		case kDestSelf: keep = true; break;
+		case kDestPreRow:
+		case kDestRow: keep = typ == cellinfo::kRow; break;
+		case kDestPreCol: keep = typ == cellinfo::kCol; break;
+		case kDestCol: keep = typ == cellinfo::kCol && a->id != cellinfo::kBroadenToFrame && a->id != cellinfo::kEqualCols; break;
+		default: break;
+		}
+		if (!keep)
+			delete list.remove_pos(i);
+	}
+}
+
+}  // namespace
+
 int32 cellinfo::prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ, shape_reset_type what)
 {
 	if (!fTableRef.fDB)
@@ -58,21 +81,16 @@ int32 cellinfo::prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ
 	if (what == kResetAll)
 		return put_cell(slot, 0, cstring(), idtype());
 	load_list(list, slot, slot == kPreprocess ? PreAction : PostAction, false);
-	for (int32 i = list.length() - 1; i >= 0; --i) {
-		const shape_action* a = list.get_object(i);
-		bool keep = false;
-		switch (a->dest) {
-		case kDestSelf: keep = true; break;
-		case kDestPreRow:
-		case kDestRow: keep = typ == kRow; break;
-		case kDestPreCol: keep = typ == kCol; break;
-		case kDestCol: keep = typ == kCol && a->id != kBroadenToFrame && a->id != kEqualCols; break;
-		default: break;
-		}
-		if (!keep)
-			delete list.remove_pos(i);
-	}
+	drop_parent_resets(list, typ);
 	return store_list(list, slot);
+}
+
+int32 cellinfo::prune_list(shape_actions& list, const slot_writer& cell, CellAttrSlot slot, slot_type typ)
+{
+	list.clear(true);
+	list.read(cell.text(slot), slot == kPreprocess ? PreAction : PostAction, false);
+	drop_parent_resets(list, typ);
+	return cell.put(slot, 0, list.text(), idtype());
 }
 
 int32 cellinfo::clear_preactions(slot_type typ, shape_reset_type what)

@@ -68,31 +68,17 @@ int32 cellinfo::insert(slot_type type, int32 from, int32 to, int32 cnt)
 
 int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, bool resetActions, bool resetPreActions)
 {
-	if (!table::model(fTableRef))
+	ctablemodel* t = table::model(fTableRef);
+	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
-	// One handle moved along the line: each step writes slots and reloads
-	// the lists it prunes.
-	cellinfo c(fTableRef, 0, 0, false);
+	// Only slots are read and written along the line: the table's model
+	// stays the one looked up, each cell's record is found once.
+	const bool prune = offset <= 1 || resetPreActions;
 	for (int32 i = 0; i < n; ++i) {
-		c.fRow = rows ? fRow + offset : i;
-		c.fCol = rows ? i : fCol + offset;
-		int32 e = c.set_parent_id(typ, parID);
-		if (e == 0)
-			e = c.set_firstlast(typ, 0);
-		if (e == 0 && resetActions) {
-			if (i <= (rows ? fCol : fRow))
-				e = c.set_action(rows ? kRow : kCol, 0);
-			if (e == 0)
-				e = c.set_action(rows ? kCol : kRow, 0);
-		}
-		if (e == 0 && (offset <= 1 || resetPreActions)) {
-			e = c.clear_preactions(typ, kResetAtParentChange);
-			if (e == 0)
-				e = c.clear_postactions(typ, kResetAtParentChange);
-		}
-		if (e != 0)
+		const slot_writer cell(t, rows ? fRow + offset : i, rows ? i : fCol + offset);
+		if (const int32 e = reset_for_parent(cell, typ, parID, i <= (rows ? fCol : fRow), resetActions, prune); e != 0)
 			return e;
 	}
 	return 0;
@@ -127,7 +113,8 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	idtype unused;
 	const bool asStyle = get_table(kTableUseGroupAsStyle, v, s, unused) == 0 && v == 1;
 	const cstring group = get_group(typ), firstSuffix = get_group_prefix1(typ), lastSuffix = get_group_prefixN(typ);
-	if (!table::model(fTableRef))
+	ctablemodel* t = table::model(fTableRef);
+	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
 	const int32 bs = std::max<int32>(get_blocksize(typ), 1);
@@ -135,17 +122,14 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	const int32 nrows = rows ? end : static_cast<int32>(table::rows(fTableRef, table::kAllRows));
 	const int32 ncols = rows ? static_cast<int32>(table::columns(fTableRef)) : end;
 	const bool named = !group.empty() || !firstSuffix.empty() || !lastSuffix.empty();
-	// Without group names only the first-last marks are written, through
-	// one handle moved from cell to cell.
-	cellinfo marks(fTableRef, 0, 0, false);
+	// Without group names only the first-last marks are written, slot
+	// writes on the table's model looked up once.
 	for (int32 r = rows ? fRow : 0; r < nrows; ++r)
 		for (int32 c = rows ? 0 : fCol; c < ncols; ++c) {
 			const int32 x = rows ? r : c;
 			const int32 mark = offset == 0 ? 2 : x < first + bs ? 1 : x >= end - bs ? 3 : 2;
-			marks.fRow = r;
-			marks.fCol = c;
 			if (!named) {
-				marks.set_firstlast(typ, mark);
+				set_firstlast(slot_writer(t, r, c), typ, mark);
 				continue;
 			}
 			cellinfo ci(fTableRef, r, c, false);

@@ -247,3 +247,141 @@ TEST(CellActionLists, CombinedList)
 	EXPECT_EQ(std::string(again.get_preactions()), text);
 	EXPECT_EQ(again.fPreactions.length(), 1);
 }
+
+namespace {
+
+// The slots set_parent and set_groups write, of every cell, as one text.
+std::string parent_slots(const UIDRef& t)
+{
+	static const CellAttrSlot kSlots[] = {kRowParentID, kColParentID, kRowFirstLast, kColFirstLast, kRowActionID,
+		kColActionID, kPreprocess, kPostprocess};
+	std::string out;
+	for (int32 r = 0; r < table::rows(t, table::kAllRows); ++r)
+		for (int32 c = 0; c < table::columns(t); ++c)
+			for (CellAttrSlot slot : kSlots) {
+				int32 v = 0;
+				cstring s;
+				idtype id;
+				const int32 e = tableattrs::get_cellattr(t, r, c, slot, v, s, id);
+				out += std::to_string(e) + ":" + std::to_string(v) + ":" + std::string(s) + ":" +
+					std::to_string(id.l1) + "," + std::to_string(id.l2) + ";";
+			}
+	return out;
+}
+
+// A 3 x 3 table whose cells hold actions, marks and lists of every
+// destination (some cells without any slot).
+void fill_for_parent(tmtest::TableDoc& doc)
+{
+	const std::string six =
+		list_of({{1, kDestPreRow}, {2, kDestPreCol}, {3, kDestSelf}, {4, kDestCol}, {5, kDestRow}, {6, kDestArea}});
+	const std::string cols = list_of({{cellinfo::kBroadenToFrame, kDestCol}, {cellinfo::kFitCols, kDestCol}});
+	for (int32 r = 0; r < 3; ++r)
+		for (int32 c = 0; c < 3; ++c) {
+			if (r == 2 && c == 2)
+				continue;
+			tableattrs::set_cellattr(doc.t, r, c, kRowActionID, 30 + r, cstring(), idtype());
+			tableattrs::set_cellattr(doc.t, r, c, kColActionID, 40 + c, cstring(), idtype());
+			tableattrs::set_cellattr(doc.t, r, c, kRowFirstLast, 1 + c, cstring(), idtype());
+			tableattrs::set_cellattr(doc.t, r, c, kColFirstLast, 1 + r, cstring(), idtype());
+			if ((r + c) % 2 == 0)
+				doc.set(r, c, kPreprocess, six.c_str());
+			doc.set(r, c, kPostprocess, (c == 1 ? cols : six).c_str());
+		}
+}
+
+}  // namespace
+
+// set_parent writes each cell through its record: the same slots, lists and
+// results as the cell-by-cell writes of the handle.
+TEST(CellActionLists, SetParentAsTheCellWrites)
+{
+	struct row {
+		cellinfo::slot_type typ;
+		int32 row, col, offset;
+		bool resetActions, resetPre;
+	};
+	const row rows[] = {
+		{cellinfo::kRow, 0, 0, 1, true, false},
+		{cellinfo::kRow, 0, 1, 2, true, false},
+		{cellinfo::kRow, 0, 2, 2, true, true},
+		{cellinfo::kRow, 1, 0, 0, false, false},
+		{cellinfo::kRow, 0, 1, 1, false, true},
+		{cellinfo::kCol, 0, 0, 1, true, false},
+		{cellinfo::kCol, 1, 0, 2, true, true},
+		{cellinfo::kCol, 2, 0, 2, false, false},
+		{cellinfo::kRow, 1, 1, 5, true, true},
+		{cellinfo::kCol, 1, 1, 5, true, false},
+		{cellinfo::kLoadCell, 0, 0, 1, true, true},
+	};
+	const idtype parent(17L, 4L);
+	for (const row& r : rows) {
+		tmtest::TableDoc fast(3, 3), plain(3, 3);
+		fill_for_parent(fast);
+		fill_for_parent(plain);
+		const int32 got = cellinfo(fast.t, r.row, r.col, false).set_parent(r.typ, r.offset, parent, r.resetActions,
+			r.resetPre);
+		const bool lines = r.typ != cellinfo::kCol;
+		int32 want = 0;
+		for (int32 i = 0; i < 3 && want == 0; ++i) {
+			cellinfo c(plain.t, lines ? r.row + r.offset : i, lines ? i : r.col + r.offset, false);
+			want = c.set_parent_id(r.typ, parent);
+			if (want == 0)
+				want = c.set_firstlast(r.typ, 0);
+			if (want == 0 && r.resetActions) {
+				if (i <= (lines ? r.col : r.row))
+					want = c.set_action(lines ? cellinfo::kRow : cellinfo::kCol, 0);
+				if (want == 0)
+					want = c.set_action(lines ? cellinfo::kCol : cellinfo::kRow, 0);
+			}
+			if (want == 0 && (r.offset <= 1 || r.resetPre)) {
+				want = c.clear_preactions(r.typ, cellinfo::kResetAtParentChange);
+				if (want == 0)
+					want = c.clear_postactions(r.typ, cellinfo::kResetAtParentChange);
+			}
+		}
+		EXPECT_EQ(got, want) << r.typ << " " << r.offset;
+		EXPECT_EQ(parent_slots(fast.t), parent_slots(plain.t)) << r.typ << " " << r.row << " " << r.col << " " << r.offset;
+	}
+	// Without a table: 11.
+	cellinfo none;
+	EXPECT_EQ(none.set_parent(cellinfo::kRow, 1, parent, true, true), 11);
+}
+
+// Without group names set_groups writes the first-last marks only, as the
+// cell-by-cell writes give them.
+TEST(CellActionLists, UnnamedGroupMarksAsTheCellWrites)
+{
+	struct row {
+		cellinfo::slot_type typ;
+		int32 row, col, offset, blockSize;
+	};
+	const row rows[] = {
+		{cellinfo::kRow, 0, 0, 0, 1},
+		{cellinfo::kRow, 0, 1, 2, 1},
+		{cellinfo::kRow, 1, 0, 1, 1},
+		{cellinfo::kCol, 0, 0, 2, 1},
+		{cellinfo::kCol, 1, 1, 1, 1},
+		{cellinfo::kRow, 0, 0, 2, 2},
+		{cellinfo::kCol, 0, 0, 1, 2},
+	};
+	for (const row& r : rows) {
+		tmtest::TableDoc fast(4, 4), plain(4, 4);
+		for (tmtest::TableDoc* d : {&fast, &plain})
+			for (int32 i = 0; i < 4; ++i)
+				for (int32 j = 0; j < 4; ++j)
+					tableattrs::set_cellattr(d->t, i, j, r.typ == cellinfo::kCol ? kColBlockSize : kRowBlockSize,
+						r.blockSize, cstring(), idtype());
+		EXPECT_EQ(cellinfo(fast.t, r.row, r.col, false).set_groups(r.typ, r.offset, 1), 0);
+		const bool lines = r.typ != cellinfo::kCol;
+		const int32 first = lines ? r.row : r.col, end = first + r.offset + r.blockSize;
+		const int32 nrows = lines ? end : 4, ncols = lines ? 4 : end;
+		for (int32 i = lines ? r.row : 0; i < nrows; ++i)
+			for (int32 j = lines ? 0 : r.col; j < ncols; ++j) {
+				const int32 x = lines ? i : j;
+				const int32 mark = r.offset == 0 ? 2 : x < first + r.blockSize ? 1 : x >= end - r.blockSize ? 3 : 2;
+				cellinfo(plain.t, i, j, false).set_firstlast(r.typ, mark);
+			}
+		EXPECT_EQ(parent_slots(fast.t), parent_slots(plain.t)) << r.typ << " " << r.offset;
+	}
+}
