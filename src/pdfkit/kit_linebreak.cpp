@@ -116,7 +116,7 @@ bool surely_normalized(std::u32string_view text, int form)
 }
 
 // The characters of plain words: ASCII letters and digits, the blank and
-// the line feed.
+// the line feed (and full stops between digits, see plain_words).
 constexpr std::array<bool, 0x80> kPlainWordChars = [] {
 	std::array<bool, 0x80> set {};
 	for (char32_t c = 0; c < 0x80; ++c)
@@ -124,18 +124,27 @@ constexpr std::array<bool, 0x80> kPlainWordChars = [] {
 	return set;
 }();
 
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// Whether text holds plain word characters only, and full stops with a
+// digit on either side (decimal numbers hold together across them).
 bool plain_words(std::u32string_view text)
 {
-	for (char32_t c : text)
-		if (c >= 0x80 || !kPlainWordChars[c])
-			return false;
+	for (size_t i = 0; i < text.size(); ++i) {
+		const char32_t c = text[i];
+		if (c < 0x80 && kPlainWordChars[c])
+			continue;
+		if (c == '.' && i > 0 && i + 1 < text.size() && is_digit(text[i - 1]) && is_digit(text[i + 1]))
+			continue;
+		return false;
+	}
 	return true;
 }
 
 // The breaks of a text of plain words, as the line breaking rules give them
-// for its characters: letters and digits hold together, no break comes
-// before a blank or a line feed, a line may break behind blanks and must
-// break behind a line feed.
+// for its characters: letters, digits and the full stops between digits
+// hold together, no break comes before a blank or a line feed, a line may
+// break behind blanks and must break behind a line feed.
 void plain_word_breaks(std::u32string_view text, std::vector<uint8_t>& out)
 {
 	for (size_t i = 1; i < text.size(); ++i) {

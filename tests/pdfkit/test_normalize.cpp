@@ -151,13 +151,13 @@ std::vector<uint8_t> icu_breaks(const std::u32string& text)
 
 }  // namespace
 
-// Text of ASCII letters, digits, blanks and line feeds breaks as ICU breaks
-// it: every pair of those characters, every text of up to six of a letter,
-// a capital, a digit, a blank and a line feed, and long random texts; texts
-// with one other character among them as well.
+// Text of ASCII letters, digits, blanks, line feeds and full stops breaks
+// as ICU breaks it: every pair of those characters, every text of up to six
+// of a letter, a capital, a digit, a blank, a line feed and a full stop, and
+// long random texts; texts with one other character among them as well.
 TEST(PdfkitLineBreaks, PlainWordsBreakAsIcuBreaksThem)
 {
-	std::u32string chars = U" \n";
+	std::u32string chars = U" \n.";
 	for (char32_t c = 0; c < 0x80; ++c)
 		if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
 			chars += c;
@@ -165,7 +165,7 @@ TEST(PdfkitLineBreaks, PlainWordsBreakAsIcuBreaksThem)
 	for (char32_t a : chars)
 		for (char32_t b : chars)
 			rows.push_back({ a, b });
-	const std::u32string few = U"aQ7 \n";
+	const std::u32string few = U"aQ7 \n.";
 	std::vector<std::u32string> level = { U"" };
 	for (int len = 1; len <= 6; ++len) {
 		std::vector<std::u32string> next;
@@ -184,7 +184,7 @@ TEST(PdfkitLineBreaks, PlainWordsBreakAsIcuBreaksThem)
 		rows.push_back(t);
 		// One character of another kind anywhere in it.
 		std::u32string other = t;
-		other.insert(rng() % (t.size() + 1), 1, U".-(\t\r\u00AD\u4E00"[rng() % 8]);
+		other.insert(rng() % (t.size() + 1), 1, U",-(\t\r\u00AD\u4E00"[rng() % 8]);
 		rows.push_back(other);
 	}
 	std::vector<uint8_t> out;
