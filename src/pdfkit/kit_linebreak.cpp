@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <array>
 #include <bitset>
 #include <limits>
 #include <memory>
@@ -114,6 +115,47 @@ bool surely_normalized(std::u32string_view text, int form)
 	return true;
 }
 
+// The characters of plain words: ASCII letters and digits, the blank and
+// the line feed (and full stops between digits, see plain_words).
+constexpr std::array<bool, 0x80> kPlainWordChars = [] {
+	std::array<bool, 0x80> set {};
+	for (char32_t c = 0; c < 0x80; ++c)
+		set[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\n';
+	return set;
+}();
+
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// Whether text holds plain word characters only, and full stops with a
+// digit on either side (decimal numbers hold together across them).
+bool plain_words(std::u32string_view text)
+{
+	for (size_t i = 0; i < text.size(); ++i) {
+		const char32_t c = text[i];
+		if (c < 0x80 && kPlainWordChars[c])
+			continue;
+		if (c == '.' && i > 0 && i + 1 < text.size() && is_digit(text[i - 1]) && is_digit(text[i + 1]))
+			continue;
+		return false;
+	}
+	return true;
+}
+
+// The breaks of a text of plain words, as the line breaking rules give them
+// for its characters: letters, digits and the full stops between digits
+// hold together, no break comes before a blank or a line feed, a line may
+// break behind blanks and must break behind a line feed.
+void plain_word_breaks(std::u32string_view text, std::vector<uint8_t>& out)
+{
+	for (size_t i = 1; i < text.size(); ++i) {
+		const char32_t prev = text[i - 1];
+		if (prev == '\n')
+			out[i] = kMustBreak;
+		else if (prev == ' ' && text[i] != ' ' && text[i] != '\n')
+			out[i] = kMayBreak;
+	}
+}
+
 }  // namespace
 
 namespace {
@@ -149,6 +191,12 @@ void line_breaks(std::u32string_view text, bool softHyphens, std::vector<uint8_t
 	// ICU works on UTF-16; its offsets are mapped back to character indexes.
 	icu::BreakIterator* bi =
 			text.size() < static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2) ? st.lines.get() : nullptr;
+	// Text of plain words (most text of tables and catalogues) is broken
+	// without ICU, as ICU breaks it.
+	if (bi && plain_words(text)) {
+		plain_word_breaks(text, out);
+		return;
+	}
 	UErrorCode err = U_ZERO_ERROR;
 	size_t len = 0;
 	bool wide = false;  // a character takes two units

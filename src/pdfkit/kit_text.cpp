@@ -199,8 +199,14 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 	bool open = false;      // inside [ ... ]
 	bool inGlyphs = false;  // inside < ... >
 	double pending = 0;     // displacement not yet written (TJ units)
+	// The hex codes of the glyphs written since '<', gathered here and
+	// appended to o in one piece when the group closes or the room is full.
+	char hexCodes[256];
+	size_t hexLen = 0;
 	auto close_glyphs = [&] {
 		if (inGlyphs) {
+			o.append(hexCodes, hexLen);
+			hexLen = 0;
 			o += '>';
 			inGlyphs = false;
 		}
@@ -258,9 +264,16 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 			o += '<';
 			inGlyphs = true;
 		}
-		const char hex[4] = { kHex[(g.gid >> 12) & 15], kHex[(g.gid >> 8) & 15], kHex[(g.gid >> 4) & 15],
-			kHex[g.gid & 15] };
-		o.append(hex, 4);
+		if (hexLen + 4 > sizeof(hexCodes)) {
+			o.append(hexCodes, hexLen);
+			hexLen = 0;
+		}
+		char* hex = hexCodes + hexLen;
+		hex[0] = kHex[(g.gid >> 12) & 15];
+		hex[1] = kHex[(g.gid >> 8) & 15];
+		hex[2] = kHex[(g.gid >> 4) & 15];
+		hex[3] = kHex[g.gid & 15];
+		hexLen += 4;
 		pending -= g.advance + line.extra[i] - g.xoff - f.width(g.gid);
 		bool last = i + 1 == line.run.glyphs.size() || line.run.glyphs[i + 1].cluster != g.cluster;
 		if (last && spanCluster == g.cluster) {

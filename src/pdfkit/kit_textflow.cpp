@@ -695,6 +695,7 @@ void textflow::impl::clear()
 	clusterStarts.clear();
 	breakScratch.clear();
 	advScratch.clear();
+	styleScratch.clear();
 	hyphens.clear();
 	leaders.clear();
 	at = before = cursor();
@@ -946,10 +947,28 @@ void textflow::impl::extend(PDF_s& p)
 
 	std::vector<double>& adv = advScratch;
 	adv.assign(e - a, 0.0);
+	// The style number of each character of a run, read once from styleOf
+	// while the run is found (by character - a).
+	std::vector<uint32_t>& styleNum = styleScratch;
+	styleNum.resize(e - a);
 	runOf.v.resize(e - runOf.base, -1);
 	gLo.v.resize(e - gLo.base, -1);
 	gHi.v.resize(e - gHi.base, -1);
 	auto set = [](window_array<int32_t>& w, size_t i, int32_t v) { w.v[i - w.base] = v; };
+	// The style of the number asked last, and the spacing it adds to a
+	// character and to a blank.
+	uint32_t lastNum = std::numeric_limits<uint32_t>::max();
+	const flow_style* last = nullptr;
+	double charAdd = 0.0, wordAdd = 0.0;
+	auto style_num = [&](uint32_t s) -> const flow_style& {
+		if (s != lastNum) {
+			lastNum = s;
+			last = &styles[s];
+			charAdd = last->charspacing.of(last->size) * last->hscale / 100.0;
+			wordAdd = last->wordspacing.of(last->size) * last->hscale / 100.0;
+		}
+		return *last;
+	};
 	size_t i = a;
 	while (i < e) {
 		if (is_control(chars[i])) {
@@ -961,14 +980,17 @@ void textflow::impl::extend(PDF_s& p)
 			++i;
 			continue;
 		}
-		const flow_style& st = style_at(i);
+		const uint32_t first = styleOf[i];
+		styleNum[i - a] = first;
+		const flow_style& st = styles[first];
 		// The run goes on over characters that shape as st: a style number
 		// seen last in it does.
 		size_t j = i + 1;
-		for (uint32_t seen = styleOf[i]; j < e && !is_control(chars[j]); ++j) {
+		for (uint32_t seen = first; j < e && !is_control(chars[j]); ++j) {
 			const uint32_t s = styleOf[j];
 			if (s != seen && !styles[s].same_shaping(st))
 				break;
+			styleNum[j - a] = s;
 			seen = s;
 		}
 		shaped_run r;
@@ -978,7 +1000,7 @@ void textflow::impl::extend(PDF_s& p)
 		}
 		r.a = i;
 		r.b = j;
-		r.style = styleOf[i];
+		r.style = first;
 		textstate ts;
 		ts.kerning = st.kerning;
 		ts.features = st.features;
@@ -997,7 +1019,7 @@ void textflow::impl::extend(PDF_s& p)
 			const auto& gl = r.run.glyphs[g];
 			size_t ch = clusterStart[gl.cluster];
 			r.charOfGlyph[g] = ch;
-			const flow_style& cs = style_at(ch);
+			const flow_style& cs = style_num(styleNum[ch - a]);
 			adv[ch - a] += gl.advance / 1000.0 * cs.size * cs.hscale / 100.0;
 			int32_t gi = static_cast<int32_t>(g);
 			if (gLo[ch] < 0 || gi < gLo[ch])
@@ -1008,21 +1030,31 @@ void textflow::impl::extend(PDF_s& p)
 		int32_t index = static_cast<int32_t>(runBase + runs.size());
 		for (size_t k = i; k < j; ++k) {
 			set(runOf, k, index);
-			const flow_style& cs = style_at(k);
-			adv[k - a] += cs.charspacing.of(cs.size) * cs.hscale / 100.0;
+			style_num(styleNum[k - a]);
+			adv[k - a] += charAdd;
 			if (chars[k] == ' ')
-				adv[k - a] += cs.wordspacing.of(cs.size) * cs.hscale / 100.0;
+				adv[k - a] += wordAdd;
 		}
 		runs.push_back(std::move(r));
 		i = j;
 	}
-	for (size_t k = a; k < e; ++k) {
-		bool blank = chars[k] == ' ';
-		double ad = adv[k - a];
-		prefix.v.push_back(prefix.v.back() + ad);
-		spaces.v.push_back(spaces.v.back() + (blank ? 1 : 0));
-		spaceAdv.v.push_back(spaceAdv.v.back() + (blank ? ad : 0.0));
-		tabs.v.push_back(tabs.v.back() + (chars[k] == '\t' ? 1 : 0));
+	// The sums go on from the entry at a (the last one of the chunk before).
+	const size_t n0 = prefix.v.size();
+	prefix.v.resize(n0 + (e - a));
+	spaces.v.resize(n0 + (e - a));
+	spaceAdv.v.resize(n0 + (e - a));
+	tabs.v.resize(n0 + (e - a));
+	double* pre = prefix.v.data() + n0;
+	uint32_t* sp = spaces.v.data() + n0;
+	double* spa = spaceAdv.v.data() + n0;
+	uint32_t* tb = tabs.v.data() + n0;
+	for (size_t k = a; k < e; ++k, ++pre, ++sp, ++spa, ++tb) {
+		const bool blank = chars[k] == ' ';
+		const double ad = adv[k - a];
+		pre[0] = pre[-1] + ad;
+		sp[0] = sp[-1] + (blank ? 1 : 0);
+		spa[0] = spa[-1] + (blank ? ad : 0.0);
+		tb[0] = tb[-1] + (chars[k] == '\t' ? 1 : 0);
 	}
 	winB = e;
 	chunkEnds.push_back(e);

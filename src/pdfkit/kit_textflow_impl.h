@@ -141,10 +141,11 @@ struct textflow::impl {
 	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
 	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
 	// extend's, kept for their storage: the first character of each cluster
-	// of a run, the breaks and the advances of a chunk.
+	// of a run, the breaks, the advances and the style numbers of a chunk.
 	std::vector<size_t> clusterStarts;
 	std::vector<uint8_t> breakScratch;
 	std::vector<double> advScratch;
+	std::vector<uint32_t> styleScratch;
 	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
 	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
 

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,7 +129,70 @@ std::u32string as_read(const std::u32string& text)
 	return out;
 }
 
+// The breaks of ICU's line iterator (root locale) for text of characters
+// of one UTF-16 unit each: a hard break's status is a must, any other a
+// may; none at the start or at the end.
+std::vector<uint8_t> icu_breaks(const std::u32string& text)
+{
+	UErrorCode err = U_ZERO_ERROR;
+	std::unique_ptr<icu::BreakIterator> bi(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err));
+	EXPECT_TRUE(U_SUCCESS(err));
+	std::vector<uint8_t> out(text.size() + 1, pdfkit::kNoBreak);
+	if (!bi)
+		return out;
+	bi->setText(icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
+			static_cast<int32_t>(text.size())));
+	for (int32_t pos = bi->next(); pos != icu::BreakIterator::DONE; pos = bi->next())
+		if (pos > 0 && static_cast<size_t>(pos) < text.size())
+			out[static_cast<size_t>(pos)] =
+					bi->getRuleStatus() >= UBRK_LINE_HARD ? pdfkit::kMustBreak : pdfkit::kMayBreak;
+	return out;
+}
+
 }  // namespace
+
+// Text of ASCII letters, digits, blanks, line feeds and full stops breaks
+// as ICU breaks it: every pair of those characters, every text of up to six
+// of a letter, a capital, a digit, a blank, a line feed and a full stop, and
+// long random texts; texts with one other character among them as well.
+TEST(PdfkitLineBreaks, PlainWordsBreakAsIcuBreaksThem)
+{
+	std::u32string chars = U" \n.";
+	for (char32_t c = 0; c < 0x80; ++c)
+		if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+			chars += c;
+	std::vector<std::u32string> rows;
+	for (char32_t a : chars)
+		for (char32_t b : chars)
+			rows.push_back({ a, b });
+	const std::u32string few = U"aQ7 \n.";
+	std::vector<std::u32string> level = { U"" };
+	for (int len = 1; len <= 6; ++len) {
+		std::vector<std::u32string> next;
+		for (const std::u32string& t : level)
+			for (char32_t c : few)
+				next.push_back(t + c);
+		rows.insert(rows.end(), next.begin(), next.end());
+		level.swap(next);
+	}
+	std::mt19937 rng(7);
+	for (int i = 0; i < 200; ++i) {
+		std::u32string t;
+		const size_t len = 1 + rng() % 300;
+		for (size_t k = 0; k < len; ++k)
+			t += rng() % 3 == 0 ? few[rng() % few.size()] : chars[rng() % chars.size()];
+		rows.push_back(t);
+		// One character of another kind anywhere in it.
+		std::u32string other = t;
+		other.insert(rng() % (t.size() + 1), 1, U",-(\t\r\u00AD\u4E00"[rng() % 8]);
+		rows.push_back(other);
+	}
+	std::vector<uint8_t> out;
+	for (const std::u32string& text : rows) {
+		pdfkit::line_breaks(text, true, out);
+		ASSERT_EQ(out, icu_breaks(text)) << std::string(text.begin(), text.end());
+	}
+}
 
 // Text of characters that take two UTF-16 units each breaks where the same
 // text of one unit a character breaks, short and long texts in turn.

@@ -1325,3 +1325,61 @@ TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
 		EXPECT_EQ(fits(false), fits(true)) << order[1];
 	}
 }
+
+TEST(PdfkitTextflow, SpacingOfStylesInOneShapedRunAsEachAlone)
+{
+	// Chunks of one font shape as one run; the spacing and scaling each
+	// style adds to its characters are its own, in whatever order the
+	// styles come back: the line is as wide as its chunks in flows of
+	// their own. Digits around each chunk keep kerning out of the joins.
+	const char* lists[] = { "", "charspacing=1.5", "wordspacing=4", "horizscaling=80% charspacing=10%",
+		"fontsize=14 wordspacing=20%", "charspacing=-0.5 wordspacing=2 horizscaling=120%" };
+	const std::vector<std::vector<int>> orders = { { 0, 1, 2, 3, 4, 5 }, { 1, 1, 2, 2, 1, 1 },
+		{ 3, 0, 3, 0, 3, 0 }, { 5, 4, 5, 2, 5, 1 }, { 2 }, { 4, 4, 4, 0, 0, 4 } };
+	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=12";
+	kitdoc d;
+	auto width = [&](const std::vector<std::pair<std::string, std::string>>& chunks) {
+		int tf = PDF_add_textflow(d.p, -1, "", 0, base.c_str());
+		for (const auto& [text, opts] : chunks)
+			tf = PDF_add_textflow(d.p, tf, text.c_str(), 0, opts.c_str());
+		EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+		PDF_fit_textflow(d.p, tf, 0, 0, 5000, 100, "blind");
+		const double w = PDF_info_textflow(d.p, tf, "textwidth");
+		PDF_delete_textflow(d.p, tf);
+		return w;
+	};
+	for (size_t o = 0; o < orders.size(); ++o) {
+		std::vector<std::pair<std::string, std::string>> chunks;
+		double alone = 0;
+		for (size_t k = 0; k < orders[o].size(); ++k) {
+			const std::string text = std::to_string(k + 1) + " 0 " + std::to_string(k + 1);
+			// Every chunk names all it sets, so that it reads the same in the
+			// long flow as alone.
+			const std::string opts = std::string("fontsize=12 charspacing=0 wordspacing=0 horizscaling=100% ") +
+					lists[orders[o][k]];
+			chunks.emplace_back(text, opts);
+			alone += width({ { text, opts } });
+		}
+		EXPECT_NEAR(width(chunks), alone, 1e-9) << o;
+	}
+	d.finish();
+}
+
+TEST(PdfkitTextflow, LongGlyphGroupsShowTheirText)
+{
+	// Words of up to some hundred glyphs without a displacement between
+	// them are shown as one group each, read back whole.
+	for (const size_t len : { size_t(1), size_t(63), size_t(64), size_t(65), size_t(129), size_t(400) }) {
+		kitdoc d;
+		std::string word;
+		for (size_t i = 0; i < len; ++i)
+			word += static_cast<char>('a' + i % 26);
+		int tf = PDF_add_textflow(d.p, -1, word.c_str(), 0,
+				(std::string(kBase) + " fontname={DejaVuSans} fontsize=2 kerning=false").c_str());
+		ASSERT_GE(tf, 0) << PDF_get_errmsg(d.p);
+		PDF_fit_textflow(d.p, tf, 10, 10, 585, 100, "");
+		PDF_delete_textflow(d.p, tf);
+		d.finish();
+		EXPECT_EQ(squeeze(page_text(d.path, 1), false), word) << len;
+	}
+}
