@@ -309,7 +309,21 @@ cproperty* ctablemodel::GetProperty(int32 r_in, int32 c_in, PMIID iid, bool sear
 			return p;
 		}
 	}
-	const PMIID region = cell_region(this, at.row, at.col);
+	return scoped_inherited_property(doc, cell_region(this, at.row, at.col), iid, owner);
+}
+
+cproperty* ctablemodel::GetInheritedProperty(PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
+{
+	if (owner)
+		*owner = Tables::eUnknown;
+	if (!fUIDRef.fDB)
+		return nullptr;
+	return scoped_inherited_property(document_of(this), region, iid, owner);
+}
+
+cproperty* ctablemodel::scoped_inherited_property(
+	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
+{
 	grid_scope* scope = grid_scope::open_for(this);
 	grid_scope::answer* kept = scope ? scope->inherited(region, iid) : nullptr;
 	if (!kept)

@@ -404,6 +404,10 @@ public:
 	// eUnknown first, then the supplier.
 	virtual cproperty* GetProperty(int32 r, int32 c, PMIID iid, bool searchAnchor, bool lookInStyles,
 		Tables::ECellPropertyOwner* owner);
+	// What GetProperty (lookInStyles) answers for a cell of region that
+	// holds no value of iid and has no usable cell style of its own: the
+	// region's cell style, then the table level. owner as GetProperty sets it.
+	cproperty* GetInheritedProperty(PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner);
 	// The kit colour definition of the fill of cell (r, c) (its own fill
 	// or the alternating fill of the table face); empty for none. in_tface
 	// is reused when given.
@@ -505,6 +509,9 @@ private:
 	// cell style holds a value: the region's cell style (doc may be null:
 	// none), then the table level. owner as GetProperty sets it.
 	cproperty* inherited_property(cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner);
+	// inherited_property through the open scope's kept answers, when a
+	// scope of this table is open.
+	cproperty* scoped_inherited_property(cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner);
 	// The rows by index, rebuilt when the row list changed since: a cell
 	// lookup costs a walk along one row, not along the rows.
 	mutable std::vector<crow*> fRowIndex;

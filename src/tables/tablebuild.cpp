@@ -48,16 +48,17 @@ bool is_none(const ccolor* c)
 	return c && c->fName.size() == 4 && strncasecmp(c->fName.c_str(), "none", 4) == 0;
 }
 
+// The value types of a side in the order of its IDs.
+constexpr int kSideValues = 6;
+constexpr stroke_data::ValueType kSideOrder[kSideValues] = { stroke_data::kWidth, stroke_data::kType, stroke_data::kCol,
+	stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
+
 // The six properties of one side, in the order width, type, colour, tint,
 // gap colour, gap tint, starting at the side's width ID.
 void read_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bool checkOwner)
 {
-	sd.set_value(t, r, c, base, stroke_data::kWidth, checkOwner);
-	sd.set_value(t, r, c, base + 1, stroke_data::kType, checkOwner);
-	sd.set_value(t, r, c, base + 2, stroke_data::kCol, checkOwner);
-	sd.set_value(t, r, c, base + 3, stroke_data::kTint, checkOwner);
-	sd.set_value(t, r, c, base + 4, stroke_data::kGapCol, checkOwner);
-	sd.set_value(t, r, c, base + 5, stroke_data::kGapTint, checkOwner);
+	for (int k = 0; k < kSideValues; ++k)
+		sd.set_value(t, r, c, base + k, kSideOrder[k], checkOwner);
 }
 
 // A colour named "none" draws nothing.
@@ -85,7 +86,7 @@ public:
 		PMIID at = base;
 		stroke_data::value_place(t, r, row, at);
 		const ccell* own = sd.isAlt ? nullptr : cell_at(t, row, c);
-		if (!own || !inherits_properties(*own, at, 6)) {
+		if (!own || !inherits_properties(*own, at, kSideValues)) {
 			fill_side(sd, t, r, c, base, false);
 			return;
 		}
@@ -98,9 +99,16 @@ public:
 				break;
 			}
 		if (!found) {
+			// The cell holds none of the six and has no style of its own:
+			// each value is the one its region inherits.
 			fKept.push_back({ region, at, stroke_data() });
-			read_side(fKept.back().values, t, r, c, base, false);
-			found = &fKept.back().values;
+			stroke_data& values = fKept.back().values;
+			for (int k = 0; k < kSideValues; ++k) {
+				stroke_data::found_value v;
+				v.prop = t->GetInheritedProperty(region, at + k, &v.owner);
+				values.take_value(v, kSideOrder[k], false);
+			}
+			found = &values;
 		}
 		sd.cell = cell_at(t, r, c);
 		sd.take_found(*found);
@@ -123,7 +131,7 @@ class table_side {
 public:
 	table_side(ctablemodel* t, PMIID base) : fTable(t), fBase(base)
 	{
-		for (int k = 0; k < kValues && fRead; ++k)
+		for (int k = 0; k < kSideValues && fRead; ++k)
 			fRead = stroke_data::find_table_value(t, base + k, fValues[k]);
 	}
 
@@ -134,20 +142,16 @@ public:
 			return;
 		}
 		sd.cell = nullptr;  // no cell at (-1, -1)
-		for (int k = 0; k < kValues; ++k)
-			sd.take_value(fValues[k], kOrder[k], true);
+		for (int k = 0; k < kSideValues; ++k)
+			sd.take_value(fValues[k], kSideOrder[k], true);
 		none_draws_nothing(sd);
 	}
 
 private:
-	static constexpr int kValues = 6;
-	// The value types in the order of the side's IDs (read_side).
-	static constexpr stroke_data::ValueType kOrder[kValues] = { stroke_data::kWidth, stroke_data::kType,
-		stroke_data::kCol, stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
 	ctablemodel* fTable;
 	PMIID fBase;
 	bool fRead = true;
-	stroke_data::found_value fValues[kValues];
+	stroke_data::found_value fValues[kSideValues];
 };
 
 }  // namespace

@@ -28,9 +28,9 @@ namespace {
 // The cell property IDs lie in one span from the first cell ID on.
 constexpr PMIID kFirstCellID = IID_ICELL_LEFTSTROKE_WIDTH;
 constexpr PMIID kCellIDSpan = 128;
-constexpr PMIID kRegions[] = {
-	IID_HEADER_CELLSTYLE, IID_FOOTER_CELLSTYLE, IID_BODY_CELLSTYLE, IID_LEFTCOL_CELLSTYLE, IID_RIGHTCOL_CELLSTYLE};
-constexpr size_t kRegionCount = sizeof(kRegions) / sizeof(kRegions[0]);
+// The five region cell style IDs follow one another.
+static_assert(IID_FOOTER_CELLSTYLE == IID_HEADER_CELLSTYLE + 1 && IID_BODY_CELLSTYLE == IID_HEADER_CELLSTYLE + 2 &&
+	IID_LEFTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 3 && IID_RIGHTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 4);
 static_assert(IID_ICELL_FILLOVERPRINT - kFirstCellID < kCellIDSpan && IID_ICELL_PARASTYLE > kFirstCellID);
 
 }  // namespace
@@ -40,12 +40,11 @@ grid_scope::answer* grid_scope::inherited(PMIID region, PMIID iid)
 	const PMIID offset = iid - kFirstCellID;
 	if (offset < 0 || offset >= kCellIDSpan)
 		return nullptr;
-	size_t r = 0;
-	while (r < kRegionCount && kRegions[r] != region)
-		++r;
-	if (r == kRegionCount)
+	const PMIID r = region - IID_HEADER_CELLSTYLE;
+	if (r < 0 || r >= static_cast<PMIID>(kRegionCount))
 		return nullptr;
-	if (!fInherited)
-		fInherited = std::make_unique<answer[]>(kRegionCount * static_cast<size_t>(kCellIDSpan));
-	return &fInherited[r * static_cast<size_t>(kCellIDSpan) + static_cast<size_t>(offset)];
+	std::unique_ptr<answer[]>& block = fInherited[static_cast<size_t>(r)];
+	if (!block)
+		block = std::make_unique<answer[]>(static_cast<size_t>(kCellIDSpan));  // zeroed
+	return &block[static_cast<size_t>(offset)];
 }

@@ -42,10 +42,11 @@ class grid_scope {
 public:
 	// A kept answer: the property (null: none), its owner (a
 	// Tables::ECellPropertyOwner value) and whether it is known yet.
+	// All zero (as made for a region's block): not known yet.
 	struct answer {
-		cproperty* prop = nullptr;
-		int owner = 0;
-		bool known = false;
+		cproperty* prop;
+		int owner;
+		bool known;
 	};
 
 	explicit grid_scope(const table_grid* grid) : fGrid(grid), fOuter(stOpen) { stOpen = this; }
@@ -67,7 +68,10 @@ public:
 private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
-	std::unique_ptr<answer[]> fInherited;  // made at the first answer kept
+	// The answers of each region's cells, a block made at the region's
+	// first answer kept.
+	static constexpr size_t kRegionCount = 5;
+	std::unique_ptr<answer[]> fInherited[kRegionCount];
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };

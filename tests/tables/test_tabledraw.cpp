@@ -19,6 +19,7 @@
 #include "pdfkit/pdf_api.h"
 #include "styles/local_style.h"
 #include "styles/ccolor.h"
+#include "styles/cstyle.h"
 #include "tables/cellstroke.h"
 #include "tables/rowheights.h"
 #include "tables/tablerecord.h"
@@ -325,6 +326,84 @@ TEST(CellStrokes, TableSideReadOnceAsPerRecord)
 		EXPECT_EQ(top.col, green);
 		EXPECT_EQ(top.cell, nullptr);
 	}
+}
+
+// The cell sides the build takes from the region's cell style or the table
+// are those each record reads value by value, for every region, with
+// header and footer rows, cells with values or a cell style of their own,
+// "like body cells" and a "none" colour among them.
+TEST(CellStrokes, RegionSidesAsReadValueByValue)
+{
+	Doc doc;
+	TableOn on(doc.db(), 6, 4, 1, 1);
+	long uid = 9100;
+	auto style = [&](PMIID kind, const char* name) {
+		auto* s = new cstyle(UIDRef(doc.db(), UID(uid++)), name, kind);
+		doc.d->find_style_list(kind)->insert(s);
+		return s;
+	};
+	cstyle* ts = style(IID_ITABLESTYLE, "TS");
+	on.t->fStyle = "TS";
+	ts->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("Head", IID_HEADER_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("__like_body_cells__", IID_LEFTCOL_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("Right", IID_RIGHTCOL_CELLSTYLE));
+	ts->fProperties.insert(new crealval(30.0, IID_ICELL_TOPSTROKE_GAPTINT));
+	cstyle* body = style(IID_ICELLSTYLE, "Body");
+	body->fProperties.insert(new crealval(1.5, IID_ICELL_LEFTSTROKE_WIDTH));
+	body->fProperties.insert(new ccolor("G", "rgb", 0, 1, 0, 0, IID_ICELL_LEFTSTROKE_COLOR));
+	body->fProperties.insert(new cstringval("Dashed", IID_ICELL_TOPSTROKE_TYPE));
+	body->fProperties.insert(new crealval(60.0, IID_ICELL_BOTTOMSTROKE_TINT));
+	style(IID_ICELLSTYLE, "Head")->fProperties.insert(new crealval(2.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	style(IID_ICELLSTYLE, "Right")->fProperties.insert(new ccolor("None", "rgb", 0, 0, 0, 0, IID_ICELL_RIGHTSTROKE_COLOR));
+	style(IID_ICELLSTYLE, "Own")->fProperties.insert(new crealval(4.0, IID_ICELL_TOPSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(0.5, IID_ICELL_RIGHTSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(0.75, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	on.cell_prop(2, 1, new crealval(3.0, IID_ICELL_LEFTSTROKE_WIDTH));
+	on.cell_prop(4, 2, new ccolor("B", "rgb", 0, 0, 1, 0, IID_ICELL_BOTTOMSTROKE_GAPCOLOR));
+	on.t->GetCell(3, 1)->fStyle = "Own";
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	const PMIID bases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+		IID_ICELL_BOTTOMSTROKE_WIDTH };
+	const stroke_data::ValueType kOrder[] = { stroke_data::kWidth, stroke_data::kType, stroke_data::kCol,
+		stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
+	int inherited = 0;
+	for (int32 r = 0; r < 6; ++r)
+		for (int32 c = 0; c < 4; ++c)
+			for (int side = 0; side < 4; ++side) {
+				// The table's outer sides are its own (checked elsewhere).
+				if ((side == stroke_data::kLeft && c == 0) || (side == stroke_data::kRight && c == 3) ||
+					(side == stroke_data::kTop && r == 0) || (side == stroke_data::kBottom && r == 5))
+					continue;
+				SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c) + " side " + std::to_string(side));
+				stroke_data general;
+				for (int k = 0; k < 6; ++k)
+					general.set_value(on.t, r, c, bases[side] + k, kOrder[k], false);
+				if (general.col && general.col->fName.tolower() == "none")
+					general.width = 0;
+				const stroke_data& built = rec.sdata[rec.idx(r, c) + side];
+				EXPECT_EQ(std::memcmp(&built.width, &general.width, sizeof(double)), 0);
+				EXPECT_EQ(s_(built.type), s_(general.type));
+				EXPECT_EQ(built.col, general.col);
+				EXPECT_EQ(built.gapcol, general.gapcol);
+				EXPECT_EQ(std::memcmp(&built.tint, &general.tint, sizeof(double)), 0);
+				EXPECT_EQ(std::memcmp(&built.gaptint, &general.gaptint, sizeof(double)), 0);
+				EXPECT_EQ(built.width_owner, general.width_owner);
+				EXPECT_EQ(built.type_owner, general.type_owner);
+				EXPECT_EQ(built.col_owner, general.col_owner);
+				EXPECT_EQ(built.tint_owner, general.tint_owner);
+				EXPECT_EQ(built.gapcol_owner, general.gapcol_owner);
+				EXPECT_EQ(built.gaptint_owner, general.gaptint_owner);
+				EXPECT_EQ(built.inited, general.inited);
+				EXPECT_EQ(built.cell, general.cell);
+				inherited += general.width_owner == Tables::eCellStyleFromTable;
+			}
+	// The region styles supply some of the sides.
+	EXPECT_GT(inherited, 10);
+	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(2, 2) + stroke_data::kLeft].width, 1.5);
+	EXPECT_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width_owner, Tables::eCellStyleFromTable);
+	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width, 2.0);
 }
 
 TEST(CellStrokes, NoneColourAndDrawFilters)
