@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -326,22 +327,55 @@ cxmltree& cxmltree::operator<<(const datetime& dt)
 
 // --- statement kind ---
 
-cxmltree::StatementType cxmltree::get_statement_type()
+namespace {
+
+const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
+	"delete", "xmlcommit", "commit"};
+
+// word is one of the query words, in any case.
+bool is_query_word(std::string word)
 {
-	if (fCommand.empty())
-		return kStatementXMLQuery;
-	cscanner sc(fCommand, nullptr, true, cscanner::cplus, true, false, true, false);
-	if (sc.yylex(true, false) != cscanner::ident_)
-		return kStatementXPATH;
-	std::string word = sc.yytext;
 	for (char& c : word)
 		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	static const char* const kWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert",
-		"xmldelete", "delete", "xmlcommit", "commit"};
-	for (const char* w : kWords) {
+	for (const char* w : kQueryWords) {
 		if (word == w)
+			return true;
+	}
+	return false;
+}
+
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+cxmltree::StatementType cxmltree::get_statement_type() { return statement_type_of(fCommand); }
+
+cxmltree::StatementType cxmltree::statement_type_of(const cstring& command)
+{
+	if (command.empty())
+		return kStatementXMLQuery;
+	// A query word in letters at the start, followed by white space or the
+	// end, is the first token the scanner would read.
+	size_t n = 0;
+	while (n < command.size() && ascii_letter(command[n]))
+		++n;
+	if (n > 0 && (n == command.size() || command[n] == ' ' || command[n] == '\t' || command[n] == '\n' ||
+					 command[n] == '\r')) {
+		if (is_query_word(command.substr(0, n)))
 			return kStatementXMLQuery;
 	}
+	return scanned_statement_type(command);
+}
+
+cxmltree::StatementType cxmltree::scanned_statement_type(const cstring& command)
+{
+	if (command.empty())
+		return kStatementXMLQuery;
+	cscanner sc(command, nullptr, true, cscanner::cplus, true, false, true, false);
+	if (sc.yylex(true, false) != cscanner::ident_)
+		return kStatementXPATH;
+	if (is_query_word(sc.yytext))
+		return kStatementXMLQuery;
 	int second = sc.yylex(true, false);
 	if (second == '-' || second == '(')
 		return kStatementXEVAL;
