@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/cfile.h"
@@ -333,12 +334,13 @@ const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmli
 	"delete", "xmlcommit", "commit"};
 
 // word is one of the query words, in any case.
-bool is_query_word(std::string word)
+bool is_query_word(std::string_view word)
 {
-	for (char& c : word)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 	for (const char* w : kQueryWords) {
-		if (word == w)
+		size_t i = 0;
+		while (i < word.size() && w[i] && std::tolower(static_cast<unsigned char>(word[i])) == w[i])
+			++i;
+		if (i == word.size() && !w[i])
 			return true;
 	}
 	return false;
@@ -356,14 +358,13 @@ cxmltree::StatementType cxmltree::statement_type_of(const cstring& command)
 		return kStatementXMLQuery;
 	// A query word in letters at the start, followed by white space or the
 	// end, is the first token the scanner would read.
+	const std::string_view text(command);
 	size_t n = 0;
-	while (n < command.size() && ascii_letter(command[n]))
+	while (n < text.size() && ascii_letter(text[n]))
 		++n;
-	if (n > 0 && (n == command.size() || command[n] == ' ' || command[n] == '\t' || command[n] == '\n' ||
-					 command[n] == '\r')) {
-		if (is_query_word(command.substr(0, n)))
-			return kStatementXMLQuery;
-	}
+	if (n > 0 && (n == text.size() || text[n] == ' ' || text[n] == '\t' || text[n] == '\n' || text[n] == '\r') &&
+		is_query_word(text.substr(0, n)))
+		return kStatementXMLQuery;
 	return scanned_statement_type(command);
 }
 
