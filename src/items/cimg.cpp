@@ -69,13 +69,18 @@ struct image_info {
 std::mutex stImageInfoLock;
 std::unordered_map<std::string, image_info> stImageInfos;
 
+file_stamp stamp_from(const struct stat& st)
+{
+	return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 // The stamp of a regular file; false for anything else or a missing file.
 bool stamp_of(const cstring& path, file_stamp& stamp)
 {
 	struct stat st {};
 	if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
 		return false;
-	stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+	stamp = stamp_from(st);
 	return true;
 }
 
@@ -137,10 +142,9 @@ bool is_postscript(const cstring& ext)
 	return e == "ps" || e == "eps";
 }
 
-bool image_exists(const cfile& fi, const cstring& name)
+// True when a substitute of the PostScript name lies beside fi.
+bool substitute_exists(const cfile& fi, const cstring& name)
 {
-	if (fi.name() == name && is_plain_file(fi))
-		return true;
 	if (!is_postscript(extension_of(name)))
 		return false;
 	const cstring base = fi.path() + "/" + base_name_of(name);
@@ -148,6 +152,11 @@ bool image_exists(const cfile& fi, const cstring& name)
 		if (is_plain_file(cfile(base + "." + e)))
 			return true;
 	return false;
+}
+
+bool image_exists(const cfile& fi, const cstring& name)
+{
+	return (fi.name() == name && is_plain_file(fi)) || substitute_exists(fi, name);
 }
 
 void search_recursive(const cfile& fo, const cstring& name, cstring& result)
@@ -203,13 +212,21 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 	if (p.empty())
 		return 0;
 	cfile file(p);
-	if (file.is_folder())
+	// One look at the file named tells whether it is a folder, whether it is
+	// there as it stands and, when it is the one placed, its stamp.
+	struct stat look {};
+	const bool looked = !file.fullpath_ref().empty() && ::stat(file.fullpath_ref().c_str(), &look) == 0;
+	if (looked && S_ISDIR(look.st_mode))
 		return -48;
 	cstring path = file.fullpath();
+	const cstring lookedPath = path;
 	cdocument* doc = get_document();
+	const bool placedAsNamed =
+		!path.empty() && ((looked && S_ISREG(look.st_mode)) || substitute_exists(file, file.name()));
+	bool found = placedAsNamed;
 
 	// A path of another machine: the same place below the document's folder.
-	if (!path.empty() && !image_exists(file, file.name()) && doc) {
+	if (!path.empty() && !found && doc) {
 		for (int pass = 0; pass < 2; ++pass) {
 			path = file.fullpath();
 			const cstring oldDoc = pass == 0 ? doc->fIDPath : doc->fPath;
@@ -229,13 +246,14 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 				CAlert::InformationAlert(cstring(nullptr, "#   USE\t: '%s'", candidate.path().c_str()));
 				path = candidate.fullpath();
 				file = cfile(path);
+				found = true;
 				break;
 			}
 		}
 	}
 
 	// The image folders of the run settings.
-	if (!path.empty() && !image_exists(file, file.name()) && gArgs) {
+	if (!path.empty() && !found && gArgs) {
 		const cstring name = file.name();
 		for (idtype* e = gArgs->folders.first(); e; e = gArgs->folders.next()) {
 			const cfile candidate(e->s1 + "/" + name);
@@ -268,7 +286,7 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 	fPDFCropTo = pdfCropTo;
 	fPath = path;
 	fOriginalPath = p;
-	get_size(kImageSize);
+	measure(kImageSize, placedAsNamed && looked ? &look : nullptr, lookedPath);
 	fSize = fImageSize;
 	const auto& placed = items::get_hooks().placed;
 	if (fParent && placed)
@@ -276,7 +294,9 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 	return 0;
 }
 
-PMPoint cimg::get_size(PathInfo info)
+PMPoint cimg::get_size(PathInfo info) { return measure(info, nullptr, cstring()); }
+
+PMPoint cimg::measure(PathInfo info, const struct stat* look, const cstring& lookedPath)
 {
 	PMPoint answer;
 	switch (info) {
@@ -298,8 +318,13 @@ PMPoint cimg::get_size(PathInfo info)
 		return answer;
 	const cstring full = cfile(fPath).fullpath();
 	file_stamp stamp;
-	if (!stamp_of(full, stamp))
+	if (look && full == lookedPath) {
+		if (!S_ISREG(look->st_mode))
+			return answer;
+		stamp = stamp_from(*look);
+	} else if (!stamp_of(full, stamp)) {
 		return answer;
+	}
 	const bool keep = info != kPathBBox && plain_raster(*this);
 	if (keep) {
 		const std::lock_guard<std::mutex> lock(stImageInfoLock);

@@ -31,6 +31,7 @@
 class chierarchy;
 class cfile;
 class StringList;
+struct stat;
 typedef struct PDF_s PDF;
 
 class clipinfo {
@@ -193,6 +194,9 @@ public:
 	static const std::vector<cstring>& substitute_formats();
 
 private:
+	// get_size, the file's stamp taken from look when it is that of
+	// lookedPath (null: the file is looked at now).
+	PMPoint measure(PathInfo info, const struct stat* look, const cstring& lookedPath);
 	// The drawing part of export_ for a frame: result is the loader's.
 	int32 draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const cstring& usedPath, PMPoint* ipos);
 };

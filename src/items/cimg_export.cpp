@@ -199,8 +199,10 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 
 	// A FIFO, device or socket would block or never end, a folder is no
 	// image: such a file is refused before anything opens it.
-	if (const int e = regular_file::check(cfile(usedPath).fullpath()); e == EINVAL || e == EISDIR) {
-		CAlert::ErrorAlert(cstring(nullptr, "Cannot load image '%s': %s", usedPath.c_str(), regular_file::reason(e).c_str()));
+	const int placedKind = regular_file::check(cfile(usedPath).fullpath());
+	if (placedKind == EINVAL || placedKind == EISDIR) {
+		CAlert::ErrorAlert(
+			cstring(nullptr, "Cannot load image '%s': %s", usedPath.c_str(), regular_file::reason(placedKind).c_str()));
 		return -1;
 	}
 
@@ -266,7 +268,8 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 		if (stConverted.insert(fPath).second)
 			CAlert::WarningAlert(cstring(nullptr, "'%s' substituted by '%s' : '%s'", ownExt.c_str(), ext.c_str(),
 				cfile(fPath).name().c_str()));
-	} else if (!is_plain_file(usedPath)) {
+	} else if (placedKind != 0) {
+		// The look above stands: nothing has been written since.
 		if (doc)
 			doc->missing_image(usedPath, false);
 		return -1;

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/cfile.h"
@@ -326,22 +328,55 @@ cxmltree& cxmltree::operator<<(const datetime& dt)
 
 // --- statement kind ---
 
-cxmltree::StatementType cxmltree::get_statement_type()
+namespace {
+
+const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
+	"delete", "xmlcommit", "commit"};
+
+// word is one of the query words, in any case.
+bool is_query_word(std::string_view word)
 {
-	if (fCommand.empty())
+	for (const char* w : kQueryWords) {
+		size_t i = 0;
+		while (i < word.size() && w[i] && std::tolower(static_cast<unsigned char>(word[i])) == w[i])
+			++i;
+		if (i == word.size() && !w[i])
+			return true;
+	}
+	return false;
+}
+
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+cxmltree::StatementType cxmltree::get_statement_type() { return statement_type_of(fCommand); }
+
+cxmltree::StatementType cxmltree::statement_type_of(const cstring& command)
+{
+	if (command.empty())
 		return kStatementXMLQuery;
-	cscanner sc(fCommand, nullptr, true, cscanner::cplus, true, false, true, false);
+	// A query word in letters at the start, followed by white space or the
+	// end, is the first token the scanner would read.
+	const std::string_view text(command);
+	size_t n = 0;
+	while (n < text.size() && ascii_letter(text[n]))
+		++n;
+	if (n > 0 && (n == text.size() || text[n] == ' ' || text[n] == '\t' || text[n] == '\n' || text[n] == '\r') &&
+		is_query_word(text.substr(0, n)))
+		return kStatementXMLQuery;
+	return scanned_statement_type(command);
+}
+
+cxmltree::StatementType cxmltree::scanned_statement_type(const cstring& command)
+{
+	if (command.empty())
+		return kStatementXMLQuery;
+	cscanner sc(command, nullptr, true, cscanner::cplus, true, false, true, false);
 	if (sc.yylex(true, false) != cscanner::ident_)
 		return kStatementXPATH;
-	std::string word = sc.yytext;
-	for (char& c : word)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	static const char* const kWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert",
-		"xmldelete", "delete", "xmlcommit", "commit"};
-	for (const char* w : kWords) {
-		if (word == w)
-			return kStatementXMLQuery;
-	}
+	if (is_query_word(sc.yytext))
+		return kStatementXMLQuery;
 	int second = sc.yylex(true, false);
 	if (second == '-' || second == '(')
 		return kStatementXEVAL;

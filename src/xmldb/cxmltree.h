@@ -256,6 +256,12 @@ public:
 	// --- accessors ---
 	SInt32 get_exec_error(cstring& msg);
 	StatementType get_statement_type();
+	// The kind of a statement text: a query of the engine's own language
+	// (empty or led by one of its words), an XPath expression or an XPath
+	// function call. scanned_statement_type reads the text's first tokens
+	// in every case.
+	static StatementType statement_type_of(const cstring& command);
+	static StatementType scanned_statement_type(const cstring& command);
 	bool parsetime(datetime& result);
 	SInt32 count_columns();
 	cstring get_column_name(SInt32 index);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/cfile.h"
@@ -342,12 +343,20 @@ bool cxmltree::analyseQuery(const cstring& qu, cstring& retCols, nodeWhereList& 
 
 bool cxmltree::plain_columns(const cstring& retCols)
 {
+	// The answer depends on the text alone, and every run of a statement
+	// brings its text again: the answers of the texts read last are kept.
+	thread_local std::unordered_map<std::string, bool> known;
+	if (const auto found = known.find(retCols); found != known.end())
+		return found->second;
+	bool plain = true;
 	const cstring text(retCols);
 	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
-	for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false))
-		if (t == cscanner::string_ || is_operator_token(t))
-			return false;
-	return true;
+	for (int t = sc.yylex(true, false); t != cscanner::eof_ && plain; t = sc.yylex(true, false))
+		plain = t != cscanner::string_ && !is_operator_token(t);
+	if (known.size() >= kColumnListsKept)
+		known.clear();
+	known.emplace(retCols, plain);
+	return plain;
 }
 
 cstring cxmltree::get_next_column(cscanner* sc, xmlQueryRow* r)

@@ -1,8 +1,9 @@
 // Image contents: the clipping options of the loader, the image-folder
-// search, the substitute list of PostScript files, the scratch canvas and a
-// page of a PDF file placed in a frame.
+// search, the substitute list of PostScript files, the scratch canvas, a
+// page of a PDF file placed in a frame and the measurement of placed files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -259,4 +260,53 @@ TEST(ImageDraw, EachFrameMeasuresTheFileAsItIsNow)
 	auto* gone = new cimg(UIDRef(doc.db(), UID(uid++)), frame, clipinfo());
 	gone->fPath = cstring(pic);
 	EXPECT_EQ(gone->get_size(cimg::kImageSize), PMPoint(0, 0));
+}
+
+TEST(ImageDraw, PlacingMeasuresAsAFreshLookAtThePathDoes)
+{
+	kittest::tempdir dir;
+	cache_scope scope(dir.file("cache"));
+	const std::string pic = dir.file("pic.png"), sub = dir.file("sub.png"), fifo = dir.file("pipe.png");
+	kittest::run_ok({ "convert", "-size", "20x10", "xc:red", "PNG24:" + pic });
+	kittest::run_ok({ "convert", "-size", "8x6", "xc:red", "PNG24:" + sub });
+	fs::create_directory(dir.file("folder.png"));
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+	itemtest::Doc doc;
+	long uid = 600;
+	auto image = [&] {
+		chierarchy* frame = doc.item(uid++, PMRect_(10, 10, 60, 60));
+		return new cimg(UIDRef(doc.db(), UID(uid++)), frame, clipinfo());
+	};
+	struct Row {
+		std::string path;
+		int32 result;
+		PMPoint size;
+	};
+	const Row rows[] = {
+		{ pic, 0, PMPoint(20, 10) },
+		{ dir.file("missing.png"), 0, PMPoint(0, 0) },
+		{ dir.file("folder.png"), -48, PMPoint(0, 0) },
+		{ fifo, 0, PMPoint(0, 0) },
+		// Placed by its name, measured by the file as it stands (none).
+		{ dir.file("sub.eps"), 0, PMPoint(0, 0) },
+		{ pic, 0, PMPoint(20, 10) },
+	};
+	for (const Row& r : rows) {
+		cimg* placed = image();
+		EXPECT_EQ(placed->set_path(cstring(r.path), 1, 0), r.result) << r.path;
+		EXPECT_EQ(placed->get_size(cimg::kImageSize), r.size) << r.path;
+		if (r.result != 0)
+			continue;
+		EXPECT_EQ(placed->get_path(), cfile(cstring(r.path)).fullpath()) << r.path;
+		cimg* looked = image();
+		looked->fPath = cstring(r.path);
+		EXPECT_EQ(looked->get_size(cimg::kImageSize), placed->get_size(cimg::kImageSize)) << r.path;
+		EXPECT_EQ(looked->fComponents, placed->fComponents) << r.path;
+	}
+	// A file written between two placements is measured anew.
+	kittest::run_ok({ "convert", "-size", "30x40", "xc:blue", "PNG24:" + pic });
+	cimg* again = image();
+	EXPECT_EQ(again->set_path(cstring(pic), 1, 0), 0);
+	EXPECT_EQ(again->get_size(cimg::kImageSize), PMPoint(30, 40));
 }

@@ -142,6 +142,14 @@ TEST(XMLStatement, StatementKinds)
 		t.send(r.text);
 		EXPECT_EQ(t.get_statement_type(), r.kind) << r.text;
 	}
+	// The quick look at a leading query word answers as the scanner does.
+	const char* const texts[] = {"xmlget", "XMLGET a", "xmlget\ta", "xmlget\na", "xmlget\r\n", "xmlget_x a",
+		"xmlget1 a", "xmlget:a a", "xmlget/*c*/ a", " xmlget a", "\txmlget a", "selectx a", "select(1)",
+		"update-x", "Insert", "deletE node", "xmlcommit", "commit ", "com mit", "xmlgetxmlgetxmlgetx a",
+		"count (//a)", "name", "\xc3\xa9xmlget a", "xmlget\xc3\xa9 a", "_select a", "9select a", "::a"};
+	for (const char* text : texts)
+		EXPECT_EQ(cxmltree::statement_type_of(cstring(text)), cxmltree::scanned_statement_type(cstring(text)))
+			<< text;
 }
 
 TEST(XMLStatement, AnalyseQuery)
@@ -286,6 +294,25 @@ TEST(XMLStatement, ColumnExpressions)
 	t.send("xmlget name node list.r where 1 = missing");
 	EXPECT_TRUE(t.execute(false));
 	EXPECT_EQ(t.get_exec_error(msg), 0);
+}
+
+// A column list is plain without operators and texts; a list read again,
+// between others, answers as at its first reading.
+TEST(XMLStatement, PlainColumnLists)
+{
+	struct row {
+		const char* cols;
+		bool plain;
+	};
+	const row rows[] = {
+		{"a, b", true}, {"a + b, name", false}, {"name", true}, {"\"x\", a", false}, {"a, b", true},
+		{"a - b", false}, {"a + b, name", false}, {"", true}, {"id, z, z, g, g", true}, {"name", true},
+		{"a * 2", false}, {"\"x\", a", false},
+	};
+	for (int pass = 0; pass < 2; ++pass) {
+		for (const row& r : rows)
+			EXPECT_EQ(cxmltree::plain_columns(cstring(r.cols)), r.plain) << r.cols;
+	}
 }
 
 // Output columns of plain names take the cells in turn; one engine runs the
