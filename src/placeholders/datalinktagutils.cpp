@@ -1,7 +1,10 @@
 #include "placeholders/datalinktagutils.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
+#include "base/corestate.h"
 #include "base/cregex.h"
 #include "items/placeholdertag.h"
 #include "placeholders/loadwalker.h"
@@ -9,7 +12,9 @@
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
 #include "sdk/calert.h"
+#include "services/coreservices.h"
 #include "settings/stringkeys.h"
+#include "text/cinline.h"
 #include "text/ctextmodel.h"
 
 bool16 DataLinkTagUtils::fTagsReadable = true;
@@ -62,6 +67,12 @@ ErrorCode ITagLinkServiceUtils::load(ctextmodel* textModel, int32 pos, int32 len
 	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID, int32* placeholdersFound,
 	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
 {
+	// Text just put in under its tag mostly holds that tag alone. The XML
+	// error receiver is installed as a walker's construction would.
+	if (!placeholdersFound && DataLinkTagUtils::walk_meets_only(textModel, pos, length, ignoreThisTag)) {
+		init_cxmltree_errors();
+		return 0;
+	}
 	DataLinkLoadStoryCallback walker(placeHolders, recordIDs, classID, ignoreThisTag, actionID, updateCrossRefs,
 		nullptr, nullptr, skipLayoutRulesFrames);
 	if (const ErrorCode s = walker.GetStatus(); s != 0)
@@ -85,6 +96,30 @@ ErrorCode ITagLinkServiceUtils::store(ctextmodel* textModel, int32 pos, int32 le
 	if (const ErrorCode s = walker.GetStatus(); s != 0)
 		return s;
 	return walker.Callback(textModel, pos, length);
+}
+
+bool DataLinkTagUtils::walk_meets_only(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* tag)
+{
+	if (!tag || !textModel || pos < 0 || length < 0 || get_logstate() != 0)
+		return false;
+	ctext* text = textModel->get_ctext();
+	if (!text || textModel->fTableModels.GetModelCount(false) != 0)
+		return false;
+	// The walk's range: its end kept inside the story's text.
+	const int32 end = std::min(pos + length, textModel->GetPrimaryStoryThreadSpan() - 1);
+	if (end <= pos)
+		return false;
+	int32 start = -1, len = 0;
+	InterfacePtr<IDataLinkDataTagTextAttr> last =
+		textModel->find_placeholder(end - 1, start, len, ctextmodel::kBackward);
+	if (!last.fData || start < 0 || start > pos || !IDataLinkDataTagTextAttr::tag_equal(tag, last.fData))
+		return false;
+	clist_iterator<ctext::style> it(&text->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next())
+		if (r->get_pos() >= pos && r->get_pos() <= pos + length && r->fProperty &&
+			typeid(*r->fProperty) == typeid(cinline))
+			return false;
+	return true;
 }
 
 ErrorCode DataLinkTagUtils::SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos,

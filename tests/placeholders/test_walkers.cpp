@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "base/corestate.h"
 #include "document/iapplication.h"
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
@@ -71,6 +72,64 @@ TEST(StoryWalk, StoryWithoutTagsEndsAtOnce)
 	EXPECT_TRUE(w.starts.empty());
 	ctextmodel empty(UIDRef(), nullptr, nullptr);
 	EXPECT_EQ(w.Callback(&empty, -1, -1), 200);
+}
+
+// The load of inserted text passes the walk over only where the walk would
+// be handed no tag but the one left out: checked against the walk itself.
+TEST(StoryWalk, MeetsOnlyTheLeftOutTagAsTheWalkDoes)
+{
+	const std::string one = tag(1, 3) + "ab<qz:>";
+	const std::string two = tag(2, 3) + "c<qz:>";
+	struct row {
+		std::string text;
+		int32 pos, len;
+		int record;  // the left-out tag's record
+		bool only;
+	};
+	const row rows[] = {
+		{one, 0, 2, 1, true},
+		{one, 0, 9, 1, true},  // the range's end kept inside the text
+		{one, 0, 2, 2, false},  // another tag than the left-out one
+		{one + " " + two, 0, 2, 1, true},
+		{one + " " + two, 0, 5, 1, false},  // a second tag in the range
+		{one + " " + two, 0, 4, 1, false},
+		{two + " " + one, 0, 5, 1, false},  // the left-out tag after another
+		{two + " " + one, 2, 2, 1, true},
+		{"x" + one, 0, 3, 1, false},  // the tag starts inside the range
+		{"x" + one, 1, 2, 1, true},
+		{one, 1, 1, 1, true},  // the range starts inside the tag
+		{"xyz", 0, 3, 1, false},
+		{one, 2, 0, 1, false},
+	};
+	const int before = set_logstate(0);
+	for (const row& r : rows) {
+		story s(r.text);
+		story other(tag(r.record, 3) + "q<qz:>");
+		int32 at = 0, len = 0;
+		IDataLinkDataTagTextAttr* left = other.m.find_placeholder(at, at, len, ctextmodel::kForward).fData;
+		ASSERT_NE(left, nullptr);
+		const bool only = DataLinkTagUtils::walk_meets_only(&s.m, r.pos, r.len, left);
+		EXPECT_EQ(only, r.only) << r.text << " " << r.pos << "+" << r.len;
+		if (!only)
+			continue;
+		noting w;
+		std::vector<IDataLinkDataTagTextAttr*> met;
+		EXPECT_EQ(w.Callback(&s.m, r.pos, r.len), 0);
+		for (int32 start : w.starts) {
+			int32 p = start, l = 0;
+			met.push_back(s.m.find_placeholder(p, p, l, ctextmodel::kForward).fData);
+		}
+		ASSERT_FALSE(met.empty()) << r.text;
+		for (IDataLinkDataTagTextAttr* t : met)
+			EXPECT_TRUE(IDataLinkDataTagTextAttr::tag_equal(left, t)) << r.text << " " << r.pos << "+" << r.len;
+	}
+	// With the main log on the walk writes its pass over: it is walked.
+	set_logstate(1);
+	story s(one);
+	int32 at = 0, len = 0;
+	IDataLinkDataTagTextAttr* own = s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData;
+	EXPECT_FALSE(DataLinkTagUtils::walk_meets_only(&s.m, 0, 2, own));
+	set_logstate(before);
 }
 
 TEST(TagWalkers, ChangeSetAndCollect)
