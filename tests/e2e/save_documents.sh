@@ -40,23 +40,27 @@ no_temp() { test -z "$(find "$1" -name '.*tmp*' -print -quit)"; }
 # row (the last used UID and its companions; such documents are not saved)
 # get the missing values. Each copy sits beside its original so that
 # relative image paths resolve the same way.
-complete_settings() { # IN OUT
-	python3 - "$1" "$2" <<'PY'
+complete_settings() { # IN OUT [IN OUT...]: one interpreter for every pair
+	python3 - "$@" <<'PY'
 import re, sys
-t = open(sys.argv[1], encoding='utf-8', errors='surrogateescape').read()
-m = re.search(r'<settings\b[^>]*', t)
-add = ''
-for k, v in (('last_used_uid', '90000'), ('pageelements_shown', '0'), ('rgb_colorprofile', ''),
-             ('cmyk_colorprofile', ''), ('color_priority', '')):
-    if not m or not re.search(r'\b' + k + '=', m.group(0)):
-        add += ' %s="%s"' % (k, v)
-if m:
-    t = t[:m.start()] + '<settings' + add + t[m.start() + 9:]
-else:
-    t = re.sub(r'(<vkt:elementlist\b[^>]*>)', lambda mm: mm.group(1) + '<settings' + add + '/>', t, count=1)
-open(sys.argv[2], 'w', encoding='utf-8', errors='surrogateescape').write(t)
+def complete(src, dst):
+    t = open(src, encoding='utf-8', errors='surrogateescape').read()
+    m = re.search(r'<settings\b[^>]*', t)
+    add = ''
+    for k, v in (('last_used_uid', '90000'), ('pageelements_shown', '0'), ('rgb_colorprofile', ''),
+                 ('cmyk_colorprofile', ''), ('color_priority', '')):
+        if not m or not re.search(r'\b' + k + '=', m.group(0)):
+            add += ' %s="%s"' % (k, v)
+    if m:
+        t = t[:m.start()] + '<settings' + add + t[m.start() + 9:]
+    else:
+        t = re.sub(r'(<vkt:elementlist\b[^>]*>)', lambda mm: mm.group(1) + '<settings' + add + '/>', t, count=1)
+    open(dst, 'w', encoding='utf-8', errors='surrogateescape').write(t)
+for i in range(1, len(sys.argv) - 1, 2):
+    complete(sys.argv[i], sys.argv[i + 1])
 PY
 }
+copy_of() { printf '%s/.save_%s' "$(dirname "$1")" "$(basename "$1")"; }
 mkdir -p "$W/rt"
 tree=$W/tree
 cp -r "$src/examples" "$tree.examples"
@@ -74,26 +78,39 @@ skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.|/intext/
 # makes the round trip; the writer and reader code they share is the same.
 step=1
 [ -n "${VOMRA_SANITIZED:-}" ] && step=3
+# The documents of the round trip, and their completed copies, written first.
+docs=()
+pairs=()
 k=0
 while IFS= read -r f; do
 	[[ $f =~ $skip_re ]] && continue
 	k=$((k + 1))
 	[ $(((k - 1) % step)) = 0 ] || continue
+	docs+=("$f")
+	pairs+=("$f" "$(copy_of "$f")")
+done < <(find "$tree.examples" "$tree.fixtures" -name '*.vezi' ! -name '.*' | sort)
+complete_settings "${pairs[@]}"
+for f in "${docs[@]}"; do
 	n=$((n + 1))
 	d=$W/rt/$n
 	mkdir -p "$d"
-	c=$(dirname "$f")/.save_$(basename "$f")
-	complete_settings "$f" "$c"
+	c=$(copy_of "$f")
 	cd "$(dirname "$f")" || exit 1
-	run -i "$c" -o "$d/a.pdf"
-	rm -f "$d/a.pdf"
+	# A document takes the round trip when it renders. The first save is
+	# its first run; only where that fails does a run without the save tell
+	# a document that does not render (left out) from a failed save.
+	run -i "$c" -o "$d/a.pdf" --save "$d/s1.vezi"
 	if [ "$rc" != 0 ]; then
-		rm -f "$c"
-		continue
+		run -i "$c" -o "$d/a.pdf"
+		rm -f "$d/a.pdf"
+		if [ "$rc" != 0 ]; then
+			rm -f "$c"
+			continue
+		fi
+		run -i "$c" -o "$d/a.pdf" --save "$d/s1.vezi"
 	fi
 	rendered=$((rendered + 1))
 	name=${f#"$W"/tree.}
-	run -i "$c" -o "$d/a.pdf" --save "$d/s1.vezi"
 	check "$name: first save, exit 0" test "$rc" = 0
 	run -i "$d/s1.vezi" -o "$d/b.pdf" --save "$d/s2.vezi"
 	check "$name: second save, exit 0" test "$rc" = 0
@@ -104,7 +121,7 @@ while IFS= read -r f; do
 	check "$name: well-formed" xmllint --noout "$d/s1.vezi"
 	rm -f "$c" "$d"/*.ppm
 	cd "$W" || exit 1
-done < <(find "$tree.examples" "$tree.fixtures" -name '*.vezi' ! -name '.*' | sort)
+done
 cd "$W" || exit 1
 check "round trip: most documents render ($rendered of $n)" test "$((rendered * step))" -gt 60
 
