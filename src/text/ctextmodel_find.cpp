@@ -582,8 +582,10 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 
 ctext::style* ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen, bool, WalkDirection direction)
 {
+	// The name is made once, not for every search.
+	static const cstring name("qz");
 	ctext::style* endTag = nullptr;
-	return find_style("qz", pos, outpos, outlen, endTag, direction);
+	return find_style(name, pos, outpos, outlen, endTag, direction);
 }
 
 InterfacePtr<IDataLinkDataTagTextAttr> ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen,
