@@ -24,7 +24,7 @@ extern const char* const kInlineAnchor;
 // A placeholder a caller may put where an inline is to be anchored: U+200B.
 extern const char* const kInlinePlaceholder;
 
-class cinline : public cproperty {
+class cinline final : public cproperty {
 public:
 	// How the frame is anchored (the anchor keywords of the tag).
 	struct anchor_v {

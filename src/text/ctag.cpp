@@ -153,7 +153,7 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 	auto* tag = new DataLinkDataTagTextAttr(nullptr);
 	tag->SetTable("murel");
 	tag->SetPlaceholderID(org->GetPlaceholderID());
-	tag->SetID(idtype(id.l1, id.l2, id.l3, id.s1));
+	tag->SetID(id);
 	for (int n = 0; n < 10; ++n)
 		(tag->*kDefinitionSetters[n])((org->*kDefinitionGetters[n])());
 	tag->SetInfos1(infos1);
@@ -170,7 +170,6 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 	tag->SetPrefixIfEmpty(fixes[1]);
 	tag->SetPostfix(fixes[2]);
 	tag->SetPostfixIfEmpty(fixes[3]);
-	tag->SetID(tag->GetID());
 	return tag;
 }
 
@@ -358,7 +357,10 @@ ctag::ctag(IDataLinkDataTagTextAttr* org, bool doCopyData) : cproperty(IID_IData
 		fData = org;
 		return;
 	}
-	fData = org ? read_back_copy(org) : nullptr;
+	// Without a tag there is nothing to copy: the text form of none is empty.
+	if (!org)
+		return;
+	fData = read_back_copy(org);
 	if (!fData)
 		set_value(org);
 }

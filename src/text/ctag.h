@@ -48,7 +48,7 @@ public:
 // one is; otherwise true when the placeholder ids or the record ids differ.
 bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b);
 
-class ctag : public cproperty {
+class ctag final : public cproperty {
 public:
 	IDataLinkDataTagTextAttr* fData = nullptr;  // owned; null for an end run
 	// The text the value was last set from; empty when set from a tag object.

@@ -12,6 +12,7 @@
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
 #include "text/fenwick.h"
+#include "text/runclass.h"
 #include "text/storytext.h"
 
 namespace {
@@ -66,6 +67,9 @@ ctext::style* at(const Runs& li, long i) { return i < 0 || i >= static_cast<long
 
 IDataLinkDataTagTextAttr* tag_of(ctext::style* r)
 {
+	// A tag run gives its tag (what its QueryInterface answers) at once.
+	if (const ctag* t = r ? exact_class<ctag>(r->fProperty) : nullptr)
+		return t->fData;
 	return r && r->fProperty ? dynamic_cast<IDataLinkDataTagTextAttr*>(r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
 							 : nullptr;
 }
@@ -100,7 +104,7 @@ int placeholder_kind(const ctext::style* r)
 		return 0;
 	int kind = r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ? kTaggedRun : 0;
 	// A tag's name is "qz", never "ParaStyle": it is not asked for.
-	if (dynamic_cast<const ctag*>(r->fProperty))
+	if (exact_class<ctag>(r->fProperty))
 		return kind | kQzRun;
 	const cstring name = r->get_name();
 	if (name == "qz")
@@ -578,8 +582,10 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 
 ctext::style* ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen, bool, WalkDirection direction)
 {
+	// The name is made once, not for every search.
+	static const cstring name("qz");
 	ctext::style* endTag = nullptr;
-	return find_style("qz", pos, outpos, outlen, endTag, direction);
+	return find_style(name, pos, outpos, outlen, endTag, direction);
 }
 
 InterfacePtr<IDataLinkDataTagTextAttr> ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen,

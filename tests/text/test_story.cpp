@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text_test_util.h"
 #include "document/interfaceptr.h"
+#include "items/frametags.h"
 #include "styles/ccolor.h"
 #include "tables/ctablemodel.h"
 #include "text/chyperlink.h"
 #include "text/cinline.h"
+#include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/runclass.h"
 
 namespace {
 
@@ -42,6 +47,22 @@ ctextmodel* cell_story(ctablemodel* t, int32 r, int32 c)
 void add_run(ctextmodel* story, const char* tag, int32 pos)
 {
 	story->fText->fStyles.insert(ctext::style::new_style(story->fUIDRef, tag, pos, nullptr));
+}
+
+// A placeholder run at pos: a start run with the tag read from value, an end
+// run for an empty value.
+void add_tag_run(ctextmodel* story, const char* value, int32 pos)
+{
+	auto* run = new ctext::style(pos);
+	run->fProperty = new ctag{cstring(value)};
+	story->fText->fStyles.insert(run);
+}
+
+std::string all_of(const cproperty* p) { return std::string(p->write(cproperty::kAll)); }
+
+IDataLinkDataTagTextAttr* tag_in(cproperty* p)
+{
+	return dynamic_cast<IDataLinkDataTagTextAttr*>(p->QueryInterface(IID_IDataLinkDATATAGTEXTATTR));
 }
 
 }  // namespace
@@ -222,4 +243,99 @@ TEST(Stories, AssignAcrossDocumentsCopiesCellsStylesSwatchesAndDestinations)
 	ASSERT_EQ(copy->links().fHyperlinkDestDefs.length(), 1);
 	EXPECT_EQ(std::string(copy->links().fHyperlinkDestDefs.first()->fDestName), "Dest \xC3\x9C");
 	EXPECT_NE(copy->links().fHyperlinkDestDefs.first(), src->links().fHyperlinkDestDefs.first());
+}
+
+// Copied placeholder runs carry tags of their own, equal to the tags their
+// text forms read back as, whether the tag's texts come back as they are or
+// not; changing a copy leaves the original as it was. The runs are told by
+// their exact classes as a cast tells them.
+TEST(Stories, AssignCopiesPlaceholderTagsOfTheirOwn)
+{
+	struct story_case {
+		const char* name;
+		const char* text;
+		std::vector<std::pair<const char*, int32>> tags;  // value ("" an end run), position
+		bool inlineFrame;
+	};
+	const char* full = " 12, 4711, 2, 3, 'sid', definition 1 2 3 4 5 6 7 8 9 10, infos1 'i1', infos2 'i2', prefix 'p', "
+					   "prefixifempty 'pe', postfix 'q', postfixifempty 'qe', created '20240131235959', modified "
+					   "'20250201000001', rules 'r', functionvariables '$a=1;$b=''x''', valuehashes 'h1 h2'";
+	const char* escaped = " 7, 1, 0, 0, 's\\<id\\>', definition 1 0 0 0 0 0 0 0 0 0, infos1 'M<0x00FC>ller', "
+						  "functionvariables 'a\\\\b'";
+	const story_case cases[] = {
+		{"empty story", "", {}, false},
+		{"one tag", "abc", {{full, 0}, {"", 3}}, false},
+		{"texts read back otherwise", "abc", {{escaped, 1}, {"", 2}}, false},
+		{"record ids only", "xy", {{" 5, 6", 0}, {"", 2}}, false},
+		{"nested tags", "abcdefg",
+			{{full, 0}, {" 8, 9, 10, 11, 'in', definition 4 0 0 0 0 0 0 0 0 0", 2}, {"", 4}, {"", 6}}, false},
+		{"tag and inline frame", "ab\xE2\x80\x8C" "cd", {{full, 0}, {"", 6}}, true},
+	};
+	long uid = 40;
+	for (const story_case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Doc doc;
+		ctextmodel* src = text_frame(doc, ++uid);
+		src->fText->fText = c.text;
+		for (const auto& [value, pos] : c.tags)
+			add_tag_run(src, value, pos);
+		if (c.inlineFrame) {
+			auto* in = new cinline;
+			in->mytag.fName = "in";
+			in->mytag.value = "10.0, 10.0";
+			in->set_frame(new chierarchy(UIDRef(doc.db(), UID(90)), src, PMRect_(0, 0, 5, 5)), true);
+			ASSERT_GE(src->insert_in(in, 2), 0);
+		}
+		const std::string before = runs_of(src);
+		ctextmodel* copy = text_frame(doc, ++uid);
+		copy->assign(src, nullptr, nullptr);
+		EXPECT_EQ(runs_of(copy), before);
+
+		clist_iterator<ctext::style> from(&src->fText->fStyles), into(&copy->fText->fStyles);
+		std::vector<std::string> originals;
+		for (ctext::style *o = from.first(), *n = into.first(); o || n; o = from.next(), n = into.next()) {
+			ASSERT_TRUE(o && n);
+			EXPECT_EQ(exact_class<ctag>(o->fProperty), dynamic_cast<ctag*>(o->fProperty));
+			EXPECT_EQ(exact_class<cinline>(o->fProperty), dynamic_cast<cinline*>(o->fProperty));
+			EXPECT_EQ(exact_class<ctag>(n->fProperty), dynamic_cast<ctag*>(n->fProperty));
+			EXPECT_EQ(exact_class<cinline>(n->fProperty), dynamic_cast<cinline*>(n->fProperty));
+			EXPECT_NE(o->fProperty, n->fProperty);
+			EXPECT_EQ(all_of(n->fProperty), all_of(o->fProperty));
+			originals.push_back(all_of(o->fProperty));
+			auto* orgTag = dynamic_cast<ctag*>(o->fProperty);
+			if (!orgTag || !orgTag->fData) {
+				EXPECT_EQ(n->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) != nullptr,
+					o->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) != nullptr);
+				continue;
+			}
+			// The copy made the general way: the tag read from the text form.
+			const ctag read{orgTag->write(cproperty::kContent)};
+			IDataLinkDataTagTextAttr* got = tag_in(n->fProperty);
+			IDataLinkDataTagTextAttr* want = read.fData;
+			ASSERT_NE(got, nullptr);
+			ASSERT_NE(want, nullptr);
+			EXPECT_NE(got, orgTag->fData);
+			EXPECT_EQ(all_of(n->fProperty), all_of(&read));
+			EXPECT_EQ(got->GetID(), want->GetID());
+			EXPECT_EQ(got->GetPlaceholderID(), want->GetPlaceholderID());
+			EXPECT_EQ(std::string(got->GetTable()), std::string(want->GetTable()));
+			EXPECT_EQ(std::string(got->GetInfos1()), std::string(want->GetInfos1()));
+			EXPECT_EQ(std::string(got->GetFunctionVariables()), std::string(want->GetFunctionVariables()));
+			EXPECT_EQ(std::string(got->GetValueHashes()), std::string(want->GetValueHashes()));
+			EXPECT_EQ(got->GetCreated(), want->GetCreated());
+			EXPECT_EQ(got->GetModified(), want->GetModified());
+			EXPECT_EQ(got->GetClassID(), want->GetClassID());
+			EXPECT_EQ(got->GetLoadConstraint(), want->GetLoadConstraint());
+			// Changing the copy's tag leaves the original's.
+			got->SetInfos1("changed");
+			got->SetID(idtype(99, 98, 97, "other"));
+			got->SetFunctionVariables("$z=0");
+		}
+		clist_iterator<ctext::style> again(&src->fText->fStyles);
+		size_t i = 0;
+		for (ctext::style* o = again.first(); o; o = again.next(), ++i)
+			EXPECT_EQ(all_of(o->fProperty), originals.at(i));
+		EXPECT_EQ(runs_of(src), before);
+		EXPECT_EQ(std::string(copy->fText->fText), std::string(src->fText->fText));
+	}
 }
