@@ -140,6 +140,12 @@ T* exact_property(cproperty* p)
 	return p && typeid(*p) == typeid(T) ? static_cast<T*>(p) : nullptr;
 }
 
+template <class T>
+const T* exact_property(const cproperty* p)
+{
+	return exact_property<T>(const_cast<cproperty*>(p));
+}
+
 class cpropertiesPrivate : public typedlist<cproperty> {
 };
 

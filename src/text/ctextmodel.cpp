@@ -9,10 +9,10 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "styles/ccolor.h"
+#include "styles/cproperty.h"
 #include "tables/tabletags.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
-#include "text/runclass.h"
 
 ctextmodel::ctextmodel(const UIDRef& uidref, chierarchy* parent)
 	: cdocobject(uidref, IID_ITEXTMODEL, false), fParent(parent), fText(new ctext(this)), fTableModels(UIDRef::gNull, this)
@@ -206,7 +206,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		if (!s->fProperty)
 			continue;
 		cproperty* copy = nullptr;
-		if (auto* in = exact_class<cinline>(s->fProperty)) {
+		if (auto* in = exact_property<cinline>(s->fProperty)) {
 			auto* ni = new cinline;
 			ni->mytag.fName = "in";
 			ni->mytag.value = in->mytag.value;
@@ -214,7 +214,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			chierarchy* frame = in->get_frame() ? new chierarchy(in->get_frame(), this, uid_mappings) : nullptr;
 			ni->set_frame(frame, true);
 			copy = ni;
-		} else if (auto* tag = exact_class<ctag>(s->fProperty)) {
+		} else if (auto* tag = exact_property<ctag>(s->fProperty)) {
 			// A placeholder run keeps its tag: a copy of it of its own.
 			copy = tag->duplicate_tag(fDB);
 		} else {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "items/frametags.h"
+#include "styles/cproperty.h"
 #include "styles/cstyle.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
 #include "text/fenwick.h"
-#include "text/runclass.h"
 #include "text/storytext.h"
 
 namespace {
@@ -68,7 +68,7 @@ ctext::style* at(const Runs& li, long i) { return i < 0 || i >= static_cast<long
 IDataLinkDataTagTextAttr* tag_of(ctext::style* r)
 {
 	// A tag run gives its tag (what its QueryInterface answers) at once.
-	if (const ctag* t = r ? exact_class<ctag>(r->fProperty) : nullptr)
+	if (const ctag* t = r ? exact_property<ctag>(r->fProperty) : nullptr)
 		return t->fData;
 	return r && r->fProperty ? dynamic_cast<IDataLinkDataTagTextAttr*>(r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
 							 : nullptr;
@@ -104,7 +104,7 @@ int placeholder_kind(const ctext::style* r)
 		return 0;
 	int kind = r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ? kTaggedRun : 0;
 	// A tag's name is "qz", never "ParaStyle": it is not asked for.
-	if (exact_class<ctag>(r->fProperty))
+	if (exact_property<ctag>(r->fProperty))
 		return kind | kQzRun;
 	const cstring name = r->get_name();
 	if (name == "qz")

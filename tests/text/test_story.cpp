@@ -13,12 +13,12 @@
 #include "document/interfaceptr.h"
 #include "items/frametags.h"
 #include "styles/ccolor.h"
+#include "styles/cproperty.h"
 #include "tables/ctablemodel.h"
 #include "text/chyperlink.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
-#include "text/runclass.h"
 
 namespace {
 
@@ -295,10 +295,10 @@ TEST(Stories, AssignCopiesPlaceholderTagsOfTheirOwn)
 		std::vector<std::string> originals;
 		for (ctext::style *o = from.first(), *n = into.first(); o || n; o = from.next(), n = into.next()) {
 			ASSERT_TRUE(o && n);
-			EXPECT_EQ(exact_class<ctag>(o->fProperty), dynamic_cast<ctag*>(o->fProperty));
-			EXPECT_EQ(exact_class<cinline>(o->fProperty), dynamic_cast<cinline*>(o->fProperty));
-			EXPECT_EQ(exact_class<ctag>(n->fProperty), dynamic_cast<ctag*>(n->fProperty));
-			EXPECT_EQ(exact_class<cinline>(n->fProperty), dynamic_cast<cinline*>(n->fProperty));
+			EXPECT_EQ(exact_property<ctag>(o->fProperty), dynamic_cast<ctag*>(o->fProperty));
+			EXPECT_EQ(exact_property<cinline>(o->fProperty), dynamic_cast<cinline*>(o->fProperty));
+			EXPECT_EQ(exact_property<ctag>(n->fProperty), dynamic_cast<ctag*>(n->fProperty));
+			EXPECT_EQ(exact_property<cinline>(n->fProperty), dynamic_cast<cinline*>(n->fProperty));
 			EXPECT_NE(o->fProperty, n->fProperty);
 			EXPECT_EQ(all_of(n->fProperty), all_of(o->fProperty));
 			originals.push_back(all_of(o->fProperty));
