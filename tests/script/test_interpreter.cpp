@@ -412,3 +412,30 @@ TEST(Interpreter, LiteralKeepsItsText)
 	EXPECT_TRUE(o.ok) << cinterpreter::stErrDescr;
 	EXPECT_EQ(o.out, "1 1 0 lit in f");
 }
+
+// A global may not take the name of a built-in: every row's name is refused,
+// and names next to them (one byte more, one byte less) are declared.
+TEST(Interpreter, GlobalsNamedAsRows)
+{
+	const auto& rows = cscript::intrinsics();
+	ASSERT_FALSE(rows.empty());
+	size_t refused = 0;
+	for (size_t i = 0; i < rows.size() && rows[i].fn; ++i) {
+		const std::string name = rows[i].name;
+		const outcome o = run_script("int " + name + " = 1;\nint main () { return 0; }");
+		EXPECT_FALSE(o.ok) << name;
+		EXPECT_EQ(o.err, DUPL_DECLARE) << name;
+		EXPECT_EQ(cinterpreter::stErrDescr, "Duplicate identifier : " + name);
+		refused += o.err == DUPL_DECLARE;
+		for (const std::string& near : {name + "q", "q" + name, name.substr(0, name.size() - 1)}) {
+			bool isRow = false;
+			for (size_t j = 0; j < rows.size() && rows[j].fn && !isRow; ++j)
+				isRow = near == rows[j].name;
+			if (isRow || near.empty() || !(isalpha(static_cast<unsigned char>(near[0])) || near[0] == '_'))
+				continue;
+			const outcome n = run_script("int " + near + " = 1;\nint main () { return " + near + " - 1; }");
+			EXPECT_TRUE(n.ok) << near << " " << cinterpreter::stErrDescr;
+		}
+	}
+	EXPECT_GT(refused, 100u);
+}

@@ -258,6 +258,25 @@ TEST(Tokenizer, LinesReadAgain)
 			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
 		}
 	}
+	// Texts read in turn whose lines change, move or end at the same places.
+	const std::string turns[] = {
+		"int a = 1;\nint b = 2;\nb;\n",
+		"int a = 1;\nint b = 3;\nb;\n",
+		"int b = 3;\nint a = 1;\nb;\n",
+		"int a = 1;\n/* x */ int b = 2;\nb;\n",
+		"int a = 1;\nint b = 2;",
+		"\nint a = 1;\nint b = 2;\nb;\n",
+		"int a = 1;\nint b = \"x\nint b = 2;\nb;\n",
+		prolog + "int b = 2;\n$\n",
+		prolog + prolog + "int b = 2;\n",
+	};
+	for (int round = 0; round < 2; ++round) {
+		for (const std::string& src : turns) {
+			std::string fresh;
+			std::thread([&]() { fresh = toks(src); }).join();
+			EXPECT_EQ(toks(src), fresh) << src;
+		}
+	}
 	EXPECT_EQ(toks("int a = 1;\nb;\n"), B("sIa\x00" "=C1\x00" ";\x7f" "Ib\x00" ";\x7f" "\xff"));
 	EXPECT_EQ(toks("int a = 2;\nb;\n"), B("sIa\x00" "=C2\x00" ";\x7f" "Ib\x00" ";\x7f" "\xff"));
 	EXPECT_EQ(toks("int a = 1;\n$;\n"), "ERR2:unrecognized : $@2");

@@ -1,6 +1,7 @@
 #include "script/interpreter/cinterpreter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -754,21 +755,42 @@ int cinterpreter::findsymbol(size_t scope, uint32_t nameId)
 namespace {
 
 // The rows of a table by name; of two rows of one name the later wins.
-const std::unordered_map<std::string_view, size_t>& row_index(const INTRINSIC* rows, size_t count)
+// The rows of a table by name, with a filter of their names' hashes
+// (std::hash<std::string_view>, the hash a run keeps with each name): a name
+// whose bit is clear names no row, and is not looked for in the index.
+struct row_table {
+	std::unordered_map<std::string_view, size_t> names;
+	std::vector<uint64_t> bits;
+
+	bool holds(std::string_view name, size_t hash) const
+	{
+		const size_t b = hash & (bits.size() * 64 - 1);
+		return (bits[b >> 6] >> (b & 63) & 1) && names.count(name);
+	}
+};
+
+const row_table& row_index(const INTRINSIC* rows, size_t count)
 {
-	using index = std::unordered_map<std::string_view, size_t>;
-	static auto* cache = new std::map<std::pair<const INTRINSIC*, size_t>, index>();
+	static auto* cache = new std::map<std::pair<const INTRINSIC*, size_t>, row_table>();
 	// The table asked for last on this thread (a run asks for its own one at
 	// every global): its index is made once and never moves in the cache.
 	thread_local std::pair<const INTRINSIC*, size_t> lastKey{nullptr, 0};
-	thread_local const index* last = nullptr;
+	thread_local const row_table* last = nullptr;
 	if (last && lastKey.first == rows && lastKey.second == count)
 		return *last;
 	auto& m = (*cache)[{rows, count}];
-	if (m.empty())
+	if (m.bits.empty()) {
 		for (size_t i = 0; i < count && rows && rows[i].fn; ++i)
-			m[rows[i].name] = i;
-	if (!m.empty()) {
+			m.names[rows[i].name] = i;
+		// Sixteen bits a row (at least 64): few names of no row pass.
+		m.bits.assign(std::bit_ceil(std::max<size_t>(64, 16 * m.names.size())) / 64, 0);
+		const size_t mask = m.bits.size() * 64 - 1;
+		for (const auto& [name, row] : m.names) {
+			const size_t b = std::hash<std::string_view>()(name) & mask;
+			m.bits[b >> 6] |= uint64_t{1} << (b & 63);
+		}
+	}
+	if (!m.names.empty()) {
 		lastKey = {rows, count};
 		last = &m;
 	}
@@ -783,7 +805,7 @@ int cinterpreter::outside_symbol(std::string_view name)
 	if (known != fOutsideIndex.end())
 		return known->second;
 	symbol s;
-	const auto& rows = row_index(fRows, fRowCount);
+	const auto& rows = row_index(fRows, fRowCount).names;
 	const auto r = rows.find(name);
 	persistent_global pg;
 	if (r != rows.end()) {
@@ -841,7 +863,7 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	if (scope == 0) {
 		// A global: no other global (released ones count) and no row of its
 		// name.
-		if (fNames[nameId].global >= 0 || row_index(fRows, fRowCount).count(name))
+		if (fNames[nameId].global >= 0 || row_index(fRows, fRowCount).holds(name, fNames[nameId].hash))
 			error(DUPL_DECLARE, name);
 	} else {
 		for (size_t i = fSyms.size(); i > scope; --i)
@@ -1014,7 +1036,7 @@ int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8
 	s.ind = ind;
 	s.type = type;
 	// A row of the name wins over it, as over any global kept outside.
-	if (row_index(fRows, fRowCount).count(name) || fOutsideIndex.count(name))
+	if (row_index(fRows, fRowCount).names.count(name) || fOutsideIndex.count(name))
 		return 0;
 	s.storage = fSpace->alloc(8);
 	if (!s.storage)

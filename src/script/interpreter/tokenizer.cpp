@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -195,11 +197,26 @@ public:
 		return &make_room().insert(std::move(node)).position->second;
 	}
 
-	void keep(std::string_view line, std::string_view tokens)
+	// The same, first asking the line kept at this place of a text (its
+	// number among the lines read from their start): the lines of a prolog
+	// stand where they stood in the text before, and are found there by
+	// their bytes alone.
+	const std::string* find_at(size_t at, std::string_view line)
+	{
+		if (at < fAt.size() && fAt[at].first == line)
+			return &fAt[at].second;
+		const std::string* tokens = find(line);
+		if (tokens)
+			keep_at(at, line, *tokens);
+		return tokens;
+	}
+
+	void keep(size_t at, std::string_view line, std::string_view tokens)
 	{
 		if (line.size() > kMemoLineBytes)
 			return;
 		make_room().emplace(std::string(line), std::string(tokens));
+		keep_at(at, line, tokens);
 	}
 
 	static line_memo& here()
@@ -224,7 +241,19 @@ private:
 		return fNew;
 	}
 
+	void keep_at(size_t at, std::string_view line, std::string_view tokens)
+	{
+		if (at >= kMemoLines)
+			return;
+		if (fAt.size() <= at)
+			fAt.resize(at + 1);
+		fAt[at].first.assign(line);
+		fAt[at].second.assign(tokens);
+	}
+
 	lines fNew, fOld;
+	// By place: at most kMemoLines lines (an empty one is no line).
+	std::vector<std::pair<std::string, std::string>> fAt;
 };
 
 }  // namespace
@@ -768,17 +797,18 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 	// (the line feed) and where its tokens start in fOut; npos for none.
 	line_memo& memo = line_memo::here();
 	constexpr size_t kNone = std::string::npos;
-	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0;
+	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0, lineAt = 0, keepAt = 0;
 	const auto line_start = [&]() {
 		lineEnd = kNone;
 		if (fSrc.unget >= 0 || fPendingLines != 0 || fSrc.pos != lineFrom)
 			return false;
+		const size_t at = lineAt++;
 		const std::string& s = *fSrc.text;
 		const size_t e = s.find('\n', fSrc.pos);
 		if (e == std::string::npos)
 			return false;
 		const std::string_view line(s.data() + fSrc.pos, e + 1 - fSrc.pos);
-		if (const std::string* tokens = memo.find(line); tokens && fOut.size() + tokens->size() <= fLimit) {
+		if (const std::string* tokens = memo.find_at(at, line); tokens && fOut.size() + tokens->size() <= fLimit) {
 			fOut.append(*tokens);
 			++fLine;
 			fSrc.pos = lineFrom = e + 1;
@@ -787,6 +817,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (line_stands_alone(line)) {
 			lineEnd = e;
 			tokensFrom = fOut.size();
+			keepAt = at;
 		}
 		return false;
 	};
@@ -794,7 +825,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 	const auto line_read = [&](unsigned char t) {
 		if (t == tok::kLine && lineEnd != kNone && fSrc.pos == lineEnd + 1 && fSrc.unget < 0 && fPendingLines == 0) {
 			const std::string& s = *fSrc.text;
-			memo.keep(std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
+			memo.keep(keepAt, std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
 				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom));
 		}
 		if (t == tok::kLine || lineEnd == kNone) {
