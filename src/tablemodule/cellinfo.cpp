@@ -258,10 +258,14 @@ int32 cellinfo::put_slot_int(CellAttrSlot slot, int32 value) const
 	return slot == kResetCell ? -1 : put_cell(slot, value, cstring(), idtype());
 }
 
+int32 cellinfo::put_slot_int(const slot_writer& cell, CellAttrSlot slot, int32 value)
+{
+	return slot == kResetCell ? -1 : cell.put(slot, value, cstring(), idtype());
+}
+
 int32 cellinfo::set_firstlast(const slot_writer& cell, slot_type tp, int32 value)
 {
-	const CellAttrSlot slot = firstlast_slot(tp);
-	return slot == kResetCell ? -1 : cell.put(slot, value, cstring(), idtype());
+	return put_slot_int(cell, firstlast_slot(tp), value);
 }
 
 int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const idtype& parID, bool resetAction,
@@ -269,18 +273,15 @@ int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const i
 {
 	// set_parent_id, set_firstlast, set_action and the two list prunings in
 	// their order, each with its result.
-	const auto put_int = [&cell](CellAttrSlot slot) {
-		return slot == kResetCell ? -1 : cell.put(slot, 0, cstring(), idtype());
-	};
 	const bool rows = typ != kCol;
 	int32 e = cell.put(typ == kCol ? kColParentID : kRowParentID, 0, cstring(), parID);
 	if (e == 0)
 		e = set_firstlast(cell, typ, 0);
 	if (e == 0 && resetOther) {
 		if (resetAction)
-			e = put_int(action_slot(rows ? kRow : kCol));
+			e = put_slot_int(cell, action_slot(rows ? kRow : kCol), 0);
 		if (e == 0)
-			e = put_int(action_slot(rows ? kCol : kRow));
+			e = put_slot_int(cell, action_slot(rows ? kCol : kRow), 0);
 	}
 	if (e == 0 && prune) {
 		shape_actions list;

@@ -341,6 +341,8 @@ private:
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
 	int32 put_slot_int(CellAttrSlot slot, int32 value) const;
+	// The same through the cell's record.
+	static int32 put_slot_int(const slot_writer& cell, CellAttrSlot slot, int32 value);
 	// The record id the id-source codes of a cell take from the three ids.
 	static idtype composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtype& root, const idtype& col,
 		const idtype& row);

@@ -5,13 +5,14 @@
 #include "xmldb/cxmltree.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -337,10 +338,7 @@ const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmli
 bool is_query_word(std::string_view word)
 {
 	for (const char* w : kQueryWords) {
-		size_t i = 0;
-		while (i < word.size() && w[i] && std::tolower(static_cast<unsigned char>(word[i])) == w[i])
-			++i;
-		if (i == word.size() && !w[i])
+		if (std::strlen(w) == word.size() && strncasecmp(word.data(), w, word.size()) == 0)
 			return true;
 	}
 	return false;
