@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <typeinfo>
 
 #include "base/corestate.h"
 #include "base/cregex.h"
@@ -14,6 +13,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "settings/stringkeys.h"
+#include "styles/cproperty.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 
@@ -116,8 +116,7 @@ bool DataLinkTagUtils::walk_meets_only(ctextmodel* textModel, int32 pos, int32 l
 		return false;
 	clist_iterator<ctext::style> it(&text->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		if (r->get_pos() >= pos && r->get_pos() <= pos + length && r->fProperty &&
-			typeid(*r->fProperty) == typeid(cinline))
+		if (r->get_pos() >= pos && r->get_pos() <= pos + length && exact_property<cinline>(r->fProperty))
 			return false;
 	return true;
 }
