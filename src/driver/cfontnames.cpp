@@ -250,7 +250,8 @@ bool kit_readable(const std::string& path)
 std::vector<std::string> installed_font_files()
 {
 	std::vector<std::string> files;
-	FcConfig* cfg = FcInitLoadConfigAndFonts();
+	// The process's one catalogue, which the kit's font lookup lists too.
+	FcConfig* cfg = FcConfigGetCurrent();
 	if (!cfg)
 		return files;
 	FcPattern* pat = FcPatternCreate();
@@ -265,7 +266,6 @@ std::vector<std::string> installed_font_files()
 		FcFontSetDestroy(fs);
 	FcObjectSetDestroy(os);
 	FcPatternDestroy(pat);
-	FcConfigDestroy(cfg);
 	std::sort(files.begin(), files.end());
 	files.erase(std::unique(files.begin(), files.end()), files.end());
 	return files;

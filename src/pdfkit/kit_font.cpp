@@ -126,7 +126,9 @@ const installed_fonts& installed()
 	static installed_fonts table;
 	static std::once_flag once;
 	std::call_once(once, [] {
-		FcConfig* cfg = FcInitLoadConfigAndFonts();
+		// fontconfig's current catalogue, loaded once a process (the
+		// program's font names list its files too) and kept by fontconfig.
+		FcConfig* cfg = FcConfigGetCurrent();
 		if (!cfg)
 			return;
 		FcPattern* pat = FcPatternCreate();
@@ -176,7 +178,6 @@ const installed_fonts& installed()
 			FcFontSetDestroy(fs);
 		FcObjectSetDestroy(os);
 		FcPatternDestroy(pat);
-		FcConfigDestroy(cfg);
 	});
 	return table;
 }
