@@ -93,6 +93,15 @@ CURL* curl_easy_init()
 	return lib().loaded ? lib().easy_init() : nullptr;
 }
 
+// The two variadic calls are declared by curl.h with an enum as their last
+// named parameter, which C++ (unlike C, libcurl's language) calls undefined
+// for va_start; the enum is passed as the int it promotes to, and the System V
+// va_start finds the values after it by the count of named parameters alone.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The one value after the option has the type the option's number range
 // gives it (curl.h, CURLOPTTYPE_*), as libcurl reads it.
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)
@@ -132,6 +141,10 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
 	va_end(ap);
 	return lib().easy_getinfo(curl, info, out);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void curl_easy_cleanup(CURL* curl)
 {
