@@ -261,9 +261,7 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 	}
 	for (ctablemodel* t : visit) {
 		const UIDRef tref = t->get_uidref();
-		long anchorLen = 0;
-		const long anchor = table::get_anchorpos(tref, &anchorLen);
-		if (anchorLen != 0 && (anchor + anchorLen <= rangeStart || rangeStart + rangeLen < anchor))
+		if (walk_passes_table(tref, rangeStart, rangeLen))
 			continue;
 		const GridArea area = t->GetTotalArea();
 		for (int32 r = area.topRow; r < area.bottomRow; ++r) {
@@ -302,6 +300,13 @@ void DataLinkStoryCallback::apply_layout_rules_after_load(ctextmodel* textModel)
 		int32 counter = 0;
 		ITagLinkServiceUtils::apply_layout_rules(frame, 2, counter);
 	}
+}
+
+bool walk_passes_table(const UIDRef& tableRef, int32 rangeStart, int32 rangeLen)
+{
+	long anchorLen = 0;
+	const long anchor = table::get_anchorpos(tableRef, &anchorLen);
+	return anchorLen != 0 && (anchor + anchorLen <= rangeStart || rangeStart + rangeLen < anchor);
 }
 
 bool16 passes_filters(IDataLinkDataTagTextAttr* tag, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,

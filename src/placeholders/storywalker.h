@@ -154,6 +154,9 @@ private:
 	void apply_layout_rules_after_load(ctextmodel* textModel);
 };
 
+// Whether the walk of a range leaves a table of the story out: its anchor
+// lies outside [rangeStart, rangeStart + rangeLen].
+bool walk_passes_table(const UIDRef& tableRef, int32 rangeStart, int32 rangeLen);
 // The filters the load and store walkers share: a placeholder, the
 // definitions' placeholders and variable values, a link, the record ids,
 // the class (or one the XML entities map it to).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
 #include "document/cdocument.h"
 #include "base/corestate.h"
 #include "document/iapplication.h"
@@ -17,6 +18,8 @@
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
+#include "script/table/tablescript.h"
+#include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -129,6 +132,80 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagAsTheWalkDoes)
 	int32 at = 0, len = 0;
 	IDataLinkDataTagTextAttr* own = s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData;
 	EXPECT_FALSE(DataLinkTagUtils::walk_meets_only(&s.m, 0, 2, own));
+	set_logstate(before);
+}
+
+// A story holding a table: the walk of a range visits the table's cells
+// where the table is anchored in the range, and the pass over is taken only
+// where the walk visits no cell.
+TEST(StoryWalk, MeetsOnlyTheLeftOutTagBesideTables)
+{
+	// A walker noting the stories it walks besides the tags.
+	class visiting : public noting {
+	public:
+		std::vector<ctextmodel*> stories;
+		ErrorCode Callback(ctextmodel* m, int32 pos, int32 len) override
+		{
+			stories.push_back(m);
+			return noting::Callback(m, pos, len);
+		}
+	};
+	const std::string one = tag(1, 3) + "ab<qz:>";
+	struct row {
+		bool lead;  // a table in front of the text
+		const char* before;  // the text in front of the other tables
+		int tables;
+		int32 len;  // the range's, from the tag's start
+		bool only;
+	};
+	// "x " + one + before, the tables behind.
+	const row rows[] = {
+		{false, "", 1, 2, true},
+		{false, "", 1, 3, false},  // up to the anchor
+		{false, "", 1, 12, false},
+		{false, "", 2, 2, true},
+		{false, "", 0, 2, true},
+		{false, "ab ", 1, 2, true},
+		{false, "ab ", 1, 6, false},
+		{true, "", 0, 2, true},  // behind the anchor's length
+		{true, "", 1, 2, true},
+	};
+	const int before = set_logstate(0);
+	for (const row& r : rows) {
+		itemtest::Doc doc;
+		ctextmodel story(UIDRef(doc.db(), UID(700)), doc.db(), nullptr);
+		const auto add_table = [&] {
+			const UIDRef t = table::create(&story, -1, 1, 2, PMReal(20.0), PMReal(40.0), 0, 0);
+			table::set_text(t, 0, 0, cstring("%!TT" + tag(5, 3) + "c<qz:>"), 0, -1);
+			return bool(t);
+		};
+		if (r.lead) {
+			ASSERT_TRUE(add_table());
+			story.insert_text(cstring(std::string(12, 'w')), -1, false, nullptr, false, cstring(), 1);
+		}
+		story.insert_text(cstring("%!TTx " + one + r.before), -1, false, nullptr, false, cstring(), 1);
+		for (int i = 0; i < r.tables; ++i) {
+			ASSERT_TRUE(add_table());
+			story.insert_text(cstring(" y"), -1, false, nullptr, false, cstring(), 1);
+		}
+		int32 at = -1, len = 0;
+		IDataLinkDataTagTextAttr* own = nullptr;
+		for (int32 q = 0; !own && q < story.GetPrimaryStoryThreadSpan(); ++q)
+			own = story.find_placeholder(q, at, len, ctextmodel::kForward).fData;
+		ASSERT_NE(own, nullptr);
+		const std::string name =
+			std::to_string(r.lead) + " " + r.before + " " + std::to_string(r.tables) + " +" + std::to_string(r.len);
+		const bool only = DataLinkTagUtils::walk_meets_only(&story, at, r.len, own);
+		EXPECT_EQ(only, r.only) << name;
+		visiting w;
+		EXPECT_EQ(w.Callback(&story, at, r.len), 0) << name;
+		if (only) {
+			EXPECT_EQ(w.stories.size(), 1u) << name;
+			EXPECT_EQ(w.starts, (std::vector<int32>{at})) << name;
+		} else {
+			EXPECT_GT(w.stories.size(), 1u) << name;
+		}
+	}
 	set_logstate(before);
 }
 
