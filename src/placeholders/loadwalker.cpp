@@ -35,6 +35,17 @@ constexpr size_t kRecordBufferSize = 0x600001;
 
 }  // namespace
 
+bool plain_text_empty(const cstring& value)
+{
+	if (value.empty())
+		return true;
+	// Every tagged-text header starts with '%' or '<': a text starting
+	// otherwise has none and is its own plain text.
+	if (value[0] != '%' && value[0] != '<')
+		return false;
+	return value.TaggedTextToPlainText(false).empty();
+}
+
 cstring get_parastyle(ctextmodel* textModel, int32 pos)
 {
 	cstring name;
@@ -501,7 +512,7 @@ void DataLinkLoadStoryCallback::insert_value(ctextmodel* textModel, cstring valu
 		if (tableID > 0)
 			insert_table(textModel, delLen, tableID, value, suppressBuild);
 	} else if (related == 1) {
-		if (value.TaggedTextToPlainText(false).empty())
+		if (plain_text_empty(value))
 			value += "<0x200B>";
 		textservice::insert_text(textModel, value.c_str(), fBeginTagPos, delLen, tag, true);
 	} else if (related == 2 || related == 3) {

@@ -15,6 +15,7 @@
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
 #include "placeholders/datalinkutils.h"
+#include "placeholders/loadwalker.h"
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
@@ -207,6 +208,18 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagBesideTables)
 		}
 	}
 	set_logstate(before);
+}
+
+// A loaded value whose plain text is empty gets a zero-width space: the
+// test by the value's first byte answers as the plain text does.
+TEST(LoadWalker, PlainTextEmptyAsThePlainText)
+{
+	const char* const values[] = {"", "a", "abc def", "%", "%!", "%!T", "%!TT", "%!tt", "%!TTx",
+		"%!TT<cColor:Red><cColor:>", "%!TT<cColor:Red>x<cColor:>", "%!TT<nl:>", "%!XT", "%!XTy", "%!CC", "%!P+",
+		"%!T+", "%!QQ", "%!QQ<b>", "<", "<b>", "<0x200B>", "<ASCII-WIN>", "<ascii-mac><b>", "<ASCII-WIN>x",
+		"<ASCII-WIN><cColor:Red><cColor:>", "x<b>", " %!TT", "\\<"};
+	for (const char* v : values)
+		EXPECT_EQ(plain_text_empty(cstring(v)), cstring(v).TaggedTextToPlainText(false).empty()) << v;
 }
 
 TEST(TagWalkers, ChangeSetAndCollect)
