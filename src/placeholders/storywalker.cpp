@@ -120,8 +120,20 @@ ErrorCode DataLinkStoryCallback::ProcessCompleteTag(ctextmodel* textModel)
 	return r;
 }
 
+ErrorCode DataLinkStoryCallback::walk_cell_range(ctextmodel* textModel, int32 pos, int32 len)
+{
+	ctextmodel* cell = nullptr;
+	const int32 at = textModel->id_index_2_pdf_index(pos, cell, nullptr);
+	return cell ? Callback(cell, at, len) : 0;
+}
+
 ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
 {
+	// A range starting behind the primary thread lies in a table cell: the
+	// story's text holds no tag and no inline frame there, and the walk goes
+	// into the cell at once.
+	if (!ProcessFrame() && textModel && textModel->get_ctext() && pos >= textModel->GetPrimaryStoryThreadSpan())
+		return walk_cell_range(textModel, pos, len);
 	const int32 total = textModel && textModel->get_ctext() ? textModel->TotalLength() : 0;
 	if (total <= 0)
 		return 200;
@@ -244,11 +256,8 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 	}
 
 	// A range starting beyond the primary thread lies in a table cell.
-	if (rangeStart >= textModel->GetPrimaryStoryThreadSpan()) {
-		ctextmodel* cell = nullptr;
-		const int32 at = textModel->id_index_2_pdf_index(rangeStart, cell, nullptr);
-		return cell ? Callback(cell, at, len) : 0;
-	}
+	if (rangeStart >= textModel->GetPrimaryStoryThreadSpan())
+		return walk_cell_range(textModel, rangeStart, len);
 	ctablemodellist* tl = table_list(textModel);
 	if (!tl)
 		return tables.empty() ? 0 : 13;

@@ -210,6 +210,58 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagBesideTables)
 	set_logstate(before);
 }
 
+// A range in the text index of a story's tables (behind its primary thread)
+// is walked in the cell it starts in: the cell's tags from the range's place
+// in the cell, none of the story's own text.
+TEST(StoryWalk, RangeBehindThePrimaryThreadWalksItsCell)
+{
+	itemtest::Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(700)), doc.db(), nullptr);
+	story.insert_text(cstring("%!TTx " + tag(1, 3) + "ab<qz:>"), -1, false, nullptr, false, cstring(), 1);
+	const UIDRef t = table::create(&story, -1, 2, 2, PMReal(20.0), PMReal(40.0), 0, 0);
+	ASSERT_TRUE(t);
+	story.insert_text(cstring("%!TT " + tag(2, 3) + "cd<qz:>"), -1, false, nullptr, false, cstring(), 1);
+	table::set_text(t, 0, 0, cstring("%!TT" + tag(5, 3) + "e<qz:>"), 0, -1);
+	table::set_text(t, 1, 0, cstring("%!TTf " + tag(6, 3) + "g<qz:> " + tag(7, 3) + "h<qz:>"), 0, -1);
+	table::set_text(t, 1, 1, cstring("%!TT" + tag(8, 3) + "i<qz:>"), 0, -1);
+	const int32 span = story.GetPrimaryStoryThreadSpan();
+	const int32 total = story.TotalLength();
+	for (int32 pos = span; pos < total; ++pos) {
+		for (const int32 len : {-1, 0, 1, 3, 40}) {
+			const std::string name = std::to_string(pos) + "+" + std::to_string(len);
+			ctextmodel* cell = nullptr;
+			const int32 at = story.id_index_2_pdf_index(pos, cell, nullptr);
+			noting walk, inCell;
+			const ErrorCode r = walk.Callback(&story, pos, len);
+			EXPECT_EQ(r, cell ? inCell.Callback(cell, at, len) : 0) << name;
+			EXPECT_EQ(walk.starts, inCell.starts) << name;
+		}
+	}
+	// The record ids go to the tags of the cell, not to the story's own.
+	long start = 0, length = 0;
+	ctextmodel* owner = nullptr;
+	ASSERT_EQ(table::get_text_model(t, 1, 0, owner, start, length), 0);
+	ASSERT_EQ(owner, &story);
+	EXPECT_EQ(DataLinkTagUtils::SetRecordID(&story, 0, idtype(9, 0, 0, cstring()), static_cast<int32>(start),
+				  static_cast<int32>(length), nullptr, false),
+		0);
+	ctextmodel* cell = nullptr;
+	const int32 at = story.id_index_2_pdf_index(static_cast<int32>(start), cell, nullptr);
+	ASSERT_NE(cell, nullptr);
+	for (int32 p : {at + 2, at + 4}) {
+		int32 b = p, l = 0;
+		IDataLinkDataTagTextAttr* inner = cell->find_placeholder(p, b, l, ctextmodel::kForward).fData;
+		ASSERT_NE(inner, nullptr) << p;
+		EXPECT_EQ(inner->GetID(), idtype(9, 0, 0, cstring())) << p;
+	}
+	for (int32 p : {int32(2), span - 3}) {
+		int32 b = p, l = 0;
+		IDataLinkDataTagTextAttr* own = story.find_placeholder(p, b, l, ctextmodel::kForward).fData;
+		ASSERT_NE(own, nullptr) << p;
+		EXPECT_NE(own->GetID(), idtype(9, 0, 0, cstring())) << p;
+	}
+}
+
 // A loaded value whose plain text is empty gets a zero-width space: the
 // test by the value's first byte answers as the plain text does.
 TEST(LoadWalker, PlainTextEmptyAsThePlainText)
