@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/clogfile.h"
 #include "base/cscanner.h"
@@ -79,9 +80,11 @@ struct result_buffer {
 // or a data-file alias ("$name"); nothing with separators or "..".
 bool safe_xml_file(const cstring& name)
 {
-	if (name.empty() || name == "." || name == "..")
+	// Read as bytes in place: this runs for every statement.
+	const std::string_view n(name);
+	if (n.empty() || n == "." || n == "..")
 		return false;
-	return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+	return n.find_first_of("/\\:") == std::string_view::npos && n.find("..") == std::string_view::npos;
 }
 
 bool check_xml_file(const statement& stmt)

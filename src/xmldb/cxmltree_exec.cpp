@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -68,10 +69,28 @@ std::string upper_ascii(const cstring& s)
 	return u;
 }
 
-bool ends_with(const std::string& s, const char* tail)
+char upper_char(char c)
 {
-	const std::string t(tail);
-	return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+	return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// Whether s, each byte upper-cased as upper_ascii does, ends with upper
+// (which is given in capitals); nothing is copied.
+bool upper_ends_with(std::string_view s, std::string_view upper)
+{
+	if (s.size() < upper.size())
+		return false;
+	const size_t from = s.size() - upper.size();
+	for (size_t i = 0; i < upper.size(); ++i) {
+		if (upper_char(s[from + i]) != upper[i])
+			return false;
+	}
+	return true;
+}
+
+bool upper_equals(std::string_view s, std::string_view upper)
+{
+	return s.size() == upper.size() && upper_ends_with(s, upper);
 }
 
 // Whether child matches one name step of a node path.
@@ -913,22 +932,24 @@ bool cxmltree::isIntegerNodeName(cstring& name)
 {
 	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path))
 		return e->get_coltype() != "string";
-	const std::string u = upper_ascii(name);
-	if (u == "ID" || u == "SEQUENCENR")
+	// The name is read upper-cased in place: this runs for every column and
+	// every filter of a statement.
+	const std::string_view u(name);
+	if (upper_equals(u, "ID") || upper_equals(u, "SEQUENCENR"))
 		return true;
-	if (u.size() > 10 && ends_with(u, ".SEQUENCENR"))
+	if (u.size() > 10 && upper_ends_with(u, ".SEQUENCENR"))
 		return true;
-	if (u.size() > 1 && ends_with(u, "ID"))
+	if (u.size() > 1 && upper_ends_with(u, "ID"))
 		return true;
-	if (u.size() > 2 && u[0] == 'I' && u[1] == 'D' && std::isdigit(static_cast<unsigned char>(u[2])))
+	if (u.size() > 2 && upper_char(u[0]) == 'I' && upper_char(u[1]) == 'D' &&
+		std::isdigit(static_cast<unsigned char>(upper_char(u[2]))))
 		return true;
 	return false;
 }
 
 int cxmltree::nodeTypeByName(cstring& name)
 {
-	const std::string u = upper_ascii(name);
-	if (u == "DATE" || u == "DATUM")
+	if (upper_equals(name, "DATE") || upper_equals(name, "DATUM"))
 		return 1;
 	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path)) {
 		const std::string t = upper_ascii(e->get_coltype());

@@ -270,6 +270,45 @@ TEST(XMLPoolCache, ParsedOnceAndReadFreshAfterWritesAndEdits)
 	EXPECT_EQ(f.cache.length(), 1);
 }
 
+TEST(XMLPoolCache, FilesAskedForInTurnKeepTheirOwnParses)
+{
+	// The cache keeps the full path of the file asked for last: engines on
+	// two files, each changed on disk between statements, each read fresh.
+	changefolder f;
+	cxmltree* items = f.engine(false);
+	cxmltree* catalog = new cxmltree(
+		"catalog.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	catalog->fQuiet = true;
+	cxmltree* alias = new cxmltree(
+		"$catalog", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	alias->fQuiet = true;
+	const char* const item = "xmlget name node items.item where id = 3";
+	const char* const tool = "xmlget name node catalog.item where price = 30";
+	std::string itemsText = f.text();
+	std::string catalogText = xmltest::read_file(f.dir.file("catalog.xml"));
+	for (const char* name : {"Plum", "Kiwi", "Lime"}) {
+		EXPECT_EQ(xst::rows(*items, item, 1), std::vector<std::string>{"Apple"});
+		EXPECT_EQ(xst::rows(*catalog, tool, 1), std::vector<std::string>{"Drill"});
+		EXPECT_EQ(xst::rows(*alias, tool, 1), std::vector<std::string>{"Drill"});
+		EXPECT_EQ(f.cache.length(), 2);
+		catalogText.replace(catalogText.find("Drill"), 5, name);
+		xmltest::write_file(f.dir.file("catalog.xml"), catalogText);
+		EXPECT_EQ(xst::rows(*catalog, tool, 1), std::vector<std::string>{name});
+		EXPECT_EQ(xst::rows(*items, item, 1), std::vector<std::string>{"Apple"});
+		EXPECT_EQ(xst::rows(*alias, tool, 1), std::vector<std::string>{name});
+		catalogText.replace(catalogText.find(name), std::string(name).size(), "Drill");
+		xmltest::write_file(f.dir.file("catalog.xml"), catalogText);
+	}
+	itemsText.replace(itemsText.find("Apple"), 5, "Pear");
+	xmltest::write_file(f.dir.file("items.xml"), itemsText);
+	EXPECT_EQ(xst::rows(*catalog, tool, 1), std::vector<std::string>{"Drill"});
+	EXPECT_EQ(xst::rows(*items, item, 1), std::vector<std::string>{"Pear"});
+	EXPECT_EQ(f.cache.length(), 2);
+	delete alias;
+	delete catalog;
+	delete items;
+}
+
 TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 {
 	changefolder f;

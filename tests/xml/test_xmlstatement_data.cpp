@@ -138,7 +138,13 @@ TEST(XMLDataFolder, EntitiesIndexesAndStoredStatements)
 	};
 	for (const kind& k : std::vector<kind>{{"price", true, 258}, {"code", false, 259}, {"item.qty", true, 257},
 			 {"id", true, 257}, {"ProductID", true, 257}, {"ID3", true, 257}, {"x.SequenceNr", true, 257},
-			 {"Valid", true, 257}, {"Name", false, 259}, {"IDENT", false, 259}, {"Datum", false, 1}}) {
+			 {"Valid", true, 257}, {"Name", false, 259}, {"IDENT", false, 259}, {"Datum", false, 1},
+			 // The rules by the name in any case, at their length limits.
+			 {"", false, 259}, {"I", false, 259}, {"d", false, 259}, {"iD", true, 257}, {"xid", true, 257},
+			 {"id7x", true, 257}, {"I9", false, 259}, {"ID_", false, 259}, {"sequencenr", true, 257},
+			 {"a.sequencenr", true, 257}, {".sequencenr", true, 257}, {"sequencenrs", false, 259},
+			 {"products.product.prices.price.productid", true, 257}, {"date", false, 1}, {"DATE", false, 1},
+			 {"dates", false, 259}, {"datumid", true, 257}}) {
 		cstring n(k.name);
 		EXPECT_EQ(t->isIntegerNodeName(n), k.integer) << k.name;
 		EXPECT_EQ(t->nodeTypeByName(n), k.type) << k.name;
