@@ -80,11 +80,17 @@ struct result_buffer {
 // or a data-file alias ("$name"); nothing with separators or "..".
 bool safe_xml_file(const cstring& name)
 {
-	// Read as bytes in place: this runs for every statement.
+	// One pass over the bytes: this runs for every statement. "." alone is
+	// refused here, ".." anywhere below.
 	const std::string_view n(name);
-	if (n.empty() || n == "." || n == "..")
+	if (n.empty() || n == ".")
 		return false;
-	return n.find_first_of("/\\:") == std::string_view::npos && n.find("..") == std::string_view::npos;
+	for (size_t i = 0; i < n.size(); ++i) {
+		const char c = n[i];
+		if (c == '/' || c == '\\' || c == ':' || (c == '.' && i + 1 < n.size() && n[i + 1] == '.'))
+			return false;
+	}
+	return true;
 }
 
 bool check_xml_file(const statement& stmt)

@@ -530,7 +530,9 @@ XMLNodes cxmltree::select_nodes(
 
 	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
-	const cstring savedNode = firstClause->node;
+	// The walk from a record starts with an empty first path; the clause's
+	// own path is set aside meanwhile, not copied.
+	cstring savedNode;
 	clist_iterator<XMLNode> it(&hits);
 	for (XMLNode* hit = it.first(); hit; hit = it.next()) {
 		XMLNode* record = hit->parent;
@@ -539,9 +541,9 @@ XMLNodes cxmltree::select_nodes(
 			stop = true;
 			return XMLNodes();
 		}
-		firstClause->node.clear();
+		savedNode.swap(firstClause->node);
 		XMLNodes part = walk_clauses(clauses, record, exact);
-		firstClause->node = savedNode;
+		savedNode.swap(firstClause->node);
 		// The walk from one record finds each node once.
 		if (hits.length() == 1)
 			return part;
@@ -793,15 +795,18 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 	fColumns.clear(true);
 	if (nodes.length() == 0)
 		return result;
-	const std::vector<wanted_column> wanted = wanted_columns(retCols);
+	// The cells of a row point into the tree; a literal's text is held by a
+	// column descriptor of the engine, one for each row it stands in.
+	const std::vector<wanted_column>& wanted = wanted_columns(retCols);
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
 		xmlQueryRow* row = new xmlQueryRow;
 		bool complete = true;
 		for (const wanted_column& w : wanted) {
-			column* col = new column(w.name, w.type);
-			fColumns.insert(col);
 			if (w.literal) {
+				cstring name = w.name;
+				column* col = new column(name, isIntegerNodeName(name) ? 257 : 259);
+				fColumns.insert(col);
 				row->insert(&col->name);
 				continue;
 			}
@@ -829,26 +834,18 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 	return result;
 }
 
-std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& retCols)
+const std::vector<cxmltree::wanted_column>& cxmltree::wanted_columns(const cstring& retCols)
 {
 	// The column list is read once for all rows, and a list read before is
 	// not read again: each column's name (its tokens joined), whether it is
-	// a literal or one plain name step. The types depend on the entities of
-	// this engine's file and are set here.
+	// a literal or one plain name step.
 	thread_local std::unordered_map<std::string, std::vector<wanted_column>> read;
 	const auto found = read.find(retCols);
-	std::vector<wanted_column> wanted;
-	if (found != read.end()) {
-		wanted = found->second;
-	} else {
-		wanted = read_columns(retCols);
-		if (read.size() >= kColumnListsKept)
-			read.clear();
-		read.emplace(retCols, wanted);
-	}
-	for (wanted_column& w : wanted)
-		w.type = isIntegerNodeName(w.name) ? 257 : 259;
-	return wanted;
+	if (found != read.end())
+		return found->second;
+	if (read.size() >= kColumnListsKept)
+		read.clear();
+	return read.emplace(retCols, read_columns(retCols)).first->second;
 }
 
 std::vector<cxmltree::wanted_column> cxmltree::read_columns(const cstring& retCols)

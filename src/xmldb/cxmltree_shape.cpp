@@ -41,6 +41,19 @@ bool shape_digit(char c)
 	return c >= '0' && c <= '9';
 }
 
+// The bytes at which shape_of stops: digits and quotes.
+struct shape_stops {
+	bool at[256] = {};
+	constexpr shape_stops()
+	{
+		for (int c = '0'; c <= '9'; ++c)
+			at[c] = true;
+		at[static_cast<unsigned char>('"')] = true;
+		at[static_cast<unsigned char>('\'')] = true;
+	}
+};
+constexpr shape_stops kShapeStops;
+
 // A byte that joins a run of digits to a word, a real or a path.
 bool shape_joins(char c)
 {
@@ -64,6 +77,11 @@ bool shape_of(const std::string& text, std::string& shape, std::vector<std::stri
 	size_t copied = 0;  // text before this is in shape
 	size_t i = 0;
 	while (i < n) {
+		// Bytes that are neither digits nor quotes pass in one run.
+		while (i < n && !kShapeStops.at[static_cast<unsigned char>(text[i])])
+			++i;
+		if (i == n)
+			break;
 		const char c = text[i];
 		if (c == '"' || c == '\'') {
 			// Quoted text stays as it is, escapes and all.
@@ -71,10 +89,6 @@ bool shape_of(const std::string& text, std::string& shape, std::vector<std::stri
 			while (j < n && text[j] != c)
 				j += text[j] == '\\' ? 2 : 1;
 			i = std::min(j + 1, n);
-			continue;
-		}
-		if (!shape_digit(c)) {
-			++i;
 			continue;
 		}
 		size_t j = i;

@@ -391,6 +391,7 @@ TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
 		{"xmlget x, ..id node r.rec.sub where x = 'x2'", 2, {"x2|2"}, false},
 		{"xmlget my_id, id node r.rec", 2, {"20|2"}, true},
 		{"xmlget id, 7 node r.rec where id = 1", 2, {"1|7"}, false},
+		{"xmlget 5, id, 7 node r.rec where id < 3", 3, {"5|1|7", "5|2|7"}, false},
 		{"xmlget nothing node r.rec", 1, {}, true},
 		{"xmlget $name node r.rec where id = 2", 1, {"two"}, false},
 		{"xmlget @name node r.rec where id = 2", 1, {}, true},

@@ -458,6 +458,13 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 			1, v{"it's", "pear"}},
 		{"xmlget name node items.item where note = \"2 b\"", "xmlget name node items.item where note = \"10 a\"", 1,
 			v{"item2"}},
+		// Integers after quoted digits and between blanks, runs of digits
+		// and quotes at the ends of the text.
+		{"xmlget name node items.item where note = '1' or id = 1",
+			"xmlget name node items.item where note = '1' or id = 3", 1, v{"Apple"}},
+		{"xmlget name node items.item where id = 1 and qty >= 0",
+			"xmlget name node items.item where id = 3 and qty >= 0", 1, v{"Apple"}},
+		{"xmlget name node items.item where 1 = id", "xmlget name node items.item where 3 = id", 1, v{"Apple"}},
 	};
 	for (const bool indexed : {true, false}) {
 		for (const row& r : rows) {
