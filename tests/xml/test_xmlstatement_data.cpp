@@ -483,6 +483,23 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 		}
 	}
 
+	// More shapes than are kept, in turn with one other shape: each
+	// statement answers as analysed afresh, before and after the memo is
+	// emptied.
+	{
+		folderobjects fo;
+		std::unique_ptr<cxmltree> t(fo.engine("items.xml"));
+		t->fQuiet = true;
+		cxmltree::forget_shapes();
+		for (int k = 0; k < 150; ++k) {
+			const std::string own = "xmlget name node items.item where name <> 'x" + std::to_string(k) + "' and id = ";
+			EXPECT_EQ(xst::rows(*t, own + "3", 1), v{"Apple"}) << k;
+			EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), v{"it's"}) << k;
+			EXPECT_EQ(xst::rows(*t, own + "4", 1), v{"it's"}) << k;
+			EXPECT_EQ(xst::rows(*t, own + "999", 1), v{}) << k;
+		}
+	}
+
 	// The shape knows texts only: a data file changed on disk is read again
 	// for the next statement of a known shape.
 	folderobjects fo;
