@@ -282,7 +282,7 @@ void cxmltree::log_statement() const
 	if (!fCommand.empty() && !fQuiet) {
 		clogfile::write("\"%s\"\n", xml_path.c_str());
 		clogfile::write(fCommand);
-		clogfile::write(cstring("\n"));
+		clogfile::writeb("\n");
 	}
 }
 

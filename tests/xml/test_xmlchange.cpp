@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_xmlstatement_util.h"
@@ -268,6 +269,27 @@ TEST(XMLPoolCache, ParsedOnceAndReadFreshAfterWritesAndEdits)
 	EXPECT_EQ(xst::rows(*fresh, byId, 1), std::vector<std::string>{"Lime"});
 	delete fresh;
 	EXPECT_EQ(f.cache.length(), 1);
+}
+
+TEST(XMLPoolCache, StatementsAndTheirCountsInTheMainLog)
+{
+	// An engine that is not quiet writes its file, its statement and the
+	// number of rows found.
+	changefolder f;
+	xst::logcapture log;
+	cxmltree t("items.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	const std::string file = "\"" + f.dir.file("items.xml") + "\"\n";
+	std::string expected;
+	for (const auto& [stmt, found] : std::vector<std::pair<std::string, std::string>>{
+			 {"xmlget name node items.item where id = 999", "# no results found\n\n"},
+			 {"xmlget name node items.item where id = 3", "# 1 result found\n\n"},
+			 {"xmlget name node items.item where group = '2'", "# 3 results found\n\n"}}) {
+		const size_t before = log.text().size();
+		xst::rows(t, stmt, 1);
+		const std::string added = log.text().substr(before);
+		EXPECT_EQ(added.substr(added.size() < found.size() ? 0 : added.size() - found.size()), found) << added;
+		EXPECT_EQ(added.rfind(file + stmt + "\n", 0), 0u) << added;
+	}
 }
 
 TEST(XMLPoolCache, FilesAskedForInTurnKeepTheirOwnParses)
