@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/clogfile.h"
 #include "base/cscanner.h"
@@ -79,9 +80,17 @@ struct result_buffer {
 // or a data-file alias ("$name"); nothing with separators or "..".
 bool safe_xml_file(const cstring& name)
 {
-	if (name.empty() || name == "." || name == "..")
+	// One pass over the bytes: this runs for every statement. "." alone is
+	// refused here, ".." anywhere below.
+	const std::string_view n(name);
+	if (n.empty() || n == ".")
 		return false;
-	return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+	for (size_t i = 0; i < n.size(); ++i) {
+		const char c = n[i];
+		if (c == '/' || c == '\\' || c == ':' || (c == '.' && i + 1 < n.size() && n[i + 1] == '.'))
+			return false;
+	}
+	return true;
 }
 
 bool check_xml_file(const statement& stmt)

@@ -130,6 +130,13 @@ bool tag_text_utf8(const std::string& s)
 {
 	const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
 	const unsigned char* const end = p + s.size();
+	// Statement texts are mostly ASCII: eight bytes at a time while no byte
+	// has its high bit set.
+	for (uint64_t word = 0; end - p >= 8; p += 8) {
+		std::memcpy(&word, p, sizeof word);
+		if (word & 0x8080808080808080u)
+			break;
+	}
 	while (p < end) {
 		const unsigned char c = *p;
 		if (c < 0x80) {

@@ -14,6 +14,7 @@
 #include "services/coreservices.h"
 #include "settings/stringkeys.h"
 #include "styles/cproperty.h"
+#include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 
@@ -103,7 +104,7 @@ bool DataLinkTagUtils::walk_meets_only(ctextmodel* textModel, int32 pos, int32 l
 	if (!tag || !textModel || pos < 0 || length < 0 || get_logstate() != 0)
 		return false;
 	ctext* text = textModel->get_ctext();
-	if (!text || textModel->fTableModels.GetModelCount(false) != 0)
+	if (!text)
 		return false;
 	// The walk's range: its end kept inside the story's text.
 	const int32 end = std::min(pos + length, textModel->GetPrimaryStoryThreadSpan() - 1);
@@ -117,6 +118,12 @@ bool DataLinkTagUtils::walk_meets_only(ctextmodel* textModel, int32 pos, int32 l
 	clist_iterator<ctext::style> it(&text->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
 		if (r->get_pos() >= pos && r->get_pos() <= pos + length && exact_property<cinline>(r->fProperty))
+			return false;
+	// The walk's range is at most length long: a table the whole length
+	// leaves out, the walk leaves out too.
+	clist_iterator<ctablemodel> tables(&textModel->fTableModels.fTables);
+	for (ctablemodel* t = tables.first(); t; t = tables.next())
+		if (!walk_passes_table(t->get_uidref(), pos, length))
 			return false;
 	return true;
 }

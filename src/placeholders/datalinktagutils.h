@@ -38,9 +38,10 @@ public:
 
 	// Whether a story walk over [pos, pos + length) would be handed no tag but
 	// one equal to tag, see no inline frame and no table, and write nothing
-	// to the log: a story without tables, the last tag before the range's
-	// end equal to tag and starting at or before pos, no inline run in the
-	// range, the main log off. A load that leaves tag out does nothing there.
+	// to the log: the last tag before the range's end equal to tag and
+	// starting at or before pos, no inline run in the range, every table of
+	// the story anchored outside the range, the main log off. A load that
+	// leaves tag out does nothing there.
 	static bool walk_meets_only(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* tag);
 	static ErrorCode SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
 		UIDList* reducedTables, bool16 canChangeStatics);

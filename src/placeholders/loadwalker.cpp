@@ -35,6 +35,17 @@ constexpr size_t kRecordBufferSize = 0x600001;
 
 }  // namespace
 
+bool plain_text_empty(const cstring& value)
+{
+	if (value.empty())
+		return true;
+	// Every tagged-text header starts with '%' or '<': a text starting
+	// otherwise has none and is its own plain text.
+	if (value[0] != '%' && value[0] != '<')
+		return false;
+	return value.TaggedTextToPlainText(false).empty();
+}
+
 cstring get_parastyle(ctextmodel* textModel, int32 pos)
 {
 	cstring name;
@@ -97,10 +108,14 @@ void DataLinkLoadStoryCallback::correct_bounds(int32 oldSpan, int32 newSpan, int
 
 int32 DataLinkLoadStoryCallback::replaced_length(ctextmodel* textModel) const
 {
-	const int32 total = textModel->TotalLength();
 	int32 delLen = fBeginTagLen;
-	if (fBeginTagPos + fBeginTagLen >= total)
-		delLen = total - fBeginTagPos - 1;
+	// The total length is never below the primary thread's span: a range
+	// ending inside that span needs no count of the tables' texts.
+	if (fBeginTagPos + fBeginTagLen >= textModel->GetPrimaryStoryThreadSpan()) {
+		const int32 total = textModel->TotalLength();
+		if (fBeginTagPos + fBeginTagLen >= total)
+			delLen = total - fBeginTagPos - 1;
+	}
 	return delLen < 0 ? 0 : delLen;
 }
 
@@ -501,7 +516,7 @@ void DataLinkLoadStoryCallback::insert_value(ctextmodel* textModel, cstring valu
 		if (tableID > 0)
 			insert_table(textModel, delLen, tableID, value, suppressBuild);
 	} else if (related == 1) {
-		if (value.TaggedTextToPlainText(false).empty())
+		if (plain_text_empty(value))
 			value += "<0x200B>";
 		textservice::insert_text(textModel, value.c_str(), fBeginTagPos, delLen, tag, true);
 	} else if (related == 2 || related == 3) {
@@ -517,10 +532,14 @@ void DataLinkLoadStoryCallback::insert_value(ctextmodel* textModel, cstring valu
 ErrorCode DataLinkLoadStoryCallback::ProcessOutsideText(ctextmodel* textModel, bool deleteOnly, bool)
 {
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
-	if (!tag || !textModel || textModel->TotalLength() <= 0)
+	if (!tag || !textModel)
 		return 0;
 	if (!deleteOnly && tag->GetPrefix().empty() && tag->GetPostfix().empty() && tag->GetPrefixIfEmpty().empty() &&
 		tag->GetPostfixIfEmpty().empty())
+		return 0;
+	// A story with a primary thread has a length; the tables' texts are
+	// counted only without one.
+	if (textModel->GetPrimaryStoryThreadSpan() <= 0 && textModel->TotalLength() <= 0)
 		return 0;
 	int32 start = -1, length = 0;
 	ctext::style* endRun = nullptr;

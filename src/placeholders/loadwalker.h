@@ -95,5 +95,7 @@ private:
 	ErrorCode replay_content(ctextmodel* textModel, int32 position);
 };
 
+// Whether value's plain text (TaggedTextToPlainText(false)) is empty.
+bool plain_text_empty(const cstring& value);
 // The paragraph style name at pos; empty for none.
 cstring get_parastyle(ctextmodel* textModel, int32 pos);

@@ -120,8 +120,20 @@ ErrorCode DataLinkStoryCallback::ProcessCompleteTag(ctextmodel* textModel)
 	return r;
 }
 
+ErrorCode DataLinkStoryCallback::walk_cell_range(ctextmodel* textModel, int32 pos, int32 len)
+{
+	ctextmodel* cell = nullptr;
+	const int32 at = textModel->id_index_2_pdf_index(pos, cell, nullptr);
+	return cell ? Callback(cell, at, len) : 0;
+}
+
 ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
 {
+	// A range starting behind the primary thread lies in a table cell: the
+	// story's text holds no tag and no inline frame there, and the walk goes
+	// into the cell at once.
+	if (!ProcessFrame() && textModel && textModel->get_ctext() && pos >= textModel->GetPrimaryStoryThreadSpan())
+		return walk_cell_range(textModel, pos, len);
 	const int32 total = textModel && textModel->get_ctext() ? textModel->TotalLength() : 0;
 	if (total <= 0)
 		return 200;
@@ -244,11 +256,8 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 	}
 
 	// A range starting beyond the primary thread lies in a table cell.
-	if (rangeStart >= textModel->GetPrimaryStoryThreadSpan()) {
-		ctextmodel* cell = nullptr;
-		const int32 at = textModel->id_index_2_pdf_index(rangeStart, cell, nullptr);
-		return cell ? Callback(cell, at, len) : 0;
-	}
+	if (rangeStart >= textModel->GetPrimaryStoryThreadSpan())
+		return walk_cell_range(textModel, rangeStart, len);
 	ctablemodellist* tl = table_list(textModel);
 	if (!tl)
 		return tables.empty() ? 0 : 13;
@@ -261,9 +270,7 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 	}
 	for (ctablemodel* t : visit) {
 		const UIDRef tref = t->get_uidref();
-		long anchorLen = 0;
-		const long anchor = table::get_anchorpos(tref, &anchorLen);
-		if (anchorLen != 0 && (anchor + anchorLen <= rangeStart || rangeStart + rangeLen < anchor))
+		if (walk_passes_table(tref, rangeStart, rangeLen))
 			continue;
 		const GridArea area = t->GetTotalArea();
 		for (int32 r = area.topRow; r < area.bottomRow; ++r) {
@@ -302,6 +309,13 @@ void DataLinkStoryCallback::apply_layout_rules_after_load(ctextmodel* textModel)
 		int32 counter = 0;
 		ITagLinkServiceUtils::apply_layout_rules(frame, 2, counter);
 	}
+}
+
+bool walk_passes_table(const UIDRef& tableRef, int32 rangeStart, int32 rangeLen)
+{
+	long anchorLen = 0;
+	const long anchor = table::get_anchorpos(tableRef, &anchorLen);
+	return anchorLen != 0 && (anchor + anchorLen <= rangeStart || rangeStart + rangeLen < anchor);
 }
 
 bool16 passes_filters(IDataLinkDataTagTextAttr* tag, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,

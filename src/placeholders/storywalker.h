@@ -8,7 +8,9 @@
 // on before the tag's start.
 //
 // Between tags the walk jumps to the nearest earlier run that starts a tag;
-// when no tag starts before the position the text walk ends at once.
+// when no tag starts before the position the text walk ends at once. A
+// range starting behind the primary thread (in the text index of the
+// story's tables) is walked in the cell it starts in.
 //
 // Ownership: a walker lives on its caller's stack; the tag it processes is
 // the story's (fIBeginTag, borrowed for one ProcessTag call).
@@ -149,11 +151,17 @@ private:
 	int32 fNameClass = 0;
 	idtype fNameID;
 
+	// The walk of the cell in which a range starting behind the primary
+	// thread lies; 0 for none.
+	ErrorCode walk_cell_range(ctextmodel* textModel, int32 pos, int32 len);
 	ErrorCode walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
 		const std::vector<UID>& tables);
 	void apply_layout_rules_after_load(ctextmodel* textModel);
 };
 
+// Whether the walk of a range leaves a table of the story out: its anchor
+// lies outside [rangeStart, rangeStart + rangeLen].
+bool walk_passes_table(const UIDRef& tableRef, int32 rangeStart, int32 rangeLen);
 // The filters the load and store walkers share: a placeholder, the
 // definitions' placeholders and variable values, a link, the record ids,
 // the class (or one the XML entities map it to).

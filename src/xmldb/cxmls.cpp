@@ -38,10 +38,23 @@ void cxmls::forget(cxml* doc)
 	changed();
 }
 
+const cstring& cxmls::full_path_of(const cstring& path)
+{
+	// Without a leading "$" (a macro or an alias, whose values may change)
+	// the full path depends on the text alone.
+	if (path.empty() || path[0] == '$' || static_cast<const std::string&>(path) != fLastPath) {
+		fLastFull = cfile(path).fullpath();
+		fLastPath = path;
+	}
+	return fLastFull;
+}
+
 cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& entered, const order& left,
 	cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType)
 {
-	cstring full;
+	static const cstring kNoPath;
+	// Read before the parse only: nothing up to there asks for another path.
+	const cstring& full = dbc || path.empty() ? kNoPath : full_path_of(path);
 	stamp now;
 	if (!dbc) {
 		if (path.empty()) {
@@ -49,7 +62,6 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 			return nullptr;
 		}
 		// One look at the file tells both whether it is a folder and its stamp.
-		full = cfile(path).fullpath();
 		bool folder = false;
 		now = stamp_of(full, &folder);
 		if (folder) {

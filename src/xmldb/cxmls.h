@@ -85,4 +85,10 @@ private:
 	// given, tells whether the path is a folder.
 	static stamp stamp_of(const cstring& fullpath, bool* folder = nullptr);
 	void forget(cxml* doc);
+
+	// The full path of a file path (cfile's), kept for the last path asked:
+	// the engines of a run ask for the same file statement after statement.
+	const cstring& full_path_of(const cstring& path);
+	cstring fLastPath;
+	cstring fLastFull;
 };

@@ -330,11 +330,11 @@ private:
 	// One column of an xmlget's column list.
 	struct wanted_column {
 		cstring name;
-		int type = 259;
 		bool literal = false;  // a number or string given as the value itself
 		bool plain = false;    // one name step: a child of the row's node
 	};
-	std::vector<wanted_column> wanted_columns(const cstring& retCols);
+	// The columns of a list, kept read per thread (valid until the next call).
+	const std::vector<wanted_column>& wanted_columns(const cstring& retCols);
 	// The columns of a list as read, without their types.
 	static std::vector<wanted_column> read_columns(const cstring& retCols);
 	// Column lists wanted_columns keeps read, per thread.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -68,10 +69,28 @@ std::string upper_ascii(const cstring& s)
 	return u;
 }
 
-bool ends_with(const std::string& s, const char* tail)
+char upper_char(char c)
 {
-	const std::string t(tail);
-	return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+	return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// Whether s, each byte upper-cased as upper_ascii does, ends with upper
+// (which is given in capitals); nothing is copied.
+bool upper_ends_with(std::string_view s, std::string_view upper)
+{
+	if (s.size() < upper.size())
+		return false;
+	const size_t from = s.size() - upper.size();
+	for (size_t i = 0; i < upper.size(); ++i) {
+		if (upper_char(s[from + i]) != upper[i])
+			return false;
+	}
+	return true;
+}
+
+bool upper_equals(std::string_view s, std::string_view upper)
+{
+	return s.size() == upper.size() && upper_ends_with(s, upper);
 }
 
 // Whether child matches one name step of a node path.
@@ -263,7 +282,7 @@ void cxmltree::log_statement() const
 	if (!fCommand.empty() && !fQuiet) {
 		clogfile::write("\"%s\"\n", xml_path.c_str());
 		clogfile::write(fCommand);
-		clogfile::write(cstring("\n"));
+		clogfile::writeb("\n");
 	}
 }
 
@@ -511,7 +530,9 @@ XMLNodes cxmltree::select_nodes(
 
 	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
-	const cstring savedNode = firstClause->node;
+	// The walk from a record starts with an empty first path; the clause's
+	// own path is set aside meanwhile, not copied.
+	cstring savedNode;
 	clist_iterator<XMLNode> it(&hits);
 	for (XMLNode* hit = it.first(); hit; hit = it.next()) {
 		XMLNode* record = hit->parent;
@@ -520,9 +541,9 @@ XMLNodes cxmltree::select_nodes(
 			stop = true;
 			return XMLNodes();
 		}
-		firstClause->node.clear();
+		savedNode.swap(firstClause->node);
 		XMLNodes part = walk_clauses(clauses, record, exact);
-		firstClause->node = savedNode;
+		savedNode.swap(firstClause->node);
 		// The walk from one record finds each node once.
 		if (hits.length() == 1)
 			return part;
@@ -774,15 +795,18 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 	fColumns.clear(true);
 	if (nodes.length() == 0)
 		return result;
-	const std::vector<wanted_column> wanted = wanted_columns(retCols);
+	// The cells of a row point into the tree; a literal's text is held by a
+	// column descriptor of the engine, one for each row it stands in.
+	const std::vector<wanted_column>& wanted = wanted_columns(retCols);
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
 		xmlQueryRow* row = new xmlQueryRow;
 		bool complete = true;
 		for (const wanted_column& w : wanted) {
-			column* col = new column(w.name, w.type);
-			fColumns.insert(col);
 			if (w.literal) {
+				cstring name = w.name;
+				column* col = new column(name, isIntegerNodeName(name) ? 257 : 259);
+				fColumns.insert(col);
 				row->insert(&col->name);
 				continue;
 			}
@@ -810,26 +834,18 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 	return result;
 }
 
-std::vector<cxmltree::wanted_column> cxmltree::wanted_columns(const cstring& retCols)
+const std::vector<cxmltree::wanted_column>& cxmltree::wanted_columns(const cstring& retCols)
 {
 	// The column list is read once for all rows, and a list read before is
 	// not read again: each column's name (its tokens joined), whether it is
-	// a literal or one plain name step. The types depend on the entities of
-	// this engine's file and are set here.
+	// a literal or one plain name step.
 	thread_local std::unordered_map<std::string, std::vector<wanted_column>> read;
 	const auto found = read.find(retCols);
-	std::vector<wanted_column> wanted;
-	if (found != read.end()) {
-		wanted = found->second;
-	} else {
-		wanted = read_columns(retCols);
-		if (read.size() >= kColumnListsKept)
-			read.clear();
-		read.emplace(retCols, wanted);
-	}
-	for (wanted_column& w : wanted)
-		w.type = isIntegerNodeName(w.name) ? 257 : 259;
-	return wanted;
+	if (found != read.end())
+		return found->second;
+	if (read.size() >= kColumnListsKept)
+		read.clear();
+	return read.emplace(retCols, read_columns(retCols)).first->second;
 }
 
 std::vector<cxmltree::wanted_column> cxmltree::read_columns(const cstring& retCols)
@@ -913,22 +929,24 @@ bool cxmltree::isIntegerNodeName(cstring& name)
 {
 	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path))
 		return e->get_coltype() != "string";
-	const std::string u = upper_ascii(name);
-	if (u == "ID" || u == "SEQUENCENR")
+	// The name is read upper-cased in place: this runs for every column and
+	// every filter of a statement.
+	const std::string_view u(name);
+	if (upper_equals(u, "ID") || upper_equals(u, "SEQUENCENR"))
 		return true;
-	if (u.size() > 10 && ends_with(u, ".SEQUENCENR"))
+	if (u.size() > 10 && upper_ends_with(u, ".SEQUENCENR"))
 		return true;
-	if (u.size() > 1 && ends_with(u, "ID"))
+	if (u.size() > 1 && upper_ends_with(u, "ID"))
 		return true;
-	if (u.size() > 2 && u[0] == 'I' && u[1] == 'D' && std::isdigit(static_cast<unsigned char>(u[2])))
+	if (u.size() > 2 && upper_char(u[0]) == 'I' && upper_char(u[1]) == 'D' &&
+		std::isdigit(static_cast<unsigned char>(upper_char(u[2]))))
 		return true;
 	return false;
 }
 
 int cxmltree::nodeTypeByName(cstring& name)
 {
-	const std::string u = upper_ascii(name);
-	if (u == "DATE" || u == "DATUM")
+	if (upper_equals(name, "DATE") || upper_equals(name, "DATUM"))
 		return 1;
 	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path)) {
 		const std::string t = upper_ascii(e->get_coltype());

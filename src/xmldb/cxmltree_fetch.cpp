@@ -398,9 +398,9 @@ bool cxmltree::fetch()
 		if (!fQuiet) {
 			const SInt32 n = fResults.length();
 			if (n == 0)
-				clogfile::write(cstring("# no results found\n\n"));
+				clogfile::writeb("# no results found\n\n");
 			else if (n == 1)
-				clogfile::write(cstring("# 1 result found\n\n"));
+				clogfile::writeb("# 1 result found\n\n");
 			else
 				clogfile::write("# %ld results found\n\n", n);
 		}

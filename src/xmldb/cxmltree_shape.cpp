@@ -41,6 +41,19 @@ bool shape_digit(char c)
 	return c >= '0' && c <= '9';
 }
 
+// The bytes at which shape_of stops: digits and quotes.
+struct shape_stops {
+	bool at[256] = {};
+	constexpr shape_stops()
+	{
+		for (int c = '0'; c <= '9'; ++c)
+			at[c] = true;
+		at[static_cast<unsigned char>('"')] = true;
+		at[static_cast<unsigned char>('\'')] = true;
+	}
+};
+constexpr shape_stops kShapeStops;
+
 // A byte that joins a run of digits to a word, a real or a path.
 bool shape_joins(char c)
 {
@@ -64,6 +77,11 @@ bool shape_of(const std::string& text, std::string& shape, std::vector<std::stri
 	size_t copied = 0;  // text before this is in shape
 	size_t i = 0;
 	while (i < n) {
+		// Bytes that are neither digits nor quotes pass in one run.
+		while (i < n && !kShapeStops.at[static_cast<unsigned char>(text[i])])
+			++i;
+		if (i == n)
+			break;
 		const char c = text[i];
 		if (c == '"' || c == '\'') {
 			// Quoted text stays as it is, escapes and all.
@@ -71,10 +89,6 @@ bool shape_of(const std::string& text, std::string& shape, std::vector<std::stri
 			while (j < n && text[j] != c)
 				j += text[j] == '\\' ? 2 : 1;
 			i = std::min(j + 1, n);
-			continue;
-		}
-		if (!shape_digit(c)) {
-			++i;
 			continue;
 		}
 		size_t j = i;
@@ -146,22 +160,23 @@ public:
 		return true;
 	}
 
-	cstring fill(const std::vector<std::string>& integers) const
+	// Writes the text with the integers put in over out, in out's own room.
+	void fill(const std::vector<std::string>& integers, cstring& out) const
 	{
-		if (fSlots.empty())
-			return cstring(fText);
-		std::string out;
-		out.reserve(fText.size() + 8 * fSlots.size());
+		std::string& o = out;
+		if (fSlots.empty()) {
+			o.assign(fText);
+			return;
+		}
+		o.clear();
+		o.reserve(fText.size() + 8 * fSlots.size());
 		size_t from = 0;
 		for (const auto& [at, n] : fSlots) {
-			out.append(fText, from, at - from);
-			out += integers[n];
+			o.append(fText, from, at - from);
+			o += integers[n];
 			from = at;
 		}
-		out.append(fText, from, std::string::npos);
-		cstring result;
-		static_cast<std::string&>(result) = std::move(out);
-		return result;
+		o.append(fText, from, std::string::npos);
 	}
 
 private:
@@ -207,24 +222,48 @@ struct shaped_xmlget {
 	void fill(const std::vector<std::string>& integers, cstring& outRetCols, nodeWhereList& outClauses,
 		cstring& outOrdCols, std::vector<cstring>& outValues) const
 	{
-		outRetCols = retCols.fill(integers);
-		outOrdCols = ordCols.fill(integers);
+		retCols.fill(integers, outRetCols);
+		ordCols.fill(integers, outOrdCols);
 		outClauses.clear(true);
 		for (const auto& [node, where] : clauses) {
 			nodeWhere* c = new nodeWhere;
-			c->node = node.fill(integers);
-			c->where = where.fill(integers);
+			node.fill(integers, c->node);
+			where.fill(integers, c->where);
 			outClauses.insert(c);
 		}
-		outValues.clear();
-		for (const slot_text& v : values)
-			outValues.push_back(v.fill(integers));
+		outValues.resize(values.size());
+		for (size_t i = 0; i < values.size(); ++i)
+			values[i].fill(integers, outValues[i]);
 	}
 };
 
-std::unordered_map<std::string, shaped_xmlget>& shape_memo()
+// The kept shapes and the one found last: a stored statement runs for one
+// record after another, so the next text mostly has the shape of the last.
+struct shape_store {
+	using map_type = std::unordered_map<std::string, shaped_xmlget>;
+	map_type shapes;
+	const map_type::value_type* last = nullptr;  // an entry of shapes, or null
+
+	const shaped_xmlget* find(const std::string& shape)
+	{
+		if (last && last->first == shape)
+			return &last->second;
+		const auto found = shapes.find(shape);
+		if (found == shapes.end())
+			return nullptr;
+		last = &*found;
+		return &found->second;
+	}
+	void clear()
+	{
+		last = nullptr;
+		shapes.clear();
+	}
+};
+
+shape_store& shape_memo()
 {
-	thread_local std::unordered_map<std::string, shaped_xmlget> memo;
+	thread_local shape_store memo;
 	return memo;
 }
 
@@ -258,13 +297,12 @@ bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList
 	thread_local std::vector<std::string> integers;
 	if (!shape_of(qu, shape, integers))
 		return analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
-	auto& memo = shape_memo();
-	const auto found = memo.find(shape);
-	if (found != memo.end()) {
-		found->second.fill(integers, retCols, clauses, ordCols, values);
+	shape_store& memo = shape_memo();
+	if (const shaped_xmlget* found = memo.find(shape)) {
+		found->fill(integers, retCols, clauses, ordCols, values);
 		type = xmlget;
-		distinct = found->second.distinct;
-		plan = found->second.plan;
+		distinct = found->distinct;
+		plan = found->plan;
 		return true;
 	}
 	const bool ok = analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
@@ -302,8 +340,8 @@ bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList
 	}
 	if (!keep)
 		return ok;
-	if (memo.size() >= kShapeMemoEntries)
+	if (memo.shapes.size() >= kShapeMemoEntries)
 		memo.clear();
-	memo.emplace(std::move(shape), std::move(entry));
+	memo.shapes.emplace(std::move(shape), std::move(entry));
 	return ok;
 }

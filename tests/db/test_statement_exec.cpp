@@ -164,7 +164,9 @@ TEST(statement_exec, XMLFileNamesStayInTheFolder)
 	sttest::folder dir;
 	MainLog log;
 	for (const char* text : {"\"../items.xml\" xmlget name node items.item", "\"/etc/items.xml\" xmlget name node a",
-			 "\"sub/items.xml\" xmlget name node a"}) {
+			 "\"sub/items.xml\" xmlget name node a", "\".\" xmlget name node a", "\"..\" xmlget name node a",
+			 "\"sub\\\\items.xml\" xmlget name node a", "\"c:items.xml\" xmlget name node a",
+			 "\"it..ems.xml\" xmlget name node a"}) {
 		statement s(18, define_type_cstr, text);
 		s.query_type(dir.pool());
 		cstring value;

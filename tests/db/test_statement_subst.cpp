@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/main_log.h"
@@ -238,6 +239,26 @@ TEST(statement_subst, Passes)
 		EXPECT_EQ(std::string(t2), c.tagpass) << c.text;
 		EXPECT_TRUE(s.replace_tags(t3));
 		EXPECT_EQ(std::string(t3), c.tags) << c.text;
+	}
+	// A character of each length, and bytes that are none, at every place
+	// around the eight-byte steps of the ASCII run before it: tags are read
+	// exactly when the whole text is UTF-8.
+	const std::vector<std::pair<std::string, bool>> chars = {{"\xc3\xbc", true}, {"\xe2\x82\xac", true},
+		{"\xf0\x9f\x98\x80", true}, {"\xff", false}, {"\xc3\x28", false}, {"\xe2\x82", false},
+		{"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\x80", false}};
+	for (size_t lead = 0; lead <= 18; ++lead) {
+		for (const auto& [ch, utf8] : chars) {
+			for (const bool tagFirst : {false, true}) {
+				const std::string ascii(lead, 'a');
+				const std::string text = tagFirst ? "<ID>" + ascii + ch : ascii + ch + " <ID>";
+				const std::string tagged = tagFirst ? "7" + ascii + ch : ascii + ch + " 7";
+				statement s(1, define_type_cstr, "");
+				s.record_id = idtype(7, 8, 9, 10);
+				cstring t(text);
+				EXPECT_TRUE(s.bind1(t, static_cast<cxmltree*>(nullptr)));
+				EXPECT_EQ(std::string(t), utf8 ? tagged : text) << lead << " " << tagFirst;
+			}
+		}
 	}
 	// param1: value tags first, then the plain tags.
 	statement s(1, define_type_cstr, "");

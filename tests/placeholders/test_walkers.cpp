@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
 #include "document/cdocument.h"
 #include "base/corestate.h"
 #include "document/iapplication.h"
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
 #include "placeholders/datalinkutils.h"
+#include "placeholders/loadwalker.h"
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
+#include "script/table/tablescript.h"
+#include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -130,6 +134,144 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagAsTheWalkDoes)
 	IDataLinkDataTagTextAttr* own = s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData;
 	EXPECT_FALSE(DataLinkTagUtils::walk_meets_only(&s.m, 0, 2, own));
 	set_logstate(before);
+}
+
+// A story holding a table: the walk of a range visits the table's cells
+// where the table is anchored in the range, and the pass over is taken only
+// where the walk visits no cell.
+TEST(StoryWalk, MeetsOnlyTheLeftOutTagBesideTables)
+{
+	// A walker noting the stories it walks besides the tags.
+	class visiting : public noting {
+	public:
+		std::vector<ctextmodel*> stories;
+		ErrorCode Callback(ctextmodel* m, int32 pos, int32 len) override
+		{
+			stories.push_back(m);
+			return noting::Callback(m, pos, len);
+		}
+	};
+	const std::string one = tag(1, 3) + "ab<qz:>";
+	struct row {
+		bool lead;  // a table in front of the text
+		const char* before;  // the text in front of the other tables
+		int tables;
+		int32 len;  // the range's, from the tag's start
+		bool only;
+	};
+	// "x " + one + before, the tables behind.
+	const row rows[] = {
+		{false, "", 1, 2, true},
+		{false, "", 1, 3, false},  // up to the anchor
+		{false, "", 1, 12, false},
+		{false, "", 2, 2, true},
+		{false, "", 0, 2, true},
+		{false, "ab ", 1, 2, true},
+		{false, "ab ", 1, 6, false},
+		{true, "", 0, 2, true},  // behind the anchor's length
+		{true, "", 1, 2, true},
+	};
+	const int before = set_logstate(0);
+	for (const row& r : rows) {
+		itemtest::Doc doc;
+		ctextmodel story(UIDRef(doc.db(), UID(700)), doc.db(), nullptr);
+		const auto add_table = [&] {
+			const UIDRef t = table::create(&story, -1, 1, 2, PMReal(20.0), PMReal(40.0), 0, 0);
+			table::set_text(t, 0, 0, cstring("%!TT" + tag(5, 3) + "c<qz:>"), 0, -1);
+			return bool(t);
+		};
+		if (r.lead) {
+			ASSERT_TRUE(add_table());
+			story.insert_text(cstring(std::string(12, 'w')), -1, false, nullptr, false, cstring(), 1);
+		}
+		story.insert_text(cstring("%!TTx " + one + r.before), -1, false, nullptr, false, cstring(), 1);
+		for (int i = 0; i < r.tables; ++i) {
+			ASSERT_TRUE(add_table());
+			story.insert_text(cstring(" y"), -1, false, nullptr, false, cstring(), 1);
+		}
+		int32 at = -1, len = 0;
+		IDataLinkDataTagTextAttr* own = nullptr;
+		for (int32 q = 0; !own && q < story.GetPrimaryStoryThreadSpan(); ++q)
+			own = story.find_placeholder(q, at, len, ctextmodel::kForward).fData;
+		ASSERT_NE(own, nullptr);
+		const std::string name =
+			std::to_string(r.lead) + " " + r.before + " " + std::to_string(r.tables) + " +" + std::to_string(r.len);
+		const bool only = DataLinkTagUtils::walk_meets_only(&story, at, r.len, own);
+		EXPECT_EQ(only, r.only) << name;
+		visiting w;
+		EXPECT_EQ(w.Callback(&story, at, r.len), 0) << name;
+		if (only) {
+			EXPECT_EQ(w.stories.size(), 1u) << name;
+			EXPECT_EQ(w.starts, (std::vector<int32>{at})) << name;
+		} else {
+			EXPECT_GT(w.stories.size(), 1u) << name;
+		}
+	}
+	set_logstate(before);
+}
+
+// A range in the text index of a story's tables (behind its primary thread)
+// is walked in the cell it starts in: the cell's tags from the range's place
+// in the cell, none of the story's own text.
+TEST(StoryWalk, RangeBehindThePrimaryThreadWalksItsCell)
+{
+	itemtest::Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(700)), doc.db(), nullptr);
+	story.insert_text(cstring("%!TTx " + tag(1, 3) + "ab<qz:>"), -1, false, nullptr, false, cstring(), 1);
+	const UIDRef t = table::create(&story, -1, 2, 2, PMReal(20.0), PMReal(40.0), 0, 0);
+	ASSERT_TRUE(t);
+	story.insert_text(cstring("%!TT " + tag(2, 3) + "cd<qz:>"), -1, false, nullptr, false, cstring(), 1);
+	table::set_text(t, 0, 0, cstring("%!TT" + tag(5, 3) + "e<qz:>"), 0, -1);
+	table::set_text(t, 1, 0, cstring("%!TTf " + tag(6, 3) + "g<qz:> " + tag(7, 3) + "h<qz:>"), 0, -1);
+	table::set_text(t, 1, 1, cstring("%!TT" + tag(8, 3) + "i<qz:>"), 0, -1);
+	const int32 span = story.GetPrimaryStoryThreadSpan();
+	const int32 total = story.TotalLength();
+	for (int32 pos = span; pos < total; ++pos) {
+		for (const int32 len : {-1, 0, 1, 3, 40}) {
+			const std::string name = std::to_string(pos) + "+" + std::to_string(len);
+			ctextmodel* cell = nullptr;
+			const int32 at = story.id_index_2_pdf_index(pos, cell, nullptr);
+			noting walk, inCell;
+			const ErrorCode r = walk.Callback(&story, pos, len);
+			EXPECT_EQ(r, cell ? inCell.Callback(cell, at, len) : 0) << name;
+			EXPECT_EQ(walk.starts, inCell.starts) << name;
+		}
+	}
+	// The record ids go to the tags of the cell, not to the story's own.
+	long start = 0, length = 0;
+	ctextmodel* owner = nullptr;
+	ASSERT_EQ(table::get_text_model(t, 1, 0, owner, start, length), 0);
+	ASSERT_EQ(owner, &story);
+	EXPECT_EQ(DataLinkTagUtils::SetRecordID(&story, 0, idtype(9, 0, 0, cstring()), static_cast<int32>(start),
+				  static_cast<int32>(length), nullptr, false),
+		0);
+	ctextmodel* cell = nullptr;
+	const int32 at = story.id_index_2_pdf_index(static_cast<int32>(start), cell, nullptr);
+	ASSERT_NE(cell, nullptr);
+	for (int32 p : {at + 2, at + 4}) {
+		int32 b = p, l = 0;
+		IDataLinkDataTagTextAttr* inner = cell->find_placeholder(p, b, l, ctextmodel::kForward).fData;
+		ASSERT_NE(inner, nullptr) << p;
+		EXPECT_EQ(inner->GetID(), idtype(9, 0, 0, cstring())) << p;
+	}
+	for (int32 p : {int32(2), span - 3}) {
+		int32 b = p, l = 0;
+		IDataLinkDataTagTextAttr* own = story.find_placeholder(p, b, l, ctextmodel::kForward).fData;
+		ASSERT_NE(own, nullptr) << p;
+		EXPECT_NE(own->GetID(), idtype(9, 0, 0, cstring())) << p;
+	}
+}
+
+// A loaded value whose plain text is empty gets a zero-width space: the
+// test by the value's first byte answers as the plain text does.
+TEST(LoadWalker, PlainTextEmptyAsThePlainText)
+{
+	const char* const values[] = {"", "a", "abc def", "%", "%!", "%!T", "%!TT", "%!tt", "%!TTx",
+		"%!TT<cColor:Red><cColor:>", "%!TT<cColor:Red>x<cColor:>", "%!TT<nl:>", "%!XT", "%!XTy", "%!CC", "%!P+",
+		"%!T+", "%!QQ", "%!QQ<b>", "<", "<b>", "<0x200B>", "<ASCII-WIN>", "<ascii-mac><b>", "<ASCII-WIN>x",
+		"<ASCII-WIN><cColor:Red><cColor:>", "x<b>", " %!TT", "\\<"};
+	for (const char* v : values)
+		EXPECT_EQ(plain_text_empty(cstring(v)), cstring(v).TaggedTextToPlainText(false).empty()) << v;
 }
 
 TEST(TagWalkers, ChangeSetAndCollect)

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_xmlstatement_util.h"
@@ -270,6 +271,66 @@ TEST(XMLPoolCache, ParsedOnceAndReadFreshAfterWritesAndEdits)
 	EXPECT_EQ(f.cache.length(), 1);
 }
 
+TEST(XMLPoolCache, StatementsAndTheirCountsInTheMainLog)
+{
+	// An engine that is not quiet writes its file, its statement and the
+	// number of rows found.
+	changefolder f;
+	xst::logcapture log;
+	cxmltree t("items.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	const std::string file = "\"" + f.dir.file("items.xml") + "\"\n";
+	std::string expected;
+	for (const auto& [stmt, found] : std::vector<std::pair<std::string, std::string>>{
+			 {"xmlget name node items.item where id = 999", "# no results found\n\n"},
+			 {"xmlget name node items.item where id = 3", "# 1 result found\n\n"},
+			 {"xmlget name node items.item where group = '2'", "# 3 results found\n\n"}}) {
+		const size_t before = log.text().size();
+		xst::rows(t, stmt, 1);
+		const std::string added = log.text().substr(before);
+		EXPECT_EQ(added.substr(added.size() < found.size() ? 0 : added.size() - found.size()), found) << added;
+		EXPECT_EQ(added.rfind(file + stmt + "\n", 0), 0u) << added;
+	}
+}
+
+TEST(XMLPoolCache, FilesAskedForInTurnKeepTheirOwnParses)
+{
+	// The cache keeps the full path of the file asked for last: engines on
+	// two files, each changed on disk between statements, each read fresh.
+	changefolder f;
+	cxmltree* items = f.engine(false);
+	cxmltree* catalog = new cxmltree(
+		"catalog.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	catalog->fQuiet = true;
+	cxmltree* alias = new cxmltree(
+		"$catalog", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files, cxml::kParserDefault);
+	alias->fQuiet = true;
+	const char* const item = "xmlget name node items.item where id = 3";
+	const char* const tool = "xmlget name node catalog.item where price = 30";
+	std::string itemsText = f.text();
+	std::string catalogText = xmltest::read_file(f.dir.file("catalog.xml"));
+	for (const char* name : {"Plum", "Kiwi", "Lime"}) {
+		EXPECT_EQ(xst::rows(*items, item, 1), std::vector<std::string>{"Apple"});
+		EXPECT_EQ(xst::rows(*catalog, tool, 1), std::vector<std::string>{"Drill"});
+		EXPECT_EQ(xst::rows(*alias, tool, 1), std::vector<std::string>{"Drill"});
+		EXPECT_EQ(f.cache.length(), 2);
+		catalogText.replace(catalogText.find("Drill"), 5, name);
+		xmltest::write_file(f.dir.file("catalog.xml"), catalogText);
+		EXPECT_EQ(xst::rows(*catalog, tool, 1), std::vector<std::string>{name});
+		EXPECT_EQ(xst::rows(*items, item, 1), std::vector<std::string>{"Apple"});
+		EXPECT_EQ(xst::rows(*alias, tool, 1), std::vector<std::string>{name});
+		catalogText.replace(catalogText.find(name), std::string(name).size(), "Drill");
+		xmltest::write_file(f.dir.file("catalog.xml"), catalogText);
+	}
+	itemsText.replace(itemsText.find("Apple"), 5, "Pear");
+	xmltest::write_file(f.dir.file("items.xml"), itemsText);
+	EXPECT_EQ(xst::rows(*catalog, tool, 1), std::vector<std::string>{"Drill"});
+	EXPECT_EQ(xst::rows(*items, item, 1), std::vector<std::string>{"Pear"});
+	EXPECT_EQ(f.cache.length(), 2);
+	delete alias;
+	delete catalog;
+	delete items;
+}
+
 TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 {
 	changefolder f;
@@ -352,6 +413,7 @@ TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
 		{"xmlget x, ..id node r.rec.sub where x = 'x2'", 2, {"x2|2"}, false},
 		{"xmlget my_id, id node r.rec", 2, {"20|2"}, true},
 		{"xmlget id, 7 node r.rec where id = 1", 2, {"1|7"}, false},
+		{"xmlget 5, id, 7 node r.rec where id < 3", 3, {"5|1|7", "5|2|7"}, false},
 		{"xmlget nothing node r.rec", 1, {}, true},
 		{"xmlget $name node r.rec where id = 2", 1, {"two"}, false},
 		{"xmlget @name node r.rec where id = 2", 1, {}, true},

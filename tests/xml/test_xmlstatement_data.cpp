@@ -138,7 +138,13 @@ TEST(XMLDataFolder, EntitiesIndexesAndStoredStatements)
 	};
 	for (const kind& k : std::vector<kind>{{"price", true, 258}, {"code", false, 259}, {"item.qty", true, 257},
 			 {"id", true, 257}, {"ProductID", true, 257}, {"ID3", true, 257}, {"x.SequenceNr", true, 257},
-			 {"Valid", true, 257}, {"Name", false, 259}, {"IDENT", false, 259}, {"Datum", false, 1}}) {
+			 {"Valid", true, 257}, {"Name", false, 259}, {"IDENT", false, 259}, {"Datum", false, 1},
+			 // The rules by the name in any case, at their length limits.
+			 {"", false, 259}, {"I", false, 259}, {"d", false, 259}, {"iD", true, 257}, {"xid", true, 257},
+			 {"id7x", true, 257}, {"I9", false, 259}, {"ID_", false, 259}, {"sequencenr", true, 257},
+			 {"a.sequencenr", true, 257}, {".sequencenr", true, 257}, {"sequencenrs", false, 259},
+			 {"products.product.prices.price.productid", true, 257}, {"date", false, 1}, {"DATE", false, 1},
+			 {"dates", false, 259}, {"datumid", true, 257}}) {
 		cstring n(k.name);
 		EXPECT_EQ(t->isIntegerNodeName(n), k.integer) << k.name;
 		EXPECT_EQ(t->nodeTypeByName(n), k.type) << k.name;
@@ -452,6 +458,13 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 			1, v{"it's", "pear"}},
 		{"xmlget name node items.item where note = \"2 b\"", "xmlget name node items.item where note = \"10 a\"", 1,
 			v{"item2"}},
+		// Integers after quoted digits and between blanks, runs of digits
+		// and quotes at the ends of the text.
+		{"xmlget name node items.item where note = '1' or id = 1",
+			"xmlget name node items.item where note = '1' or id = 3", 1, v{"Apple"}},
+		{"xmlget name node items.item where id = 1 and qty >= 0",
+			"xmlget name node items.item where id = 3 and qty >= 0", 1, v{"Apple"}},
+		{"xmlget name node items.item where 1 = id", "xmlget name node items.item where 3 = id", 1, v{"Apple"}},
 	};
 	for (const bool indexed : {true, false}) {
 		for (const row& r : rows) {
@@ -467,6 +480,23 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 			EXPECT_EQ(xst::rows(*t, r.stmt, r.columns, &ok), fresh) << r.stmt;
 			EXPECT_TRUE(ok) << r.stmt;
 			EXPECT_EQ(xst::rows(*t, r.stmt, r.columns), fresh) << r.stmt;
+		}
+	}
+
+	// More shapes than are kept, in turn with one other shape: each
+	// statement answers as analysed afresh, before and after the memo is
+	// emptied.
+	{
+		folderobjects fo;
+		std::unique_ptr<cxmltree> t(fo.engine("items.xml"));
+		t->fQuiet = true;
+		cxmltree::forget_shapes();
+		for (int k = 0; k < 150; ++k) {
+			const std::string own = "xmlget name node items.item where name <> 'x" + std::to_string(k) + "' and id = ";
+			EXPECT_EQ(xst::rows(*t, own + "3", 1), v{"Apple"}) << k;
+			EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), v{"it's"}) << k;
+			EXPECT_EQ(xst::rows(*t, own + "4", 1), v{"it's"}) << k;
+			EXPECT_EQ(xst::rows(*t, own + "999", 1), v{}) << k;
 		}
 	}
 
