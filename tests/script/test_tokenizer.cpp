@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,22 @@ using namespace script;
 
 namespace {
 
-// The token buffer of src, or "ERR<code>:<message>@<line>".
+// The tokens with a text of a buffer, by a walk over its codes.
+text_tokens walk_texts(const std::string& buf)
+{
+	text_tokens n;
+	for (size_t p = 0; p < buf.size();) {
+		const unsigned char t = static_cast<unsigned char>(buf[p++]);
+		n.count(t);
+		if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+			p = std::min(buf.size(), buf.find('\0', p) + 1);
+	}
+	return n;
+}
+
+// The token buffer of src, or "ERR<code>:<message>@<line>". The counts of
+// tokens with a text the tokenizer gives (also for lines it read again) are
+// those of the buffer.
 std::string toks(const std::string& src, size_t limit = 1 << 16, include_func inc = nullptr)
 {
 	std::string out;
@@ -26,6 +42,10 @@ std::string toks(const std::string& src, size_t limit = 1 << 16, include_func in
 	} catch (const script_abort& e) {
 		return "ERR" + std::to_string(e.code) + ":" + e.message + "@" + std::to_string(e.line);
 	}
+	const text_tokens walked = walk_texts(out);
+	EXPECT_EQ(t.texts().idents, walked.idents) << src;
+	EXPECT_EQ(t.texts().consts, walked.consts) << src;
+	EXPECT_EQ(t.texts().strings, walked.strings) << src;
 	return out;
 }
 

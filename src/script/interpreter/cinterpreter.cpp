@@ -576,6 +576,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
 	fTok.clear();
 	clear_symbols();
+	adopt_names();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
 	fUsed = kReadBuffer;
@@ -619,6 +620,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	// The end of the run: registered objects freed oldest first, then every
 	// entry of the run.
 	clear_allocs();
+	keep_names();
 	clear_symbols();
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
@@ -641,6 +643,7 @@ void cinterpreter::load(const std::string& source)
 	fEndPos = fTok.size() - 1;
 	fLineStart = t.line_start();
 	fUsed += fTok.size();
+	reserve_names(t.texts());
 	index_tokens(0);
 	declarations();
 }

@@ -179,14 +179,20 @@ bool line_stands_alone(std::string_view line)
 
 // The tokens of the lines read last on this thread (the lines of a text's
 // prolog come again from run to run, most of them unchanged), by their
-// bytes. Two generations of at most kMemoLines lines: a line found in the
-// older one moves to the newer; when the newer is full it becomes the older.
+// bytes, with the count of their tokens with a text. Two generations of at
+// most kMemoLines lines: a line found in the older one moves to the newer;
+// when the newer is full it becomes the older.
+struct line_tokens {
+	std::string tokens;
+	text_tokens texts;
+};
+
 class line_memo {
 public:
 	static constexpr size_t kMemoLines = 256;
 	static constexpr size_t kMemoLineBytes = 512;  // longer lines are not kept
 
-	const std::string* find(std::string_view line)
+	const line_tokens* find(std::string_view line)
 	{
 		if (const auto it = fNew.find(line); it != fNew.end())
 			return &it->second;
@@ -201,22 +207,22 @@ public:
 	// number among the lines read from their start): the lines of a prolog
 	// stand where they stood in the text before, and are found there by
 	// their bytes alone.
-	const std::string* find_at(size_t at, std::string_view line)
+	const line_tokens* find_at(size_t at, std::string_view line)
 	{
 		if (at < fAt.size() && fAt[at].first == line)
 			return &fAt[at].second;
-		const std::string* tokens = find(line);
+		const line_tokens* tokens = find(line);
 		if (tokens)
-			keep_at(at, line, *tokens);
+			keep_at(at, line, tokens->tokens, tokens->texts);
 		return tokens;
 	}
 
-	void keep(size_t at, std::string_view line, std::string_view tokens)
+	void keep(size_t at, std::string_view line, std::string_view tokens, const text_tokens& texts)
 	{
 		if (line.size() > kMemoLineBytes)
 			return;
-		make_room().emplace(std::string(line), std::string(tokens));
-		keep_at(at, line, tokens);
+		make_room().emplace(std::string(line), line_tokens{std::string(tokens), texts});
+		keep_at(at, line, tokens, texts);
 	}
 
 	static line_memo& here()
@@ -230,7 +236,7 @@ private:
 		using is_transparent = void;
 		size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
 	};
-	using lines = std::unordered_map<std::string, std::string, bytes_hash, std::equal_to<>>;
+	using lines = std::unordered_map<std::string, line_tokens, bytes_hash, std::equal_to<>>;
 
 	lines& make_room()
 	{
@@ -241,19 +247,20 @@ private:
 		return fNew;
 	}
 
-	void keep_at(size_t at, std::string_view line, std::string_view tokens)
+	void keep_at(size_t at, std::string_view line, std::string_view tokens, const text_tokens& texts)
 	{
 		if (at >= kMemoLines)
 			return;
 		if (fAt.size() <= at)
 			fAt.resize(at + 1);
 		fAt[at].first.assign(line);
-		fAt[at].second.assign(tokens);
+		fAt[at].second.tokens.assign(tokens);
+		fAt[at].second.texts = texts;
 	}
 
 	lines fNew, fOld;
 	// By place: at most kMemoLines lines (an empty one is no line).
-	std::vector<std::pair<std::string, std::string>> fAt;
+	std::vector<std::pair<std::string, line_tokens>> fAt;
 };
 
 }  // namespace
@@ -661,6 +668,7 @@ void tokenizer::put(unsigned char code, const std::string* text)
 	fOut.push_back(static_cast<char>(code));
 	if (text)
 		fOut.append(text->c_str(), text->size() + 1);  // with its terminator
+	fTexts.count(code);
 }
 
 void tokenizer::include(const std::string& requested)
@@ -703,6 +711,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fOut.push_back(static_cast<char>(code));
 		fOut.append(v.data(), v.size());
 		fOut.push_back('\0');
+		fTexts.count(code);
 	};
 	// The tokens most texts are made of, read in place while no byte is held
 	// back, as gettoken reads them: a word (a name or a keyword), a decimal
@@ -798,6 +807,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 	line_memo& memo = line_memo::here();
 	constexpr size_t kNone = std::string::npos;
 	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0, lineAt = 0, keepAt = 0;
+	text_tokens textsFrom;
 	const auto line_start = [&]() {
 		lineEnd = kNone;
 		if (fSrc.unget >= 0 || fPendingLines != 0 || fSrc.pos != lineFrom)
@@ -808,8 +818,9 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (e == std::string::npos)
 			return false;
 		const std::string_view line(s.data() + fSrc.pos, e + 1 - fSrc.pos);
-		if (const std::string* tokens = memo.find_at(at, line); tokens && fOut.size() + tokens->size() <= fLimit) {
-			fOut.append(*tokens);
+		if (const line_tokens* tokens = memo.find_at(at, line); tokens && fOut.size() + tokens->tokens.size() <= fLimit) {
+			fOut.append(tokens->tokens);
+			fTexts += tokens->texts;
 			++fLine;
 			fSrc.pos = lineFrom = e + 1;
 			return true;
@@ -817,6 +828,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (line_stands_alone(line)) {
 			lineEnd = e;
 			tokensFrom = fOut.size();
+			textsFrom = fTexts;
 			keepAt = at;
 		}
 		return false;
@@ -826,7 +838,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (t == tok::kLine && lineEnd != kNone && fSrc.pos == lineEnd + 1 && fSrc.unget < 0 && fPendingLines == 0) {
 			const std::string& s = *fSrc.text;
 			memo.keep(keepAt, std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
-				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom));
+				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom), fTexts - textsFrom);
 		}
 		if (t == tok::kLine || lineEnd == kNone) {
 			lineFrom = t == tok::kLine ? fSrc.pos : kNone;
