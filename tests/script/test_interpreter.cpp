@@ -363,6 +363,7 @@ TEST(Interpreter, LoneLiteralInitialisers)
 		{"int* x = %;", "\"%d\", x & 65535"},
 		{"String x = %;", "\"%d\", x != 0"},
 		{"int y = 1, x = %, z = 2;", "\"%d %d\", x & 65535, y + z"},
+		{"char w = 1, x = %\n\n, y = 2\n;", "\"%d %d\", x, w + y"},
 	};
 	const char* const literals[] = {"7", "0", "0x1F", "'A'", "2.5", "\"\"", "\"abcdef\"", "\"a\\nb\""};
 	for (const auto& d : decls)

@@ -1174,6 +1174,14 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				for (size_t i = 0; i < vals.size(); ++i)
 					store8(h + static_cast<int64_t>(8 * i), vals[i]);
 				store8(fSyms[static_cast<size_t>(s)].storage, h);
+			} else if (!sized && lone_literal()) {
+				// What the whole expression gives for it, stored as below.
+				const int64_t v = lone_literal_value();
+				sym = &fSyms[static_cast<size_t>(s)];
+				if (size == 1)
+					storebyte(sym->storage, v);
+				else
+					store8(sym->storage, v);
 			} else {
 				env e;
 				if (lone_literal())

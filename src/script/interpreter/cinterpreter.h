@@ -454,6 +454,9 @@ private:
 	// literal and nothing else (a ';' or ',' follows it), so that its value
 	// is the literal's own.
 	bool lone_literal();
+	// The value of that literal as primary and rvalue give it (a string
+	// literal's handle, made on its first evaluation), fPos moved behind it.
+	int64_t lone_literal_value();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
 	// Counts one step against max_steps.

@@ -255,4 +255,19 @@ bool cinterpreter::lone_literal()
 	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
 }
 
+int64_t cinterpreter::lone_literal_value()
+{
+	const size_t at = fPos++;
+	if (static_cast<unsigned char>(fTok[at]) == tok::kConst) {
+		const const_info& c = fConsts[fAux[at] - 1];
+		fPos = c.end;
+		return skipping ? 1 : c.value;
+	}
+	string_info& si = fStrings[fAux[at] - 1];
+	if (!skipping && !si.handle)
+		make_literal(si);
+	fPos = si.end;
+	return skipping ? 1 : si.handle;
+}
+
 }  // namespace script
