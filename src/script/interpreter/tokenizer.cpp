@@ -182,9 +182,18 @@ bool line_stands_alone(std::string_view line)
 // bytes, with the count of their tokens with a text. Two generations of at
 // most kMemoLines lines: a line found in the older one moves to the newer;
 // when the newer is full it becomes the older.
+// The one decimal number of a line read from its text: where it lies in
+// the line's bytes and where its constant (code, text, terminator) lies in
+// the line's tokens; len 0 for a line with no such number or several.
+struct line_number {
+	size_t at = 0, len = 0;
+	size_t tokenAt = 0, tokenLen = 0;
+};
+
 struct line_tokens {
 	std::string tokens;
 	text_tokens texts;
+	line_number number;
 };
 
 class line_memo {
@@ -211,18 +220,21 @@ public:
 	{
 		if (at < fAt.size() && fAt[at].first == line)
 			return &fAt[at].second;
+		if (renumber_at(at, line))
+			return &fAt[at].second;
 		const line_tokens* tokens = find(line);
 		if (tokens)
-			keep_at(at, line, tokens->tokens, tokens->texts);
+			keep_at(at, line, *tokens);
 		return tokens;
 	}
 
-	void keep(size_t at, std::string_view line, std::string_view tokens, const text_tokens& texts)
+	void keep(size_t at, std::string_view line, std::string_view tokens, const text_tokens& texts,
+		const line_number& number)
 	{
 		if (line.size() > kMemoLineBytes)
 			return;
-		make_room().emplace(std::string(line), line_tokens{std::string(tokens), texts});
-		keep_at(at, line, tokens, texts);
+		const auto kept = make_room().emplace(std::string(line), line_tokens{std::string(tokens), texts, number});
+		keep_at(at, line, kept.first->second);
 	}
 
 	static line_memo& here()
@@ -247,15 +259,56 @@ private:
 		return fNew;
 	}
 
-	void keep_at(size_t at, std::string_view line, std::string_view tokens, const text_tokens& texts)
+	void keep_at(size_t at, std::string_view line, const line_tokens& tokens)
 	{
 		if (at >= kMemoLines)
 			return;
 		if (fAt.size() <= at)
 			fAt.resize(at + 1);
 		fAt[at].first.assign(line);
-		fAt[at].second.tokens.assign(tokens);
-		fAt[at].second.texts = texts;
+		fAt[at].second.tokens.assign(tokens.tokens);
+		fAt[at].second.texts = tokens.texts;
+		fAt[at].second.number = tokens.number;
+	}
+
+	// Whether line is the line kept at this place with its one decimal
+	// number changed to another run of digits; its tokens are then the kept
+	// ones with that number's constant, as reading it gives them (the bytes
+	// before the number and behind it are the same and read the same, the
+	// digits end where the number ended), and the place keeps line.
+	bool renumber_at(size_t at, std::string_view line)
+	{
+		if (at >= fAt.size() || fAt[at].second.number.len == 0 || line.size() > kMemoLineBytes)
+			return false;
+		std::string& kept = fAt[at].first;
+		line_tokens& t = fAt[at].second;
+		line_number& n = t.number;
+		const size_t tail = kept.size() - n.at - n.len;
+		if (line.size() <= n.at + tail)
+			return false;
+		const size_t len = line.size() - n.at - tail;
+		const std::string_view was(kept);
+		if (line.substr(0, n.at) != was.substr(0, n.at) || line.substr(n.at + len) != was.substr(n.at + n.len))
+			return false;
+		uint64_t v = 0;
+		for (size_t i = n.at; i < n.at + len; ++i) {
+			const unsigned char d = static_cast<unsigned char>(line[i]);
+			if (!is_digit(d))
+				return false;
+			v = v * 10 + static_cast<uint64_t>(d - '0');
+		}
+		const std::string digits = x2str(v);
+		std::string tokens;
+		tokens.reserve(t.tokens.size() - n.tokenLen + digits.size() + 2);
+		tokens.append(t.tokens, 0, n.tokenAt + 1);
+		tokens += digits;
+		tokens += '\0';
+		tokens.append(t.tokens, n.tokenAt + n.tokenLen, std::string::npos);
+		t.tokens.swap(tokens);
+		kept.assign(line);
+		n.len = len;
+		n.tokenLen = digits.size() + 2;
+		return true;
 	}
 
 	lines fNew, fOld;
@@ -713,6 +766,14 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fOut.push_back('\0');
 		fTexts.count(code);
 	};
+	// The line being read from its start (see line_stands_alone): its end
+	// (the line feed) and where its tokens start in fOut; npos for none. The
+	// decimal numbers read in it and the latest one.
+	constexpr size_t kNone = std::string::npos;
+	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0, lineAt = 0, keepAt = 0;
+	text_tokens textsFrom;
+	size_t lineNumbers = 0;
+	line_number lineNumber;
 	// The tokens most texts are made of, read in place while no byte is held
 	// back, as gettoken reads them: a word (a name or a keyword), a decimal
 	// number, a line break, a string without escapes and the operators ; } ,
@@ -756,7 +817,12 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 					return false;
 				v = v * 10 + static_cast<uint64_t>(d - '0');
 			}
-			put_view(tok::kConst, x2str(v));
+			const std::string digits = x2str(v);
+			put_view(tok::kConst, digits);
+			if (lineEnd != kNone) {
+				++lineNumbers;
+				lineNumber = {p - lineFrom, q - p, fOut.size() - tokensFrom - digits.size() - 2, digits.size() + 2};
+			}
 			fSrc.pos = q;
 			return true;
 		}
@@ -802,12 +868,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fSrc.pos = p + len;
 		return true;
 	};
-	// The line being read from its start (see line_stands_alone): its end
-	// (the line feed) and where its tokens start in fOut; npos for none.
 	line_memo& memo = line_memo::here();
-	constexpr size_t kNone = std::string::npos;
-	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0, lineAt = 0, keepAt = 0;
-	text_tokens textsFrom;
 	const auto line_start = [&]() {
 		lineEnd = kNone;
 		if (fSrc.unget >= 0 || fPendingLines != 0 || fSrc.pos != lineFrom)
@@ -830,6 +891,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			tokensFrom = fOut.size();
 			textsFrom = fTexts;
 			keepAt = at;
+			lineNumbers = 0;
 		}
 		return false;
 	};
@@ -838,7 +900,8 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (t == tok::kLine && lineEnd != kNone && fSrc.pos == lineEnd + 1 && fSrc.unget < 0 && fPendingLines == 0) {
 			const std::string& s = *fSrc.text;
 			memo.keep(keepAt, std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
-				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom), fTexts - textsFrom);
+				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom), fTexts - textsFrom,
+				lineNumbers == 1 ? lineNumber : line_number());
 		}
 		if (t == tok::kLine || lineEnd == kNone) {
 			lineFrom = t == tok::kLine ? fSrc.pos : kNone;
