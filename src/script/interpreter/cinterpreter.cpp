@@ -876,21 +876,22 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
 	if (fUsed + kSymbolCost + storage > fScriptMax)
 		error(TABLEOVERFLOW, name);
-	symbol s;
+	const int64_t h = fSpace->alloc(storage);
+	if (!h)
+		error(TABLEOVERFLOW, name);
+	fUsed += kSymbolCost + storage;
+	// Made in place: the name is copied once.
+	symbol& s = fSyms.emplace_back();
 	s.name = name;
 	s.size = size;
 	s.ind = ind;
 	s.type = type;
-	s.storage = fSpace->alloc(storage);
-	if (!s.storage)
-		error(TABLEOVERFLOW, name);
-	fUsed += kSymbolCost + storage;
+	s.storage = h;
 	s.nameId = nameId;
-	fSyms.push_back(std::move(s));
 	++fSymbolChanges;
 	const int index = static_cast<int>(fSyms.size() - 1);
-	name_info& n = fNames[fSyms.back().nameId];
-	fSyms.back().older = n.newest;
+	name_info& n = fNames[nameId];
+	s.older = n.newest;
 	n.newest = index;
 	if (scope == 0)
 		n.global = index;
