@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scripterrors.h"
@@ -362,6 +363,7 @@ TEST(Interpreter, LoneLiteralInitialisers)
 		{"int* x = %;", "\"%d\", x & 65535"},
 		{"String x = %;", "\"%d\", x != 0"},
 		{"int y = 1, x = %, z = 2;", "\"%d %d\", x & 65535, y + z"},
+		{"char w = 1, x = %\n\n, y = 2\n;", "\"%d %d\", x, w + y"},
 	};
 	const char* const literals[] = {"7", "0", "0x1F", "'A'", "2.5", "\"\"", "\"abcdef\"", "\"a\\nb\""};
 	for (const auto& d : decls)
@@ -438,4 +440,94 @@ TEST(Interpreter, GlobalsNamedAsRows)
 		}
 	}
 	EXPECT_GT(refused, 100u);
+}
+
+namespace {
+
+// Runs text with the host's rows and a row "inner" that runs its argument as
+// a script of its own (nested in this run) and answers 1 when that ended
+// well; the outcome with the error text and the inner runs' outcomes.
+std::string run_traced(const std::string& text)
+{
+	static std::vector<INTRINSIC> rows;
+	static std::string inner;
+	if (rows.empty()) {
+		rows = cscript::intrinsics();
+		rows.push_back({"inner", [](cinterpreter&, callargs& a) -> int64_t {
+			// What it prints goes with the outer run's output.
+			cscript s(1 << 16, "", -2001);
+			s.error_handler = [](const std::string&, int32_t, int code, const std::string& d, int line) {
+				inner += "[" + std::to_string(code) + "|" + d + "|" + std::to_string(line) + "]";
+			};
+			const bool ok = s.run(a.str(0), false);
+			inner += "[" + std::to_string(ok) + "|" + std::to_string(cinterpreter::stErr) + "]";
+			return ok ? 1 : 0;
+		}, int_});
+	}
+	inner.clear();
+	CAlert::SetShowAlerts(false);
+	CAlert::SetLogAlerts(false);
+	cscript s(1 << 16, "", -2000);
+	s.set_intrinsics(rows.data(), rows.size());
+	stLine = 0;
+	cinterpreter::stErrDescr.clear();
+	s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int line) {
+		cinterpreter::stErrDescr = d;
+		stLine = line;
+	};
+	testing::internal::CaptureStdout();
+	const bool ok = s.run(text, false);
+	const std::string out = testing::internal::GetCapturedStdout();
+	return out + "|" + std::to_string(ok) + "|" + std::to_string(cinterpreter::stErr) + "|" + std::to_string(stLine) +
+		"|" + std::to_string(cinterpreter::stExitValue) + "|" + cinterpreter::stErrDescr + "|" + inner;
+}
+
+}  // namespace
+
+// A run starts with the names the runs before it kept: in turn, scripts that
+// share a prolog's names, shadow or declare them again, fail at their first
+// line, run others nested in them, follow a failed run or hold more names
+// than are kept give what they give when every run makes its names anew.
+TEST(Interpreter, KeptNamesOfEarlierRuns)
+{
+	const std::string prolog = "int \t\tgStart \t= -1;\nint \t\tgLen \t\t= -1;\nItemRef \tgFrame \t= 0;\n"
+		"int \tgRecordID = 3;\nchar \tgRecordStringID[] = \"\";\nchar\tgPSParentEntityClass[] = \"cls\";\n"
+		"int*\tgTableID = 0;\n#pragma _start_\n";
+	std::string many;
+	for (int i = 0; i < 300; ++i)
+		many += "int gMany" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+	const std::string scripts[] = {
+		prolog + "int main ()\n{\n\tprintf (\"%d %s %d\", gRecordID, gPSParentEntityClass, gStart);\n\treturn 0;\n}\n",
+		prolog + "int main ()\n{\n\tint gRecordID = 5;\n\tchar gPSParentEntityClass[] = \"own\";\n"
+			"\tprintf (\"%d %s\", gRecordID, gPSParentEntityClass);\n\treturn 0;\n}\n",
+		prolog + "int gRecordID = 4;\nint main () { return 0; }\n",
+		"$ int gRecordID = 1;\n" + prolog,
+		"int a = gRecordID;\n" + prolog + "int main () { return 0; }\n",
+		prolog + "int main () { printf (\"%d\", gRecordStringID2); return 0; }\n",
+		prolog + "int main () { int r = inner (\"int gRecordID = 7; int main () { printf (\\\"%d\\\", gRecordID); "
+			"return 0; }\"); printf (\" %d %d\", r, gRecordID); return 0; }\n",
+		prolog + "int main () { int r = inner (\"int gLen = 1; int gLen = 2;\"); printf (\"%d %d\", r, gLen); "
+			"return 0; }\n",
+		"int printf = 1;\n" + prolog,
+		prolog + "int gNew = 2;\nint f (int gRecordID) { return gRecordID + gNew; }\n"
+			"int main () { printf (\"%d %d\", f (1), gRecordID); return 0; }\n",
+		many + prolog + "int main () { printf (\"%d %d\", gMany299, gRecordID); return 0; }\n",
+		prolog + "int main () { return gMany299; }\n",
+		prolog + "int main () { printf (\"%d\", gRecordID); return 2; }\n",
+	};
+	std::vector<std::string> fresh;
+	cinterpreter::keep_run_names(false);
+	for (const std::string& s : scripts)
+		fresh.push_back(run_traced(s));
+	cinterpreter::keep_run_names(true);
+	for (int round = 0; round < 2; ++round)
+		for (size_t i = 0; i < std::size(scripts); ++i)
+			EXPECT_EQ(run_traced(scripts[i]), fresh[i]) << scripts[i];
+	// The same in reverse order: each run starts with other names.
+	for (size_t i = std::size(scripts); i > 0; --i)
+		EXPECT_EQ(run_traced(scripts[i - 1]), fresh[i - 1]) << scripts[i - 1];
+	EXPECT_EQ(fresh[0].substr(0, 9), "3 cls -1|");
+	EXPECT_EQ(fresh[6], "7 1 3|1|0|0|0||[1|0]");
+	EXPECT_EQ(fresh[7], "0 -1|1|3|0|0||[3|Duplicate identifier : gLen|1][0|3]");
+	EXPECT_EQ(fresh[10], "299 3|1|0|0|0||");
 }

@@ -349,3 +349,49 @@ TEST(ScriptSpace, OwnersEndTheirEntriesOnly)
 	sp.end_owner(a);  // nothing is left of it
 	EXPECT_EQ(freed.size(), want.size());
 }
+
+// A freeing while an owner's entries end may make and end entries: an entry
+// the owner gets below the slot ending then is ended too, one above its
+// highest entry is not reached, and one the freeing ended is passed over.
+TEST(ScriptSpace, EntriesMadeWhileAnOwnerEnds)
+{
+	static scriptspace* stSpace = nullptr;
+	static int64_t stMade = 0, stAbove = 0, stEndedByFreeing = 0;
+	scriptspace sp;
+	stSpace = &sp;
+	std::vector<int64_t> process;
+	for (int i = 0; i < 1100; ++i)
+		process.push_back(sp.alloc(8));
+	const uint32_t a = sp.new_owner();
+	sp.set_owner(a);
+	const int64_t first = sp.alloc(8);
+	stEndedByFreeing = sp.alloc(8);
+	const int64_t object = sp.track(kCounter, new int(1), [](void* p) {
+		delete static_cast<int*>(p);
+		stSpace->release(stEndedByFreeing);
+		stMade = stSpace->alloc(8);  // the oldest free slot, below the owner's
+	});
+	const int64_t last = sp.alloc(8);
+	// Free slots in line below the owner's, the lowest first.
+	for (const int64_t h : process)
+		sp.release(h);
+	sp.end_owner(a);
+	EXPECT_NE(stMade, 0);
+	EXPECT_LT(static_cast<uint64_t>(stMade) >> 43, static_cast<uint64_t>(first) >> 43);
+	for (const int64_t h : {first, stEndedByFreeing, object, last, stMade})
+		EXPECT_EQ(sp.resolve(h, 1), nullptr);
+	EXPECT_EQ(sp.kind_of(object), -1);
+	// A freeing that makes an entry above the owner's highest: it stays.
+	const uint32_t b = sp.new_owner();
+	sp.set_owner(b);
+	const int64_t only = sp.track(kCounter, new int(2), [](void* p) {
+		delete static_cast<int*>(p);
+		stAbove = stSpace->alloc(8);
+	});
+	sp.end_owner(b);
+	EXPECT_EQ(sp.resolve(only, 1), nullptr);
+	EXPECT_GT(static_cast<uint64_t>(stAbove) >> 43, static_cast<uint64_t>(only) >> 43);
+	EXPECT_NE(sp.resolve(stAbove, 8), nullptr);
+	sp.set_owner(scriptspace::kProcess);
+	stSpace = nullptr;
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,22 @@ using namespace script;
 
 namespace {
 
-// The token buffer of src, or "ERR<code>:<message>@<line>".
+// The tokens with a text of a buffer, by a walk over its codes.
+text_tokens walk_texts(const std::string& buf)
+{
+	text_tokens n;
+	for (size_t p = 0; p < buf.size();) {
+		const unsigned char t = static_cast<unsigned char>(buf[p++]);
+		n.count(t);
+		if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+			p = std::min(buf.size(), buf.find('\0', p) + 1);
+	}
+	return n;
+}
+
+// The token buffer of src, or "ERR<code>:<message>@<line>". The counts of
+// tokens with a text the tokenizer gives (also for lines it read again) are
+// those of the buffer.
 std::string toks(const std::string& src, size_t limit = 1 << 16, include_func inc = nullptr)
 {
 	std::string out;
@@ -26,6 +42,10 @@ std::string toks(const std::string& src, size_t limit = 1 << 16, include_func in
 	} catch (const script_abort& e) {
 		return "ERR" + std::to_string(e.code) + ":" + e.message + "@" + std::to_string(e.line);
 	}
+	const text_tokens walked = walk_texts(out);
+	EXPECT_EQ(t.texts().idents, walked.idents) << src;
+	EXPECT_EQ(t.texts().consts, walked.consts) << src;
+	EXPECT_EQ(t.texts().strings, walked.strings) << src;
 	return out;
 }
 
@@ -269,6 +289,36 @@ TEST(Tokenizer, LinesReadAgain)
 		"int a = 1;\nint b = \"x\nint b = 2;\nb;\n",
 		prolog + "int b = 2;\n$\n",
 		prolog + prolog + "int b = 2;\n",
+		// Lines whose one number changes at its place, to other digits or to
+		// something else.
+		"int a = 1;\nint b = 22;\nb;\n",
+		"int a = 1;\nint b = 3;\nb;\n",
+		"int a = 1;\nint b = 18446744073709551617;\nb;\n",
+		"int a = 1;\nint b = 0012;\nb;\n",
+		"int a = 1;\nint b = 3.5;\nb;\n",
+		"int a = 1;\nint b = 4;\nb;\n",
+		"int a = 1;\nint b = 4x;\nb;\n",
+		"int a = 1;\nint b = 4;\nb;\n",
+		"int a = 1;\nint b = ;\nb;\n",
+		"int a = 1;\nint b = 5;\nb;\n",
+		"int a = 1;\nint b = 5 ;\nb;\n",
+		"int a = 1;\nint b = 6.;\nb;\n",
+		"int a = 1;\nint b = 6;\nb;\n",
+		"int a = 1;\nint b = 6e;\nb;\n",
+		"int a = 1;\nint b = -7;\nb;\n",
+		"int a = 1;\nint b = --8;\nb;\n",
+		"int a = 1;\nint b = 9; // c\nb;\n",
+		"int a = 2;\nint b = 9;\nb;\n",
+		"int a2 = 1;\nint b = f (1, 2);\nb;\n",
+		"int a3 = 1;\nint b = f (1, 3);\nb;\n",
+		"int a3 = 4;\nchar b[] = \"x 12\";\nb;\n",
+		"int a3 = 5;\nchar b[] = \"x 13\";\nb;\n",
+		"int a3 = 5;\nint b = 'a' + 0x10 + 7;\nb;\n",
+		"int a3 = 5;\nint b = 'a' + 0x10 + 77;\nb;\n",
+		"int a3 = 5;\nint b = 'a' + 0x10 + 777\n",
+		"int*\tgTableID = 8800387989504;\nint*\tgBuild = 17596481011712;\n",
+		"int*\tgTableID = 650915178610688;\nint*\tgBuild = 659711271632896;\n",
+		"int*\tgTableID = 1;\nint*\tgBuild = 2;\n",
 	};
 	for (int round = 0; round < 2; ++round) {
 		for (const std::string& src : turns) {

@@ -576,6 +576,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
 	fTok.clear();
 	clear_symbols();
+	adopt_names();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
 	fUsed = kReadBuffer;
@@ -619,6 +620,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	// The end of the run: registered objects freed oldest first, then every
 	// entry of the run.
 	clear_allocs();
+	keep_names();
 	clear_symbols();
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
@@ -641,6 +643,7 @@ void cinterpreter::load(const std::string& source)
 	fEndPos = fTok.size() - 1;
 	fLineStart = t.line_start();
 	fUsed += fTok.size();
+	reserve_names(t.texts());
 	index_tokens(0);
 	declarations();
 }
@@ -873,21 +876,22 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
 	if (fUsed + kSymbolCost + storage > fScriptMax)
 		error(TABLEOVERFLOW, name);
-	symbol s;
+	const int64_t h = fSpace->alloc(storage);
+	if (!h)
+		error(TABLEOVERFLOW, name);
+	fUsed += kSymbolCost + storage;
+	// Made in place: the name is copied once.
+	symbol& s = fSyms.emplace_back();
 	s.name = name;
 	s.size = size;
 	s.ind = ind;
 	s.type = type;
-	s.storage = fSpace->alloc(storage);
-	if (!s.storage)
-		error(TABLEOVERFLOW, name);
-	fUsed += kSymbolCost + storage;
+	s.storage = h;
 	s.nameId = nameId;
-	fSyms.push_back(std::move(s));
 	++fSymbolChanges;
 	const int index = static_cast<int>(fSyms.size() - 1);
-	name_info& n = fNames[fSyms.back().nameId];
-	fSyms.back().older = n.newest;
+	name_info& n = fNames[nameId];
+	s.older = n.newest;
 	n.newest = index;
 	if (scope == 0)
 		n.global = index;
@@ -1171,6 +1175,14 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				for (size_t i = 0; i < vals.size(); ++i)
 					store8(h + static_cast<int64_t>(8 * i), vals[i]);
 				store8(fSyms[static_cast<size_t>(s)].storage, h);
+			} else if (!sized && lone_literal()) {
+				// What the whole expression gives for it, stored as below.
+				const int64_t v = lone_literal_value();
+				sym = &fSyms[static_cast<size_t>(s)];
+				if (size == 1)
+					storebyte(sym->storage, v);
+				else
+					store8(sym->storage, v);
 			} else {
 				env e;
 				if (lone_literal())

@@ -347,6 +347,10 @@ public:
 	// globals); false for none.
 	bool find_by_addr(int64_t address, std::string* name, uint8_t* type) const;
 
+	// Whether a run starts with the names a run before it kept (see
+	// keep_names; on unless a test compares the runs without it).
+	static void keep_run_names(bool on);
+
 	// The outcome of the latest run (process-wide).
 	static int stErr;
 	static std::string stErrDescr;
@@ -411,8 +415,9 @@ private:
 	// Indexes the token buffer from position from on (see fAux).
 	void index_tokens(size_t from);
 	// Makes room in the name, constant and string tables for the tokens of
-	// the buffer, so that indexing it grows none of them.
-	void reserve_names();
+	// the buffer (texts, as the tokenizer counted them), so that indexing it
+	// grows none of them.
+	void reserve_names(const text_tokens& texts);
 	// The number of a name in fNames, entered on first ask.
 	uint32_t name_id(std::string_view name);
 	static uint8_t tokentype(unsigned char t, int ind);
@@ -449,6 +454,9 @@ private:
 	// literal and nothing else (a ';' or ',' follows it), so that its value
 	// is the literal's own.
 	bool lone_literal();
+	// The value of that literal as primary and rvalue give it (a string
+	// literal's handle, made on its first evaluation), fPos moved behind it.
+	int64_t lone_literal_value();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
 	// Counts one step against max_steps.
@@ -535,6 +543,18 @@ private:
 	// Makes room for least names at most half the slots and enters the
 	// names again.
 	void name_slots(size_t least);
+	// The names of a finished run (with their slots), kept for the next run
+	// of any interpreter: a run starts with them, each without its symbols,
+	// so that a name the runs share (the globals every prolog declares) is
+	// found, not made again. Numbers of names never leave a run, so which
+	// names it starts with shows nowhere. At most kKeptNames names.
+	struct kept_names;
+	static kept_names& names_kept();
+	// At a run's start: the kept names, if any, become the run's.
+	void adopt_names();
+	// At a run's end: the run's names are kept (fNames and fNameSlots are
+	// left empty).
+	void keep_names();
 	// The constants of the run: value, type and the position behind the text.
 	struct const_info {
 		int64_t value;

@@ -390,7 +390,7 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 {
 	if (fFastAt.size() != fTok.size())
-		fFastAt.resize(fTok.size(), 0);
+		fFastAt.resize(fTok.size());
 	if (fPos >= fFastAt.size())
 		return false;
 	if (!fFastAt[fPos]) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@
 #include "script/interpreter/scriptvalues.h"
 
 // The index of a run's token buffer (see fAux): made once at load and for the
-// entry call, cleared with the run; and the literals read through it.
+// entry call, cleared with the run (its names kept for the next run); and the
+// literals read through it.
 
 namespace script {
 
@@ -31,6 +33,69 @@ void cinterpreter::clear_index()
 	fStrings.clear();
 	fFast.clear();
 	fFastAt.clear();
+}
+
+namespace {
+
+// The most names (and name slots) kept from one run for the next.
+constexpr size_t kKeptNames = 256;
+constexpr size_t kKeptNameSlots = 8 * kKeptNames;
+
+}  // namespace
+
+struct cinterpreter::kept_names {
+	std::mutex lock;
+	bool on = true;
+	std::vector<name_info> names;
+	std::vector<uint32_t> slots;
+};
+
+void cinterpreter::keep_run_names(bool on)
+{
+	kept_names& k = names_kept();
+	const std::lock_guard<std::mutex> hold(k.lock);
+	k.on = on;
+	k.names.clear();
+	k.slots.clear();
+}
+
+cinterpreter::kept_names& cinterpreter::names_kept()
+{
+	static auto* k = new kept_names();  // lives until exit
+	return *k;
+}
+
+void cinterpreter::adopt_names()
+{
+	kept_names& k = names_kept();
+	{
+		const std::lock_guard<std::mutex> hold(k.lock);
+		if (!k.on || k.names.empty())
+			return;
+		fNames.swap(k.names);
+		fNameSlots.swap(k.slots);
+		k.names.clear();
+		k.slots.clear();
+	}
+	// A kept name has no symbol in this run yet.
+	for (name_info& n : fNames)
+		n.newest = n.global = n.outside = -1;
+}
+
+void cinterpreter::keep_names()
+{
+	if (!fNames.empty() && fNames.size() <= kKeptNames && fNameSlots.size() <= kKeptNameSlots) {
+		kept_names& k = names_kept();
+		const std::lock_guard<std::mutex> hold(k.lock);
+		// A run nested in this one may have left its names: this run's
+		// take their place.
+		if (k.on) {
+			fNames.swap(k.names);
+			fNameSlots.swap(k.slots);
+		}
+	}
+	fNames.clear();
+	fNameSlots.clear();
 }
 
 uint32_t cinterpreter::find_name(std::string_view name, size_t hash, size_t& slot) const
@@ -84,36 +149,21 @@ uint32_t cinterpreter::name_id(std::string_view name)
 	return id;
 }
 
-void cinterpreter::reserve_names()
+void cinterpreter::reserve_names(const text_tokens& texts)
 {
-	// One walk over the token codes: identifiers, constants and strings
-	// carry a text up to its terminator, every other code is one byte.
-	size_t idents = 0, consts = 0, strings = 0;
-	for (size_t p = 0; p < fTok.size();) {
-		const unsigned char t = static_cast<unsigned char>(fTok[p++]);
-		if (t != tok::kConst && t != tok::kIdent && t != tok::kString)
-			continue;
-		idents += t == tok::kIdent;
-		consts += t == tok::kConst;
-		strings += t == tok::kString;
-		const size_t z = fTok.find('\0', p);
-		p = z == std::string::npos ? fTok.size() : z + 1;
-	}
-	fNames.reserve(idents);
-	if (fNameSlots.size() < 2 * (fNames.size() + idents))
-		name_slots(fNames.size() + idents);
+	fNames.reserve(texts.idents);
+	if (fNameSlots.size() < 2 * (fNames.size() + texts.idents))
+		name_slots(fNames.size() + texts.idents);
 	// Every declared symbol is named by an identifier of the buffer.
-	fSyms.reserve(idents);
-	fConsts.reserve(consts);
-	fStrings.reserve(strings);
+	fSyms.reserve(texts.idents);
+	fConsts.reserve(texts.consts);
+	fStrings.reserve(texts.strings);
 }
 
 void cinterpreter::index_tokens(size_t from)
 {
 	// Positions are 32 bits wide; the token budget keeps buffers far below.
-	fAux.resize(fTok.size(), 0);
-	if (from == 0)
-		reserve_names();
+	fAux.resize(fTok.size());
 	std::vector<size_t> braces, parens;
 	size_t p = from;
 	while (p < fTok.size()) {
@@ -203,6 +253,21 @@ bool cinterpreter::lone_literal()
 		++p;
 	// No operator, call, index or step can follow: the literal is all.
 	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
+}
+
+int64_t cinterpreter::lone_literal_value()
+{
+	const size_t at = fPos++;
+	if (static_cast<unsigned char>(fTok[at]) == tok::kConst) {
+		const const_info& c = fConsts[fAux[at] - 1];
+		fPos = c.end;
+		return skipping ? 1 : c.value;
+	}
+	string_info& si = fStrings[fAux[at] - 1];
+	if (!skipping && !si.handle)
+		make_literal(si);
+	fPos = si.end;
+	return skipping ? 1 : si.handle;
 }
 
 }  // namespace script

@@ -332,9 +332,16 @@ void scriptspace::end_owner(uint32_t owner)
 	const owner_span* s = span();
 	if (!s)
 		return;  // no entry was ever the owner's
-	for (size_t i = size_t{s->high} + 1; (s = span()) && i > s->low && i > 1; --i)
-		if (fEntries[i - 1].k != kFree && fEntries[i - 1].owner == owner)
+	// Only an ending (a freeing) changes the spans: the low end is read
+	// again after each.
+	size_t low = s->low;
+	for (size_t i = size_t{s->high} + 1; i > low && i > 1; --i)
+		if (fEntries[i - 1].k != kFree && fEntries[i - 1].owner == owner) {
 			end(&fEntries[i - 1], true);
+			if (!(s = span()))
+				break;
+			low = s->low;
+		}
 	for (size_t i = 0; i < fSpans.size(); ++i)
 		if (fSpans[i].owner == owner) {
 			fSpans.erase(fSpans.begin() + static_cast<std::ptrdiff_t>(i));

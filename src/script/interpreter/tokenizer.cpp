@@ -179,14 +179,29 @@ bool line_stands_alone(std::string_view line)
 
 // The tokens of the lines read last on this thread (the lines of a text's
 // prolog come again from run to run, most of them unchanged), by their
-// bytes. Two generations of at most kMemoLines lines: a line found in the
-// older one moves to the newer; when the newer is full it becomes the older.
+// bytes, with the count of their tokens with a text. Two generations of at
+// most kMemoLines lines: a line found in the older one moves to the newer;
+// when the newer is full it becomes the older.
+// The one decimal number of a line read from its text: where it lies in
+// the line's bytes and where its constant (code, text, terminator) lies in
+// the line's tokens; len 0 for a line with no such number or several.
+struct line_number {
+	size_t at = 0, len = 0;
+	size_t tokenAt = 0, tokenLen = 0;
+};
+
+struct line_tokens {
+	std::string tokens;
+	text_tokens texts;
+	line_number number;
+};
+
 class line_memo {
 public:
 	static constexpr size_t kMemoLines = 256;
 	static constexpr size_t kMemoLineBytes = 512;  // longer lines are not kept
 
-	const std::string* find(std::string_view line)
+	const line_tokens* find(std::string_view line)
 	{
 		if (const auto it = fNew.find(line); it != fNew.end())
 			return &it->second;
@@ -201,22 +216,25 @@ public:
 	// number among the lines read from their start): the lines of a prolog
 	// stand where they stood in the text before, and are found there by
 	// their bytes alone.
-	const std::string* find_at(size_t at, std::string_view line)
+	const line_tokens* find_at(size_t at, std::string_view line)
 	{
 		if (at < fAt.size() && fAt[at].first == line)
 			return &fAt[at].second;
-		const std::string* tokens = find(line);
+		if (renumber_at(at, line))
+			return &fAt[at].second;
+		const line_tokens* tokens = find(line);
 		if (tokens)
 			keep_at(at, line, *tokens);
 		return tokens;
 	}
 
-	void keep(size_t at, std::string_view line, std::string_view tokens)
+	void keep(size_t at, std::string_view line, std::string_view tokens, const text_tokens& texts,
+		const line_number& number)
 	{
 		if (line.size() > kMemoLineBytes)
 			return;
-		make_room().emplace(std::string(line), std::string(tokens));
-		keep_at(at, line, tokens);
+		const auto kept = make_room().emplace(std::string(line), line_tokens{std::string(tokens), texts, number});
+		keep_at(at, line, kept.first->second);
 	}
 
 	static line_memo& here()
@@ -230,7 +248,7 @@ private:
 		using is_transparent = void;
 		size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
 	};
-	using lines = std::unordered_map<std::string, std::string, bytes_hash, std::equal_to<>>;
+	using lines = std::unordered_map<std::string, line_tokens, bytes_hash, std::equal_to<>>;
 
 	lines& make_room()
 	{
@@ -241,19 +259,61 @@ private:
 		return fNew;
 	}
 
-	void keep_at(size_t at, std::string_view line, std::string_view tokens)
+	void keep_at(size_t at, std::string_view line, const line_tokens& tokens)
 	{
 		if (at >= kMemoLines)
 			return;
 		if (fAt.size() <= at)
 			fAt.resize(at + 1);
 		fAt[at].first.assign(line);
-		fAt[at].second.assign(tokens);
+		fAt[at].second.tokens.assign(tokens.tokens);
+		fAt[at].second.texts = tokens.texts;
+		fAt[at].second.number = tokens.number;
+	}
+
+	// Whether line is the line kept at this place with its one decimal
+	// number changed to another run of digits; its tokens are then the kept
+	// ones with that number's constant, as reading it gives them (the bytes
+	// before the number and behind it are the same and read the same, the
+	// digits end where the number ended), and the place keeps line.
+	bool renumber_at(size_t at, std::string_view line)
+	{
+		if (at >= fAt.size() || fAt[at].second.number.len == 0 || line.size() > kMemoLineBytes)
+			return false;
+		std::string& kept = fAt[at].first;
+		line_tokens& t = fAt[at].second;
+		line_number& n = t.number;
+		const size_t tail = kept.size() - n.at - n.len;
+		if (line.size() <= n.at + tail)
+			return false;
+		const size_t len = line.size() - n.at - tail;
+		const std::string_view was(kept);
+		if (line.substr(0, n.at) != was.substr(0, n.at) || line.substr(n.at + len) != was.substr(n.at + n.len))
+			return false;
+		uint64_t v = 0;
+		for (size_t i = n.at; i < n.at + len; ++i) {
+			const unsigned char d = static_cast<unsigned char>(line[i]);
+			if (!is_digit(d))
+				return false;
+			v = v * 10 + static_cast<uint64_t>(d - '0');
+		}
+		const std::string digits = x2str(v);
+		std::string tokens;
+		tokens.reserve(t.tokens.size() - n.tokenLen + digits.size() + 2);
+		tokens.append(t.tokens, 0, n.tokenAt + 1);
+		tokens += digits;
+		tokens += '\0';
+		tokens.append(t.tokens, n.tokenAt + n.tokenLen, std::string::npos);
+		t.tokens.swap(tokens);
+		kept.assign(line);
+		n.len = len;
+		n.tokenLen = digits.size() + 2;
+		return true;
 	}
 
 	lines fNew, fOld;
 	// By place: at most kMemoLines lines (an empty one is no line).
-	std::vector<std::pair<std::string, std::string>> fAt;
+	std::vector<std::pair<std::string, line_tokens>> fAt;
 };
 
 }  // namespace
@@ -661,6 +721,7 @@ void tokenizer::put(unsigned char code, const std::string* text)
 	fOut.push_back(static_cast<char>(code));
 	if (text)
 		fOut.append(text->c_str(), text->size() + 1);  // with its terminator
+	fTexts.count(code);
 }
 
 void tokenizer::include(const std::string& requested)
@@ -703,7 +764,16 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fOut.push_back(static_cast<char>(code));
 		fOut.append(v.data(), v.size());
 		fOut.push_back('\0');
+		fTexts.count(code);
 	};
+	// The line being read from its start (see line_stands_alone): its end
+	// (the line feed) and where its tokens start in fOut; npos for none. The
+	// decimal numbers read in it and the latest one.
+	constexpr size_t kNone = std::string::npos;
+	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0, lineAt = 0, keepAt = 0;
+	text_tokens textsFrom;
+	size_t lineNumbers = 0;
+	line_number lineNumber;
 	// The tokens most texts are made of, read in place while no byte is held
 	// back, as gettoken reads them: a word (a name or a keyword), a decimal
 	// number, a line break, a string without escapes and the operators ; } ,
@@ -747,7 +817,12 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 					return false;
 				v = v * 10 + static_cast<uint64_t>(d - '0');
 			}
-			put_view(tok::kConst, x2str(v));
+			const std::string digits = x2str(v);
+			put_view(tok::kConst, digits);
+			if (lineEnd != kNone) {
+				++lineNumbers;
+				lineNumber = {p - lineFrom, q - p, fOut.size() - tokensFrom - digits.size() - 2, digits.size() + 2};
+			}
 			fSrc.pos = q;
 			return true;
 		}
@@ -793,11 +868,7 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		fSrc.pos = p + len;
 		return true;
 	};
-	// The line being read from its start (see line_stands_alone): its end
-	// (the line feed) and where its tokens start in fOut; npos for none.
 	line_memo& memo = line_memo::here();
-	constexpr size_t kNone = std::string::npos;
-	size_t lineFrom = 0, lineEnd = kNone, tokensFrom = 0, lineAt = 0, keepAt = 0;
 	const auto line_start = [&]() {
 		lineEnd = kNone;
 		if (fSrc.unget >= 0 || fPendingLines != 0 || fSrc.pos != lineFrom)
@@ -808,8 +879,9 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (e == std::string::npos)
 			return false;
 		const std::string_view line(s.data() + fSrc.pos, e + 1 - fSrc.pos);
-		if (const std::string* tokens = memo.find_at(at, line); tokens && fOut.size() + tokens->size() <= fLimit) {
-			fOut.append(*tokens);
+		if (const line_tokens* tokens = memo.find_at(at, line); tokens && fOut.size() + tokens->tokens.size() <= fLimit) {
+			fOut.append(tokens->tokens);
+			fTexts += tokens->texts;
 			++fLine;
 			fSrc.pos = lineFrom = e + 1;
 			return true;
@@ -817,7 +889,9 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (line_stands_alone(line)) {
 			lineEnd = e;
 			tokensFrom = fOut.size();
+			textsFrom = fTexts;
 			keepAt = at;
+			lineNumbers = 0;
 		}
 		return false;
 	};
@@ -826,7 +900,8 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 		if (t == tok::kLine && lineEnd != kNone && fSrc.pos == lineEnd + 1 && fSrc.unget < 0 && fPendingLines == 0) {
 			const std::string& s = *fSrc.text;
 			memo.keep(keepAt, std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
-				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom));
+				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom), fTexts - textsFrom,
+				lineNumbers == 1 ? lineNumber : line_number());
 		}
 		if (t == tok::kLine || lineEnd == kNone) {
 			lineFrom = t == tok::kLine ? fSrc.pos : kNone;

@@ -33,6 +33,27 @@ constexpr unsigned char kAddSet = 'A', kSubSet = 'B', kMulSet = 'M', kDivSet = '
 constexpr unsigned char kEq = 'E', kNe = 'N', kLe = 'L', kGe = 'G';
 }  // namespace tok
 
+// The tokens with a text (constants, identifiers, strings) of a buffer.
+struct text_tokens {
+	size_t idents = 0, consts = 0, strings = 0;
+
+	void count(unsigned char code)
+	{
+		idents += code == tok::kIdent;
+		consts += code == tok::kConst;
+		strings += code == tok::kString;
+	}
+	text_tokens& operator+=(const text_tokens& o)
+	{
+		idents += o.idents, consts += o.consts, strings += o.strings;
+		return *this;
+	}
+	text_tokens operator-(const text_tokens& o) const
+	{
+		return {idents - o.idents, consts - o.consts, strings - o.strings};
+	}
+};
+
 // Resolves an include path: 0 and the text to include, or non-zero and a
 // description in errmess.
 using include_func = std::function<int(const std::string& path, std::string& text, std::string& errmess)>;
@@ -59,6 +80,9 @@ public:
 	// The line a pragma restarts counting at (the includer's line of the
 	// latest text include, else 0).
 	int line_start() const { return fLineStart; }
+	// The tokens with a text written so far (every one the buffer holds when
+	// it was empty at the start).
+	const text_tokens& texts() const { return fTexts; }
 
 private:
 	struct source {
@@ -88,6 +112,7 @@ private:
 	int fPendingLines = 0;
 	int fDepth = 0;
 	std::set<std::string> fIncluded;
+	text_tokens fTexts;
 };
 
 }  // namespace script
