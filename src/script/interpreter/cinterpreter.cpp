@@ -37,12 +37,12 @@ constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
 // nesting units, and the default area of 1 MB holds about 1,900 frames.
 constexpr size_t kCallFrame = 512;
 // Calls, blocks and expression levels together. A run evaluates on a
-// thread of its own with a stack of kEvalStack bytes (evalstack.h; reserved, touched only
+// stack of its own of kEvalStack bytes (evalstack.h; reserved, touched only
 // as deep as it goes); a level costs at most about 2 KB there under the
 // address sanitizer (a few hundred bytes without), so the limit stays below
 // the stack's end in both.
 // (The sanitizer mistrusts stacks above 64 MB when an error unwinds them.)
-// Without that thread (it cannot be started) the run stays on the caller's
+// Without that stack (it cannot be mapped) the run stays on the caller's
 // stack with the small limit.
 constexpr int kMaxDepth = 25000;
 constexpr int kMaxDepthInline = 2500;

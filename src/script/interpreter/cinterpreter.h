@@ -14,9 +14,9 @@
 // (MEMERR "nesting too deep"); symbols and stack storage share the budget
 // SCRIPTMAX (TABLEOVERFLOW, MEMERR).
 //
-// Threads: one run at a time. A run evaluates on a thread of its own with a
-// large stack while the caller waits, so built-ins run while the calling
-// thread is blocked, never beside it.
+// Threads: one run at a time. A run evaluates on the calling thread, switched
+// to a large stack of its own (evalstack.h), so built-ins run in the caller's
+// place, never beside it.
 
 #include <bit>
 #include <cstdint>
