@@ -6,6 +6,7 @@
 #include "items/placeholdertag.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "items/itemhooks.h"
 
@@ -191,7 +192,10 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 		SetUniqueID(org->GetUniqueID());
 
 	SetUniqueTmpID(org->GetUniqueTmpID());
-	SetReorganizationData(src->GetReorganizationData());
+	if (typeid(*org) == typeid(DataLinkDataTagTextAttr))
+		copy_reorganization(*static_cast<const DataLinkDataTagTextAttr*>(org));
+	else
+		SetReorganizationData(src->GetReorganizationData());
 	SetLayoutRules(org->GetLayoutRules());
 	SetTempID(org->GetTempID());
 	SetFunctionVariables(org->GetFunctionVariables());
