@@ -12,6 +12,7 @@
 #include "base/datetime_fields.h"
 #include "base/textconv.h"
 #include "items/frametags.h"
+#include "items/placeholdertag_memo.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -93,22 +94,21 @@ bool read_date(std::string_view text, datetime& out)
 // date read, if any, and the halves a tag stores for it (its whole seconds
 // since 1970 split).
 struct read_back_answer {
-	bool known = false, read = false;
-	datetime asked, date;
+	bool read = false;
+	datetime date;
 	int lo = 0, hi = 0;
 };
 
-// The answer for dt. It follows from the instant alone: the answer for the
-// instant asked last in the slot (the copies of one tag, and of the tags of
-// one template, bring the same dates again) is kept.
-const read_back_answer& read_back(const datetime& dt, int slot)
+// The answer for dt. It follows from the instant alone: the answers for the
+// instants asked last are kept (the copies of one tag, and of the tags of
+// one template, bring the same few dates again).
+const read_back_answer& read_back(const datetime& dt)
 {
-	thread_local read_back_answer last[2];
-	read_back_answer& a = last[slot];
-	if (!a.known || !(a.asked == dt)) {
-		a.known = false;
+	thread_local kept_answers<datetime, read_back_answer, 4> kept;
+	return kept.get(dt, [](const datetime& asked) {
+		read_back_answer a;
 		char digits[15];
-		date_digits(dt, digits);
+		date_digits(asked, digits);
 		a.read = read_date(std::string_view(digits, 14), a.date);
 		if (a.read) {
 			UInt32 low = 0, high = 0;
@@ -116,17 +116,15 @@ const read_back_answer& read_back(const datetime& dt, int slot)
 			a.lo = static_cast<int>(low);
 			a.hi = static_cast<int>(high);
 		}
-		a.asked = dt;
-		a.known = true;
-	}
-	return a;
+		return a;
+	});
 }
 
 // The date that writing dt as fourteen digits and reading them back gives;
 // false where reading gives none.
-bool read_back_date(const datetime& dt, datetime& out, int slot)
+bool read_back_date(const datetime& dt, datetime& out)
 {
-	const read_back_answer& a = read_back(dt, slot);
+	const read_back_answer& a = read_back(dt);
 	if (a.read)
 		out = a.date;
 	return a.read;
@@ -179,9 +177,9 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 	tag->SetInfos1(infos1);
 	tag->SetInfos2(infos2);
 	datetime dt;
-	if (read_back_date(org->GetCreated(), dt, 0))
+	if (read_back_date(org->GetCreated(), dt))
 		tag->SetCreated(dt);
-	if (read_back_date(org->GetModified(), dt, 1))
+	if (read_back_date(org->GetModified(), dt))
 		tag->SetModified(dt);
 	tag->SetLayoutRules(rules);
 	tag->SetFunctionVariables(variables);
@@ -197,33 +195,27 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 // date org answers for them (get), written as fourteen digits and read back;
 // false where that reads no date. org answers a stored date that does not
 // lie ahead of now as it is, so for such a date the halves follow from the
-// stored ones alone: the answer for the halves asked last in the slot is
-// kept, with the date they store.
-bool copied_date(const DataLinkDataTagTextAttr& org, int lo, int hi, datetime (Tag::*get)() const, int slot,
-	int& outLo, int& outHi)
+// stored ones alone: the answers for the halves asked last are kept, with
+// the date they store.
+bool copied_date(const DataLinkDataTagTextAttr& org, int lo, int hi, datetime (Tag::*get)() const, int& outLo,
+	int& outHi)
 {
 	struct stored_answer {
-		bool known = false;
-		int lo = 0, hi = 0;
 		datetime stored;
 		read_back_answer copied;
 	};
-	thread_local stored_answer last[2];
-	stored_answer& a = last[slot];
-	const read_back_answer* copied = &a.copied;
+	thread_local kept_answers<std::pair<int, int>, stored_answer, 4> kept;
+	const read_back_answer* copied = nullptr;
 	if (lo == 0 && hi == 0) {
-		copied = &read_back((org.*get)(), slot);
+		copied = &read_back((org.*get)());
 	} else {
-		if (!a.known || a.lo != lo || a.hi != hi) {
-			a.known = false;
-			a.stored = datetime(static_cast<UInt32>(lo), static_cast<UInt32>(hi));
-			a.copied = read_back(datetime(a.stored, shortDateTime), slot);
-			a.lo = lo;
-			a.hi = hi;
-			a.known = true;
-		}
-		if (a.stored > datetime::now(shortDateTime))
-			copied = &read_back((org.*get)(), slot);
+		const stored_answer& a = kept.get({lo, hi}, [](const std::pair<int, int>& halves) {
+			stored_answer made;
+			made.stored = datetime(static_cast<UInt32>(halves.first), static_cast<UInt32>(halves.second));
+			made.copied = read_back(datetime(made.stored, shortDateTime));
+			return made;
+		});
+		copied = a.stored > datetime::now(shortDateTime) ? &read_back((org.*get)()) : &a.copied;
 	}
 	if (!copied->read)
 		return false;
@@ -253,10 +245,10 @@ IDataLinkDataTagTextAttr* read_back_direct(const DataLinkDataTagTextAttr& org)
 	static_cast<cstring&>(tag->fTable) = table;
 	// The table set first makes the date of creation now; a date read back
 	// replaces it.
-	if (!copied_date(org, org.fCreated_Lo, org.fCreated_Hi, &Tag::GetCreated, 0, tag->fCreated_Lo,
+	if (!copied_date(org, org.fCreated_Lo, org.fCreated_Hi, &Tag::GetCreated, tag->fCreated_Lo,
 			tag->fCreated_Hi))
 		tag->SetCreated(datetime::now(shortDateTime));
-	copied_date(org, org.fModified_Lo, org.fModified_Hi, &Tag::GetModified, 1, tag->fModified_Lo,
+	copied_date(org, org.fModified_Lo, org.fModified_Hi, &Tag::GetModified, tag->fModified_Lo,
 		tag->fModified_Hi);
 	// An empty text leaves the copy as it is.
 	if (!e.fInfo1.empty())
