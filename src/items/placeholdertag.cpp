@@ -86,7 +86,22 @@ void DataLinkDataTagTextAttr::set_extras(const tag_extras& e)
 		fExtras = std::make_unique<tag_extras>(e);
 }
 
-DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss) : IDataLinkDataTagTextAttr(boss), name("qz") {}
+namespace {
+
+// The name of a new tag (a copy of a kept text costs less than one made from
+// a C string: tags are made for every placeholder run copied).
+const PMString& new_tag_name()
+{
+	static const PMString name("qz");
+	return name;
+}
+
+}  // namespace
+
+DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss)
+	: IDataLinkDataTagTextAttr(boss), name(new_tag_name())
+{
+}
 
 DataLinkDataTagTextAttr::~DataLinkDataTagTextAttr() { children.clear(true); }
 
