@@ -255,20 +255,14 @@ IDataLinkDataTagTextAttr* read_back_direct(const DataLinkDataTagTextAttr& org)
 		tag->SetInfos1(cstring(e.fInfo1));
 	if (!e.fInfo2.empty())
 		tag->SetInfos2(cstring(e.fInfo2));
-	if (!rules.empty())
-		tag->SetLayoutRules(rules);
-	if (!e.fFunctionVariables.empty())
-		tag->SetFunctionVariables(e.fFunctionVariables);
-	if (!e.fValueHashes.empty())
-		tag->SetValueHashes(e.fValueHashes);
-	if (!e.fPrefix.empty())
-		tag->SetPrefix(e.fPrefix);
-	if (!e.fPrefixIfEmpty.empty())
-		tag->SetPrefixIfEmpty(e.fPrefixIfEmpty);
-	if (!e.fPostfix.empty())
-		tag->SetPostfix(e.fPostfix);
-	if (!e.fPostfixIfEmpty.empty())
-		tag->SetPostfixIfEmpty(e.fPostfixIfEmpty);
+	const std::pair<const cstring*, void (Tag::*)(const cstring&)> more[] = {{&rules, &Tag::SetLayoutRules},
+		{&e.fFunctionVariables, &Tag::SetFunctionVariables}, {&e.fValueHashes, &Tag::SetValueHashes},
+		{&e.fPrefix, &Tag::SetPrefix}, {&e.fPrefixIfEmpty, &Tag::SetPrefixIfEmpty}, {&e.fPostfix, &Tag::SetPostfix},
+		{&e.fPostfixIfEmpty, &Tag::SetPostfixIfEmpty}};
+	for (const auto& [text, set] : more) {
+		if (!text->empty())
+			(tag->*set)(*text);
+	}
 	return tag;
 }
 

@@ -5,11 +5,21 @@
 // set attributes and the reserved ids.
 
 #include <string>
+#include <utility>
 
 #include "base/cstring.h"
 #include "items/placeholdertag.h"
 
 namespace tagtest {
+
+// A tag of a class of its own: the copies read it through the interface.
+class derived_tag final : public DataLinkDataTagTextAttr {
+public:
+	derived_tag() : DataLinkDataTagTextAttr(nullptr) {}
+};
+
+// A named setting up of a tag: a row of a table of cases.
+typedef std::pair<const char*, void (*)(DataLinkDataTagTextAttr& t)> tag_case;
 
 inline std::string real_bits(const PMReal& r) { return std::string(cstring(nullptr, "%a", ToDouble(r))); }
 

@@ -289,16 +289,6 @@ TEST(PlaceholderTagReorganization, Cases)
 	}
 }
 
-namespace {
-
-// A tag of a class of its own: CopyFrom reads it through the interface.
-class derived_tag final : public Tag {
-public:
-	derived_tag() : Tag(nullptr) {}
-};
-
-}  // namespace
-
 // The attributes of the reorganization data copied directly are those that
 // reading the source's text gives, for values that come back from the text
 // as they are and for others (fractions, minus zero, endless and huge reals,
@@ -310,7 +300,7 @@ public:
 TEST(PlaceholderTagReorganization, CopiedAsTheTextReadsBack)
 {
 	typedef void (*setup)(Tag& t);
-	const std::pair<const char*, setup> cases[] = {
+	const tagtest::tag_case cases[] = {
 		{"defaults", [](Tag&) {}},
 		{"whole numbers",
 			[](Tag& t) {
@@ -369,7 +359,7 @@ TEST(PlaceholderTagReorganization, CopiedAsTheTextReadsBack)
 		}
 
 		// The whole copy; the original's unique id is kept by both.
-		derived_tag other;
+		tagtest::derived_tag other;
 		for (Tag* t : {&org, static_cast<Tag*>(&other)}) {
 			set(*t);
 			t->SetUniqueID("u 1 2 3");

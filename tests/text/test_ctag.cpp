@@ -249,12 +249,6 @@ TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
 
 namespace {
 
-// A tag of a class of its own: a ctag copies it through the interface.
-class derived_tag final : public DataLinkDataTagTextAttr {
-public:
-	derived_tag() : DataLinkDataTagTextAttr(nullptr) {}
-};
-
 DataLinkDataTagTextAttr& own_tag(ctag& t)
 {
 	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(tag_of(t));
@@ -284,8 +278,7 @@ std::string copy_state(DataLinkDataTagTextAttr& t, const DataLinkDataTagTextAttr
 // the copy leaves the original as it was.
 TEST(Ctag, DirectCopiesEqualCopiesThroughTheInterface)
 {
-	typedef void (*setup)(DataLinkDataTagTextAttr& t);
-	const std::pair<const char*, setup> cases[] = {
+	const tagtest::tag_case cases[] = {
 		{"empty", [](DataLinkDataTagTextAttr&) {}},
 		{"record ids",
 			[](DataLinkDataTagTextAttr& t) {
@@ -353,7 +346,7 @@ TEST(Ctag, DirectCopiesEqualCopiesThroughTheInterface)
 		for (const auto& [name, set] : cases) {
 			SCOPED_TRACE(name);
 			DataLinkDataTagTextAttr plain(nullptr);
-			derived_tag other;
+			tagtest::derived_tag other;
 			set(plain);
 			set(other);
 			const std::string before = tagtest::tag_state(plain);
