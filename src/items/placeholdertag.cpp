@@ -22,7 +22,7 @@ const PMPoint kNoPos(-10000, 0);
 // of the times split last are kept.
 void split_time(const datetime& dt, int& lo, int& hi)
 {
-	thread_local kept_answers<datetime, std::pair<int, int>, 4> kept;
+	thread_local kept_answers<datetime, std::pair<int, int>, kKeptDates> kept;
 	const std::pair<int, int>& halves = kept.get(dt, [](const datetime& d) {
 		const LongDateTime secs = static_cast<LongDateTime>(d);
 		return std::pair<int, int>(static_cast<int>(static_cast<std::uint32_t>(secs & 0xFFFFFFFFu)),
@@ -39,7 +39,7 @@ datetime stored_time(int32 lo, int32 hi)
 	const datetime now = datetime::now(shortDateTime);
 	if (lo == 0 && hi == 0)
 		return now;
-	thread_local kept_answers<std::pair<int32, int32>, datetime, 4> kept;
+	thread_local kept_answers<std::pair<int32, int32>, datetime, kKeptDates> kept;
 	const datetime& dt = kept.get({lo, hi}, [](const std::pair<int32, int32>& halves) {
 		return datetime(static_cast<UInt32>(halves.first), static_cast<UInt32>(halves.second));
 	});

@@ -10,6 +10,9 @@
 
 #include <cstddef>
 
+// The number of dates each conversion of the tags keeps the answers for.
+constexpr std::size_t kKeptDates = 4;
+
 template <class Key, class Answer, std::size_t N>
 class kept_answers {
 public:

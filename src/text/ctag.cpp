@@ -104,7 +104,7 @@ struct read_back_answer {
 // one template, bring the same few dates again).
 const read_back_answer& read_back(const datetime& dt)
 {
-	thread_local kept_answers<datetime, read_back_answer, 4> kept;
+	thread_local kept_answers<datetime, read_back_answer, kKeptDates> kept;
 	return kept.get(dt, [](const datetime& asked) {
 		read_back_answer a;
 		char digits[15];
@@ -204,7 +204,7 @@ bool copied_date(const DataLinkDataTagTextAttr& org, int lo, int hi, datetime (T
 		datetime stored;
 		read_back_answer copied;
 	};
-	thread_local kept_answers<std::pair<int, int>, stored_answer, 4> kept;
+	thread_local kept_answers<std::pair<int, int>, stored_answer, kKeptDates> kept;
 	const read_back_answer* copied = nullptr;
 	if (lo == 0 && hi == 0) {
 		copied = &read_back((org.*get)());
