@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "base/cscanner.h"
@@ -483,6 +484,18 @@ bool IDataLinkDataTagTextAttr::tag_equal(const IDataLinkDataTagTextAttr* t1, con
 {
 	if (!t1 || !t2)
 		return t1 == t2;
+	// Tags of the tag class itself are compared in place: both record ids
+	// compare their three numbers and the string id.
+	typedef DataLinkDataTagTextAttr T;
+	if (typeid(*t1) == typeid(T) && typeid(*t2) == typeid(T)) {
+		const T& a = static_cast<const T&>(*t1);
+		const T& b = static_cast<const T&>(*t2);
+		for (const int n : {kPlaceHolderID, kRecordID, kRecordID2, kRecordID3}) {
+			if (a.numbers[n] != b.numbers[n])
+				return false;
+		}
+		return static_cast<const cstring&>(a.fStringID) == static_cast<const cstring&>(b.fStringID);
+	}
 	return t1->GetPlaceholderID() == t2->GetPlaceholderID() && t1->GetID() == t2->GetID();
 }
 

@@ -385,3 +385,33 @@ TEST(PlaceholderTagReorganization, CopiedAsTheTextReadsBack)
 		EXPECT_EQ(tagtest::tag_state(org), before);
 	}
 }
+
+// Two tags of the tag class are equal as their placeholder ids and record
+// ids compare, as for tags of another class, for each part that differs.
+TEST(PlaceholderTagReorganization, TagsEqualInPlaceAsThroughTheInterface)
+{
+	const idtype ids[] = {idtype(1, 2, 3, "s"), idtype(9, 2, 3, "s"), idtype(1, 9, 3, "s"), idtype(1, 2, 9, "s"),
+		idtype(1, 2, 3, "t"), idtype(1, 2, 3, ""), idtype(-1, 0, 0, "s")};
+	const int placeholders[] = {5, 6};
+	for (const idtype& i1 : ids) {
+		for (const idtype& i2 : ids) {
+			for (const int p : placeholders) {
+				Tag a(nullptr), b(nullptr);
+				tagtest::derived_tag c, d;
+				for (Tag* t : {&a, static_cast<Tag*>(&c)}) {
+					t->SetPlaceholderID(5);
+					t->SetID(i1);
+				}
+				for (Tag* t : {&b, static_cast<Tag*>(&d)}) {
+					t->SetPlaceholderID(p);
+					t->SetID(i2);
+					t->SetName("other");
+				}
+				const bool want = a.GetPlaceholderID() == b.GetPlaceholderID() && a.GetID() == b.GetID();
+				EXPECT_EQ(Tag::tag_equal(&a, &b), want) << i1.l1 << i1.l2 << i1.l3 << " " << i2.l1 << i2.l2 << i2.l3;
+				EXPECT_EQ(Tag::tag_equal(&c, &d), want);
+				EXPECT_EQ(Tag::tag_equal(&a, &d), want);
+			}
+		}
+	}
+}
