@@ -6,29 +6,43 @@
 #include "items/placeholdertag.h"
 
 #include <cstdio>
+#include <typeinfo>
+#include <utility>
 
 #include "items/itemhooks.h"
+#include "items/placeholdertag_memo.h"
 
 namespace {
 
 // An empty entry of the position history.
 const PMPoint kNoPos(-10000, 0);
 
-// Whole seconds since 1970 of dt, split into the two stored halves.
+// Whole seconds since 1970 of dt, split into the two stored halves. The
+// tags are stamped with few times (mostly now, in whole seconds): the halves
+// of the times split last are kept.
 void split_time(const datetime& dt, int& lo, int& hi)
 {
-	const LongDateTime secs = static_cast<LongDateTime>(dt);
-	lo = static_cast<int>(static_cast<std::uint32_t>(secs & 0xFFFFFFFFu));
-	hi = static_cast<int>(static_cast<std::uint32_t>(secs >> 32));
+	thread_local kept_answers<datetime, std::pair<int, int>, kKeptDates> kept;
+	const std::pair<int, int>& halves = kept.get(dt, [](const datetime& d) {
+		const LongDateTime secs = static_cast<LongDateTime>(d);
+		return std::pair<int, int>(static_cast<int>(static_cast<std::uint32_t>(secs & 0xFFFFFFFFu)),
+			static_cast<int>(static_cast<std::uint32_t>(secs >> 32)));
+	});
+	lo = halves.first;
+	hi = halves.second;
 }
 
-// The stored time, or now when it is unset or lies in the future.
+// The stored time, or now when it is unset or lies in the future. The times
+// of the halves read last are kept: copies of a tag bring the same ones.
 datetime stored_time(int32 lo, int32 hi)
 {
 	const datetime now = datetime::now(shortDateTime);
 	if (lo == 0 && hi == 0)
 		return now;
-	const datetime dt(static_cast<UInt32>(lo), static_cast<UInt32>(hi));
+	thread_local kept_answers<std::pair<int32, int32>, datetime, kKeptDates> kept;
+	const datetime& dt = kept.get({lo, hi}, [](const std::pair<int32, int32>& halves) {
+		return datetime(static_cast<UInt32>(halves.first), static_cast<UInt32>(halves.second));
+	});
 	return dt > now ? now : datetime(dt, shortDateTime);
 }
 
@@ -72,7 +86,22 @@ void DataLinkDataTagTextAttr::set_extras(const tag_extras& e)
 		fExtras = std::make_unique<tag_extras>(e);
 }
 
-DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss) : IDataLinkDataTagTextAttr(boss), name("qz") {}
+namespace {
+
+// The name of a new tag (a copy of a kept text costs less than one made from
+// a C string: tags are made for every placeholder run copied).
+const PMString& new_tag_name()
+{
+	static const PMString name("qz");
+	return name;
+}
+
+}  // namespace
+
+DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss)
+	: IDataLinkDataTagTextAttr(boss), name(new_tag_name())
+{
+}
 
 DataLinkDataTagTextAttr::~DataLinkDataTagTextAttr() { children.clear(true); }
 
@@ -191,7 +220,10 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 		SetUniqueID(org->GetUniqueID());
 
 	SetUniqueTmpID(org->GetUniqueTmpID());
-	SetReorganizationData(src->GetReorganizationData());
+	if (typeid(*org) == typeid(DataLinkDataTagTextAttr))
+		copy_reorganization(*static_cast<const DataLinkDataTagTextAttr*>(org));
+	else
+		SetReorganizationData(src->GetReorganizationData());
 	SetLayoutRules(org->GetLayoutRules());
 	SetTempID(org->GetTempID());
 	SetFunctionVariables(org->GetFunctionVariables());

@@ -474,6 +474,10 @@ public:
 	// id starts from (0, 0, 0, ""), the others keep their values where the
 	// text ends early or a value is not of its kind.
 	void read_reorganization(const cstring& text);
+	// Sets them as reading the text of org's gives them (read_reorganization
+	// of org.reorganization_text()), directly where every value of org comes
+	// back from its text as it is.
+	void copy_reorganization(const DataLinkDataTagTextAttr& org);
 
 	// --- attributes, in the order of their meaning ---
 	PMString name;

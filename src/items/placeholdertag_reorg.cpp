@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "base/cscanner.h"
@@ -72,6 +73,33 @@ void append_ints(cstring& out, T... values)
 		out.append(text, done.ptr);
 		out += ' ';
 	}
+}
+
+// Whether the origin box is written as zeros: one of its sides exceeds
+// 10000000.
+bool origin_too_big(const PMRect_& o)
+{
+	return ToDouble(o.left) > 10000000 || ToDouble(o.top) > 10000000 || ToDouble(o.right) > 10000000 ||
+		ToDouble(o.bottom) > 10000000;
+}
+
+// Whether a text of the reorganization data reads back as it is without
+// looking at the quoting: printable ASCII without quotes and backslashes.
+bool plain_text(const cstring& text)
+{
+	for (const char c : text) {
+		if (c < 0x20 || c > 0x7e || c == '"' || c == '\'' || c == '\\')
+			return false;
+	}
+	return true;
+}
+
+// Whether a real reads back from its six decimals as it is: a whole number
+// that a double holds exactly, other than minus zero.
+bool plain_real(const PMReal& r)
+{
+	const double v = ToDouble(r);
+	return std::trunc(v) == v && std::fabs(v) <= 9007199254740992.0 && !(v == 0 && std::signbit(v));
 }
 
 // The scanner set-up of the reorganization data and the rule text.
@@ -168,8 +196,7 @@ cstring DataLinkDataTagTextAttr::reorganization_text() const
 		out += real_text(*r);
 	}
 	const PMRect_& o = e.fOriginBBox;
-	const bool tooBig = ToDouble(o.left) > 10000000 || ToDouble(o.top) > 10000000 || ToDouble(o.right) > 10000000 ||
-		ToDouble(o.bottom) > 10000000;
+	const bool tooBig = origin_too_big(o);
 	for (const PMReal* r : {&o.left, &o.top, &o.right, &o.bottom}) {
 		out += " ";
 		out += tooBig ? cstring("0.000000") : real_text(*r);
@@ -276,6 +303,50 @@ void DataLinkDataTagTextAttr::read_reorganization(const cstring& stored)
 		str(e.fPostfix) && str(e.fPrefixIfEmpty) && str(e.fPostfixIfEmpty) && integer(fRepetitionParent) &&
 		integer(fOriginalTemplate) && str(e.fFunctionVariables) && str(e.fValueHashes) && integer(fStaticLink);
 	set_extras(e);
+}
+
+void DataLinkDataTagTextAttr::copy_reorganization(const DataLinkDataTagTextAttr& org)
+{
+	const tag_extras& o = org.extras();
+	const bool tooBig = origin_too_big(o.fOriginBBox);
+	bool plain = plain_text(org.fBuildByID.s1) && plain_real(org.fHeightFromTemplate);
+	for (const cstring* t : {&o.fPageBreakBkLayer, &o.fPrefix, &o.fPostfix, &o.fPrefixIfEmpty, &o.fPostfixIfEmpty,
+			 &o.fFunctionVariables, &o.fValueHashes})
+		plain = plain && plain_text(*t);
+	for (const PMRect_* r : {&o.fOldFrame2, &o.fOriginBBox}) {
+		if (r == &o.fOriginBBox && tooBig)
+			continue;
+		for (const PMReal* v : {&r->left, &r->top, &r->right, &r->bottom})
+			plain = plain && plain_real(*v);
+	}
+	if (!plain) {
+		read_reorganization(org.reorganization_text());
+		return;
+	}
+	// The numbers of the build-by id are written as int.
+	const idtype& by = org.fBuildByID;
+	fBuildByID = idtype(static_cast<int>(by.l1), static_cast<int>(by.l2), static_cast<int>(by.l3), by.s1);
+	fChapter = org.fChapter;
+	fChapterRule = org.fChapterRule;
+	fIsContinue = org.fIsContinue;
+	fHeightFromTemplate = org.fHeightFromTemplate;
+	fPageBreakID = org.fPageBreakID;
+	fPageBreakTemplateID = org.fPageBreakTemplateID;
+	fPageBreakType = org.fPageBreakType;
+	fRepetitionParent = org.fRepetitionParent;
+	fOriginalTemplate = org.fOriginalTemplate;
+	fStaticLink = org.fStaticLink;
+	// Each value equals its default exactly or not at all, so the block is
+	// made as for all of them at once.
+	set_extra(&tag_extras::fPageBreakBkLayer, o.fPageBreakBkLayer);
+	set_extra(&tag_extras::fOldFrame2, o.fOldFrame2);
+	set_extra(&tag_extras::fOriginBBox, tooBig ? PMRect_(0, 0, 0, 0) : o.fOriginBBox);
+	set_extra(&tag_extras::fPrefix, o.fPrefix);
+	set_extra(&tag_extras::fPostfix, o.fPostfix);
+	set_extra(&tag_extras::fPrefixIfEmpty, o.fPrefixIfEmpty);
+	set_extra(&tag_extras::fPostfixIfEmpty, o.fPostfixIfEmpty);
+	set_extra(&tag_extras::fFunctionVariables, o.fFunctionVariables);
+	set_extra(&tag_extras::fValueHashes, o.fValueHashes);
 }
 
 // --- groups ---
@@ -413,6 +484,18 @@ bool IDataLinkDataTagTextAttr::tag_equal(const IDataLinkDataTagTextAttr* t1, con
 {
 	if (!t1 || !t2)
 		return t1 == t2;
+	// Tags of the tag class itself are compared in place: both record ids
+	// compare their three numbers and the string id.
+	typedef DataLinkDataTagTextAttr T;
+	if (typeid(*t1) == typeid(T) && typeid(*t2) == typeid(T)) {
+		const T& a = static_cast<const T&>(*t1);
+		const T& b = static_cast<const T&>(*t2);
+		for (const int n : {kPlaceHolderID, kRecordID, kRecordID2, kRecordID3}) {
+			if (a.numbers[n] != b.numbers[n])
+				return false;
+		}
+		return static_cast<const cstring&>(a.fStringID) == static_cast<const cstring&>(b.fStringID);
+	}
 	return t1->GetPlaceholderID() == t2->GetPlaceholderID() && t1->GetID() == t2->GetID();
 }
 

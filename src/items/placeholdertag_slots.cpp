@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "base/datetime.h"
 #include "db/statement.h"
@@ -49,7 +50,8 @@ struct macro_row {
 	const char* key;
 	kind what;
 	long (*get_number)(const DataLinkDataTagTextAttr&);
-	cstring (*get_text)(const DataLinkDataTagTextAttr&);
+	// A text is the attribute itself.
+	const cstring& (*get_text)(const DataLinkDataTagTextAttr&);
 };
 
 typedef DataLinkDataTagTextAttr T;
@@ -67,24 +69,26 @@ constexpr macro_row stMacroRows[] = {
 	{"LoadConstraint", macro_row::number, [](const T& t) -> long { return t.GetLoadConstraint(); }, nullptr},
 	{"Format", macro_row::number, [](const T& t) -> long { return t.GetFormat(); }, nullptr},
 	{"Group", macro_row::number, [](const T& t) -> long { return t.GetGroupID(); }, nullptr},
-	{"&Name", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetName(); }},
-	{"&Table", macro_row::text, nullptr, [](const T& t) -> cstring { return t.fTable; }},
+	{"&Name", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.name; }},
+	{"&Table", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.fTable; }},
 	{"Grid", macro_row::number, [](const T& t) -> long { return t.GetGridID(); }, nullptr},
 	{"GridElement", macro_row::number, [](const T& t) -> long { return t.GetGridElementID(); }, nullptr},
 	{"PreRule", macro_row::number, [](const T& t) -> long { return t.GetPreRuleID(); }, nullptr},
 	{"PostRule", macro_row::number, [](const T& t) -> long { return t.GetPostRuleID(); }, nullptr},
-	{"&PreRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetPreRuleParams(); }},
-	{"&PostRuleParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetPostRuleParams(); }},
-	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetAdParams(); }},
-	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetInfos1(); }},
-	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetInfos2(); }},
+	{"&PreRuleParams", macro_row::text, nullptr,
+		[](const T& t) -> const cstring& { return t.extras().fPreRuleParams; }},
+	{"&PostRuleParams", macro_row::text, nullptr,
+		[](const T& t) -> const cstring& { return t.extras().fPostRuleParams; }},
+	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fAdParams; }},
+	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fInfo1; }},
+	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fInfo2; }},
 	{"SequenceNr", macro_row::number, [](const T& t) -> long { return t.GetSequenceNr(); }, nullptr},
 	{"PostScript", macro_row::number, [](const T& t) -> long { return t.GetPostScriptID(); }, nullptr},
 	{"ShowPostScript", macro_row::number, [](const T& t) -> long { return t.GetShowSequenceNr(); }, nullptr},
 	{"TextflowType", macro_row::number, [](const T& t) -> long { return t.GetTextflowType(); }, nullptr},
 	{"TextflowOnly", macro_row::number, [](const T& t) -> long { return t.GetTextflowUsage(); }, nullptr},
 	{"AdaptSequ", macro_row::number, [](const T& t) -> long { return t.GetAdaptSequ(); }, nullptr},
-	{"&AdaptGroup", macro_row::text, nullptr, [](const T& t) -> cstring { return t.GetAdaptGroup(); }},
+	{"&AdaptGroup", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fAdaptGroup; }},
 	{"PageitemID", macro_row::number, [](const T& t) -> long { return t.GetPageitemID(); }, nullptr},
 	{"OrgPageitemID", macro_row::number, [](const T& t) -> long { return t.GetOrgPageitemID(); }, nullptr},
 	{"ObjectNameID", macro_row::number, [](const T& t) -> long { return t.GetObjectNameID(); }, nullptr},
@@ -251,11 +255,12 @@ const std::array<cstring, std::size(stMacroRows)>& macro_keys()
 
 namespace {
 
-constexpr size_t macro_texts()
+// The number of texts among the rows of stMacroRows before row i.
+constexpr size_t text_slot(size_t i)
 {
 	size_t n = 0;
-	for (const macro_row& row : stMacroRows)
-		n += row.what == macro_row::text ? 1 : 0;
+	for (size_t k = 0; k < i; ++k)
+		n += stMacroRows[k].what == macro_row::text ? 1 : 0;
 	return n;
 }
 
@@ -265,15 +270,7 @@ class macro_values final : public statement::translation_source {
 public:
 	explicit macro_values(const DataLinkDataTagTextAttr& t)
 	{
-		size_t text = 0;
-		for (size_t i = 0; i < std::size(stMacroRows); ++i) {
-			const macro_row& row = stMacroRows[i];
-			switch (row.what) {
-			case macro_row::number: fNumbers[i] = static_cast<SInt32>(row.get_number(t)); break;
-			case macro_row::text: fTexts[text++] = row.get_text(t); break;
-			case macro_row::real: fReal = ToDouble(t.GetHeightFromTemplate()); break;
-			}
-		}
+		take(t, std::make_index_sequence<std::size(stMacroRows)>());
 	}
 
 	void put(statement& to) const override
@@ -290,8 +287,26 @@ public:
 	}
 
 private:
+	// Each row read as its kind says, the kind told when compiled.
+	template <size_t... I>
+	void take(const DataLinkDataTagTextAttr& t, std::index_sequence<I...>)
+	{
+		(take_row<I>(t), ...);
+	}
+	template <size_t I>
+	void take_row(const DataLinkDataTagTextAttr& t)
+	{
+		constexpr macro_row row = stMacroRows[I];
+		if constexpr (row.what == macro_row::number)
+			fNumbers[I] = static_cast<SInt32>(row.get_number(t));
+		else if constexpr (row.what == macro_row::text)
+			fTexts[text_slot(I)] = row.get_text(t);
+		else
+			fReal = ToDouble(t.GetHeightFromTemplate());
+	}
+
 	std::array<SInt32, std::size(stMacroRows)> fNumbers {};
-	std::array<cstring, macro_texts()> fTexts;
+	std::array<cstring, text_slot(std::size(stMacroRows))> fTexts;
 	double fReal = 0.0;
 };
 

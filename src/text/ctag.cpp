@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "base/corestate.h"
@@ -11,6 +12,7 @@
 #include "base/datetime_fields.h"
 #include "base/textconv.h"
 #include "items/frametags.h"
+#include "items/placeholdertag_memo.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -88,25 +90,41 @@ bool read_date(std::string_view text, datetime& out)
 	return true;
 }
 
-// The date that writing dt as fourteen digits and reading them back gives;
-// false where reading gives none. Both follow from the instant alone: the
-// answer for the instant asked last in the slot (the copies of one tag, and
-// of the tags of one template, bring the same dates again) is kept.
-bool read_back_date(const datetime& dt, datetime& out, int slot)
+// What writing a date as fourteen digits and reading them back gives: the
+// date read, if any, and the halves a tag stores for it (its whole seconds
+// since 1970 split).
+struct read_back_answer {
+	bool read = false;
+	datetime date;
+	int lo = 0, hi = 0;
+};
+
+// The answer for dt. It follows from the instant alone: the answers for the
+// instants asked last are kept (the copies of one tag, and of the tags of
+// one template, bring the same few dates again).
+const read_back_answer& read_back(const datetime& dt)
 {
-	struct answer {
-		bool known = false, read = false;
-		datetime asked, date;
-	};
-	thread_local answer last[2];
-	answer& a = last[slot];
-	if (!a.known || !(a.asked == dt)) {
+	thread_local kept_answers<datetime, read_back_answer, kKeptDates> kept;
+	return kept.get(dt, [](const datetime& asked) {
+		read_back_answer a;
 		char digits[15];
-		date_digits(dt, digits);
+		date_digits(asked, digits);
 		a.read = read_date(std::string_view(digits, 14), a.date);
-		a.asked = dt;
-		a.known = true;
-	}
+		if (a.read) {
+			UInt32 low = 0, high = 0;
+			a.date.file_time(low, high);
+			a.lo = static_cast<int>(low);
+			a.hi = static_cast<int>(high);
+		}
+		return a;
+	});
+}
+
+// The date that writing dt as fourteen digits and reading them back gives;
+// false where reading gives none.
+bool read_back_date(const datetime& dt, datetime& out)
+{
+	const read_back_answer& a = read_back(dt);
 	if (a.read)
 		out = a.date;
 	return a.read;
@@ -159,9 +177,9 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 	tag->SetInfos1(infos1);
 	tag->SetInfos2(infos2);
 	datetime dt;
-	if (read_back_date(org->GetCreated(), dt, 0))
+	if (read_back_date(org->GetCreated(), dt))
 		tag->SetCreated(dt);
-	if (read_back_date(org->GetModified(), dt, 1))
+	if (read_back_date(org->GetModified(), dt))
 		tag->SetModified(dt);
 	tag->SetLayoutRules(rules);
 	tag->SetFunctionVariables(variables);
@@ -170,6 +188,81 @@ IDataLinkDataTagTextAttr* read_back_copy(IDataLinkDataTagTextAttr* org)
 	tag->SetPrefixIfEmpty(fixes[1]);
 	tag->SetPostfix(fixes[2]);
 	tag->SetPostfixIfEmpty(fixes[3]);
+	return tag;
+}
+
+// The stored halves of a copy's date for a date org stores as (lo, hi): the
+// date org answers for them (get), written as fourteen digits and read back;
+// false where that reads no date. org answers a stored date that does not
+// lie ahead of now as it is, so for such a date the halves follow from the
+// stored ones alone: the answers for the halves asked last are kept, with
+// the date they store.
+bool copied_date(const DataLinkDataTagTextAttr& org, int lo, int hi, datetime (Tag::*get)() const, int& outLo,
+	int& outHi)
+{
+	struct stored_answer {
+		datetime stored;
+		read_back_answer copied;
+	};
+	thread_local kept_answers<std::pair<int, int>, stored_answer, kKeptDates> kept;
+	const read_back_answer* copied = nullptr;
+	if (lo == 0 && hi == 0) {
+		copied = &read_back((org.*get)());
+	} else {
+		const stored_answer& a = kept.get({lo, hi}, [](const std::pair<int, int>& halves) {
+			stored_answer made;
+			made.stored = datetime(static_cast<UInt32>(halves.first), static_cast<UInt32>(halves.second));
+			made.copied = read_back(datetime(made.stored, shortDateTime));
+			return made;
+		});
+		copied = a.stored > datetime::now(shortDateTime) ? &read_back((org.*get)()) : &a.copied;
+	}
+	if (!copied->read)
+		return false;
+	outLo = copied->lo;
+	outHi = copied->hi;
+	return true;
+}
+
+// read_back_copy of a tag of the concrete class, its attributes read in
+// place and the copy's set directly where the setters would only store them.
+IDataLinkDataTagTextAttr* read_back_direct(const DataLinkDataTagTextAttr& org)
+{
+	const DataLinkDataTagTextAttr::tag_extras& e = org.extras();
+	const cstring& rules = org.reserved().fReservedID4.s1;
+	const cstring* const texts[] = {&org.fStringID, &e.fInfo1, &e.fInfo2, &e.fPrefix, &e.fPrefixIfEmpty,
+		&e.fPostfix, &e.fPostfixIfEmpty, &rules, &e.fFunctionVariables, &e.fValueHashes};
+	for (const cstring* text : texts) {
+		if (!read_back_as_is(*text))
+			return nullptr;
+	}
+	static const PMString table("murel");
+	auto* tag = new DataLinkDataTagTextAttr(nullptr);
+	// Every value slot but the last, which the text form does not carry.
+	for (int n = 0; n < Tag::kNumberCount - 1; ++n)
+		tag->numbers[n] = org.numbers[n];
+	static_cast<cstring&>(tag->fStringID) = org.fStringID;
+	static_cast<cstring&>(tag->fTable) = table;
+	// The table set first makes the date of creation now; a date read back
+	// replaces it.
+	if (!copied_date(org, org.fCreated_Lo, org.fCreated_Hi, &Tag::GetCreated, tag->fCreated_Lo,
+			tag->fCreated_Hi))
+		tag->SetCreated(datetime::now(shortDateTime));
+	copied_date(org, org.fModified_Lo, org.fModified_Hi, &Tag::GetModified, tag->fModified_Lo,
+		tag->fModified_Hi);
+	// An empty text leaves the copy as it is.
+	if (!e.fInfo1.empty())
+		tag->SetInfos1(cstring(e.fInfo1));
+	if (!e.fInfo2.empty())
+		tag->SetInfos2(cstring(e.fInfo2));
+	const std::pair<const cstring*, void (Tag::*)(const cstring&)> more[] = {{&rules, &Tag::SetLayoutRules},
+		{&e.fFunctionVariables, &Tag::SetFunctionVariables}, {&e.fValueHashes, &Tag::SetValueHashes},
+		{&e.fPrefix, &Tag::SetPrefix}, {&e.fPrefixIfEmpty, &Tag::SetPrefixIfEmpty}, {&e.fPostfix, &Tag::SetPostfix},
+		{&e.fPostfixIfEmpty, &Tag::SetPostfixIfEmpty}};
+	for (const auto& [text, set] : more) {
+		if (!text->empty())
+			(tag->*set)(*text);
+	}
 	return tag;
 }
 
@@ -360,7 +453,9 @@ ctag::ctag(IDataLinkDataTagTextAttr* org, bool doCopyData) : cproperty(IID_IData
 	// Without a tag there is nothing to copy: the text form of none is empty.
 	if (!org)
 		return;
-	fData = read_back_copy(org);
+	fData = typeid(*org) == typeid(DataLinkDataTagTextAttr)
+		? read_back_direct(*static_cast<const DataLinkDataTagTextAttr*>(org))
+		: read_back_copy(org);
 	if (!fData)
 		set_value(org);
 }

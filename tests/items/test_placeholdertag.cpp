@@ -10,6 +10,7 @@
 #include "../common/item_doc.h"
 #include "../common/services.h"
 #include "items/placeholdertag.h"
+#include "items/placeholdertag_memo.h"
 #include "items/tagslots.h"
 #include "tag_clock.h"
 
@@ -370,4 +371,64 @@ TEST(PlaceholderTag, ReservedIdsKeptApartUntilSet)
 	again.Init(0);
 	EXPECT_FALSE(again.has_reserved());
 	EXPECT_EQ(parts(again), empty);
+}
+
+// A date set is stored as its whole seconds since 1970 in two halves and
+// read back as it is, now where it is unset or lies ahead, whatever the
+// dates set and read before (the same ones again, others, in turn on two
+// tags).
+TEST(PlaceholderTag, DatesStoredAndReadInAnyOrder)
+{
+	const datetime dates[] = {datetime(29, 2, 2024, 12, 30, 45), datetime(1, 1, 1400, 0, 0, 0),
+		datetime(9, 9, 1969, 9, 9, 9), datetime(1, 1, 1970, 0, 0, 1), datetime(31, 12, 9999, 23, 59, 59),
+		datetime(31, 1, 2024, 23, 59, 58), datetime::now(shortDateTime)};
+	const int order[] = {0, 0, 1, 0, 2, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1, 0, 6, 1, 4};
+	Tag a(nullptr), b(nullptr);
+	for (const int i : order) {
+		for (Tag* t : {&a, &b}) {
+			const datetime& d = dates[i];
+			SCOPED_TRACE(std::string(d.write(yyyymmddhhmmss)));
+			UInt32 lo = 0, hi = 0;
+			d.file_time(lo, hi);
+			const datetime before = datetime::now(shortDateTime);
+			t->SetCreated(d);
+			t->SetModified(dates[(i + 3) % 7]);
+			EXPECT_EQ(t->fCreated_Lo, static_cast<int>(lo));
+			EXPECT_EQ(t->fCreated_Hi, static_cast<int>(hi));
+			const datetime read = t->GetCreated();
+			const datetime after = datetime::now(shortDateTime);
+			if (d > after) {
+				EXPECT_TRUE(read >= before && read <= after);
+			} else {
+				EXPECT_EQ(read, datetime(lo, hi));
+				EXPECT_EQ(read, d);
+			}
+			EXPECT_EQ(read.format, shortDateTime);
+		}
+	}
+	Tag unset(nullptr);
+	const datetime before = datetime::now(shortDateTime);
+	const datetime read = unset.GetModified();
+	EXPECT_TRUE(read >= before && read <= datetime::now(shortDateTime));
+}
+
+// The kept answers are those of the function, for keys asked again soon and
+// for keys given up; the function is asked once for each key not kept (the
+// last three here).
+TEST(PlaceholderTag, KeptAnswersAreTheFunctionsAnswers)
+{
+	kept_answers<int, std::string, 3> kept;
+	int made = 0;
+	const auto square = [&](const int& k) {
+		++made;
+		return std::to_string(k * k);
+	};
+	const struct {
+		int key;
+		int made;  // the calls of the function so far
+	} asked[] = {{1, 1}, {1, 1}, {2, 2}, {3, 3}, {1, 3}, {4, 4}, {1, 5}, {3, 5}, {4, 5}, {2, 6}, {0, 7}, {0, 7}};
+	for (const auto& a : asked) {
+		EXPECT_EQ(kept.get(a.key, square), std::to_string(a.key * a.key)) << a.key;
+		EXPECT_EQ(made, a.made) << a.key;
+	}
 }

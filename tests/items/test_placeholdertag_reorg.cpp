@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "../common/item_doc.h"
 #include "items/placeholdertag.h"
+#include "tag_state.h"
 
 using itemtest::Doc;
 
@@ -283,5 +286,132 @@ TEST(PlaceholderTagReorganization, Cases)
 	for (const auto& c : cases) {
 		frames f;
 		EXPECT_EQ(c.act(f), c.want) << c.name;
+	}
+}
+
+// The attributes of the reorganization data copied directly are those that
+// reading the source's text gives, for values that come back from the text
+// as they are and for others (fractions, minus zero, endless and huge reals,
+// an origin box written as zeros, texts with quotes, backslashes, line
+// breaks or bytes outside ASCII, ids beyond int), into a fresh tag and into
+// one holding other values; a whole copy of a tag of the tag class equals
+// the copy through the interface, and changing it leaves the original as
+// it was.
+TEST(PlaceholderTagReorganization, CopiedAsTheTextReadsBack)
+{
+	typedef void (*setup)(Tag& t);
+	const tagtest::tag_case cases[] = {
+		{"defaults", [](Tag&) {}},
+		{"whole numbers",
+			[](Tag& t) {
+				t.SetBuildByID(idtype(-3, 2147483647, -2147483647 - 1, "by id"));
+				t.SetChapter(-7);
+				t.SetChapterRule(2);
+				t.SetIsContinue(1);
+				t.SetHeightFromTemplate(120);
+				t.SetPageBreakData(4, 5, 6, "layer 1");
+				t.set_extra(&Tag::tag_extras::fOldFrame2, PMRect_(-10, 20, 300, 9007199254740992.0));
+				t.SetOriginBBox(PMRect_(1, 2, 3, 10000000));
+				t.SetPrefix("(");
+				t.SetPostfix(")");
+				t.SetPrefixIfEmpty("-");
+				t.SetPostfixIfEmpty("n/a");
+				t.SetRepetitionParent(8);
+				t.SetOriginalTemplate(9);
+				t.SetFunctionVariables("$a=1");
+				t.SetValueHashes("h1 h2");
+				t.SetStaticLink(1);
+			}},
+		{"fraction", [](Tag& t) { t.SetHeightFromTemplate(12.3456789); }},
+		{"minus zero", [](Tag& t) { t.set_extra(&Tag::tag_extras::fOldFrame2, PMRect_(-0.0, 0, 0, 0)); }},
+		{"endless", [](Tag& t) { t.SetHeightFromTemplate(std::numeric_limits<double>::infinity()); }},
+		{"not a number", [](Tag& t) { t.set_extra(&Tag::tag_extras::fOldFrame2, PMRect_(0, 0, 0, std::nan(""))); }},
+		{"huge", [](Tag& t) { t.SetHeightFromTemplate(1e300); }},
+		{"origin written as zeros", [](Tag& t) { t.SetOriginBBox(PMRect_(0.5, 2, 3, 10000001)); }},
+		{"id beyond int", [](Tag& t) { t.SetBuildByID(idtype(4294967301L, -4294967301L, 1, "")); }},
+		{"quotes", [](Tag& t) { t.SetPrefix("it's \"so\""); }},
+		{"backslash", [](Tag& t) { t.SetValueHashes("a\\b"); }},
+		{"line break", [](Tag& t) { t.SetFunctionVariables("a\nb"); }},
+		{"outside ASCII", [](Tag& t) { t.SetPageBreakData(0, 0, 0, "M\xC3\xBCller"); }},
+		{"build-by text", [](Tag& t) { t.SetBuildByID(idtype(1, 2, 3, "a\"b")); }},
+	};
+	// Values the target holds before.
+	const setup targets[] = {[](Tag&) {},
+		[](Tag& t) {
+			t.SetBuildByID(idtype(5, 5, 5, 5));
+			t.SetChapter(3);
+			t.SetStaticLink(4);
+			t.SetPostfix("old");
+			t.SetAdParams("kept");
+			t.set_extra(&Tag::tag_extras::fOldFrame2, PMRect_(1e-9, 0, 0, 0));
+		}};
+	for (const auto& [name, set] : cases) {
+		SCOPED_TRACE(name);
+		Tag org(nullptr);
+		set(org);
+		for (const setup target : targets) {
+			Tag direct(nullptr), read(nullptr);
+			target(direct);
+			target(read);
+			direct.copy_reorganization(org);
+			read.read_reorganization(org.reorganization_text());
+			EXPECT_EQ(tagtest::tag_state(direct), tagtest::tag_state(read));
+		}
+
+		// The whole copy; the original's unique id is kept by both.
+		tagtest::derived_tag other;
+		for (Tag* t : {&org, static_cast<Tag*>(&other)}) {
+			set(*t);
+			t->SetUniqueID("u 1 2 3");
+			t->SetName("name");
+			t->SetCreated(datetime(31, 1, 2024, 23, 59, 58));
+			t->SetInfos1("i1");
+			t->SetLayoutRules("1 3 'a'\t'b'\t'c'\t'd'");
+		}
+		const std::string before = tagtest::tag_state(org);
+		Tag direct(nullptr), through(nullptr);
+		direct.CopyFrom(&org);
+		through.CopyFrom(&other);
+		direct.fModified_Lo = through.fModified_Lo;
+		direct.fModified_Hi = through.fModified_Hi;
+		EXPECT_EQ(tagtest::tag_state(direct), tagtest::tag_state(through));
+		Tag directLine(nullptr), throughLine(nullptr);
+		directLine.ReadFromString(direct.WriteToString(), false);
+		throughLine.ReadFromString(through.WriteToString(), false);
+		EXPECT_EQ(tagtest::tag_state(directLine), tagtest::tag_state(throughLine));
+		direct.SetPrefix("changed");
+		direct.SetBuildByID(idtype(9, 9, 9, "changed"));
+		direct.SetOriginBBox(PMRect_(7, 7, 7, 7));
+		EXPECT_EQ(tagtest::tag_state(org), before);
+	}
+}
+
+// Two tags of the tag class are equal as their placeholder ids and record
+// ids compare, as for tags of another class, for each part that differs.
+TEST(PlaceholderTagReorganization, TagsEqualInPlaceAsThroughTheInterface)
+{
+	const idtype ids[] = {idtype(1, 2, 3, "s"), idtype(9, 2, 3, "s"), idtype(1, 9, 3, "s"), idtype(1, 2, 9, "s"),
+		idtype(1, 2, 3, "t"), idtype(1, 2, 3, ""), idtype(-1, 0, 0, "s")};
+	const int placeholders[] = {5, 6};
+	for (const idtype& i1 : ids) {
+		for (const idtype& i2 : ids) {
+			for (const int p : placeholders) {
+				Tag a(nullptr), b(nullptr);
+				tagtest::derived_tag c, d;
+				for (Tag* t : {&a, static_cast<Tag*>(&c)}) {
+					t->SetPlaceholderID(5);
+					t->SetID(i1);
+				}
+				for (Tag* t : {&b, static_cast<Tag*>(&d)}) {
+					t->SetPlaceholderID(p);
+					t->SetID(i2);
+					t->SetName("other");
+				}
+				const bool want = a.GetPlaceholderID() == b.GetPlaceholderID() && a.GetID() == b.GetID();
+				EXPECT_EQ(Tag::tag_equal(&a, &b), want) << i1.l1 << i1.l2 << i1.l3 << " " << i2.l1 << i2.l2 << i2.l3;
+				EXPECT_EQ(Tag::tag_equal(&c, &d), want);
+				EXPECT_EQ(Tag::tag_equal(&a, &d), want);
+			}
+		}
 	}
 }

@@ -339,3 +339,54 @@ TEST_F(TagOfFrame, TranslationsAreTheValuesOfTheirAddition)
 	EXPECT_EQ(stmt.find_trans("Placeholder"), nullptr);
 	EXPECT_EQ(listed(stmt), "");
 }
+
+// Each translation and each macro is the value of its attribute as its
+// getter answers it, for an attribute of its own value each.
+TEST_F(TagOfFrame, EveryTranslationIsItsAttribute)
+{
+	ASSERT_NE(tag, nullptr);
+	typedef DataLinkDataTagTextAttr T;
+	const std::pair<const char*, void (T::*)(long)> numbers[] = {{"Placeholder", &T::SetPlaceholderID},
+		{"Class", &T::SetClassID}, {"Select", &T::SetSelectID}, {"Sync", &T::SetSyncID}, {"Lov", &T::SetLovID},
+		{"RelatedTo", &T::SetRelatedToID}, {"Color", &T::SetColorID},
+		{"SyncStateInvisible", &T::SetSyncStateInvisible}, {"LoadConstraint", &T::SetLoadConstraint},
+		{"Format", &T::SetFormat}, {"Grid", &T::SetGridID}, {"GridElement", &T::SetGridElementID},
+		{"PreRule", &T::SetPreRuleID}, {"PostRule", &T::SetPostRuleID}, {"SequenceNr", &T::SetSequenceNr},
+		{"PostScript", &T::SetPostScriptID}, {"ShowPostScript", &T::SetShowSequenceNr},
+		{"TextflowType", &T::SetTextflowType}, {"TextflowOnly", &T::SetTextflowUsage},
+		{"AdaptSequ", &T::SetAdaptSequ}, {"PageitemID", &T::SetPageitemID}, {"OrgPageitemID", &T::SetOrgPageitemID},
+		{"ObjectNameID", &T::SetObjectNameID}, {"Chapter", &T::SetChapter}, {"ChapterRule", &T::SetChapterRule},
+		{"IsContinue", &T::SetIsContinue}};
+	const std::pair<const char*, void (T::*)(const PMString&)> texts[] = {{"Name", &T::SetName},
+		{"PreRuleParams", &T::SetPreRuleParams}, {"PostRuleParams", &T::SetPostRuleParams},
+		{"AdParams", &T::SetAdParams}, {"Infos1", &T::SetInfos1}, {"Infos2", &T::SetInfos2},
+		{"AdaptGroup", &T::SetAdaptGroup}};
+	long n = 0;
+	for (const auto& [key, set] : numbers)
+		(tag->*set)(++n * 3);
+	tag->SetGroupID(77, false);
+	for (const auto& [key, set] : texts)
+		(tag->*set)(PMString((std::string(key) + " value").c_str()));
+	tag->SetTable(PMString("items"));
+	statement stmt(1, define_type_cstr, "x");
+	tag->AddTrans(&stmt);
+	n = 0;
+	for (const auto& [key, set] : numbers) {
+		const statement::translation* t = stmt.find_trans(key);
+		ASSERT_NE(t, nullptr) << key;
+		EXPECT_EQ(t->l, ++n * 3) << key;
+		cstring macro(("<" + std::string(key) + ">").c_str());
+		tag->ReplaceValues(macro);
+		EXPECT_EQ(std::string(macro), std::to_string(n * 3)) << key;
+	}
+	EXPECT_EQ(stmt.find_trans("Group")->l, 77);
+	for (const auto& [key, set] : texts) {
+		const statement::translation* t = stmt.find_trans(key);
+		ASSERT_NE(t, nullptr) << key;
+		EXPECT_EQ(std::string(t->s), std::string(key) + " value") << key;
+		cstring macro(("<Unquoted_" + std::string(key) + ">").c_str());
+		tag->ReplaceValues(macro);
+		EXPECT_EQ(std::string(macro), std::string(key) + " value") << key;
+	}
+	EXPECT_EQ(std::string(stmt.find_trans("Table")->s), "items");
+}

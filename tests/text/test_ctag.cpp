@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "../items/tag_state.h"
 #include "items/frametags.h"
 #include "text/ctag.h"
 #include "text/ctext.h"
@@ -241,6 +243,137 @@ TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
 			EXPECT_EQ(c->GetCreated(), r->GetCreated());
 			EXPECT_EQ(c->GetModified(), r->GetModified());
 			EXPECT_EQ(s(both.copy.write(cproperty::kAll)), s(both.read.write(cproperty::kAll)));
+		}
+	}
+}
+
+namespace {
+
+DataLinkDataTagTextAttr& own_tag(ctag& t)
+{
+	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(tag_of(t));
+	EXPECT_NE(tag, nullptr);
+	return *tag;
+}
+
+// The state of a copy whose dates may be now: a date within a second of
+// the other copy's is taken as the other's.
+std::string copy_state(DataLinkDataTagTextAttr& t, const DataLinkDataTagTextAttr& other)
+{
+	for (auto field : {&DataLinkDataTagTextAttr::fCreated_Lo, &DataLinkDataTagTextAttr::fModified_Lo}) {
+		if (t.*field != other.*field && std::abs(static_cast<long>(t.*field) - (other.*field)) <= 1)
+			t.*field = other.*field;
+	}
+	return tagtest::tag_state(t);
+}
+
+}  // namespace
+
+// A copy of a tag of the tag class itself is made from its attributes in
+// place; it equals the copy made through the interface (of a tag of another
+// class) in every attribute, in its text form and in the tag its saved line
+// and its text form read back as, for tags with and without each attribute
+// the text form carries, texts that come back as they are and others, set,
+// unset and future dates and the attributes the text form drops. Changing
+// the copy leaves the original as it was.
+TEST(Ctag, DirectCopiesEqualCopiesThroughTheInterface)
+{
+	const tagtest::tag_case cases[] = {
+		{"empty", [](DataLinkDataTagTextAttr&) {}},
+		{"record ids",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetPlaceholderID(12);
+				t.SetID(idtype(4711, -2, 2147483647, "sid 1"));
+			}},
+		{"definition and every slot",
+			[](DataLinkDataTagTextAttr& t) {
+				for (int n = 0; n < DataLinkDataTagTextAttr::kNumberCount; ++n)
+					t.numbers[n] = n * 7 - 20;
+			}},
+		{"translations and fixes",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetPlaceholderID(3);
+				t.SetInfos1("info one");
+				t.SetInfos2("2");
+				t.SetPrefix("(");
+				t.SetPrefixIfEmpty("-");
+				t.SetPostfix(")");
+				t.SetPostfixIfEmpty("n/a");
+			}},
+		{"texts read back otherwise",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetID(idtype(1, 0, 0, "s<id>"));
+				t.SetInfos1("M\xC3\xBCller");
+				t.SetFunctionVariables("a\\b");
+			}},
+		{"rules, variables and hashes",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetLayoutRules("1 3 'a'\t'b'\t'c'\t'd' 2 4 'a' 'b' 'c' 'd' 3 8 'x'");
+				t.SetFunctionVariables("$a=1;$b='x'");
+				t.SetValueHashes("h1 h2");
+			}},
+		{"set dates",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetCreated(datetime(29, 2, 2024, 12, 30, 45));
+				t.SetModified(datetime(1, 1, 2025, 8, 0, 0));
+			}},
+		{"calendar ends",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetCreated(datetime(1, 1, 1400, 0, 0, 0));
+				t.SetModified(datetime(31, 12, 9999, 23, 59, 59));
+			}},
+		{"created only", [](DataLinkDataTagTextAttr& t) { t.SetCreated(datetime(9, 9, 1999, 9, 9, 9)); }},
+		{"modified only", [](DataLinkDataTagTextAttr& t) { t.SetModified(datetime(9, 9, 1999, 9, 9, 9)); }},
+		{"attributes the text form drops",
+			[](DataLinkDataTagTextAttr& t) {
+				t.SetName("frame name");
+				t.SetTable(PMString("items"));
+				t.SetGridID(4);
+				t.SetAdParams("ad");
+				t.SetAdaptGroup("g");
+				t.SetUniqueID("u 1 2 3");
+				t.SetImageInfos("img");
+				t.SetChapter(5);
+				t.SetHeightFromTemplate(12.5);
+				t.SetParentGroupID(9);
+				t.state = 3;
+				t.fTagID = 77;
+				t.GetChildren() += idtype(5, 6, 7, "child");
+				t.SetCreated(datetime(31, 1, 2024, 23, 59, 58));
+			}},
+	};
+	for (int again = 0; again < 2; ++again) {
+		for (const auto& [name, set] : cases) {
+			SCOPED_TRACE(name);
+			DataLinkDataTagTextAttr plain(nullptr);
+			tagtest::derived_tag other;
+			set(plain);
+			set(other);
+			const std::string before = tagtest::tag_state(plain);
+			ctag direct(&plain, true);
+			ctag general(&other, true);
+			DataLinkDataTagTextAttr& d = own_tag(direct);
+			DataLinkDataTagTextAttr& g = own_tag(general);
+			EXPECT_NE(&d, &plain);
+			EXPECT_EQ(copy_state(d, g), tagtest::tag_state(g));
+			EXPECT_EQ(s(direct.write(cproperty::kAll)), s(general.write(cproperty::kAll)));
+
+			// The text form and the saved line read back alike.
+			ctag directText(direct.write(cproperty::kContent));
+			ctag generalText(general.write(cproperty::kContent));
+			EXPECT_EQ(copy_state(own_tag(directText), own_tag(generalText)), tagtest::tag_state(own_tag(generalText)));
+			DataLinkDataTagTextAttr directLine(nullptr), generalLine(nullptr);
+			directLine.ReadFromString(d.WriteToString(), true);
+			generalLine.ReadFromString(g.WriteToString(), true);
+			EXPECT_EQ(copy_state(directLine, generalLine), tagtest::tag_state(generalLine));
+
+			// A copy of its own.
+			d.SetID(idtype(99, 98, 97, "changed"));
+			d.SetInfos1("changed");
+			d.SetPrefix("changed");
+			d.SetCreated(datetime(2, 2, 2002, 2, 2, 2));
+			d.SetLayoutRules("5 -2147483647 ''\t''\t''\t''");
+			EXPECT_EQ(tagtest::tag_state(plain), before);
 		}
 	}
 }
