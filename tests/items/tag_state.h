@@ -34,10 +34,25 @@ inline std::string id_text(const idtype& id)
 		std::string(id.s1) + "]";
 }
 
+// The saved line writes an unset date as the time it is written: that value
+// stands as "now", so that two states taken a second apart still compare.
+inline void mask_clock(std::string& line, const char* key, bool unset)
+{
+	const size_t at = line.find(key);
+	if (!unset || at == std::string::npos)
+		return;
+	const size_t from = at + std::char_traits<char>::length(key);
+	const size_t to = line.find('\'', from);
+	if (to != std::string::npos)
+		line.replace(from, to - from, "now");
+}
+
 inline std::string tag_state(DataLinkDataTagTextAttr& t)
 {
 	using Tag = DataLinkDataTagTextAttr;
 	std::string out = std::string(t.WriteToString());
+	mask_clock(out, "Created='", t.fCreated_Lo == 0 && t.fCreated_Hi == 0);
+	mask_clock(out, "Modified='", t.fModified_Lo == 0 && t.fModified_Hi == 0);
 	out += "\nnumbers";
 	for (const int n : t.numbers)
 		out += " " + std::to_string(n);
