@@ -1213,13 +1213,14 @@ void flowstore::delete_flow(int handle)
 
 int flowstore::new_table()
 {
+	std::unique_ptr<kittable> t = fNextTable ? std::move(fNextTable) : std::make_unique<kittable>();
 	for (size_t i = 0; i < fTables.size(); ++i) {
 		if (!fTables[i]) {
-			fTables[i] = std::make_unique<kittable>();
+			fTables[i] = std::move(t);
 			return static_cast<int>(i);
 		}
 	}
-	fTables.push_back(std::make_unique<kittable>());
+	fTables.push_back(std::move(t));
 	return static_cast<int>(fTables.size() - 1);
 }
 
@@ -1232,7 +1233,10 @@ kittable& flowstore::table(int handle)
 
 void flowstore::delete_table(int handle)
 {
-	table(handle);
+	kittable& gone = table(handle);
+	if (!fNextTable)
+		fNextTable = std::make_unique<kittable>();
+	gone.hand_last_options(*fNextTable);
 	fTables[handle].reset();
 }
 

@@ -1005,35 +1005,32 @@ int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text,
 	return trap(p, "PDF_add_table_cell", false, [&] {
 		const std::string_view optText = optlist_ ? optlist_ : "";
 		flowstore& fs = *p->fFlows;
-		// A cell that repeats the options of the table's last cell but for
-		// its flow handle takes them as they were read.
-		kittable* known = nullptr;
-		if (table != -1) {
+		// A new table's first cell is added to the table made for it, which
+		// goes again when the cell fails.
+		const int h = table != -1 ? table : fs.new_table();
+		try {
+			// A cell that repeats the options of the table's last cell but for
+			// its flow handle takes them as they were read (a new table's
+			// last cell options are those the store handed it).
+			kittable* known = nullptr;
 			try {
-				known = &fs.table(table);
+				known = &fs.table(h);
 			} catch (const kit_failure&) {
 			}
-		}
-		long flow = -1;
-		const bool repeated = known && known->repeats_last(optText, flow);
-		optlist opts = repeated ? optlist() : optlist::parse_apart(optText, "textflow");
-		if (len < 0)
-			fail(kErrParameter, "Text length must not be negative");
-		std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))
-								   : std::string();
-		if (repeated) {
-			known->add_repeated_cell(*p, column, row, content, flow);
-			return table;
-		}
-		if (table != -1) {
-			fs.table(table).add_cell(*p, column, row, content, opts, optText);
-			return table;
-		}
-		int h = fs.new_table();
-		try {
-			fs.table(h).add_cell(*p, column, row, content, opts, optText);
+			long flow = -1;
+			const bool repeated = known && known->repeats_last(optText, flow);
+			optlist opts = repeated ? optlist() : optlist::parse_apart(optText, "textflow");
+			if (len < 0)
+				fail(kErrParameter, "Text length must not be negative");
+			std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))
+									   : std::string();
+			if (repeated)
+				known->add_repeated_cell(*p, column, row, content, flow);
+			else
+				fs.table(h).add_cell(*p, column, row, content, opts, optText);
 		} catch (...) {
-			fs.delete_table(h);
+			if (table == -1)
+				fs.delete_table(h);
 			throw;
 		}
 		return h;
