@@ -1068,36 +1068,55 @@ double textflow::impl::used() const
 	return 100.0 * placed / totalBytes;
 }
 
-double textflow::info(PDF_s& p, const std::string& key) const
+double textflow::info(PDF_s& p, std::string_view key) const
 {
 	const impl& im = *fImpl;
-	if (key == "used")
-		return im.used();
-	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
-		return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
-	if (key == "textwidth")
-		return im.textwidth;
-	if (key == "textheight")
-		return im.textheight;
-	if (key == "textendx")
-		return im.textendx;
-	if (key == "textendy")
-		return im.textendy;
-	if (key == "rightlinex")
-		return im.rightlinex;
-	if (key == "boxlinecount")
-		return im.boxlinecount;
-	if (key == "linecount")
-		return im.totallines;
-	if (key == "returnreason")
-		return static_cast<double>(p.intern(im.answer));
-	if (key == "length")
-		return static_cast<double>(im.chars.size());
-	if (key == "fitstart")
-		return static_cast<double>(im.before.pos);
-	if (key == "fitend")
-		return static_cast<double>(im.at.pos);
-	fail(kErrParameter, "Unknown keyword '" + key + "' for text flow information");
+	// By the key's length first: renderers ask for a few keys after every fit.
+	switch (key.size()) {
+	case 2:
+		if ((key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
+			return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
+		break;
+	case 4:
+		if (key == "used")
+			return im.used();
+		break;
+	case 6:
+		if (key == "length")
+			return static_cast<double>(im.chars.size());
+		if (key == "fitend")
+			return static_cast<double>(im.at.pos);
+		break;
+	case 8:
+		if (key == "textendx")
+			return im.textendx;
+		if (key == "textendy")
+			return im.textendy;
+		if (key == "fitstart")
+			return static_cast<double>(im.before.pos);
+		break;
+	case 9:
+		if (key == "textwidth")
+			return im.textwidth;
+		if (key == "linecount")
+			return im.totallines;
+		break;
+	case 10:
+		if (key == "textheight")
+			return im.textheight;
+		if (key == "rightlinex")
+			return im.rightlinex;
+		break;
+	case 12:
+		if (key == "boxlinecount")
+			return im.boxlinecount;
+		if (key == "returnreason")
+			return static_cast<double>(p.intern(im.answer));
+		break;
+	default:
+		break;
+	}
+	fail(kErrParameter, "Unknown keyword '" + std::string(key) + "' for text flow information");
 }
 
 // --- flowstore ------------------------------------------------------------------------

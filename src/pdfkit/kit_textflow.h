@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <queue>
 #include <vector>
 
@@ -163,7 +164,7 @@ public:
 			bool newFit = true, double layoutWidth = -1);
 	// The value of an info key of the last fit; throws kErrParameter for an
 	// unknown key.
-	double info(PDF_s& p, const std::string& key) const;
+	double info(PDF_s& p, std::string_view key) const;
 	// True when the flow has been placed to its end.
 	bool finished() const;
 	// The characters handed in so far, control characters included.

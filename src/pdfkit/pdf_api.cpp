@@ -65,13 +65,18 @@ auto trap(PDF* p, const char* api, bool handleCall, F&& body) -> decltype(body()
 	throw pdfkit::error(p->fErrnum, p->fApiname, p->fErrmsg);
 }
 
-std::string text_arg(const char* text, int len, const char* what)
+std::string_view text_view(const char* text, int len, const char* what)
 {
 	if (!text)
 		fail(kErrParameter, std::string(what) + " must not be null");
 	if (len < 0)
 		fail(kErrParameter, std::string(what) + " length must not be negative");
-	return len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text);
+	return len > 0 ? std::string_view(text, static_cast<size_t>(len)) : std::string_view(text);
+}
+
+std::string text_arg(const char* text, int len, const char* what)
+{
+	return std::string(text_view(text, len, what));
 }
 
 void finite(double v, const char* what)
@@ -963,7 +968,7 @@ const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, doubl
 double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
 {
 	return trap(p, "PDF_info_textflow", false, [&] {
-		return p->fFlows->flow(textflow).info(*p, text_arg(keyword, 0, "Keyword"));
+		return p->fFlows->flow(textflow).info(*p, text_view(keyword, 0, "Keyword"));
 	});
 }
 
