@@ -182,8 +182,14 @@ void kittable::add_repeated_cell(PDF_s& p, int col, int row, const std::string& 
 	place_cell(p, col, row, text, fLastCell, true, flow, optlist());
 }
 
-void kittable::hand_last_options(kittable& next)
+void kittable::hand_on(kittable& next)
 {
+	fCells.clear();
+	fCellOrder.clear();
+	if (fCells.capacity() <= kHandedCells && fCellOrder.capacity() <= kHandedCells) {
+		next.fCells.swap(fCells);
+		next.fCellOrder.swap(fCellOrder);
+	}
 	if (!fHasLast || fLastCell.hasBox)
 		return;
 	next.fLastOpts = std::move(fLastOpts);

@@ -1255,7 +1255,7 @@ void flowstore::delete_table(int handle)
 	kittable& gone = table(handle);
 	if (!fNextTable)
 		fNextTable = std::make_unique<kittable>();
-	gone.hand_last_options(*fNextTable);
+	gone.hand_on(*fNextTable);
 	fTables[handle].reset();
 }
 

@@ -274,8 +274,8 @@ private:
 	// Deleted flow handles, lowest first: the next flow takes the lowest.
 	std::priority_queue<int, std::vector<int>, std::greater<int>> fFreeFlows;
 	std::vector<std::unique_ptr<kittable>> fTables;
-	// The next table made: a new one that took the last cell options of the
-	// table deleted last (kittable::hand_last_options). One at most.
+	// The next table made: a new one that took what the table deleted last
+	// left for it (kittable::hand_on). One at most.
 	std::unique_ptr<kittable> fNextTable;
 	matchbox_registry fBoxes;
 	applied_styles fApplied;
