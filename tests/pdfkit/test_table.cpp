@@ -768,3 +768,55 @@ TEST(PdfkitTable, TablesInARowAddTheirCellsAsTextsReadEachTime)
 		EXPECT_EQ(repeated, build(true));
 	}
 }
+
+// A fit whose "stroke" entries draw no line (width 0) places and draws the
+// table as a fit without "stroke": the same answers, grid and page, for
+// header and footer rows, spans, rows continued over boxes and blind fits.
+TEST(PdfkitTable, InvisibleRulesDrawAsNoRules)
+{
+	struct variant {
+		const char* name;
+		const char* fit;
+		double boxHeight;
+		std::function<std::string(int r, int c)> extra;
+	};
+	const std::vector<variant> variants = {
+		{ "one box", "header=1", 400, nullptr },
+		{ "header and footer", "header=1 footer=1", 400, nullptr },
+		{ "spans", "header=1",
+				400, [](int r, int c) { return r == 3 && c == 2 ? std::string("colspan=2") : std::string(); } },
+		{ "over boxes", "header=1", 70, nullptr },
+		{ "blind", "header=1 blind", 400, nullptr },
+		{ "fills", "",
+				400, [](int r, int) { return r % 2 ? std::string("matchbox={fillcolor={rgb 0 0 1}}") : std::string(); } },
+	};
+	for (const variant& v : variants) {
+		SCOPED_TRACE(v.name);
+		auto build = [&](const std::string& stroke) {
+			table_doc d;
+			std::vector<std::string> seen;
+			const int tbl = d.build(4, v.extra);
+			for (int box = 0; box < 3; ++box) {
+				PDF_begin_page_ext(d.p, 595, 842, "");
+				const std::string answer = PDF_fit_table(d.p, tbl, 50, 50, 350, 50 + v.boxHeight, (v.fit + stroke).c_str());
+				seen.push_back(answer);
+				for (const char* key : { "firstbodyrow", "lastbodyrow", "height", "yhorline1", "xvertline1" })
+					seen.push_back(std::to_string(PDF_info_table(d.p, tbl, key)));
+				PDF_end_page_ext(d.p, "");
+				if (answer == "_stop")
+					break;
+			}
+			PDF_delete_table(d.p, tbl, "");
+			PDF_end_document(d.p, "");
+			for (const std::string& w : words(kittest::run_ok({ "pdftotext", d.path, "-" })))
+				seen.push_back(w);
+			const kittest::graymap g = kittest::render(d.path, d.dir.file("page"));
+			seen.push_back(std::to_string(g.width) + "x" + std::to_string(g.height));
+			seen.emplace_back(g.pixels.begin(), g.pixels.end());
+			return seen;
+		};
+		const std::vector<std::string> plain = build("");
+		EXPECT_GE(plain.size(), 8u);
+		EXPECT_EQ(build(" stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}"), plain);
+	}
+}
