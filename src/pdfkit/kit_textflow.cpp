@@ -12,7 +12,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <strings.h>
+#include <utility>
 
 namespace pdfkit {
 
@@ -1071,51 +1073,28 @@ double textflow::impl::used() const
 double textflow::info(PDF_s& p, std::string_view key) const
 {
 	const impl& im = *fImpl;
-	// By the key's length first: renderers ask for a few keys after every fit.
-	switch (key.size()) {
-	case 2:
-		if ((key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
-			return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
-		break;
-	case 4:
-		if (key == "used")
-			return im.used();
-		break;
-	case 6:
-		if (key == "length")
-			return static_cast<double>(im.chars.size());
-		if (key == "fitend")
-			return static_cast<double>(im.at.pos);
-		break;
-	case 8:
-		if (key == "textendx")
-			return im.textendx;
-		if (key == "textendy")
-			return im.textendy;
-		if (key == "fitstart")
-			return static_cast<double>(im.before.pos);
-		break;
-	case 9:
-		if (key == "textwidth")
-			return im.textwidth;
-		if (key == "linecount")
-			return im.totallines;
-		break;
-	case 10:
-		if (key == "textheight")
-			return im.textheight;
-		if (key == "rightlinex")
-			return im.rightlinex;
-		break;
-	case 12:
-		if (key == "boxlinecount")
-			return im.boxlinecount;
-		if (key == "returnreason")
-			return static_cast<double>(p.intern(im.answer));
-		break;
-	default:
-		break;
-	}
+	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
+		return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
+	// Told apart by their lengths first, those a renderer asks for after
+	// every fit in front.
+	using value_of = double (*)(PDF_s&, const impl&);
+	static const std::pair<std::string_view, value_of> kKeys[] = {
+		{ "textheight", [](PDF_s&, const impl& f) { return f.textheight; } },
+		{ "rightlinex", [](PDF_s&, const impl& f) { return f.rightlinex; } },
+		{ "used", [](PDF_s&, const impl& f) { return f.used(); } },
+		{ "textwidth", [](PDF_s&, const impl& f) { return f.textwidth; } },
+		{ "textendx", [](PDF_s&, const impl& f) { return f.textendx; } },
+		{ "textendy", [](PDF_s&, const impl& f) { return f.textendy; } },
+		{ "boxlinecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.boxlinecount); } },
+		{ "linecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.totallines); } },
+		{ "returnreason", [](PDF_s& q, const impl& f) { return static_cast<double>(q.intern(f.answer)); } },
+		{ "length", [](PDF_s&, const impl& f) { return static_cast<double>(f.chars.size()); } },
+		{ "fitstart", [](PDF_s&, const impl& f) { return static_cast<double>(f.before.pos); } },
+		{ "fitend", [](PDF_s&, const impl& f) { return static_cast<double>(f.at.pos); } },
+	};
+	for (const auto& [name, value] : kKeys)
+		if (name.size() == key.size() && name == key)
+			return value(p, im);
 	fail(kErrParameter, "Unknown keyword '" + std::string(key) + "' for text flow information");
 }
 
