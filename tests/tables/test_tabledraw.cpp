@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -594,6 +595,52 @@ TEST(TableUtils, CellContentTypes)
 // the same flows built and measured one by one on the scratch canvas: rows
 // of one line, of wrapped lines, of empty cells and of mixed cells, more
 // cells than a batch, at several insets.
+// The tables of a thread built one after the other, with column widths
+// that come back, others between them and more of them than the numbers
+// kept, give the kit each its own widths as the kit reads the cells'
+// option texts (six decimals).
+TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
+{
+	const installed_font font;
+	Doc doc;
+	const testutil::temp_dir scratch("widthsinarow");
+	const cache_scope cache(scratch.file("cache"));
+	const std::string out = scratch.file("widths.pdf");
+	PDF* p = PDF_new();
+	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
+	PDF_begin_page_ext(p, 500, 700, "");
+	const std::vector<double> widths = { 100, 60.125, 100, 33.3333333, 60.125, 1.0000004, 2.5, 3.25, 4.125, 5.0625,
+		6.03125, 7.015625, 8.0078125, 100, 33.3333333, -0.0, 60.125 };
+	for (size_t k = 0; k + 1 < widths.size(); ++k) {
+		SCOPED_TRACE("table " + std::to_string(k));
+		TableOn on(doc.db(), 2, 2);
+		on.t->SetColWidth(0, widths[k]);
+		on.t->SetColWidth(1, widths[k + 1]);
+		on.m.fState = cdocobject::kExport;
+		ctable_data rec;
+		ASSERT_EQ(rec.init(p, &on.m, on.t, nullptr, 0, 0), 0);
+		ASSERT_NE(rec.fTable, -1);
+		PDF_fit_table(p, rec.fTable, 0, 0, 400, 600, "blind");
+		double at = PDF_info_table(p, rec.fTable, "xvertline0");
+		for (int c = 0; c < 2; ++c) {
+			// The width as the kit reads it from its text.
+			char text[64];
+			char* end = std::to_chars(text, text + sizeof text, ToDouble(on.t->GetColWidth(c)),
+					std::chars_format::fixed, 6).ptr;
+			double read = 0;
+			std::from_chars(text, end, read);
+			const double next = PDF_info_table(p, rec.fTable, ("xvertline" + std::to_string(c + 1)).c_str());
+			EXPECT_DOUBLE_EQ(next - at, read) << c;
+			at = next;
+		}
+		rec.clear(p);
+	}
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::remove(out.c_str());
+}
+
 TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 {
 	const installed_font font;
