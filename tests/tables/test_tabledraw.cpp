@@ -362,6 +362,10 @@ TEST(CellStrokes, RegionSidesAsReadValueByValue)
 	on.t->fProperties.insert(new crealval(0.75, IID_ICELL_BOTTOMSTROKE_WIDTH));
 	on.cell_prop(2, 1, new crealval(3.0, IID_ICELL_LEFTSTROKE_WIDTH));
 	on.cell_prop(4, 2, new ccolor("B", "rgb", 0, 0, 1, 0, IID_ICELL_BOTTOMSTROKE_GAPCOLOR));
+	// Own values of a side at its other places: its type, tint and gap tint.
+	on.cell_prop(1, 2, new cstringval("Dotted", IID_ICELL_LEFTSTROKE_TYPE));
+	on.cell_prop(3, 2, new crealval(40.0, IID_ICELL_RIGHTSTROKE_TINT));
+	on.cell_prop(2, 2, new crealval(20.0, IID_ICELL_TOPSTROKE_GAPTINT));
 	on.t->GetCell(3, 1)->fStyle = "Own";
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
