@@ -607,7 +607,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	// once, not at every option.
 	std::string& out = opts;
 	out.reserve(384);
-	auto number = [this, &opts, &out](std::string_view key, double v) {
+	auto number = [&opts, &out](std::string_view key, double v) {
 		out += key;
 		numbers.append(opts, v);
 	};
