@@ -25,6 +25,7 @@
 #include "tables/rowheights.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
 #include "text/ctext.h"
 #include "../common/temp_dir.h"
 
@@ -592,13 +593,6 @@ TEST(TableUtils, CellContentTypes)
 	EXPECT_EQ(utils->ConvertCellsType(ref, GridArea(1, 0, 2, 3), kPageItemContentType, false), -1);
 }
 
-// A graphic cell: its page item is fitted into the cell (its proportions
-// kept, centred) and drawn once; the table's box comes from the kit.
-// A growing row measures its cells' flows built in the PDF for the caller
-// (measured after the row's flows are built, a batch at a time) as high as
-// the same flows built and measured one by one on the scratch canvas: rows
-// of one line, of wrapped lines, of empty cells and of mixed cells, more
-// cells than a batch, at several insets.
 // The tables of a thread built one after the other, with column widths
 // that come back, others between them and more of them than the numbers
 // kept, give the kit each its own widths as the kit reads the cells'
@@ -607,12 +601,12 @@ TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
 {
 	const installed_font font;
 	Doc doc;
+	// The tables are built and measured on the scratch canvas (in a cache
+	// folder of the test's, whose scope closes it).
 	const testutil::temp_dir scratch("widthsinarow");
 	const cache_scope cache(scratch.file("cache"));
-	const std::string out = scratch.file("widths.pdf");
-	PDF* p = PDF_new();
-	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
-	PDF_begin_page_ext(p, 500, 700, "");
+	PDF* p = open_canvas();
+	ASSERT_NE(p, nullptr);
 	const std::vector<double> widths = { 100, 60.125, 100, 33.3333333, 60.125, 1.0000004, 2.5, 3.25, 4.125, 5.0625,
 		6.03125, 7.015625, 8.0078125, 100, 33.3333333, -0.0, 60.125 };
 	for (size_t k = 0; k + 1 < widths.size(); ++k) {
@@ -639,12 +633,15 @@ TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
 		}
 		rec.clear(p);
 	}
-	PDF_end_page_ext(p, "");
-	PDF_end_document(p, "");
-	PDF_delete(p);
-	std::remove(out.c_str());
 }
 
+// A graphic cell: its page item is fitted into the cell (its proportions
+// kept, centred) and drawn once; the table's box comes from the kit.
+// A growing row measures its cells' flows built in the PDF for the caller
+// (measured after the row's flows are built, a batch at a time) as high as
+// the same flows built and measured one by one on the scratch canvas: rows
+// of one line, of wrapped lines, of empty cells and of mixed cells, more
+// cells than a batch, at several insets.
 TEST(TableSizes, KeptFlowsMeasureAsTheCanvas)
 {
 	const installed_font font;
