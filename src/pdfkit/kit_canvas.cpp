@@ -4,6 +4,7 @@
 #include "pdfkit/optlist.h"
 
 #include <cmath>
+#include <utility>
 
 namespace pdfkit {
 
@@ -378,7 +379,8 @@ void canvas::apply_gstate(const std::string& name, QPDFObjectHandle object, cons
 
 void canvas::use(const std::string& kind, const std::string& name, QPDFObjectHandle object)
 {
-	fResources[kind].emplace(name, object);
+	// A name in use already keeps its object (and makes no entry first).
+	fResources[kind].try_emplace(name, std::move(object));
 }
 
 QPDFObjectHandle canvas::resources() const

@@ -24,6 +24,21 @@ void append_num(std::string& out, double value, int decimals)
 	// a value that lies too near the middle between two outputs for the
 	// scaling to tell goes the exact way.
 	static const double kScale[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
+	if (decimals >= 0 && decimals <= 6 && value == std::trunc(value)) {
+		// A whole number (the 0s and 1s of matrices, most sizes) is its digits.
+		uint64_t n = static_cast<uint64_t>(std::fabs(value));
+		char digits[16];
+		char* e = digits + sizeof(digits);
+		char* b = e;
+		do {
+			*--b = static_cast<char>('0' + n % 10);
+			n /= 10;
+		} while (n > 0);
+		if (value < 0)
+			*--b = '-';
+		out.append(b, static_cast<size_t>(e - b));
+		return;
+	}
 	if (decimals >= 0 && decimals <= 6) {
 		const double scaled = std::fabs(value) * kScale[decimals];
 		const double whole = std::floor(scaled);

@@ -182,6 +182,25 @@ void kittable::add_repeated_cell(PDF_s& p, int col, int row, const std::string& 
 	place_cell(p, col, row, text, fLastCell, true, flow, optlist());
 }
 
+void kittable::hand_on(kittable& next)
+{
+	fCells.clear();
+	fCellOrder.clear();
+	if (fCells.capacity() <= kHandedCells && fCellOrder.capacity() <= kHandedCells) {
+		next.fCells.swap(fCells);
+		next.fCellOrder.swap(fCellOrder);
+	}
+	if (!fHasLast || fLastCell.hasBox)
+		return;
+	next.fLastOpts = std::move(fLastOpts);
+	next.fLastCell = std::move(fLastCell);
+	next.fHasLast = true;
+	next.fLastFront = std::move(fLastFront);
+	next.fLastBack = std::move(fLastBack);
+	next.fLastSplit = fLastSplit;
+	fHasLast = fLastSplit = false;
+}
+
 void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, cell c, bool hasFlow, long flow,
 	const optlist& opts)
 {

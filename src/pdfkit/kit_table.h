@@ -69,6 +69,16 @@ public:
 	// cell as add_cell would, its options not read again.
 	bool repeats_last(std::string_view optText, long& flow) const;
 	void add_repeated_cell(PDF_s& p, int col, int row, const std::string& text, long flow);
+	// Gives next, a table without cells, what this table, as it goes, leaves
+	// for the table made after it (this one keeps none of it and no cell):
+	// the options of the cell added last as repeats_last and add_cell take
+	// them again, the tables a renderer makes one after the other giving
+	// their cells the same options, read once for them all (nothing for a
+	// cell with a matchbox, whose colours are read in the document of the
+	// moment); and the storage of its cells when it holds at most
+	// kHandedCells.
+	void hand_on(kittable& next);
+	static constexpr size_t kHandedCells = 64;
 	// Places the next rows into the box; answers "_stop", "_boxfull" or a
 	// cell's return word. Draws unless "blind".
 	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts);

@@ -181,7 +181,9 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 	cur.line.width = keepWidth;
 
 	std::string& o = cv.ops();
-	o += "BT\n/" + res + ' ';
+	o += "BT\n/";
+	o += res;
+	o += ' ';
 	put(o, line.size);
 	o += "Tf\n";
 	const double keepScaling = cur.text.horizscaling;

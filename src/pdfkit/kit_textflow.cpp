@@ -12,7 +12,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <strings.h>
+#include <utility>
 
 namespace pdfkit {
 
@@ -1068,36 +1070,32 @@ double textflow::impl::used() const
 	return 100.0 * placed / totalBytes;
 }
 
-double textflow::info(PDF_s& p, const std::string& key) const
+double textflow::info(PDF_s& p, std::string_view key) const
 {
 	const impl& im = *fImpl;
-	if (key == "used")
-		return im.used();
 	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
 		return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
-	if (key == "textwidth")
-		return im.textwidth;
-	if (key == "textheight")
-		return im.textheight;
-	if (key == "textendx")
-		return im.textendx;
-	if (key == "textendy")
-		return im.textendy;
-	if (key == "rightlinex")
-		return im.rightlinex;
-	if (key == "boxlinecount")
-		return im.boxlinecount;
-	if (key == "linecount")
-		return im.totallines;
-	if (key == "returnreason")
-		return static_cast<double>(p.intern(im.answer));
-	if (key == "length")
-		return static_cast<double>(im.chars.size());
-	if (key == "fitstart")
-		return static_cast<double>(im.before.pos);
-	if (key == "fitend")
-		return static_cast<double>(im.at.pos);
-	fail(kErrParameter, "Unknown keyword '" + key + "' for text flow information");
+	// Told apart by their lengths first, those a renderer asks for after
+	// every fit in front.
+	using value_of = double (*)(PDF_s&, const impl&);
+	static const std::pair<std::string_view, value_of> kKeys[] = {
+		{ "textheight", [](PDF_s&, const impl& f) { return f.textheight; } },
+		{ "rightlinex", [](PDF_s&, const impl& f) { return f.rightlinex; } },
+		{ "used", [](PDF_s&, const impl& f) { return f.used(); } },
+		{ "textwidth", [](PDF_s&, const impl& f) { return f.textwidth; } },
+		{ "textendx", [](PDF_s&, const impl& f) { return f.textendx; } },
+		{ "textendy", [](PDF_s&, const impl& f) { return f.textendy; } },
+		{ "boxlinecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.boxlinecount); } },
+		{ "linecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.totallines); } },
+		{ "returnreason", [](PDF_s& q, const impl& f) { return static_cast<double>(q.intern(f.answer)); } },
+		{ "length", [](PDF_s&, const impl& f) { return static_cast<double>(f.chars.size()); } },
+		{ "fitstart", [](PDF_s&, const impl& f) { return static_cast<double>(f.before.pos); } },
+		{ "fitend", [](PDF_s&, const impl& f) { return static_cast<double>(f.at.pos); } },
+	};
+	for (const auto& [name, value] : kKeys)
+		if (name.size() == key.size() && name == key)
+			return value(p, im);
+	fail(kErrParameter, "Unknown keyword '" + std::string(key) + "' for text flow information");
 }
 
 // --- flowstore ------------------------------------------------------------------------
@@ -1213,13 +1211,14 @@ void flowstore::delete_flow(int handle)
 
 int flowstore::new_table()
 {
+	std::unique_ptr<kittable> t = fNextTable ? std::move(fNextTable) : std::make_unique<kittable>();
 	for (size_t i = 0; i < fTables.size(); ++i) {
 		if (!fTables[i]) {
-			fTables[i] = std::make_unique<kittable>();
+			fTables[i] = std::move(t);
 			return static_cast<int>(i);
 		}
 	}
-	fTables.push_back(std::make_unique<kittable>());
+	fTables.push_back(std::move(t));
 	return static_cast<int>(fTables.size() - 1);
 }
 
@@ -1232,7 +1231,10 @@ kittable& flowstore::table(int handle)
 
 void flowstore::delete_table(int handle)
 {
-	table(handle);
+	kittable& gone = table(handle);
+	if (!fNextTable)
+		fNextTable = std::make_unique<kittable>();
+	gone.hand_on(*fNextTable);
 	fTables[handle].reset();
 }
 

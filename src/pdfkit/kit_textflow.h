@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <queue>
 #include <vector>
 
@@ -163,7 +164,7 @@ public:
 			bool newFit = true, double layoutWidth = -1);
 	// The value of an info key of the last fit; throws kErrParameter for an
 	// unknown key.
-	double info(PDF_s& p, const std::string& key) const;
+	double info(PDF_s& p, std::string_view key) const;
 	// True when the flow has been placed to its end.
 	bool finished() const;
 	// The characters handed in so far, control characters included.
@@ -273,6 +274,9 @@ private:
 	// Deleted flow handles, lowest first: the next flow takes the lowest.
 	std::priority_queue<int, std::vector<int>, std::greater<int>> fFreeFlows;
 	std::vector<std::unique_ptr<kittable>> fTables;
+	// The next table made: a new one that took what the table deleted last
+	// left for it (kittable::hand_on). One at most.
+	std::unique_ptr<kittable> fNextTable;
 	matchbox_registry fBoxes;
 	applied_styles fApplied;
 	text_line fLine;

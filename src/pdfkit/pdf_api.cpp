@@ -65,13 +65,18 @@ auto trap(PDF* p, const char* api, bool handleCall, F&& body) -> decltype(body()
 	throw pdfkit::error(p->fErrnum, p->fApiname, p->fErrmsg);
 }
 
-std::string text_arg(const char* text, int len, const char* what)
+std::string_view text_view(const char* text, int len, const char* what)
 {
 	if (!text)
 		fail(kErrParameter, std::string(what) + " must not be null");
 	if (len < 0)
 		fail(kErrParameter, std::string(what) + " length must not be negative");
-	return len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text);
+	return len > 0 ? std::string_view(text, static_cast<size_t>(len)) : std::string_view(text);
+}
+
+std::string text_arg(const char* text, int len, const char* what)
+{
+	return std::string(text_view(text, len, what));
 }
 
 void finite(double v, const char* what)
@@ -963,7 +968,7 @@ const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, doubl
 double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
 {
 	return trap(p, "PDF_info_textflow", false, [&] {
-		return p->fFlows->flow(textflow).info(*p, text_arg(keyword, 0, "Keyword"));
+		return p->fFlows->flow(textflow).info(*p, text_view(keyword, 0, "Keyword"));
 	});
 }
 
@@ -1005,35 +1010,32 @@ int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text,
 	return trap(p, "PDF_add_table_cell", false, [&] {
 		const std::string_view optText = optlist_ ? optlist_ : "";
 		flowstore& fs = *p->fFlows;
-		// A cell that repeats the options of the table's last cell but for
-		// its flow handle takes them as they were read.
-		kittable* known = nullptr;
-		if (table != -1) {
+		// A new table's first cell is added to the table made for it, which
+		// goes again when the cell fails.
+		const int h = table != -1 ? table : fs.new_table();
+		try {
+			// A cell that repeats the options of the table's last cell but for
+			// its flow handle takes them as they were read (a new table's
+			// last cell options are those the store handed it).
+			kittable* known = nullptr;
 			try {
-				known = &fs.table(table);
+				known = &fs.table(h);
 			} catch (const kit_failure&) {
 			}
-		}
-		long flow = -1;
-		const bool repeated = known && known->repeats_last(optText, flow);
-		optlist opts = repeated ? optlist() : optlist::parse_apart(optText, "textflow");
-		if (len < 0)
-			fail(kErrParameter, "Text length must not be negative");
-		std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))
-								   : std::string();
-		if (repeated) {
-			known->add_repeated_cell(*p, column, row, content, flow);
-			return table;
-		}
-		if (table != -1) {
-			fs.table(table).add_cell(*p, column, row, content, opts, optText);
-			return table;
-		}
-		int h = fs.new_table();
-		try {
-			fs.table(h).add_cell(*p, column, row, content, opts, optText);
+			long flow = -1;
+			const bool repeated = known && known->repeats_last(optText, flow);
+			optlist opts = repeated ? optlist() : optlist::parse_apart(optText, "textflow");
+			if (len < 0)
+				fail(kErrParameter, "Text length must not be negative");
+			std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))
+									   : std::string();
+			if (repeated)
+				known->add_repeated_cell(*p, column, row, content, flow);
+			else
+				fs.table(h).add_cell(*p, column, row, content, opts, optText);
 		} catch (...) {
-			fs.delete_table(h);
+			if (table == -1)
+				fs.delete_table(h);
 			throw;
 		}
 		return h;

@@ -44,6 +44,12 @@ ccolor* stroke_data::stBlack()
 	return &black;
 }
 
+const cstring& stroke_data::stSolid()
+{
+	static const cstring solid("solid");
+	return solid;
+}
+
 stroke_data::stroke_data() : col(stBlack()) {}
 
 bool stroke_data::operator==(const stroke_data& o) const

@@ -39,9 +39,11 @@ public:
 
 	// The default stroke colour: a free CMYK black named "TABLESTROKE".
 	static ccolor* stBlack();
+	// The default stroke type, "solid" (copied into each new record).
+	static const cstring& stSolid();
 
 	double width = 0;
-	cstring type = "solid";
+	cstring type = stSolid();
 	ccolor* col = nullptr;  // stBlack() after construction; null: invisible
 	ccolor* gapcol = nullptr;
 	double tint = 100;

@@ -64,9 +64,11 @@ bool inherits_properties(const ccell& cell, PMIID first, int32 count)
 {
 	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))
 		return false;
-	auto& own = const_cast<cproperties&>(cell.fProperties);
-	for (int32 k = 0; k < count; ++k)
-		if (own.find(first + k))
+	// One walk over the cell's properties for the count IDs at once (it ends
+	// at a null item, as each find would).
+	clist_iterator<cproperty> own(&const_cast<cproperties&>(cell.fProperties));
+	for (const cproperty* p = own.first(); p; p = own.next())
+		if (p->fInterfaceID >= first && p->fInterfaceID - first < count)
 			return false;
 	return true;
 }

@@ -376,9 +376,11 @@ cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_ins
 }
 
 // The numbers of the cells' option lists as append_fixed6 writes them, and
-// as the kit reads them back, for the values met last: the cells of a table
-// repeat their column widths, heights and margins, and writing a number
-// costs more than finding it again.
+// as the kit reads them back, for the values met last (of the thread's
+// tables: each text and value depends on the number alone): the cells of a
+// table, and the tables made one after the other, repeat their column
+// widths, heights and margins, and writing a number costs more than finding
+// it again.
 class fixed6_values {
 public:
 	void append(cstring& out, double v) { out << find(v).text; }
@@ -411,17 +413,16 @@ private:
 	size_t fUsed = 0, fNext = 0;
 };
 
-// The fitting options of a cell's text flow: vertical alignment and
-// orientation.
-cstring fit_options(ctablemodel* table, int32 ri, int32 ci)
+// The fitting options of a cell's text flow, vertical alignment and
+// orientation, into fitopts (written over).
+void fit_options(ctablemodel* table, int32 ri, int32 ci, cstring& fitopts)
 {
-	cstring fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
+	fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
 	double v = 0;
 	if (cell_number(table, ri, ci, IID_ICELL_VJUST, v))
 		fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
 	if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v))
 		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : v == 270 ? " orientate=west" : "");
-	return fitopts;
 }
 
 // The kit cells of a table, row by row.
@@ -458,9 +459,13 @@ private:
 	std::vector<int> kept;
 	// The insets the row's measure read, by column.
 	std::vector<cell_insets> insets;
-	fixed6_values numbers;
+	// The fitting options of the cell being added (its storage reused).
+	cstring fitText;
+	static thread_local fixed6_values numbers;
 	int handle = -1;
 };
+
+thread_local fixed6_values cell_builder::numbers;
 
 // Kept flows no cell took (a failed build) are deleted.
 void cell_builder::drop_kept(int32 r)
@@ -522,7 +527,8 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 		// own measure and its drawing take these lines again.
 		const double bw = numbers.read_back(colW) - numbers.read_back(m.eL) - numbers.read_back(m.eR);
 		const double bh = ToDouble(row->GetMaxHeight()) - m.eT - m.eB;
-		const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
+		// The kit's answer, held by the flow until its next fit.
+		const std::string_view res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
 			"firstlinedist=ascender lastlinedist=0 blind rewind=1");
 		const double rightx = PDF_info_textflow(p, tf, "rightlinex");
 		const double th = PDF_info_textflow(p, tf, "textheight");
@@ -591,7 +597,8 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].read;
 	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
 		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
-	cstring fitopts = fit_options(table, ri, ci);
+	cstring& fitopts = fitText;
+	fit_options(table, ri, ci, fitopts);
 	bool boxfull = false;
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);
 
@@ -600,7 +607,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	// once, not at every option.
 	std::string& out = opts;
 	out.reserve(384);
-	auto number = [this, &opts, &out](std::string_view key, double v) {
+	auto number = [&opts, &out](std::string_view key, double v) {
 		out += key;
 		numbers.append(opts, v);
 	};

@@ -411,10 +411,11 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, const table_anchor
 	const double left = table_left(sty, frameBBox, bbox, tw, rec);
 	const double top = ToDouble(bbox.top) + rec.maxTopStrokeW / 2;
 	const double bottom = ToDouble(bbox.bottom);
+	// No ruling of the kit's (the cell sides are drawn on their own): a fit
+	// without "stroke" draws none.
 	cstring options("header=");
 	options << std::to_string(static_cast<int>(table->fHeaderRows)).c_str() << " footer="
-			<< std::to_string(static_cast<int>(table->fFooterRows)).c_str()
-			<< " stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}";
+			<< std::to_string(static_cast<int>(table->fFooterRows)).c_str();
 	if (blind)
 		options << " blind";
 	// Rows placed in earlier frames come back only in a fitting pass, which

@@ -308,6 +308,9 @@ TEST(PdfkitCommon, NumbersRoundAsTheirExactValue)
 		{ 1.0005, 3, "1" }, { 0.0005, 3, "0.001" }, { 2.675, 2, "2.67" }, { -0.0004, 3, "0" }, { -1.25, 1, "-1.2" },
 		{ 12.3, 3, "12.3" }, { 100, 4, "100" }, { 1e-7, 6, "0" }, { 33553407.0625, 3, "33553407.062" },
 		{ 1e300, 2, "33553408" }, { -1e300, 0, "-33553408" }, { 1.0 / 3.0, 6, "0.333333" },
+		// Whole numbers.
+		{ 0, 4, "0" }, { -0.0, 4, "0" }, { 1, 4, "1" }, { -1, 6, "-1" }, { 10, 0, "10" }, { -842, 3, "-842" },
+		{ 33553408, 6, "33553408" }, { -33553407, 4, "-33553407" }, { 4096, 7, "4096" },
 	};
 	for (const row& r : rows) {
 		EXPECT_EQ(pdfkit::num(r.value, r.decimals), r.text) << r.value << " " << r.decimals;
@@ -328,6 +331,8 @@ TEST(PdfkitCommon, NumbersRoundAsTheirExactValue)
 		double v = (static_cast<double>(next() % 2000001) - 1000000.0) / 1000000.0 * magnitude;
 		if (i % 4 == 0)
 			v = (std::round(v * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+		else if (i % 4 == 1)
+			v = std::round(v);
 		for (double w : { v, std::nextafter(v, -1e300), std::nextafter(v, 1e300) })
 			ASSERT_EQ(pdfkit::num(w, decimals), expected(w, decimals)) << w << " " << decimals;
 	}

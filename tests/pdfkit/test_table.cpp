@@ -679,3 +679,144 @@ TEST(PdfkitTable, CellsRepeatingTheLastOptionTextAddAsTextsReadEachTime)
 		EXPECT_EQ(repeated, build(true)) << v.name;
 	}
 }
+
+// The tables of a document made one after the other, each deleted before
+// the next, whose cells repeat the option texts of the table before: each
+// table's cells add, fit and draw as cells whose lists are read afresh (each
+// made unlike the one before by its spaces and its entries given again).
+// Matchboxes, another list in between, a failing first cell and an unknown
+// handle in a first cell.
+TEST(PdfkitTable, TablesInARowAddTheirCellsAsTextsReadEachTime)
+{
+	struct variant {
+		const char* name;
+		// The options of table t's cell at row r, column c, for flow tf;
+		// empty for a cell not added.
+		std::function<std::string(int t, int r, int c, int tf)> opts;
+	};
+	const auto plain = [](int tf) {
+		return "colwidth=60 rowheight=14 margin=3 continuetextflow=false textflow=" + std::to_string(tf) +
+				" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top rewind=1}";
+	};
+	const std::vector<variant> variants = {
+		{ "same options", [&](int, int, int, int tf) { return plain(tf); } },
+		{ "another list in the second table",
+				[&](int t, int, int, int tf) {
+					return t == 1 ? "colwidth=45 rowheight=20 margin=5 textflow=" + std::to_string(tf) : plain(tf);
+				} },
+		{ "matchboxes",
+				[&](int t, int, int c, int tf) {
+					return plain(tf) + (c == 2 || t == 1 ? " matchbox={fillcolor={rgb 1 0 0}}" : "");
+				} },
+		{ "a failing first cell",
+				[&](int t, int r, int c, int tf) {
+					return t == 1 && r == 1 && c == 1 ? "colwidth=-5 textflow=" + std::to_string(tf) : plain(tf);
+				} },
+		{ "an unknown handle first",
+				[&](int t, int r, int c, int tf) { return plain(t == 2 && r == 1 && c == 1 ? tf + 500 : tf); } },
+	};
+	for (const variant& v : variants) {
+		SCOPED_TRACE(v.name);
+		auto build = [&](bool fresh) {
+			table_doc d;
+			std::vector<std::string> seen;
+			int k = 0;
+			PDF_begin_page_ext(d.p, 595, 842, "");
+			for (int t = 0; t < 4; ++t) {
+				int tbl = -1;
+				for (int r = 1; r <= 3; ++r)
+					for (int c = 1; c <= 2; ++c) {
+						const std::string text = "t" + std::to_string(t) + "r" + std::to_string(r) + "c" + std::to_string(c);
+						const int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0, kText);
+						std::string opts = v.opts(t, r, c, tf);
+						if (fresh) {
+							// Given two to four times (the last of each key holds):
+							// no cell's list reads as the one before it.
+							const std::string once = opts;
+							++k;
+							for (int n = 1; n < 2 + k % 3; ++n)
+								opts += " " + once;
+							opts = std::string(static_cast<size_t>(k), ' ') + opts;
+						}
+						try {
+							tbl = PDF_add_table_cell(d.p, tbl, c, r, "", 0, opts.c_str());
+							seen.push_back(std::to_string(tbl));
+						} catch (const pdfkit::error&) {
+							seen.push_back(PDF_get_errmsg(d.p));
+							PDF_delete_textflow(d.p, tf);
+						}
+					}
+				if (tbl == -1)
+					continue;
+				const double top = 40 + 180.0 * t;
+				seen.push_back(PDF_fit_table(d.p, tbl, 50, top, 400, top + 170, ""));
+				for (const char* key : { "width", "height", "yhorline1", "yhorline2" })
+					seen.push_back(std::to_string(PDF_info_table(d.p, tbl, key)));
+				PDF_delete_table(d.p, tbl, "");
+			}
+			PDF_end_page_ext(d.p, "");
+			PDF_end_document(d.p, "");
+			for (const std::string& w : words(page_text(d.path, 1)))
+				seen.push_back(w);
+			const kittest::graymap g = kittest::render(d.path, d.dir.file("page"));
+			seen.push_back(std::to_string(g.width) + "x" + std::to_string(g.height));
+			seen.emplace_back(g.pixels.begin(), g.pixels.end());
+			return seen;
+		};
+		const std::vector<std::string> repeated = build(false);
+		EXPECT_GT(repeated.size(), 30u);
+		EXPECT_EQ(repeated, build(true));
+	}
+}
+
+// A fit whose "stroke" entries draw no line (width 0) places and draws the
+// table as a fit without "stroke": the same answers, grid and page, for
+// header and footer rows, spans, rows continued over boxes and blind fits.
+TEST(PdfkitTable, InvisibleRulesDrawAsNoRules)
+{
+	struct variant {
+		const char* name;
+		const char* fit;
+		double boxHeight;
+		std::function<std::string(int r, int c)> extra;
+	};
+	const std::vector<variant> variants = {
+		{ "one box", "header=1", 400, nullptr },
+		{ "header and footer", "header=1 footer=1", 400, nullptr },
+		{ "spans", "header=1",
+				400, [](int r, int c) { return r == 3 && c == 2 ? std::string("colspan=2") : std::string(); } },
+		{ "over boxes", "header=1", 70, nullptr },
+		{ "blind", "header=1 blind", 400, nullptr },
+		{ "fills", "",
+				400, [](int r, int) { return r % 2 ? std::string("matchbox={fillcolor={rgb 0 0 1}}") : std::string(); } },
+	};
+	for (const variant& v : variants) {
+		SCOPED_TRACE(v.name);
+		auto build = [&](const std::string& stroke) {
+			table_doc d;
+			std::vector<std::string> seen;
+			const int tbl = d.build(4, v.extra);
+			for (int box = 0; box < 3; ++box) {
+				PDF_begin_page_ext(d.p, 595, 842, "");
+				const std::string answer = PDF_fit_table(d.p, tbl, 50, 50, 350, 50 + v.boxHeight, (v.fit + stroke).c_str());
+				seen.push_back(answer);
+				for (const char* key : { "firstbodyrow", "lastbodyrow", "height", "yhorline1", "xvertline1" })
+					seen.push_back(std::to_string(PDF_info_table(d.p, tbl, key)));
+				PDF_end_page_ext(d.p, "");
+				if (answer == "_stop")
+					break;
+			}
+			PDF_delete_table(d.p, tbl, "");
+			PDF_end_document(d.p, "");
+			for (const std::string& w : words(kittest::run_ok({ "pdftotext", d.path, "-" })))
+				seen.push_back(w);
+			const kittest::graymap g = kittest::render(d.path, d.dir.file("page"));
+			seen.push_back(std::to_string(g.width) + "x" + std::to_string(g.height));
+			seen.emplace_back(g.pixels.begin(), g.pixels.end());
+			return seen;
+		};
+		const std::vector<std::string> plain = build("");
+		EXPECT_GE(plain.size(), 8u);
+		EXPECT_EQ(build(" stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}"), plain);
+	}
+}

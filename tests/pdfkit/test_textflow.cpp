@@ -1383,3 +1383,54 @@ TEST(PdfkitTextflow, LongGlyphGroupsShowTheirText)
 		EXPECT_EQ(squeeze(page_text(d.path, 1), false), word) << len;
 	}
 }
+
+// Every info key of a flow after a fit gives its figure of the fit (the
+// text's extent and corners, where the text ends, counts and places), and a
+// key that is none of them (a known key with one letter more, less or
+// changed among them) fails naming the key.
+TEST(PdfkitTextflow, InfoKeysGiveTheFiguresOfTheLastFit)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string text = "one two three four five six seven eight nine ten";
+	const int tf = PDF_add_textflow(p, -1, text.c_str(), 0,
+			(std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=12").c_str());
+	EXPECT_STREQ(PDF_fit_textflow(p, tf, 100, 100, 160, 400, "firstlinedist=ascender"), "_stop");
+	auto info = [&](const char* key) { return PDF_info_textflow(p, tf, key); };
+	const double lines = info("boxlinecount");
+	EXPECT_GE(lines, 3);
+	EXPECT_EQ(info("linecount"), lines);
+	EXPECT_EQ(info("length"), static_cast<double>(text.size()));
+	EXPECT_EQ(info("fitstart"), 0);
+	EXPECT_EQ(info("fitend"), static_cast<double>(text.size()));
+	EXPECT_DOUBLE_EQ(info("used"), 100.0);
+	EXPECT_STREQ(PDF_get_string(p, static_cast<int>(info("returnreason")), ""), "_stop");
+	EXPECT_GT(info("textwidth"), 20);
+	EXPECT_LE(info("textwidth"), 60);
+	EXPECT_NEAR(info("textheight"), 12 * (lines - 1) + 10 * 0.718 + 10 * 0.207, 2);
+	EXPECT_NEAR(info("x2") - info("x1"), info("textwidth"), 1e-9);
+	EXPECT_NEAR(info("x3"), info("x2"), 1e-9);
+	EXPECT_NEAR(info("x4"), info("x1"), 1e-9);
+	EXPECT_NEAR(std::fabs(info("y4") - info("y1")), info("textheight"), 1e-9);
+	EXPECT_EQ(info("y2"), info("y1"));
+	EXPECT_EQ(info("y3"), info("y4"));
+	EXPECT_LE(info("rightlinex"), info("x2") + 1e-9);
+	EXPECT_GT(info("textendx"), info("x1"));
+	EXPECT_LE(info("textendx"), info("x2") + 1e-9);
+	EXPECT_GT(info("textendy"), 100);
+	EXPECT_LT(info("textendy"), 400);
+	for (const char* bad : { "", "x", "x0", "x5", "z1", "y12", "use", "usedx", "lengthx", "fitstar", "textendz",
+			 "textwidtH", "linecounts", "textheigh", "rightlinexx", "boxlinecoun", "returnreasons", "Textheight" }) {
+		try {
+			PDF_info_textflow(p, tf, bad);
+			ADD_FAILURE() << "no failure for '" << bad << "'";
+		} catch (const pdfkit::error&) {
+			EXPECT_EQ(std::string(PDF_get_errmsg(p)),
+					"Unknown keyword '" + std::string(bad) + "' for text flow information");
+		}
+	}
+	EXPECT_THROW(PDF_info_textflow(p, tf, nullptr), pdfkit::error);
+	EXPECT_EQ(std::string(PDF_get_errmsg(p)), "Keyword must not be null");
+	PDF_delete_textflow(p, tf);
+	d.finish();
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "tables/rowheights.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
 #include "text/ctext.h"
 #include "../common/temp_dir.h"
 
@@ -361,6 +363,10 @@ TEST(CellStrokes, RegionSidesAsReadValueByValue)
 	on.t->fProperties.insert(new crealval(0.75, IID_ICELL_BOTTOMSTROKE_WIDTH));
 	on.cell_prop(2, 1, new crealval(3.0, IID_ICELL_LEFTSTROKE_WIDTH));
 	on.cell_prop(4, 2, new ccolor("B", "rgb", 0, 0, 1, 0, IID_ICELL_BOTTOMSTROKE_GAPCOLOR));
+	// Own values of a side at its other places: its type, tint and gap tint.
+	on.cell_prop(1, 2, new cstringval("Dotted", IID_ICELL_LEFTSTROKE_TYPE));
+	on.cell_prop(3, 2, new crealval(40.0, IID_ICELL_RIGHTSTROKE_TINT));
+	on.cell_prop(2, 2, new crealval(20.0, IID_ICELL_TOPSTROKE_GAPTINT));
 	on.t->GetCell(3, 1)->fStyle = "Own";
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
@@ -585,6 +591,48 @@ TEST(TableUtils, CellContentTypes)
 	EXPECT_TRUE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 0)));
 	EXPECT_FALSE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 2)));
 	EXPECT_EQ(utils->ConvertCellsType(ref, GridArea(1, 0, 2, 3), kPageItemContentType, false), -1);
+}
+
+// The tables of a thread built one after the other, with column widths
+// that come back, others between them and more of them than the numbers
+// kept, give the kit each its own widths as the kit reads the cells'
+// option texts (six decimals).
+TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
+{
+	const installed_font font;
+	Doc doc;
+	// The tables are built and measured on the scratch canvas (in a cache
+	// folder of the test's, whose scope closes it).
+	const testutil::temp_dir scratch("widthsinarow");
+	const cache_scope cache(scratch.file("cache"));
+	PDF* p = open_canvas();
+	ASSERT_NE(p, nullptr);
+	const std::vector<double> widths = { 100, 60.125, 100, 33.3333333, 60.125, 1.0000004, 2.5, 3.25, 4.125, 5.0625,
+		6.03125, 7.015625, 8.0078125, 100, 33.3333333, -0.0, 60.125 };
+	for (size_t k = 0; k + 1 < widths.size(); ++k) {
+		SCOPED_TRACE("table " + std::to_string(k));
+		TableOn on(doc.db(), 2, 2);
+		on.t->SetColWidth(0, widths[k]);
+		on.t->SetColWidth(1, widths[k + 1]);
+		on.m.fState = cdocobject::kExport;
+		ctable_data rec;
+		ASSERT_EQ(rec.init(p, &on.m, on.t, nullptr, 0, 0), 0);
+		ASSERT_NE(rec.fTable, -1);
+		PDF_fit_table(p, rec.fTable, 0, 0, 400, 600, "blind");
+		double at = PDF_info_table(p, rec.fTable, "xvertline0");
+		for (int c = 0; c < 2; ++c) {
+			// The width as the kit reads it from its text.
+			char text[64];
+			char* end = std::to_chars(text, text + sizeof text, ToDouble(on.t->GetColWidth(c)),
+					std::chars_format::fixed, 6).ptr;
+			double read = 0;
+			std::from_chars(text, end, read);
+			const double next = PDF_info_table(p, rec.fTable, ("xvertline" + std::to_string(c + 1)).c_str());
+			EXPECT_DOUBLE_EQ(next - at, read) << c;
+			at = next;
+		}
+		rec.clear(p);
+	}
 }
 
 // A graphic cell: its page item is fitted into the cell (its proportions
