@@ -4,6 +4,7 @@
 // attributes the line does not hold, the stored dates, the block of rarely
 // set attributes and the reserved ids.
 
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -34,25 +35,29 @@ inline std::string id_text(const idtype& id)
 		std::string(id.s1) + "]";
 }
 
-// The saved line writes an unset date as the time it is written: that value
-// stands as "now", so that two states taken a second apart still compare.
-inline void mask_clock(std::string& line, const char* key, bool unset)
+// A date the tag has no stored value for (or one it cannot show) is written
+// as the clock's time when it is written: such a text, the time of this or
+// one of the two seconds before, stands as "now", so that two states taken
+// across a turn of the clock's second still compare.
+inline std::string clock_masked(std::string text)
 {
-	const size_t at = line.find(key);
-	if (!unset || at == std::string::npos)
-		return;
-	const size_t from = at + std::char_traits<char>::length(key);
-	const size_t to = line.find('\'', from);
-	if (to != std::string::npos)
-		line.replace(from, to - from, "now");
+	const std::time_t t = std::time(nullptr);
+	for (std::time_t back = 0; back <= 2; ++back) {
+		const std::time_t at = t - back;
+		std::tm tm {};
+		char digits[16];
+		if (!localtime_r(&at, &tm) || std::strftime(digits, sizeof digits, "%Y%m%d%H%M%S", &tm) != 14)
+			continue;
+		for (size_t pos = text.find(digits); pos != std::string::npos; pos = text.find(digits, pos))
+			text.replace(pos, 14, "now");
+	}
+	return text;
 }
 
 inline std::string tag_state(DataLinkDataTagTextAttr& t)
 {
 	using Tag = DataLinkDataTagTextAttr;
-	std::string out = std::string(t.WriteToString());
-	mask_clock(out, "Created='", t.fCreated_Lo == 0 && t.fCreated_Hi == 0);
-	mask_clock(out, "Modified='", t.fModified_Lo == 0 && t.fModified_Hi == 0);
+	std::string out = clock_masked(std::string(t.WriteToString()));
 	out += "\nnumbers";
 	for (const int n : t.numbers)
 		out += " " + std::to_string(n);

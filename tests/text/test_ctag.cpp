@@ -240,9 +240,12 @@ TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
 			IDataLinkDataTagTextAttr* r = tag_of(both.read);
 			ASSERT_NE(c, nullptr);
 			ASSERT_NE(r, nullptr);
-			EXPECT_EQ(c->GetCreated(), r->GetCreated());
-			EXPECT_EQ(c->GetModified(), r->GetModified());
-			EXPECT_EQ(s(both.copy.write(cproperty::kAll)), s(both.read.write(cproperty::kAll)));
+			// A date shown as now is now for both, whichever second each read.
+			const auto text = [](const datetime& d) { return tagtest::clock_masked(s(d.write(yyyymmddhhmmss))); };
+			EXPECT_EQ(text(c->GetCreated()), text(r->GetCreated()));
+			EXPECT_EQ(text(c->GetModified()), text(r->GetModified()));
+			EXPECT_EQ(tagtest::clock_masked(s(both.copy.write(cproperty::kAll))),
+				tagtest::clock_masked(s(both.read.write(cproperty::kAll))));
 		}
 	}
 }

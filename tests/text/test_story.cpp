@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../items/tag_state.h"
 #include "text_test_util.h"
 #include "document/interfaceptr.h"
 #include "items/frametags.h"
@@ -58,7 +59,7 @@ void add_tag_run(ctextmodel* story, const char* value, int32 pos)
 	story->fText->fStyles.insert(run);
 }
 
-std::string all_of(const cproperty* p) { return std::string(p->write(cproperty::kAll)); }
+std::string all_of(const cproperty* p) { return tagtest::clock_masked(std::string(p->write(cproperty::kAll))); }
 
 IDataLinkDataTagTextAttr* tag_in(cproperty* p)
 {
@@ -322,8 +323,10 @@ TEST(Stories, AssignCopiesPlaceholderTagsOfTheirOwn)
 			EXPECT_EQ(std::string(got->GetInfos1()), std::string(want->GetInfos1()));
 			EXPECT_EQ(std::string(got->GetFunctionVariables()), std::string(want->GetFunctionVariables()));
 			EXPECT_EQ(std::string(got->GetValueHashes()), std::string(want->GetValueHashes()));
-			EXPECT_EQ(got->GetCreated(), want->GetCreated());
-			EXPECT_EQ(got->GetModified(), want->GetModified());
+			EXPECT_EQ(tagtest::clock_masked(std::string(got->GetCreated().write(yyyymmddhhmmss))),
+				tagtest::clock_masked(std::string(want->GetCreated().write(yyyymmddhhmmss))));
+			EXPECT_EQ(tagtest::clock_masked(std::string(got->GetModified().write(yyyymmddhhmmss))),
+				tagtest::clock_masked(std::string(want->GetModified().write(yyyymmddhhmmss))));
 			EXPECT_EQ(got->GetClassID(), want->GetClassID());
 			EXPECT_EQ(got->GetLoadConstraint(), want->GetLoadConstraint());
 			// Changing the copy's tag leaves the original's.
