@@ -3,16 +3,12 @@
 #include <iterator>
 #include <new>
 
+#include "base/sanitizers.h"
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VOMRA_ASAN
 constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
 #else
 constexpr bool kPooled = true;
 #endif

@@ -9,25 +9,12 @@
 #include <vector>
 
 #include "base/clogfile.h"
+#include "base/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VOMRA_EVAL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VOMRA_EVAL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define VOMRA_EVAL_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VOMRA_EVAL_TSAN 1
-#endif
-#endif
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 #include <sanitizer/common_interface_defs.h>
 #endif
-#ifdef VOMRA_EVAL_TSAN
+#ifdef VOMRA_TSAN
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -61,12 +48,12 @@ struct eval_stack {
 	ucontext_t self;
 	ucontext_t caller;
 	const std::function<void()>* job = nullptr;
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 	void* fake = nullptr;
 	const void* callerBottom = nullptr;
 	size_t callerSize = 0;
 #endif
-#ifdef VOMRA_EVAL_TSAN
+#ifdef VOMRA_TSAN
 	void* fiber = nullptr;
 	void* callerFiber = nullptr;
 #endif
@@ -90,7 +77,7 @@ eval_stack* map_stack()
 // Drops a stack whose loop waits (or never ran).
 void unmap_stack(eval_stack* s)
 {
-#ifdef VOMRA_EVAL_TSAN
+#ifdef VOMRA_TSAN
 	if (s->fiber)
 		__tsan_destroy_fiber(s->fiber);
 #endif
@@ -153,20 +140,20 @@ thread_local eval_stack* tlStarting = nullptr;
 void eval_loop()
 {
 	eval_stack* const s = tlStarting;
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 	__sanitizer_finish_switch_fiber(nullptr, &s->callerBottom, &s->callerSize);
 #endif
 	for (;;) {
 		// An exception the job lets out ends the program, as it would a thread.
 		[s]() noexcept { (*s->job)(); }();
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 		__sanitizer_start_switch_fiber(&s->fake, s->callerBottom, s->callerSize);
 #endif
-#ifdef VOMRA_EVAL_TSAN
+#ifdef VOMRA_TSAN
 		__tsan_switch_to_fiber(s->callerFiber, 0);
 #endif
 		switch_context(&s->self, &s->caller);
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 		__sanitizer_finish_switch_fiber(s->fake, &s->callerBottom, &s->callerSize);
 #endif
 	}
@@ -181,7 +168,7 @@ void eval_loop()
 	s->self.uc_stack.ss_size = kEvalStack;
 	s->self.uc_link = nullptr;
 	makecontext(&s->self, eval_loop, 0);
-#ifdef VOMRA_EVAL_TSAN
+#ifdef VOMRA_TSAN
 	s->fiber = __tsan_create_fiber(0);
 #endif
 	s->started = true;
@@ -225,16 +212,16 @@ bool run_on_eval_stack(const std::function<void()>& job)
 		return false;
 	}
 	s->job = &job;
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 	void* callerFake = nullptr;
 	__sanitizer_start_switch_fiber(&callerFake, s->base + guard_bytes(), kEvalStack);
 #endif
-#ifdef VOMRA_EVAL_TSAN
+#ifdef VOMRA_TSAN
 	s->callerFiber = __tsan_get_current_fiber();
 	__tsan_switch_to_fiber(s->fiber, 0);
 #endif
 	switch_context(&s->caller, &s->self);
-#ifdef VOMRA_EVAL_ASAN
+#ifdef VOMRA_ASAN
 	__sanitizer_finish_switch_fiber(callerFake, nullptr, nullptr);
 #endif
 	give_back(s);
