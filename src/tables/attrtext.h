@@ -18,6 +18,7 @@
 // Failure: none.
 
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "base/base64.h"
@@ -39,6 +40,23 @@ enum class kind {
 	map,       // an idtype: four numbers, no text
 };
 
+// A record's block of rarely set members, when it keeps one: A::extras_type,
+// read through a.extras() (the defaults without a block) and written through
+// a.extras_for_write() (which makes it).
+struct no_extras {};
+template <class A, class = void>
+struct extras_of {
+	using type = no_extras;
+};
+template <class A>
+struct extras_of<A, std::void_t<typename A::extras_type>> {
+	using type = typename A::extras_type;
+};
+template <class A>
+using extras_t = typename extras_of<A>::type;
+
+// A text or id item names its member in A (text, id) or, for a record with a
+// block of rarely set members, in that block (xtext, xid).
 template <class A>
 struct item {
 	const char* key;
@@ -46,7 +64,40 @@ struct item {
 	int32 A::*number = nullptr;
 	cstring A::*text = nullptr;
 	idtype A::*id = nullptr;
+	cstring extras_t<A>::*xtext = nullptr;
+	idtype extras_t<A>::*xid = nullptr;
 };
+
+// The member of a that an item names, in a itself (in) or in its block
+// (inBlock); to write into, the block made for a member of it.
+template <class A, class V>
+const V& held(const A& a, V A::*in, V extras_t<A>::*inBlock)
+{
+	if constexpr (!std::is_same_v<extras_t<A>, no_extras>) {
+		if (!in)
+			return a.extras().*inBlock;
+	}
+	return a.*in;
+}
+
+template <class A, class V>
+V& to_write(A& a, V A::*in, V extras_t<A>::*inBlock)
+{
+	if constexpr (!std::is_same_v<extras_t<A>, no_extras>) {
+		if (!in)
+			return a.extras_for_write().*inBlock;
+	}
+	return a.*in;
+}
+
+template <class A>
+const cstring& text_of(const A& a, const item<A>& it) { return held(a, it.text, it.xtext); }
+template <class A>
+const idtype& id_of(const A& a, const item<A>& it) { return held(a, it.id, it.xid); }
+template <class A>
+cstring& text_ref(A& a, const item<A>& it) { return to_write(a, it.text, it.xtext); }
+template <class A>
+idtype& id_ref(A& a, const item<A>& it) { return to_write(a, it.id, it.xid); }
 
 struct options {
 	bool tagged = true;     // tagged items converted to tagged text; original items left out
@@ -93,9 +144,9 @@ cstring write(const A& a, const item<A>* items, size_t n, const options& opt = o
 		const std::string key = it.key;
 		switch (it.k) {
 		case kind::integer: put_int(out, key, a.*it.number); break;
-		case kind::text: put_text(out, key, a.*it.text); break;
+		case kind::text: put_text(out, key, text_of(a, it)); break;
 		case kind::tagged: {
-			const cstring& v = a.*it.text;
+			const cstring& v = text_of(a, it);
 			if (opt.tagged) {
 				const char* t = s_UTF8Str2TaggedText(v.c_str());
 				put_text(out, key, t ? std::string(t) : std::string());
@@ -107,7 +158,7 @@ cstring write(const A& a, const item<A>* items, size_t n, const options& opt = o
 		case kind::original: {
 			if (opt.tagged)
 				break;
-			const std::string& v = a.*it.text;
+			const std::string& v = text_of(a, it);
 			if (opt.base64)
 				put_text(out, key,
 					"[[64[[" + Base64Encode(reinterpret_cast<const unsigned char*>(v.data()),
@@ -118,7 +169,7 @@ cstring write(const A& a, const item<A>* items, size_t n, const options& opt = o
 		}
 		case kind::id:
 		case kind::map: {
-			const idtype& id = a.*it.id;
+			const idtype& id = id_of(a, it);
 			put_int(out, key + "1", id.l1);
 			put_int(out, key + "2", id.l2);
 			put_int(out, key + "3", id.l3);
@@ -156,7 +207,7 @@ bool copy_as_read(A& into, const A& org, const item<A>* items, size_t n, const o
 		const item<A>& it = items[i];
 		if (it.k == kind::integer || it.k == kind::map)
 			continue;
-		if (!text_reads_back(it.k == kind::id ? (org.*it.id).s1 : org.*it.text))
+		if (!text_reads_back(it.k == kind::id ? id_of(org, it).s1 : text_of(org, it)))
 			return false;
 	}
 	const auto low = [](long v) { return static_cast<int>(v); };
@@ -166,11 +217,11 @@ bool copy_as_read(A& into, const A& org, const item<A>* items, size_t n, const o
 		case kind::integer: into.*it.number = low(org.*it.number); break;
 		case kind::text:
 		case kind::tagged:
-		case kind::original: into.*it.text = org.*it.text; break;
+		case kind::original: text_ref(into, it) = text_of(org, it); break;
 		case kind::id:
 		case kind::map: {
-			const idtype& from = org.*it.id;
-			idtype& to = into.*it.id;
+			const idtype& from = id_of(org, it);
+			idtype& to = id_ref(into, it);
 			to.l1 = low(from.l1);
 			to.l2 = low(from.l2);
 			to.l3 = low(from.l3);
@@ -238,19 +289,27 @@ void read(A& a, const keys<A>& k, const cstring& text)
 		if (!t)
 			continue;
 		const long number = tok == cscanner::integer_ ? sc.yylong : 0;
-		switch (t->part) {
-		case 0:
-			if (t->row->k == kind::integer)
-				a.*(t->row->number) = number;
-			else
-				a.*(t->row->text) = sc.yytext;
-			break;
-		case 1: (a.*(t->row->id)).l1 = number; break;
-		case 2: (a.*(t->row->id)).l2 = number; break;
-		case 3: (a.*(t->row->id)).l3 = number; break;
-		case 4: (a.*(t->row->id)).l4 = number; break;
-		default: (a.*(t->row->id)).s1 = sc.yytext; break;
+		const item<A>& row = *t->row;
+		if (t->part == 0 && row.k == kind::integer) {
+			a.*(row.number) = number;
+			continue;
 		}
+		// A value a member already holds is not written again, so that a
+		// block of rarely set members is made only for another value.
+		if (t->part == 0) {
+			if (text_of(a, row) != sc.yytext)
+				text_ref(a, row) = sc.yytext;
+			continue;
+		}
+		if (t->part == 5) {
+			if (id_of(a, row).s1 != sc.yytext)
+				id_ref(a, row).s1 = sc.yytext;
+			continue;
+		}
+		SInt32 idtype::*const numbers[] = {&idtype::l1, &idtype::l2, &idtype::l3, &idtype::l4};
+		SInt32 idtype::*const part = numbers[t->part - 1];
+		if (id_of(a, row).*part != number)
+			id_ref(a, row).*part = number;
 	}
 }
 

@@ -15,29 +15,30 @@ namespace {
 using attrtext::item;
 using attrtext::kind;
 using CellA = DataLinkTableAttr;
+using CellX = DataLinkTableAttr::cell_extras;
 
 // The text form, in its stored order: 39 rows, 69 items.
 const item<CellA> kCellItems[] = {
 	{"ColActionID", kind::integer, &CellA::fColActionID},
 	{"ColMany", kind::integer, &CellA::fColMany},
-	{"ColGroup", kind::text, nullptr, &CellA::fColGroup},
-	{"ColGroupPrefix1", kind::text, nullptr, &CellA::fColGroupPrefix1},
-	{"ColGroupPrefixN", kind::text, nullptr, &CellA::fColGroupPrefixN},
+	{"ColGroup", kind::text, nullptr, nullptr, nullptr, &CellX::fColGroup},
+	{"ColGroupPrefix1", kind::text, nullptr, nullptr, nullptr, &CellX::fColGroupPrefix1},
+	{"ColGroupPrefixN", kind::text, nullptr, nullptr, nullptr, &CellX::fColGroupPrefixN},
 	{"ColID", kind::id, nullptr, nullptr, &CellA::fColID},
 	{"RowActionID", kind::integer, &CellA::fRowActionID},
 	{"RowMany", kind::integer, &CellA::fRowMany},
-	{"RowGroup", kind::text, nullptr, &CellA::fRowGroup},
-	{"RowGroupPrefix1", kind::text, nullptr, &CellA::fRowGroupPrefix1},
-	{"RowGroupPrefixN", kind::text, nullptr, &CellA::fRowGroupPrefixN},
+	{"RowGroup", kind::text, nullptr, nullptr, nullptr, &CellX::fRowGroup},
+	{"RowGroupPrefix1", kind::text, nullptr, nullptr, nullptr, &CellX::fRowGroupPrefix1},
+	{"RowGroupPrefixN", kind::text, nullptr, nullptr, nullptr, &CellX::fRowGroupPrefixN},
 	{"RowID", kind::id, nullptr, nullptr, &CellA::fRowID},
-	{"Groups", kind::tagged, nullptr, &CellA::fGroups},
+	{"Groups", kind::tagged, nullptr, nullptr, nullptr, &CellX::fGroups},
 	{"ContentType", kind::integer, &CellA::fContentType},
 	{"ContentTypeEntry", kind::integer, &CellA::fContentTypeEntry},
 	{"ContentMap", kind::map, nullptr, nullptr, &CellA::fContentMap},
-	{"Preprocess", kind::text, nullptr, &CellA::fPreprocess},
-	{"Postprocess", kind::text, nullptr, &CellA::fPostprocess},
-	{"IdentMappings", kind::text, nullptr, &CellA::fIdentMappings},
-	{"ContentID", kind::id, nullptr, nullptr, &CellA::fContentID},
+	{"Preprocess", kind::text, nullptr, nullptr, nullptr, &CellX::fPreprocess},
+	{"Postprocess", kind::text, nullptr, nullptr, nullptr, &CellX::fPostprocess},
+	{"IdentMappings", kind::text, nullptr, nullptr, nullptr, &CellX::fIdentMappings},
+	{"ContentID", kind::id, nullptr, nullptr, nullptr, nullptr, &CellX::fContentID},
 	{"ColFirstLast", kind::integer, &CellA::fColFirstLast},
 	{"RowFirstLast", kind::integer, &CellA::fRowFirstLast},
 	{"ColOmitActionID", kind::integer, &CellA::fColOmitActionID},
@@ -49,12 +50,12 @@ const item<CellA> kCellItems[] = {
 	{"CellID", kind::id, nullptr, nullptr, &CellA::fCellID},
 	{"ColParentID", kind::id, nullptr, nullptr, &CellA::fColParentID},
 	{"RowParentID", kind::id, nullptr, nullptr, &CellA::fRowParentID},
-	{"ReservedString2", kind::text, nullptr, &CellA::fString2},
-	{"ReservedString3", kind::text, nullptr, &CellA::fString3},
-	{"CellFunctionVariables", kind::text, nullptr, &CellA::fString4},
-	{"ReservedID2", kind::id, nullptr, nullptr, &CellA::fID2},
+	{"ReservedString2", kind::text, nullptr, nullptr, nullptr, &CellX::fString2},
+	{"ReservedString3", kind::text, nullptr, nullptr, nullptr, &CellX::fString3},
+	{"CellFunctionVariables", kind::text, nullptr, nullptr, nullptr, &CellX::fString4},
+	{"ReservedID2", kind::id, nullptr, nullptr, nullptr, nullptr, &CellX::fID2},
 	{"ReservedID3", kind::id, nullptr, nullptr, &CellA::fID3},
-	{"ReservedID4", kind::id, nullptr, nullptr, &CellA::fID4},
+	{"ReservedID4", kind::id, nullptr, nullptr, nullptr, nullptr, &CellX::fID4},
 	{"ReservedLong4", kind::integer, &CellA::fLong4},
 	{"ReservedLong5", kind::integer, &CellA::fLong5},
 	{"ReservedLong6", kind::integer, &CellA::fLong6},
@@ -98,6 +99,19 @@ IDataLinkTableAttr* IDataLinkTableAttr::Instantiate(cdocobject* parent) { return
 
 DataLinkTableAttr::DataLinkTableAttr(cdocobject* parent) : IDataLinkTableAttr(parent) { InitCellID(); }
 
+const DataLinkTableAttr::cell_extras& DataLinkTableAttr::no_extras()
+{
+	static const cell_extras none;
+	return none;
+}
+
+DataLinkTableAttr::cell_extras& DataLinkTableAttr::extras_for_write()
+{
+	if (!fExtras)
+		fExtras = std::make_unique<cell_extras>();
+	return *fExtras;
+}
+
 cstring DataLinkTableAttr::WriteToString() const { return attrtext::write(*this, kCellItems, std::size(kCellItems)); }
 
 void DataLinkTableAttr::ReadFromString(const cstring& text) { attrtext::read(*this, cell_item_keys(), text); }
@@ -122,8 +136,12 @@ void get_cell_pair(const idtype& at, int32& row, int32& column)
 
 }  // namespace
 
-void DataLinkTableAttr::SetOriginalCell(int32 row, int32 column) { set_cell_pair(fID2, row, column); }
-void DataLinkTableAttr::GetOriginalCell(int32& row, int32& column) const { get_cell_pair(fID2, row, column); }
+void DataLinkTableAttr::SetOriginalCell(int32 row, int32 column)
+{
+	set_extra([](auto& e) -> auto& { return e.fID2.l1; }, row);
+	set_extra([](auto& e) -> auto& { return e.fID2.l2; }, column);
+}
+void DataLinkTableAttr::GetOriginalCell(int32& row, int32& column) const { get_cell_pair(extras().fID2, row, column); }
 void DataLinkTableAttr::SetOwnerCell(int32 row, int32 column) { set_cell_pair(fID3, row, column); }
 void DataLinkTableAttr::GetOwnerCell(int32& row, int32& column) const { get_cell_pair(fID3, row, column); }
 
@@ -140,16 +158,15 @@ void DataLinkTableAttr::Init(int32 onlyThis)
 	fCellID = idtype(0L, 0L);
 	if (onlyThis == 1)
 		return;
+	// The block's defaults are the values the rarely set attributes start
+	// from.
+	fExtras.reset();
 	const idtype pair(0L, 0L), zero(0L, 0L, 0L, cstring());
 	fColParentID = fRowParentID = pair;
 	fColActionID = fColOmitActionID = fColMany = fRowActionID = fRowOmitActionID = fRowMany = 0;
 	fContentType = fContentTypeEntry = fColFirstLast = fRowFirstLast = fRepeatContent = 0;
 	fLong4 = fLong5 = fLong6 = 0;
-	for (cstring* s : {&fColGroup, &fColGroupPrefix1, &fColGroupPrefixN, &fRowGroup, &fRowGroupPrefix1,
-			 &fRowGroupPrefixN, &fGroups, &fPreprocess, &fPostprocess, &fIdentMappings, &fString2, &fString3,
-			 &fString4})
-		s->clear();
-	fColID = fRowID = fContentID = fID2 = fID3 = fID4 = zero;
+	fColID = fRowID = fID3 = zero;
 	fContentMap = idtype(0L, 0L, 0L, 0L);
 	fTint = PMReal(1.0);
 	fColorUID = UID(0);
@@ -161,6 +178,7 @@ void DataLinkTableAttr::CopyFrom(const IDataLinkTableAttr* org)
 	if (!org || org == this)
 		return;
 	VOMRA_CELL_ATTRS(VOMRA_ACCESSOR_COPY)
+	VOMRA_CELL_EXTRAS(VOMRA_ACCESSOR_COPY)
 	SetColBlockSize(org->GetColBlockSize());
 	SetRowBlockSize(org->GetRowBlockSize());
 }
@@ -168,7 +186,7 @@ void DataLinkTableAttr::CopyFrom(const IDataLinkTableAttr* org)
 idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
 {
 	if (fContentType != 0)
-		return fContentID;
+		return extras().fContentID;
 	idtype result(0L, 0L, 0L, cstring());
 	const long codes[4] = {fContentMap.l1, fContentMap.l2, fContentMap.l3, fContentMap.l4};
 	for (int pos = 0; pos < 4; ++pos) {

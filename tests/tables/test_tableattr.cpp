@@ -73,6 +73,73 @@ TEST(CellAttr, TextsRoundTrip)
 	EXPECT_NE(cell_text(a).find(" ColGroup='it''s C:\\\\x'"), std::string::npos);
 }
 
+// Every item of the text form read alone into a new attribute changes that
+// item only, wherever the attribute keeps it; the rarely set ones make their
+// block for a value other than the default only, a copy carries them, and a
+// reset lets the block go.
+TEST(CellAttr, EachItemReadsIntoItsOwnPlace)
+{
+	const std::string rarely[] = {"ColGroup", "ColGroupPrefix1", "ColGroupPrefixN", "RowGroup", "RowGroupPrefix1",
+		"RowGroupPrefixN", "Groups", "Preprocess", "Postprocess", "IdentMappings", "ContentID1", "ContentID2",
+		"ContentID3", "ContentIDString", "ReservedString2", "ReservedString3", "CellFunctionVariables",
+		"ReservedID21", "ReservedID22", "ReservedID23", "ReservedID2String", "ReservedID41", "ReservedID42",
+		"ReservedID43", "ReservedID4String"};
+	const DataLinkTableAttr fresh(nullptr);
+	const std::string defaults = cell_text(fresh);
+	{
+		DataLinkTableAttr a(nullptr);
+		a.ReadFromString(cstring(defaults));
+		EXPECT_FALSE(a.has_extras());
+		EXPECT_EQ(cell_text(a), defaults);
+	}
+	int seen = 0;
+	for (size_t at = defaults.find(' '); at != std::string::npos; at = defaults.find(' ', at + 1)) {
+		const size_t eq = defaults.find('=', at);
+		const size_t end = std::min(defaults.find(' ', eq), defaults.size());
+		const std::string key = defaults.substr(at + 1, eq - at - 1);
+		const bool text = defaults[eq + 1] == '\'';
+		const std::string value = text ? "'x'" : "7";
+		std::string expected = defaults;
+		expected.replace(eq + 1, end - eq - 1, value);
+		const bool isRare = std::find(std::begin(rarely), std::end(rarely), key) != std::end(rarely);
+		++seen;
+
+		DataLinkTableAttr a(nullptr);
+		a.ReadFromString(cstring(" " + key + "=" + value));
+		EXPECT_EQ(cell_text(a), expected) << key;
+		EXPECT_EQ(a.has_extras(), isRare) << key;
+		DataLinkTableAttr b(nullptr);
+		b.CopyFrom(&a);
+		if (isRare) {
+			EXPECT_EQ(cell_text(b), expected) << key;
+		}
+		EXPECT_EQ(b.has_extras(), isRare) << key;
+		// Back to the default through a copy of a new attribute.
+		b.CopyFrom(&fresh);
+		EXPECT_EQ(cell_text(b), defaults) << key;
+		a.Init(0);
+		EXPECT_FALSE(a.has_extras()) << key;
+		EXPECT_EQ(cell_text(a), defaults) << key;
+
+		// The default value itself makes no block.
+		DataLinkTableAttr c(nullptr);
+		c.ReadFromString(cstring(defaults.substr(at, end - at)));
+		EXPECT_FALSE(c.has_extras()) << key;
+	}
+	EXPECT_EQ(seen, 69);
+	// Through the setters: a default value makes no block, another one does.
+	DataLinkTableAttr a(nullptr);
+	a.SetContentID(idtype(0L, 0L, 0L, cstring()));
+	a.SetOriginalCell(0, 0);
+	a.SetPolicyCounter(0);
+	EXPECT_FALSE(a.has_extras());
+	a.SetOriginalCell(0, 4);
+	EXPECT_TRUE(a.has_extras());
+	int32 r = -1, col = -1;
+	a.GetOriginalCell(r, col);
+	EXPECT_EQ(r * 10 + col, 4);
+}
+
 TEST(CellAttr, GroupsWrittenAsTaggedText)
 {
 	DataLinkTableAttr a(nullptr);
