@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "base/cscanner.h"
@@ -177,10 +178,36 @@ void DataLinkTableAttr::CopyFrom(const IDataLinkTableAttr* org)
 {
 	if (!org || org == this)
 		return;
+	if (typeid(*org) == typeid(DataLinkTableAttr) && typeid(*this) == typeid(DataLinkTableAttr)) {
+		copy_members(*static_cast<const DataLinkTableAttr*>(org));
+		return;
+	}
 	VOMRA_CELL_ATTRS(VOMRA_ACCESSOR_COPY)
 	VOMRA_CELL_EXTRAS(VOMRA_ACCESSOR_COPY)
 	SetColBlockSize(org->GetColBlockSize());
 	SetRowBlockSize(org->GetRowBlockSize());
+}
+
+// Each member takes org's value where it differs from it, as its setter
+// does with what its getter answers; the block is looked at only when one
+// of the two has one.
+#define VOMRA_CELL_COPY_MEMBER(T, N, M) \
+	{                                   \
+		const T& v = org.M;             \
+		if (M != v)                     \
+			M = v;                      \
+	}
+#define VOMRA_CELL_COPY_EXTRA(T, N, M) \
+	set_extra([](auto& e) -> auto& { return e.M; }, static_cast<const T&>(org.extras().M));
+
+void DataLinkTableAttr::copy_members(const DataLinkTableAttr& org)
+{
+	VOMRA_CELL_ATTRS(VOMRA_CELL_COPY_MEMBER)
+	if (fExtras || org.fExtras) {
+		VOMRA_CELL_EXTRAS(VOMRA_CELL_COPY_EXTRA)
+	}
+	attrtext::set_if(fColBlockSize, org.GetColBlockSize());
+	attrtext::set_if(fRowBlockSize, org.GetRowBlockSize());
 }
 
 idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const

@@ -225,5 +225,8 @@ public:
 	int32 fLong6 = 0;
 
 private:
+	// CopyFrom for org of this class: the members read in place.
+	void copy_members(const DataLinkTableAttr& org);
+
 	std::unique_ptr<cell_extras> fExtras;
 };

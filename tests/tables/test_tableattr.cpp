@@ -140,6 +140,81 @@ TEST(CellAttr, EachItemReadsIntoItsOwnPlace)
 	EXPECT_EQ(r * 10 + col, 4);
 }
 
+namespace {
+
+// Everything an attribute holds: its text form, each id whole (with the
+// numbers it does not compare), colour and tint, and whether it keeps a
+// block of rarely set attributes.
+std::string cell_state(const DataLinkTableAttr& a)
+{
+	std::string out = cell_text(a);
+	for (const idtype& id : {a.GetCellID(), a.GetColParentID(), a.GetColID(), a.GetRowParentID(), a.GetRowID(),
+			 a.GetContentMap(), a.GetContentID(), a.Get_fID2(), a.Get_fID3(), a.Get_fID4()}) {
+		for (const long n : {id.l1, id.l2, id.l3, id.l4, static_cast<long>(id.compares)})
+			out += " " + std::to_string(n);
+		out += " " + std::string(id.s1);
+	}
+	out += " " + std::to_string(a.GetColorUID().Get()) + " " + std::to_string(ToFloat(a.GetTint()));
+	return out + (a.has_extras() ? " block" : "");
+}
+
+// An attribute of a class of its own: a copy from it takes the general way.
+class other_cell_attr : public DataLinkTableAttr {
+public:
+	using DataLinkTableAttr::DataLinkTableAttr;
+};
+
+}  // namespace
+
+// A copy from an attribute of the cell class itself gives what the copy
+// through the accessors gives, into a new attribute and into one that holds
+// values already.
+TEST(CellAttr, CopyInPlaceGivesTheAccessorsCopy)
+{
+	const std::function<void(DataLinkTableAttr&)> setups[] = {
+		[](DataLinkTableAttr&) {},
+		[](DataLinkTableAttr& a) {
+			a.ReadFromString(cstring(" ColActionID=3 ColGroup='g' RowID1=4 RowIDString='r' ContentID2=9 "
+									 "ReservedID23=5 ColBlockSize=0 RowBlockSize=-2 ReservedLong5=8 ReservedLong6=9"));
+		},
+		[](DataLinkTableAttr& a) {
+			a.SetColParentID(idtype(1L, 2L));
+			a.SetRowParentID(idtype(1L, 2L, 3L, cstring("x")));
+			a.SetCellID(idtype(5L));
+			a.SetTint(PMReal(0.5));
+			a.SetColorUID(UID(7));
+			a.SetOriginalCell(2, 3);
+			a.SetOwnerCell(4, 5);
+			a.SetSlot(kPolicyCounter, 0, cstring(), idtype());
+			a.SetGraphiCellData(cstring("gd"));
+			a.SetWasEmptyCell(1);
+			a.SetContentMap(idtype(12L, 0L, 0L, 15L));
+			a.SetContentType(1);
+			a.SetCellFunctionVariables(cstring("v=1"));
+		},
+		// Numbers the ids do not compare.
+		[](DataLinkTableAttr& a) { a.ReadFromString(cstring(" RowParentID3=7 CellID2=5 ColParentID1=2")); },
+		[](DataLinkTableAttr& a) { a.SetGroups(cstring("")); a.SetContentID(idtype(1L, 2L, 3L, 4L)); },
+	};
+	int n = 0;
+	for (const auto& from : setups) {
+		DataLinkTableAttr inPlace(nullptr);
+		other_cell_attr general(nullptr);
+		from(inPlace);
+		from(general);
+		ASSERT_EQ(cell_state(inPlace), cell_state(general));
+		for (const auto& into : setups) {
+			DataLinkTableAttr a(nullptr), b(nullptr);
+			into(a);
+			into(b);
+			a.CopyFrom(&inPlace);
+			b.CopyFrom(&general);
+			EXPECT_EQ(cell_state(a), cell_state(b)) << n;
+			++n;
+		}
+	}
+}
+
 TEST(CellAttr, GroupsWrittenAsTaggedText)
 {
 	DataLinkTableAttr a(nullptr);
