@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "items/frametags.h"
@@ -165,8 +165,9 @@ struct ctextmodel::placeholder_runs {
 	long tagged_at(size_t i) const { return tagged[i] + taggedAdds.at(i); }
 	long start_at(size_t j) const { return ranges[j].start + rangeAdds.at(j); }
 	long end_at(size_t j) const { return ranges[j].end < 0 ? ranges[j].end : ranges[j].end + rangeAdds.at(j); }
-	// runs_named: the runs of each name asked for, made at the first question.
-	std::unordered_map<std::string, std::vector<long>> named;
+	// runs_named: the runs of each name asked for, made at the first question
+	// (the callers ask for one or two names: a short list, looked through).
+	std::vector<std::pair<std::string, std::vector<long>>> named;
 };
 
 const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
@@ -381,8 +382,11 @@ std::vector<ctext::style*> ctextmodel::runs_named(const cstring& name)
 	if (!idx)
 		return out;
 	const Runs& runs = idx->runs;
-	auto [at, made] = idx->named.try_emplace(std::string(name));
-	if (made) {
+	auto at = std::find_if(idx->named.begin(), idx->named.end(),
+		[&](const std::pair<std::string, std::vector<long>>& n) { return n.first == name; });
+	if (at == idx->named.end()) {
+		idx->named.emplace_back(std::string(name), std::vector<long>());
+		at = idx->named.end() - 1;
 		for (size_t i = 0; i < runs.size(); ++i)
 			if (has_name(runs[i], name))
 				at->second.push_back(static_cast<long>(i));
