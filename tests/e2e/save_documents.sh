@@ -28,11 +28,12 @@ limited() { # BLOCKS ARGS...: as run with a file size limit, SIGXFSZ ignored
 masked() { sed -E 's/ (documentPath|documentName|last_used_uid)="[^"]*"//g; s/_crpt=&apos;[^&]*&apos;/_crpt=/g' "$1"; }
 same_pixels() { # A.pdf B.pdf DIR
 	pdftoppm -r 72 "$1" "$3/a" && pdftoppm -r 72 "$2" "$3/b" || return 1
-	local x
+	local x b
 	for x in "$3"/a*.ppm; do
 		cmp -s "$x" "$3/b${x#"$3"/a}" || return 1
 	done
-	test -n "$(ls "$3"/b*.ppm 2>/dev/null)"
+	b=("$3"/b*.ppm)
+	test -e "${b[0]}"
 }
 no_temp() { test -z "$(find "$1" -name '.*tmp*' -print -quit)"; }
 
@@ -60,7 +61,9 @@ for i in range(1, len(sys.argv) - 1, 2):
     complete(sys.argv[i], sys.argv[i + 1])
 PY
 }
-copy_of() { printf '%s/.save_%s' "$(dirname "$1")" "$(basename "$1")"; }
+# copy_of FILE: the path of its completed copy in $copy (the loop below
+# takes it for every document, without a process).
+copy_of() { copy=${1%/*}/.save_${1##*/}; }
 mkdir -p "$W/rt"
 tree=$W/tree
 cp -r "$src/examples" "$tree.examples"
@@ -87,15 +90,17 @@ while IFS= read -r f; do
 	k=$((k + 1))
 	[ $(((k - 1) % step)) = 0 ] || continue
 	docs+=("$f")
-	pairs+=("$f" "$(copy_of "$f")")
+	copy_of "$f"
+	pairs+=("$f" "$copy")
 done < <(find "$tree.examples" "$tree.fixtures" -name '*.vezi' ! -name '.*' | sort)
 complete_settings "${pairs[@]}"
 for f in "${docs[@]}"; do
 	n=$((n + 1))
 	d=$W/rt/$n
 	mkdir -p "$d"
-	c=$(copy_of "$f")
-	cd "$(dirname "$f")" || exit 1
+	copy_of "$f"
+	c=$copy
+	cd "${f%/*}" || exit 1
 	# A document takes the round trip when it renders. The first save is
 	# its first run; only where that fails does a run without the save tell
 	# a document that does not render (left out) from a failed save.
