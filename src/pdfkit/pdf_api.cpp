@@ -1056,7 +1056,7 @@ const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx,
 double PDF_info_table(PDF* p, int table, const char* keyword)
 {
 	return trap(p, "PDF_info_table", false, [&] {
-		return p->fFlows->table(table).info(text_arg(keyword, 0, "Keyword"));
+		return p->fFlows->table(table).info(text_view(keyword, 0, "Keyword"));
 	});
 }
 
