@@ -335,7 +335,7 @@ struct font::shaped_memo {
 		entry& e = slots[at];
 		e.key = k;
 		e.asked = ++clock;
-		e.text.assign(t);
+		e.text = std::u32string(t);
 		e.kerning = ts.kerning;
 		e.features = ts.features;
 		e.script = ts.script;
