@@ -279,12 +279,15 @@ struct font::feature_cache {
 };
 
 struct font::shaped_memo {
-	// Texts up to kMaxChars characters, kSlots of them, the oldest written
-	// over first.
+	// Texts up to kMaxChars characters, kSlots of them; a new text takes the
+	// place of the one asked for longest ago, so that the few texts that
+	// come again and again (a table's labels and quantities) stay while the
+	// texts met once (prices, names) pass through the other places.
 	static constexpr size_t kMaxChars = 24;
 	static constexpr size_t kSlots = 16;
 	struct entry {
 		uint64_t key = 0;  // key_of the text and state
+		uint64_t asked = 0;  // the memo's clock when it was kept or found last
 		std::u32string text;
 		bool kerning = true;
 		std::string features, script, language;
@@ -296,7 +299,8 @@ struct font::shaped_memo {
 		}
 	};
 	entry slots[kSlots];
-	size_t used = 0, next = 0;
+	size_t used = 0;
+	uint64_t clock = 0;
 
 	// A hash of the characters and the kerning flag: the texts of a kind
 	// (prices, quantities) have the same length, the hash tells them apart
@@ -308,25 +312,35 @@ struct font::shaped_memo {
 			h = (h ^ static_cast<uint64_t>(ch)) * 1099511628211ull;
 		return h;
 	}
-	const entry* find(uint64_t k, std::u32string_view t, const textstate& ts) const
+	const entry* find(uint64_t k, std::u32string_view t, const textstate& ts)
 	{
 		for (size_t i = 0; i < used; ++i)
-			if (slots[i].same(k, t, ts))
+			if (slots[i].same(k, t, ts)) {
+				slots[i].asked = ++clock;
 				return &slots[i];
+			}
 		return nullptr;
 	}
 	void keep(uint64_t k, std::u32string_view t, const textstate& ts, const glyph_run& run)
 	{
-		entry& e = slots[next];
+		size_t at = used;
+		if (used < kSlots) {
+			++used;
+		} else {
+			at = 0;
+			for (size_t i = 1; i < kSlots; ++i)
+				if (slots[i].asked < slots[at].asked)
+					at = i;
+		}
+		entry& e = slots[at];
 		e.key = k;
+		e.asked = ++clock;
 		e.text = std::u32string(t);
 		e.kerning = ts.kerning;
 		e.features = ts.features;
 		e.script = ts.script;
 		e.language = ts.language;
 		e.run = run;
-		used = std::max(used, next + 1);
-		next = (next + 1) % kSlots;
 	}
 };
 
@@ -420,6 +434,7 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		}
 	}
 	const std::vector<hb_feature_t>& features = fFeatures->features;
+	++fShapedCount;
 	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
 
 	unsigned n = 0;

@@ -139,6 +139,9 @@ public:
 	// The same into out, whose storage is reused: a caller that shapes run
 	// after run hands in the run it no longer needs.
 	void shape(std::u32string_view text, const textstate& ts, glyph_run& out) const;
+	// The texts HarfBuzz shaped for this font (the others were answered from
+	// the runs kept).
+	size_t shaped_count() const { return fShapedCount; }
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
 	void record(glyph_run& run);
@@ -194,6 +197,7 @@ private:
 	// loaded).
 	struct shaped_memo;
 	mutable std::unique_ptr<shaped_memo> fShaped;
+	mutable size_t fShapedCount = 0;
 	mutable std::vector<int32_t> fAdvance;  // per glyph, font units; kNoAdvance until asked
 	std::vector<int> fClusterGlyphs;
 	std::vector<unsigned> fClusterFirst;

@@ -839,7 +839,7 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 	}
 }
 
-double kittable::info(const std::string& key) const
+double kittable::info(std::string_view key) const
 {
 	if (key == "firstbodyrow")
 		return fFirstBody;
@@ -855,9 +855,9 @@ double kittable::info(const std::string& key) const
 		return fCols;
 	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
 		return key[0] == 'x' ? fX[key[1] - '1'] : fY[key[1] - '1'];
-	auto index = [&](const char* prefix, long& n) {
-		size_t len = strlen(prefix);
-		if (key.compare(0, len, prefix) != 0 || key.size() == len || key.size() > len + 9)
+	auto index = [&](std::string_view prefix, long& n) {
+		const size_t len = prefix.size();
+		if (key.size() <= len || key.size() > len + 9 || key.substr(0, len) != prefix)
 			return false;
 		n = 0;
 		for (size_t i = len; i < key.size(); ++i) {
@@ -879,7 +879,7 @@ double kittable::info(const std::string& key) const
 			fail(kErrParameter, "Horizontal line " + std::to_string(n) + " was not placed in the last fit");
 		return it->second;
 	}
-	fail(kErrParameter, "Unknown keyword '" + key + "' for table information");
+	fail(kErrParameter, "Unknown keyword '" + std::string(key) + "' for table information");
 }
 
 void kittable::release(PDF_s& p, bool keepFlows)

@@ -83,7 +83,7 @@ public:
 	// cell's return word. Draws unless "blind".
 	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts);
 	// Info keys of the last fit; throws kErrParameter for an unknown key.
-	double info(const std::string& key) const;
+	double info(std::string_view key) const;
 	// Deletes the cells' text flows (not those of keep).
 	void release(PDF_s& p, bool keepFlows);
 

@@ -1204,13 +1204,15 @@ fit_options read_fit_options(const optlist& opts)
 // The options of the lists read last, by the lists' serials: the fits of a
 // table's cells and their measures read a few lists again and again, and
 // lists of one serial hold equal entries. A list that fails to read is not
-// kept (it throws again). At most four lists.
+// kept (it throws again). At most eight lists: a row of table cells and
+// the text around it take six (a cell's two measures, the table's measure
+// and drawing of its cells, the text's fits), read in turn.
 fit_options fit_options_of(const optlist& opts)
 {
 	const uint64_t serial = opts.serial();
 	if (serial == 0)
 		return read_fit_options(opts);
-	thread_local recent_answers<uint64_t, fit_options, 4> recent;
+	thread_local recent_answers<uint64_t, fit_options, 8> recent;
 	if (const fit_options* kept = recent.find(serial))
 		return *kept;
 	return recent.keep(serial, read_fit_options(opts));

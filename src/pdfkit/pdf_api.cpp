@@ -960,7 +960,10 @@ const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, doubl
 		const char* optlist_)
 {
 	return trap(p, "PDF_fit_textflow", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// A fit reads its list before it lays out or draws anything, and
+		// calls no kit function that parses through this memo.
+		thread_local optlist_memo fitted;
+		const optlist& opts = fitted.parse(optlist_ ? optlist_ : "");
 		return p->fFlows->flow(textflow).fit(*p, llx, lly, urx, ury, opts).c_str();
 	});
 }
@@ -1053,7 +1056,7 @@ const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx,
 double PDF_info_table(PDF* p, int table, const char* keyword)
 {
 	return trap(p, "PDF_info_table", false, [&] {
-		return p->fFlows->table(table).info(text_arg(keyword, 0, "Keyword"));
+		return p->fFlows->table(table).info(text_view(keyword, 0, "Keyword"));
 	});
 }
 

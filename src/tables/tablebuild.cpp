@@ -556,13 +556,16 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 void cell_builder::add_fill(cstring& opts, int32 ri, int32 ci)
 {
 	ccolor* fill = dynamic_cast<ccolor*>(table->GetProperty(ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
+	const ctableface::fill_values* ff = face.get_fill(ri, ci);
+	if (ff && !ff->fColor.fColor)
+		ff = nullptr;
+	// Neither the cell nor the face fills it: its tint and overprint go unread.
+	if (!fill && !ff)
+		return;
 	double tint = 100;
 	const bool ownTint = cell_number(table, ri, ci, IID_ICELL_FILLTINT, tint);
 	double over = 0;
 	const bool overprint = cell_number(table, ri, ci, IID_ICELL_FILLOVERPRINT, over) && over > 0;
-	const ctableface::fill_values* ff = face.get_fill(ri, ci);
-	if (ff && !ff->fColor.fColor)
-		ff = nullptr;
 	if (!fill && ff) {
 		if (ff->fColor.fColor->fName != ctableface::stUndefColor)
 			fill = ff->fColor.fColor;

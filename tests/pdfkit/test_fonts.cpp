@@ -293,6 +293,44 @@ TEST(PdfkitFonts, ShapedAgainAsNeverShaped)
 	EXPECT_NE(fresh[2].glyphs.size(), fresh[3].glyphs.size());
 }
 
+// Texts that come again and again among texts met once (a table's
+// quantities among its prices) are shaped once, however many others pass
+// through; every run given is the one a font that never shaped it gives.
+TEST(PdfkitFonts, RecurringTextsStayKeptAmongTextsMetOnce)
+{
+	const std::vector<std::u32string> recurring = { U"1", U"10", U"100" };
+	auto once = [](int product, int k) {
+		std::u32string t = k == 0 ? U"Product " : k == 1 ? U"A line about item " : U"";
+		for (char c : std::to_string(product * 100 + k))
+			t += static_cast<char32_t>(c);
+		if (k >= 2)
+			t += U".07";
+		return t;
+	};
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	const pdfkit::textstate ts;
+	pdfkit::glyph_run used;
+	auto check = [&](const std::u32string& text) {
+		pdfkit::font g(kNimbusSans, 0, "unicode", pdfkit::optlist());
+		f.shape(text, ts, used);
+		expect_same_run(used, g.shape(text, ts));
+		f.record(used);
+	};
+	// More texts met once a round than the font keeps runs of.
+	constexpr int kOnce = 20;
+	for (int product = 0; product < 12; ++product) {
+		SCOPED_TRACE(product);
+		const size_t before = f.shaped_count();
+		for (int k = 0; k < kOnce; ++k) {
+			check(once(product, k));
+			if (k % 7 == 0)
+				for (const std::u32string& t : recurring)
+					check(t);
+		}
+		EXPECT_EQ(f.shaped_count() - before, product == 0 ? kOnce + recurring.size() : kOnce);
+	}
+}
+
 // A glyph's width read again is the width read first, for every glyph and
 // for ids beyond the font's glyphs.
 TEST(PdfkitFonts, GlyphWidthsReadAgainAsFirst)

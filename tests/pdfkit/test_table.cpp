@@ -228,6 +228,36 @@ TEST(PdfkitTable, GrowingRowsFillsAndErrors)
 	EXPECT_THROW(PDF_add_table_cell(p, -1, 0, 1, "", 0, ""), pdfkit::error);
 	EXPECT_THROW(PDF_add_table_cell(p, -1, 1, 1, "", 0, "textflow=999"), pdfkit::error);
 	EXPECT_THROW(PDF_info_table(p, tbl, "nothing"), pdfkit::error);
+	// Keywords near the numbered ones: their answers or messages.
+	struct keyword {
+		const char* key;
+		const char* message;  // null: answered
+	};
+	const keyword keywords[] = {
+		{ "yhorline000000003", nullptr },
+		{ "xvertline2", nullptr },
+		{ "x4", nullptr },
+		{ "yhorline", "Unknown keyword 'yhorline' for table information" },
+		{ "yhorline0000000003", "Unknown keyword 'yhorline0000000003' for table information" },
+		{ "yhorline1x", "Unknown keyword 'yhorline1x' for table information" },
+		{ "xvertline9", "Table has no vertical line 9" },
+		{ "yhorline9", "Horizontal line 9 was not placed in the last fit" },
+		{ "x5", "Unknown keyword 'x5' for table information" },
+		{ "Width", "Unknown keyword 'Width' for table information" },
+	};
+	for (const keyword& k : keywords) {
+		if (!k.message) {
+			EXPECT_NO_THROW(PDF_info_table(p, tbl, k.key)) << k.key;
+			continue;
+		}
+		try {
+			PDF_info_table(p, tbl, k.key);
+			ADD_FAILURE() << k.key << " was answered";
+		} catch (const pdfkit::error& e) {
+			EXPECT_STREQ(e.what(), k.message) << k.key;
+		}
+	}
+	EXPECT_EQ(PDF_info_table(p, tbl, "yhorline000000003"), PDF_info_table(p, tbl, "yhorline3"));
 	// A cell with text of its own.
 	int own = PDF_add_table_cell(p, -1, 1, 1, "Own text", 0, "colwidth=100 rowheight=20 fittextline={fontname=Helvetica fontsize=10}");
 	EXPECT_STREQ(PDF_fit_table(p, own, 100, 800, 200, 750, ""), "_stop");

@@ -1300,8 +1300,14 @@ TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
 		"firstlinedist=leading lastlinedist=0 verticalalign=center blind rewind=1",
 		"firstlinedist=7 lastlinedist=2 verticalalign=bottom blind rewind=1",
 		"firstlinedist=ascender lastlinedist=0 verticalalign=justify linespreadlimit=3 blind rewind=1",
-		"firstlinedist=xheight lastlinedist=fontsize blind rewind=1" };
-	const int orders[][6] = { { 0, 1, 2, 3, 4, 5 }, { 0, 0, 1, 0, 5, 2 }, { 5, 4, 3, 2, 1, 0 } };
+		"firstlinedist=xheight lastlinedist=fontsize blind rewind=1",
+		"firstlinedist=capheight lastlinedist=0 verticalalign=bottom blind rewind=1",
+		"firstlinedist=12 lastlinedist=descender blind rewind=1",
+		"firstlinedist=ascender lastlinedist=3 verticalalign=justify linespreadlimit=50% blind rewind=1",
+		"firstlinedist=leading lastlinedist=fontsize verticalalign=center blind rewind=1" };
+	constexpr int kLists = 10;
+	const int orders[][kLists] = { { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { 0, 0, 1, 0, 5, 2, 9, 0, 7, 1 },
+		{ 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 } };
 	const double boxes[2][4] = { { 20, 20, 300, 200 }, { 20, 20, 140, 90 } };
 	for (const auto& order : orders) {
 		auto fits = [&](bool fresh) {
@@ -1312,10 +1318,10 @@ TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
 			EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
 			std::vector<std::string> out;
 			for (int i = 0; i < 60; ++i) {
-				std::string opts = lists[order[i % 6]];
+				std::string opts = lists[order[i % kLists]];
 				if (fresh)
 					opts += std::string(static_cast<size_t>(i + 1), ' ');
-				out.push_back(fit_answer(d.p, tf, boxes[i / 6 % 2], opts,
+				out.push_back(fit_answer(d.p, tf, boxes[i / kLists % 2], opts,
 						{ "textheight", "boxlinecount", "x1", "y1", "y3", "rightlinex" }));
 			}
 			PDF_delete_textflow(d.p, tf);
