@@ -19,6 +19,7 @@
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
+#include "styles/local_style.h"
 #include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
 #include "text/texthooks.h"
@@ -238,8 +239,10 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			if (gArgs && gArgs->applyColorProfiles)
 				attach_color_profiles(pdf);
 
-			// The pages sort their items in turn.
+			// The pages sort their items in turn; the text option lists of
+			// equal states are written once.
 			const z_order_run zorder;
+			const export_options textOptions(this, pdf);
 			clist_iterator<cspread> it(&fSpreads);
 			for (cspread* sp = it.first(); sp; sp = it.next()) {
 				result = sp->export_(pdf, kExport, true, pages);

@@ -786,6 +786,13 @@ const written_options& fresh_styles::note_untouched(local_style& sty, PDF* p, cd
 		s->fKept->repeat(sty, moreData);
 		return *s->fKept;
 	}
+	// A write kept by the document's export answers as well (the scope keeps
+	// its own copy of it).
+	if (const written_options* kept = export_options::note(sty, p, doc, textModel, exportState, chunk, moreData)) {
+		if (ours && kept->keepable())
+			s->fKept = std::make_unique<written_options>(*kept);
+		return *kept;
+	}
 	if (!own)
 		own = std::make_unique<written_options>();
 	own->note(sty, p, doc, textModel, exportState, chunk, moreData);
@@ -825,4 +832,56 @@ const written_options& walk_options::note(local_style& sty, PDF* p, cdocument* d
 	fKept.note(sty, p, doc, textModel, exportState, chunk, moreData);
 	fHave = fKept.keepable();
 	return fKept;
+}
+
+namespace {
+
+thread_local export_options* stExportOptions = nullptr;
+
+}  // namespace
+
+export_options::export_options(cdocument* doc, PDF* p) : fDoc(doc), fPDF(p), fOuter(stExportOptions)
+{
+	stExportOptions = this;
+}
+
+export_options::~export_options() { stExportOptions = fOuter; }
+
+const written_options* export_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
+{
+	export_options* s = stExportOptions;
+	if (!s || !p || s->fPDF != p || s->fDoc != doc)
+		return nullptr;
+	// The walks repeat the states in the order they were kept: the search
+	// starts behind the last one answered.
+	for (int k = 0; k < s->fCount; ++k) {
+		const int i = (s->fLastHit + 1 + k) % s->fCount;
+		kept& e = *s->fKept[i];
+		if (e.options.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*e.read)) {
+			s->fLastHit = i;
+			e.options.repeat(sty, moreData);
+			return &e.options;
+		}
+	}
+	if (!s->fScratch) {
+		s->fScratch = std::make_unique<kept>();
+		s->fScratch->read = spare_styles::make(nullptr, 0);
+	}
+	kept& e = *s->fScratch;
+	// The state as the write reads it, before it consumes anything.
+	*e.read = sty;
+	e.options.note(sty, p, doc, textModel, exportState, chunk, moreData);
+	if (!e.options.keepable() || (sty.write_notes() & local_style::kReadSwatch))
+		return &e.options;
+	int i = s->fCount;
+	if (s->fCount < kKept) {
+		++s->fCount;
+	} else {
+		i = s->fOldest;
+		s->fOldest = (s->fOldest + 1) % kKept;
+	}
+	std::swap(s->fKept[i], s->fScratch);
+	s->fLastHit = i;
+	return &s->fKept[i]->options;
 }

@@ -217,6 +217,7 @@ public:
 		kConsumedLeft = 2,
 		kConsumedRight = 4,
 		kConsumedFirst = 8,
+		kReadSwatch = 16,  // a colour of the document's swatches
 	};
 	uint32_t write_notes() const { return fWriteNotes; }
 	// Consumes the indents the notes name, as the write that noted them did.
@@ -406,6 +407,40 @@ private:
 	std::unique_ptr<written_options> fPlain;  // a write after keeping stopped, made at the first
 	bool fHave = false;
 	int fMisses = 0;
+};
+
+// The option lists of the walks of one document's export into one PDF,
+// while the export holds a scope: a chunk whose state equals the one a kept
+// write read, for the same request, is answered as that write answered (its
+// indents consumed again). A write is kept where it depended on the state
+// alone and read no swatch of the document (whose values a script could
+// change between two walks); up to kKept are kept, the oldest giving way.
+// The stories of a catalogue's products repeat the same few states.
+class export_options {
+public:
+	static constexpr int kKept = 16;
+	export_options(cdocument* doc, PDF* p);
+	~export_options();
+	export_options(const export_options&) = delete;
+	export_options& operator=(const export_options&) = delete;
+	// The note a chunk of sty is answered by: a kept one (its indents
+	// consumed in sty, moreData answered) or that of a new write, which
+	// stands until the next write through the scope; null where no scope
+	// stands for doc and p (the caller writes itself then).
+	static const written_options* note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData);
+
+private:
+	struct kept {
+		spare_styles::state read;  // the state the write read
+		written_options options;
+	};
+	cdocument* fDoc;
+	PDF* fPDF;
+	export_options* fOuter;
+	std::unique_ptr<kept> fKept[kKept];
+	std::unique_ptr<kept> fScratch;  // the last write not kept
+	int fCount = 0, fOldest = 0, fLastHit = 0;
 };
 
 // A fresh state for one walk: lent by the standing scope, else built here;
