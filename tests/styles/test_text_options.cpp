@@ -81,6 +81,21 @@ void expect_kit_reads(const std::string& options)
 
 const char* const kBase = "encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc";
 
+// The document's default paragraph style (size 10, first-line indent 4,
+// right indent 0, space after 3) and "Body" (size 9), for walks of states.
+void add_walk_styles(Doc& doc)
+{
+	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
+	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
+	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
+	standard->fProperties.insert(new crealval(0, IID_IINDENTRIGHT));
+	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
+	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
+	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+}
+
 struct Kit {
 	PDF* p = PDF_new();
 	testutil::temp_dir scratch{"text_options"};
@@ -482,15 +497,7 @@ TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
 TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 {
 	Doc doc;
-	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
-	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
-	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
-	standard->fProperties.insert(new crealval(0, IID_IINDENTRIGHT));
-	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
-	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
-	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
-	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
-	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+	add_walk_styles(doc);
 	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
 	// The runs folded in before each chunk.
 	const std::vector<std::vector<std::pair<const char*, const char*>>> chunks = {
@@ -554,14 +561,7 @@ TEST(TextOptionLists, ExportOptionsAnswerAsWritingEachState)
 {
 	Kit kit;
 	Doc doc, other;
-	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
-	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
-	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
-	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
-	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
-	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
-	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
-	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+	add_walk_styles(doc);
 	// The swatch "Red", and a character style of that colour.
 	const ccolor swatched(doc.db(), "Red", "rgb", true, 1, 0, 0, 0, IID_IFONTCOLOR);
 	auto* red = new cstyle(UIDRef(doc.db(), UID(502)), "Red", IID_ICHARSTYLE);
