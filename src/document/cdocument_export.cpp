@@ -3,6 +3,7 @@
 // taken from the PDF preset.
 
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "base/cfile.h"
@@ -240,9 +241,12 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 				attach_color_profiles(pdf);
 
 			// The pages sort their items in turn; the text option lists of
-			// equal states are written once.
+			// equal states are written once (unless the kit logs its calls:
+			// each writing makes its own then).
 			const z_order_run zorder;
-			const export_options textOptions(this, pdf);
+			std::optional<export_options> textOptions;
+			if (pdflog.empty())
+				textOptions.emplace(this, pdf);
 			clist_iterator<cspread> it(&fSpreads);
 			for (cspread* sp = it.first(); sp; sp = it.next()) {
 				result = sp->export_(pdf, kExport, true, pages);
