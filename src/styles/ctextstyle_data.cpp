@@ -53,8 +53,9 @@ bool same_bytes(const char* x, const char* y, size_t n)
 
 // Whether two texts are equal. The record's texts are short (mostly the
 // unset text): those of 8 to 16 bytes are compared with four word loads in
-// place, without a call.
-inline bool same_text(const std::string& a, const std::string& b)
+// place, without a call (nor one to this function: the record's compare
+// makes some thirty of them).
+[[gnu::always_inline]] inline bool same_text(const std::string& a, const std::string& b)
 {
 	const size_t n = a.size();
 	if (n != b.size())
