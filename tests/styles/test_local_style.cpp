@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 #include <limits>
@@ -165,6 +166,46 @@ TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
 		d.reset();
 		EXPECT_EQ(std::string(d.fTabs.fValue), "##undef##") << text;
 		EXPECT_EQ(std::string(d.fInlineframe.mytag.value), "##undef##") << text;
+	}
+}
+
+// Each member of each of the three colours that the compare reads makes two
+// records differ; a copy makes them equal again, but for the two flags a
+// copy leaves as they are.
+TEST(TextAttributeRecord, EveryColourMemberComparesAndCopies)
+{
+	struct change {
+		const char* what;
+		std::function<void(ccolor&)> apply;
+		bool copied;
+	};
+	const std::vector<change> changes = {
+		{"swatch", [](ccolor& c) { c.fSwatchUID = UID(77); }, true},
+		{"name", [](ccolor& c) { c.fName = "Blue"; }, true},
+		{"space", [](ccolor& c) { c.colspace = "cmyk"; }, true},
+		{"process", [](ccolor& c) { c.isProcess = !c.isProcess; }, true},
+		{"c1", [](ccolor& c) { c.c1 += 0.5; }, true},
+		{"c2", [](ccolor& c) { c.c2 += 0.5; }, true},
+		{"c3", [](ccolor& c) { c.c3 += 0.5; }, true},
+		{"c4", [](ccolor& c) { c.c4 += 0.5; }, true},
+		{"tint", [](ccolor& c) { c.mytint = 40.0; }, true},
+		{"visible", [](ccolor& c) { c.swatchIsVisible = !c.swatchIsVisible; }, false},
+		{"ui", [](ccolor& c) { c.isUIColor = !c.isUIColor; }, false},
+	};
+	for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+		const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
+		for (const change& ch : changes) {
+			ctextstyle_data a, b;
+			(a.*f).fName = "Red";
+			(a.*f).colspace = "rgb";
+			b = a;
+			ASSERT_TRUE(a.same_values(b)) << k << " " << ch.what;
+			ch.apply(b.*f);
+			EXPECT_FALSE(a.same_values(b)) << k << " " << ch.what;
+			EXPECT_FALSE(b.same_values(a)) << k << " " << ch.what;
+			a = b;
+			EXPECT_EQ(a.same_values(b), ch.copied) << k << " " << ch.what;
+		}
 	}
 }
 
