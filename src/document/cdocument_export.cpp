@@ -3,6 +3,7 @@
 // taken from the PDF preset.
 
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "base/cfile.h"
@@ -19,6 +20,7 @@
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
+#include "styles/local_style.h"
 #include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
 #include "text/texthooks.h"
@@ -238,8 +240,13 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			if (gArgs && gArgs->applyColorProfiles)
 				attach_color_profiles(pdf);
 
-			// The pages sort their items in turn.
+			// The pages sort their items in turn; the text option lists of
+			// equal states are written once (unless the kit logs its calls:
+			// each writing makes its own then).
 			const z_order_run zorder;
+			std::optional<export_options> textOptions;
+			if (pdflog.empty())
+				textOptions.emplace(this, pdf);
 			clist_iterator<cspread> it(&fSpreads);
 			for (cspread* sp = it.first(); sp; sp = it.next()) {
 				result = sp->export_(pdf, kExport, true, pages);

@@ -53,8 +53,9 @@ bool same_bytes(const char* x, const char* y, size_t n)
 
 // Whether two texts are equal. The record's texts are short (mostly the
 // unset text): those of 8 to 16 bytes are compared with four word loads in
-// place, without a call.
-inline bool same_text(const std::string& a, const std::string& b)
+// place, without a call (nor one to this function: the record's compare
+// makes some thirty of them).
+[[gnu::always_inline]] inline bool same_text(const std::string& a, const std::string& b)
 {
 	const size_t n = a.size();
 	if (n != b.size())
@@ -298,7 +299,8 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 	});
 	// The colours are free properties without a swatch reference of their
 	// own, so they are copied by value (name, space, components, swatch).
-	for (color_field f : kColorFields) {
+	each_field<kColorFields>([&](auto i) {
+		constexpr color_field f = kColorFields[i];
 		ccolor& to = this->*f;
 		const ccolor& from = org.*f;
 		to.fSwatchUID = from.fSwatchUID;
@@ -306,7 +308,7 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 			to.fName = from.fName;
 		to.copy_values(from);
 		to.mytint = from.mytint;
-	}
+	});
 	return *this;
 }
 
@@ -324,15 +326,15 @@ bool ctextstyle_data::same_values(const ctextstyle_data& other) const
 	});
 	if (!same)
 		return false;
-	for (color_field f : kColorFields) {
+	const bool sameColors = all_fields<kColorFields>([&](auto i) {
+		constexpr color_field f = kColorFields[i];
 		const ccolor& a = this->*f;
 		const ccolor& b = other.*f;
-		if (a.fSwatchUID != b.fSwatchUID || !same_text(a.fName, b.fName) || !same_text(a.colspace, b.colspace) ||
-			a.isProcess != b.isProcess || a.c1 != b.c1 || a.c2 != b.c2 || a.c3 != b.c3 || a.c4 != b.c4 ||
-			a.mytint != b.mytint || a.swatchIsVisible != b.swatchIsVisible || a.isUIColor != b.isUIColor)
-			return false;
-	}
-	return same_text(fInlineframe.mytag.value, other.fInlineframe.mytag.value) &&
+		return a.fSwatchUID == b.fSwatchUID && same_text(a.fName, b.fName) && same_text(a.colspace, b.colspace) &&
+			a.isProcess == b.isProcess && a.c1 == b.c1 && a.c2 == b.c2 && a.c3 == b.c3 && a.c4 == b.c4 &&
+			a.mytint == b.mytint && a.swatchIsVisible == b.swatchIsVisible && a.isUIColor == b.isUIColor;
+	});
+	return sameColors && same_text(fInlineframe.mytag.value, other.fInlineframe.mytag.value) &&
 		fInlineframe.get_frame() == other.fInlineframe.get_frame();
 }
 

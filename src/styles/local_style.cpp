@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <typeinfo>
@@ -280,10 +281,38 @@ local_style::local_style(IDataBase* db, PMIID interfaceID) : fInterfaceID(interf
 	d.fNumListLevel.fValue = 1;
 	d.fNumShouldRestart.fValue = 0;
 	d.fNumAlignment.fValue = "left";
+	read_document_defaults(db);
+}
+
+void local_style::read_document_defaults(IDataBase* db)
+{
 	if (cdocument* doc = doc_of(db)) {
 		if (cstyle* standard = doc->find_style(cstring(), IID_IPARASTYLE))
 			init(nullptr, kDefaults, standard);
 	}
+}
+
+void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfaceID)
+{
+	// What the copy leaves: the notes, the overprint state and the two
+	// colour flags (the inline frames and level 3 hold what a new state
+	// holds: nothing sets them but a run of an inline frame).
+	*this = builtIn;
+	fInterfaceID = interfaceID;
+	fWriteNotes = 0;
+	fFolded = 0;
+	fOverprintPDF = nullptr;
+	fOverprintGState = -1;
+	for (int32 i = 0; i < kLevels; ++i) {
+		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+			const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
+			ccolor& to = fStyleCascade[i].*f;
+			const ccolor& from = builtIn.fStyleCascade[i].*f;
+			to.swatchIsVisible = from.swatchIsVisible;
+			to.isUIColor = from.isUIColor;
+		}
+	}
+	read_document_defaults(db);
 }
 
 local_style& local_style::operator=(const local_style& org)
@@ -538,6 +567,7 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 	}
 	if (name == "in" && !forTaggedText && interface_active(IID_IINLINE_FRAME)) {
 		cinline& frame = fStyleCascade[kLocal].fInlineframe;
+		fReadInline = true;
 		frame.mytag.value = value;
 		if (!value.empty() && value != "##undef##") {
 			if (auto* own = dynamic_cast<cinline*>(st->fProperty))
@@ -554,12 +584,55 @@ void local_style::reactivate_para_settings()
 
 namespace {
 
+// The states given back to spare_styles, and the state of the built-in
+// defaults they are made from.
+struct spare_store {
+	std::unique_ptr<local_style> builtIn;
+	std::vector<std::unique_ptr<local_style>> spare;
+};
+thread_local spare_store stSpare;
+
+}  // namespace
+
+spare_styles::state spare_styles::make(IDataBase* db, PMIID interfaceID)
+{
+	spare_store& store = stSpare;
+	if (store.spare.empty())
+		return state(new local_style(db, interfaceID));
+	if (store.builtIn) {
+		const ctextstyle_data& d = store.builtIn->fStyleCascade[local_style::kDefaults];
+		const std::string& font = d.fFontname.fValue;
+		if (font != static_cast<const std::string&>(gDefaultFont) ||
+			std::memcmp(&d.fFontsize.fValue, &gDefaultFontSize, sizeof(double)) != 0)
+			store.builtIn.reset();
+	}
+	if (!store.builtIn)
+		store.builtIn = std::make_unique<local_style>(nullptr, 0);
+	state made(store.spare.back().release());
+	store.spare.pop_back();
+	made->renew(*store.builtIn, db, interfaceID);
+	return made;
+}
+
+void spare_styles::give_back::operator()(local_style* state) const
+{
+	spare_store& store = stSpare;
+	if (state && !state->fReadInline && store.spare.size() < kSpare)
+		store.spare.emplace_back(state);
+	else
+		delete state;
+}
+
+size_t spare_styles::spare_count() { return stSpare.spare.size(); }
+
+namespace {
+
 thread_local fresh_styles* stFreshStyles = nullptr;
 
 }  // namespace
 
 fresh_styles::fresh_styles(IDataBase* db)
-	: fDB(db), fFresh(db, 0), fOuter(stFreshStyles)
+	: fDB(db), fFresh(spare_styles::make(db, 0)), fOuter(stFreshStyles)
 {
 	stFreshStyles = this;
 }
@@ -580,9 +653,9 @@ local_style* fresh_styles::borrow(IDataBase* db)
 		// time) and written over with the fresh one at every loan: it need
 		// not read the document's styles itself.
 		if (!s->fWork[i])
-			s->fWork[i] = std::make_unique<local_style>(nullptr, 0);
+			s->fWork[i] = spare_styles::make(nullptr, 0);
 		local_style& w = *s->fWork[i];
-		w = s->fFresh;
+		w = *s->fFresh;
 		w.fOverprintPDF = nullptr;
 		w.fOverprintGState = -1;
 		s->fLent[i] = true;
@@ -594,7 +667,7 @@ local_style* fresh_styles::borrow(IDataBase* db)
 local_style* fresh_styles::fresh(IDataBase* db)
 {
 	fresh_styles* s = stFreshStyles;
-	return s && s->fDB == db ? &s->fFresh : nullptr;
+	return s && s->fDB == db ? s->fFresh.get() : nullptr;
 }
 
 void fresh_styles::give_back(local_style* state)
@@ -713,6 +786,13 @@ const written_options& fresh_styles::note_untouched(local_style& sty, PDF* p, cd
 		s->fKept->repeat(sty, moreData);
 		return *s->fKept;
 	}
+	// A write kept by the document's export answers as well (the scope keeps
+	// its own copy of it).
+	if (const written_options* kept = export_options::note(sty, p, doc, textModel, exportState, chunk, moreData)) {
+		if (ours && kept->keepable())
+			s->fKept = std::make_unique<written_options>(*kept);
+		return *kept;
+	}
 	if (!own)
 		own = std::make_unique<written_options>();
 	own->note(sty, p, doc, textModel, exportState, chunk, moreData);
@@ -747,9 +827,61 @@ const written_options& walk_options::note(local_style& sty, PDF* p, cdocument* d
 	++fMisses;
 	// The state as the write reads it, before it consumes anything.
 	if (!fRead)
-		fRead = std::make_unique<local_style>(nullptr, 0);
+		fRead = spare_styles::make(nullptr, 0);
 	*fRead = sty;
 	fKept.note(sty, p, doc, textModel, exportState, chunk, moreData);
 	fHave = fKept.keepable();
 	return fKept;
+}
+
+namespace {
+
+thread_local export_options* stExportOptions = nullptr;
+
+}  // namespace
+
+export_options::export_options(cdocument* doc, PDF* p) : fDoc(doc), fPDF(p), fOuter(stExportOptions)
+{
+	stExportOptions = this;
+}
+
+export_options::~export_options() { stExportOptions = fOuter; }
+
+const written_options* export_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
+{
+	export_options* s = stExportOptions;
+	if (!s || !p || s->fPDF != p || s->fDoc != doc)
+		return nullptr;
+	// The walks repeat the states in the order they were kept: the search
+	// starts behind the last one answered.
+	for (int k = 0; k < s->fCount; ++k) {
+		const int i = (s->fLastHit + 1 + k) % s->fCount;
+		kept& e = *s->fKept[i];
+		if (e.options.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*e.read)) {
+			s->fLastHit = i;
+			e.options.repeat(sty, moreData);
+			return &e.options;
+		}
+	}
+	if (!s->fScratch) {
+		s->fScratch = std::make_unique<kept>();
+		s->fScratch->read = spare_styles::make(nullptr, 0);
+	}
+	kept& e = *s->fScratch;
+	// The state as the write reads it, before it consumes anything.
+	*e.read = sty;
+	e.options.note(sty, p, doc, textModel, exportState, chunk, moreData);
+	if (!e.options.keepable() || (sty.write_notes() & local_style::kReadSwatch))
+		return &e.options;
+	int i = s->fCount;
+	if (s->fCount < kKept) {
+		++s->fCount;
+	} else {
+		i = s->fOldest;
+		s->fOldest = (s->fOldest + 1) % kKept;
+	}
+	std::swap(s->fKept[i], s->fScratch);
+	s->fLastHit = i;
+	return &s->fKept[i]->options;
 }

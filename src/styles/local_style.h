@@ -217,6 +217,7 @@ public:
 		kConsumedLeft = 2,
 		kConsumedRight = 4,
 		kConsumedFirst = 8,
+		kReadSwatch = 16,  // a colour of the document's swatches
 	};
 	uint32_t write_notes() const { return fWriteNotes; }
 	// Consumes the indents the notes name, as the write that noted them did.
@@ -227,8 +228,12 @@ public:
 
 private:
 	friend class fresh_styles;
+	friend class spare_styles;
 	uint32_t fWriteNotes = 0;
 	uint32_t fFolded = 0;
+	// Whether a run put an inline frame into the state (its record then
+	// holds more than a copy sets again).
+	bool fReadInline = false;
 	// The paragraph attributes that tags put into level 2 since the
 	// paragraph began (the tagged-text writer writes these).
 	std::set<PMIID> fParaTagged;
@@ -237,6 +242,12 @@ private:
 	PDF* fOverprintPDF = nullptr;
 	int fOverprintGState = -1;
 
+	// Level 4 from db's document: its paragraph style of the empty name.
+	void read_document_defaults(IDataBase* db);
+	// Makes the state equal to local_style(db, interfaceID), builtIn being
+	// a state of the built-in defaults (local_style(nullptr, 0)) and this
+	// one holding no inline frame.
+	void renew(const local_style& builtIn, IDataBase* db, PMIID interfaceID);
 	void read_style(cstyle* style, int32 cascade);
 	void read_rules(ctextmodel* textModel, int32 cascade, cstyle* style);
 	void apply_color(PMIID id, const cstring& value, IDataBase* db);
@@ -303,6 +314,25 @@ private:
 	answers fAnswers;
 };
 
+// New attribute states in the room of states given back (a state is some
+// 15 KB of values, a walk's state made for every story): a state made here
+// is equal to local_style(db, interfaceID), its built-in defaults copied
+// from one kept state of them (made again when gDefaultFont or
+// gDefaultFontSize changed) and level 4 read from the document as the
+// constructor reads it. Up to kSpare states given back are kept for the
+// thread, except one that read an inline frame.
+class spare_styles {
+public:
+	static constexpr size_t kSpare = 8;
+	struct give_back {
+		void operator()(local_style* state) const;
+	};
+	using state = std::unique_ptr<local_style, give_back>;
+	static state make(IDataBase* db, PMIID interfaceID);
+	// How many states given back are kept.
+	static size_t spare_count();
+};
+
 // Fresh attribute states for the walks of a story (its hyphenation pass and
 // its output walk): while a scope stands (a table build holds one for its
 // cell stories), a state equal to a new local_style(db, 0) is made by
@@ -343,8 +373,8 @@ public:
 private:
 	static constexpr int kWork = 2;
 	IDataBase* fDB;
-	local_style fFresh;
-	std::unique_ptr<local_style> fWork[kWork];  // made at their first loan
+	spare_styles::state fFresh;
+	spare_styles::state fWork[kWork];  // made at their first loan
 	// The work state's index; -1 for a state the scope did not make.
 	int work_index(const local_style* state) const;
 	bool fLent[kWork] = {};
@@ -372,11 +402,45 @@ public:
 
 private:
 	static constexpr int kMaxMisses = 8;
-	std::unique_ptr<local_style> fRead;  // the state the kept write read
+	spare_styles::state fRead;  // the state the kept write read
 	written_options fKept;
 	std::unique_ptr<written_options> fPlain;  // a write after keeping stopped, made at the first
 	bool fHave = false;
 	int fMisses = 0;
+};
+
+// The option lists of the walks of one document's export into one PDF,
+// while the export holds a scope: a chunk whose state equals the one a kept
+// write read, for the same request, is answered as that write answered (its
+// indents consumed again). A write is kept where it depended on the state
+// alone and read no swatch of the document (whose values a script could
+// change between two walks); up to kKept are kept, the oldest giving way.
+// The stories of a catalogue's products repeat the same few states.
+class export_options {
+public:
+	static constexpr int kKept = 16;
+	export_options(cdocument* doc, PDF* p);
+	~export_options();
+	export_options(const export_options&) = delete;
+	export_options& operator=(const export_options&) = delete;
+	// The note a chunk of sty is answered by: a kept one (its indents
+	// consumed in sty, moreData answered) or that of a new write, which
+	// stands until the next write through the scope; null where no scope
+	// stands for doc and p (the caller writes itself then).
+	static const written_options* note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
+		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData);
+
+private:
+	struct kept {
+		spare_styles::state read;  // the state the write read
+		written_options options;
+	};
+	cdocument* fDoc;
+	PDF* fPDF;
+	export_options* fOuter;
+	std::unique_ptr<kept> fKept[kKept];
+	std::unique_ptr<kept> fScratch;  // the last write not kept
+	int fCount = 0, fOldest = 0, fLastHit = 0;
 };
 
 // A fresh state for one walk: lent by the standing scope, else built here;
@@ -384,7 +448,7 @@ private:
 class fresh_state {
 public:
 	explicit fresh_state(IDataBase* db)
-		: fLent(fresh_styles::borrow(db)), fOwn(fLent ? nullptr : std::make_unique<local_style>(db, 0))
+		: fLent(fresh_styles::borrow(db)), fOwn(fLent ? nullptr : spare_styles::make(db, 0))
 	{
 	}
 	~fresh_state()
@@ -400,5 +464,5 @@ public:
 
 private:
 	local_style* fLent;
-	std::unique_ptr<local_style> fOwn;
+	spare_styles::state fOwn;
 };

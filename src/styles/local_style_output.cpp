@@ -255,6 +255,7 @@ ccolor* local_style::resolved_color(PMIID id, int32 cascade, cdocument* doc)
 	ccolor* c = get_property_of<ccolor>(id, cascade);
 	if (!c || !doc || c->fSwatchUID.uid == 0)
 		return c;
+	fWriteNotes |= kReadSwatch;
 	// The document's swatch of that UID; a UID that names no colour drops it.
 	IDataBase* db = doc->fUIDRef.fDB;
 	auto* swatch = db ? dynamic_cast<ccolor*>(db->get_object(c->fSwatchUID)) : nullptr;

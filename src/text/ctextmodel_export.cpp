@@ -834,10 +834,17 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		const cstring* usedFont = &out.usedFont;
 		const cstring* usedLeading = &out.usedLeading;
 		const cstring* lastalignment = &out.lastalignment;
-		if (asLent || ++chunksWritten > 7) {
-			const written_options& written = asLent
-				? fresh_styles::note_untouched(sty, p, doc, this, state, chunk, more, ownNote)
-				: walkOptions.note(sty, p, doc, this, state, chunk, more);
+		// (Other chunks go through the kept writes of the document's export
+		// where one stands.)
+		const written_options* kept = nullptr;
+		if (asLent)
+			kept = &fresh_styles::note_untouched(sty, p, doc, this, state, chunk, more, ownNote);
+		else if (++chunksWritten > 7)
+			kept = &walkOptions.note(sty, p, doc, this, state, chunk, more);
+		else
+			kept = export_options::note(sty, p, doc, this, state, chunk, more);
+		if (kept) {
+			const written_options& written = *kept;
 			const written_options::answers& answers = written.noted();
 			usedFont = &answers.usedFont;
 			usedLeading = &answers.usedLeading;

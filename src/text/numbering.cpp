@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "base/cstring.h"
 #include "base/textconv.h"
@@ -329,19 +330,24 @@ long ctextmodel::export_bullet_at(
 		return 0;
 	dump("b", "export bullet");
 
-	// The settings of the runs at the paragraph's start, in run order.
-	list_settings ls;
+	// The settings of the runs at the paragraph's start, in run order (made
+	// at the first run that can set any: most paragraphs start with none).
+	std::optional<list_settings> read;
 	for (ctext::style* st : runs) {
 		if (st->is_end())
 			continue;
 		// A placeholder's run sets nothing of the list: its text form is not
 		// needed.
 		const cstring name = st->get_name();
-		if (name != "qz")
-			ls.read_run(name, st->get_content(), doc);
+		if (name == "qz")
+			continue;
+		if (!read)
+			read.emplace();
+		read->read_run(name, st->get_content(), doc);
 	}
-	if (ls.listType == 0)
+	if (!read || read->listType == 0)
 		return 0;
+	list_settings& ls = *read;
 	cstring label = ls.listType == 1 ? ls.bulletAfter : ls.numNumber;
 	const cstring& labelStyle = ls.listType == 1 ? ls.charstyleBul : ls.charstyleNum;
 	if (ls.listType == 2)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 #include <limits>
@@ -165,6 +166,46 @@ TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
 		d.reset();
 		EXPECT_EQ(std::string(d.fTabs.fValue), "##undef##") << text;
 		EXPECT_EQ(std::string(d.fInlineframe.mytag.value), "##undef##") << text;
+	}
+}
+
+// Each member of each of the three colours that the compare reads makes two
+// records differ; a copy makes them equal again, but for the two flags a
+// copy leaves as they are.
+TEST(TextAttributeRecord, EveryColourMemberComparesAndCopies)
+{
+	struct change {
+		const char* what;
+		std::function<void(ccolor&)> apply;
+		bool copied;
+	};
+	const std::vector<change> changes = {
+		{"swatch", [](ccolor& c) { c.fSwatchUID = UID(77); }, true},
+		{"name", [](ccolor& c) { c.fName = "Blue"; }, true},
+		{"space", [](ccolor& c) { c.colspace = "cmyk"; }, true},
+		{"process", [](ccolor& c) { c.isProcess = !c.isProcess; }, true},
+		{"c1", [](ccolor& c) { c.c1 += 0.5; }, true},
+		{"c2", [](ccolor& c) { c.c2 += 0.5; }, true},
+		{"c3", [](ccolor& c) { c.c3 += 0.5; }, true},
+		{"c4", [](ccolor& c) { c.c4 += 0.5; }, true},
+		{"tint", [](ccolor& c) { c.mytint = 40.0; }, true},
+		{"visible", [](ccolor& c) { c.swatchIsVisible = !c.swatchIsVisible; }, false},
+		{"ui", [](ccolor& c) { c.isUIColor = !c.isUIColor; }, false},
+	};
+	for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+		const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
+		for (const change& ch : changes) {
+			ctextstyle_data a, b;
+			(a.*f).fName = "Red";
+			(a.*f).colspace = "rgb";
+			b = a;
+			ASSERT_TRUE(a.same_values(b)) << k << " " << ch.what;
+			ch.apply(b.*f);
+			EXPECT_FALSE(a.same_values(b)) << k << " " << ch.what;
+			EXPECT_FALSE(b.same_values(a)) << k << " " << ch.what;
+			a = b;
+			EXPECT_EQ(a.same_values(b), ch.copied) << k << " " << ch.what;
+		}
 	}
 }
 
@@ -448,4 +489,112 @@ TEST(TextAttributeCascade, RunsFoldedIn)
 	copy = st;
 	EXPECT_EQ(size_of(copy), 11.0);
 	EXPECT_EQ(copy.get_left_indent(), st.get_left_indent());
+}
+
+// A state made in the room of one given back equals a new one for the same
+// database and attribute, whatever the state given back had folded in; one
+// that read an inline frame is not kept, no more than kSpare are, and the
+// built-in defaults follow gDefaultFont and gDefaultFontSize.
+TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	standard->fProperties.insert(new cstringval("en_US", IID_ILANGUAGE));
+	cstyle* body = add_style(doc, IID_IPARASTYLE, 501, "Body");
+	body->fProperties.insert(new cstringval("Times", IID_IFONTNAME));
+	body->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	add_style(doc, IID_ICHARSTYLE, 502, "Red")->fProperties.insert(new ccolor("Red", "", 0, 0, 0, 0, IID_IFONTCOLOR));
+	// Each case: the runs folded into the state given back, the database and
+	// the attribute of the state made in its room.
+	struct runs_case {
+		std::vector<std::pair<const char*, const char*>> runs;
+		bool withDoc;
+		PMIID id;
+	};
+	const std::vector<runs_case> cases = {
+		{{}, true, 0},
+		{{{"ParaStyle", "Body"}, {"CharStyle", "Red"}, {"cSize", "14"}}, true, 0},
+		{{{"cColor", "COLOR\\:RGB\\:Process\\:0\\,0\\,1"}, {"cColorTint", "50"}, {"cUnderline", "1"}}, false, 0},
+		{{{"tab", "x"}, {"tab", "x"}, {"pLeftIndent", "12"}, {"pSpaceBefore", "4"}}, true, IID_IFONTSIZE},
+		{{{"ParaStyle", "Body"}, {"cLanguage", "de_DE"}, {"pHyphenation", "off"}}, false, IID_ILANGUAGE},
+		{{{"cHorizontalScale", "1.5"}, {"pTabRuler", "[[10 left]]"}, {"cOverprint", "1"}}, true, 0},
+	};
+	cstring usedFont, usedLeading, alignment;
+	auto options = [&](local_style& st) {
+		PMReal inlineHeight;
+		double spaceBefore = 0.0;
+		int32 rules = 0;
+		local_style::afmd request(0, false, 0.0);
+		usedFont.clear();
+		alignment.clear();
+		return st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
+			inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request);
+	};
+	for (size_t i = 0; i < cases.size(); ++i) {
+		const runs_case& c = cases[i];
+		IDataBase* db = c.withDoc ? doc.db() : nullptr;
+		{
+			spare_styles::state used = spare_styles::make(doc.db(), 0);
+			for (const auto& [name, value] : c.runs)
+				fold(*used, &story, name, value);
+			options(*used);
+		}
+		ASSERT_GE(spare_styles::spare_count(), 1u) << i;
+		const size_t spare = spare_styles::spare_count();
+		spare_styles::state made = spare_styles::make(db, c.id);
+		EXPECT_EQ(spare_styles::spare_count(), spare - 1) << i;
+		local_style built(db, c.id);
+		EXPECT_TRUE(made->same_for_write(built)) << i;
+		EXPECT_EQ(made->fInterfaceID, c.id) << i;
+		EXPECT_EQ(made->folded(), 0u) << i;
+		EXPECT_EQ(made->write_notes(), 0u) << i;
+		EXPECT_EQ(made->get_left_indent(), built.get_left_indent()) << i;
+		EXPECT_EQ(made->get_right_indent(), built.get_right_indent()) << i;
+		EXPECT_EQ(made->get_below_line(), nullptr) << i;
+		EXPECT_EQ(size_of(*made), size_of(built)) << i;
+		EXPECT_EQ(std::string(options(*made)), std::string(options(built))) << i;
+		// The same runs fold into both alike.
+		for (const auto& [name, value] : c.runs) {
+			fold(*made, &story, name, value);
+			fold(built, &story, name, value);
+		}
+		EXPECT_TRUE(made->same_for_write(built)) << i;
+		EXPECT_EQ(std::string(options(*made)), std::string(options(built))) << i;
+	}
+
+	// A state that read an inline frame goes; at most kSpare are kept.
+	{
+		spare_styles::state framed = spare_styles::make(doc.db(), 0);
+		const size_t before = spare_styles::spare_count();
+		fold(*framed, &story, "in", "20,10");
+		framed.reset();
+		EXPECT_EQ(spare_styles::spare_count(), before);
+	}
+	{
+		std::vector<spare_styles::state> many;
+		for (size_t i = 0; i < spare_styles::kSpare + 3; ++i)
+			many.push_back(spare_styles::make(doc.db(), 0));
+		EXPECT_EQ(spare_styles::spare_count(), 0u);
+	}
+	EXPECT_EQ(spare_styles::spare_count(), spare_styles::kSpare);
+
+	// New built-in defaults reach the states made afterwards.
+	const cstring font = gDefaultFont;
+	const double size = gDefaultFontSize;
+	spare_styles::make(nullptr, 0);  // keeps the built-in defaults of now
+	gDefaultFont = "Courier";
+	gDefaultFontSize = 13.0;
+	{
+		spare_styles::state made = spare_styles::make(nullptr, 0);
+		local_style built(nullptr, 0);
+		EXPECT_TRUE(made->same_for_write(built));
+		EXPECT_EQ(std::string(made->get_property<cstringval>(IID_IFONTNAME)->fValue), "Courier");
+		EXPECT_EQ(size_of(*made), 13.0);
+	}
+	gDefaultFont = font;
+	gDefaultFontSize = size;
+	spare_styles::state made = spare_styles::make(nullptr, 0);
+	EXPECT_EQ(size_of(*made), size);
 }

@@ -81,6 +81,21 @@ void expect_kit_reads(const std::string& options)
 
 const char* const kBase = "encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc";
 
+// The document's default paragraph style (size 10, first-line indent 4,
+// right indent 0, space after 3) and "Body" (size 9), for walks of states.
+void add_walk_styles(Doc& doc)
+{
+	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
+	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
+	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
+	standard->fProperties.insert(new crealval(0, IID_IINDENTRIGHT));
+	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
+	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
+	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+}
+
 struct Kit {
 	PDF* p = PDF_new();
 	testutil::temp_dir scratch{"text_options"};
@@ -482,15 +497,7 @@ TEST(TextOptionLists, UntouchedLentStatesWrittenAsFreshOnes)
 TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 {
 	Doc doc;
-	auto* standard = new cstyle(UIDRef(doc.db(), UID(500)), "", IID_IPARASTYLE);
-	standard->fProperties.insert(new crealval(10, IID_IFONTSIZE));
-	standard->fProperties.insert(new crealval(4, IID_IINDENTFIRST));
-	standard->fProperties.insert(new crealval(0, IID_IINDENTRIGHT));
-	standard->fProperties.insert(new crealval(3, IID_ISPACEAFTER));
-	doc.d->find_style_list(IID_IPARASTYLE)->insert(standard);
-	auto* body = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
-	body->fProperties.insert(new crealval(9, IID_IFONTSIZE));
-	doc.d->find_style_list(IID_IPARASTYLE)->insert(body);
+	add_walk_styles(doc);
 	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
 	// The runs folded in before each chunk.
 	const std::vector<std::vector<std::pair<const char*, const char*>>> chunks = {
@@ -543,4 +550,102 @@ TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 			EXPECT_TRUE(walked.same_for_write(reference)) << at;
 		}
 	}
+}
+
+// The kept writes of a document's export answer every chunk of later walks
+// (the stories of further products) as writing its state does: states that
+// repeat from walk to walk, more of them than are kept, and a colour of the
+// document's swatches whose values change between two walks. Without a
+// scope for the document and the PDF nothing is answered.
+TEST(TextOptionLists, ExportOptionsAnswerAsWritingEachState)
+{
+	Kit kit;
+	Doc doc, other;
+	add_walk_styles(doc);
+	// The swatch "Red", and a character style of that colour.
+	const ccolor swatched(doc.db(), "Red", "rgb", true, 1, 0, 0, 0, IID_IFONTCOLOR);
+	auto* red = new cstyle(UIDRef(doc.db(), UID(502)), "Red", IID_ICHARSTYLE);
+	red->fProperties.insert(new ccolor("Red", "", 0, 0, 0, 0, IID_IFONTCOLOR));
+	doc.d->find_style_list(IID_ICHARSTYLE)->insert(red);
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	const std::vector<std::vector<std::pair<const char*, const char*>>> chunks = {
+		{{"ParaStyle", ""}}, {}, {{"ParaStyle", "Body"}}, {{"pLeftIndent", "6"}}, {{"pSpaceBefore", "5"}},
+		{{"tab", ""}}, {{"CharStyle", "Red"}}, {{"CharStyle", ""}}, {{"ParaStyle", ""}}};
+	// The fourth walk meets more states than are kept.
+	std::vector<std::vector<std::pair<const char*, const char*>>> more = chunks;
+	static const char* const kSizes[] = {"13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24",
+		"25", "26", "27", "28", "29", "30"};
+	for (const char* size : kSizes)
+		more.push_back({{"cSize", size}});
+	static_assert(std::size(kSizes) > export_options::kKept);
+	local_style::afmd none(0, false, 0.0);
+	{
+		local_style st(doc.db(), 0);
+		EXPECT_EQ(export_options::note(st, kit.p, doc.d, &story, cdocobject::kExport, "x", none), nullptr);
+	}
+	const export_options scope(doc.d, kit.p);
+	int swatchesChanged = 0;
+	for (int walk = 0; walk < 6; ++walk) {
+		local_style walked(doc.db(), 0), reference(doc.db(), 0);
+		EXPECT_EQ(export_options::note(walked, nullptr, doc.d, &story, cdocobject::kExport, "x", none), nullptr);
+		EXPECT_EQ(export_options::note(walked, kit.p, other.d, &story, cdocobject::kExport, "x", none), nullptr);
+		size_t n = 0;
+		for (const auto& runs : walk == 3 ? more : chunks) {
+			for (const auto& [name, value] : runs) {
+				fold(walked, &story, name, value);
+				fold(reference, &story, name, value);
+			}
+			{
+				const char* chunk = n % 3 == 2 ? "\n" : "x";
+				cstring usedFont, usedLeading, lastalignment;
+				PMReal inlineHeight;
+				double spaceBefore = 0;
+				int32 rules = 0;
+				local_style::afmd plainRequest(0, false, 0.0), request(0, false, 0.0);
+				const cstring want = reference.write(kit.p, doc.d, &story, cstring(), usedFont, usedLeading,
+					cdocobject::kExport, inlineHeight, chunk, spaceBefore, rules, lastalignment, false, plainRequest);
+				const written_options* noted =
+					export_options::note(walked, kit.p, doc.d, &story, cdocobject::kExport, chunk, request);
+				ASSERT_NE(noted, nullptr);
+				const std::string at = "walk " + std::to_string(walk) + " chunk " + std::to_string(n++);
+				EXPECT_EQ(std::string(noted->options()), std::string(want)) << at;
+				EXPECT_EQ(std::string(noted->noted().usedFont), std::string(usedFont)) << at;
+				EXPECT_EQ(std::string(noted->noted().usedLeading), std::string(usedLeading)) << at;
+				EXPECT_EQ(std::string(noted->noted().lastalignment), std::string(lastalignment)) << at;
+				EXPECT_EQ(noted->noted().spaceBefore, spaceBefore) << at;
+				EXPECT_EQ(std::string(request.fontName), std::string(plainRequest.fontName)) << at;
+				EXPECT_EQ(request.fontSize, plainRequest.fontSize) << at;
+				EXPECT_TRUE(walked.same_for_write(reference)) << at;
+			}
+			// The swatch the character style's colour is bound to takes other
+			// values behind the first walk.
+			if (ccolor* c = reference.get_property_of<ccolor>(IID_IFONTCOLOR, local_style::kCharStyle);
+				c && c->fSwatchUID.uid != 0 && walk == 1) {
+				auto* swatch = dynamic_cast<ccolor*>(doc.db()->get_object(c->fSwatchUID));
+				ASSERT_NE(swatch, nullptr);
+				swatch->c2 = 0.5;
+				++swatchesChanged;
+			}
+		}
+	}
+	EXPECT_EQ(swatchesChanged, 1);
+
+	// Two equal states bound to the swatch before its values change: the
+	// second is written with the new values, not answered by the first.
+	local_style first(doc.db(), 0), second(doc.db(), 0);
+	fold(first, &story, "CharStyle", "Red");
+	fold(second, &story, "CharStyle", "Red");
+	ASSERT_TRUE(first.same_for_write(second));
+	const cstring chunk = "x";
+	local_style::afmd request(0, false, 0.0);
+	auto options_of = [&](local_style& st) {
+		return std::string(export_options::note(st, kit.p, doc.d, &story, cdocobject::kExport, chunk, request)->options());
+	};
+	const std::string before = options_of(first);
+	ccolor* c = second.get_property_of<ccolor>(IID_IFONTCOLOR, local_style::kCharStyle);
+	ASSERT_TRUE(c && c->fSwatchUID.uid != 0);
+	dynamic_cast<ccolor*>(doc.db()->get_object(c->fSwatchUID))->c3 = 0.25;
+	const std::string after = options_of(second);
+	EXPECT_NE(after, before);
+	EXPECT_NE(after.find("fillcolor={rgb 1.000000 0.500000 0.250000}"), std::string::npos) << after;
 }
