@@ -1,5 +1,7 @@
 #include "db/datapool.h"
 
+#include <string_view>
+
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
@@ -121,6 +123,16 @@ cstring datapool::path(const cstring& name) const
 	if (fXMLPath.empty() || cfile::is_complete(name))
 		return name;
 	return joined_path(fXMLPath, name);
+}
+
+bool datapool::gives_path(const cstring& name, const cstring& given) const
+{
+	if (fXMLPath.empty() || cfile::is_complete(name))
+		return given == name;
+	const std::string_view g(given);
+	const size_t n = fXMLPath.size();
+	return g.size() == n + 1 + name.size() && g.compare(0, n, static_cast<const std::string&>(fXMLPath)) == 0 && g[n] == cfile::delimiter &&
+		   g.substr(n + 1) == static_cast<const std::string&>(name);
 }
 
 cstring datapool::joined_path(const cstring& folder, const cstring& name)

@@ -116,6 +116,8 @@ public:
 	// For a pool with an XML folder: a complete name unchanged, a relative one
 	// joined to the folder; for any other pool the name unchanged.
 	cstring path(const cstring& name) const;
+	// Whether path(name) is given, without making it.
+	bool gives_path(const cstring& name, const cstring& given) const;
 	// folder, the path delimiter and name, joined.
 	static cstring joined_path(const cstring& folder, const cstring& name);
 	// The full path of a data file: "$alias" names the path of the first

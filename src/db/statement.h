@@ -233,6 +233,9 @@ public:
 	// The same test on any text, touching no statement: kind starts as
 	// kScript; refused words give kUndef and false.
 	static bool query_type(const cstring& text, datapool pool, statement_type& kind, statement_type& xmlkind);
+	// The kind alone of that test (kUndef for a refused word), without
+	// splitting an XML statement's text.
+	static statement_type text_kind(const cstring& text, const datapool& pool);
 	// fCommand becomes text; the result of query_type.
 	bool define_cmd(const cstring& text, datapool pool);
 	// Splits an XML statement into its file name (without quotes) and the

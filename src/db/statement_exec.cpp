@@ -113,6 +113,51 @@ std::optional<bool> xml_run_refusal(const statement& stmt)
 	return std::nullopt;
 }
 
+// The engine of an XML statement's load: the one kept for the loads of the
+// thread, made again as a new one (reopen) while no load of the thread uses
+// it; a statement loaded from inside another one's run gets an engine of its
+// own, as does one without a tree cache. The kept engine is closed when it is
+// opened again: with no commit of its own and the tree in the cache, closing
+// it writes nothing, and a load that fetched its rows to the end has already
+// dropped them and its bindings.
+class load_engine {
+public:
+	load_engine(const cstring& path, datapool& pool, cxmls* buffer, cxmlindex* index, cxmlentities* entities)
+	{
+		if (buffer && !stBusy) {
+			if (!stKept) {
+				stKept = std::make_unique<cxmltree>(path, pool, false, buffer, index, entities, pool.datafiles(),
+					cxml::kParserDefault);
+				fTree = stKept.get();
+			} else if (stKept->reopen(path, pool, false, buffer, index, entities, pool.datafiles(),
+						   cxml::kParserDefault)) {
+				fTree = stKept.get();
+			}
+		}
+		if (fTree) {
+			stBusy = true;
+			return;
+		}
+		fOwn = std::make_unique<cxmltree>(path, pool, false, buffer, index, entities, pool.datafiles(),
+			cxml::kParserDefault);
+		fTree = fOwn.get();
+	}
+	load_engine(const load_engine&) = delete;
+	load_engine& operator=(const load_engine&) = delete;
+	~load_engine()
+	{
+		if (!fOwn)
+			stBusy = false;
+	}
+	cxmltree& tree() { return *fTree; }
+
+private:
+	cxmltree* fTree = nullptr;
+	std::unique_ptr<cxmltree> fOwn;
+	static thread_local inline std::unique_ptr<cxmltree> stKept;
+	static thread_local inline bool stBusy = false;
+};
+
 }  // namespace
 
 // --- execute ---
@@ -330,7 +375,8 @@ bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
 	database* server = pool.soap();
 	if (server && server->get_subtype() == SOAP_AEM)
 		path = cxmldatafile::query_path(pool.datafiles(), pool.xml(), fXMLPath, nullptr, nullptr);
-	cxmltree tree(path, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
+	load_engine engine(path, pool, treebuffer, xmlindex, entities);
+	cxmltree& tree = engine.tree();
 	cstring text = fXMLGet;
 	if (!send_xml(text, tree))
 		return false;

@@ -126,15 +126,18 @@ bool statement::query_type(datapool pool)
 	return true;
 }
 
+statement_type statement::text_kind(const cstring& text, const datapool& pool)
+{
+	const kind_result r = first_word_kind(text, pool);
+	return r.refused ? kUndef : r.kind;
+}
+
 bool statement::query_type(const cstring& text, datapool pool, statement_type& kind, statement_type& xmlkind)
 {
-	kind_result r = first_word_kind(text, pool);
-	if (r.refused) {
-		kind = kUndef;
+	kind = text_kind(text, pool);
+	if (kind == kUndef)
 		return false;
-	}
-	kind = r.kind;
-	if (r.xml) {
+	if (kind == kXMLGet) {
 		cstring path, xmlget;
 		query_xmlget(text, path, xmlget, nullptr);
 		statement_type x = xml_kind(xmlget);

@@ -50,9 +50,7 @@ private:
 
 bool is_script(const cstring& text)
 {
-	statement::statement_type kind = statement::kUndef, xmlkind = statement::kUndef;
-	statement::query_type(text, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
-	return kind == statement::kScript;
+	return statement::text_kind(text, ICoreServiceUtils::get_datapool(false, true)) == statement::kScript;
 }
 
 // The first lines of the value and definition preambles: the table, the

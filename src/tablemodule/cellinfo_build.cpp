@@ -309,9 +309,7 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 	GridAddress at(fRow, fCol);
 	if (!model || !table::justify_cells(fTableRef, at) || !model->IsAnchor(at) || !model->GetParent())
 		return result;
-	statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
-	statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
-	type = kind;
+	type = statement::text_kind(result, ICoreServiceUtils::get_datapool(false, true));
 	int len = 0;
 	ctextmodel* story = nullptr;
 	long start = 0, length = 0;

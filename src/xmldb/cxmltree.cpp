@@ -61,6 +61,12 @@ cxmltree::cxmltree(const cstring& in_path, datapool pool, bool autocommit, cxmls
 	cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType)
 {
 	init_members();
+	open(in_path, pool, autocommit, treebuffer, ilist, entities, datafiles, parseType);
+}
+
+void cxmltree::open(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
+	cxmlindex* ilist, cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType)
+{
 	dbc = pool.soap();
 	fAutoCommit = autocommit;
 	fTreeBuffer = treebuffer;
@@ -68,14 +74,18 @@ cxmltree::cxmltree(const cstring& in_path, datapool pool, bool autocommit, cxmls
 	fEntities = entities;
 	fParseType = parseType;
 
-	cstring name = in_path;
-	bool isAlias = false;
-	if (datafiles)
-		name = cxmldatafile::query_path(datafiles, cstring(), in_path, this, &isAlias);
-	// A file named by alias is always read from disk, even in a SOAP pool.
-	if (isAlias)
-		dbc = nullptr;
-	xml_path = pool.path(name);
+	// Only an alias ("$name") is looked up in the data files: any other name
+	// comes back from there as it is.
+	if (datafiles && in_path.FirstChar() == '$') {
+		bool isAlias = false;
+		const cstring name = cxmldatafile::query_path(datafiles, cstring(), in_path, this, &isAlias);
+		// A file named by alias is always read from disk, even in a SOAP pool.
+		if (isAlias)
+			dbc = nullptr;
+		xml_path = pool.path(name);
+	} else if (!pool.gives_path(in_path, xml_path)) {
+		xml_path = pool.path(in_path);
+	}
 	if (!fTreeBuffer) {
 		parser = new cxml(fEntities, fQuiet);
 		fOwnsParser = true;
@@ -151,17 +161,51 @@ cxmltree::cxmltree(XMLNode* rootNode)
 
 cxmltree::~cxmltree()
 {
+	close();
+}
+
+void cxmltree::close()
+{
 	delete_tree();
 	if (fOwnsParser)
 		delete parser;
 	parser = nullptr;
+	fOwnsParser = false;
 	if (fromString && !fTempFile.empty()) {
 		std::error_code ec;
 		std::filesystem::remove(static_cast<const std::string&>(fTempFile), ec);
 	}
+	fTempFile.clear();
 	reset();
 	fColumns.clear(true);
 	fCellStore.clear(true);
+}
+
+bool cxmltree::reopen(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
+	cxmlindex* ilist, cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType)
+{
+	if (!treebuffer || fromString || fromNode)
+		return false;
+	close();
+	// Every member back to its value in a new engine (close left the
+	// statement, results, bindings and tree as a new engine has them); the
+	// memo of plain column lists answers by its own text and stays.
+	dbc = nullptr;
+	root = nullptr;
+	pugiDoc = nullptr;
+	onOpen = nullptr;
+	fQuiet = false;
+	fChangedRows = 0;
+	fRetCols.clear();
+	fUploadDestination = nullptr;
+	fQueryError.clear();
+	fExecErrorString.clear();
+	fExecError = 0;
+	fErrnum = 0;
+	fChanged = false;
+	init_members();
+	open(in_path, pool, autocommit, treebuffer, ilist, entities, datafiles, parseType);
+	return true;
 }
 
 // --- statement text ---

@@ -144,6 +144,17 @@ public:
 	cxmltree(const cstring& path, const parse_type& parseType);
 	// 4: an existing node tree (borrowed; never loaded from a file).
 	explicit cxmltree(XMLNode* rootNode);
+	// An engine of constructor 1 made as constructor 1 makes it for these
+	// arguments, for one more statement: what the destructor does first
+	// (close), then every member as in a new engine. False, with nothing
+	// done, for an engine of another constructor or without a tree cache.
+	bool reopen(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
+		cxmlindex* indexlist, cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType);
+	// What the destructor does: the tree released (written back first when
+	// the engine commits itself and changed it), an owned parser deleted,
+	// constructor 2's file removed, the statement, bindings and results
+	// dropped.
+	void close();
 	cxmltree(const cxmltree&) = delete;
 	cxmltree& operator=(const cxmltree&) = delete;
 	virtual ~cxmltree();
@@ -307,6 +318,9 @@ private:
 	bool fPlainCols = false;
 
 	void init_members();
+	// Constructor 1's part after init_members.
+	void open(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
+		cxmlindex* indexlist, cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType);
 	void add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc);
 	bool load_through_cache(cstring& errString);
 	// The nodes the clauses select, through an index when the first

@@ -24,6 +24,18 @@ int sortCol[kSortSlots] = {-1};
 int sortDir[kSortSlots] = {1};
 int sortType[kSortSlots] = {0};
 
+// Whether a column list holds nothing but letters, digits, '_', '.', ','
+// and blanks.
+bool names_only(const cstring& columns)
+{
+	for (const char c : static_cast<const std::string&>(columns)) {
+		const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+		if (!name && c != '.' && c != ',' && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+			return false;
+	}
+	return true;
+}
+
 struct direction_word {
 	const char* word;
 	int dir;
@@ -189,9 +201,13 @@ void cxmltree::orderColumns(xmlQueryResultSet& rows, cstring& retCols, cstring& 
 	// Without order keys and with fewer than two rows there is nothing to
 	// sort and no key to report: the keys need not be read. The rows are
 	// walked as below, so that the list is left at the same place.
-	if (ordCols.empty() && rows.length() < 2) {
+	// Without order keys the one key read is the empty name, and findCol
+	// finds it in no column list of names, numbers and delimiters only (each
+	// of their tokens has a text of its own): no key, nothing sorted.
+	if (ordCols.empty() && (rows.length() < 2 || names_only(retCols))) {
 		for (xmlQueryRow* r = rows.first(); r; r = rows.next()) {
 		}
+		sortCol[0] = -1;
 		return;
 	}
 	const cstring text(ordCols);

@@ -13,6 +13,8 @@
 #include "base/datetime.h"
 #include "db/recorder.h"
 #include "db/statement.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
 #include "memdb_util.h"
 #include "test_statement_util.h"
 
@@ -130,6 +132,90 @@ TEST(statement_exec, OnAnXMLPool)
 	// The number variant runs stored functions only.
 	SInt32 n = 5;
 	EXPECT_FALSE(s10.execute(pool, n, idtype(4), nullptr, false));
+}
+
+namespace {
+
+// A more-defines callback that loads another statement while the first one
+// runs, and adds a second column.
+class nested_load : public service {
+public:
+	statement* inner = nullptr;
+	datapool pool;
+	cstring innerValue;
+	bool innerResult = false;
+	cstring extra;
+	SInt32 add(void*, void* tree)
+	{
+		innerResult = inner->execute(pool, innerValue, idtype(3), nullptr, false);
+		*static_cast<cxmltree*>(tree) >> extra;
+		return 0;
+	}
+};
+
+}  // namespace
+
+// With a tree cache the loads of a thread share one engine, made again as a
+// new one for each load: every answer is the answer of a load on an engine of
+// its own (without the cache), also for a load made while another one runs.
+TEST(statement_exec, LoadsOnOneKeptEngine)
+{
+	sttest::folder dir;
+	datapool pool = dir.pool();
+	cxmls trees;
+	struct run_case {
+		SInt32 id;
+		define_type type;
+		idtype record;
+	};
+	const std::vector<run_case> cases = {
+		{10, define_type_cstr, idtype(3)},
+		{11, define_type_cstr, idtype(2)},
+		{16, define_type_long, idtype(3)},
+		{10, define_type_cstr, idtype(77)},
+		{17, define_type_date, idtype(1)},
+		{13, define_type_cstr, idtype(1)},
+		{16, define_type_double, idtype(1)},
+		{15, define_type_cstr, idtype(1)},
+		{11, define_type_cstr, idtype(1)},
+		{10, define_type_str, idtype(1)},
+	};
+	for (int round = 0; round < 2; ++round) {
+		for (const run_case& c : cases) {
+			statements own, kept;
+			statement* a =
+				own.insert(pool, c.id, "panelstatements", "statement", c.type, nullptr, nullptr, nullptr, nullptr);
+			statement* b =
+				kept.insert(pool, c.id, "panelstatements", "statement", c.type, &trees, nullptr, nullptr, nullptr);
+			cstring va("stale"), vb("stale");
+			const bool ra = own.execute(pool, c.id, c.record, va, nullptr, false);
+			const bool rb = kept.execute(pool, c.id, c.record, vb, nullptr, false);
+			EXPECT_EQ(ra, rb) << c.id;
+			EXPECT_EQ(va, vb) << c.id;
+			EXPECT_EQ(a->counter, b->counter) << c.id;
+		}
+	}
+
+	// A load inside a load.
+	statement outer(1, define_type_cstr,
+		"\"items.xml\" xmlget name, qty node items.item where group = <ID> orderby name", &trees);
+	statement inner(2, define_type_long, "\"items.xml\" xmlget qty node items.item where id = <ID>", &trees);
+	outer.query_type(pool);
+	inner.query_type(pool);
+	nested_load hook;
+	hook.inner = &inner;
+	hook.pool = pool;
+	outer.change_more_defines_order(order(&hook, &nested_load::add));
+	cstring value;
+	ASSERT_TRUE(outer.execute(pool, value, idtype(2), nullptr, false));
+	EXPECT_TRUE(hook.innerResult);
+	EXPECT_EQ(hook.innerValue, cstring("7"));
+	EXPECT_EQ(value, cstring("washer"));
+	EXPECT_EQ(hook.extra, cstring("0"));
+	EXPECT_EQ(outer.counter, 3);
+	cstring after;
+	ASSERT_TRUE(inner.execute(pool, after, idtype(1), nullptr, false));
+	EXPECT_EQ(after, cstring("5"));
 }
 
 TEST(statement_exec, XMLUpdateThenCommit)

@@ -100,6 +100,7 @@ TEST(statement_kind, FirstWordDecides)
 		EXPECT_EQ(statement::query_type(c.text, pool, kind, xmlkind), c.result) << c.text;
 		EXPECT_EQ(kind, c.kind) << c.text;
 		EXPECT_EQ(xmlkind, c.xmlkind) << c.text;
+		EXPECT_EQ(statement::text_kind(c.text, pool), c.kind) << c.text;
 
 		statement given(2, define_type_cstr, "");
 		EXPECT_EQ(given.define_cmd(c.text, pool), c.result);

@@ -463,6 +463,38 @@ TEST(XMLStatement, OrderingOfFewRows)
 	}
 }
 
+// Rows of a statement without order keys stay in document order. For a
+// column list of names, numbers and delimiters only the empty key that such
+// a statement reads names no column, which is why its rows need no look at
+// the keys; a list with a quoted literal takes the general reading.
+TEST(XMLStatement, NoOrderKeysKeepDocumentOrder)
+{
+	memdoc d("<l><r><n>b</n><k>2</k></r><r><n>c</n><k>1</k></r><r><n>a</n><k>3</k></r></l>");
+	cxmltree t(d.doc.root);
+	t.fQuiet = true;
+	for (const char* columns : {"", " ", "n", "n,k", "n, k", "\tn,\r\nk ", "l.r.n", "1.5", "9a", "_1", ",", ",,n",
+			 "..", "n,1,k", "n.k,k.n"}) {
+		cstring list(columns), none;
+		EXPECT_EQ(t.findCol(none, list), -1) << columns;
+	}
+	struct row {
+		const char* statement;
+		int outputs;
+		std::vector<std::string> expected;
+	};
+	const std::vector<row> rows = {
+		{"xmlget n, k node l.r", 2, {"b|2", "c|1", "a|3"}},
+		{"xmlget k,n node l.r", 2, {"2|b", "1|c", "3|a"}},
+		{"xmlget n, 7 node l.r", 2, {"b|7", "c|7", "a|7"}},
+		{"xmlget n, \"\" node l.r", 2, {"b|", "c|", "a|"}},
+		{"xmlget \"\", k node l.r", 2, {"|2", "|1", "|3"}},
+		{"xmlget n node l.r orderby n", 1, {"a", "b", "c"}},
+		{"xmlget n node l.r", 1, {"b", "c", "a"}},
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(xst::rows(t, r.statement, r.outputs), r.expected) << r.statement;
+}
+
 TEST(XMLStatement, BindingsAndFetchCycle)
 {
 	memdoc d("<l><r><c>abcdef</c><n>-12</n><x>2.5</x><d>2020-03-02 10:11:12</d></r><r><c></c><n>7</n><x>x</x>"

@@ -518,3 +518,138 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), v{"Quinc"});
 	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), v{"it's"});
 }
+
+namespace {
+
+// What an engine answers to one statement, and its state around it.
+struct engine_outcome {
+	std::string path;
+	const void* dbc = nullptr;
+	const void* onOpen = nullptr;
+	bool ok = false;
+	std::vector<std::string> rows;
+	std::string error, errnum, execError;
+	SInt32 execErrnum = 0;
+	bool operator==(const engine_outcome&) const = default;
+};
+
+// The members a statement run reads, as text: equal for a new engine and a
+// reopened one.
+std::string fresh_state(const cxmltree& t)
+{
+	return std::string(t.xml_path) + "|" + std::to_string(reinterpret_cast<uintptr_t>(t.dbc)) + "|" +
+		   std::to_string(reinterpret_cast<uintptr_t>(t.parser)) + std::to_string(t.root != nullptr) +
+		   std::to_string(t.pugiDoc != nullptr) + std::to_string(reinterpret_cast<uintptr_t>(t.onOpen)) + "|" +
+		   std::to_string(t.fromString) + std::to_string(t.fromNode) + std::to_string(t.fQuiet) +
+		   std::to_string(static_cast<int>(t.fParseType)) + std::to_string(reinterpret_cast<uintptr_t>(t.fTreeBuffer)) +
+		   "|" + std::to_string(t.fResults.length()) + std::to_string(t.fColumns.length()) +
+		   std::to_string(t.fChangedRows) + std::string(t.fRetCols) +
+		   std::to_string(t.fUploadDestination != nullptr) + "|" + std::string(t.fCommand) +
+		   std::to_string(t.fResetCommand) + std::to_string(t.fInitFetch) + std::string(t.fQueryError) + "|" +
+		   std::string(t.fExecErrorString) + std::to_string(t.fExecError) + std::to_string(t.fErrnum) +
+		   std::to_string(t.fResultRows.length()) + std::to_string(t.fExternResultRows) +
+		   std::to_string(t.fUpdateValues.length()) + std::to_string(t.fAutoCommit) + std::to_string(t.fChanged) +
+		   std::to_string(t.fAutoupdateIndex) + std::to_string(reinterpret_cast<uintptr_t>(t.indexlist)) +
+		   std::to_string(reinterpret_cast<uintptr_t>(t.fEntities)) + std::to_string(t.fCellStore.length());
+}
+
+}  // namespace
+
+// An engine reopened after any statement, ended or not, answers every
+// statement as a new engine of the same arguments does.
+TEST(XMLDataFolder, ReopenedEngineAnswersAsANewOne)
+{
+	folderobjects fo;
+	const std::string absolute = fo.dir.file("items.xml");
+	struct run_case {
+		std::string file;
+		const char* statement;
+		int outputs;
+		int fetches;        // rows fetched; -1: all of them
+		bool quiet;
+		bool withIndex;
+		bool execError;     // an execution error recorded after the run
+	};
+	const std::vector<run_case> cases = {
+		{"items.xml", "xmlget name node items.item where id = 3", 1, -1, true, true, false},
+		{"$items", "xmlget name, price node items.item where group = 2 orderby name", 2, 1, true, true, false},
+		{"catalog.xml", "xmlget name node catalog.item", 1, 0, true, false, true},
+		{"$catalog", "xmlget name, price node catalog.item where price > 5", 2, -1, false, true, false},
+		{absolute, "xmlget id node items.item orderby id desc", 1, 2, true, true, false},
+		{"none.xml", "xmlget name node items.item", 1, -1, true, true, false},
+		{"items.xml", "xmlget", 1, -1, true, true, false},
+		{"items.xml", "nonsense a b", 1, -1, true, true, true},
+		{"$off", "xmlget name node items.item", 1, -1, true, false, false},
+		{"items.xml", "count(//item)", 1, -1, true, true, false},
+		{"items.xml", "xmlget distinct group node items.item", 1, -1, true, true, false},
+		{"items.xml", "", 0, -1, true, true, false},
+	};
+	xst::handlercapture handler;
+	auto run = [&](cxmltree& t, const run_case& c) {
+		engine_outcome o;
+		o.path = t.xml_path;
+		o.dbc = t.dbc;
+		o.onOpen = t.onOpen;
+		t.fQuiet = c.quiet;
+		t.send(cstring(c.statement));
+		std::vector<cstring> values(static_cast<size_t>(c.outputs));
+		for (cstring& v : values)
+			t >> v;
+		o.ok = t.execute(false);
+		for (int i = 0; (c.fetches < 0 || i < c.fetches) && t.fetch(); ++i) {
+			std::string s;
+			for (const cstring& v : values)
+				s += std::string(v) + "|";
+			o.rows.push_back(s);
+		}
+		if (c.execError)
+			t.set_exec_error(7, "recorded");
+		o.error = t.get_error();
+		o.errnum = t.get_errnum();
+		cstring msg;
+		o.execErrnum = t.get_exec_error(msg);
+		o.execError = msg;
+		// The outputs go with this run: nothing may write them later.
+		t.fResultRows.clear(true);
+		return o;
+	};
+	auto make = [&](const run_case& c) {
+		return std::unique_ptr<cxmltree>(fo.engine(c.file.c_str(), c.withIndex));
+	};
+	auto reopen = [&](cxmltree& t, const run_case& c) {
+		return t.reopen(cstring(c.file), fo.dir.pool(&fo.files), false, &fo.cache, c.withIndex ? &fo.index : nullptr,
+			&fo.entities, &fo.files, cxml::kParserDefault);
+	};
+	// In order, backwards and each after itself: every case meets the state
+	// of several others.
+	std::vector<size_t> order;
+	for (size_t i = 0; i < cases.size(); ++i)
+		order.push_back(i);
+	for (size_t i = cases.size(); i-- > 0;) {
+		order.push_back(i);
+		order.push_back(i);
+	}
+	std::unique_ptr<cxmltree> kept = make(cases[0]);
+	bool first = true;
+	for (size_t i : order) {
+		const run_case& c = cases[i];
+		std::unique_ptr<cxmltree> fresh = make(c);
+		if (!first) {
+			ASSERT_TRUE(reopen(*kept, c)) << c.statement;
+		}
+		first = false;
+		EXPECT_EQ(fresh_state(*kept), fresh_state(*fresh)) << c.file << " " << c.statement;
+		const int handled = handler.count;
+		const engine_outcome a = run(*fresh, c);
+		const int freshHandled = handler.count - handled;
+		const engine_outcome b = run(*kept, c);
+		EXPECT_EQ(handler.count - handled - freshHandled, freshHandled) << c.statement;
+		EXPECT_TRUE(a == b) << c.file << " " << c.statement << ": " << a.rows.size() << " " << b.rows.size() << " '"
+							<< a.error << "' '" << b.error << "'";
+	}
+	// Only engines of files with a tree cache are reopened.
+	cxmltree text("<r/>", datapool(), cstring(fo.dir.path()), "unit", cxml::kParserDefault);
+	EXPECT_FALSE(reopen(text, cases[0]));
+	EXPECT_FALSE(kept->reopen("items.xml", fo.dir.pool(&fo.files), false, nullptr, nullptr, nullptr, nullptr,
+		cxml::kParserDefault));
+}
