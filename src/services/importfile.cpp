@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "base/corestate.h"
+#include "base/optquote.h"
 #include "base/textconv.h"
 #include "db/database.h"
 #include "db/datapool.h"
@@ -86,8 +88,18 @@ void tag_tree(chierarchy* item, const cstring& infos)
 
 cstring ImportFile::image_infos(int32 code, const PMReal& size, const PMRect_& cell, const clipinfo* clip)
 {
-	cstring out = format("%ld %f %f %f %f %f", static_cast<long>(code), ToDouble(size), ToDouble(cell.left),
-		ToDouble(cell.top), ToDouble(cell.right), ToDouble(cell.bottom));
+	// "%ld %f %f %f %f %f" of the code, the size and the cell, written
+	// without printf (every placed image pays for it).
+	cstring out;
+	static_cast<std::string&>(out).reserve(96);
+	char digits[24];
+	const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(code)).ptr;
+	static_cast<std::string&>(out).append(digits, end);
+	for (const double v : { ToDouble(size), ToDouble(cell.left), ToDouble(cell.top), ToDouble(cell.right),
+			 ToDouble(cell.bottom) }) {
+		out += ' ';
+		append_fixed6(out, v);
+	}
 	if (clip) {
 		out += format(" '%s' %d %d %d %f %f %f", doubled_quotes(clip->pathname).c_str(),
 			static_cast<int>(clip->pathindex), static_cast<int>(clip->flags), static_cast<int>(clip->cliptoFrame),
