@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <regex>
+#include <utility>
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
@@ -220,6 +221,14 @@ TEST(ImportFile, ImageInfosReadAsPrintfWritesThem)
 		std::snprintf(want, sizeof want, "%ld %f %f %f %f %f", static_cast<long>(c.code), c.size, c.l, c.t, c.r, c.b);
 		EXPECT_EQ(std::string(want), std::string(ImportFile::image_infos(c.code, c.size, PMRect_(c.l, c.t, c.r, c.b),
 										 nullptr)));
+		// A refit writes "%ld %lf" in front of what follows the first two
+		// tokens of the infos it finds.
+		std::snprintf(want, sizeof want, "%ld %lf", static_cast<long>(c.code), c.size);
+		const std::pair<const char*, const char*> olds[] = { { "", "" }, { "1", "" }, { "1 2", "" },
+			{ "  1\t2  3 'x' 4", "  3 'x' 4" }, { "5 80.000000 1.000000", " 1.000000" } };
+		for (const auto& [old, rest] : olds)
+			EXPECT_EQ(std::string(want) + rest, std::string(ImportFile::rewrite_image_infos(old, c.code, c.size)))
+				<< old;
 	}
 }
 
