@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "base/corestate.h"
+#include "base/optquote.h"
 #include "base/textconv.h"
 #include "db/database.h"
 #include "db/datapool.h"
@@ -72,6 +75,20 @@ ErrorCode resize_frame(const UIDRef& frame, double w, double h)
 	return frame::resize(frame, PMPoint(w, h), 0, frame::refpoint_data(), false, Geometry::PathBounds());
 }
 
+// "%ld %f" of the code and the size, written without printf (every placed
+// or refitted image pays for it).
+cstring code_and_size(int32 code, const PMReal& size)
+{
+	cstring out;
+	static_cast<std::string&>(out).reserve(96);
+	char digits[24];
+	const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(code)).ptr;
+	static_cast<std::string&>(out).append(digits, end);
+	out += ' ';
+	append_fixed6(out, ToDouble(size));
+	return out;
+}
+
 void tag_tree(chierarchy* item, const cstring& infos)
 {
 	if (!item)
@@ -86,8 +103,12 @@ void tag_tree(chierarchy* item, const cstring& infos)
 
 cstring ImportFile::image_infos(int32 code, const PMReal& size, const PMRect_& cell, const clipinfo* clip)
 {
-	cstring out = format("%ld %f %f %f %f %f", static_cast<long>(code), ToDouble(size), ToDouble(cell.left),
-		ToDouble(cell.top), ToDouble(cell.right), ToDouble(cell.bottom));
+	// "%ld %f %f %f %f %f" of the code, the size and the cell.
+	cstring out = code_and_size(code, size);
+	for (const double v : { ToDouble(cell.left), ToDouble(cell.top), ToDouble(cell.right), ToDouble(cell.bottom) }) {
+		out += ' ';
+		append_fixed6(out, v);
+	}
 	if (clip) {
 		out += format(" '%s' %d %d %d %f %f %f", doubled_quotes(clip->pathname).c_str(),
 			static_cast<int>(clip->pathindex), static_cast<int>(clip->flags), static_cast<int>(clip->cliptoFrame),
@@ -100,9 +121,9 @@ cstring ImportFile::image_infos(int32 code, const PMReal& size, const PMRect_& c
 
 cstring ImportFile::rewrite_image_infos(const cstring& old, int32 code, const PMReal& size)
 {
-	cstring head = format("%ld %lf", static_cast<long>(code), ToDouble(size));
+	cstring head = code_and_size(code, size);
 	// Skip two blank-separated tokens; the rest keeps its leading blank.
-	const std::string s = old.c_str();
+	const std::string_view s(old.c_str());
 	size_t pos = 0;
 	for (int token = 0; token < 2; ++token) {
 		while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos])))
@@ -111,7 +132,7 @@ cstring ImportFile::rewrite_image_infos(const cstring& old, int32 code, const PM
 			++pos;
 	}
 	if (pos < s.size())
-		head += cstring(s.substr(pos).c_str());
+		static_cast<std::string&>(head).append(s.substr(pos));
 	return head;
 }
 
@@ -260,8 +281,7 @@ ErrorCode ImportFile::place_content(const UIDRef& frame, int32 alignment, const 
 	chierarchy* item = item_of(frame);
 	if (item && item->fTag) {
 		const cstring old = item->fTag->GetImageInfos();
-		set_image_infos(frame, old.empty() ? format("%ld %lf", static_cast<long>(alignment), ToDouble(siz))
-										   : rewrite_image_infos(old, alignment, siz));
+		set_image_infos(frame, rewrite_image_infos(old, alignment, siz));
 	}
 	alignment = plain_code(alignment);
 	const int32 a = alignment < 0 ? -alignment : alignment;

@@ -240,7 +240,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 	dump("r", "Replace text before[%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
 		itxt.c_str());
 	const ctext& text = *fText;
-	auto is_lf = [&](int32 at) { return at >= 0 && storytext::chars(text, at, at + 1) == "\n"; };
+	auto is_lf = [&](int32 at) { return storytext::is_lf_at(text, at); };
 	bool removeEnd = false;
 	bool removeStart = false;
 	if (dellen > 0 && is_lf(pos + dellen - 1) && is_outshining_style("qz", pos + dellen - 1, kForward)) {

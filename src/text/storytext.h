@@ -54,6 +54,18 @@ inline cstring chars(const ctext& text, int32 from, int32 to)
 		[&](size_t) { return text.first_nul(); });
 }
 
+// Whether character at of the story's text is a line feed, as
+// chars(text, at, at + 1) == "\n" answers, without making the text.
+inline bool is_lf_at(const ctext& text, int32 at)
+{
+	if (at < 0 || at >= text.length())
+		return false;
+	const size_t b0 = text.byte_of(at);
+	if (b0 >= text.fText.size() || text.fText[b0] != '\n')
+		return false;
+	return std::min({ text.byte_of(at + 1), text.fText.size(), text.first_nul() }) == b0 + 1;
+}
+
 // Every occurrence of from replaced by to, in one walk (the replacement is
 // not searched again); whether there was one. first is where from first
 // stands when the caller has found it already.

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
+#include <utility>
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
@@ -193,6 +196,40 @@ TEST(ImportFile, ImageInfosInThePlaceholderTag)
 						  "1.000000 2.000000 'it''s' 3 128"),
 		std::string(f->fTag->GetImageInfos()));
 	EXPECT_EQ(std::string(ImportFile::rewrite_image_infos("", 3, 2)), "3 2.000000");
+}
+
+// The infos of an image without clipping read as printf's "%ld %f %f %f %f %f"
+// of the code, the size and the cell, for every kind of number.
+TEST(ImportFile, ImageInfosReadAsPrintfWritesThem)
+{
+	const double inf = std::numeric_limits<double>::infinity();
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	const double big = std::numeric_limits<double>::max();
+	const struct {
+		int32 code;
+		double size, l, t, r, b;
+	} cases[] = {
+		{ 0, 0, 0, 0, 0, 0 },
+		{ 5, 80, 1, 2, 3, 4 },
+		{ -0x12000, -0.0, -1.5, 1e-7, 5e-7, 0.0078125 },
+		{ 0x7fffffff, 123456789.123456789, 0.1, 0.2, 0.3, 2.5e-6 },
+		{ -2147483647 - 1, big, -big, 1e300, std::numeric_limits<double>::denorm_min(), 0.9999995 },
+		{ 7, inf, -inf, nan, -nan, 1.0000005 },
+	};
+	for (const auto& c : cases) {
+		char want[2048];
+		std::snprintf(want, sizeof want, "%ld %f %f %f %f %f", static_cast<long>(c.code), c.size, c.l, c.t, c.r, c.b);
+		EXPECT_EQ(std::string(want), std::string(ImportFile::image_infos(c.code, c.size, PMRect_(c.l, c.t, c.r, c.b),
+										 nullptr)));
+		// A refit writes "%ld %lf" in front of what follows the first two
+		// tokens of the infos it finds.
+		std::snprintf(want, sizeof want, "%ld %lf", static_cast<long>(c.code), c.size);
+		const std::pair<const char*, const char*> olds[] = { { "", "" }, { "1", "" }, { "1 2", "" },
+			{ "  1\t2  3 'x' 4", "  3 'x' 4" }, { "5 80.000000 1.000000", " 1.000000" } };
+		for (const auto& [old, rest] : olds)
+			EXPECT_EQ(std::string(want) + rest, std::string(ImportFile::rewrite_image_infos(old, c.code, c.size)))
+				<< old;
+	}
 }
 
 // Image placeholders reach the frame through the import once the services

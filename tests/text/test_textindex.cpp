@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "text/ctext.h"
+#include "text/storytext.h"
 #include "text/textindex.h"
 #include "text/utf8words.h"
 
@@ -215,4 +217,22 @@ TEST(TextIndex, ContinuingBytesCountedByWord)
 	const std::string text = long_text(40);
 	for (size_t i = 0; i + 8 <= text.size(); ++i)
 		ASSERT_EQ(utf8words::continuing8(text.data() + i), by_byte(text.data() + i)) << i;
+}
+
+// A story's line feed test answers as the character cut from its text does,
+// at every position, in texts of every width of character, broken ones and
+// NULs included.
+TEST(TextIndex, LineFeedAtAnswersAsTheCharacterCut)
+{
+	const std::string texts[] = {"", "\n", "a\nb\n", "\n\n\n", std::string("a\n\0\nb", 5), std::string("\0\n", 2),
+		"\xC3\xA4\n\xE2\x80\x8B\n\xF0\x9F\x98\x80\n", "\xC3\n\n", "\xE2\x82\n", "\x80\n\x80\n", "\xF0\n\x9F\n",
+		"ab\n\xC3", "\n" + long_text(37) + "\n", ascii_text(50, 7) + "\n"};
+	ctext text(nullptr);
+	for (const std::string& s : texts) {
+		text.fText = s;
+		text.text_reset();
+		for (int32 at = -2; at <= text.length() + 2; ++at)
+			ASSERT_EQ(storytext::is_lf_at(text, at), storytext::chars(text, at, at + 1) == "\n")
+				<< testing::PrintToString(s) << " at " << at;
+	}
 }

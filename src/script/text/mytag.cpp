@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -1287,8 +1289,12 @@ void create_inlines(ctextmodel* story, int32 pos, int32 len)
 		return;
 	std::vector<std::pair<cinline*, int32>> todo;
 	for (ctext::style* r : story->runs_between(pos, pos + len)) {
-		auto* in = dynamic_cast<cinline*>(r->fProperty);
-		if (in && !in->get_frame())
+		// No class derives from cinline: the exact class test is the cast's.
+		static_assert(std::is_final_v<cinline>);
+		if (!r->fProperty || typeid(*r->fProperty) != typeid(cinline))
+			continue;
+		auto* in = static_cast<cinline*>(r->fProperty);
+		if (!in->get_frame())
 			todo.emplace_back(in, r->get_pos());
 	}
 	for (const auto& [in, at] : todo) {

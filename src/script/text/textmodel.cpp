@@ -50,7 +50,13 @@ bool is_bare_mark(const cstring& s)
 	return false;
 }
 
-bool starts_with(const cstring& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
+// The length of the literal is known here, so the test is one comparison of
+// that many bytes (the insert asks it several times for every value).
+template <size_t N>
+bool starts_with(const cstring& s, const char (&p)[N])
+{
+	return s.size() >= N - 1 && std::memcmp(s.data(), p, N - 1) == 0;
+}
 
 // The range of the placeholder tag in story: the start run holding tag (or a
 // tag of the same placeholder and record), its position and length. False
