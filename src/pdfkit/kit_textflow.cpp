@@ -541,16 +541,17 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	// list applied to a copy of the one in force (read in place until the
 	// chunk is taken).
 	const flow_style* next = &im.cur;
+	uint64_t nextStamp = im.curStamp;
 	std::optional<flow_style> made;
 	if (!holds_no_style(opts)) {
 		const void* doc = p.fDoc.get();
 		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
 		flowstore::applied_styles& applied = p.fFlows->applied();
-		next = applied.find(opts, im.cur, doc, icc, p.fOptions.searchPath);
+		next = applied.find(opts, im.cur, im.curStamp, doc, icc, p.fOptions.searchPath, nextStamp);
 		if (!next) {
 			made.emplace(im.cur);
 			apply_options(p, opts, *made);
-			applied.keep(opts, im.cur, doc, icc, p.fOptions.searchPath, *made);
+			nextStamp = applied.keep(opts, im.cur, im.curStamp, doc, icc, p.fOptions.searchPath, *made);
 			next = &*made;
 		}
 	}
@@ -625,6 +626,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		im.cur = std::move(*made);
 	else if (next != &im.cur)
 		im.cur = *next;
+	im.curStamp = nextStamp;
 	if (!opts.empty())
 		im.curStored = false;
 	if (!im.curStored && (count > 0 || newBox)) {
@@ -675,6 +677,7 @@ void textflow::impl::clear()
 	totalBytes = 0;
 	styles.clear();
 	cur = flow_style();
+	curStamp = flowstore::applied_styles::kDefaultStamp;
 	curStored = false;
 	boxes.clear();
 	openBoxes.clear();
@@ -1112,8 +1115,9 @@ bool same_icc(const int* a, const int* b)
 
 }  // namespace
 
-const flow_style* flowstore::applied_styles::find(const optlist& opts, const flow_style& before, const void* doc,
-	const int* icc, const std::vector<std::string>& searchPath)
+const flow_style* flowstore::applied_styles::find(const optlist& opts, const flow_style& before,
+	uint64_t beforeStamp, const void* doc, const int* icc, const std::vector<std::string>& searchPath,
+	uint64_t& afterStamp)
 {
 	// A list of the serial an entry answers to holds its entries: those are
 	// looked for first, then any list of equal entries, whose serial the
@@ -1126,9 +1130,11 @@ const flow_style* flowstore::applied_styles::find(const optlist& opts, const flo
 			if (bySerial && a.serial != opts.serial())
 				continue;
 			if (a.doc == doc && same_icc(a.icc, icc) && (bySerial || a.opts.entries() == opts.entries()) &&
-				a.before == before && a.searchPath == searchPath) {
+				((beforeStamp != 0 && a.beforeStamp == beforeStamp) || a.before == before) &&
+				a.searchPath == searchPath) {
 				if (!bySerial && opts.serial() != 0)
 					a.serial = opts.serial();
+				afterStamp = a.afterStamp;
 				return &a.after;
 			}
 		}
@@ -1136,14 +1142,16 @@ const flow_style* flowstore::applied_styles::find(const optlist& opts, const flo
 	return nullptr;
 }
 
-void flowstore::applied_styles::keep(const optlist& opts, const flow_style& before, const void* doc,
-	const int* icc, const std::vector<std::string>& searchPath, const flow_style& after)
+uint64_t flowstore::applied_styles::keep(const optlist& opts, const flow_style& before, uint64_t beforeStamp,
+	const void* doc, const int* icc, const std::vector<std::string>& searchPath, const flow_style& after)
 {
 	applied& a = fSlots[fNext];
 	a.opts = opts;
 	a.serial = opts.serial();
 	a.before = before;
 	a.after = after;
+	a.beforeStamp = beforeStamp;
+	a.afterStamp = ++fLastStamp;
 	a.doc = doc;
 	for (int i = 0; i < 3; ++i)
 		a.icc[i] = icc ? icc[i] : -1;
@@ -1151,6 +1159,7 @@ void flowstore::applied_styles::keep(const optlist& opts, const flow_style& befo
 	fNext = (fNext + 1) % kSize;
 	if (fUsed < kSize)
 		++fUsed;
+	return a.afterStamp;
 }
 
 flowstore::flowstore() = default;

@@ -226,15 +226,23 @@ public:
 	// document, colour defaults and font search path it was made with; the
 	// document's begin and end and every change of the kit's options forget
 	// them all.
+	//
+	// A style made here takes a stamp that no other style takes: a caller
+	// that keeps the stamp of its style with it hands it in again, and an
+	// entry made of the style of that stamp answers without comparing the
+	// styles. kDefaultStamp stands for flow_style(), 0 for a style not known.
 	class applied_styles {
 	public:
-		// The style opts made of before; null when not kept. It stands until
-		// the next keep. An entry found by equal entries answers to the
-		// list's parse from then on.
-		const flow_style* find(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
-			const std::vector<std::string>& searchPath);
-		void keep(const optlist& opts, const flow_style& before, const void* doc, const int* icc,
-			const std::vector<std::string>& searchPath, const flow_style& after);
+		static constexpr uint64_t kDefaultStamp = 1;
+		// The style opts made of before (of stamp beforeStamp); null when not
+		// kept. It stands until the next keep; afterStamp takes its stamp.
+		// An entry found by equal entries answers to the list's parse from
+		// then on.
+		const flow_style* find(const optlist& opts, const flow_style& before, uint64_t beforeStamp,
+			const void* doc, const int* icc, const std::vector<std::string>& searchPath, uint64_t& afterStamp);
+		// Keeps after as made of before; answers the stamp of after.
+		uint64_t keep(const optlist& opts, const flow_style& before, uint64_t beforeStamp, const void* doc,
+			const int* icc, const std::vector<std::string>& searchPath, const flow_style& after);
 		void clear() { fUsed = fNext = 0; }
 
 	private:
@@ -242,6 +250,7 @@ public:
 			optlist opts;
 			uint64_t serial = 0;  // the parse whose lists it answers first
 			flow_style before, after;
+			uint64_t beforeStamp = 0, afterStamp = 0;
 			const void* doc = nullptr;
 			int icc[3] = { -1, -1, -1 };
 			std::vector<std::string> searchPath;
@@ -249,6 +258,7 @@ public:
 		static constexpr size_t kSize = 16;
 		applied fSlots[kSize];
 		size_t fUsed = 0, fNext = 0;
+		uint64_t fLastStamp = kDefaultStamp;
 	};
 	applied_styles& applied() { return fApplied; }
 

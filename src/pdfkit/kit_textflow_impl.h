@@ -65,6 +65,8 @@ struct textflow::impl {
 	};
 	style_list styles;
 	flow_style cur;                 // the options in force for the next text
+	// The stamp of cur among the styles the flowstore made (0: not known).
+	uint64_t curStamp = flowstore::applied_styles::kDefaultStamp;
 	bool curStored = false;         // cur is styles.back()
 
 	// Matchboxes: character ranges [start, end); an inline object box stands

@@ -253,7 +253,8 @@ optlist optlist::parse_apart(std::string_view text, std::string_view key)
 	front.fEntries.push_back(std::move(number));
 	front.fEntries.insert(front.fEntries.end(), std::make_move_iterator(back.fEntries.begin()),
 		std::make_move_iterator(back.fEntries.end()));
-	front.fKeyBits |= key_bit(key) | back.fKeyBits;
+	front.fKeyBits |= key_bit(key);
+	front.fKeyBits |= back.fKeyBits;
 	front.fSerial = new_serial();
 	return front;
 }
@@ -327,7 +328,7 @@ optlist optlist::parse_text(std::string_view text)
 
 const optlist::entry* optlist::find(std::string_view key) const
 {
-	if (!key.empty() && !(fKeyBits & key_bit(key)))
+	if (!key.empty() && !fKeyBits.holds(key_bit(key)))
 		return nullptr;
 	for (auto it = fEntries.rbegin(); it != fEntries.rend(); ++it)
 		if (it->key == key)

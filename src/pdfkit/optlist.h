@@ -92,19 +92,35 @@ public:
 private:
 	friend class optlist_memo;
 	static optlist parse_text(std::string_view text);
-	// One bit per key the list holds (by the key's length and first
-	// letter): most keys asked for are absent, and find() answers those
-	// without comparing.
-	static uint64_t key_bit(std::string_view key)
+	// Two bits per key the list holds, one in each word (by the key's
+	// length and first letter, and by its length and last letter): most
+	// keys asked for are absent, and find() answers those without comparing
+	// when either bit is not set.
+	struct key_bits {
+		uint64_t first = 0, last = 0;
+		key_bits& operator|=(const key_bits& o)
+		{
+			first |= o.first;
+			last |= o.last;
+			return *this;
+		}
+		bool holds(const key_bits& k) const { return (first & k.first) && (last & k.last); }
+	};
+	static key_bits key_bit(std::string_view key)
 	{
-		return uint64_t(1) << ((key.size() * 7 + static_cast<unsigned char>(key[0])) & 63);
+		const unsigned first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
+		const unsigned last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
+		key_bits k;
+		k.first = uint64_t(1) << ((key.size() * 7 + first) & 63);
+		k.last = uint64_t(1) << ((key.size() * 5 + last) & 63);
+		return k;
 	}
 
 	// A serial no list had before.
 	static uint64_t new_serial();
 
 	std::vector<entry> fEntries;
-	uint64_t fKeyBits = 0;
+	key_bits fKeyBits;
 	uint64_t fSerial = 0;
 };
 

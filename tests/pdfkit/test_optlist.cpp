@@ -142,6 +142,31 @@ TEST(PdfkitOptlist, Table)
 		EXPECT_EQ(read(r), r.expected) << "list: " << r.list << "  key: " << r.key;
 }
 
+TEST(PdfkitOptlist, FindAnswersAsAWalkOverTheEntries)
+{
+	// Keys present and absent, of equal lengths and first or last letters,
+	// in lists parsed whole and read apart from a number: find gives the last
+	// entry of the key, as a walk over all entries does.
+	const char* texts[] = { "parindent=0.0 leftindent=0.0 encoding=unicode embedding fontname={A} fontsize=11 "
+				"fillcolor={gray 0} textrendering=0 leading=120% underline=false charref=true",
+		"mark=-8", "fontsize=9 fontsize=10 matchbox={name=a} return=w", "a=1 b=2 ab=3 ba=4 nounderline",
+		"fitmethod=auto textflow=12 rowheight=4", "" };
+	const char* keys[] = { "matchbox", "return", "mark", "fillcolor", "fontsize", "fontname", "underline",
+		"charref", "leading", "a", "b", "ab", "ba", "aa", "bb", "textflow", "fitmethod", "rowheight", "parindent",
+		"leftindent", "fillcolour", "fontsizes", "embedding", "strokecolor", "" };
+	for (const char* t : texts) {
+		for (const optlist& o : { optlist::parse(t), optlist::parse_apart(t, "textflow") }) {
+			for (const char* k : keys) {
+				const optlist::entry* walked = nullptr;
+				for (const optlist::entry& e : o.entries())
+					if (e.key == k)
+						walked = &e;
+				EXPECT_EQ(o.find(k), walked) << t << " / " << k;
+			}
+		}
+	}
+}
+
 TEST(PdfkitOptlist, ListsParsedAgainReadTheSame)
 {
 	// A long list met again (after many others) reads as it did, and a bad

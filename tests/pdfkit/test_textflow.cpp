@@ -5,7 +5,13 @@
 // with invariants read back by poppler's pdftotext (-bbox): every word placed
 // once, in order, inside its box and off the wrap shapes.
 
+// The kit's flow store too, with qpdf's headers beneath it as the kit is
+// built (without qpdf's PointerHolder compatibility layer).
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
 #include "pdfkit/kit_blocknumbers.h"
+#include "pdfkit/kit_textflow.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
@@ -17,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1439,4 +1446,53 @@ TEST(PdfkitTextflow, InfoKeysGiveTheFiguresOfTheLastFit)
 	EXPECT_EQ(std::string(PDF_get_errmsg(p)), "Keyword must not be null");
 	PDF_delete_textflow(p, tf);
 	d.finish();
+}
+
+TEST(PdfkitTextflow, StyleStampsAnswerAsComparedStyles)
+{
+	// Styles made by the kept option lists take stamps: an entry found by
+	// the stamp of the style it was made of is the one a comparison of the
+	// styles finds, also after its slot went to other lists and a style of
+	// equal value was made again under another stamp.
+	using pdfkit::flow_style;
+	using pdfkit::flowstore;
+	using pdfkit::optlist;
+	const std::vector<std::string> path;
+	const optlist lists[] = { optlist::parse("fontsize=12"), optlist::parse("fontsize=120%"),
+		optlist::parse("charspacing=1"), optlist::parse("fontsize=12") };
+	auto made_of = [](const flow_style& before, size_t list) {
+		flow_style st = before;
+		st.size = list == 1 ? st.size * 1.2 : list == 2 ? st.size + 1 : 12;
+		return st;
+	};
+	flowstore::applied_styles stamped, compared;
+	flow_style cur;
+	uint64_t stamp = flowstore::applied_styles::kDefaultStamp;
+	std::vector<uint64_t> stamps;
+	for (int i = 0; i < 200; ++i) {
+		const size_t list = static_cast<size_t>(i * 7 % 11 % 4);
+		uint64_t found = 0, unused = 0;
+		const flow_style* byStamp = stamped.find(lists[list], cur, stamp, nullptr, nullptr, path, found);
+		const flow_style* byValue = compared.find(lists[list], cur, 0, nullptr, nullptr, path, unused);
+		ASSERT_EQ(byStamp != nullptr, byValue != nullptr) << i;
+		flow_style next = made_of(cur, list);
+		if (byStamp) {
+			EXPECT_TRUE(*byStamp == next) << i;
+			EXPECT_TRUE(*byValue == next) << i;
+			stamp = found;
+		} else {
+			stamp = stamped.keep(lists[list], cur, stamp, nullptr, nullptr, path, next);
+			compared.keep(lists[list], cur, 0, nullptr, nullptr, path, next);
+			// A new style's stamp is none taken before.
+			EXPECT_EQ(std::count(stamps.begin(), stamps.end(), stamp), 0) << i;
+			stamps.push_back(stamp);
+		}
+		cur = next;
+		if (i % 50 == 49) {
+			cur = flow_style();
+			stamp = flowstore::applied_styles::kDefaultStamp;
+			stamped.clear();
+			compared.clear();
+		}
+	}
 }
