@@ -147,8 +147,8 @@ TEST(PdfkitOptlist, FindAnswersAsAWalkOverTheEntries)
 	// Keys present and absent, of equal lengths and first or last letters,
 	// in lists parsed whole and read apart from a number: find gives the last
 	// entry of the key, as a walk over all entries does.
-	const char* texts[] = { "parindent=0.0 leftindent=0.0 encoding=unicode embedding fontname={A} fontsize=11 "
-				"fillcolor={gray 0} textrendering=0 leading=120% underline=false charref=true",
+	const char* texts[] = { ("parindent=0.0 leftindent=0.0 encoding=unicode embedding fontname={A} fontsize=11 "
+								"fillcolor={gray 0} textrendering=0 leading=120% underline=false charref=true"),
 		"mark=-8", "fontsize=9 fontsize=10 matchbox={name=a} return=w", "a=1 b=2 ab=3 ba=4 nounderline",
 		"fitmethod=auto textflow=12 rowheight=4", "" };
 	const char* keys[] = { "matchbox", "return", "mark", "fillcolor", "fontsize", "fontname", "underline",
