@@ -30,6 +30,13 @@ cstring quoted_value(const cstring& s)
 	return out;
 }
 
+void append_decimal(cstring& out, long long v)
+{
+	char buf[24];
+	const auto r = std::to_chars(buf, buf + sizeof buf, v);
+	static_cast<std::string&>(out).append(buf, r.ptr);
+}
+
 void append_fixed6(cstring& out, double v)
 {
 	// Room for the largest double in fixed notation with six decimals.

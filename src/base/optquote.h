@@ -23,3 +23,7 @@ cstring quoted_value(const cstring& s);
 // decimals), appended to out; without the formatting cost of printf, which
 // the option lists written for every cell and text run would pay.
 void append_fixed6(cstring& out, double v);
+
+// A whole number as "%d", "%ld" or "%lld" writes it, appended to out, for the
+// same reason.
+void append_decimal(cstring& out, long long v);

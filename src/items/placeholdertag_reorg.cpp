@@ -27,6 +27,7 @@
 
 #include "base/cscanner.h"
 #include "base/csystem.h"
+#include "base/optquote.h"
 #include "items/chierarchy.h"
 #include "items/tagrules.h"
 
@@ -68,9 +69,7 @@ template <class... T>
 void append_ints(cstring& out, T... values)
 {
 	for (const int v : {static_cast<int>(values)...}) {
-		char text[16];
-		const auto done = std::to_chars(text, text + sizeof text, v);
-		out.append(text, done.ptr);
+		append_decimal(out, v);
 		out += ' ';
 	}
 }
@@ -166,10 +165,8 @@ cstring unique_text(cstring& mac, short range, SInt64& counter)
 	cstring out = mac;
 	for (const long long v : {static_cast<long long>(secs >> 32), static_cast<long long>(secs),
 			 static_cast<long long>(counter)}) {
-		char text[24];
-		const auto done = std::to_chars(text, text + sizeof text, v);
 		out += ' ';
-		out.append(text, done.ptr);
+		append_decimal(out, v);
 	}
 	return out;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -81,9 +80,7 @@ cstring code_and_size(int32 code, const PMReal& size)
 {
 	cstring out;
 	static_cast<std::string&>(out).reserve(96);
-	char digits[24];
-	const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(code)).ptr;
-	static_cast<std::string&>(out).append(digits, end);
+	append_decimal(out, code);
 	out += ' ';
 	append_fixed6(out, ToDouble(size));
 	return out;

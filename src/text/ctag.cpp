@@ -1,7 +1,6 @@
 #include "text/ctag.h"
 
 #include <cctype>
-#include <charconv>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "base/cscanner.h"
 #include "base/datetime.h"
 #include "base/datetime_fields.h"
+#include "base/optquote.h"
 #include "base/textconv.h"
 #include "items/frametags.h"
 #include "items/placeholdertag_memo.h"
@@ -54,14 +54,6 @@ void append_quoted(cstring& out, const cstring& text, bool toTagged)
 		out += c;
 	}
 	out += '\'';
-}
-
-// Appends the decimal digits of v (as "%ld" writes them).
-void append_number(cstring& out, long v)
-{
-	char digits[24];
-	const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-	out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // The fourteen digits of a date (yyyymmddhhmmss) into out, terminated: the
@@ -290,7 +282,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	out.reserve(320);
 	for (const int32 n : {t->GetPlaceholderID(), id.l1, id.l2, id.l3}) {
 		out += ' ';
-		append_number(out, n);
+		append_decimal(out, n);
 		out += ',';
 	}
 	out += ' ';
@@ -298,7 +290,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	out += ", definition";
 	for (const auto get : kDefinitionGetters) {
 		out += ' ';
-		append_number(out, (t->*get)());
+		append_decimal(out, (t->*get)());
 	}
 	const auto text = [&](const char* key, const cstring& v, bool toTagged) {
 		out += key;
