@@ -96,6 +96,8 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 
 	opts.get_bool("optimize", fOptimize);
 	opts.get_bool("staticid", fStaticId);
+	bool scratch = false;
+	opts.get_bool("scratch", scratch);
 	int mode = 0;
 	if (opts.get_keyword("objectstreams", { "none", "all", "other", "generate" }, mode))
 		fObjectStreams = mode != 0;
@@ -116,7 +118,7 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 			fSpillThreshold = v;
 	}
 
-	fOut = std::make_unique<output_file>(path);
+	fOut = std::make_unique<output_file>(path, scratch);
 	fPdf = std::make_unique<QPDF>();
 	fPdf->emptyPDF();
 	fSpaces = std::make_unique<colorspaces>(*fPdf);

@@ -27,6 +27,7 @@ struct registry_slot {
 	char path[kPathMax];
 };
 registry_slot stSlots[kSlots];
+std::atomic<uint64_t> stSyncs{ 0 };
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free slots");
 
 std::string errtext(int err)
@@ -190,7 +191,7 @@ private:
 	uint64_t fWritten = 0;
 };
 
-output_file::output_file(const std::string& path) : fPath(path), fTarget(path)
+output_file::output_file(const std::string& path, bool scratch) : fPath(path), fTarget(path), fScratch(scratch)
 {
 	// A link is followed to the file it names (also when that file does not
 	// exist yet), so the rename replaces the target and keeps the link.
@@ -251,19 +252,30 @@ void output_file::commit()
 		failed(errno);
 	if (static_cast<uint64_t>(st.st_size) != fSink->written())
 		failed(EIO);
-	if (fsync(fTemp->fd()) != 0)
-		failed(errno);
+	if (!fScratch) {
+		stSyncs.fetch_add(1, std::memory_order_relaxed);
+		if (fsync(fTemp->fd()) != 0)
+			failed(errno);
+	}
 	if (!fTemp->close())
 		failed(errno);
 	if (rename(fTemp->path().c_str(), fTarget.c_str()) != 0)
 		failed(errno);
 	fTemp->keep();
+	if (fScratch)
+		return;
 	// The rename itself reaches the disk with the folder.
 	int dir = open(fFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (dir >= 0) {
+		stSyncs.fetch_add(1, std::memory_order_relaxed);
 		fsync(dir);
 		::close(dir);
 	}
+}
+
+uint64_t output_syncs()
+{
+	return stSyncs.load(std::memory_order_relaxed);
 }
 
 // --- spill_file ---------------------------------------------------------------

@@ -12,7 +12,9 @@
 // never changed. A folder or another file that is not a regular file is not
 // replaced. Every write, the flush, the size, the fsync and the close are
 // checked before the rename; any failure leaves the old file as it was and
-// removes the temporary file.
+// removes the temporary file. The file and the rename are synced to the disk,
+// except for a scratch file (a file nobody keeps, as a measuring document's):
+// that one is checked the same way but left to the system's own writing.
 //
 // Every temporary file the kit makes is listed in a fixed-size registry while
 // it exists, so a signal handler can remove them (PDF_unlink_temp_files).
@@ -60,11 +62,16 @@ private:
 	bool fKept = false;
 };
 
+// The number of output files and folders synced to the disk in this process
+// (for tests that prove which writes are synced).
+uint64_t output_syncs();
+
 class output_file {
 public:
 	// Resolves links at path and creates the temporary file beside the
-	// target. Throws kErrFileOpen.
-	explicit output_file(const std::string& path);
+	// target; scratch: the file is not synced to the disk (above). Throws
+	// kErrFileOpen.
+	explicit output_file(const std::string& path, bool scratch = false);
 	~output_file();
 	output_file(const output_file&) = delete;
 	output_file& operator=(const output_file&) = delete;
@@ -84,6 +91,7 @@ private:
 	std::string fFolder;
 	std::unique_ptr<temp_file> fTemp;
 	std::unique_ptr<sink> fSink;
+	bool fScratch = false;
 };
 
 // Finished content streams (and held pages, kit_writer.h) outside memory:

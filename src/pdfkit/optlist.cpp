@@ -17,7 +17,7 @@ const std::string_view kBooleanKeys[] = {
 	"alphaisshape", "blind", "clip", "close", "clockwise", "embedding", "enumeratefonts",
 	"fakebold", "fill", "flush", "hidden", "isolated", "keepfont", "kerning", "knockout", "largearc",
 	"multiline", "newwindow", "noprint", "optimize", "overline", "overprintfill", "overprintstroke", "password",
-	"readonly", "remove", "required", "scrollable", "shrug", "staticid", "strikeout",
+	"readonly", "remove", "required", "scratch", "scrollable", "shrug", "staticid", "strikeout",
 	"stroke", "strokeadjust", "subsetting", "textknockout", "topdown", "underline", "usercoordinates",
 };
 

@@ -124,11 +124,14 @@ const char* PDF_get_string(PDF* p, int idx, const char* optlist);
 // bits. len is 0 for a zero-terminated name. Options: objectstreams, optimize
 // (linearized output), compress, errorpolicy, spillthreshold (bytes of
 // finished page content kept in memory before later pages go to a temporary
-// spill file beside the output; default 8 MB or PDFKIT_SPILLTHRESHOLD).
-// Answers 1, or -1 (return policy) when the file cannot be written.
+// spill file beside the output; default 8 MB or PDFKIT_SPILLTHRESHOLD),
+// scratch (a file nobody keeps: written, checked and renamed the same way but
+// not synced to the disk). Answers 1, or -1 (return policy) when the file
+// cannot be written.
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
 // Writes and closes the document (fonts subset and embedded). Every write,
-// the flush and the fsync are checked before the rename: on failure
+// the flush and the fsync (none for a scratch file) are checked before the
+// rename: on failure
 // (kErrFileWrite) an older file at the output path stays as it was and no
 // temporary file remains.
 void PDF_end_document(PDF* p, const char* optlist);

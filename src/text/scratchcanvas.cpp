@@ -26,7 +26,9 @@ PDF* open_canvas()
 	const cstring path = cfile(folder + "/canvas_.pdf").fullpath();
 	try {
 		PDF_set_option(canvas, "errorpolicy=return");
-		if (PDF_begin_document(canvas, path.c_str(), 0, "objectstreams=none") == -1) {
+		// The file is removed with the cache folder: it need not reach the
+		// disk before the run goes on.
+		if (PDF_begin_document(canvas, path.c_str(), 0, "objectstreams=none scratch") == -1) {
 			PDF_delete(canvas);
 			return nullptr;
 		}

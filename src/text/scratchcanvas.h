@@ -1,7 +1,7 @@
 #pragma once
 // The scratch measuring canvas: one kit document for the whole process with
 // one open 70 x 70 point page (top-down), written to canvas_.pdf in the cache
-// folder. Measuring code (sizes of placed images, text, paths) makes its kit
+// folder as a scratch file (not synced to the disk). Measuring code (sizes of placed images, text, paths) makes its kit
 // objects on it and deletes them again; real pages are never drawn on it.
 //
 // Threads: main thread only; the canvas is process-wide.

@@ -3,6 +3,7 @@
 // as it was, and temporary files that never stay behind. Checked with qpdf,
 // pdfinfo and pdftotext.
 
+#include "pdfkit/kit_output.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
@@ -107,6 +108,29 @@ TEST(PdfkitOutput, UnlinkTempFilesRemovesLiveFiles)
 	PDF_delete(p);
 }
 
+// A scratch file is the same file as any other, renamed into place with no
+// temporary file left, but neither it nor its folder is synced to the disk;
+// every other output file and its folder are.
+TEST(PdfkitOutput, ScratchFileIsNotSynced)
+{
+	kittest::tempdir dir;
+	std::string files[2];
+	const char* opts[] = { "staticid", "staticid scratch" };
+	const uint64_t syncs[] = { 2, 0 };
+	for (int i = 0; i < 2; ++i) {
+		SCOPED_TRACE(opts[i]);
+		files[i] = dir.file("out" + std::to_string(i) + ".pdf");
+		PDF* p = PDF_new();
+		const uint64_t before = pdfkit::output_syncs();
+		ASSERT_EQ(write_pages(p, files[i], opts[i], 2, 3, true), 0) << PDF_get_errmsg(p);
+		EXPECT_EQ(pdfkit::output_syncs() - before, syncs[i]);
+		PDF_delete(p);
+	}
+	EXPECT_EQ(slurp(files[0]), slurp(files[1]));
+	EXPECT_EQ(others(dir, { "out0.pdf", "out1.pdf" }), std::vector<std::string>());
+	kittest::run_ok({ "qpdf", "--check", files[1] });
+}
+
 // A file size limit (with SIGXFSZ ignored) makes the writes fail part way, as
 // a full disk does: in the final write, or already in the spill file.
 TEST(PdfkitOutput, FailingWriteKeepsOldFile)
@@ -119,6 +143,7 @@ TEST(PdfkitOutput, FailingWriteKeepsOldFile)
 	const row rows[] = {
 		{ "output file", "spillthreshold=100000000 optimize=true compress=0", 400 },
 		{ "spill file", "spillthreshold=0", 400 },
+		{ "scratch file", "spillthreshold=100000000 compress=0 scratch", 400 },
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);
