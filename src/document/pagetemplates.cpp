@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/corestate.h"
@@ -566,6 +567,9 @@ void take_written_id(idtype& to, const idtype& from)
 
 bool PageTemplatesPageData::TakeWrittenValues(const PageTemplatesPageData& rec)
 {
+	// A class of its own may write or read its string otherwise.
+	if (typeid(*this) != typeid(PageTemplatesPageData) || typeid(rec) != typeid(PageTemplatesPageData))
+		return false;
 	if (!reads_back(rec.fName) || !reads_back(rec.fID) || !reads_back(rec.fIDs[0]) || !reads_back(rec.fIDs[1]) ||
 		!reads_back(rec.GetMasterpages()) || !reads_back(rec.GetDocu()) || !reads_back(rec.fString[3]))
 		return false;

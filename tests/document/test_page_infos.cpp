@@ -245,6 +245,14 @@ TEST(PageInfos, TakingARecordsValuesIsReadingItsTagString)
 		}
 	}
 	EXPECT_EQ(fast, 12);
+	// A record of a class of its own is read from its string.
+	struct written_otherwise : PageTemplatesPageData {
+		cstring WriteToString() const override { return cstring("Name='Other'"); }
+	};
+	written_otherwise other;
+	PageTemplatesPageData plain = record(3, "Own", 1, 1);
+	EXPECT_FALSE(plain.TakeWrittenValues(other));
+	EXPECT_FALSE(other.TakeWrittenValues(plain));
 	// A record taking its own values reads them as a round trip does.
 	PageTemplatesPageData self = record(4, "Self", 5, 3);
 	PageTemplatesPageData read = self;
