@@ -16,7 +16,10 @@
 // of them to go destroys it, exactly once. The deleteData argument is stored
 // and plays no part.
 
+#include <cstddef>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "document/cdocobject.h"
 
@@ -66,6 +69,40 @@ VOMRA_DEFAULT_IID(chyperlink, IID_IHYPERLINK_START);
 
 #undef VOMRA_DEFAULT_IID
 
+// dynamic_cast<T*>(obj). The answer depends only on the class of the whole
+// object and on where obj's part lies in it, so each thread keeps the last
+// such pair cast to T and the answer it had (a null one, or the offset of
+// T's part from obj's): another object of that class and place takes the
+// kept answer without the general cast.
+template <class T>
+T* interface_cast(cdocobject* obj)
+{
+	if constexpr (std::is_base_of_v<T, cdocobject>)
+		return obj;
+	else {
+		if (!obj)
+			return nullptr;
+		struct last_cast {
+			const std::type_info* type = nullptr;
+			std::ptrdiff_t place = 0;
+			std::ptrdiff_t offset = 0;
+			bool found = false;
+		};
+		static thread_local last_cast kept;
+		char* const at = reinterpret_cast<char*>(obj);
+		const std::type_info* const type = &typeid(*obj);
+		const std::ptrdiff_t place = at - static_cast<char*>(dynamic_cast<void*>(obj));
+		if (type == kept.type && place == kept.place)
+			return kept.found ? reinterpret_cast<T*>(at + kept.offset) : nullptr;
+		T* const cast = dynamic_cast<T*>(obj);
+		kept.type = type;
+		kept.place = place;
+		kept.found = cast != nullptr;
+		kept.offset = cast ? reinterpret_cast<char*>(cast) - at : 0;
+		return cast;
+	}
+}
+
 template <class T>
 class InterfacePtr {
 public:
@@ -110,7 +147,7 @@ private:
 
 	void take(cdocobject* found)
 	{
-		fData = dynamic_cast<T*>(found);
+		fData = interface_cast<T>(found);
 		if (fData && fData->get_autodelete())
 			fOwned.reset(fData);
 	}

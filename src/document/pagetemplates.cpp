@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/corestate.h"
@@ -534,6 +535,59 @@ void PageTemplatesPageData::ReadFromString(const cstring& str)
 	});
 }
 
+namespace {
+
+// A text the tag string gives back as it was written: printable ASCII
+// without quotes or backslashes.
+bool reads_back(const cstring& s)
+{
+	for (size_t i = 0; i < s.size(); ++i) {
+		const unsigned char c = static_cast<unsigned char>(s.CharAt(i));
+		if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\')
+			return false;
+	}
+	return true;
+}
+
+bool reads_back(const idtype& id) { return reads_back(id.s1); }
+
+// A number as its pair gives it back: written as an int.
+SInt32 written(long v) { return static_cast<int>(v); }
+
+// The parts of an id its four pairs carry.
+void take_written_id(idtype& to, const idtype& from)
+{
+	to.l1 = written(from.l1);
+	to.l2 = written(from.l2);
+	to.l3 = written(from.l3);
+	to.s1 = from.s1;
+}
+
+}  // namespace
+
+bool PageTemplatesPageData::TakeWrittenValues(const PageTemplatesPageData& rec)
+{
+	// A class of its own may write or read its string otherwise.
+	if (typeid(*this) != typeid(PageTemplatesPageData) || typeid(rec) != typeid(PageTemplatesPageData))
+		return false;
+	if (!reads_back(rec.fName) || !reads_back(rec.fID) || !reads_back(rec.fIDs[0]) || !reads_back(rec.fIDs[1]) ||
+		!reads_back(rec.GetMasterpages()) || !reads_back(rec.GetDocu()) || !reads_back(rec.fString[3]))
+		return false;
+	fActivated = flag(rec.fActivated);
+	take_written_id(fID, rec.fID);
+	fName = rec.fName;
+	SetPageType(written(rec.GetPageType()));
+	SetBarrierType(written(rec.GetBarrierType()));
+	take_written_id(fIDs[0], rec.fIDs[0]);
+	take_written_id(fIDs[1], rec.fIDs[1]);
+	SetMasterpages(rec.GetMasterpages());
+	SetDocu(rec.GetDocu());
+	SetAutoOposite(flag(rec.GetAutoOposite()));
+	SetAutoSuccessor(flag(rec.GetAutoSuccessor()));
+	fString[3] = rec.fString[3];
+	return true;
+}
+
 ErrorCode PageTemplatesPageData::GetValue(PageInfoSlot slot, idtype& id, cstring& s, PMRect_&, PMReal&) const
 {
 	switch (slot) {
@@ -565,7 +619,8 @@ void PageTemplatesPageData::ChangeValue(PageInfoSlot slot, const idtype& id, con
 		PageTemplatesPageData* rec = find ? find(id.l1) : nullptr;
 		if (!rec)
 			break;
-		ReadFromString(rec->WriteToString());
+		if (!TakeWrittenValues(*rec))
+			ReadFromString(rec->WriteToString());
 		// An id the list does not hold stays on the page (a document read
 		// without its data pool keeps its template ids); the other values
 		// are those of the blank record.

@@ -236,6 +236,10 @@ public:
 	virtual void CopyFrom(PageTemplatesPageData* org, bool includingElements);
 	virtual cstring WriteToString() const;
 	virtual void ReadFromString(const cstring& str);
+	// As ReadFromString(rec.WriteToString()), without the text, where both
+	// records are of this class and each text of rec reads back as it is
+	// written; false (nothing changed) otherwise.
+	bool TakeWrittenValues(const PageTemplatesPageData& rec);
 	// Adds a "pagetemplate" node describing the page pageRef; -1 for a null
 	// parent or page.
 	virtual ErrorCode AddToXMLNode(XMLNode* parent, const UIDRef& pageRef, const idtype& ownerID);

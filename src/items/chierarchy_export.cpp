@@ -12,6 +12,7 @@
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
+#include "document/interfaceptr.h"
 #include "items/adornments.h"
 #include "items/ccorner.h"
 #include "items/cgroup.h"
@@ -442,7 +443,7 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 			place_effects_group(this, p, tpl, objectEffects, bbox);
 
 		// The item's own hyperlink, over what was drawn.
-		if (auto* link = dynamic_cast<chyperlink*>(fProperties.find(IID_IHYPERLINK_START)); link && p != get_canvas())
+		if (auto* link = interface_cast<chyperlink>(fProperties.find(IID_IHYPERLINK_START)); link && p != get_canvas())
 			link->create(p, nullptr, fUIDRef);
 		// The run's adornments (-a), in the item's transformed space.
 		draw_adornments(this, p);

@@ -2,6 +2,7 @@
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "pdfkit/pdf_api.h"
 #include "styles/ccolor.h"
 
@@ -143,7 +144,7 @@ ErrorCode chierarchy::set_color(PDF* p, IDataBase* db, ccolor* in_col, double ti
 		return -1;
 	ccolor* col = in_col;
 	if (in_col->fSwatchUID.uid != 0) {
-		if (auto* swatch = dynamic_cast<ccolor*>(::QueryInterface(UIDRef(db, in_col->fSwatchUID), IID_ICOLOR)))
+		if (auto* swatch = interface_cast<ccolor>(::QueryInterface(UIDRef(db, in_col->fSwatchUID), IID_ICOLOR)))
 			col = swatch;
 	}
 	cstring space;
@@ -182,7 +183,7 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 		const PMIID iid = prop->get_interfaceID();
 		if (!wanted(iid))
 			continue;
-		auto* r = dynamic_cast<crealval*>(prop);
+		auto* r = interface_cast<crealval>(prop);
 		auto* i = dynamic_cast<cint32val*>(prop);
 		const double rv = r ? r->fValue : i ? static_cast<double>(i->fValue) : 0.0;
 		const int32 iv = i ? i->fValue : r ? ToInt32(r->fValue) : 0;

@@ -7,6 +7,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/layoutrules.h"
@@ -124,7 +125,7 @@ bool ITagLinkServiceUtils::StillAlive(UIDRef& frame, bool doReset)
 {
 	if (!frame)
 		return false;
-	if (!frame.ExistsInDB() || !dynamic_cast<chierarchy*>(frame.get_data())) {
+	if (!frame.ExistsInDB() || !interface_cast<chierarchy>(frame.get_data())) {
 		if (doReset)
 			frame = UIDRef();
 		return false;
@@ -224,7 +225,7 @@ bool ITagLinkServiceUtils::can_set_firstpagetype(const UIDRef& docRef)
 
 ITagLinkServiceUtils::PageType ITagLinkServiceUtils::getpagetype(const UIDRef& pageRef, const UIDRef&)
 {
-	auto* page = pageRef ? dynamic_cast<cpage*>(pageRef.get_data()) : nullptr;
+	auto* page = pageRef ? interface_cast<cpage>(pageRef.get_data()) : nullptr;
 	if (!page)
 		return kLeftPage;
 	const ::PageType own = page->get_pagetype();
@@ -246,7 +247,7 @@ ErrorCode ITagLinkServiceUtils::set_docid(const UIDRef& docRef, const idtype& id
 {
 	if (!docRef)
 		return 1116;
-	auto* doc = dynamic_cast<cdocument*>(docRef.get_data());
+	auto* doc = interface_cast<cdocument>(docRef.get_data());
 	if (!doc)
 		return 201;
 	doc->fDocID = id;
@@ -255,6 +256,6 @@ ErrorCode ITagLinkServiceUtils::set_docid(const UIDRef& docRef, const idtype& id
 
 idtype ITagLinkServiceUtils::get_docid(const UIDRef& docRef)
 {
-	auto* doc = docRef ? dynamic_cast<cdocument*>(docRef.get_data()) : nullptr;
+	auto* doc = docRef ? interface_cast<cdocument>(docRef.get_data()) : nullptr;
 	return doc ? doc->fDocID : idtype();
 }

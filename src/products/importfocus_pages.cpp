@@ -10,6 +10,7 @@
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "facades/textwrapfacade.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
@@ -33,7 +34,7 @@ Facade::ITextWrapFacade& wrap_facade()
 
 chierarchy* pages_item_of(const UIDRef& ref)
 {
-	return ref ? dynamic_cast<chierarchy*>(ref.get_data()) : nullptr;
+	return ref ? interface_cast<chierarchy>(ref.get_data()) : nullptr;
 }
 
 cstring trim(const std::string& s)
@@ -136,7 +137,7 @@ UID ImportFocus::GetMasterPage(bool)
 	}
 	IProductsServiceUtils* srv = IProductsServiceUtils::init();
 	const UIDRef p = fPageNum > 1 ? srv->get_page_ref(fPageNum - 1, fDocRef) : fPageRef;
-	cpage* page = p ? dynamic_cast<cpage*>(p.get_data()) : nullptr;
+	cpage* page = p ? interface_cast<cpage>(p.get_data()) : nullptr;
 	return page && page->get_masterspread() ? page->get_masterspread()->get_uidref().fUID : UID();
 }
 
@@ -357,7 +358,7 @@ ErrorCode ImportFocus::DeleteTextOrFrame(UIDRef&, int32, int32)
 UIDRef ImportFocus::GetGroup(const UIDRef& frameRef)
 {
 	chierarchy* item = pages_item_of(frameRef);
-	chierarchy* parent = item ? dynamic_cast<chierarchy*>(item->get_parent()) : nullptr;
+	chierarchy* parent = item ? interface_cast<chierarchy>(item->get_parent()) : nullptr;
 	return parent ? parent->get_uidref() : UIDRef::gNull;
 }
 
@@ -371,7 +372,7 @@ ErrorCode ImportFocus::GetPageSize(const UIDRef& pageRef, PMPoint& size)
 {
 	if (!pageRef)
 		return 1219;
-	cpage* page = dynamic_cast<cpage*>(pageRef.get_data());
+	cpage* page = interface_cast<cpage>(pageRef.get_data());
 	if (!page)
 		return -1;
 	size = page->fSize;
@@ -543,7 +544,7 @@ bool16 ImportFocus::IsOverridenMasteritem(const UIDRef& frameRef)
 	if (!frameRef)
 		return false;
 	const UIDRef pageRef = IProductsServiceUtils::init()->get_page_ref(frameRef, false);
-	cpage* page = pageRef ? dynamic_cast<cpage*>(pageRef.get_data()) : nullptr;
+	cpage* page = pageRef ? interface_cast<cpage>(pageRef.get_data()) : nullptr;
 	if (!page)
 		return false;
 	for (const auto& o : page->fMasterOverrideList.fOverrides)

@@ -16,6 +16,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "document/pagetemplates.h"
 #include "items/chierarchy.h"
 #include "layoutrules/framepolicyservices.h"
@@ -51,12 +52,12 @@ bool equal_to(double a, double b)
 
 cpage* service_page_of(const UIDRef& pageRef)
 {
-	return pageRef ? dynamic_cast<cpage*>(pageRef.get_data()) : nullptr;
+	return pageRef ? interface_cast<cpage>(pageRef.get_data()) : nullptr;
 }
 
 chierarchy* service_item_of(const UIDRef& frameRef)
 {
-	return frameRef ? dynamic_cast<chierarchy*>(frameRef.get_data()) : nullptr;
+	return frameRef ? interface_cast<chierarchy>(frameRef.get_data()) : nullptr;
 }
 
 cdocument* document_of(IDataBase* db)

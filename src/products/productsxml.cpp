@@ -7,6 +7,9 @@
 
 #include "products/productsservice.h"
 
+#include <iterator>
+#include <vector>
+
 #include "base/cfile.h"
 #include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"
@@ -49,32 +52,54 @@ const struct {
 };
 
 
+constexpr size_t kEntryValueCount = std::size(kEntryValues);
+
+// The element names an entry is read by: those of its values, then the
+// group, the type, the layers and the status.
+enum { kGroupName = kEntryValueCount, kTypeName, kLayersName, kStatusName, kNameCount };
+
+const cstring& entry_name(size_t i)
+{
+	static const std::vector<cstring> names = [] {
+		std::vector<cstring> all;
+		for (const auto& v : kEntryValues)
+			all.emplace_back(v.name);
+		for (const char* more : {"groupID", "type", "layout_layers", "status"})
+			all.emplace_back(more);
+		return all;
+	}();
+	return names[i];
+}
+
 void* read_entry(XMLNode* item)
 {
 	void* pp = PS::create_product(nullptr);
-	for (const auto& v : kEntryValues) {
-		cstring text;
+	cstring text;
+	for (size_t i = 0; i < kEntryValueCount; i++) {
+		const auto& v = kEntryValues[i];
 		int32 number = 0;
 		if (v.text)
-			PS::get_element_value(item, v.name, text);
-		else
-			PS::get_element_value(item, v.name, number);
+			PS::get_element_value(item, entry_name(i), text);
+		else {
+			PS::get_element_value(item, entry_name(i), number);
+			text.clear();
+		}
 		PS::set_productvalue(pp, v.sel, number, text, nullptr, nullptr);
 	}
 	int32 group = 0;
-	PS::get_element_value(item, "groupID", group);
+	PS::get_element_value(item, entry_name(kGroupName), group);
 	if (group == 0)
 		PS::set_productvalue(pp, PS::originals, 0, cstring(), nullptr, nullptr);
 	cstring type;
-	PS::get_element_value(item, "type", type);
+	PS::get_element_value(item, entry_name(kTypeName), type);
 	if (type == "pagetemplate") {
 		cstring layers;
-		PS::get_element_value(item, "layout_layers", layers);
+		PS::get_element_value(item, entry_name(kLayersName), layers);
 		PS::set_productvalue(pp, PS::type, PS::product::kPageTemplate, cstring(), nullptr, nullptr);
 		PS::set_productvalue(pp, PS::row2, 0, layers, nullptr, nullptr);
 	} else {
 		cstring status;
-		PS::get_element_value(item, "status", status);
+		PS::get_element_value(item, entry_name(kStatusName), status);
 		PS::set_productvalue(pp, PS::type, products::status_of_word(status), cstring(), nullptr, nullptr);
 	}
 	return pp;
@@ -97,7 +122,7 @@ int32 products::status_of_word(const cstring& s)
 
 ErrorCode PS::get_element_value(XMLNode* within, const cstring& name, cstring& out)
 {
-	out = "";
+	out.clear();
 	XMLNode* n = within ? within->find_subnode(name) : nullptr;
 	if (!n)
 		return -1;

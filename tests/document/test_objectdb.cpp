@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
@@ -268,4 +270,64 @@ TEST(InterfacePtr, AutoDeleteWrappersDieOnce)
 		InterfacePtr<probe> registered(&f, IID_IHIERARCHY);
 		EXPECT_FALSE(registered);
 	}
+}
+
+namespace {
+
+// Classes of document objects reached through their cdocobject part: a
+// line of single bases, a mixin reached across, and a class holding two
+// cdocobject parts, each cast from its own place.
+class first_kind : public cdocobject {
+public:
+	first_kind() : cdocobject(UIDRef(), IID_IHIERARCHY, false) {}
+};
+class second_kind : public first_kind {};
+class mixin {
+public:
+	virtual ~mixin() = default;
+	int fMixed = 3;
+};
+class crossed : public second_kind, public mixin {};
+class left_part : public cdocobject {
+public:
+	left_part() : cdocobject(UIDRef(), IID_IHIERARCHY, false) {}
+};
+class right_part : public cdocobject {
+public:
+	right_part() : cdocobject(UIDRef(), IID_ITEXTMODEL, false) {}
+};
+class two_parts : public left_part, public mixin, public right_part {};
+
+template <class T>
+void expect_casts_alike(const std::vector<cdocobject*>& objects)
+{
+	for (int round = 0; round < 2; round++) {
+		for (cdocobject* obj : objects)
+			EXPECT_EQ(interface_cast<T>(obj), dynamic_cast<T*>(obj)) << typeid(T).name() << " " << round;
+	}
+}
+
+}  // namespace
+
+// The kept cast of a class answers as the general cast, for objects of
+// each class in turn and again, from each place of a class with two parts.
+TEST(InterfacePtr, KeptCastsAnswerAsTheGeneralCast)
+{
+	first_kind a;
+	second_kind b;
+	crossed c;
+	two_parts d;
+	probe p(nullptr, 0);
+	const std::vector<cdocobject*> objects = { &a, &b, &c, static_cast<left_part*>(&d),
+		static_cast<right_part*>(&d), &c, &a, &p, static_cast<right_part*>(&d), nullptr, &b };
+	expect_casts_alike<first_kind>(objects);
+	expect_casts_alike<second_kind>(objects);
+	expect_casts_alike<crossed>(objects);
+	expect_casts_alike<mixin>(objects);
+	expect_casts_alike<left_part>(objects);
+	expect_casts_alike<right_part>(objects);
+	expect_casts_alike<two_parts>(objects);
+	expect_casts_alike<probe>(objects);
+	expect_casts_alike<cdocobject>(objects);
+	EXPECT_EQ(interface_cast<mixin>(static_cast<right_part*>(&d))->fMixed, 3);
 }

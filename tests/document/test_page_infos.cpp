@@ -164,3 +164,99 @@ TEST(PageInfos, APageRunOfOneTemplateKeepsOneRecord)
 		EXPECT_TRUE(p.info(0).shares_with(p.info(i))) << "page " << i + 1;
 	EXPECT_EQ(number(p.info(39), kPageInfoID), 9);
 }
+
+namespace {
+
+// Every member a page record's values live in, as one text.
+std::string fields_of(const PageTemplatesPageData& d)
+{
+	std::string all = std::to_string(d.fActivated) + "/" + d.fName.c_str() + "/";
+	const auto id = [&all](const idtype& v) {
+		all += std::to_string(v.l1) + "," + std::to_string(v.l2) + "," + std::to_string(v.l3) + "," +
+			std::to_string(v.l4) + "," + v.s1.c_str() + "," + std::to_string(v.compares) + "/";
+	};
+	id(d.fID);
+	for (int i = 0; i < 10; i++) {
+		all += std::to_string(d.fBool[i]) + "," + std::to_string(d.fInt[i]) + "," + d.fString[i].c_str() + ",";
+		all += std::to_string(ToDouble(d.fReal[i])) + ",";
+		id(d.fIDs[i]);
+	}
+	return all;
+}
+
+PageTemplatesPageData record(SInt32 n, const char* text, bool16 activated, bool16 flags)
+{
+	PageTemplatesPageData d;
+	d.fActivated = activated;
+	d.fID = idtype(n, n + 1, n + 2, text);
+	d.fID.l4 = 9;
+	d.fName = text;
+	d.SetPageType(n);
+	d.SetBarrierType(-n);
+	d.SetDirection(n + 3);
+	d.fIDs[0] = idtype(n * 7, 0, -1, text);
+	d.fIDs[1] = idtype(0, n, 0, "");
+	d.SetMasterpages(text);
+	d.SetDocu(cstring(text) + cstring(" docu"));
+	d.SetAutoOposite(flags);
+	d.SetAutoSuccessor(static_cast<bool16>(flags * 2));
+	d.fString[3] = cstring(text) + cstring(",Back");
+	d.fString[5] = "untouched";
+	d.fInt[6] = 66;
+	return d;
+}
+
+}  // namespace
+
+// A page taking the values of a list record takes them as they read back
+// from the record's tag string, whichever way they are taken.
+TEST(PageInfos, TakingARecordsValuesIsReadingItsTagString)
+{
+	const struct {
+		SInt32 n;
+		const char* text;
+		bool16 activated, flags;
+	} rows[] = {
+		{ 0, "", 0, 0 },
+		{ 1, "Template 1", 1, 1 },
+		{ -5, "A-Master, B-Master", 3, 2 },
+		{ 2147483647, "x=1 y='2'", 1, 0 },
+		{ -2147483647 - 1, "back\\slash", 0, 1 },
+		{ -2147483647 - 1, "Min", 1, 0 },
+		{ 4294967296 + 5, "Wide", 1, 0 },
+		{ 42, "tab\there", 1, 1 },
+		{ 7, "caf\xc3\xa9", 1, 0 },
+		{ 12, "  spaced  ", 0, 0 },
+		{ 13, "line\rfeed", 1, 1 },
+	};
+	int fast = 0;
+	for (const auto& row : rows) {
+		for (const char* own : { "", "Own" }) {
+			const PageTemplatesPageData rec = record(row.n, row.text, row.activated, row.flags);
+			PageTemplatesPageData read = record(3, own, 1, 1);
+			PageTemplatesPageData taken = read;
+			read.ReadFromString(rec.WriteToString());
+			if (taken.TakeWrittenValues(rec)) {
+				fast++;
+				EXPECT_EQ(fields_of(taken), fields_of(read)) << row.text;
+			}
+			else
+				EXPECT_EQ(fields_of(taken), fields_of(record(3, own, 1, 1))) << row.text;
+		}
+	}
+	EXPECT_EQ(fast, 12);
+	// A record of a class of its own is read from its string.
+	struct written_otherwise : PageTemplatesPageData {
+		cstring WriteToString() const override { return cstring("Name='Other'"); }
+	};
+	written_otherwise other;
+	PageTemplatesPageData plain = record(3, "Own", 1, 1);
+	EXPECT_FALSE(plain.TakeWrittenValues(other));
+	EXPECT_FALSE(other.TakeWrittenValues(plain));
+	// A record taking its own values reads them as a round trip does.
+	PageTemplatesPageData self = record(4, "Self", 5, 3);
+	PageTemplatesPageData read = self;
+	read.ReadFromString(self.WriteToString());
+	ASSERT_TRUE(self.TakeWrittenValues(self));
+	EXPECT_EQ(fields_of(self), fields_of(read));
+}
