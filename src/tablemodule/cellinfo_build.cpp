@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/corestate.h"
+#include "base/optquote.h"
 #include "base/cregex.h"
 #include "base/cscanner.h"
 #include "db/database.h"
@@ -76,9 +77,9 @@ cstring format(const char* fmt, long a, long b = 0, long c = 0, long d = 0, long
 
 cstring number(long long v)
 {
-	char buf[32];
-	std::snprintf(buf, sizeof buf, "%lld", v);
-	return cstring(buf);
+	cstring out;
+	append_decimal(out, v);
+	return out;
 }
 
 // A value as a quoted SQL literal: single quotes doubled inside.
