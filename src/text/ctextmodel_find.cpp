@@ -20,7 +20,13 @@ namespace {
 
 using Runs = std::vector<ctext::style*>;
 
-bool has_name(const ctext::style* r, const cstring& name) { return r && r->fProperty && r->get_name() == name; }
+// A tag's name is "qz" (ctag::write): it is not written to be compared.
+bool has_name(const ctext::style* r, const cstring& name)
+{
+	if (!r || !r->fProperty)
+		return false;
+	return exact_property<ctag>(r->fProperty) ? name == "qz" : r->get_name() == name;
+}
 
 // find_start_tag by index: from startIndex (clamped to the list) down to 0;
 // -1 when none.
@@ -104,7 +110,7 @@ long next_placeholder_index(const Runs& li, long from, long step)
 		ctext::style* r = li[static_cast<size_t>(i)];
 		if (!r || !r->fProperty)
 			return -1;
-		if (r->get_name() == "qz")
+		if (exact_property<ctag>(r->fProperty) || r->get_name() == "qz")
 			return i;
 	}
 	return -1;

@@ -279,6 +279,29 @@ TEST(TextFind, OutshiningParagraphBreak)
 	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 8, ctextmodel::kForward));
 }
 
+// The runs of a name are those whose property writes that name, tags
+// among them (whose name is not written to be compared).
+TEST(TextFind, RunsOfANameAsTheirPropertiesWriteIt)
+{
+	Story st("ab\ncd\nef");
+	st.qz(0, " 5, 100");
+	st.tv(1, "cColor", "Red");
+	st.qz(2);
+	st.para(3, "P");
+	st.tv(4, "cColor", "");
+	st.qz(5, " 5, 101");
+	st.qz(7);
+	for (const char* name : {"qz", "cColor", "ParaStyle", "q", "qzz", ""}) {
+		std::vector<ctext::style*> written;
+		clist_iterator<ctext::style> it(&st.m.fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			if (r->get_name() == cstring(name))
+				written.push_back(r);
+		EXPECT_EQ(st.m.runs_named(cstring(name)), written) << name;
+	}
+	EXPECT_EQ(st.m.runs_named(cstring("qz")).size(), 4u);
+}
+
 // The paragraph run of an outshining mark is found by position where the
 // story's run index is good and by a walk over the runs otherwise: both
 // answer alike, also with other runs at the paragraph run's position and
