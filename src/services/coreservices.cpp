@@ -187,7 +187,8 @@ cstring ICoreServiceUtils::get_xmlpath(bool, bool checkShutDown)
 {
 	if (checkShutDown && gShuttingDown)
 		return cstring();
-	const cstring path = corestate::get_xmlpath();
+	// Handed back as it is read (no copy of a path kept const).
+	cstring path = corestate::get_xmlpath();
 	if (stXMLCounterIntern == 0) {
 		stXMLCounterIntern = 1;
 		exec_xml_actions();

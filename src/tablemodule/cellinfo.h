@@ -234,6 +234,9 @@ public:
 	// False only for a text that holds no statement tag: "<", a letter, "_"
 	// or "#", one or more characters other than ">", and ">".
 	static bool may_hold_tag(const cstring& text);
+	// False only for a story in whose text table::count finds no table
+	// anchor: a story with a primary thread and no "TTT" in its text.
+	static bool may_hold_tables(ctextmodel* story);
 	// The record id of the cell's content, composed from its id sources.
 	idtype current_id() const;
 	// The same from the table's, the column's and the row's ids read before.

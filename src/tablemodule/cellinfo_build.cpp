@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/corestate.h"
+#include "base/optquote.h"
 #include "base/cregex.h"
 #include "base/cscanner.h"
 #include "db/database.h"
@@ -76,9 +77,9 @@ cstring format(const char* fmt, long a, long b = 0, long c = 0, long d = 0, long
 
 cstring number(long long v)
 {
-	char buf[32];
-	std::snprintf(buf, sizeof buf, "%lld", v);
-	return cstring(buf);
+	cstring out;
+	append_decimal(out, v);
+	return out;
 }
 
 // A value as a quoted SQL literal: single quotes doubled inside.
@@ -338,6 +339,14 @@ bool cellinfo::may_hold_tag(const cstring& text)
 				return true;
 		}
 	return false;
+}
+
+bool cellinfo::may_hold_tables(ctextmodel* story)
+{
+	// table::count reads the text from the story's start, the primary
+	// thread's bytes when it has one.
+	const ctext* text = story ? story->get_ctext() : nullptr;
+	return !text || story->GetPrimaryStoryThreadSpan() <= 0 || text->fText.find("TTT") != std::string::npos;
 }
 
 namespace {
@@ -1132,7 +1141,7 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, 0, rangeLen) : 0;
 	int32 k = 0;
 	const long ownLen = own ? own->TotalLength() : 0;
-	for (long i = 0; own && i < table::count(own, 0, ownLen); ++i) {
+	for (long i = 0; own && may_hold_tables(own) && i < table::count(own, 0, ownLen); ++i) {
 		const UIDRef inner = table::get_nth(own, i, 0, ownLen);
 		if (!table::model(inner))
 			break;
@@ -1239,7 +1248,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		}
 		return seq.done(result);
 	}
-	cellinfo(tableRef, irow, icol, false).hidegroups();
+	// Groups are not hidden in this build (hidegroups does nothing): no
+	// handle is made for it.
 	result = irow < 0 ? first.clean_table()
 					  : cellinfo(tableRef, irow, icol, false).delete_my_cells(kLoadCell);
 	if (result != 0)

@@ -229,9 +229,10 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		run->fIsNew = false;
 		fText->fStyles.insert(run);
 
-		if (!acrossDocs)
+		// Only the runs naming a swatch or a style need their content (a
+		// tag's name is "qz").
+		if (!acrossDocs || exact_property<ctag>(s->fProperty))
 			continue;
-		// Only the runs naming a swatch or a style need their content.
 		const cstring name = s->get_name();
 		const PMIID styleKind = name == "ParaStyle" ? IID_IPARASTYLE : name == "CharStyle" ? IID_ICHARSTYLE : PMIID(0);
 		if (name != "cColor" && styleKind == PMIID(0))

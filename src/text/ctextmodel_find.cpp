@@ -2,6 +2,7 @@
 // run list index of a position, and the next tag of tagged text.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -19,7 +20,13 @@ namespace {
 
 using Runs = std::vector<ctext::style*>;
 
-bool has_name(const ctext::style* r, const cstring& name) { return r && r->fProperty && r->get_name() == name; }
+// A tag's name is "qz" (ctag::write): it is not written to be compared.
+bool has_name(const ctext::style* r, const cstring& name)
+{
+	if (!r || !r->fProperty)
+		return false;
+	return exact_property<ctag>(r->fProperty) ? name == "qz" : r->get_name() == name;
+}
 
 // find_start_tag by index: from startIndex (clamped to the list) down to 0;
 // -1 when none.
@@ -77,6 +84,24 @@ IDataLinkDataTagTextAttr* tag_of(ctext::style* r)
 // Non-empty and nothing but line feeds.
 bool only_line_feeds(const cstring& text) { return !text.empty() && text.find_first_not_of('\n') == std::string::npos; }
 
+// only_line_feeds(m.get_text(from, len, kPlain)), a range of the story's own
+// text read in place: the bytes storytext::chars cuts for it.
+bool only_line_feeds(ctextmodel& m, int32 from, int32 len)
+{
+	if (from < 0 || !m.fText || from >= m.GetPrimaryStoryThreadSpan())
+		return only_line_feeds(m.get_text(from, len, ctextmodel::kPlain));
+	const ctext& t = *m.fText;
+	const int32 n = t.length();
+	const int32 at = std::min(from, n);
+	const int32 to = std::clamp<int32>(len < 1 || len > n - from ? n : from + len, 0, n);
+	if (to <= at)
+		return false;
+	const size_t b0 = std::min(t.byte_of(at), t.fText.size());
+	const size_t b1 = std::min({t.byte_of(to), t.fText.size(), t.first_nul()});
+	return b1 > b0 && std::all_of(t.fText.begin() + static_cast<std::ptrdiff_t>(b0),
+						  t.fText.begin() + static_cast<std::ptrdiff_t>(b1), [](char c) { return c == '\n'; });
+}
+
 // From index from (exclusive) in direction step: the next run over runs of
 // another name; -1 at a run without property or the list's end.
 long next_placeholder_index(const Runs& li, long from, long step)
@@ -85,7 +110,7 @@ long next_placeholder_index(const Runs& li, long from, long step)
 		ctext::style* r = li[static_cast<size_t>(i)];
 		if (!r || !r->fProperty)
 			return -1;
-		if (r->get_name() == "qz")
+		if (exact_property<ctag>(r->fProperty) || r->get_name() == "qz")
 			return i;
 	}
 	return -1;
@@ -535,7 +560,7 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 	endTag = runs[static_cast<size_t>(endIndex)];
 	outpos = at_pos(startIndex);
 	outlen = at_pos(endIndex) - outpos;
-	if (styleName != "qz")
+	if (!placeholders)
 		return start;
 
 	// Join placeholders of the same tag separated only by paragraph breaks.
@@ -546,9 +571,9 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 				break;
 			const int32 reachedAt = at_pos(k);
 			if (at_pos(startIndex) - reachedAt < 1 ||
-				!only_line_feeds(get_text(reachedAt, at_pos(startIndex) - reachedAt, kPlain)))
+				!only_line_feeds(*this, reachedAt, at_pos(startIndex) - reachedAt))
 				break;
-			const long s = start_tag_index(runs, "qz", k);
+			const long s = start_tag_index(runs, styleName, k);
 			if (s < 0)
 				break;
 			IDataLinkDataTagTextAttr* a = tag_of(runs[static_cast<size_t>(s)]);
@@ -567,13 +592,13 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 				break;
 			ctext::style* reached = runs[static_cast<size_t>(k)];
 			const int32 gapFrom = outpos + outlen;
-			if (at_pos(k) - gapFrom < 1 || !only_line_feeds(get_text(gapFrom, at_pos(k) - gapFrom, kPlain)))
+			if (at_pos(k) - gapFrom < 1 || !only_line_feeds(*this, gapFrom, at_pos(k) - gapFrom))
 				break;
 			IDataLinkDataTagTextAttr* a = tag_of(start);
 			IDataLinkDataTagTextAttr* b = tag_of(reached);
 			if (!a || !b || qz_tag_changed(a, b))
 				break;
-			const long e = end_tag_index(runs, "qz", k, false, true, false);
+			const long e = end_tag_index(runs, styleName, k, false, true, false);
 			if (e < 0)
 				break;
 			endIndex = e;
@@ -766,14 +791,27 @@ bool ctextmodel::is_outshining_style(const cstring& styleName, int32 utf8_pos, W
 	if (!fText)
 		return false;
 	const int32 charAt = direction == kForward ? utf8_pos : utf8_pos - 1;
-	if (charAt < 0 || storytext::chars(*fText, charAt, charAt + 1) != "\n")
+	if (charAt < 0 || !storytext::is_lf_at(*fText, charAt))
 		return false;
 	const int32 paraAt = direction == kForward ? utf8_pos + 1 : utf8_pos;
+	// The first paragraph run at paraAt in list order. The runs of an
+	// ordered list at one position stand together: with the list's index
+	// still good (a search just made it), they are found by position.
 	ctext::style* para = nullptr;
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	for (ctext::style* r = it.first(); r && !para; r = it.next()) {
-		if (r->get_pos() == paraAt && r->is_para())
-			para = r;
+	const ctext::styles& list = fText->fStyles;
+	if (const placeholder_runs* idx = placeholder_index_of(fText->fText.size(), list.changes());
+		idx && idx->ordered && list.length() == static_cast<SInt32>(idx->runs.size())) {
+		const Runs& runs = idx->runs;
+		for (size_t i = storytext::first_at_or_behind(list, runs, paraAt);
+			 !para && i < runs.size() && pos_in(list, runs, i) == paraAt; ++i)
+			if (runs[i]->is_para())
+				para = runs[i];
+	} else {
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r && !para; r = it.next()) {
+			if (r->get_pos() == paraAt && r->is_para())
+				para = r;
+		}
 	}
 	if (!para)
 		return false;

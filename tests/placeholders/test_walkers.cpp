@@ -21,6 +21,7 @@
 #include "placeholders/tagwalkers.h"
 #include "script/table/tablescript.h"
 #include "tables/ctablemodel.h"
+#include "text/cinline.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -127,6 +128,22 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagAsTheWalkDoes)
 		for (IDataLinkDataTagTextAttr* t : met)
 			EXPECT_TRUE(IDataLinkDataTagTextAttr::tag_equal(left, t)) << r.text << " " << r.pos << "+" << r.len;
 	}
+	// An inline frame's run in the range makes the walk, in a story whose
+	// runs stand in position order and in one whose runs do not.
+	for (const bool ordered : {true, false})
+		for (int32 p = 0; p <= 4; ++p) {
+			story s(one + "xy");
+			auto* run = new ctext::style(p);
+			run->fProperty = new cinline;
+			run->fIsNew = false;
+			// In position order behind the tag's start, or behind its end.
+			s.m.fText->fStyles.insert(run, ordered && p <= 1 ? 1 : 2);
+			story other(tag(1, 3) + "q<qz:>");
+			int32 at = 0, len = 0;
+			IDataLinkDataTagTextAttr* left = other.m.find_placeholder(at, at, len, ctextmodel::kForward).fData;
+			ASSERT_NE(left, nullptr);
+			EXPECT_EQ(DataLinkTagUtils::walk_meets_only(&s.m, 0, 2, left), p > 2) << p << (ordered ? "" : " unordered");
+		}
 	// With the main log on the walk writes its pass over: it is walked.
 	set_logstate(1);
 	story s(one);

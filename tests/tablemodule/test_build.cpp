@@ -62,6 +62,32 @@ TEST(TableBuild, TagsOfStatementTexts)
 	}
 }
 
+TEST(TableBuild, TablesOfCellStories)
+{
+	// The quick test never says no where table::count finds an anchor, and
+	// says no for a story's text without the anchor mark.
+	const struct {
+		const char* text;
+		bool may;
+	} cases[] = {{"", false}, {"abc", false}, {"TT", false}, {"TT T", false}, {"\xc3\xa9TT", false},
+		{"TTT", true}, {"TTT00000012", true}, {"xTTT12345678y", true}, {"TTT1234567", true},
+		{"a\nTTT00000001\n", true}, {"\xc3\xa9TTT00000003", true}};
+	for (const auto& c : cases) {
+		ctextmodel story(UIDRef::gNull, nullptr, nullptr);
+		story.fText = new ctext(&story);
+		story.fText->fText = c.text;
+		const bool may = cellinfo::may_hold_tables(&story);
+		EXPECT_EQ(may, c.may) << c.text;
+		if (!may) {
+			EXPECT_EQ(table::count(&story, 0, story.TotalLength()), 0) << c.text;
+		}
+	}
+	// A story without text: the general count answers.
+	ctextmodel empty(UIDRef::gNull, nullptr, nullptr);
+	EXPECT_TRUE(cellinfo::may_hold_tables(&empty));
+	EXPECT_TRUE(cellinfo::may_hold_tables(nullptr));
+}
+
 TEST(TableBuild, CurrentIdFromSources)
 {
 	tmtest::TableDoc doc(2, 2);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,20 @@ TEST(TextFind, PlaceholdersJoinAcrossParagraphBreaks)
 		{"separated by a space", "ab cd", a, 3, 4, ctextmodel::kBackward, {3, 2}},
 		{"other record id", "ab\ncd", b, 3, 4, ctextmodel::kBackward, {3, 2}},
 		{"between them", "ab\ncd", a, 3, 2, ctextmodel::kBackward, kNone},
+		{"three line feeds", "ab\n\n\ncd", a, 5, 6, ctextmodel::kBackward, {0, 7}},
+		{"three line feeds forward", "ab\n\n\ncd", a, 5, 1, ctextmodel::kForward, {0, 7}},
+		{"a space among the feeds", "ab\n \ncd", a, 5, 6, ctextmodel::kBackward, {5, 2}},
+		{"a space among the feeds forward", "ab\n \ncd", a, 5, 1, ctextmodel::kForward, {0, 2}},
+		{"a character of two bytes in the gap", "ab\xC3\xA9\ncd", a, 4, 5, ctextmodel::kBackward, {4, 2}},
+		{"characters of two bytes behind", "ab\n\n\xC3\xA9\xC3\xA9", a, 4, 5, ctextmodel::kBackward, {0, 6}},
+		{"feeds behind characters of two bytes", "\xC3\xA9\xC3\xA9\n\ncd", a, 4, 5, ctextmodel::kBackward, {0, 6}},
+		{"a NUL after a feed", "ab\n@cd", a, 4, 5, ctextmodel::kBackward, {0, 6}},
+		{"a NUL first", "ab@\ncd", a, 4, 5, ctextmodel::kBackward, {4, 2}},
 	};
 	for (const Case& c : cases) {
 		Story st(c.text);
+		// '@' stands for a NUL byte of the story's text.
+		std::replace(st.m.fText->fText.begin(), st.m.fText->fText.end(), '@', '\0');
 		st.qz(0, a);
 		st.qz(2);
 		st.qz(c.secondStart, c.secondTag);
@@ -265,6 +277,68 @@ TEST(TextFind, OutshiningParagraphBreak)
 	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 1, ctextmodel::kForward));  // no line feed
 	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 0, ctextmodel::kBackward));
 	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 8, ctextmodel::kForward));
+}
+
+// The runs of a name are those whose property writes that name, tags
+// among them (whose name is not written to be compared).
+TEST(TextFind, RunsOfANameAsTheirPropertiesWriteIt)
+{
+	Story st("ab\ncd\nef");
+	st.qz(0, " 5, 100");
+	st.tv(1, "cColor", "Red");
+	st.qz(2);
+	st.para(3, "P");
+	st.tv(4, "cColor", "");
+	st.qz(5, " 5, 101");
+	st.qz(7);
+	for (const char* name : {"qz", "cColor", "ParaStyle", "q", "qzz", ""}) {
+		std::vector<ctext::style*> written;
+		clist_iterator<ctext::style> it(&st.m.fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			if (r->get_name() == cstring(name))
+				written.push_back(r);
+		EXPECT_EQ(st.m.runs_named(cstring(name)), written) << name;
+	}
+	EXPECT_EQ(st.m.runs_named(cstring("qz")).size(), 4u);
+}
+
+// The paragraph run of an outshining mark is found by position where the
+// story's run index is good and by a walk over the runs otherwise: both
+// answer alike, also with other runs at the paragraph run's position and
+// with runs out of position order.
+TEST(TextFind, OutshiningAnswersAlikeWithAndWithoutIndex)
+{
+	const auto build = [](Story& st, bool ordered) {
+		st.qz(0, " 5, 100");
+		st.qz(2);
+		st.tv(3, "cColor", "Red");
+		st.para(3, "P")->fOutshining = "qz";
+		st.tv(6, "cColor", "");
+		st.para(6, "Q")->fOutshining = "outqz";
+		if (!ordered)
+			st.tv(1, "cSize", "9");
+		st.para(9, "R")->fOutshining = "qz";
+		st.m.fText->fStyles.get_object(ordered ? 6 : 7)->fOutshiningDirection = 2;
+	};
+	for (const bool ordered : {true, false}) {
+		Story walked("ab\ncd\nef\n\xC3\xA9");
+		build(walked, ordered);
+		Story indexed("ab\ncd\nef\n\xC3\xA9");
+		build(indexed, ordered);
+		int32 p = 0, l = 0;
+		indexed.m.find_placeholder(1, p, l, false, ctextmodel::kForward);
+		for (const char* name : {"qz", "outqz"})
+			for (int32 pos = -1; pos <= 12; ++pos)
+				for (const auto dir : {ctextmodel::kForward, ctextmodel::kBackward}) {
+					const bool expected = walked.m.is_outshining_style(cstring(name), pos, dir);
+					EXPECT_EQ(indexed.m.is_outshining_style(cstring(name), pos, dir), expected)
+						<< name << " at " << pos << (ordered ? "" : " unordered");
+				}
+		EXPECT_TRUE(indexed.m.is_outshining_style(cstring("qz"), 2, ctextmodel::kForward));
+		EXPECT_TRUE(indexed.m.is_outshining_style(cstring("outqz"), 6, ctextmodel::kBackward));
+		EXPECT_FALSE(indexed.m.is_outshining_style(cstring("qz"), 8, ctextmodel::kForward));  // right mark
+		EXPECT_TRUE(indexed.m.is_outshining_style(cstring("qz"), 9, ctextmodel::kBackward));
+	}
 }
 
 TEST(TextFind, PlaceholderSearchesFollowTheRunList)
