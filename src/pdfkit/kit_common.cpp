@@ -1,6 +1,7 @@
 #include "pdfkit/kit_common.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <cmath>
 
@@ -11,7 +12,7 @@ void fail(int errnum, const std::string& message)
 	throw kit_failure { errnum, message };
 }
 
-void append_num(std::string& out, double value, int decimals)
+char* write_num(char* out, double value, int decimals)
 {
 	if (!std::isfinite(value))
 		value = 0;
@@ -36,8 +37,9 @@ void append_num(std::string& out, double value, int decimals)
 		} while (n > 0);
 		if (value < 0)
 			*--b = '-';
-		out.append(b, static_cast<size_t>(e - b));
-		return;
+		const size_t len = static_cast<size_t>(e - b);
+		std::memcpy(out, b, len);
+		return out + len;
 	}
 	if (decimals >= 0 && decimals <= 6) {
 		const double scaled = std::fabs(value) * kScale[decimals];
@@ -67,8 +69,9 @@ void append_num(std::string& out, double value, int decimals)
 			} while (n > 0);
 			if (value < 0 && !(e - b == 1 && *b == '0'))
 				*--b = '-';
-			out.append(b, static_cast<size_t>(e - b));
-			return;
+			const size_t len = static_cast<size_t>(e - b);
+			std::memcpy(out, b, len);
+			return out + len;
 		}
 	}
 	char buf[64];
@@ -85,10 +88,17 @@ void append_num(std::string& out, double value, int decimals)
 		if (end == dot + 1)
 			end = dot;
 	}
-	std::string_view text(buf, end - buf);
+	std::string_view text(buf, static_cast<size_t>(end - buf));
 	if (text == "-0")
 		text = "0";
-	out.append(text);
+	std::memcpy(out, text.data(), text.size());
+	return out + text.size();
+}
+
+void append_num(std::string& out, double value, int decimals)
+{
+	char buf[kNumChars];
+	out.append(buf, static_cast<size_t>(write_num(buf, value, decimals) - buf));
 }
 
 std::string num(double value, int decimals)

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -340,3 +341,87 @@ TEST(PdfkitDocument, SubsetHoldsTheGlyphsShownAndNoOthers)
 }
 
 }  // namespace
+
+// Every font a page shows stands among the page's font resources under its
+// name, the one its Tf operators give, with the font's own dictionary: fonts
+// shown in turn, again, on a later page, in a template, and in a second
+// document of the same kit object.
+TEST(PdfkitDocument, FontResourcesNameTheFontsShown)
+{
+	kittest::tempdir dir;
+	// Each page: the fonts of its lines in turn (0: sans, 1: serif), -1 a
+	// template shown there, whose text is in the sans font.
+	const std::vector<std::vector<std::vector<int>>> docs = {
+		{ { 0, 0, 1, 0, 0 }, { 0 }, { 1, 1 }, { 0, -1, 0 } },
+		{ { 0 }, { 1, 0, 1 } },
+	};
+	PDF* p = PDF_new();
+	for (size_t d = 0; d < docs.size(); ++d) {
+		const std::string path = dir.file("fonts" + std::to_string(d) + ".pdf");
+		ASSERT_EQ(PDF_begin_document(p, path.c_str(), 0, "compress=0"), 1);
+		const int fonts[] = { PDF_load_font(p, "DejaVuSans", 0, "unicode", ""),
+			PDF_load_font(p, "DejaVuSerif", 0, "unicode", "") };
+		ASSERT_GE(fonts[0], 0);
+		ASSERT_GE(fonts[1], 0);
+		int tpl = PDF_begin_template_ext(p, 100, 20, "");
+		PDF_fit_textline(p, "in", 0, 2, 5, ("font=" + std::to_string(fonts[0]) + " fontsize=8").c_str());
+		PDF_end_template_ext(p, 0, 0);
+		std::vector<std::vector<std::string>> names;  // the names each page's text asks for, in turn
+		for (const std::vector<int>& page : docs[d]) {
+			PDF_begin_page_ext(p, 300, 200, "");
+			names.emplace_back();
+			double y = 10;
+			for (int f : page) {
+				if (f < 0) {
+					PDF_fit_image(p, tpl, 10, y, "");
+				} else {
+					PDF_fit_textline(p, "Ab", 0, 10, y, ("font=" + std::to_string(fonts[f]) + " fontsize=10").c_str());
+					names.back().push_back("/F" + std::to_string(fonts[f]));
+				}
+				y += 20;
+			}
+			PDF_end_page_ext(p, "");
+		}
+		PDF_end_document(p, "");
+
+		SCOPED_TRACE(path);
+		QPDF pdf;
+		pdf.processFile(path.c_str());
+		std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+		ASSERT_EQ(pages.size(), names.size());
+		std::map<std::string, QPDFObjGen> dictOf;  // the same font is the same object on every page
+		const std::regex tf("(/F[0-9]+) [0-9.]+ Tf");
+		for (size_t i = 0; i < pages.size(); ++i) {
+			std::shared_ptr<Buffer> data = pages[i].getKey("/Contents").getStreamData();
+			const std::string ops(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+			std::vector<std::string> asked;
+			for (auto it = std::sregex_iterator(ops.begin(), ops.end(), tf); it != std::sregex_iterator(); ++it)
+				asked.push_back((*it)[1].str());
+			EXPECT_EQ(asked, names[i]) << i;
+			const std::set<std::string> wanted(names[i].begin(), names[i].end());
+			QPDFObjectHandle res = pages[i].getKey("/Resources").getKey("/Font");
+			std::set<std::string> have;
+			if (res.isDictionary())
+				for (const std::string& key : res.getKeys()) {
+					have.insert(key);
+					QPDFObjectHandle font = res.getKey(key);
+					EXPECT_TRUE(font.isIndirect()) << key;
+					EXPECT_EQ(font.getKey("/Subtype").getName(), "/Type0") << key;
+					auto [at, made] = dictOf.emplace(key, font.getObjGen());
+					EXPECT_TRUE(at->second == font.getObjGen()) << key;
+				}
+			EXPECT_EQ(have, wanted) << i;
+		}
+		// The template holds the font of its own text.
+		QPDFObjectHandle xobjects = pages.back().getKey("/Resources").getKey("/XObject");
+		if (d == 0) {
+			ASSERT_TRUE(xobjects.isDictionary());
+			ASSERT_EQ(xobjects.getKeys().size(), 1u);
+			QPDFObjectHandle form = xobjects.getKey(*xobjects.getKeys().begin());
+			QPDFObjectHandle font = form.getDict().getKey("/Resources").getKey("/Font");
+			ASSERT_TRUE(font.isDictionary());
+			EXPECT_EQ(font.getKeys(), std::set<std::string>({ "/F" + std::to_string(fonts[0]) }));
+		}
+	}
+	PDF_delete(p);
+}
