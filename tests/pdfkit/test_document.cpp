@@ -14,9 +14,14 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
+// The kit's number and matrix writers.
+#include "pdfkit/kit_canvas.h"
+#include "pdfkit/kit_common.h"
+
 #include <harfbuzz/hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -407,7 +412,7 @@ TEST(PdfkitDocument, FontResourcesNameTheFontsShown)
 					QPDFObjectHandle font = res.getKey(key);
 					EXPECT_TRUE(font.isIndirect()) << key;
 					EXPECT_EQ(font.getKey("/Subtype").getName(), "/Type0") << key;
-					auto [at, made] = dictOf.emplace(key, font.getObjGen());
+					const auto at = dictOf.emplace(key, font.getObjGen()).first;
 					EXPECT_TRUE(at->second == font.getObjGen()) << key;
 				}
 			EXPECT_EQ(have, wanted) << i;
@@ -424,4 +429,29 @@ TEST(PdfkitDocument, FontResourcesNameTheFontsShown)
 		}
 	}
 	PDF_delete(p);
+}
+
+// A matrix is written as its six numbers, each as a number alone is written
+// and followed by a blank; a number written in place is the number's text.
+TEST(PdfkitCommon, MatricesAreTheirNumbersInTurn)
+{
+	const double values[] = { 0, -0.0, 1, -1, 0.5, 2.5, -0.00004, 0.00005, 1.0 / 3.0, -2.0 / 3.0, 595.2756, 33553407.99996,
+		1e300, -1e300, 1e-300, 123456.78905, NAN, INFINITY, -INFINITY, 841.88976377952763, -12.34565 };
+	const size_t n = std::size(values);
+	for (size_t i = 0; i < n; ++i) {
+		for (int decimals : { 0, 3, 4, 6, 7 }) {
+			char buf[pdfkit::kNumChars];
+			const char* end = pdfkit::write_num(buf, values[i], decimals);
+			const std::string text(static_cast<const char*>(buf), end);
+			EXPECT_EQ(text, pdfkit::num(values[i], decimals)) << values[i] << " " << decimals;
+		}
+		const pdfkit::matrix m { values[i], values[(i + 1) % n], values[(i + 2) % n], values[(i + 3) % n],
+			values[(i + 5) % n], values[(i + 7) % n] };
+		std::string expected = "q ";
+		for (double v : { m.a, m.b, m.c, m.d, m.e, m.f })
+			expected += pdfkit::num(v) + " ";
+		std::string got = "q ";
+		pdfkit::append_matrix(got, m);
+		EXPECT_EQ(got, expected) << i;
+	}
 }

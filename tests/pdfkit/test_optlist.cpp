@@ -1,7 +1,6 @@
 // Option lists of the PDF kit: one table of lists with the value a typed
 // getter reads, or the error text of a malformed list.
 
-#include "pdfkit/kit_canvas.h"
 #include "pdfkit/kit_common.h"
 #include "pdfkit/optlist.h"
 #include "pdfkit/pdf_api.h"
@@ -361,30 +360,5 @@ TEST(PdfkitCommon, NumbersRoundAsTheirExactValue)
 			v = std::round(v);
 		for (double w : { v, std::nextafter(v, -1e300), std::nextafter(v, 1e300) })
 			ASSERT_EQ(pdfkit::num(w, decimals), expected(w, decimals)) << w << " " << decimals;
-	}
-}
-
-// A matrix is written as its six numbers, each as a number alone is written
-// and followed by a blank; a number written in place is the number's text.
-TEST(PdfkitCommon, MatricesAreTheirNumbersInTurn)
-{
-	const double values[] = { 0, -0.0, 1, -1, 0.5, 2.5, -0.00004, 0.00005, 1.0 / 3.0, -2.0 / 3.0, 595.2756, 33553407.99996,
-		1e300, -1e300, 1e-300, 123456.78905, NAN, INFINITY, -INFINITY, 841.88976377952763, -12.34565 };
-	const size_t n = std::size(values);
-	for (size_t i = 0; i < n; ++i) {
-		for (int decimals : { 0, 3, 4, 6, 7 }) {
-			char buf[pdfkit::kNumChars];
-			const char* end = pdfkit::write_num(buf, values[i], decimals);
-			const std::string text(static_cast<const char*>(buf), end);
-			EXPECT_EQ(text, pdfkit::num(values[i], decimals)) << values[i] << " " << decimals;
-		}
-		const pdfkit::matrix m { values[i], values[(i + 1) % n], values[(i + 2) % n], values[(i + 3) % n],
-			values[(i + 5) % n], values[(i + 7) % n] };
-		std::string expected = "q ";
-		for (double v : { m.a, m.b, m.c, m.d, m.e, m.f })
-			expected += pdfkit::num(v) + " ";
-		std::string got = "q ";
-		pdfkit::append_matrix(got, m);
-		EXPECT_EQ(got, expected) << i;
 	}
 }
