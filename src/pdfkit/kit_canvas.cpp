@@ -22,8 +22,14 @@ void put(std::string& out, double v)
 
 void append_matrix(std::string& out, const matrix& m)
 {
-	for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
-		put(out, v);
+	// The six numbers are written side by side and appended in one piece.
+	char buf[6 * (kNumChars + 1)];
+	char* at = buf;
+	for (double v : { m.a, m.b, m.c, m.d, m.e, m.f }) {
+		at = write_num(at, v);
+		*at++ = ' ';
+	}
+	out.append(buf, static_cast<size_t>(at - buf));
 }
 
 matrix matrix::after(const matrix& m) const

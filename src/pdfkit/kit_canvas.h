@@ -130,6 +130,15 @@ public:
 	// "ColorSpace".
 	void use(const std::string& kind, const std::string& name, QPDFObjectHandle object);
 	QPDFObjectHandle resources() const;
+	// The font handle whose resource the text code told use() last: text in
+	// that font again finds the name in use (it keeps its object) and need
+	// not ask.
+	bool font_noted(int handle) const { return fHasFontNoted && fFontNoted == handle; }
+	void note_font(int handle)
+	{
+		fFontNoted = handle;
+		fHasFontNoted = true;
+	}
 
 	// Line-style mask bits for apply_gstate.
 	enum : unsigned { kWidth = 1, kCap = 2, kJoin = 4, kMiter = 8, kDash = 16, kFlatness = 32 };
@@ -158,6 +167,8 @@ private:
 	double fX = 0, fY = 0, fStartX = 0, fStartY = 0;
 	std::vector<level> fStack;
 	std::map<std::string, std::map<std::string, QPDFObjectHandle>> fResources;
+	int fFontNoted = 0;
+	bool fHasFontNoted = false;
 };
 
 class optlist;

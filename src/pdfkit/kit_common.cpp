@@ -1,6 +1,7 @@
 #include "pdfkit/kit_common.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <cmath>
 
@@ -11,7 +12,29 @@ void fail(int errnum, const std::string& message)
 	throw kit_failure { errnum, message };
 }
 
-void append_num(std::string& out, double value, int decimals)
+namespace {
+
+// The decimal digits of n (one for 0).
+int digit_count(uint64_t n)
+{
+	int d = 1;
+	for (uint64_t bound = 10; n >= bound && d < 20; bound *= 10)
+		++d;
+	return d;
+}
+
+// Writes the digits of n in front of end.
+void put_digits(char* end, uint64_t n)
+{
+	do {
+		*--end = static_cast<char>('0' + n % 10);
+		n /= 10;
+	} while (n > 0);
+}
+
+}  // namespace
+
+char* write_num(char* out, double value, int decimals)
 {
 	if (!std::isfinite(value))
 		value = 0;
@@ -26,18 +49,12 @@ void append_num(std::string& out, double value, int decimals)
 	static const double kScale[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
 	if (decimals >= 0 && decimals <= 6 && value == std::trunc(value)) {
 		// A whole number (the 0s and 1s of matrices, most sizes) is its digits.
-		uint64_t n = static_cast<uint64_t>(std::fabs(value));
-		char digits[16];
-		char* e = digits + sizeof(digits);
-		char* b = e;
-		do {
-			*--b = static_cast<char>('0' + n % 10);
-			n /= 10;
-		} while (n > 0);
+		const uint64_t n = static_cast<uint64_t>(std::fabs(value));
 		if (value < 0)
-			*--b = '-';
-		out.append(b, static_cast<size_t>(e - b));
-		return;
+			*out++ = '-';
+		char* end = out + digit_count(n);
+		put_digits(end, n);
+		return end;
 	}
 	if (decimals >= 0 && decimals <= 6) {
 		const double scaled = std::fabs(value) * kScale[decimals];
@@ -45,30 +62,27 @@ void append_num(std::string& out, double value, int decimals)
 		const double frac = scaled - whole;
 		if (std::fabs(frac - 0.5) > scaled * 1e-15 + 1e-9) {
 			uint64_t n = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
-			char digits[32];
-			char* e = digits + sizeof(digits);
-			char* b = e;
 			int d = decimals;
 			// The decimals, trailing zeros dropped.
 			while (d > 0 && n % 10 == 0) {
 				n /= 10;
 				--d;
 			}
-			const bool any = d > 0;
-			for (; d > 0; --d) {
+			// A value that rounds to 0 is written without its sign.
+			if (value < 0 && n != 0)
+				*out++ = '-';
+			static const uint64_t kPow10[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
+			const uint64_t intPart = n / kPow10[d];
+			char* end = out + digit_count(intPart) + (d > 0 ? 1 + d : 0);
+			char* b = end;
+			for (int k = d; k > 0; --k) {
 				*--b = static_cast<char>('0' + n % 10);
 				n /= 10;
 			}
-			if (any)
+			if (d > 0)
 				*--b = '.';
-			do {
-				*--b = static_cast<char>('0' + n % 10);
-				n /= 10;
-			} while (n > 0);
-			if (value < 0 && !(e - b == 1 && *b == '0'))
-				*--b = '-';
-			out.append(b, static_cast<size_t>(e - b));
-			return;
+			put_digits(b, intPart);
+			return end;
 		}
 	}
 	char buf[64];
@@ -85,10 +99,17 @@ void append_num(std::string& out, double value, int decimals)
 		if (end == dot + 1)
 			end = dot;
 	}
-	std::string_view text(buf, end - buf);
+	std::string_view text(buf, static_cast<size_t>(end - buf));
 	if (text == "-0")
 		text = "0";
-	out.append(text);
+	std::memcpy(out, text.data(), text.size());
+	return out + text.size();
+}
+
+void append_num(std::string& out, double value, int decimals)
+{
+	char buf[kNumChars];
+	out.append(buf, static_cast<size_t>(write_num(buf, value, decimals) - buf));
 }
 
 std::string num(double value, int decimals)

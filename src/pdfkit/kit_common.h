@@ -7,6 +7,7 @@
 // Inner code reports failures only by throwing kit_failure (or letting
 // std::bad_alloc and library exceptions pass); it never records errors itself.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ struct kit_failure {
 // clamped to ±32767 * 1024 so the output stays a valid PDF number.
 std::string num(double value, int decimals = 4);
 void append_num(std::string& out, double value, int decimals = 4);
+// The same written at out, which has room for kNumChars; answers the end of
+// the number.
+constexpr size_t kNumChars = 64;
+char* write_num(char* out, double value, int decimals = 4);
 
 // Appends text to out with each byte that is not plain(byte) written as
 // marker and two upper-case hexadecimal digits.

@@ -149,6 +149,7 @@ public:
 	// The font dictionary of the current document (made on first use) and its
 	// resource name.
 	QPDFObjectHandle dict(QPDF& pdf);
+	bool has_dict() const { return fDict.isInitialized(); }
 	const std::string& resname() const { return fResName; }
 	void set_resname(const std::string& name) { fResName = name; }
 	// Fills the font dictionary: subset, descendant font, descriptor, ToUnicode.

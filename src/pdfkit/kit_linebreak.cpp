@@ -127,7 +127,9 @@ constexpr std::array<bool, 0x80> kPlainWordChars = [] {
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // Whether text holds plain word characters only, and full stops with a
-// digit on either side (decimal numbers hold together across them).
+// digit on either side (decimal numbers hold together across them) or a
+// full stop that ends the text behind a letter, a digit or a line feed (no
+// break comes before it but the line feed's).
 bool plain_words(std::u32string_view text)
 {
 	for (size_t i = 0; i < text.size(); ++i) {
@@ -136,15 +138,17 @@ bool plain_words(std::u32string_view text)
 			continue;
 		if (c == '.' && i > 0 && i + 1 < text.size() && is_digit(text[i - 1]) && is_digit(text[i + 1]))
 			continue;
+		if (c == '.' && i > 0 && i + 1 == text.size() && text[i - 1] != ' ')
+			continue;
 		return false;
 	}
 	return true;
 }
 
 // The breaks of a text of plain words, as the line breaking rules give them
-// for its characters: letters, digits and the full stops between digits
-// hold together, no break comes before a blank or a line feed, a line may
-// break behind blanks and must break behind a line feed.
+// for its characters: letters, digits and the full stops between digits or
+// at the end hold together, no break comes before a blank or a line feed, a
+// line may break behind blanks and must break behind a line feed.
 void plain_word_breaks(std::u32string_view text, std::vector<uint8_t>& out)
 {
 	for (size_t i = 1; i < text.size(); ++i) {

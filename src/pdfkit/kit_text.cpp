@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -156,10 +157,18 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 		return;
 	font& f = *line.f;
 	f.record(line.run);
-	std::string res = "F";
-	res += std::to_string(line.handle);
-	f.set_resname(res);
-	cv.use("Font", res, f.dict(pdf));
+	char resName[16] = { 'F' };
+	const std::string_view res(resName,
+			static_cast<size_t>(std::to_chars(resName + 1, resName + sizeof(resName), line.handle).ptr - resName));
+	// The font shown last on this canvas is among its resources already,
+	// under its name and with its dictionary.
+	if (!cv.font_noted(line.handle) || !f.has_dict() || f.resname() != res) {
+		static const std::string kFont = "Font";
+		const std::string name(res);
+		f.set_resname(name);
+		cv.use(kFont, name, f.dict(pdf));
+		cv.note_font(line.handle);
+	}
 
 	// The requested colours for this text, written before BT.
 	int tr = st.text.rendering;

@@ -14,11 +14,17 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
+// The kit's number and matrix writers.
+#include "pdfkit/kit_canvas.h"
+#include "pdfkit/kit_common.h"
+
 #include <harfbuzz/hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -340,3 +346,112 @@ TEST(PdfkitDocument, SubsetHoldsTheGlyphsShownAndNoOthers)
 }
 
 }  // namespace
+
+// Every font a page shows stands among the page's font resources under its
+// name, the one its Tf operators give, with the font's own dictionary: fonts
+// shown in turn, again, on a later page, in a template, and in a second
+// document of the same kit object.
+TEST(PdfkitDocument, FontResourcesNameTheFontsShown)
+{
+	kittest::tempdir dir;
+	// Each page: the fonts of its lines in turn (0: sans, 1: serif), -1 a
+	// template shown there, whose text is in the sans font.
+	const std::vector<std::vector<std::vector<int>>> docs = {
+		{ { 0, 0, 1, 0, 0 }, { 0 }, { 1, 1 }, { 0, -1, 0 } },
+		{ { 0 }, { 1, 0, 1 } },
+	};
+	PDF* p = PDF_new();
+	for (size_t d = 0; d < docs.size(); ++d) {
+		const std::string path = dir.file("fonts" + std::to_string(d) + ".pdf");
+		ASSERT_EQ(PDF_begin_document(p, path.c_str(), 0, "compress=0"), 1);
+		const int fonts[] = { PDF_load_font(p, "DejaVuSans", 0, "unicode", ""),
+			PDF_load_font(p, "DejaVuSerif", 0, "unicode", "") };
+		ASSERT_GE(fonts[0], 0);
+		ASSERT_GE(fonts[1], 0);
+		int tpl = PDF_begin_template_ext(p, 100, 20, "");
+		PDF_fit_textline(p, "in", 0, 2, 5, ("font=" + std::to_string(fonts[0]) + " fontsize=8").c_str());
+		PDF_end_template_ext(p, 0, 0);
+		std::vector<std::vector<std::string>> names;  // the names each page's text asks for, in turn
+		for (const std::vector<int>& page : docs[d]) {
+			PDF_begin_page_ext(p, 300, 200, "");
+			names.emplace_back();
+			double y = 10;
+			for (int f : page) {
+				if (f < 0) {
+					PDF_fit_image(p, tpl, 10, y, "");
+				} else {
+					PDF_fit_textline(p, "Ab", 0, 10, y, ("font=" + std::to_string(fonts[f]) + " fontsize=10").c_str());
+					names.back().push_back("/F" + std::to_string(fonts[f]));
+				}
+				y += 20;
+			}
+			PDF_end_page_ext(p, "");
+		}
+		PDF_end_document(p, "");
+
+		SCOPED_TRACE(path);
+		QPDF pdf;
+		pdf.processFile(path.c_str());
+		std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+		ASSERT_EQ(pages.size(), names.size());
+		std::map<std::string, QPDFObjGen> dictOf;  // the same font is the same object on every page
+		const std::regex tf("(/F[0-9]+) [0-9.]+ Tf");
+		for (size_t i = 0; i < pages.size(); ++i) {
+			std::shared_ptr<Buffer> data = pages[i].getKey("/Contents").getStreamData();
+			const std::string ops(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+			std::vector<std::string> asked;
+			for (auto it = std::sregex_iterator(ops.begin(), ops.end(), tf); it != std::sregex_iterator(); ++it)
+				asked.push_back((*it)[1].str());
+			EXPECT_EQ(asked, names[i]) << i;
+			const std::set<std::string> wanted(names[i].begin(), names[i].end());
+			QPDFObjectHandle res = pages[i].getKey("/Resources").getKey("/Font");
+			std::set<std::string> have;
+			if (res.isDictionary())
+				for (const std::string& key : res.getKeys()) {
+					have.insert(key);
+					QPDFObjectHandle font = res.getKey(key);
+					EXPECT_TRUE(font.isIndirect()) << key;
+					EXPECT_EQ(font.getKey("/Subtype").getName(), "/Type0") << key;
+					const auto at = dictOf.emplace(key, font.getObjGen()).first;
+					EXPECT_TRUE(at->second == font.getObjGen()) << key;
+				}
+			EXPECT_EQ(have, wanted) << i;
+		}
+		// The template holds the font of its own text.
+		QPDFObjectHandle xobjects = pages.back().getKey("/Resources").getKey("/XObject");
+		if (d == 0) {
+			ASSERT_TRUE(xobjects.isDictionary());
+			ASSERT_EQ(xobjects.getKeys().size(), 1u);
+			QPDFObjectHandle form = xobjects.getKey(*xobjects.getKeys().begin());
+			QPDFObjectHandle font = form.getDict().getKey("/Resources").getKey("/Font");
+			ASSERT_TRUE(font.isDictionary());
+			EXPECT_EQ(font.getKeys(), std::set<std::string>({ "/F" + std::to_string(fonts[0]) }));
+		}
+	}
+	PDF_delete(p);
+}
+
+// A matrix is written as its six numbers, each as a number alone is written
+// and followed by a blank; a number written in place is the number's text.
+TEST(PdfkitCommon, MatricesAreTheirNumbersInTurn)
+{
+	const double values[] = { 0, -0.0, 1, -1, 0.5, 2.5, -0.00004, 0.00005, 1.0 / 3.0, -2.0 / 3.0, 595.2756, 33553407.99996,
+		1e300, -1e300, 1e-300, 123456.78905, NAN, INFINITY, -INFINITY, 841.88976377952763, -12.34565 };
+	const size_t n = std::size(values);
+	for (size_t i = 0; i < n; ++i) {
+		for (int decimals : { 0, 3, 4, 6, 7 }) {
+			char buf[pdfkit::kNumChars];
+			const char* end = pdfkit::write_num(buf, values[i], decimals);
+			const std::string text(static_cast<const char*>(buf), end);
+			EXPECT_EQ(text, pdfkit::num(values[i], decimals)) << values[i] << " " << decimals;
+		}
+		const pdfkit::matrix m { values[i], values[(i + 1) % n], values[(i + 2) % n], values[(i + 3) % n],
+			values[(i + 5) % n], values[(i + 7) % n] };
+		std::string expected = "q ";
+		for (double v : { m.a, m.b, m.c, m.d, m.e, m.f })
+			expected += pdfkit::num(v) + " ";
+		std::string got = "q ";
+		pdfkit::append_matrix(got, m);
+		EXPECT_EQ(got, expected) << i;
+	}
+}

@@ -154,7 +154,8 @@ std::vector<uint8_t> icu_breaks(const std::u32string& text)
 // Text of ASCII letters, digits, blanks, line feeds and full stops breaks
 // as ICU breaks it: every pair of those characters, every text of up to six
 // of a letter, a capital, a digit, a blank, a line feed and a full stop, and
-// long random texts; texts with one other character among them as well.
+// long random texts, with a full stop at their end too; texts with one other
+// character among them as well.
 TEST(PdfkitLineBreaks, PlainWordsBreakAsIcuBreaksThem)
 {
 	std::u32string chars = U" \n.";
@@ -182,6 +183,8 @@ TEST(PdfkitLineBreaks, PlainWordsBreakAsIcuBreaksThem)
 		for (size_t k = 0; k < len; ++k)
 			t += rng() % 3 == 0 ? few[rng() % few.size()] : chars[rng() % chars.size()];
 		rows.push_back(t);
+		// A full stop at its end.
+		rows.push_back(t + U".");
 		// One character of another kind anywhere in it.
 		std::u32string other = t;
 		other.insert(rng() % (t.size() + 1), 1, U",-(\t\r\u00AD\u4E00"[rng() % 8]);
