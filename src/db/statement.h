@@ -219,7 +219,7 @@ public:
 	// Loads the text by id from the pool once (fAutoLoadDone) and decides its
 	// kind. True when there was nothing to load, the load was tried before,
 	// the text is empty, or the kind test accepted it.
-	virtual bool load_command(datapool pool);
+	virtual bool load_command(const datapool& pool);
 	// Whether a load already done may now read another text: true unless
 	// the text came from a script file of an XML data folder that still has
 	// the same size and modification time (texts of databases, servers and
@@ -229,10 +229,10 @@ public:
 	// Decides fStmtType (and for XML statements fXMLPath, fXMLGet,
 	// fStmtXMLType and okay) from fCommand. False only for the refused SQL
 	// words (delete, create, drop, alter, insert), which set okay false.
-	virtual bool query_type(datapool pool);
+	virtual bool query_type(const datapool& pool);
 	// The same test on any text, touching no statement: kind starts as
 	// kScript; refused words give kUndef and false.
-	static bool query_type(const cstring& text, datapool pool, statement_type& kind, statement_type& xmlkind);
+	static bool query_type(const cstring& text, const datapool& pool, statement_type& kind, statement_type& xmlkind);
 	// The kind alone of that test (kUndef for a refused word), without
 	// splitting an XML statement's text.
 	static statement_type text_kind(const cstring& text, const datapool& pool);
@@ -250,17 +250,19 @@ public:
 	// --- running (statement_exec.cpp) ---
 	// Runs the statement for record and gives its one text result. infos
 	// points to the datetime format code of date results (null: 16).
-	virtual bool execute(datapool pool, cstring& value, const idtype& record, signed char* infos, bool transaction);
+	virtual bool execute(
+		const datapool& pool, cstring& value, const idtype& record, signed char* infos, bool transaction);
 	// The same for stored functions (kFunction): the function's return value.
-	virtual bool execute(datapool pool, SInt32& value, const idtype& record, signed char* infos, bool transaction);
+	virtual bool execute(
+		const datapool& pool, SInt32& value, const idtype& record, signed char* infos, bool transaction);
 	// Query with one result: the first column of the last row.
 	virtual bool load(database* dbc, cstring& value, signed char* infos, bool transaction);
 	// XML query on the pool's file fXMLPath.
-	virtual bool load(datapool pool, cstring& value, signed char* infos, bool transaction);
+	virtual bool load(const datapool& pool, cstring& value, signed char* infos, bool transaction);
 	// Update: the tag values and then value are bound in this order.
 	virtual bool store(database* dbc, const cstring& value, bool transaction);
 	// XML update followed by "commit"; value is not used.
-	virtual bool store(datapool pool, const cstring& value, bool transaction);
+	virtual bool store(const datapool& pool, const cstring& value, bool transaction);
 	// Stored function fFunction with the arguments of the exec text.
 	virtual bool exec(database* dbc, SInt32& value, bool transaction);
 	// Called after every execute; a hook for subclasses.

@@ -122,7 +122,7 @@ std::optional<bool> xml_run_refusal(const statement& stmt)
 // dropped them and its bindings.
 class load_engine {
 public:
-	load_engine(const cstring& path, datapool& pool, cxmls* buffer, cxmlindex* index, cxmlentities* entities)
+	load_engine(const cstring& path, const datapool& pool, cxmls* buffer, cxmlindex* index, cxmlentities* entities)
 	{
 		if (buffer && !stBusy) {
 			if (!stKept) {
@@ -170,7 +170,8 @@ bool statement::sql_replace1(cstring& text)
 	return ok;
 }
 
-bool statement::execute(datapool pool, cstring& value, const idtype& record, signed char* infos, bool transaction)
+bool statement::execute(
+	const datapool& pool, cstring& value, const idtype& record, signed char* infos, bool transaction)
 {
 	record_id = record;
 	bool result = false;
@@ -217,7 +218,7 @@ bool statement::execute(datapool pool, cstring& value, const idtype& record, sig
 	return result;
 }
 
-bool statement::execute(datapool pool, SInt32& value, const idtype& record, signed char*, bool transaction)
+bool statement::execute(const datapool& pool, SInt32& value, const idtype& record, signed char*, bool transaction)
 {
 	record_id = record;
 	bool result = false;
@@ -365,7 +366,7 @@ bool statement::exec(database* dbc, SInt32& value, bool)
 
 // --- XML runs ---
 
-bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
+bool statement::load(const datapool& pool, cstring& value, signed char* infos, bool)
 {
 	value.clear();
 	counter = 0;
@@ -394,7 +395,7 @@ bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
 	return true;
 }
 
-bool statement::store(datapool pool, const cstring&, bool)
+bool statement::store(const datapool& pool, const cstring&, bool)
 {
 	if (const std::optional<bool> refused = xml_run_refusal(*this))
 		return *refused;

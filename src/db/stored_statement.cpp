@@ -107,7 +107,7 @@ kind_result first_word_kind(const cstring& command, const datapool& pool)
 
 // --- kind ---
 
-bool statement::query_type(datapool pool)
+bool statement::query_type(const datapool& pool)
 {
 	kind_result r = first_word_kind(fCommand, pool);
 	if (r.refused) {
@@ -132,7 +132,7 @@ statement_type statement::text_kind(const cstring& text, const datapool& pool)
 	return r.refused ? kUndef : r.kind;
 }
 
-bool statement::query_type(const cstring& text, datapool pool, statement_type& kind, statement_type& xmlkind)
+bool statement::query_type(const cstring& text, const datapool& pool, statement_type& kind, statement_type& xmlkind)
 {
 	kind = text_kind(text, pool);
 	if (kind == kUndef)
@@ -192,7 +192,7 @@ bool statement::executable(statement* stmt, statement_type kind)
 
 // --- loading ---
 
-bool statement::load_command(datapool pool)
+bool statement::load_command(const datapool& pool)
 {
 	if (!fAutoLoad || fAutoLoadDone)
 		return true;

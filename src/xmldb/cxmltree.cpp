@@ -47,6 +47,15 @@ cstring confined_name(const cstring& name)
 	return cstring(s);
 }
 
+// Empties a list, deleting its elements with del; an empty list is left
+// as it is (statements clear lists that are mostly empty by then).
+template <class List>
+void clear_filled(List& list, bool del)
+{
+	if (list.length() > 0)
+		list.clear(del);
+}
+
 }  // namespace
 
 // --- construction ---
@@ -177,8 +186,8 @@ void cxmltree::close()
 	}
 	fTempFile.clear();
 	reset();
-	fColumns.clear(true);
-	fCellStore.clear(true);
+	clear_filled(fColumns, true);
+	clear_filled(fCellStore, true);
 }
 
 bool cxmltree::reopen(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
@@ -517,8 +526,8 @@ void cxmltree::reset()
 	fCommand.clear();
 	fInitFetch = true;
 	error(0, cstring());
-	fResultRows.clear(!fExternResultRows);
-	fUpdateValues.clear(true);
+	clear_filled(fResultRows, !fExternResultRows);
+	clear_filled(fUpdateValues, true);
 	clear_results(&fResults);
 	fExternResultRows = false;
 }
@@ -527,14 +536,16 @@ void cxmltree::clear_results(xmlQueryResultSet* set)
 {
 	if (!set)
 		return;
-	for (xmlQueryRow* row = set->first(); row; row = set->next())
-		row->clear(false);
-	set->clear(true);
-	fColumns.clear(true);
-	fUpdateValues.clear(true);
+	if (set->length() > 0) {
+		for (xmlQueryRow* row = set->first(); row; row = set->next())
+			row->clear(false);
+		set->clear(true);
+	}
+	clear_filled(fColumns, true);
+	clear_filled(fUpdateValues, true);
 	fChangedRows = 0;
 	if (set == &fResults)
-		fCellStore.clear(true);
+		clear_filled(fCellStore, true);
 }
 
 void cxmltree::set_extern_result_rows(defines* defs)

@@ -298,6 +298,9 @@ public:
 	// Empties this thread's memo of xmlget shapes (see analyse_shaped): the
 	// next statement of every shape is analysed afresh.
 	static void forget_shapes();
+	// The first byte of text at or after from that splits it for a shape (a
+	// digit or a quote), or the text's size when there is none.
+	static size_t next_shape_stop(const std::string& text, size_t from);
 	// Loads a stored statement by id from panelstatements.xml: 0 with the
 	// quoted file name in xmlpath and the statement in xmlget; 501 for a
 	// pool that is not XML-based, 500 when it cannot be run or is empty,

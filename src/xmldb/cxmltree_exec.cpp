@@ -527,6 +527,8 @@ XMLNodes cxmltree::select_nodes(
 	// compares as the filter does, so when the where text is nothing but
 	// that comparison its hits need no second look.
 	const bool exact = idx->automatic && used == 0 && plan.atoms.size() == 1 && !chosen->alt && plan.plainEquality;
+	// With that one clause only, the hits' records are the selection.
+	const bool direct = exact && clauses.length() == 1;
 
 	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
@@ -540,6 +542,13 @@ XMLNodes cxmltree::select_nodes(
 			error(1, cstring("Index '") + idx->path + " must not point to the root element");
 			stop = true;
 			return XMLNodes();
+		}
+		if (direct) {
+			// The walk of the one clause from a record stays at the record
+			// and passes it unfiltered.
+			if (hits.length() == 1 || seen.insert(record).second)
+				selection.insert(record);
+			continue;
 		}
 		savedNode.swap(firstClause->node);
 		XMLNodes part = walk_clauses(clauses, record, exact);

@@ -12,6 +12,8 @@
 // right across changes of the data files.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,6 +56,23 @@ struct shape_stops {
 };
 constexpr shape_stops kShapeStops;
 
+// Whether eight bytes may hold a stop byte: never false when one of them is
+// a digit or a quote (it may be true without one).
+bool may_hold_stop(uint64_t w)
+{
+	constexpr uint64_t kOnes = 0x0101010101010101u;
+	constexpr uint64_t kHighs = 0x8080808080808080u;
+	constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+	// A byte of x that is zero gets its high bit in zero_in(x).
+	const auto zero_in = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+	// Bytes 0x30 to 0x39 (no byte with its high bit set): above 0x2F and
+	// below 0x3A.
+	const uint64_t low = w & kLows;
+	const uint64_t digits = (kOnes * (127 + 0x3A) - low) & ~w & (low + kOnes * (127 - 0x2F)) & kHighs;
+	return (digits | zero_in(w ^ (kOnes * '"')) | zero_in(w ^ (kOnes * '\''))) != 0;
+}
+
+
 // A byte that joins a run of digits to a word, a real or a path.
 bool shape_joins(char c)
 {
@@ -78,8 +97,7 @@ bool shape_of(const std::string& text, std::string& shape, std::vector<std::stri
 	size_t i = 0;
 	while (i < n) {
 		// Bytes that are neither digits nor quotes pass in one run.
-		while (i < n && !kShapeStops.at[static_cast<unsigned char>(text[i])])
-			++i;
+		i = cxmltree::next_shape_stop(text, i);
 		if (i == n)
 			break;
 		const char c = text[i];
@@ -285,6 +303,23 @@ bool same_shape_clauses(nodeWhereList& a, nodeWhereList& b)
 void cxmltree::forget_shapes()
 {
 	shape_memo().clear();
+}
+
+size_t cxmltree::next_shape_stop(const std::string& text, size_t from)
+{
+	const size_t n = text.size();
+	const char* const p = text.data();
+	size_t i = from;
+	// Statement texts hold few digits and quotes: eight bytes at a time
+	// until a word may hold one.
+	for (uint64_t w = 0; i + 8 <= n; i += 8) {
+		std::memcpy(&w, p + i, sizeof w);
+		if (may_hold_stop(w))
+			break;
+	}
+	while (i < n && !kShapeStops.at[static_cast<unsigned char>(p[i])])
+		++i;
+	return i;
 }
 
 bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList& clauses, cstring& ordCols,

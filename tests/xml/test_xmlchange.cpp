@@ -336,18 +336,19 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 	changefolder f;
 	// 200 records, every id twice (ties in document order), names telling
 	// the position; a second file whose record 150 has no id.
-	const auto write = [&](const char* name, bool gap) {
+	const auto write = [&](const char* name, bool gap, int ids = 100) {
 		std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
 		for (int i = 0; i < 200; ++i) {
 			text += "<rec>";
 			if (!(gap && i == 150))
-				text += "<id>" + std::to_string(i % 100) + "</id>";
+				text += "<id>" + std::to_string(i % ids) + "</id>";
 			text += "<name>n" + std::to_string(i) + "</name></rec>\n";
 		}
 		xmltest::write_file(f.dir.file(name), text + "</r>\n");
 	};
 	write("many.xml", false);
 	write("gap.xml", true);
+	write("once.xml", false, 200);
 	const auto engine = [&](const char* name, bool cached) {
 		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
 			&f.files, cxml::kParserDefault);
@@ -368,8 +369,13 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 		"xmlget name node r.rec where id = 14 and id = 14",
 		"xmlget name node r.rec where id = 4294967311",
 		"xmlget name node r.rec where id = 15 node name",
+		"xmlget name node r.rec where id = 0",
+		"xmlget name node r.rec where id = 150",
+		"xmlget name node r.rec where id = 199 ",
+		"xmlget name node r.rec where id = 150 and id = 150",
+		"xmlget distinct name node r.rec where id = 42",
 	};
-	for (const char* file : {"many.xml", "gap.xml"}) {
+	for (const char* file : {"many.xml", "gap.xml", "once.xml"}) {
 		auto cached = engine(file, true);
 		auto walked = engine(file, false);
 		for (const std::string& s : statements) {

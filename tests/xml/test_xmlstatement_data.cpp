@@ -519,6 +519,34 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), v{"it's"});
 }
 
+TEST(XMLDataFolder, ShapeStopsAsByteByByte)
+{
+	// The stop found eight bytes at a time is the first digit or quote at or
+	// after the start, as a look at each byte finds it: every byte value at
+	// every place of texts around the word size, from every start.
+	const auto stop = [](unsigned char c) { return (c >= '0' && c <= '9') || c == '"' || c == '\''; };
+	const auto bytewise = [&](const std::string& s, size_t from) {
+		while (from < s.size() && !stop(static_cast<unsigned char>(s[from])))
+			++from;
+		return from;
+	};
+	const std::vector<std::string> grounds = {"", "x", "where id = ", "xmlget name node products.product where id = ",
+		std::string(17, '\x80'), std::string(16, '/'), std::string(16, ':'), std::string(24, '\xff'),
+		"\xc3\xa4\xc3\xb6 node a.b where n = "};
+	for (const std::string& ground : grounds) {
+		for (size_t at = 0; at <= ground.size(); ++at) {
+			for (int c = 0; c < 256; ++c) {
+				std::string s = ground;
+				s.insert(at, 1, static_cast<char>(c));
+				for (size_t from = 0; from <= s.size(); ++from)
+					ASSERT_EQ(cxmltree::next_shape_stop(s, from), bytewise(s, from)) << ground << " " << at << " " << c;
+			}
+		}
+		for (size_t from = 0; from <= ground.size(); ++from)
+			EXPECT_EQ(cxmltree::next_shape_stop(ground, from), bytewise(ground, from)) << ground;
+	}
+}
+
 namespace {
 
 // What an engine answers to one statement, and its state around it.
