@@ -486,10 +486,17 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 {
 	if (!st || !st->fProperty)
 		return;
-	const cstring name = st->get_name();
+	apply_named(textModel, st, st->get_name(), forTaggedText);
+}
+
+void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cstring& name, bool forTaggedText)
+{
+	if (!st || !st->fProperty)
+		return;
 	if (name == "qz") {
 		// A placeholder's text form is only read when placeholders are marked.
-		if (gArgs && (gArgs->adornments & adornment_bit('p')) && interface_active(IID_IUNDERLINE)) {
+		static const UInt32 placeholderBit = adornment_bit('p');
+		if (gArgs && (gArgs->adornments & placeholderBit) && interface_active(IID_IUNDERLINE)) {
 			const auto* run = dynamic_cast<ctag*>(st->fProperty);
 			mark_placeholder(st->get_content(), run && run->fData ? run->fData->GetColorID() : 0);
 			++fFolded;

@@ -97,6 +97,8 @@ public:
 	// their value (an empty value unsets it). forTaggedText leaves the style
 	// runs and inline frames alone. Unknown names are ignored.
 	virtual void apply(ctextmodel* textModel, ctext::style* st, bool forTaggedText);
+	// apply of a run whose name (st->get_name()) the caller has read.
+	void apply_named(ctextmodel* textModel, ctext::style* st, const cstring& name, bool forTaggedText);
 	// How many runs apply folded in that could change the state (a run it
 	// passes over unread, such as a placeholder's text form that is not
 	// marked, counts none).

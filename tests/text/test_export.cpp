@@ -20,6 +20,7 @@
 #include "styles/local_style.h"
 #include "story_util.h"
 #include "text/ctag.h"
+#include "text/ctextvariable.h"
 #include "text/storytext.h"
 #include "../common/temp_dir.h"
 #include "../common/hooks_scope.h"
@@ -361,6 +362,72 @@ TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 			at = end;
 		}
 		EXPECT_EQ(got, expected) << text;
+	}
+	if (ownArgs)
+		args::release();
+	std::remove(out.c_str());
+}
+
+// The walk prints a text variable where its start run stands, in front of
+// the chunk there; the variable's inner runs, its end and a variable name
+// met anywhere print nothing, and every run cuts the chunks.
+TEST(StoryExport, TextVariablesPrintedAtTheirStart)
+{
+	const bool ownArgs = !gArgs;
+	if (ownArgs)
+		args::init(cstring("/opt/vomra-text-tests"));
+	const cstring oldVerbose = gArgs->verbose;
+	font_story fs;
+	ctextmodel* story = fs.story;
+	const std::string out = fs.begin_document("textvars");
+	auto* v = new ctextvariable(GetNewUIDRef(fs.doc));
+	v->SetName("A");
+	v->SetBaseTypeID("text");
+	v->SetContents("val");
+	v->SetTextBefore("(");
+	v->SetTextAfter(")");
+	fs.doc->fTextVariables->AddVariable(v);
+	const struct {
+		const char* text;
+		std::vector<std::pair<int32, std::pair<const char*, const char*>>> runs;
+		const char* chunks;
+	} cases[] = {
+		{ "xyz", { { 1, { "cPageNumType", "TextVariable" } }, { 1, { "TextVarName", "A" } }, { 1, { "cPageNumType", "" } } },
+			"[0, 1] 'x'\n[1, 3] '(val)yz'\n" },
+		{ "xyz", { { 1, { "cSize", "14" } }, { 2, { "cPageNumType", "TextVariable" } }, { 2, { "TextVarName", "A" } },
+					 { 2, { "cPageNumType", "" } } },
+			"[0, 1] 'x'\n[1, 2] 'y'\n[2, 3] '(val)z'\n" },
+		{ "xyz", { { 1, { "TextVarName", "A" } }, { 2, { "cPageNumType", "" } } },
+			"[0, 1] 'x'\n[1, 2] 'y'\n[2, 3] 'z'\n" },
+		{ "xy", { { 2, { "cPageNumType", "TextVariable" } }, { 2, { "TextVarName", "A" } }, { 2, { "cPageNumType", "" } } },
+			"[0, 2] 'xy'\n[2, 2] '(val)'\n" },
+	};
+	for (const auto& c : cases) {
+		story->get_ctext()->fText = c.text;
+		story->get_ctext()->fHyphenated.clear();
+		story->get_ctext()->fStyles.clear(true);
+		for (const auto& [at, tag] : c.runs) {
+			auto* run = new ctext::style(at);
+			run->fProperty = new ctaggedval(tag.first, tag.second, IID_IDEFAULTIID);
+			run->fIsNew = false;
+			story->get_ctext()->fStyles.insert(run);
+		}
+		gArgs->verbose = "x";
+		testing::internal::CaptureStdout();
+		story->export_(fs.p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		const std::string printed = testing::internal::GetCapturedStdout();
+		gArgs->verbose = oldVerbose;
+		story->export_(fs.p, cdocobject::kExportDone, false);
+		std::string got;
+		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
+			const size_t close = printed.find(']', at);
+			const size_t txt = printed.find("\nTXT '", close);
+			const size_t end = printed.find("'\n\n", txt + 6);
+			ASSERT_NE(end, std::string::npos);
+			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
+			at = end;
+		}
+		EXPECT_EQ(got, c.chunks) << c.text << " " << c.runs.size();
 	}
 	if (ownArgs)
 		args::release();
