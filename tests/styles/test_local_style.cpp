@@ -491,6 +491,85 @@ TEST(TextAttributeCascade, RunsFoldedIn)
 	EXPECT_EQ(copy.get_left_indent(), st.get_left_indent());
 }
 
+// A copy of a state made in the room of a state given back equals a state
+// made there that the same state was then copied into: the runs, notes,
+// overprint and colour flags of the state given back are all gone, also
+// where no state is given back.
+TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	cstyle* body = add_style(doc, IID_IPARASTYLE, 501, "Body");
+	body->fProperties.insert(new cstringval("Times", IID_IFONTNAME));
+	body->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	add_style(doc, IID_ICHARSTYLE, 502, "Red")->fProperties.insert(new ccolor("Red", "", 0, 0, 0, 0, IID_IFONTCOLOR));
+	const std::vector<std::vector<std::pair<const char*, const char*>>> cases = {
+		{},
+		{{"ParaStyle", "Body"}, {"CharStyle", "Red"}, {"cSize", "14"}},
+		{{"cColor", "COLOR\\:RGB\\:Process\\:0\\,0\\,1"}, {"cUnderline", "1"}, {"tab", "x"}},
+		{{"pLeftIndent", "12"}, {"pSpaceBefore", "4"}, {"cOverprint", "1"}},
+	};
+	cstring usedFont, usedLeading, alignment;
+	auto options = [&](local_style& st) {
+		PMReal inlineHeight;
+		double spaceBefore = 0.0;
+		int32 rules = 0;
+		local_style::afmd request(0, false, 0.0);
+		usedFont.clear();
+		alignment.clear();
+		return std::string(st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
+			inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request));
+	};
+	auto flags = [](const local_style& st) {
+		std::string out;
+		for (const ctextstyle_data& level : st.fStyleCascade)
+			for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+				const ccolor& c = level.*ctextstyle_data::kColorFields[k];
+				out += std::to_string(c.swatchIsVisible) + std::to_string(c.isUIColor);
+			}
+		return out;
+	};
+	for (const bool spares : {true, false}) {
+		for (size_t i = 0; i < cases.size(); ++i) {
+			local_style source(doc.db(), 0);
+			for (const auto& [name, value] : cases[i])
+				fold(source, &story, name, value);
+			// Two states given back that folded runs in, wrote and changed
+			// their colour flags; or none given back at all.
+			std::vector<spare_styles::state> held;
+			for (int k = 0; k < 2; ++k) {
+				spare_styles::state used = spare_styles::make(doc.db(), 0);
+				for (const auto& [name, value] : cases[(i + 1 + k) % cases.size()])
+					fold(*used, &story, name, value);
+				options(*used);
+				used->fStyleCascade[k].fFontcolor.swatchIsVisible = false;
+				used->fStyleCascade[local_style::kDefaults].fUnderlineColor.isUIColor = true;
+				held.push_back(std::move(used));
+			}
+			held.clear();
+			while (!spares && spare_styles::spare_count() > 0)
+				held.push_back(spare_styles::make(nullptr, 0));
+			spare_styles::state copied = spare_styles::copy_of(source);
+			spare_styles::state reference = spare_styles::make(nullptr, 0);
+			*reference = source;
+			const std::string what = std::to_string(spares) + "/" + std::to_string(i);
+			EXPECT_TRUE(copied->same_for_write(*reference)) << what;
+			EXPECT_TRUE(copied->same_for_write(source)) << what;
+			EXPECT_EQ(copied->folded(), reference->folded()) << what;
+			EXPECT_EQ(copied->write_notes(), reference->write_notes()) << what;
+			EXPECT_EQ(copied->fTabCounter, source.fTabCounter) << what;
+			EXPECT_EQ(copied->get_left_indent(), reference->get_left_indent()) << what;
+			EXPECT_EQ(copied->get_below_line(), nullptr) << what;
+			EXPECT_EQ(flags(*copied), flags(*reference)) << what;
+			EXPECT_EQ(options(*copied), options(*reference)) << what;
+			EXPECT_EQ(copied->write_notes(), reference->write_notes()) << what;
+			EXPECT_TRUE(copied->same_for_write(*reference)) << what;
+		}
+	}
+}
+
 // A state made in the room of one given back equals a new one for the same
 // database and attribute, whatever the state given back had folded in; one
 // that read an inline frame is not kept, no more than kSpare are, and the
