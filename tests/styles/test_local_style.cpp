@@ -36,6 +36,19 @@ double size_of(local_style& st, int32 level = -1)
 	return v ? v->fValue : -1.0;
 }
 
+// The option list the state writes for a chunk "a" of the story, without a
+// PDF handle.
+std::string options_of(local_style& st, Doc& doc, ctextmodel& story)
+{
+	cstring usedFont, usedLeading, alignment;
+	PMReal inlineHeight;
+	double spaceBefore = 0.0;
+	int32 rules = 0;
+	local_style::afmd request(0, false, 0.0);
+	return std::string(st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
+		inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request));
+}
+
 // Folds one run "<name:value>" into the state.
 void fold(local_style& st, ctextmodel* story, const char* name, const char* value)
 {
@@ -511,17 +524,7 @@ TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
 		{{"cColor", "COLOR\\:RGB\\:Process\\:0\\,0\\,1"}, {"cUnderline", "1"}, {"tab", "x"}},
 		{{"pLeftIndent", "12"}, {"pSpaceBefore", "4"}, {"cOverprint", "1"}},
 	};
-	cstring usedFont, usedLeading, alignment;
-	auto options = [&](local_style& st) {
-		PMReal inlineHeight;
-		double spaceBefore = 0.0;
-		int32 rules = 0;
-		local_style::afmd request(0, false, 0.0);
-		usedFont.clear();
-		alignment.clear();
-		return std::string(st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
-			inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request));
-	};
+	auto options = [&](local_style& st) { return options_of(st, doc, story); };
 	auto flags = [](const local_style& st) {
 		std::string out;
 		for (const ctextstyle_data& level : st.fStyleCascade)
@@ -600,17 +603,7 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 		{{{"ParaStyle", "Body"}, {"cLanguage", "de_DE"}, {"pHyphenation", "off"}}, false, IID_ILANGUAGE},
 		{{{"cHorizontalScale", "1.5"}, {"pTabRuler", "[[10 left]]"}, {"cOverprint", "1"}}, true, 0},
 	};
-	cstring usedFont, usedLeading, alignment;
-	auto options = [&](local_style& st) {
-		PMReal inlineHeight;
-		double spaceBefore = 0.0;
-		int32 rules = 0;
-		local_style::afmd request(0, false, 0.0);
-		usedFont.clear();
-		alignment.clear();
-		return st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
-			inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request);
-	};
+	auto options = [&](local_style& st) { return options_of(st, doc, story); };
 	for (size_t i = 0; i < cases.size(); ++i) {
 		const runs_case& c = cases[i];
 		IDataBase* db = c.withDoc ? doc.db() : nullptr;
@@ -633,14 +626,14 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 		EXPECT_EQ(made->get_right_indent(), built.get_right_indent()) << i;
 		EXPECT_EQ(made->get_below_line(), nullptr) << i;
 		EXPECT_EQ(size_of(*made), size_of(built)) << i;
-		EXPECT_EQ(std::string(options(*made)), std::string(options(built))) << i;
+		EXPECT_EQ(options(*made), options(built)) << i;
 		// The same runs fold into both alike.
 		for (const auto& [name, value] : c.runs) {
 			fold(*made, &story, name, value);
 			fold(built, &story, name, value);
 		}
 		EXPECT_TRUE(made->same_for_write(built)) << i;
-		EXPECT_EQ(std::string(options(*made)), std::string(options(built))) << i;
+		EXPECT_EQ(options(*made), options(built)) << i;
 	}
 
 	// A state that read an inline frame goes; at most kSpare are kept.

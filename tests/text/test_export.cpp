@@ -78,6 +78,22 @@ namespace {
 
 // A story of a document whose every font name answers the installed
 // LiberationSans (the default font too), with a kit object.
+// The settings a test reads (the walk's trace is asked for there): those
+// standing, else ones made for the test and released behind it.
+struct test_settings {
+	test_settings()
+	{
+		if (own)
+			args::init(cstring("/opt/vomra-text-tests"));
+	}
+	~test_settings()
+	{
+		if (own)
+			args::release();
+	}
+	const bool own = !gArgs;
+};
+
 struct font_story {
 	font_story()
 	{
@@ -105,6 +121,31 @@ struct font_story {
 		const std::string hyphenated = story->get_ctext()->fHyphenated;
 		story->export_(p, cdocobject::kExportDone, false);
 		return hyphenated;
+	}
+	// The chunks of one export of the story as the trace of the walk names
+	// them, "[from, to] 'text'" a line (the settings must stand).
+	std::string traced_chunks()
+	{
+		const cstring oldVerbose = gArgs->verbose;
+		gArgs->verbose = "x";
+		testing::internal::CaptureStdout();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		const std::string printed = testing::internal::GetCapturedStdout();
+		gArgs->verbose = oldVerbose;
+		story->export_(p, cdocobject::kExportDone, false);
+		std::string got;
+		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
+			const size_t close = printed.find(']', at);
+			const size_t txt = printed.find("\nTXT '", close);
+			const size_t end = printed.find("'\n\n", txt + 6);
+			if (end == std::string::npos) {
+				ADD_FAILURE() << "a chunk's trace is cut short: " << printed.substr(at);
+				break;
+			}
+			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
+			at = end;
+		}
+		return got;
 	}
 	// Opens the kit's document in a scratch folder of that name; the file.
 	std::string begin_document(const char* name)
@@ -264,13 +305,9 @@ TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
 TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 {
 	// The chunks are read in the trace of the walk, which the settings ask for.
-	const bool ownArgs = !gArgs;
-	if (ownArgs)
-		args::init(cstring("/opt/vomra-text-tests"));
-	const cstring oldVerbose = gArgs->verbose;
+	const test_settings settings;
 	font_story fs;
 	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("chunkcuts");
 	const std::string shy = "\xC2\xAD";
 	std::string ascii;
@@ -345,26 +382,8 @@ TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 				chunk += walk[static_cast<size_t>(c)];
 			expected += "[" + std::to_string(cuts[k]) + ", " + std::to_string(cuts[k + 1]) + "] '" + chunk + "'\n";
 		}
-		gArgs->verbose = "x";
-		testing::internal::CaptureStdout();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
-		const std::string printed = testing::internal::GetCapturedStdout();
-		gArgs->verbose = oldVerbose;
-		story->export_(p, cdocobject::kExportDone, false);
-		// The chunks as the trace of the walk names them.
-		std::string got;
-		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
-			const size_t close = printed.find(']', at);
-			const size_t txt = printed.find("\nTXT '", close);
-			const size_t end = printed.find("'\n\n", txt + 6);
-			ASSERT_NE(end, std::string::npos);
-			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
-			at = end;
-		}
-		EXPECT_EQ(got, expected) << text;
+		EXPECT_EQ(fs.traced_chunks(), expected) << text;
 	}
-	if (ownArgs)
-		args::release();
 	std::remove(out.c_str());
 }
 
@@ -373,13 +392,8 @@ TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 // met anywhere print nothing, and every run cuts the chunks.
 TEST(StoryExport, TextVariablesPrintedAtTheirStart)
 {
-	const bool ownArgs = !gArgs;
-	if (ownArgs)
-		args::init(cstring("/opt/vomra-text-tests"));
-	const cstring oldVerbose = gArgs->verbose;
+	const test_settings settings;
 	font_story fs;
-	ctextmodel* story = fs.story;
-	const std::string out = fs.begin_document("textvars");
 	auto* v = new ctextvariable(GetNewUIDRef(fs.doc));
 	v->SetName("A");
 	v->SetBaseTypeID("text");
@@ -387,6 +401,8 @@ TEST(StoryExport, TextVariablesPrintedAtTheirStart)
 	v->SetTextBefore("(");
 	v->SetTextAfter(")");
 	fs.doc->fTextVariables->AddVariable(v);
+	const std::string out = fs.begin_document("textvars");
+	ctext* runs = fs.story->get_ctext();
 	const struct {
 		const char* text;
 		std::vector<std::pair<int32, std::pair<const char*, const char*>>> runs;
@@ -403,34 +419,17 @@ TEST(StoryExport, TextVariablesPrintedAtTheirStart)
 			"[0, 2] 'xy'\n[2, 2] '(val)'\n" },
 	};
 	for (const auto& c : cases) {
-		story->get_ctext()->fText = c.text;
-		story->get_ctext()->fHyphenated.clear();
-		story->get_ctext()->fStyles.clear(true);
+		runs->fText = c.text;
+		runs->fHyphenated.clear();
+		runs->fStyles.clear(true);
 		for (const auto& [at, tag] : c.runs) {
 			auto* run = new ctext::style(at);
 			run->fProperty = new ctaggedval(tag.first, tag.second, IID_IDEFAULTIID);
 			run->fIsNew = false;
-			story->get_ctext()->fStyles.insert(run);
+			runs->fStyles.insert(run);
 		}
-		gArgs->verbose = "x";
-		testing::internal::CaptureStdout();
-		story->export_(fs.p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
-		const std::string printed = testing::internal::GetCapturedStdout();
-		gArgs->verbose = oldVerbose;
-		story->export_(fs.p, cdocobject::kExportDone, false);
-		std::string got;
-		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
-			const size_t close = printed.find(']', at);
-			const size_t txt = printed.find("\nTXT '", close);
-			const size_t end = printed.find("'\n\n", txt + 6);
-			ASSERT_NE(end, std::string::npos);
-			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
-			at = end;
-		}
-		EXPECT_EQ(got, c.chunks) << c.text << " " << c.runs.size();
+		EXPECT_EQ(fs.traced_chunks(), c.chunks) << c.text << " " << c.runs.size();
 	}
-	if (ownArgs)
-		args::release();
 	std::remove(out.c_str());
 }
 
