@@ -294,7 +294,20 @@ void local_style::read_document_defaults(IDataBase* db)
 
 void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfaceID)
 {
-	*this = builtIn;
+	// builtIn is a state of the built-in defaults alone: the levels above
+	// its defaults are those of a new record, which this one's levels
+	// become in place (without reading builtIn's, seldom read otherwise).
+	// The rest is copied as a copy of it copies it.
+	fTabCounter = builtIn.fTabCounter;
+	fLeftIndent = builtIn.fLeftIndent;
+	fRightIndent = builtIn.fRightIndent;
+	for (int32 i = 0; i < kDefaults; ++i)
+		if (i != kUnused)  // never written: unset on both sides
+			fStyleCascade[i].unset_all();
+	fStyleCascade[kDefaults] = builtIn.fStyleCascade[kDefaults];
+	fParaTagged = builtIn.fParaTagged;
+	fAboveLine = nullptr;
+	fBelowLine = nullptr;
 	fInterfaceID = interfaceID;
 	restart(builtIn);
 	read_document_defaults(db);

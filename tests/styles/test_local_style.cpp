@@ -138,6 +138,54 @@ TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
 	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
 }
 
+// A record made unset in place equals one a new record was copied into,
+// whatever it held: the texts (short and long), reals, integers and colours
+// go back to not set, the inline frame and the colour flags stay.
+TEST(TextAttributeRecord, UnsetInPlaceIsACopyOfANewRecord)
+{
+	const ctextstyle_data fresh;
+	const std::vector<std::function<void(ctextstyle_data&)>> fills = {
+		[](ctextstyle_data&) {},
+		[](ctextstyle_data& d) {
+			for (int32 i = 0; i < ctextstyle_data::kStringCount; ++i)
+				d.set_string(ctextstyle_data::kStringIDs[i], cstring(std::string(static_cast<size_t>(i * 3), 'x')));
+			for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i)
+				d.set_real(ctextstyle_data::kRealIDs[i], 1.5 + i);
+			for (int32 i = 0; i < ctextstyle_data::kIntCount; ++i)
+				d.set_int(ctextstyle_data::kIntIDs[i], i);
+		},
+		[](ctextstyle_data& d) {
+			for (int32 i = 0; i < ctextstyle_data::kColorCount; ++i) {
+				d.set_color(ctextstyle_data::kColorIDs[i], "COLOR\\:CMYK\\:Process\\:0\\,1\\,0\\,0.5");
+				ccolor& c = d.*ctextstyle_data::kColorFields[i];
+				c.fSwatchUID = UID(70 + i);
+				c.mytint = 0.25;
+			}
+			d.fLastSpaceAfter.fValue = 3.0;
+			d.fUnderline.fValue = 1;
+		},
+		[](ctextstyle_data& d) {
+			d.fInlineframe.mytag.value = "inline_0000000001";
+			d.fFontcolor.swatchIsVisible = false;
+			d.fStrikeThruColor.isUIColor = true;
+			d.fFontname.fValue = "a font name longer than a short text";
+			d.fTabs.fValue = "10 left";
+		},
+	};
+	for (size_t k = 0; k < fills.size(); ++k) {
+		ctextstyle_data unset, copied;
+		fills[k](unset);
+		fills[k](copied);
+		unset.unset_all();
+		copied = fresh;
+		EXPECT_TRUE(unset.same_values(copied)) << k;
+		EXPECT_EQ(unset.same_values(fresh), k != 3) << k;
+		EXPECT_EQ(std::string(unset.fFontname.fValue), "##undef##") << k;
+		EXPECT_FALSE(local_style::is_set(&unset.fLastSpaceAfter)) << k;
+		EXPECT_FALSE(local_style::is_set(&unset.fUnderlineColor)) << k;
+	}
+}
+
 TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
 {
 	// Texts of every length class, each against a text of the same length
