@@ -338,12 +338,10 @@ bool ctextstyle_data::same_values(const ctextstyle_data& other) const
 		fInlineframe.get_frame() == other.fInlineframe.get_frame();
 }
 
-void ctextstyle_data::reset()
+// Inlined into both callers (a paragraph run resets three records).
+template <bool kKeepLastSpaceAfter>
+[[gnu::always_inline]] inline void ctextstyle_data::unset_values(bool keepUnderline)
 {
-	// Marking placeholders keeps the underline group across resets.
-	static const auto placeholderBit = adornment_bit('p');
-	const bool keepUnderline = gArgs && (gArgs->adornments & placeholderBit);
-	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
 	// Texts mostly unset already stay as they are.
 	const std::string& undef = undef_text();
 	each_field<kStringFields>([&](auto i) {
@@ -353,7 +351,7 @@ void ctextstyle_data::reset()
 	});
 	each_field<kRealFields>([&](auto i) {
 		constexpr PMIID id = kRealIDs[i];
-		if (id != IID_ILAST_SPACEAFTER && !(keepUnderline && is_underline_group(id)))
+		if (!(kKeepLastSpaceAfter && id == IID_ILAST_SPACEAFTER) && !(keepUnderline && is_underline_group(id)))
 			(this->*kRealFields[i]).fValue = kUndefReal;
 	});
 	each_field<kIntFields>([&](auto i) {
@@ -365,10 +363,21 @@ void ctextstyle_data::reset()
 			continue;
 		(this->*kColorFields[i]).clear_definition();
 	}
-	std::string& inlineValue = fInlineframe.mytag.value;
-	if (!same_text(inlineValue, undef))
-		inlineValue = undef;
 }
+
+void ctextstyle_data::reset()
+{
+	// Marking placeholders keeps the underline group across resets.
+	static const auto placeholderBit = adornment_bit('p');
+	const bool keepUnderline = gArgs && (gArgs->adornments & placeholderBit);
+	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
+	unset_values<true>(keepUnderline);
+	std::string& inlineValue = fInlineframe.mytag.value;
+	if (!same_text(inlineValue, undef_text()))
+		inlineValue = undef_text();
+}
+
+void ctextstyle_data::unset_all() { unset_values<false>(false); }
 
 cproperty* ctextstyle_data::get_property(PMIID interfaceID)
 {

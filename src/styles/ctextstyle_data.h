@@ -98,6 +98,10 @@ public:
 	// placeholder marks), and fLastSpaceAfter takes the space after that was
 	// in force, so the record remembers the previous paragraph's.
 	void reset();
+	// What a copy of a new record (operator=) makes of the record: every
+	// text, real, integer and colour value not set; the inline frame and the
+	// colour flags stay as they were.
+	void unset_all();
 	// The value object of that interface ID; null for any other ID.
 	cproperty* get_property(PMIID interfaceID);
 
@@ -143,4 +147,9 @@ public:
 private:
 	// Every attribute not set, undef being the unset text.
 	explicit ctextstyle_data(const cstring& undef);
+	// The texts, reals, integers and colours not set, but for the space
+	// after the last paragraph where kKeepLastSpaceAfter and the underline
+	// group where keepUnderline.
+	template <bool kKeepLastSpaceAfter>
+	void unset_values(bool keepUnderline);
 };

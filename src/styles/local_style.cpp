@@ -294,11 +294,38 @@ void local_style::read_document_defaults(IDataBase* db)
 
 void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfaceID)
 {
-	// What the copy leaves: the notes, the overprint state and the two
+	// builtIn is a state of the built-in defaults alone: the levels above
+	// its defaults are those of a new record, which this one's levels
+	// become in place (without reading builtIn's, seldom read otherwise).
+	// The rest is copied as a copy of it copies it.
+	fTabCounter = builtIn.fTabCounter;
+	fLeftIndent = builtIn.fLeftIndent;
+	fRightIndent = builtIn.fRightIndent;
+	for (int32 i = 0; i < kDefaults; ++i)
+		if (i != kUnused)  // never written: unset on both sides
+			fStyleCascade[i].unset_all();
+	fStyleCascade[kDefaults] = builtIn.fStyleCascade[kDefaults];
+	fParaTagged = builtIn.fParaTagged;
+	fAboveLine = nullptr;
+	fBelowLine = nullptr;
+	fInterfaceID = interfaceID;
+	restart(builtIn);
+	read_document_defaults(db);
+}
+
+void local_style::renew_as_copy(const local_style& builtIn, const local_style& org)
+{
+	// renew(builtIn, nullptr, 0) reads nothing of a document, and the copy
+	// of org writes over all its copy of builtIn wrote.
+	restart(builtIn);
+	*this = org;
+}
+
+void local_style::restart(const local_style& builtIn)
+{
+	// What a copy leaves: the notes, the overprint state and the two
 	// colour flags (the inline frames and level 3 hold what a new state
 	// holds: nothing sets them but a run of an inline frame).
-	*this = builtIn;
-	fInterfaceID = interfaceID;
 	fWriteNotes = 0;
 	fFolded = 0;
 	fOverprintPDF = nullptr;
@@ -312,7 +339,6 @@ void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfa
 			to.isUIColor = from.isUIColor;
 		}
 	}
-	read_document_defaults(db);
 }
 
 local_style& local_style::operator=(const local_style& org)
@@ -486,10 +512,17 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 {
 	if (!st || !st->fProperty)
 		return;
-	const cstring name = st->get_name();
+	apply_named(textModel, st, st->get_name(), forTaggedText);
+}
+
+void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cstring& name, bool forTaggedText)
+{
+	if (!st || !st->fProperty)
+		return;
 	if (name == "qz") {
 		// A placeholder's text form is only read when placeholders are marked.
-		if (gArgs && (gArgs->adornments & adornment_bit('p')) && interface_active(IID_IUNDERLINE)) {
+		static const UInt32 placeholderBit = adornment_bit('p');
+		if (gArgs && (gArgs->adornments & placeholderBit) && interface_active(IID_IUNDERLINE)) {
 			const auto* run = dynamic_cast<ctag*>(st->fProperty);
 			mark_placeholder(st->get_content(), run && run->fData ? run->fData->GetColorID() : 0);
 			++fFolded;
@@ -592,13 +625,10 @@ struct spare_store {
 };
 thread_local spare_store stSpare;
 
-}  // namespace
-
-spare_styles::state spare_styles::make(IDataBase* db, PMIID interfaceID)
+// The state of the built-in defaults of now, made again when gDefaultFont or
+// gDefaultFontSize changed.
+const local_style& built_in(spare_store& store)
 {
-	spare_store& store = stSpare;
-	if (store.spare.empty())
-		return state(new local_style(db, interfaceID));
 	if (store.builtIn) {
 		const ctextstyle_data& d = store.builtIn->fStyleCascade[local_style::kDefaults];
 		const std::string& font = d.fFontname.fValue;
@@ -608,9 +638,41 @@ spare_styles::state spare_styles::make(IDataBase* db, PMIID interfaceID)
 	}
 	if (!store.builtIn)
 		store.builtIn = std::make_unique<local_style>(nullptr, 0);
-	state made(store.spare.back().release());
+	return *store.builtIn;
+}
+
+// The last state given back (there is one), taken out of the store.
+spare_styles::state take_spare(spare_store& store)
+{
+	spare_styles::state taken(store.spare.back().release());
 	store.spare.pop_back();
-	made->renew(*store.builtIn, db, interfaceID);
+	return taken;
+}
+
+}  // namespace
+
+spare_styles::state spare_styles::make(IDataBase* db, PMIID interfaceID)
+{
+	spare_store& store = stSpare;
+	if (store.spare.empty())
+		return state(new local_style(db, interfaceID));
+	const local_style& builtIn = built_in(store);
+	state made = take_spare(store);
+	made->renew(builtIn, db, interfaceID);
+	return made;
+}
+
+spare_styles::state spare_styles::copy_of(const local_style& org)
+{
+	spare_store& store = stSpare;
+	if (store.spare.empty()) {
+		state made(new local_style(nullptr, 0));
+		*made = org;
+		return made;
+	}
+	const local_style& builtIn = built_in(store);
+	state made = take_spare(store);
+	made->renew_as_copy(builtIn, org);
 	return made;
 }
 
@@ -653,9 +715,10 @@ local_style* fresh_styles::borrow(IDataBase* db)
 		// time) and written over with the fresh one at every loan: it need
 		// not read the document's styles itself.
 		if (!s->fWork[i])
-			s->fWork[i] = spare_styles::make(nullptr, 0);
+			s->fWork[i] = spare_styles::copy_of(*s->fFresh);
+		else
+			*s->fWork[i] = *s->fFresh;
 		local_style& w = *s->fWork[i];
-		w = *s->fFresh;
 		w.fOverprintPDF = nullptr;
 		w.fOverprintGState = -1;
 		s->fLent[i] = true;
@@ -827,8 +890,9 @@ const written_options& walk_options::note(local_style& sty, PDF* p, cdocument* d
 	++fMisses;
 	// The state as the write reads it, before it consumes anything.
 	if (!fRead)
-		fRead = spare_styles::make(nullptr, 0);
-	*fRead = sty;
+		fRead = spare_styles::copy_of(sty);
+	else
+		*fRead = sty;
 	fKept.note(sty, p, doc, textModel, exportState, chunk, moreData);
 	fHave = fKept.keepable();
 	return fKept;
@@ -864,13 +928,14 @@ const written_options* export_options::note(local_style& sty, PDF* p, cdocument*
 			return &e.options;
 		}
 	}
+	// The state as the write reads it, before it consumes anything.
 	if (!s->fScratch) {
 		s->fScratch = std::make_unique<kept>();
-		s->fScratch->read = spare_styles::make(nullptr, 0);
+		s->fScratch->read = spare_styles::copy_of(sty);
+	} else {
+		*s->fScratch->read = sty;
 	}
 	kept& e = *s->fScratch;
-	// The state as the write reads it, before it consumes anything.
-	*e.read = sty;
 	e.options.note(sty, p, doc, textModel, exportState, chunk, moreData);
 	if (!e.options.keepable() || (sty.write_notes() & local_style::kReadSwatch))
 		return &e.options;

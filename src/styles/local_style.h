@@ -97,6 +97,8 @@ public:
 	// their value (an empty value unsets it). forTaggedText leaves the style
 	// runs and inline frames alone. Unknown names are ignored.
 	virtual void apply(ctextmodel* textModel, ctext::style* st, bool forTaggedText);
+	// apply of a run whose name (st->get_name()) the caller has read.
+	void apply_named(ctextmodel* textModel, ctext::style* st, const cstring& name, bool forTaggedText);
 	// How many runs apply folded in that could change the state (a run it
 	// passes over unread, such as a placeholder's text form that is not
 	// marked, counts none).
@@ -248,6 +250,12 @@ private:
 	// a state of the built-in defaults (local_style(nullptr, 0)) and this
 	// one holding no inline frame.
 	void renew(const local_style& builtIn, IDataBase* db, PMIID interfaceID);
+	// Makes the state equal to renew(builtIn, nullptr, 0) followed by a
+	// copy of org (operator=), without the copy of builtIn.
+	void renew_as_copy(const local_style& builtIn, const local_style& org);
+	// The notes, fold count and overprint state back to none, the colour
+	// flags of every level those of builtIn.
+	void restart(const local_style& builtIn);
 	void read_style(cstyle* style, int32 cascade);
 	void read_rules(ctextmodel* textModel, int32 cascade, cstyle* style);
 	void apply_color(PMIID id, const cstring& value, IDataBase* db);
@@ -329,6 +337,9 @@ public:
 	};
 	using state = std::unique_ptr<local_style, give_back>;
 	static state make(IDataBase* db, PMIID interfaceID);
+	// make(nullptr, 0) with org copied into it (operator=), made without
+	// first copying the built-in defaults the copy writes over.
+	static state copy_of(const local_style& org);
 	// How many states given back are kept.
 	static size_t spare_count();
 };

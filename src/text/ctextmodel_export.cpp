@@ -497,16 +497,20 @@ public:
 			}
 			if (!fSt || runPos > ppos)
 				break;
+			// The run's name is read once for every test (a page number
+			// variable starts with content and ends without; its inner runs
+			// and a text variable's name are passed over).
 			const cstring name = fSt->get_name();
 			if (name == "cNextXChars" || name == "Hyperlink")
 				mark(fSt);
-			if (fSt->is_variable_start())
+			const bool pageNumber = name == "cPageNumType";
+			if (pageNumber && fSt->is_start())
 				varStarts.emplace_back(fSt, fIt);
-			if (fSt->is_variable_stuff()) {
+			if ((pageNumber && fSt->is_end()) || name == "TextVarName") {
 				fSt = fIt.next();
 				continue;
 			}
-			sty.apply(model, fSt, false);
+			sty.apply_named(model, fSt, name, false);
 			if (runPos == ppos)
 				runsHere.push_back(fSt);
 			fSt = fIt.next();

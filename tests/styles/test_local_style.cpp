@@ -36,6 +36,19 @@ double size_of(local_style& st, int32 level = -1)
 	return v ? v->fValue : -1.0;
 }
 
+// The option list the state writes for a chunk "a" of the story, without a
+// PDF handle.
+std::string options_of(local_style& st, Doc& doc, ctextmodel& story)
+{
+	cstring usedFont, usedLeading, alignment;
+	PMReal inlineHeight;
+	double spaceBefore = 0.0;
+	int32 rules = 0;
+	local_style::afmd request(0, false, 0.0);
+	return std::string(st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
+		inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request));
+}
+
 // Folds one run "<name:value>" into the state.
 void fold(local_style& st, ctextmodel* story, const char* name, const char* value)
 {
@@ -123,6 +136,54 @@ TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
 	EXPECT_EQ(std::string(d.fTabs.fValue), "10 left");
 	EXPECT_EQ(std::string(d.fFontcolor.fName), "Red");
 	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
+}
+
+// A record made unset in place equals one a new record was copied into,
+// whatever it held: the texts (short and long), reals, integers and colours
+// go back to not set, the inline frame and the colour flags stay.
+TEST(TextAttributeRecord, UnsetInPlaceIsACopyOfANewRecord)
+{
+	const ctextstyle_data fresh;
+	const std::vector<std::function<void(ctextstyle_data&)>> fills = {
+		[](ctextstyle_data&) {},
+		[](ctextstyle_data& d) {
+			for (int32 i = 0; i < ctextstyle_data::kStringCount; ++i)
+				d.set_string(ctextstyle_data::kStringIDs[i], cstring(std::string(static_cast<size_t>(i * 3), 'x')));
+			for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i)
+				d.set_real(ctextstyle_data::kRealIDs[i], 1.5 + i);
+			for (int32 i = 0; i < ctextstyle_data::kIntCount; ++i)
+				d.set_int(ctextstyle_data::kIntIDs[i], i);
+		},
+		[](ctextstyle_data& d) {
+			for (int32 i = 0; i < ctextstyle_data::kColorCount; ++i) {
+				d.set_color(ctextstyle_data::kColorIDs[i], "COLOR\\:CMYK\\:Process\\:0\\,1\\,0\\,0.5");
+				ccolor& c = d.*ctextstyle_data::kColorFields[i];
+				c.fSwatchUID = UID(70 + i);
+				c.mytint = 0.25;
+			}
+			d.fLastSpaceAfter.fValue = 3.0;
+			d.fUnderline.fValue = 1;
+		},
+		[](ctextstyle_data& d) {
+			d.fInlineframe.mytag.value = "inline_0000000001";
+			d.fFontcolor.swatchIsVisible = false;
+			d.fStrikeThruColor.isUIColor = true;
+			d.fFontname.fValue = "a font name longer than a short text";
+			d.fTabs.fValue = "10 left";
+		},
+	};
+	for (size_t k = 0; k < fills.size(); ++k) {
+		ctextstyle_data unset, copied;
+		fills[k](unset);
+		fills[k](copied);
+		unset.unset_all();
+		copied = fresh;
+		EXPECT_TRUE(unset.same_values(copied)) << k;
+		EXPECT_EQ(unset.same_values(fresh), k != 3) << k;
+		EXPECT_EQ(std::string(unset.fFontname.fValue), "##undef##") << k;
+		EXPECT_FALSE(local_style::is_set(&unset.fLastSpaceAfter)) << k;
+		EXPECT_FALSE(local_style::is_set(&unset.fUnderlineColor)) << k;
+	}
 }
 
 TEST(TextAttributeRecord, TextsOfEveryLengthCompareAndCopy)
@@ -491,6 +552,75 @@ TEST(TextAttributeCascade, RunsFoldedIn)
 	EXPECT_EQ(copy.get_left_indent(), st.get_left_indent());
 }
 
+// A copy of a state made in the room of a state given back equals a state
+// made there that the same state was then copied into: the runs, notes,
+// overprint and colour flags of the state given back are all gone, also
+// where no state is given back.
+TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	cstyle* body = add_style(doc, IID_IPARASTYLE, 501, "Body");
+	body->fProperties.insert(new cstringval("Times", IID_IFONTNAME));
+	body->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	add_style(doc, IID_ICHARSTYLE, 502, "Red")->fProperties.insert(new ccolor("Red", "", 0, 0, 0, 0, IID_IFONTCOLOR));
+	const std::vector<std::vector<std::pair<const char*, const char*>>> cases = {
+		{},
+		{{"ParaStyle", "Body"}, {"CharStyle", "Red"}, {"cSize", "14"}},
+		{{"cColor", "COLOR\\:RGB\\:Process\\:0\\,0\\,1"}, {"cUnderline", "1"}, {"tab", "x"}},
+		{{"pLeftIndent", "12"}, {"pSpaceBefore", "4"}, {"cOverprint", "1"}},
+	};
+	auto options = [&](local_style& st) { return options_of(st, doc, story); };
+	auto flags = [](const local_style& st) {
+		std::string out;
+		for (const ctextstyle_data& level : st.fStyleCascade)
+			for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+				const ccolor& c = level.*ctextstyle_data::kColorFields[k];
+				out += std::to_string(c.swatchIsVisible) + std::to_string(c.isUIColor);
+			}
+		return out;
+	};
+	for (const bool spares : {true, false}) {
+		for (size_t i = 0; i < cases.size(); ++i) {
+			local_style source(doc.db(), 0);
+			for (const auto& [name, value] : cases[i])
+				fold(source, &story, name, value);
+			// Two states given back that folded runs in, wrote and changed
+			// their colour flags; or none given back at all.
+			std::vector<spare_styles::state> held;
+			for (int k = 0; k < 2; ++k) {
+				spare_styles::state used = spare_styles::make(doc.db(), 0);
+				for (const auto& [name, value] : cases[(i + 1 + k) % cases.size()])
+					fold(*used, &story, name, value);
+				options(*used);
+				used->fStyleCascade[k].fFontcolor.swatchIsVisible = false;
+				used->fStyleCascade[local_style::kDefaults].fUnderlineColor.isUIColor = true;
+				held.push_back(std::move(used));
+			}
+			held.clear();
+			while (!spares && spare_styles::spare_count() > 0)
+				held.push_back(spare_styles::make(nullptr, 0));
+			spare_styles::state copied = spare_styles::copy_of(source);
+			spare_styles::state reference = spare_styles::make(nullptr, 0);
+			*reference = source;
+			const std::string what = std::to_string(spares) + "/" + std::to_string(i);
+			EXPECT_TRUE(copied->same_for_write(*reference)) << what;
+			EXPECT_TRUE(copied->same_for_write(source)) << what;
+			EXPECT_EQ(copied->folded(), reference->folded()) << what;
+			EXPECT_EQ(copied->write_notes(), reference->write_notes()) << what;
+			EXPECT_EQ(copied->fTabCounter, source.fTabCounter) << what;
+			EXPECT_EQ(copied->get_left_indent(), reference->get_left_indent()) << what;
+			EXPECT_EQ(copied->get_below_line(), nullptr) << what;
+			EXPECT_EQ(flags(*copied), flags(*reference)) << what;
+			EXPECT_EQ(options(*copied), options(*reference)) << what;
+			EXPECT_EQ(copied->write_notes(), reference->write_notes()) << what;
+			EXPECT_TRUE(copied->same_for_write(*reference)) << what;
+		}
+	}
+}
+
 // A state made in the room of one given back equals a new one for the same
 // database and attribute, whatever the state given back had folded in; one
 // that read an inline frame is not kept, no more than kSpare are, and the
@@ -521,17 +651,7 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 		{{{"ParaStyle", "Body"}, {"cLanguage", "de_DE"}, {"pHyphenation", "off"}}, false, IID_ILANGUAGE},
 		{{{"cHorizontalScale", "1.5"}, {"pTabRuler", "[[10 left]]"}, {"cOverprint", "1"}}, true, 0},
 	};
-	cstring usedFont, usedLeading, alignment;
-	auto options = [&](local_style& st) {
-		PMReal inlineHeight;
-		double spaceBefore = 0.0;
-		int32 rules = 0;
-		local_style::afmd request(0, false, 0.0);
-		usedFont.clear();
-		alignment.clear();
-		return st.write(nullptr, doc.d, &story, cstring(), usedFont, usedLeading, cdocobject::kExport,
-			inlineHeight, cstring("a"), spaceBefore, rules, alignment, false, request);
-	};
+	auto options = [&](local_style& st) { return options_of(st, doc, story); };
 	for (size_t i = 0; i < cases.size(); ++i) {
 		const runs_case& c = cases[i];
 		IDataBase* db = c.withDoc ? doc.db() : nullptr;
@@ -554,14 +674,14 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 		EXPECT_EQ(made->get_right_indent(), built.get_right_indent()) << i;
 		EXPECT_EQ(made->get_below_line(), nullptr) << i;
 		EXPECT_EQ(size_of(*made), size_of(built)) << i;
-		EXPECT_EQ(std::string(options(*made)), std::string(options(built))) << i;
+		EXPECT_EQ(options(*made), options(built)) << i;
 		// The same runs fold into both alike.
 		for (const auto& [name, value] : c.runs) {
 			fold(*made, &story, name, value);
 			fold(built, &story, name, value);
 		}
 		EXPECT_TRUE(made->same_for_write(built)) << i;
-		EXPECT_EQ(std::string(options(*made)), std::string(options(built))) << i;
+		EXPECT_EQ(options(*made), options(built)) << i;
 	}
 
 	// A state that read an inline frame goes; at most kSpare are kept.

@@ -20,6 +20,7 @@
 #include "styles/local_style.h"
 #include "story_util.h"
 #include "text/ctag.h"
+#include "text/ctextvariable.h"
 #include "text/storytext.h"
 #include "../common/temp_dir.h"
 #include "../common/hooks_scope.h"
@@ -77,6 +78,22 @@ namespace {
 
 // A story of a document whose every font name answers the installed
 // LiberationSans (the default font too), with a kit object.
+// The settings a test reads (the walk's trace is asked for there): those
+// standing, else ones made for the test and released behind it.
+struct test_settings {
+	test_settings()
+	{
+		if (own)
+			args::init(cstring("/opt/vomra-text-tests"));
+	}
+	~test_settings()
+	{
+		if (own)
+			args::release();
+	}
+	const bool own = !gArgs;
+};
+
 struct font_story {
 	font_story()
 	{
@@ -104,6 +121,31 @@ struct font_story {
 		const std::string hyphenated = story->get_ctext()->fHyphenated;
 		story->export_(p, cdocobject::kExportDone, false);
 		return hyphenated;
+	}
+	// The chunks of one export of the story as the trace of the walk names
+	// them, "[from, to] 'text'" a line (the settings must stand).
+	std::string traced_chunks()
+	{
+		const cstring oldVerbose = gArgs->verbose;
+		gArgs->verbose = "x";
+		testing::internal::CaptureStdout();
+		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
+		const std::string printed = testing::internal::GetCapturedStdout();
+		gArgs->verbose = oldVerbose;
+		story->export_(p, cdocobject::kExportDone, false);
+		std::string got;
+		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
+			const size_t close = printed.find(']', at);
+			const size_t txt = printed.find("\nTXT '", close);
+			const size_t end = printed.find("'\n\n", txt + 6);
+			if (end == std::string::npos) {
+				ADD_FAILURE() << "a chunk's trace is cut short: " << printed.substr(at);
+				break;
+			}
+			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
+			at = end;
+		}
+		return got;
 	}
 	// Opens the kit's document in a scratch folder of that name; the file.
 	std::string begin_document(const char* name)
@@ -263,13 +305,9 @@ TEST(StoryExport, LetterRunsFollowTheRuleInAnyText)
 TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 {
 	// The chunks are read in the trace of the walk, which the settings ask for.
-	const bool ownArgs = !gArgs;
-	if (ownArgs)
-		args::init(cstring("/opt/vomra-text-tests"));
-	const cstring oldVerbose = gArgs->verbose;
+	const test_settings settings;
 	font_story fs;
 	ctextmodel* story = fs.story;
-	PDF* p = fs.p;
 	const std::string out = fs.begin_document("chunkcuts");
 	const std::string shy = "\xC2\xAD";
 	std::string ascii;
@@ -344,26 +382,54 @@ TEST(StoryExport, ChunksCutAtTheRunsThroughLongTexts)
 				chunk += walk[static_cast<size_t>(c)];
 			expected += "[" + std::to_string(cuts[k]) + ", " + std::to_string(cuts[k + 1]) + "] '" + chunk + "'\n";
 		}
-		gArgs->verbose = "x";
-		testing::internal::CaptureStdout();
-		story->export_(p, cdocobject::kExport, false, true, false, ctextmodel::kStdWordSplitting);
-		const std::string printed = testing::internal::GetCapturedStdout();
-		gArgs->verbose = oldVerbose;
-		story->export_(p, cdocobject::kExportDone, false);
-		// The chunks as the trace of the walk names them.
-		std::string got;
-		for (size_t at = 0; (at = printed.find("OPT [", at)) != std::string::npos;) {
-			const size_t close = printed.find(']', at);
-			const size_t txt = printed.find("\nTXT '", close);
-			const size_t end = printed.find("'\n\n", txt + 6);
-			ASSERT_NE(end, std::string::npos);
-			got += printed.substr(at + 4, close + 1 - (at + 4)) + " '" + printed.substr(txt + 6, end - (txt + 6)) + "'\n";
-			at = end;
-		}
-		EXPECT_EQ(got, expected) << text;
+		EXPECT_EQ(fs.traced_chunks(), expected) << text;
 	}
-	if (ownArgs)
-		args::release();
+	std::remove(out.c_str());
+}
+
+// The walk prints a text variable where its start run stands, in front of
+// the chunk there; the variable's inner runs, its end and a variable name
+// met anywhere print nothing, and every run cuts the chunks.
+TEST(StoryExport, TextVariablesPrintedAtTheirStart)
+{
+	const test_settings settings;
+	font_story fs;
+	auto* v = new ctextvariable(GetNewUIDRef(fs.doc));
+	v->SetName("A");
+	v->SetBaseTypeID("text");
+	v->SetContents("val");
+	v->SetTextBefore("(");
+	v->SetTextAfter(")");
+	fs.doc->fTextVariables->AddVariable(v);
+	const std::string out = fs.begin_document("textvars");
+	ctext* runs = fs.story->get_ctext();
+	const struct {
+		const char* text;
+		std::vector<std::pair<int32, std::pair<const char*, const char*>>> runs;
+		const char* chunks;
+	} cases[] = {
+		{ "xyz", { { 1, { "cPageNumType", "TextVariable" } }, { 1, { "TextVarName", "A" } }, { 1, { "cPageNumType", "" } } },
+			"[0, 1] 'x'\n[1, 3] '(val)yz'\n" },
+		{ "xyz", { { 1, { "cSize", "14" } }, { 2, { "cPageNumType", "TextVariable" } }, { 2, { "TextVarName", "A" } },
+					 { 2, { "cPageNumType", "" } } },
+			"[0, 1] 'x'\n[1, 2] 'y'\n[2, 3] '(val)z'\n" },
+		{ "xyz", { { 1, { "TextVarName", "A" } }, { 2, { "cPageNumType", "" } } },
+			"[0, 1] 'x'\n[1, 2] 'y'\n[2, 3] 'z'\n" },
+		{ "xy", { { 2, { "cPageNumType", "TextVariable" } }, { 2, { "TextVarName", "A" } }, { 2, { "cPageNumType", "" } } },
+			"[0, 2] 'xy'\n[2, 2] '(val)'\n" },
+	};
+	for (const auto& c : cases) {
+		runs->fText = c.text;
+		runs->fHyphenated.clear();
+		runs->fStyles.clear(true);
+		for (const auto& [at, tag] : c.runs) {
+			auto* run = new ctext::style(at);
+			run->fProperty = new ctaggedval(tag.first, tag.second, IID_IDEFAULTIID);
+			run->fIsNew = false;
+			runs->fStyles.insert(run);
+		}
+		EXPECT_EQ(fs.traced_chunks(), c.chunks) << c.text << " " << c.runs.size();
+	}
 	std::remove(out.c_str());
 }
 
