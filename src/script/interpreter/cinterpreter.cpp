@@ -644,7 +644,10 @@ void cinterpreter::load(const std::string& source)
 	fLineStart = t.line_start();
 	fUsed += fTok.size();
 	reserve_names(t.texts());
-	index_tokens(0);
+	if (!reuse_index()) {
+		index_tokens(0);
+		keep_index();
+	}
 	declarations();
 }
 

@@ -350,6 +350,11 @@ public:
 	// Whether a run starts with the names a run before it kept (see
 	// keep_names; on unless a test compares the runs without it).
 	static void keep_run_names(bool on);
+	// Whether a load takes the index of a buffer kept from an earlier load
+	// (see reuse_index; on unless a test compares the loads without it).
+	static void keep_run_indexes(bool on);
+	// The loads that took a kept index so far.
+	static size_t kept_indexes_taken();
 
 	// The outcome of the latest run (process-wide).
 	static int stErr;
@@ -575,6 +580,20 @@ private:
 	// evaluation (si.handle holds it from then on); through fLiterals when
 	// that holds literals, so that a text found there keeps its handle.
 	void make_literal(string_info& si);
+	// The constant of the text at at + 1 (its code at at), end behind it.
+	const_info const_at(size_t at, std::string_view text, size_t end) const;
+	// The indexes of the buffers loaded last, each with the buffer it was
+	// made of (at most kIndexesKept, of buffers up to kIndexKeptBytes).
+	struct index_memo;
+	static index_memo& indexes_kept();
+	// At load, for the buffer from position 0: a kept index of a buffer that
+	// differs from this one only inside the texts of constants and strings,
+	// each text of the same length, with every name of it numbered as in
+	// this run, becomes the run's index, the values of those constants read
+	// anew; false (nothing changed) for none.
+	bool reuse_index();
+	// After the buffer was indexed from position 0: its index is kept.
+	void keep_index();
 	void clear_index();
 	// Empties the symbols, owned texts, literals and outside names of a run
 	// and their indexes (at its start and its end).
