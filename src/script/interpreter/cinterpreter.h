@@ -374,7 +374,7 @@ protected:
 
 private:
 	struct symbol {
-		std::string name;
+		std::string name;  // an outside symbol's (a run's symbol is named by nameId)
 		int64_t storage = 0;  // handle of the value's storage
 		uint8_t size = 8, ind = 0, type = int_;
 		uint32_t nameId = UINT32_MAX;  // its entry in fNames (symbols of the run)
@@ -439,6 +439,11 @@ private:
 	int lookup_symbol(size_t scope, uint32_t nameId);
 	symbol& sym(int s) { return s >= 0 ? fSyms[static_cast<size_t>(s)] : fOutside[static_cast<size_t>(-s - 2)]; }
 	int outside_symbol(std::string_view name);
+	// The name of a symbol of the run or an outside symbol.
+	const std::string& name_of(const symbol& s) const
+	{
+		return s.nameId < fNames.size() ? fNames[s.nameId].name : s.name;
+	}
 	int64_t allocate(size_t size);
 	int64_t literal(size_t pos, const std::string& text);
 	void release_to(size_t symbols, size_t owned);
