@@ -551,20 +551,20 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	stErrDescr.clear();
 	stExitValue = 0;
 	stExitDescr.clear();
-	std::string source;
+	std::string fileText;
 	if (isFile) {
 		std::ifstream in(pathOrText, std::ios::binary);
 		if (!in)
 			return false;
 		std::ostringstream ss;
 		ss << in.rdbuf();
-		source = ss.str();
-	} else {
-		source = pathOrText;
+		fileText = ss.str();
 	}
-	if (source.empty())
+	if ((isFile ? fileText : pathOrText).empty())
 		return true;
-	fScriptText = source;
+	fScriptText = isFile ? std::move(fileText) : pathOrText;
+	// The run reads the text kept, which nothing changes before the next run.
+	const std::string& source = fScriptText;
 	fScriptMax = static_cast<size_t>(fScriptMin);
 	if (fScriptMax / 10 < source.size())
 		fScriptMax = 10 * source.size();

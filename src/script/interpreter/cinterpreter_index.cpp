@@ -249,7 +249,11 @@ struct cinterpreter::index_memo {
 		std::vector<const_info> consts;
 		std::vector<string_info> strings;  // no handles
 		std::vector<text_span> texts;  // in buffer order
-		std::vector<uint32_t> idents;  // the positions of the identifiers' codes
+		// An identifier: the position of its code and its text's length.
+		struct ident {
+			uint32_t at, len;
+		};
+		std::vector<ident> idents;
 	};
 	std::mutex lock;
 	bool on = true;
@@ -292,12 +296,13 @@ bool cinterpreter::reuse_index()
 			continue;
 		const char* const was = e.tok.data();
 		// Equal bytes around the texts; in them no terminator (each text ends
-		// where the kept one ends).
+		// where the kept one ends, as it does when its bytes are the same).
 		bool same = true;
 		size_t from = 0;
 		for (const index_memo::text_span& t : e.texts) {
-			if (std::memcmp(was + from, now + from, t.start - from) != 0 ||
-				std::memchr(now + t.start, 0, t.end - t.start) != nullptr) {
+			if (std::memcmp(was + from, now + from, t.end - from) != 0 &&
+				(std::memcmp(was + from, now + from, t.start - from) != 0 ||
+					std::memchr(now + t.start, 0, t.end - t.start) != nullptr)) {
 				same = false;
 				break;
 			}
@@ -306,11 +311,10 @@ bool cinterpreter::reuse_index()
 		if (!same || std::memcmp(was + from, now + from, fTok.size() - from) != 0)
 			continue;
 		// Each name has the number the index gives it (names are unique).
-		for (const uint32_t at : e.idents) {
-			const uint32_t id = e.aux[at] - 1;
-			const size_t len = std::strlen(now + at + 1);
-			if (id >= fNames.size() || fNames[id].name.size() != len ||
-				std::memcmp(fNames[id].name.data(), now + at + 1, len) != 0) {
+		for (const index_memo::entry::ident& n : e.idents) {
+			const uint32_t id = e.aux[n.at] - 1;
+			if (id >= fNames.size() || fNames[id].name.size() != n.len ||
+				std::memcmp(fNames[id].name.data(), now + n.at + 1, n.len) != 0) {
 				same = false;
 				break;
 			}
@@ -358,7 +362,7 @@ void cinterpreter::keep_index()
 			return;
 		}
 		if (t == tok::kIdent)
-			e.idents.push_back(static_cast<uint32_t>(at));
+			e.idents.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(z - p)});
 		else
 			e.texts.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(z), t == tok::kConst ? fAux[at] : 0});
 		p = z + 1;
