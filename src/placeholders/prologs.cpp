@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "base/cfile.h"
@@ -67,15 +68,16 @@ record_parts parts_of(IDataLinkDataTagTextAttr* tag)
 {
 	record_parts p;
 	const idtype id = tag ? tag->GetID() : idtype();
-	p.l1 = cstring(static_cast<long>(id.l1));
-	p.l2 = cstring(static_cast<long>(id.l2));
-	p.l3 = cstring(static_cast<long>(id.l3));
+	// Written as cstring(long) writes them ("%ld").
+	p.l1 = cstring(std::to_string(static_cast<long>(id.l1)));
+	p.l2 = cstring(std::to_string(static_cast<long>(id.l2)));
+	p.l3 = cstring(std::to_string(static_cast<long>(id.l3)));
 	p.sid = id.s1;
 	p.t1 = id.s1.get_stringid_token(1, false);
 	p.t2 = id.s1.get_stringid_token(2, false);
 	p.t3 = id.s1.get_stringid_token(3, false);
 	id.s1.get_pubid_tokens(p.pub[0], p.pub[1], p.pub[2], p.pub[3], p.pub[4], p.pub[5], p.pub[6], p.pub[7]);
-	p.placeholder = cstring(static_cast<long>(tag ? tag->GetPlaceholderID() : 0));
+	p.placeholder = cstring(std::to_string(static_cast<long>(tag ? tag->GetPlaceholderID() : 0)));
 	if (tag) {
 		p.created = tag->GetCreated().write(yyyymmddhhmmss);
 		p.modified = tag->GetModified().write(yyyymmddhhmmss);
@@ -83,14 +85,13 @@ record_parts parts_of(IDataLinkDataTagTextAttr* tag)
 	return p;
 }
 
-std::string publication_block(const record_parts& p)
+// Appends the publication lines to out.
+void publication_block(std::string& out, const record_parts& p)
 {
 	static const char* const kNames[8] = {"gPSRecordId", "gPSGroupId", "gPSEntityId", "gPSEntityClass",
 		"gPSParentRecordId", "gPSParentGroupId", "gPSParentEntityId", "gPSParentEntityClass"};
-	std::string out;
 	for (int i = 0; i < 8; ++i)
 		add(out, {"char\t\t", kNames[i], "[] = \"", lit(p.pub[i]), "\";\n"});
-	return out;
 }
 
 // One line per function variable whose name is an identifier, then (with
@@ -121,10 +122,9 @@ std::string string_id_lines(const record_parts& p)
 	return s;
 }
 
-// Lines 1 to 7 of the text load action.
-std::string text_record_lines(const record_parts& p)
+// Appends lines 1 to 7 of the text load action to s.
+void text_record_lines(std::string& s, const record_parts& p)
 {
-	std::string s;
 	add(s, {"int \tgRecordID = ", p.l1, ";\n"});
 	add(s, {"int \tgRecordID2 = ", p.l2, ";\n"});
 	add(s, {"int \tgRecordID3 = ", p.l3, ";\n"});
@@ -132,7 +132,6 @@ std::string text_record_lines(const record_parts& p)
 	add(s, {"char \tgRecordStringID1[] = \"", lit(p.t1), "\";\n"});
 	add(s, {"char \tgRecordStringID2[] = \"", lit(p.t2), "\";\n"});
 	add(s, {"char \tgRecordStringID3[] = \"", lit(p.t3), "\";\n"});
-	return s;
 }
 
 // Lines 1 to 15 of the store-like prologs: the three record lines with
@@ -145,9 +144,12 @@ std::string store_record_lines(const record_parts& p, const char* id1, const cha
 	s += id2 + std::string(p.l2) + ";\n";
 	s += id3 + std::string(p.l3) + ";\n";
 	s += string_id_lines(p);
-	s += publication_block(p);
+	publication_block(s, p);
 	return s;
 }
+
+// Room for a text load prolog of a few function variables.
+constexpr size_t kTextLoadPrologBytes = 2048;
 
 }  // namespace
 
@@ -273,8 +275,10 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	int64_t exportValue, bool repagination)
 {
 	const record_parts p = parts_of(v.tag);
-	std::string s = text_record_lines(p);
-	s += publication_block(p);
+	std::string s;
+	s.reserve(kTextLoadPrologBytes);
+	text_record_lines(s, p);
+	publication_block(s, p);
 	add(s, {"int \tgPlaceholderID = ", p.placeholder, ";\n"});
 	s += "char \tgLink [] = \"\";\n";
 	s += "char \tgLinkName [] = \"\";\n";
@@ -408,9 +412,10 @@ std::string frame_link_lines(const record_parts& p, const link_parts& l)
 std::string serial_text_prolog(const prolog_values& v, int64_t syncChanged, int64_t data)
 {
 	const record_parts p = parts_of(v.tag);
-	std::string s = text_record_lines(p);
+	std::string s;
+	text_record_lines(s, p);
 	s += "int \tgPlaceholderID = " + p.placeholder + ";\n";
-	s += publication_block(p);
+	publication_block(s, p);
 	s += "char\tgCreated [] = \"" + lit(p.created) + "\";\n";
 	s += "char\tgModified [] = \"" + lit(p.modified) + "\";\n";
 	s += "int*\tgSyncChanged = " + num(syncChanged) + ";\n";
@@ -434,7 +439,7 @@ std::string frame_load_prolog(const prolog_values& v, const cstring& link, int64
 	s += "char \t\tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
 	s += "char \t\tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
 	s += "char \t\tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
-	s += publication_block(p);
+	publication_block(s, p);
 	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
 	s += frame_link_lines(p, link_parts_of(link));
 	s += "int\t*\tgSyncChanged\t\t= " + num(syncChanged) + ";\n";
@@ -488,7 +493,7 @@ std::string element_data_prolog(const prolog_values& v, const cstring& link, con
 	s += "char \t\tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
 	s += "char \t\tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
 	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
-	s += publication_block(p);
+	publication_block(s, p);
 	s += "\nchar\t\tgDocumentID[]\t\t = \"" + lit(v.documentID) + "\";\n";
 	s += "char\t\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
 	s += "char\t\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";

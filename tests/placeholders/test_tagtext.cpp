@@ -218,6 +218,25 @@ TEST(Prologs, ValuesCannotEndTheirLiteral)
 	EXPECT_NE(p.find("StringList gFuncVarNames = 0;\n"), std::string::npos);
 }
 
+// The record ids and the placeholder id are written as a cstring of the
+// number writes them, for each number of the table.
+TEST(Prologs, RecordNumbers)
+{
+	const long numbers[] = {0, 1, -1, 9, 10, 123456789, 2147483647, -2147483647 - 1};
+	for (const long n : numbers) {
+		DataLinkDataTagTextAttr t(nullptr);
+		t.SetPlaceholderID(static_cast<SInt32>(n));
+		t.SetID(idtype(static_cast<SInt32>(n), static_cast<SInt32>(-n / 3), static_cast<SInt32>(n / 7), cstring("")));
+		placeholders::prolog_values v;
+		v.tag = &t;
+		const std::string p = placeholders::text_load_prolog(v, 0, 0, 0, 0, false);
+		const auto written = [](long x) { return std::string(cstring(static_cast<SInt32>(x))); };
+		EXPECT_EQ(p.rfind("int \tgRecordID = " + written(n) + ";\nint \tgRecordID2 = " + written(-n / 3) +
+			";\nint \tgRecordID3 = " + written(n / 7) + ";\n", 0), 0u) << p;
+		EXPECT_NE(p.find("int \tgPlaceholderID = " + written(n) + ";\n"), std::string::npos) << p;
+	}
+}
+
 TEST(Prologs, FrameAndSerialKinds)
 {
 	DataLinkDataTagTextAttr t(nullptr);

@@ -531,3 +531,66 @@ TEST(Interpreter, KeptNamesOfEarlierRuns)
 	EXPECT_EQ(fresh[7], "0 -1|1|3|0|0||[3|Duplicate identifier : gLen|1][0|3]");
 	EXPECT_EQ(fresh[10], "299 3|1|0|0|0||");
 }
+
+// A load takes the index of a buffer loaded before when the buffers differ
+// only in the texts of constants and strings of the same length: in turn,
+// scripts that follow another of other prolog values, other constants in
+// their body, another declaration or name, a constant that becomes a float,
+// an error at a line, and names numbered anew give what they give when every
+// load indexes its buffer.
+TEST(Interpreter, KeptIndexesOfEarlierLoads)
+{
+	const auto prolog = [](const std::string& id, const std::string& table, const std::string& created) {
+		return "int \t\tgStart \t= 10;\nint \tgRecordID = " + id + ";\nchar\tgCreated [] = \"" + created +
+			"\";\nint*\tgTableID = " + table + ";\nchar\tgPSGroupId[] = \"\";\n#pragma _start_\n";
+	};
+	const std::string body = "int main ()\n{\n\tprintf (\"%d %s %d|\", gRecordID, gCreated, gTableID);\n\treturn 0;\n}\n";
+	struct {
+		std::string first, second;
+		bool taken;
+		bool namesAnew;  // the second starts with names numbered otherwise
+	} cases[] = {
+		{prolog("1", "8800387989504", "20261231035902") + body, prolog("2", "8800387989505", "20261231035903") + body,
+			true, false},
+		{prolog("9", "8800387989504", "2026") + body, prolog("123456", "88003879895", "20261231") + body, false, false},
+		{prolog("3", "0", "") + body, prolog("4", "7", "") + "int main ()\n{\n\treturn 1;\n}\n", false, false},
+		{prolog("3", "0", "") + "int main ()\n{\n\treturn 0;\n}\n", prolog("5", "1", "") + "int main ()\n{\n\treturn 2;\n}\n",
+			true, false},
+		{prolog("3", "0", "ab") + "float gF = 256;\n" + body, prolog("3", "0", "cd") + "float gF = 2.5;\n" + body, true,
+			false},
+		{prolog("3", "0", "") + "float gF = 1.5;\nint main () { printf (\"%f\", gF * 2); return 0; }\n",
+			prolog("3", "0", "") + "float gF = 2.5;\nint main () { printf (\"%f\", gF * 2); return 0; }\n", true, false},
+		{prolog("3", "0", "") + "int gA = 1;\n" + body, prolog("3", "0", "") + "char gA = 1;\n" + body, false, false},
+		{prolog("3", "0", "") + "int gA = 1;\nint main () { return gA; }\n",
+			prolog("3", "0", "") + "int gB = 1;\nint main () { return gA; }\n", false, false},
+		{prolog("3", "2", "") + "int main ()\n{\n\tint a = 1;\n\n\treturn a + gUnknown;\n}\n",
+			prolog("4", "1", "") + "int main ()\n{\n\tint a = 2;\n\n\treturn a + gUnknown;\n}\n", true, false},
+		{prolog("3", "2", "") + "int main ()\n{\n\tint a = 1 / 0;\n\treturn 0;\n}\n",
+			prolog("4", "1", "") + "int main ()\n{\n\tint a = 2 / 0;\n\treturn 0;\n}\n", true, false},
+		{prolog("3", "0", "\") \"") + body, prolog("4", "0", "\\\"\\\"\\\"") + body, false, false},
+		{prolog("3", "0", "x") + body, prolog("4", "1", "y") + body, false, true},
+		{prolog("3", "0", "") + "int main () { printf (\"%s|\", \"one\"); return 0; }\n",
+			prolog("3", "0", "") + "int main () { printf (\"%s|\", \"two\"); return 0; }\n", true, false},
+	};
+	const std::string other = "int gOther1 = 1;\nint gOther2 = 2;\nint main () { return gOther1 - 1; }\n";
+	std::vector<std::string> fresh;
+	cinterpreter::keep_run_indexes(false);
+	for (const auto& c : cases)
+		fresh.push_back(run_traced(c.second));
+	cinterpreter::keep_run_indexes(true);
+	for (size_t i = 0; i < std::size(cases); ++i) {
+		run_traced(cases[i].first);
+		if (cases[i].namesAnew) {
+			cinterpreter::keep_run_names(false);
+			cinterpreter::keep_run_names(true);
+			run_traced(other);
+		}
+		const size_t before = cinterpreter::kept_indexes_taken();
+		EXPECT_EQ(run_traced(cases[i].second), fresh[i]) << cases[i].second;
+		EXPECT_EQ(cinterpreter::kept_indexes_taken() - before, cases[i].taken ? 1u : 0u) << cases[i].second;
+	}
+	EXPECT_EQ(fresh[0], "2 20261231035903 8800387989505||1|0|0|0||");
+	EXPECT_EQ(fresh[3], "|0|0|0|2||");
+	EXPECT_EQ(fresh[8].substr(0, 8), "|0|6|5|1");
+	EXPECT_EQ(fresh[9].substr(0, 8), "|0|13|3|");
+}

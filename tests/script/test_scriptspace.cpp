@@ -102,6 +102,42 @@ TEST(ScriptSpace, Handles)
 	EXPECT_EQ(stale, 0);
 }
 
+// A memory entry made in a slot an ended one had is zeroed and answers as an
+// entry of its size in a new space, whatever the ended entry's size and
+// bytes were: in turn, ended entries of each size from the table take new
+// ones of each size.
+TEST(ScriptSpace, EntriesOfReusedSlots)
+{
+	const size_t sizes[] = {0, 1, 8, 9, 63, 64, 65, 300};
+	for (const size_t was : sizes)
+		for (const size_t now : sizes) {
+			scriptspace sp;
+			std::vector<int64_t> ended;
+			// More than the slots that wait before one is reused.
+			for (int i = 0; i < 1100; ++i) {
+				const int64_t h = sp.alloc(was);
+				if (unsigned char* at = was ? sp.resolve(h, was) : nullptr)
+					std::fill(at, at + was, static_cast<unsigned char>(0xA5));
+				ended.push_back(h);
+			}
+			for (const int64_t h : ended)
+				sp.release(h);
+			scriptspace fresh;
+			const int64_t f = fresh.alloc(now);
+			size_t dirty = 0, wrongSize = 0;
+			for (int i = 0; i < 1100; ++i) {
+				const int64_t h = sp.alloc(now);
+				wrongSize += sp.size_of(h) != fresh.size_of(f) || sp.room(h) != fresh.room(f) ||
+					(sp.resolve(h, 0) == nullptr) != (fresh.resolve(f, 0) == nullptr);
+				const unsigned char* at = now ? sp.resolve(h, now) : nullptr;
+				for (size_t k = 0; at && k < now; ++k)
+					dirty += at[k] != 0;
+			}
+			EXPECT_EQ(dirty, 0u) << was << " " << now;
+			EXPECT_EQ(wrongSize, 0u) << was << " " << now;
+		}
+}
+
 TEST(ScriptSpace, EndedEntriesAndFixedBytes)
 {
 	// Every ended entry counts, also one ended with its owner; making or

@@ -551,20 +551,20 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	stErrDescr.clear();
 	stExitValue = 0;
 	stExitDescr.clear();
-	std::string source;
+	std::string fileText;
 	if (isFile) {
 		std::ifstream in(pathOrText, std::ios::binary);
 		if (!in)
 			return false;
 		std::ostringstream ss;
 		ss << in.rdbuf();
-		source = ss.str();
-	} else {
-		source = pathOrText;
+		fileText = ss.str();
 	}
-	if (source.empty())
+	if ((isFile ? fileText : pathOrText).empty())
 		return true;
-	fScriptText = source;
+	fScriptText = isFile ? std::move(fileText) : pathOrText;
+	// The run reads the text kept, which nothing changes before the next run.
+	const std::string& source = fScriptText;
 	fScriptMax = static_cast<size_t>(fScriptMin);
 	if (fScriptMax / 10 < source.size())
 		fScriptMax = 10 * source.size();
@@ -644,7 +644,10 @@ void cinterpreter::load(const std::string& source)
 	fLineStart = t.line_start();
 	fUsed += fTok.size();
 	reserve_names(t.texts());
-	index_tokens(0);
+	if (!reuse_index()) {
+		index_tokens(0);
+		keep_index();
+	}
 	declarations();
 }
 
@@ -870,7 +873,7 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 			error(DUPL_DECLARE, name);
 	} else {
 		for (size_t i = fSyms.size(); i > scope; --i)
-			if (fSyms[i - 1].name == name)
+			if (fSyms[i - 1].nameId == nameId)
 				error(DUPL_DECLARE, name);
 	}
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
@@ -880,9 +883,8 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	if (!h)
 		error(TABLEOVERFLOW, name);
 	fUsed += kSymbolCost + storage;
-	// Made in place: the name is copied once.
+	// Made in place, named by its number alone.
 	symbol& s = fSyms.emplace_back();
-	s.name = name;
 	s.size = size;
 	s.ind = ind;
 	s.type = type;
@@ -1025,7 +1027,7 @@ void cinterpreter::store(env& e, int64_t v)
 std::string cinterpreter::symname(const env& e) const
 {
 	if (e.sym >= 0)
-		return static_cast<size_t>(e.sym) < fSyms.size() ? fSyms[static_cast<size_t>(e.sym)].name : std::string();
+		return static_cast<size_t>(e.sym) < fSyms.size() ? name_of(fSyms[static_cast<size_t>(e.sym)]) : std::string();
 	return e.sym < -1 && static_cast<size_t>(-e.sym - 2) < fOutside.size() ? fOutside[static_cast<size_t>(-e.sym - 2)].name
 	                                                                       : std::string();
 }
@@ -1062,7 +1064,7 @@ bool cinterpreter::find_by_addr(int64_t address, std::string* name, uint8_t* typ
 			if (s.size == 0 || s.storage != address)
 				continue;
 			if (name)
-				*name = s.name;
+				*name = name_of(s);
 			if (type)
 				*type = s.type;
 			return true;
@@ -1422,7 +1424,7 @@ std::string cinterpreter::get_sym_name(int64_t functionValue)
 		const symbol& s = fSyms[i];
 		if (s.storage && fSpace->resolve(s.storage, 8) && fSpace->object(load8(s.storage), kFunctionObject, other) &&
 			other == def)
-			return s.name;
+			return name_of(s);
 	}
 	return std::string();
 }

@@ -350,6 +350,11 @@ public:
 	// Whether a run starts with the names a run before it kept (see
 	// keep_names; on unless a test compares the runs without it).
 	static void keep_run_names(bool on);
+	// Whether a load takes the index of a buffer kept from an earlier load
+	// (see reuse_index; on unless a test compares the loads without it).
+	static void keep_run_indexes(bool on);
+	// The loads that took a kept index so far.
+	static size_t kept_indexes_taken();
 
 	// The outcome of the latest run (process-wide).
 	static int stErr;
@@ -369,7 +374,7 @@ protected:
 
 private:
 	struct symbol {
-		std::string name;
+		std::string name;  // an outside symbol's (a run's symbol is named by nameId)
 		int64_t storage = 0;  // handle of the value's storage
 		uint8_t size = 8, ind = 0, type = int_;
 		uint32_t nameId = UINT32_MAX;  // its entry in fNames (symbols of the run)
@@ -434,6 +439,11 @@ private:
 	int lookup_symbol(size_t scope, uint32_t nameId);
 	symbol& sym(int s) { return s >= 0 ? fSyms[static_cast<size_t>(s)] : fOutside[static_cast<size_t>(-s - 2)]; }
 	int outside_symbol(std::string_view name);
+	// The name of a symbol of the run or an outside symbol.
+	const std::string& name_of(const symbol& s) const
+	{
+		return s.nameId < fNames.size() ? fNames[s.nameId].name : s.name;
+	}
 	int64_t allocate(size_t size);
 	int64_t literal(size_t pos, const std::string& text);
 	void release_to(size_t symbols, size_t owned);
@@ -575,6 +585,20 @@ private:
 	// evaluation (si.handle holds it from then on); through fLiterals when
 	// that holds literals, so that a text found there keeps its handle.
 	void make_literal(string_info& si);
+	// The constant of the text at at + 1 (its code at at), end behind it.
+	const_info const_at(size_t at, std::string_view text, size_t end) const;
+	// The indexes of the buffers loaded last, each with the buffer it was
+	// made of (at most kIndexesKept, of buffers up to kIndexKeptBytes).
+	struct index_memo;
+	static index_memo& indexes_kept();
+	// At load, for the buffer from position 0: a kept index of a buffer that
+	// differs from this one only inside the texts of constants and strings,
+	// each text of the same length, with every name of it numbered as in
+	// this run, becomes the run's index, the values of those constants read
+	// anew; false (nothing changed) for none.
+	bool reuse_index();
+	// After the buffer was indexed from position 0: its index is kept.
+	void keep_index();
 	void clear_index();
 	// Empties the symbols, owned texts, literals and outside names of a run
 	// and their indexes (at its start and its end).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -183,18 +184,7 @@ void cinterpreter::index_tokens(size_t from)
 				fStrings.push_back({at + 1, textEnd, p, 0});
 				fAux[at] = static_cast<uint32_t>(fStrings.size());
 			} else if (t == tok::kConst) {
-				const_info c{};
-				// The text ends at its terminator (or the buffer's end), so it
-				// reads as a C string in place.
-				if (text.find('.') != std::string_view::npos) {
-					c.value = fbits(parse_float(std::string(text)));
-					c.type = float_;
-				} else {
-					c.value = a2x(fTok.c_str() + (at + 1));
-					c.type = int_;
-				}
-				c.end = p;
-				fConsts.push_back(c);
+				fConsts.push_back(const_at(at, text, p));
 				fAux[at] = static_cast<uint32_t>(fConsts.size());
 			}
 			break;
@@ -220,6 +210,162 @@ void cinterpreter::index_tokens(size_t from)
 			break;
 		default: break;
 		}
+	}
+}
+
+cinterpreter::const_info cinterpreter::const_at(size_t at, std::string_view text, size_t end) const
+{
+	const_info c{};
+	// The text ends at its terminator (or the buffer's end), so it reads as a
+	// C string in place.
+	if (text.find('.') != std::string_view::npos) {
+		c.value = fbits(parse_float(std::string(text)));
+		c.type = float_;
+	} else {
+		c.value = a2x(fTok.c_str() + (at + 1));
+		c.type = int_;
+	}
+	c.end = end;
+	return c;
+}
+
+namespace {
+
+// The most indexes kept, and the largest buffer whose index is kept.
+constexpr size_t kIndexesKept = 4;
+constexpr size_t kIndexKeptBytes = 64 * 1024;
+
+}  // namespace
+
+struct cinterpreter::index_memo {
+	// The text of a constant or string of the buffer: where it starts, its
+	// terminator's position and the constant's number + 1 (0: a string).
+	struct text_span {
+		uint32_t start, end, constant;
+	};
+	struct entry {
+		std::string tok;
+		std::vector<uint32_t> aux;
+		std::vector<const_info> consts;
+		std::vector<string_info> strings;  // no handles
+		std::vector<text_span> texts;  // in buffer order
+		// An identifier: the position of its code and its text's length.
+		struct ident {
+			uint32_t at, len;
+		};
+		std::vector<ident> idents;
+	};
+	std::mutex lock;
+	bool on = true;
+	entry entries[kIndexesKept];
+	size_t next = 0;  // the entry a new index takes
+	size_t taken = 0;
+};
+
+cinterpreter::index_memo& cinterpreter::indexes_kept()
+{
+	static auto* m = new index_memo();  // lives until exit
+	return *m;
+}
+
+size_t cinterpreter::kept_indexes_taken()
+{
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	return m.taken;
+}
+
+void cinterpreter::keep_run_indexes(bool on)
+{
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	m.on = on;
+	for (index_memo::entry& e : m.entries)
+		e = index_memo::entry();
+}
+
+bool cinterpreter::reuse_index()
+{
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	if (!m.on)
+		return false;
+	const char* const now = fTok.data();
+	for (index_memo::entry& e : m.entries) {
+		if (e.tok.size() != fTok.size() || e.tok.empty())
+			continue;
+		const char* const was = e.tok.data();
+		// Equal bytes around the texts; in them no terminator (each text ends
+		// where the kept one ends, as it does when its bytes are the same).
+		bool same = true;
+		size_t from = 0;
+		for (const index_memo::text_span& t : e.texts) {
+			if (std::memcmp(was + from, now + from, t.end - from) != 0 &&
+				(std::memcmp(was + from, now + from, t.start - from) != 0 ||
+					std::memchr(now + t.start, 0, t.end - t.start) != nullptr)) {
+				same = false;
+				break;
+			}
+			from = t.end;
+		}
+		if (!same || std::memcmp(was + from, now + from, fTok.size() - from) != 0)
+			continue;
+		// Each name has the number the index gives it (names are unique).
+		for (const index_memo::entry::ident& n : e.idents) {
+			const uint32_t id = e.aux[n.at] - 1;
+			if (id >= fNames.size() || fNames[id].name.size() != n.len ||
+				std::memcmp(fNames[id].name.data(), now + n.at + 1, n.len) != 0) {
+				same = false;
+				break;
+			}
+		}
+		if (!same)
+			continue;
+		fAux = e.aux;
+		fConsts = e.consts;
+		fStrings = e.strings;
+		for (const index_memo::text_span& t : e.texts)
+			if (t.constant && std::memcmp(was + t.start, now + t.start, t.end - t.start) != 0)
+				fConsts[t.constant - 1] = const_at(t.start - 1, std::string_view(now + t.start, t.end - t.start),
+					t.end + 1);
+		++m.taken;
+		return true;
+	}
+	return false;
+}
+
+void cinterpreter::keep_index()
+{
+	if (fTok.size() > kIndexKeptBytes || fAux.size() != fTok.size())
+		return;
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	if (!m.on)
+		return;
+	index_memo::entry& e = m.entries[m.next];
+	m.next = (m.next + 1) % kIndexesKept;
+	e.tok = fTok;
+	e.aux = fAux;
+	e.consts = fConsts;
+	e.strings = fStrings;
+	e.texts.clear();
+	e.idents.clear();
+	for (size_t p = 0; p < fTok.size();) {
+		const unsigned char t = static_cast<unsigned char>(fTok[p]);
+		const size_t at = p++;
+		if (t != tok::kConst && t != tok::kIdent && t != tok::kString)
+			continue;
+		const size_t z = fTok.find('\0', p);
+		if (z == std::string::npos) {
+			// A text without its terminator: no index kept.
+			e = index_memo::entry();
+			return;
+		}
+		if (t == tok::kIdent)
+			e.idents.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(z - p)});
+		else
+			e.texts.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(z), t == tok::kConst ? fAux[at] : 0});
+		p = z + 1;
 	}
 }
 

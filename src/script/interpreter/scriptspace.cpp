@@ -22,6 +22,9 @@ constexpr uint64_t kSlotBits = 20, kGenBits = 11;
 constexpr uint64_t kMaxSlots = uint64_t{1} << kSlotBits;
 constexpr uint16_t kGenMask = (1u << kGenBits) - 1;
 constexpr size_t kQuarantine = 1024;
+// A memory entry that ends keeps its room up to this many bytes for the next
+// entry of its slot.
+constexpr size_t kKeptEntryBytes = 64;
 
 int64_t make_handle(uint32_t slot, uint16_t gen)
 {
@@ -77,6 +80,8 @@ int64_t scriptspace::alloc(size_t size)
 	if (h) {
 		e->k = kMemory;
 		e->bytes.assign(size, 0);
+		if (size == 0)
+			e->bytes.shrink_to_fit();  // no bytes at all, as in a new slot
 	}
 	return h;
 }
@@ -149,7 +154,8 @@ void scriptspace::end(entry* e, bool freeObject)
 	e->text = nullptr;
 	e->owner = kProcess;
 	e->bytes.clear();
-	e->bytes.shrink_to_fit();
+	if (e->bytes.capacity() > kKeptEntryBytes)
+		e->bytes.shrink_to_fit();
 	e->payload = 0;
 	e->object = nullptr;
 	e->deleter = nullptr;
