@@ -1,6 +1,7 @@
 #include "tables/tablegrid.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "tables/ctablemodel.h"
 
@@ -43,8 +44,17 @@ grid_scope::answer* grid_scope::inherited(PMIID region, PMIID iid)
 	const PMIID r = region - IID_HEADER_CELLSTYLE;
 	if (r < 0 || r >= static_cast<PMIID>(kRegionCount))
 		return nullptr;
-	std::unique_ptr<answer[]>& block = fInherited[static_cast<size_t>(r)];
+	static_assert(static_cast<size_t>(kCellIDSpan) == kSlotCount);
+	const auto region_at = static_cast<size_t>(r), at = static_cast<size_t>(offset);
+	std::unique_ptr<answer[]>& block = fInherited[region_at];
 	if (!block)
-		block = std::make_unique<answer[]>(static_cast<size_t>(kCellIDSpan));  // zeroed
-	return &block[static_cast<size_t>(offset)];
+		block = std::make_unique_for_overwrite<answer[]>(kSlotCount);
+	answer& slot = block[at];
+	uint64_t& set = fSlotsSet[region_at][at / 64];
+	const uint64_t bit = uint64_t(1) << (at % 64);
+	if (!(set & bit)) {
+		slot = answer { nullptr, 0, false };
+		set |= bit;
+	}
+	return &slot;
 }

@@ -9,6 +9,7 @@
 // Threads: main thread only (the open scope is a class static).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,6 @@ class grid_scope {
 public:
 	// A kept answer: the property (null: none), its owner (a
 	// Tables::ECellPropertyOwner value) and whether it is known yet.
-	// All zero (as made for a region's block): not known yet.
 	struct answer {
 		cproperty* prop;
 		int owner;
@@ -69,9 +69,12 @@ private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
 	// The answers of each region's cells, a block made at the region's
-	// first answer kept.
+	// first answer kept. A block is made without clearing it: a slot is
+	// set to "not known" when it is first handed out (fSlotsSet).
 	static constexpr size_t kRegionCount = 5;
+	static constexpr size_t kSlotCount = 128;  // the cell property IDs
 	std::unique_ptr<answer[]> fInherited[kRegionCount];
+	uint64_t fSlotsSet[kRegionCount][kSlotCount / 64] = {};
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };
