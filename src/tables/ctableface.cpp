@@ -159,10 +159,38 @@ ctableface::alternating<Values, kSecond>::alternating(ctablemodel* table, PMIID 
 template class ctableface::alternating<ctableface::fill_values, 6>;
 template class ctableface::alternating<ctableface::stroke_values, 11>;
 
-ctableface::ctableface(ctablemodel* table)
-	: fTable(table), fRowFill(table, IID_IROWFILL_START), fColFill(table, IID_ICOLFILL_START),
-	  fRowStroke(table, IID_IROWSTROKE_START), fColStroke(table, IID_ICOLSTROKE_START)
+namespace {
+
+// The face's properties lie in one span of IDs.
+constexpr PMIID kFirstFaceID = IID_ITABLE_FILLPATTERN_PRIORITY;
+constexpr PMIID kLastFaceID = IID_ICOLSTROKE_SECOND_GAPOVERPRINT;
+static_assert(IID_IROWFILL_START == kFirstFaceID + 1 && IID_ICOLSTROKE_START + 19 == kLastFaceID);
+
+// Whether the table may give a face property: it has a table style (whose
+// properties it takes) or one of its own in the face's span.
+bool may_have_face(ctablemodel* table)
 {
+	if (!table->fStyle.empty())
+		return true;
+	clist_iterator<cproperty> own(&table->fProperties);
+	for (const cproperty* p = own.first(); p; p = own.next())
+		if (p->fInterfaceID >= kFirstFaceID && p->fInterfaceID <= kLastFaceID)
+			return true;
+	return false;
+}
+
+}  // namespace
+
+ctableface::ctableface(ctablemodel* table, bool readAll) : fTable(table)
+{
+	// A table without any face property keeps the defaults each read would
+	// leave in place.
+	if (!table || (!readAll && !may_have_face(table)))
+		return;
+	fRowFill = fill_type(table, IID_IROWFILL_START);
+	fColFill = fill_type(table, IID_ICOLFILL_START);
+	fRowStroke = stroke_type(table, IID_IROWSTROKE_START);
+	fColStroke = stroke_type(table, IID_ICOLSTROKE_START);
 	read_int(table, IID_ITABLE_FILLPATTERN_PRIORITY, fFillPriority);
 }
 

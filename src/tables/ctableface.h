@@ -82,7 +82,10 @@ public:
 	stroke_type fRowStroke;
 	stroke_type fColStroke;
 
-	explicit ctableface(ctablemodel* table);
+	// Reads the face of table (null: none). A table holding no face
+	// property of its own and no table style is not asked for each one,
+	// unless readAll.
+	explicit ctableface(ctablemodel* table, bool readAll = false);
 
 	// The alternating fill of cell (r, c) (zero-based): fFirst or fSecond of
 	// the winning group (rows unless the priority is 1); null for none.
