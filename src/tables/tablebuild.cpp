@@ -459,8 +459,9 @@ private:
 	std::vector<int> kept;
 	// The insets the row's measure read, by column.
 	std::vector<cell_insets> insets;
-	// The fitting options of the cell being added (its storage reused).
-	cstring fitText;
+	// The fitting options and the option list of the cell being added
+	// (their storage reused).
+	cstring fitText, cellText;
 	static thread_local fixed6_values numbers;
 	int handle = -1;
 };
@@ -605,10 +606,11 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	bool boxfull = false;
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);
 
-	cstring opts;
+	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown
-	// once, not at every option.
+	// once for the table, not at every option or cell.
 	std::string& out = opts;
+	out.clear();
 	out.reserve(384);
 	auto number = [&opts, &out](std::string_view key, double v) {
 		out += key;
