@@ -317,11 +317,12 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				styleName = t->get_surrounding_parastyle(story != nullptr);
 		}
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
-		const double halfL = sd[stroke_data::kLeft].get_value(t, stroke_data::kWidth) / 2;
-		const double halfT = sd[stroke_data::kTop].get_value(t, stroke_data::kWidth) / 2;
-		const double halfR = sd[stroke_data::kRight].get_value(t, stroke_data::kWidth) / 2;
-		const double halfB = sd[stroke_data::kBottom].get_value(t, stroke_data::kWidth) / 2;
-		const cell_insets in = read_cell_insets(t, r, c);
+		cell_insets in = read_cell_insets(t, r, c);
+		for (int k = 0; k < 4; ++k)
+			in.strokeWidth[k] = sd[k].get_value(t, stroke_data::kWidth);
+		in.strokesRead = true;
+		const double halfL = in.strokeWidth[stroke_data::kLeft] / 2, halfT = in.strokeWidth[stroke_data::kTop] / 2;
+		const double halfR = in.strokeWidth[stroke_data::kRight] / 2, halfB = in.strokeWidth[stroke_data::kBottom] / 2;
 		if (insets) {
 			insets->resize(std::max(insets->size(), static_cast<size_t>(c) + 1));
 			(*insets)[static_cast<size_t>(c)] = in;

@@ -342,10 +342,12 @@ struct cell_margins {
 
 cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_insets& in, double colW)
 {
-	const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
-	const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
-	const double wR = s[stroke_data::kRight].get_value(table, stroke_data::kWidth);
-	const double wB = s[stroke_data::kBottom].get_value(table, stroke_data::kWidth);
+	// The widths the row's measure read along with the insets, else read.
+	auto width = [&](int side) {
+		return in.strokesRead ? in.strokeWidth[side] : s[side].get_value(table, stroke_data::kWidth);
+	};
+	const double wL = width(stroke_data::kLeft), wT = width(stroke_data::kTop);
+	const double wR = width(stroke_data::kRight), wB = width(stroke_data::kBottom);
 	cell_margins m;
 	m.dL = std::max(wL / 2, 4.0);
 	m.dT = std::max(wT / 2, 4.0);

@@ -512,22 +512,46 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	on.cell_prop(0, 0, new cint32val(2L, IID_ICELL_BOTTOMINSET));
 	on.cell_prop(0, 1, new cstringval("wide", IID_ICELL_TOPINSET));
 	on.t->fProperties.insert(new crealval(1.25, IID_ICELL_RIGHTINSET));
+	// Sides of their own and the neighbours' sides they meet, of either
+	// width, and the table's own outer side.
+	on.cell_prop(0, 0, new crealval(2.0, IID_ICELL_RIGHTSTROKE_WIDTH));
+	on.cell_prop(0, 1, new crealval(0.5, IID_ICELL_LEFTSTROKE_WIDTH));
+	on.cell_prop(0, 1, new crealval(3.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	on.cell_prop(1, 1, new crealval(1.5, IID_ICELL_TOPSTROKE_WIDTH));
+	on.cell_prop(0, 2, new cint32val(4L, IID_ICELL_TOPSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(6.0, IID_ITABLE_TOP_STROKE_WIDTH));
 	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	for (const bool building : { false, true }) {
+		SCOPED_TRACE(building ? "while the table is built" : "record alone");
+		// While the table is built its body rows are known (the sides meet
+		// their neighbours').
+		on.t->fFirstPartialBodyRow = building ? 1 : -1;
+		on.t->fLastPartialBodyRow = building ? 2 : -1;
+		std::vector<cell_insets> insets(9);
+		CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
+		ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
+		for (int32 c = 0; c < 3; ++c) {
+			SCOPED_TRACE("column " + std::to_string(c));
+			const cell_insets own = read_cell_insets(on.t, 0, c);
+			EXPECT_FALSE(own.strokesRead);
+			const cell_insets& handed = insets[static_cast<size_t>(c)];
+			ASSERT_TRUE(handed.read);
+			ASSERT_TRUE(handed.strokesRead);
+			for (int k = 0; k < 4; ++k) {
+				EXPECT_EQ(handed.has[k], own.has[k]) << k;
+				EXPECT_DOUBLE_EQ(handed.value[k], own.value[k]) << k;
+				EXPECT_EQ(handed.strokeWidth[k], rec.sdata[rec.idx(0, c) + k].get_value(on.t, stroke_data::kWidth))
+					<< k;
+			}
+		}
+		// The second cell's left side meets the first cell's right one.
+		EXPECT_EQ(insets[1].strokeWidth[stroke_data::kLeft], building ? 2.0 : 0.5);
+	}
+	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 	std::vector<cell_insets> insets(9);
 	CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
-	ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
-	for (int32 c = 0; c < 3; ++c) {
-		SCOPED_TRACE("column " + std::to_string(c));
-		const cell_insets own = read_cell_insets(on.t, 0, c);
-		const cell_insets& handed = insets[static_cast<size_t>(c)];
-		ASSERT_TRUE(handed.read);
-		for (int k = 0; k < 4; ++k) {
-			EXPECT_EQ(handed.has[k], own.has[k]) << k;
-			EXPECT_DOUBLE_EQ(handed.value[k], own.value[k]) << k;
-		}
-	}
 	const cell_insets first = read_cell_insets(on.t, 0, 0);
 	EXPECT_TRUE(first.has[0] && first.has[3] && first.has[2] && !first.has[1]);
 	EXPECT_DOUBLE_EQ(first.value[0], 3.5);
