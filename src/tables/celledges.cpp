@@ -95,7 +95,9 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	const int32 s = side(), row0 = row(table), col0 = column(table);
 	const bool horizontal = s == kTop || s == kBottom;
 	// Two table-style sides meeting on a top line: the side keeps its own.
-	if (s == kTop && overlay && cell && overlay->cell) {
+	// Only a table style owns values as the table style: a table without
+	// one has no such side.
+	if (s == kTop && overlay && cell && overlay->cell && !table->fStyle.empty()) {
 		Tables::ECellPropertyOwner o1 = Tables::eUnknown, o2 = Tables::eUnknown;
 		table->GetProperty(row0, col0, IID_ICELL_TOPSTROKE_WIDTH, true, true, &o1);
 		const GridAddress a = table->FindCellAnchor(GridAddress(row0, col0), -1);

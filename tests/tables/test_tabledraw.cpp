@@ -443,6 +443,74 @@ TEST(CellStrokes, NoneColourAndDrawFilters)
 	EXPECT_EQ(top01.draw_line(nullptr, on.t, true, stroke_data::kNo, nullptr, false, nullptr, nullptr), -1);
 }
 
+// A top side and the bottom side above it, both of the table style, keep
+// their own values on the line they share; the same widths from anywhere
+// else (the table itself, a region's cell style, the cells, a style name
+// that names no style) meet in the contest of overlays, and no side of a
+// table without a table style is owned by one.
+TEST(CellStrokes, TableStyleSidesOnATopLine)
+{
+	enum where { kStyle, kTable, kRegion, kCells, kMissingStyle };
+	const struct {
+		where at;
+		double drawn;  // the width the top side of row 1 draws with
+	} cases[] = { { kStyle, 1.0 }, { kTable, 3.0 }, { kRegion, 3.0 }, { kCells, 3.0 }, { kMissingStyle, 3.0 } };
+	for (const auto& k : cases) {
+		SCOPED_TRACE(static_cast<int>(k.at));
+		Doc doc;
+		TableOn on(doc.db(), 3, 2);
+		auto side = [&](PMIID iid, double w) {
+			if (k.at == kStyle) {
+				auto* ts = new cstyle(UIDRef(doc.db(), UID(9001)), "TS", IID_ITABLESTYLE);
+				doc.d->find_style_list(IID_ITABLESTYLE)->insert(ts);
+				ts->fProperties.insert(new crealval(w, iid));
+				on.t->fStyle = "TS";
+			} else if (k.at == kRegion) {
+				auto* cs = new cstyle(UIDRef(doc.db(), UID(9002)), "Body", IID_ICELLSTYLE);
+				doc.d->find_style_list(IID_ICELLSTYLE)->insert(cs);
+				cs->fProperties.insert(new crealval(w, iid));
+				for (PMIID region : { IID_LEFTCOL_CELLSTYLE, IID_RIGHTCOL_CELLSTYLE, IID_BODY_CELLSTYLE })
+					on.t->fProperties.insert(new cstringval("Body", region));
+			} else if (k.at == kCells) {
+				for (int32 r = 0; r < 3; ++r)
+					for (int32 c = 0; c < 2; ++c)
+						on.cell_prop(r, c, new crealval(w, iid));
+			} else {
+				on.t->fProperties.insert(new crealval(w, iid));
+				if (k.at == kMissingStyle)
+					on.t->fStyle = "Nowhere";
+			}
+		};
+		side(IID_ICELL_TOPSTROKE_WIDTH, 1.0);
+		if (k.at == kStyle || k.at == kRegion) {
+			// One style holding both sides.
+			cstyle* held = doc.d->find_style(k.at == kStyle ? "TS" : "Body", k.at == kStyle ? IID_ITABLESTYLE : IID_ICELLSTYLE);
+			ASSERT_NE(held, nullptr);
+			held->fProperties.insert(new crealval(3.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+		} else {
+			side(IID_ICELL_BOTTOMSTROKE_WIDTH, 3.0);
+		}
+		ctable_data rec;
+		ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+		on.t->fFirstPartialBodyRow = 1;
+		on.t->fLastPartialBodyRow = 3;
+		stroke_data result;
+		EXPECT_EQ(rec.sdata[rec.idx(1, 0) + stroke_data::kTop].draw_line(nullptr, on.t, true, stroke_data::kAlways,
+					  nullptr, false, &result, nullptr),
+			1);
+		EXPECT_DOUBLE_EQ(result.width, k.drawn);
+		if (k.at != kStyle)
+			for (int32 r = 0; r < 3; ++r)
+				for (int32 c = 0; c < 2; ++c)
+					for (PMIID iid : { IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_BOTTOMSTROKE_WIDTH })
+						for (const bool anchor : { false, true }) {
+							Tables::ECellPropertyOwner owner = Tables::eUnknown;
+							on.t->GetProperty(r, c, iid, anchor, true, &owner);
+							EXPECT_NE(owner, Tables::eTableStyle);
+						}
+	}
+}
+
 TEST(CellStrokes, CrossingWidthByStrokeOrder)
 {
 	Doc doc;
