@@ -190,7 +190,10 @@ stroke_data* stroke_data::get_overlay(ctablemodel* table) const
 {
 	if (!table || !owner || table->fFirstPartialBodyRow < 0 || table->fLastPartialBodyRow < 0)
 		return nullptr;
-	const int32 r = row(table), c = column(table), rows = table->fRowNum, cols = table->fColNum;
+	// Row and column as row() and column() give them, from one division.
+	const int32 rows = table->fRowNum, cols = table->fColNum, per = cols > 0 ? cols : 1;
+	const int64_t place = indexInOwner / 4;
+	const auto r = static_cast<int32>(place / per), c = static_cast<int32>(place - static_cast<int64_t>(per) * r);
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows;
 	int64_t i = -1;
 	switch (side()) {
