@@ -107,6 +107,10 @@ PMIID cell_region(const ctablemodel* t, int32 r, int32 c);
 // styles): it holds none of them and has no cell style of its own. A
 // non-anchor cell answers false (its anchor's values count).
 bool inherits_properties(const ccell& cell, PMIID first, int32 count);
+// The sides whose six stroke values (from the side's width ID on) the cell
+// takes as inherits_properties(cell, width ID, 6) answers, from one walk:
+// bit s for side s (left, top, right, bottom).
+unsigned inherited_sides_of(const ccell& cell);
 
 // The tagged-text name and content of one attached property: 0 and both set
 // for an ID other than 0 and a given property; -1 and nothing written

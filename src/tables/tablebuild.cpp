@@ -86,7 +86,13 @@ public:
 		PMIID at = base;
 		stroke_data::value_place(t, r, row, at);
 		const ccell* own = sd.isAlt ? nullptr : cell_at(t, row, c);
-		if (!own || !inherits_properties(*own, at, kSideValues)) {
+		if (own && own != fLastCell) {
+			fLastCell = own;
+			fLastInherited = inherited_sides_of(*own);
+		}
+		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
+		const unsigned side = 1u << ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan);
+		if (!own || !(fLastInherited & side)) {
 			fill_side(sd, t, r, c, base, false);
 			return;
 		}
@@ -122,6 +128,11 @@ private:
 	};
 	// A few regions times four sides; a deque keeps the values in place.
 	std::deque<entry> fKept;
+	// The sides the cell asked for last inherits (inherited_sides_of): the
+	// sides of one grid position are filled one after the other, and no
+	// cell changes while the sides are filled.
+	const ccell* fLastCell = nullptr;
+	unsigned fLastInherited = 0;
 };
 
 // One of the table's own sides, read once: each outer record along it takes

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
@@ -197,6 +198,44 @@ TEST(TableFace, OpenGridAnswersEverySlotAsTheTable)
 	const grid_scope scope(&grid);
 	EXPECT_EQ(answers(), direct);
 	EXPECT_EQ(answers(), direct);
+}
+
+// The sides a cell inherits, from one walk, are those inherits_properties
+// answers side by side: cells holding no value, one value of a side at
+// each of its IDs, the unused ID after a side and the IDs around the four,
+// a null item ending the walk, a cell style of its own, and a covered cell.
+TEST(TableFace, InheritedSidesAsAskedSideBySide)
+{
+	const PMIID first = IID_ICELL_LEFTSTROKE_WIDTH;
+	const PMIID bases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+		IID_ICELL_BOTTOMSTROKE_WIDTH };
+	std::vector<std::vector<PMIID>> held = { {} };
+	for (PMIID iid = first - 2; iid < first + 30; ++iid)
+		held.push_back({ iid });
+	held.push_back({ IID_ICELL_TOPSTROKE_WIDTH + 3, IID_ICELL_BOTTOMSTROKE_WIDTH + 5, IID_ICELL_LEFTINSET });
+	int inheriting = 0;
+	for (int variant = 0; variant < 4; ++variant)
+		for (const std::vector<PMIID>& ids : held) {
+			SCOPED_TRACE(std::to_string(variant) + " " + (ids.empty() ? std::string("-") : std::to_string(ids[0])));
+			TableDoc d(2, 2, 0, 0);
+			if (variant == 3) {
+				ASSERT_EQ(d.t->Merge(GridArea(0, 0, 1, 2)), 0);
+			}
+			ccell* cell = d.t->GetCell(0, variant == 3 ? 1 : 0);
+			if (variant == 1)
+				cell->fProperties.insert(nullptr);
+			for (PMIID iid : ids)
+				cell->fProperties.insert(new crealval(1.0, iid));
+			if (variant == 2)
+				cell->fStyle = "Own";
+			const unsigned sides = inherited_sides_of(*cell);
+			for (int s = 0; s < 4; ++s) {
+				EXPECT_EQ((sides >> s) & 1u, inherits_properties(*cell, bases[s], 6) ? 1u : 0u) << s;
+				inheriting += (sides >> s) & 1u;
+			}
+			EXPECT_EQ(sides >> 4, 0u);
+		}
+	EXPECT_GT(inheriting, 100);
 }
 
 // Under a grid scope a cell is found at the place the table itself finds
