@@ -307,14 +307,17 @@ ccolor* stroke_data::get_color(const stroke_data* overlay, ValueType vtype) cons
 	return vtype == kCol ? w.col : w.gapcol;
 }
 
+bool stroke_data::holds_values_of(const stroke_data& o) const
+{
+	auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+	return same(width, o.width) && same(tint, o.tint) && same(gaptint, o.gaptint) && col == o.col &&
+		gapcol == o.gapcol && type == o.type;
+}
+
 void stroke_data::get_overlay_values(const stroke_data* overlay)
 {
-	if (!overlay)
-		return;
-	// Sides of equal values (the numbers bit for bit) keep them whoever wins.
-	auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-	if (same(width, overlay->width) && same(tint, overlay->tint) && same(gaptint, overlay->gaptint) &&
-		col == overlay->col && gapcol == overlay->gapcol && type == overlay->type)
+	// Sides of equal values keep them whoever wins.
+	if (!overlay || holds_values_of(*overlay))
 		return;
 	// Each contest reads its own value alone, so each value can be
 	// replaced as soon as its contest is decided; the type is copied only

@@ -171,7 +171,12 @@ TEST(CellStrokes, OverlayValuesAreTheWinnersOfEachContest)
 	};
 	const values kValues[] = { { 1, "solid", &red, 100, nullptr, 100 }, { 1, "solid", &red, 100, nullptr, 100 },
 		{ 0.0, "solid", &red, 100, nullptr, 100 }, { -0.0, "solid", &red, 100, nullptr, 100 },
-		{ 1, "dot", &red, 100, nullptr, 100 }, { 1, "Solid", &blue, 50, &red, 30 }, { 2, "solid", &red, 100, &blue, 100 } };
+		{ 1, "dot", &red, 100, nullptr, 100 }, { 1, "Solid", &blue, 50, &red, 30 }, { 2, "solid", &red, 100, &blue, 100 },
+		{ 0.0, "dot", &red, 100, nullptr, 100 }, { 0.0000005, "CannedDot", &blue, 100, nullptr, 100 } };
+	// The stroke types drawn as dots, whatever their width.
+	auto dotted = [](const cstring& t) {
+		return t == "japanesedots" || t == "dot" || t == "JapaneseDots" || t == "CannedDot";
+	};
 	const Tables::ECellPropertyOwner kOwners[] = { Tables::eDirect, Tables::eCellStyle, Tables::eFromTable,
 		Tables::eTableStyle, Tables::eUnknown };
 	auto make = [](const values& v, Tables::ECellPropertyOwner o, int64_t index) {
@@ -207,9 +212,12 @@ TEST(CellStrokes, OverlayValuesAreTheWinnersOfEachContest)
 						EXPECT_EQ(r.gapcol, own.get_color(&overlay, stroke_data::kGapCol));
 						EXPECT_EQ(bits(r.gaptint), bits(own.get_value(&overlay, stroke_data::kGapTint)));
 						EXPECT_EQ(r.width_owner, own.width_owner);
+						// Drawing nothing as the winners say.
+						EXPECT_EQ(own.resolves_to_nothing(&overlay), r.width <= 0.000001 && !dotted(r.type));
+						EXPECT_EQ(own.resolves_to_nothing(nullptr), own.width <= 0.000001 && !dotted(own.type));
 						++cases;
 					}
-	EXPECT_EQ(cases, 7 * 7 * 5 * 5 * 4);
+	EXPECT_EQ(cases, 9 * 9 * 5 * 5 * 4);
 }
 
 // Cells that set no side of their own take the table's, cell by cell the
