@@ -49,9 +49,11 @@ bool usable_style_name(const cstring& name) { return !name.empty() && name != ct
 
 PMIID cell_region(const ctablemodel* t, int32 r, int32 c)
 {
-	if (t->GetHeaderRows().Contains(r))
+	// The header rows and the footer rows as GetHeaderRows and
+	// GetFooterRows give them.
+	if (r >= 0 && r < t->fHeaderRows)
 		return IID_HEADER_CELLSTYLE;
-	if (t->GetFooterRows().Contains(r))
+	if (r >= t->fRowNum - t->fFooterRows && r < t->fRowNum)
 		return IID_FOOTER_CELLSTYLE;
 	if (c == 0)
 		return IID_LEFTCOL_CELLSTYLE;
