@@ -62,8 +62,29 @@ public:
 	}
 	// The slot of the answer for the cells of region (one of the five
 	// region cell style IDs) to the cell property iid; null for any other
-	// region or ID (not kept then).
-	answer* inherited(PMIID region, PMIID iid);
+	// region or ID (not kept then). Inline: asked for each property a cell
+	// takes from its region or the table.
+	answer* inherited(PMIID region, PMIID iid)
+	{
+		const PMIID offset = iid - kFirstCellID;
+		if (offset < 0 || offset >= static_cast<PMIID>(kSlotCount))
+			return nullptr;
+		const PMIID r = region - IID_HEADER_CELLSTYLE;
+		if (r < 0 || r >= static_cast<PMIID>(kRegionCount))
+			return nullptr;
+		const auto region_at = static_cast<size_t>(r), at = static_cast<size_t>(offset);
+		std::unique_ptr<answer[]>& block = fInherited[region_at];
+		if (!block)
+			block = std::make_unique_for_overwrite<answer[]>(kSlotCount);
+		answer& slot = block[at];
+		uint64_t& set = fSlotsSet[region_at][at / 64];
+		const uint64_t bit = uint64_t(1) << (at % 64);
+		if (!(set & bit)) {
+			slot = answer { nullptr, 0, false };
+			set |= bit;
+		}
+		return &slot;
+	}
 
 private:
 	const table_grid* fGrid;
@@ -72,7 +93,14 @@ private:
 	// first answer kept. A block is made without clearing it: a slot is
 	// set to "not known" when it is first handed out (fSlotsSet).
 	static constexpr size_t kRegionCount = 5;
-	static constexpr size_t kSlotCount = 128;  // the cell property IDs
+	// The cell property IDs lie in one span from the first cell ID on.
+	static constexpr PMIID kFirstCellID = IID_ICELL_LEFTSTROKE_WIDTH;
+	static constexpr size_t kSlotCount = 128;
+	static_assert(IID_ICELL_FILLOVERPRINT - kFirstCellID < static_cast<PMIID>(kSlotCount) &&
+		IID_ICELL_PARASTYLE > kFirstCellID);
+	// The five region cell style IDs follow one another.
+	static_assert(IID_FOOTER_CELLSTYLE == IID_HEADER_CELLSTYLE + 1 && IID_BODY_CELLSTYLE == IID_HEADER_CELLSTYLE + 2 &&
+		IID_LEFTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 3 && IID_RIGHTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 4);
 	std::unique_ptr<answer[]> fInherited[kRegionCount];
 	uint64_t fSlotsSet[kRegionCount][kSlotCount / 64] = {};
 	static inline grid_scope* stOpen = nullptr;
