@@ -62,6 +62,8 @@ PMIID cell_region(const ctablemodel* t, int32 r, int32 c)
 	return IID_BODY_CELLSTYLE;
 }
 
+bool has_cell_style(const ccell& cell) { return usable_style_name(cell.fStyle); }
+
 bool inherits_properties(const ccell& cell, PMIID first, int32 count)
 {
 	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))

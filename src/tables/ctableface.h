@@ -99,6 +99,9 @@ public:
 	static bool fill_defined(const fill_type* fill, int32& count1, int32& count2);
 };
 
+// Whether the cell names a cell style of its own (not empty, not "no
+// style"), whose properties it takes before its region's.
+bool has_cell_style(const ccell& cell);
 // The table property naming the cell style of the region of (r, c):
 // header, footer, left column, right column, else body.
 PMIID cell_region(const ctablemodel* t, int32 r, int32 c);

@@ -23,6 +23,7 @@
 #include "styles/cstyle.h"
 #include "tables/cellstroke.h"
 #include "tables/rowheights.h"
+#include "tables/tablegrid.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
@@ -638,6 +639,61 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	// Without a record the measure reads nothing and hands on nothing.
 	CalculateRowHeight(on.t, 0, nullptr, nullptr, &on.m, nullptr, &insets);
 	EXPECT_TRUE(insets.empty());
+}
+
+// A cell's insets read in one walk are those each look-up of the cell
+// gives: its own values of each kind (the first of an ID, none after a null
+// item), its own cell style's, its region's cell style's, the table's,
+// a covered cell's and a place without a cell, with the grid open or not.
+TEST(TableSizes, InsetsAsEachLookUpGivesThem)
+{
+	Doc doc;
+	TableOn on(doc.db(), 4, 4, 1, 0);
+	auto* own = new cstyle(UIDRef(doc.db(), UID(9101)), "Own", IID_ICELLSTYLE);
+	doc.d->find_style_list(IID_ICELLSTYLE)->insert(own);
+	own->fProperties.insert(new crealval(7.0, IID_ICELL_LEFTINSET));
+	auto* body = new cstyle(UIDRef(doc.db(), UID(9102)), "Body", IID_ICELLSTYLE);
+	doc.d->find_style_list(IID_ICELLSTYLE)->insert(body);
+	body->fProperties.insert(new crealval(2.5, IID_ICELL_RIGHTINSET));
+	on.t->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	on.t->fProperties.insert(new cint32val(3L, IID_ICELL_BOTTOMINSET));
+	// Items as a list may hold them: a second of an ID behind the first,
+	// a null item ending the walk.
+	auto raw = [&](int32 r, int32 c, cproperty* p) { static_cast<clist&>(on.t->GetCell(r, c)->fProperties).insert(p); };
+	on.cell_prop(1, 1, new crealval(1.5, IID_ICELL_TOPINSET));
+	raw(1, 1, new crealval(9.0, IID_ICELL_TOPINSET));
+	on.cell_prop(1, 1, new cint32val(4L, IID_ICELL_LEFTINSET));
+	on.cell_prop(1, 2, new cstringval("wide", IID_ICELL_RIGHTINSET));
+	on.cell_prop(1, 2, new crealval(0.5, IID_ICELL_LEFTINSET + 1));
+	raw(2, 1, nullptr);
+	raw(2, 1, new crealval(6.0, IID_ICELL_BOTTOMINSET));  // after the null item: not the cell's
+	on.cell_prop(2, 2, new crealval(8.0, IID_ICELL_TOPINSET));
+	on.t->GetCell(2, 2)->fStyle = "Own";
+	on.t->GetCell(3, 0)->fStyle = "[None]";
+	on.cell_prop(3, 0, new crealval(5.0, IID_ICELL_RIGHTINSET));
+	ASSERT_EQ(on.t->Merge(GridArea(3, 2, 4, 4)), 0);
+	const PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET };
+	int set = 0;
+	for (const bool scoped : { false, true }) {
+		const table_grid grid(on.t);
+		const grid_scope scope(scoped ? &grid : nullptr);
+		for (int32 r = 0; r <= 4; ++r)
+			for (int32 c = 0; c <= 4; ++c) {
+				SCOPED_TRACE(std::to_string(scoped) + " at " + std::to_string(r) + ", " + std::to_string(c));
+				const cell_insets in = read_cell_insets(on.t, r, c);
+				EXPECT_TRUE(in.read);
+				for (int k = 0; k < 4; ++k) {
+					double v = 0;
+					const bool has = table_number(on.t->GetProperty(r, c, ids[k], false, true, nullptr), v);
+					EXPECT_EQ(in.has[k], has) << k;
+					EXPECT_EQ(in.value[k], v) << k;
+					set += has;
+				}
+			}
+	}
+	EXPECT_GT(set, 2 * 16);
+	EXPECT_DOUBLE_EQ(read_cell_insets(on.t, 1, 1).value[1], 1.5);
+	EXPECT_DOUBLE_EQ(read_cell_insets(on.t, 2, 1).value[3], 3.0);
 }
 
 TEST(TableRecord, NoWhitespaces)
