@@ -106,9 +106,9 @@ const cstring& style_name_of(const cproperty& named, cstring& scratch)
 	return scratch;
 }
 
-// Property iid of the cell style that the table's region property names,
-// "like body cells" standing for the body's name; null when there is none.
-cproperty* region_style_property(ctablemodel* table, cdocument& doc, PMIID region, PMIID iid)
+// The cell style that the table's region property names, "like body
+// cells" standing for the body's name; null when there is none.
+cstyle* region_style(ctablemodel* table, cdocument& doc, PMIID region)
 {
 	const cproperty* named = table->GetProperty(region, nullptr);
 	if (!named)
@@ -123,7 +123,13 @@ cproperty* region_style_property(ctablemodel* table, cdocument& doc, PMIID regio
 	}
 	if (!usable_style_name(*name))
 		return nullptr;
-	cstyle* style = doc.find_style(*name, IID_ICELLSTYLE);
+	return doc.find_style(*name, IID_ICELLSTYLE);
+}
+
+// Property iid of the region's cell style (region_style); null when there
+// is none.
+cproperty* region_style_property(cstyle* style, PMIID iid)
+{
 	return style ? style->FindProperty(iid, IID_ICELLSTYLE) : nullptr;
 }
 
@@ -380,8 +386,21 @@ cproperty* ctablemodel::scoped_inherited_property(
 	if (!kept)
 		return inherited_property(doc, region, iid, owner);
 	if (!kept->known) {
+		// inherited_property, the region's cell style found once for the
+		// scope (it depends on what the kept answers depend on).
 		Tables::ECellPropertyOwner found = Tables::eUnknown;
-		kept->prop = inherited_property(doc, region, iid, &found);
+		cproperty* p = nullptr;
+		if (doc) {
+			grid_scope::kept_style* style = scope->style_of(region);
+			if (!style->known) {
+				style->style = region_style(this, *doc, region);
+				style->known = true;
+			}
+			p = region_style_property(style->style, iid);
+			if (p)
+				found = Tables::eCellStyleFromTable;
+		}
+		kept->prop = p ? p : GetProperty(iid, &found);
 		kept->owner = found;
 		kept->known = true;
 	}
@@ -394,7 +413,7 @@ cproperty* ctablemodel::inherited_property(
 	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
 {
 	if (doc) {
-		if (cproperty* p = region_style_property(this, *doc, region, iid)) {
+		if (cproperty* p = region_style_property(region_style(this, *doc, region), iid)) {
 			if (owner)
 				*owner = Tables::eCellStyleFromTable;
 			return p;

@@ -19,6 +19,7 @@
 class ccell;
 class cproperty;
 class crow;
+class cstyle;
 class ctablemodel;
 
 class table_grid {
@@ -46,6 +47,13 @@ public:
 	struct answer {
 		cproperty* prop;
 		int owner;
+		bool known;
+	};
+
+	// The cell style a region names (null: none) and whether it is known
+	// yet; kept as the answers are.
+	struct kept_style {
+		cstyle* style;
 		bool known;
 	};
 
@@ -86,6 +94,10 @@ public:
 		return &slot;
 	}
 
+	// The slot of the cell style of region, one for which inherited gave a
+	// slot (one of the five region cell style IDs).
+	kept_style* style_of(PMIID region) { return &fStyles[static_cast<size_t>(region - IID_HEADER_CELLSTYLE)]; }
+
 private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
@@ -103,6 +115,7 @@ private:
 		IID_LEFTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 3 && IID_RIGHTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 4);
 	std::unique_ptr<answer[]> fInherited[kRegionCount];
 	uint64_t fSlotsSet[kRegionCount][kSlotCount / 64] = {};
+	kept_style fStyles[kRegionCount] = {};
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };
