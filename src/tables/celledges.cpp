@@ -82,6 +82,18 @@ double end_inset(const stroke_data& R, const stroke_data arms[4], bool horizonta
 
 }  // namespace
 
+bool stroke_data::resolves_to_nothing(const stroke_data* overlay) const
+{
+	double w = width;
+	const cstring* t = &type;
+	if (overlay && !holds_values_of(*overlay)) {
+		w = get_value(overlay, kWidth);
+		if (!wins(overlay, kType))
+			t = &overlay->type;
+	}
+	return w <= 0.000001 && !is_dotted(*t);
+}
+
 int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
 	bool blueStrokes, stroke_data* p_result, bool* p_canDraw)
 {
@@ -91,11 +103,12 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	if (blueStrokes)
 		width = 0.1;
 	stroke_data* overlay = get_overlay(table);
-	stroke_data R = *this;
 	const int32 s = side(), row0 = row(table), col0 = column(table);
 	const bool horizontal = s == kTop || s == kBottom;
 	// Two table-style sides meeting on a top line: the side keeps its own.
-	if (s == kTop && overlay && cell && overlay->cell) {
+	// Only a table style owns values as the table style: a table without
+	// one has no such side.
+	if (s == kTop && overlay && cell && overlay->cell && !table->fStyle.empty()) {
 		Tables::ECellPropertyOwner o1 = Tables::eUnknown, o2 = Tables::eUnknown;
 		table->GetProperty(row0, col0, IID_ICELL_TOPSTROKE_WIDTH, true, true, &o1);
 		const GridAddress a = table->FindCellAnchor(GridAddress(row0, col0), -1);
@@ -103,17 +116,19 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		if (o1 == Tables::eTableStyle && o2 == Tables::eTableStyle)
 			overlay = nullptr;
 	}
-	if (!blueStrokes)
-		R.get_overlay_values(overlay);
 	if (p && !is_valid() && !(overlay && overlay->is_valid())) {
 		width = ownWidth;
 		return 0;
 	}
-	// A solid side of no width draws nothing: its ends need no fitting.
-	if (p && !p_result && !p_canDraw && !blueStrokes && R.width <= 0.000001 && !is_dotted(R.type)) {
+	// A solid side of no width draws nothing: its ends need no fitting (and
+	// its values no copy).
+	if (p && !p_result && !p_canDraw && !blueStrokes && resolves_to_nothing(overlay)) {
 		width = ownWidth;
 		return 0;
 	}
+	stroke_data R = *this;
+	if (!blueStrokes)
+		R.get_overlay_values(overlay);
 	const double O = stroke_order(table);
 	double startW = 0, endW = 0;
 	if (!blueStrokes) {

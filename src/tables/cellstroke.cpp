@@ -190,7 +190,10 @@ stroke_data* stroke_data::get_overlay(ctablemodel* table) const
 {
 	if (!table || !owner || table->fFirstPartialBodyRow < 0 || table->fLastPartialBodyRow < 0)
 		return nullptr;
-	const int32 r = row(table), c = column(table), rows = table->fRowNum, cols = table->fColNum;
+	// Row and column as row() and column() give them, from one division.
+	const int32 rows = table->fRowNum, cols = table->fColNum, per = cols > 0 ? cols : 1;
+	const int64_t place = indexInOwner / 4;
+	const auto r = static_cast<int32>(place / per), c = static_cast<int32>(place - static_cast<int64_t>(per) * r);
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows;
 	int64_t i = -1;
 	switch (side()) {
@@ -304,14 +307,17 @@ ccolor* stroke_data::get_color(const stroke_data* overlay, ValueType vtype) cons
 	return vtype == kCol ? w.col : w.gapcol;
 }
 
+bool stroke_data::holds_values_of(const stroke_data& o) const
+{
+	auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+	return same(width, o.width) && same(tint, o.tint) && same(gaptint, o.gaptint) && col == o.col &&
+		gapcol == o.gapcol && type == o.type;
+}
+
 void stroke_data::get_overlay_values(const stroke_data* overlay)
 {
-	if (!overlay)
-		return;
-	// Sides of equal values (the numbers bit for bit) keep them whoever wins.
-	auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-	if (same(width, overlay->width) && same(tint, overlay->tint) && same(gaptint, overlay->gaptint) &&
-		col == overlay->col && gapcol == overlay->gapcol && type == overlay->type)
+	// Sides of equal values keep them whoever wins.
+	if (!overlay || holds_values_of(*overlay))
 		return;
 	// Each contest reads its own value alone, so each value can be
 	// replaced as soon as its contest is decided; the type is copied only

@@ -104,6 +104,10 @@ public:
 	ccolor* get_color(const stroke_data* overlay, ValueType vtype) const;
 	// Replaces the six values by the winners against overlay.
 	void get_overlay_values(const stroke_data* overlay);
+	// Whether the side drawn against overlay is solid (not dotted) and of
+	// no width, as a copy given get_overlay_values(overlay) is: it draws
+	// nothing.
+	bool resolves_to_nothing(const stroke_data* overlay) const;
 
 	// The width of side iio of this record's array: the record's own, or
 	// its overlay's when that owner is stronger or the own width is 0.
@@ -124,6 +128,9 @@ public:
 		bool blueStrokes, stroke_data* p_result, bool* p_canDraw);
 
 private:
+	// Whether o holds this side's six values (the numbers bit for bit):
+	// get_overlay_values keeps them then, whoever wins.
+	bool holds_values_of(const stroke_data& o) const;
 	// The record at index i of this record's array; null outside.
 	const stroke_data* at(const ctablemodel* table, int64_t i) const;
 	Tables::ECellPropertyOwner owner_of(ValueType vtype) const;

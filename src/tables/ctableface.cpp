@@ -49,9 +49,11 @@ bool usable_style_name(const cstring& name) { return !name.empty() && name != ct
 
 PMIID cell_region(const ctablemodel* t, int32 r, int32 c)
 {
-	if (t->GetHeaderRows().Contains(r))
+	// The header rows and the footer rows as GetHeaderRows and
+	// GetFooterRows give them.
+	if (r >= 0 && r < t->fHeaderRows)
 		return IID_HEADER_CELLSTYLE;
-	if (t->GetFooterRows().Contains(r))
+	if (r >= t->fRowNum - t->fFooterRows && r < t->fRowNum)
 		return IID_FOOTER_CELLSTYLE;
 	if (c == 0)
 		return IID_LEFTCOL_CELLSTYLE;
@@ -59,6 +61,8 @@ PMIID cell_region(const ctablemodel* t, int32 r, int32 c)
 		return IID_RIGHTCOL_CELLSTYLE;
 	return IID_BODY_CELLSTYLE;
 }
+
+bool has_cell_style(const ccell& cell) { return usable_style_name(cell.fStyle); }
 
 bool inherits_properties(const ccell& cell, PMIID first, int32 count)
 {
@@ -73,6 +77,23 @@ bool inherits_properties(const ccell& cell, PMIID first, int32 count)
 	return true;
 }
 
+unsigned inherited_sides_of(const ccell& cell)
+{
+	constexpr PMIID first = IID_ICELL_LEFTSTROKE_WIDTH, span = 7;
+	static_assert(IID_ICELL_TOPSTROKE_WIDTH == first + span && IID_ICELL_RIGHTSTROKE_WIDTH == first + 2 * span &&
+		IID_ICELL_BOTTOMSTROKE_WIDTH == first + 3 * span && IID_ICELL_LEFTSTROKE_GAPTINT == first + 5);
+	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))
+		return 0;
+	unsigned held = 0;
+	clist_iterator<cproperty> own(&const_cast<cproperties&>(cell.fProperties));
+	for (const cproperty* p = own.first(); p; p = own.next()) {
+		const PMIID at = p->fInterfaceID - first;
+		if (at >= 0 && at < 4 * span && at % span < 6)
+			held |= 1u << (at / span);
+	}
+	return ~held & 0xFu;
+}
+
 namespace {
 
 // The style name a region property holds: a text value is read where it
@@ -85,9 +106,9 @@ const cstring& style_name_of(const cproperty& named, cstring& scratch)
 	return scratch;
 }
 
-// Property iid of the cell style that the table's region property names,
-// "like body cells" standing for the body's name; null when there is none.
-cproperty* region_style_property(ctablemodel* table, cdocument& doc, PMIID region, PMIID iid)
+// The cell style that the table's region property names, "like body
+// cells" standing for the body's name; null when there is none.
+cstyle* region_style(ctablemodel* table, cdocument& doc, PMIID region)
 {
 	const cproperty* named = table->GetProperty(region, nullptr);
 	if (!named)
@@ -102,7 +123,13 @@ cproperty* region_style_property(ctablemodel* table, cdocument& doc, PMIID regio
 	}
 	if (!usable_style_name(*name))
 		return nullptr;
-	cstyle* style = doc.find_style(*name, IID_ICELLSTYLE);
+	return doc.find_style(*name, IID_ICELLSTYLE);
+}
+
+// Property iid of the region's cell style (region_style); null when there
+// is none.
+cproperty* region_style_property(cstyle* style, PMIID iid)
+{
 	return style ? style->FindProperty(iid, IID_ICELLSTYLE) : nullptr;
 }
 
@@ -159,10 +186,38 @@ ctableface::alternating<Values, kSecond>::alternating(ctablemodel* table, PMIID 
 template class ctableface::alternating<ctableface::fill_values, 6>;
 template class ctableface::alternating<ctableface::stroke_values, 11>;
 
-ctableface::ctableface(ctablemodel* table)
-	: fTable(table), fRowFill(table, IID_IROWFILL_START), fColFill(table, IID_ICOLFILL_START),
-	  fRowStroke(table, IID_IROWSTROKE_START), fColStroke(table, IID_ICOLSTROKE_START)
+namespace {
+
+// The face's properties lie in one span of IDs.
+constexpr PMIID kFirstFaceID = IID_ITABLE_FILLPATTERN_PRIORITY;
+constexpr PMIID kLastFaceID = IID_ICOLSTROKE_SECOND_GAPOVERPRINT;
+static_assert(IID_IROWFILL_START == kFirstFaceID + 1 && IID_ICOLSTROKE_START + 19 == kLastFaceID);
+
+// Whether the table may give a face property: it has a table style (whose
+// properties it takes) or one of its own in the face's span.
+bool may_have_face(ctablemodel* table)
 {
+	if (!table->fStyle.empty())
+		return true;
+	clist_iterator<cproperty> own(&table->fProperties);
+	for (const cproperty* p = own.first(); p; p = own.next())
+		if (p->fInterfaceID >= kFirstFaceID && p->fInterfaceID <= kLastFaceID)
+			return true;
+	return false;
+}
+
+}  // namespace
+
+ctableface::ctableface(ctablemodel* table, bool readAll) : fTable(table)
+{
+	// A table without any face property keeps the defaults each read would
+	// leave in place.
+	if (!table || (!readAll && !may_have_face(table)))
+		return;
+	fRowFill = fill_type(table, IID_IROWFILL_START);
+	fColFill = fill_type(table, IID_ICOLFILL_START);
+	fRowStroke = stroke_type(table, IID_IROWSTROKE_START);
+	fColStroke = stroke_type(table, IID_ICOLSTROKE_START);
 	read_int(table, IID_ITABLE_FILLPATTERN_PRIORITY, fFillPriority);
 }
 
@@ -331,8 +386,21 @@ cproperty* ctablemodel::scoped_inherited_property(
 	if (!kept)
 		return inherited_property(doc, region, iid, owner);
 	if (!kept->known) {
+		// inherited_property, the region's cell style found once for the
+		// scope (it depends on what the kept answers depend on).
 		Tables::ECellPropertyOwner found = Tables::eUnknown;
-		kept->prop = inherited_property(doc, region, iid, &found);
+		cproperty* p = nullptr;
+		if (doc) {
+			grid_scope::kept_style* style = scope->style_of(region);
+			if (!style->known) {
+				style->style = region_style(this, *doc, region);
+				style->known = true;
+			}
+			p = region_style_property(style->style, iid);
+			if (p)
+				found = Tables::eCellStyleFromTable;
+		}
+		kept->prop = p ? p : GetProperty(iid, &found);
 		kept->owner = found;
 		kept->known = true;
 	}
@@ -345,7 +413,7 @@ cproperty* ctablemodel::inherited_property(
 	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
 {
 	if (doc) {
-		if (cproperty* p = region_style_property(this, *doc, region, iid)) {
+		if (cproperty* p = region_style_property(region_style(this, *doc, region), iid)) {
 			if (owner)
 				*owner = Tables::eCellStyleFromTable;
 			return p;

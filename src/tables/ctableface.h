@@ -82,7 +82,10 @@ public:
 	stroke_type fRowStroke;
 	stroke_type fColStroke;
 
-	explicit ctableface(ctablemodel* table);
+	// Reads the face of table (null: none). A table holding no face
+	// property of its own and no table style is not asked for each one,
+	// unless readAll.
+	explicit ctableface(ctablemodel* table, bool readAll = false);
 
 	// The alternating fill of cell (r, c) (zero-based): fFirst or fSecond of
 	// the winning group (rows unless the priority is 1); null for none.
@@ -96,6 +99,9 @@ public:
 	static bool fill_defined(const fill_type* fill, int32& count1, int32& count2);
 };
 
+// Whether the cell names a cell style of its own (not empty, not "no
+// style"), whose properties it takes before its region's.
+bool has_cell_style(const ccell& cell);
 // The table property naming the cell style of the region of (r, c):
 // header, footer, left column, right column, else body.
 PMIID cell_region(const ctablemodel* t, int32 r, int32 c);
@@ -104,6 +110,10 @@ PMIID cell_region(const ctablemodel* t, int32 r, int32 c);
 // styles): it holds none of them and has no cell style of its own. A
 // non-anchor cell answers false (its anchor's values count).
 bool inherits_properties(const ccell& cell, PMIID first, int32 count);
+// The sides whose six stroke values (from the side's width ID on) the cell
+// takes as inherits_properties(cell, width ID, 6) answers, from one walk:
+// bit s for side s (left, top, right, bottom).
+unsigned inherited_sides_of(const ccell& cell);
 
 // The tagged-text name and content of one attached property: 0 and both set
 // for an ID other than 0 and a given property; -1 and nothing written

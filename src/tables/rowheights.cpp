@@ -13,6 +13,7 @@
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"
 #include "tables/cellstroke.h"
+#include "tables/ctableface.h"
 #include "tables/ctablemodel.h"
 #include "tables/tablegrid.h"
 #include "tables/tablerecord.h"
@@ -83,8 +84,32 @@ cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c)
 {
 	cell_insets in;
 	const PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET };
-	for (int k = 0; k < 4; ++k)
-		in.has[k] = table_number(t->GetProperty(r, c, ids[k], false, true, nullptr), in.value[k]);
+	constexpr PMIID kSpan = IID_ICELL_TOPINSET - IID_ICELL_LEFTINSET;
+	static_assert(IID_ICELL_RIGHTINSET == IID_ICELL_LEFTINSET + 2 * kSpan &&
+		IID_ICELL_BOTTOMINSET == IID_ICELL_LEFTINSET + 3 * kSpan);
+	// The cell's own four in one walk (each the first of its ID before a
+	// null item, as the look-up finds it); a cell without a style of its
+	// own takes the others from its region or the table, as the look-up
+	// does after its own.
+	ccell* cell = cell_at(t, r, c);
+	cproperty* found[4] = {};
+	const bool own = cell && !has_cell_style(*cell);
+	if (own) {
+		clist_iterator<cproperty> props(&cell->fProperties);
+		for (cproperty* p = props.first(); p; p = props.next()) {
+			const PMIID at = p->fInterfaceID - IID_ICELL_LEFTINSET;
+			if (at >= 0 && at % kSpan == 0 && at / kSpan < 4 && !found[at / kSpan])
+				found[at / kSpan] = p;
+		}
+	}
+	const PMIID region = own ? cell_region(t, r, c) : 0;
+	for (int k = 0; k < 4; ++k) {
+		cproperty* p = !cell ? nullptr
+			: !own           ? t->GetProperty(r, c, ids[k], false, true, nullptr)
+			: found[k]       ? found[k]
+							 : t->GetInheritedProperty(region, ids[k], nullptr);
+		in.has[k] = table_number(p, in.value[k]);
+	}
 	in.read = true;
 	return in;
 }
@@ -317,11 +342,12 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				styleName = t->get_surrounding_parastyle(story != nullptr);
 		}
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
-		const double halfL = sd[stroke_data::kLeft].get_value(t, stroke_data::kWidth) / 2;
-		const double halfT = sd[stroke_data::kTop].get_value(t, stroke_data::kWidth) / 2;
-		const double halfR = sd[stroke_data::kRight].get_value(t, stroke_data::kWidth) / 2;
-		const double halfB = sd[stroke_data::kBottom].get_value(t, stroke_data::kWidth) / 2;
-		const cell_insets in = read_cell_insets(t, r, c);
+		cell_insets in = read_cell_insets(t, r, c);
+		for (int k = 0; k < 4; ++k)
+			in.strokeWidth[k] = sd[k].get_value(t, stroke_data::kWidth);
+		in.strokesRead = true;
+		const double halfL = in.strokeWidth[stroke_data::kLeft] / 2, halfT = in.strokeWidth[stroke_data::kTop] / 2;
+		const double halfR = in.strokeWidth[stroke_data::kRight] / 2, halfB = in.strokeWidth[stroke_data::kBottom] / 2;
 		if (insets) {
 			insets->resize(std::max(insets->size(), static_cast<size_t>(c) + 1));
 			(*insets)[static_cast<size_t>(c)] = in;

@@ -56,6 +56,11 @@ struct cell_insets {
 	double value[4] = {};
 	bool has[4] = {};
 	bool read = false;  // filled by read_cell_insets
+	// The winning stroke width of each side in the same order (as
+	// stroke_data::get_value answers them for the table record being
+	// built), where a growing row's measure read them too (strokesRead).
+	double strokeWidth[4] = {};
+	bool strokesRead = false;
 };
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c);
 
@@ -76,7 +81,8 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols);
 // instead of the canvas and left there for the caller to place (one fit
 // each, started again with rewind=1): kept[c] is the flow of column c, -1
 // for none; the caller places or deletes each. With insets, insets[c] is
-// what the measure read of column c's cell (not read: a cell it skipped).
+// what the measure read of column c's cell, its stroke widths included (not
+// read: a cell it skipped).
 PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner,
 	std::vector<int>* kept = nullptr, std::vector<cell_insets>* insets = nullptr);
 // The cell's text as a kit text flow in p (table cells nested in it are

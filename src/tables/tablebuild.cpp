@@ -86,7 +86,13 @@ public:
 		PMIID at = base;
 		stroke_data::value_place(t, r, row, at);
 		const ccell* own = sd.isAlt ? nullptr : cell_at(t, row, c);
-		if (!own || !inherits_properties(*own, at, kSideValues)) {
+		if (own && own != fLastCell) {
+			fLastCell = own;
+			fLastInherited = inherited_sides_of(*own);
+		}
+		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
+		const unsigned side = 1u << ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan);
+		if (!own || !(fLastInherited & side)) {
 			fill_side(sd, t, r, c, base, false);
 			return;
 		}
@@ -122,6 +128,11 @@ private:
 	};
 	// A few regions times four sides; a deque keeps the values in place.
 	std::deque<entry> fKept;
+	// The sides the cell asked for last inherits (inherited_sides_of): the
+	// sides of one grid position are filled one after the other, and no
+	// cell changes while the sides are filled.
+	const ccell* fLastCell = nullptr;
+	unsigned fLastInherited = 0;
 };
 
 // One of the table's own sides, read once: each outer record along it takes
@@ -342,10 +353,12 @@ struct cell_margins {
 
 cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_insets& in, double colW)
 {
-	const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
-	const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
-	const double wR = s[stroke_data::kRight].get_value(table, stroke_data::kWidth);
-	const double wB = s[stroke_data::kBottom].get_value(table, stroke_data::kWidth);
+	// The widths the row's measure read along with the insets, else read.
+	auto width = [&](int side) {
+		return in.strokesRead ? in.strokeWidth[side] : s[side].get_value(table, stroke_data::kWidth);
+	};
+	const double wL = width(stroke_data::kLeft), wT = width(stroke_data::kTop);
+	const double wR = width(stroke_data::kRight), wB = width(stroke_data::kBottom);
 	cell_margins m;
 	m.dL = std::max(wL / 2, 4.0);
 	m.dT = std::max(wT / 2, 4.0);
@@ -459,8 +472,9 @@ private:
 	std::vector<int> kept;
 	// The insets the row's measure read, by column.
 	std::vector<cell_insets> insets;
-	// The fitting options of the cell being added (its storage reused).
-	cstring fitText;
+	// The fitting options and the option list of the cell being added
+	// (their storage reused).
+	cstring fitText, cellText;
 	static thread_local fixed6_values numbers;
 	int handle = -1;
 };
@@ -605,10 +619,11 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	bool boxfull = false;
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);
 
-	cstring opts;
+	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown
-	// once, not at every option.
+	// once for the table, not at every option or cell.
 	std::string& out = opts;
+	out.clear();
 	out.reserve(384);
 	auto number = [&opts, &out](std::string_view key, double v) {
 		out += key;

@@ -22,29 +22,3 @@ table_grid::table_grid(ctablemodel* t) : fTable(t)
 ccell* table_cell_at(ctablemodel* t, int32 r, int32 c) { return t ? t->GetCell(r, c) : nullptr; }
 
 crow* row_at(ctablemodel* t, int32 r) { return t ? t->GetRow(r) : nullptr; }
-
-namespace {
-
-// The cell property IDs lie in one span from the first cell ID on.
-constexpr PMIID kFirstCellID = IID_ICELL_LEFTSTROKE_WIDTH;
-constexpr PMIID kCellIDSpan = 128;
-// The five region cell style IDs follow one another.
-static_assert(IID_FOOTER_CELLSTYLE == IID_HEADER_CELLSTYLE + 1 && IID_BODY_CELLSTYLE == IID_HEADER_CELLSTYLE + 2 &&
-	IID_LEFTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 3 && IID_RIGHTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 4);
-static_assert(IID_ICELL_FILLOVERPRINT - kFirstCellID < kCellIDSpan && IID_ICELL_PARASTYLE > kFirstCellID);
-
-}  // namespace
-
-grid_scope::answer* grid_scope::inherited(PMIID region, PMIID iid)
-{
-	const PMIID offset = iid - kFirstCellID;
-	if (offset < 0 || offset >= kCellIDSpan)
-		return nullptr;
-	const PMIID r = region - IID_HEADER_CELLSTYLE;
-	if (r < 0 || r >= static_cast<PMIID>(kRegionCount))
-		return nullptr;
-	std::unique_ptr<answer[]>& block = fInherited[static_cast<size_t>(r)];
-	if (!block)
-		block = std::make_unique<answer[]>(static_cast<size_t>(kCellIDSpan));  // zeroed
-	return &block[static_cast<size_t>(offset)];
-}

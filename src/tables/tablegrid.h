@@ -9,6 +9,7 @@
 // Threads: main thread only (the open scope is a class static).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 class ccell;
 class cproperty;
 class crow;
+class cstyle;
 class ctablemodel;
 
 class table_grid {
@@ -42,10 +44,16 @@ class grid_scope {
 public:
 	// A kept answer: the property (null: none), its owner (a
 	// Tables::ECellPropertyOwner value) and whether it is known yet.
-	// All zero (as made for a region's block): not known yet.
 	struct answer {
 		cproperty* prop;
 		int owner;
+		bool known;
+	};
+
+	// The cell style a region names (null: none) and whether it is known
+	// yet; kept as the answers are.
+	struct kept_style {
+		cstyle* style;
 		bool known;
 	};
 
@@ -62,16 +70,52 @@ public:
 	}
 	// The slot of the answer for the cells of region (one of the five
 	// region cell style IDs) to the cell property iid; null for any other
-	// region or ID (not kept then).
-	answer* inherited(PMIID region, PMIID iid);
+	// region or ID (not kept then). Inline: asked for each property a cell
+	// takes from its region or the table.
+	answer* inherited(PMIID region, PMIID iid)
+	{
+		const PMIID offset = iid - kFirstCellID;
+		if (offset < 0 || offset >= static_cast<PMIID>(kSlotCount))
+			return nullptr;
+		const PMIID r = region - IID_HEADER_CELLSTYLE;
+		if (r < 0 || r >= static_cast<PMIID>(kRegionCount))
+			return nullptr;
+		const auto region_at = static_cast<size_t>(r), at = static_cast<size_t>(offset);
+		std::unique_ptr<answer[]>& block = fInherited[region_at];
+		if (!block)
+			block = std::make_unique_for_overwrite<answer[]>(kSlotCount);
+		answer& slot = block[at];
+		uint64_t& set = fSlotsSet[region_at][at / 64];
+		const uint64_t bit = uint64_t(1) << (at % 64);
+		if (!(set & bit)) {
+			slot = answer { nullptr, 0, false };
+			set |= bit;
+		}
+		return &slot;
+	}
+
+	// The slot of the cell style of region, one for which inherited gave a
+	// slot (one of the five region cell style IDs).
+	kept_style* style_of(PMIID region) { return &fStyles[static_cast<size_t>(region - IID_HEADER_CELLSTYLE)]; }
 
 private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
 	// The answers of each region's cells, a block made at the region's
-	// first answer kept.
+	// first answer kept. A block is made without clearing it: a slot is
+	// set to "not known" when it is first handed out (fSlotsSet).
 	static constexpr size_t kRegionCount = 5;
+	// The cell property IDs lie in one span from the first cell ID on.
+	static constexpr PMIID kFirstCellID = IID_ICELL_LEFTSTROKE_WIDTH;
+	static constexpr size_t kSlotCount = 128;
+	static_assert(IID_ICELL_FILLOVERPRINT - kFirstCellID < static_cast<PMIID>(kSlotCount) &&
+		IID_ICELL_PARASTYLE > kFirstCellID);
+	// The five region cell style IDs follow one another.
+	static_assert(IID_FOOTER_CELLSTYLE == IID_HEADER_CELLSTYLE + 1 && IID_BODY_CELLSTYLE == IID_HEADER_CELLSTYLE + 2 &&
+		IID_LEFTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 3 && IID_RIGHTCOL_CELLSTYLE == IID_HEADER_CELLSTYLE + 4);
 	std::unique_ptr<answer[]> fInherited[kRegionCount];
+	uint64_t fSlotsSet[kRegionCount][kSlotCount / 64] = {};
+	kept_style fStyles[kRegionCount] = {};
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };

@@ -23,6 +23,7 @@
 #include "styles/cstyle.h"
 #include "tables/cellstroke.h"
 #include "tables/rowheights.h"
+#include "tables/tablegrid.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
@@ -171,7 +172,12 @@ TEST(CellStrokes, OverlayValuesAreTheWinnersOfEachContest)
 	};
 	const values kValues[] = { { 1, "solid", &red, 100, nullptr, 100 }, { 1, "solid", &red, 100, nullptr, 100 },
 		{ 0.0, "solid", &red, 100, nullptr, 100 }, { -0.0, "solid", &red, 100, nullptr, 100 },
-		{ 1, "dot", &red, 100, nullptr, 100 }, { 1, "Solid", &blue, 50, &red, 30 }, { 2, "solid", &red, 100, &blue, 100 } };
+		{ 1, "dot", &red, 100, nullptr, 100 }, { 1, "Solid", &blue, 50, &red, 30 }, { 2, "solid", &red, 100, &blue, 100 },
+		{ 0.0, "dot", &red, 100, nullptr, 100 }, { 0.0000005, "CannedDot", &blue, 100, nullptr, 100 } };
+	// The stroke types drawn as dots, whatever their width.
+	auto dotted = [](const cstring& t) {
+		return t == "japanesedots" || t == "dot" || t == "JapaneseDots" || t == "CannedDot";
+	};
 	const Tables::ECellPropertyOwner kOwners[] = { Tables::eDirect, Tables::eCellStyle, Tables::eFromTable,
 		Tables::eTableStyle, Tables::eUnknown };
 	auto make = [](const values& v, Tables::ECellPropertyOwner o, int64_t index) {
@@ -207,9 +213,12 @@ TEST(CellStrokes, OverlayValuesAreTheWinnersOfEachContest)
 						EXPECT_EQ(r.gapcol, own.get_color(&overlay, stroke_data::kGapCol));
 						EXPECT_EQ(bits(r.gaptint), bits(own.get_value(&overlay, stroke_data::kGapTint)));
 						EXPECT_EQ(r.width_owner, own.width_owner);
+						// Drawing nothing as the winners say.
+						EXPECT_EQ(own.resolves_to_nothing(&overlay), r.width <= 0.000001 && !dotted(r.type));
+						EXPECT_EQ(own.resolves_to_nothing(nullptr), own.width <= 0.000001 && !dotted(own.type));
 						++cases;
 					}
-	EXPECT_EQ(cases, 7 * 7 * 5 * 5 * 4);
+	EXPECT_EQ(cases, 9 * 9 * 5 * 5 * 4);
 }
 
 // Cells that set no side of their own take the table's, cell by cell the
@@ -443,6 +452,74 @@ TEST(CellStrokes, NoneColourAndDrawFilters)
 	EXPECT_EQ(top01.draw_line(nullptr, on.t, true, stroke_data::kNo, nullptr, false, nullptr, nullptr), -1);
 }
 
+// A top side and the bottom side above it, both of the table style, keep
+// their own values on the line they share; the same widths from anywhere
+// else (the table itself, a region's cell style, the cells, a style name
+// that names no style) meet in the contest of overlays, and no side of a
+// table without a table style is owned by one.
+TEST(CellStrokes, TableStyleSidesOnATopLine)
+{
+	enum where { kStyle, kTable, kRegion, kCells, kMissingStyle };
+	const struct {
+		where at;
+		double drawn;  // the width the top side of row 1 draws with
+	} cases[] = { { kStyle, 1.0 }, { kTable, 3.0 }, { kRegion, 3.0 }, { kCells, 3.0 }, { kMissingStyle, 3.0 } };
+	for (const auto& k : cases) {
+		SCOPED_TRACE(static_cast<int>(k.at));
+		Doc doc;
+		TableOn on(doc.db(), 3, 2);
+		auto side = [&](PMIID iid, double w) {
+			if (k.at == kStyle) {
+				auto* ts = new cstyle(UIDRef(doc.db(), UID(9001)), "TS", IID_ITABLESTYLE);
+				doc.d->find_style_list(IID_ITABLESTYLE)->insert(ts);
+				ts->fProperties.insert(new crealval(w, iid));
+				on.t->fStyle = "TS";
+			} else if (k.at == kRegion) {
+				auto* cs = new cstyle(UIDRef(doc.db(), UID(9002)), "Body", IID_ICELLSTYLE);
+				doc.d->find_style_list(IID_ICELLSTYLE)->insert(cs);
+				cs->fProperties.insert(new crealval(w, iid));
+				for (PMIID region : { IID_LEFTCOL_CELLSTYLE, IID_RIGHTCOL_CELLSTYLE, IID_BODY_CELLSTYLE })
+					on.t->fProperties.insert(new cstringval("Body", region));
+			} else if (k.at == kCells) {
+				for (int32 r = 0; r < 3; ++r)
+					for (int32 c = 0; c < 2; ++c)
+						on.cell_prop(r, c, new crealval(w, iid));
+			} else {
+				on.t->fProperties.insert(new crealval(w, iid));
+				if (k.at == kMissingStyle)
+					on.t->fStyle = "Nowhere";
+			}
+		};
+		side(IID_ICELL_TOPSTROKE_WIDTH, 1.0);
+		if (k.at == kStyle || k.at == kRegion) {
+			// One style holding both sides.
+			cstyle* held = doc.d->find_style(k.at == kStyle ? "TS" : "Body", k.at == kStyle ? IID_ITABLESTYLE : IID_ICELLSTYLE);
+			ASSERT_NE(held, nullptr);
+			held->fProperties.insert(new crealval(3.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+		} else {
+			side(IID_ICELL_BOTTOMSTROKE_WIDTH, 3.0);
+		}
+		ctable_data rec;
+		ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+		on.t->fFirstPartialBodyRow = 1;
+		on.t->fLastPartialBodyRow = 3;
+		stroke_data result;
+		EXPECT_EQ(rec.sdata[rec.idx(1, 0) + stroke_data::kTop].draw_line(nullptr, on.t, true, stroke_data::kAlways,
+					  nullptr, false, &result, nullptr),
+			1);
+		EXPECT_DOUBLE_EQ(result.width, k.drawn);
+		if (k.at != kStyle)
+			for (int32 r = 0; r < 3; ++r)
+				for (int32 c = 0; c < 2; ++c)
+					for (PMIID iid : { IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_BOTTOMSTROKE_WIDTH })
+						for (const bool anchor : { false, true }) {
+							Tables::ECellPropertyOwner owner = Tables::eUnknown;
+							on.t->GetProperty(r, c, iid, anchor, true, &owner);
+							EXPECT_NE(owner, Tables::eTableStyle);
+						}
+	}
+}
+
 TEST(CellStrokes, CrossingWidthByStrokeOrder)
 {
 	Doc doc;
@@ -512,22 +589,46 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	on.cell_prop(0, 0, new cint32val(2L, IID_ICELL_BOTTOMINSET));
 	on.cell_prop(0, 1, new cstringval("wide", IID_ICELL_TOPINSET));
 	on.t->fProperties.insert(new crealval(1.25, IID_ICELL_RIGHTINSET));
+	// Sides of their own and the neighbours' sides they meet, of either
+	// width, and the table's own outer side.
+	on.cell_prop(0, 0, new crealval(2.0, IID_ICELL_RIGHTSTROKE_WIDTH));
+	on.cell_prop(0, 1, new crealval(0.5, IID_ICELL_LEFTSTROKE_WIDTH));
+	on.cell_prop(0, 1, new crealval(3.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	on.cell_prop(1, 1, new crealval(1.5, IID_ICELL_TOPSTROKE_WIDTH));
+	on.cell_prop(0, 2, new cint32val(4L, IID_ICELL_TOPSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(6.0, IID_ITABLE_TOP_STROKE_WIDTH));
 	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	for (const bool building : { false, true }) {
+		SCOPED_TRACE(building ? "while the table is built" : "record alone");
+		// While the table is built its body rows are known (the sides meet
+		// their neighbours').
+		on.t->fFirstPartialBodyRow = building ? 1 : -1;
+		on.t->fLastPartialBodyRow = building ? 2 : -1;
+		std::vector<cell_insets> insets(9);
+		CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
+		ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
+		for (int32 c = 0; c < 3; ++c) {
+			SCOPED_TRACE("column " + std::to_string(c));
+			const cell_insets own = read_cell_insets(on.t, 0, c);
+			EXPECT_FALSE(own.strokesRead);
+			const cell_insets& handed = insets[static_cast<size_t>(c)];
+			ASSERT_TRUE(handed.read);
+			ASSERT_TRUE(handed.strokesRead);
+			for (int k = 0; k < 4; ++k) {
+				EXPECT_EQ(handed.has[k], own.has[k]) << k;
+				EXPECT_DOUBLE_EQ(handed.value[k], own.value[k]) << k;
+				EXPECT_EQ(handed.strokeWidth[k], rec.sdata[rec.idx(0, c) + k].get_value(on.t, stroke_data::kWidth))
+					<< k;
+			}
+		}
+		// The second cell's left side meets the first cell's right one.
+		EXPECT_EQ(insets[1].strokeWidth[stroke_data::kLeft], building ? 2.0 : 0.5);
+	}
+	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 	std::vector<cell_insets> insets(9);
 	CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
-	ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
-	for (int32 c = 0; c < 3; ++c) {
-		SCOPED_TRACE("column " + std::to_string(c));
-		const cell_insets own = read_cell_insets(on.t, 0, c);
-		const cell_insets& handed = insets[static_cast<size_t>(c)];
-		ASSERT_TRUE(handed.read);
-		for (int k = 0; k < 4; ++k) {
-			EXPECT_EQ(handed.has[k], own.has[k]) << k;
-			EXPECT_DOUBLE_EQ(handed.value[k], own.value[k]) << k;
-		}
-	}
 	const cell_insets first = read_cell_insets(on.t, 0, 0);
 	EXPECT_TRUE(first.has[0] && first.has[3] && first.has[2] && !first.has[1]);
 	EXPECT_DOUBLE_EQ(first.value[0], 3.5);
@@ -538,6 +639,61 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	// Without a record the measure reads nothing and hands on nothing.
 	CalculateRowHeight(on.t, 0, nullptr, nullptr, &on.m, nullptr, &insets);
 	EXPECT_TRUE(insets.empty());
+}
+
+// A cell's insets read in one walk are those each look-up of the cell
+// gives: its own values of each kind (the first of an ID, none after a null
+// item), its own cell style's, its region's cell style's, the table's,
+// a covered cell's and a place without a cell, with the grid open or not.
+TEST(TableSizes, InsetsAsEachLookUpGivesThem)
+{
+	Doc doc;
+	TableOn on(doc.db(), 4, 4, 1, 0);
+	auto* own = new cstyle(UIDRef(doc.db(), UID(9101)), "Own", IID_ICELLSTYLE);
+	doc.d->find_style_list(IID_ICELLSTYLE)->insert(own);
+	own->fProperties.insert(new crealval(7.0, IID_ICELL_LEFTINSET));
+	auto* body = new cstyle(UIDRef(doc.db(), UID(9102)), "Body", IID_ICELLSTYLE);
+	doc.d->find_style_list(IID_ICELLSTYLE)->insert(body);
+	body->fProperties.insert(new crealval(2.5, IID_ICELL_RIGHTINSET));
+	on.t->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	on.t->fProperties.insert(new cint32val(3L, IID_ICELL_BOTTOMINSET));
+	// Items as a list may hold them: a second of an ID behind the first,
+	// a null item ending the walk.
+	auto raw = [&](int32 r, int32 c, cproperty* p) { static_cast<clist&>(on.t->GetCell(r, c)->fProperties).insert(p); };
+	on.cell_prop(1, 1, new crealval(1.5, IID_ICELL_TOPINSET));
+	raw(1, 1, new crealval(9.0, IID_ICELL_TOPINSET));
+	on.cell_prop(1, 1, new cint32val(4L, IID_ICELL_LEFTINSET));
+	on.cell_prop(1, 2, new cstringval("wide", IID_ICELL_RIGHTINSET));
+	on.cell_prop(1, 2, new crealval(0.5, IID_ICELL_LEFTINSET + 1));
+	raw(2, 1, nullptr);
+	raw(2, 1, new crealval(6.0, IID_ICELL_BOTTOMINSET));  // after the null item: not the cell's
+	on.cell_prop(2, 2, new crealval(8.0, IID_ICELL_TOPINSET));
+	on.t->GetCell(2, 2)->fStyle = "Own";
+	on.t->GetCell(3, 0)->fStyle = "[None]";
+	on.cell_prop(3, 0, new crealval(5.0, IID_ICELL_RIGHTINSET));
+	ASSERT_EQ(on.t->Merge(GridArea(3, 2, 4, 4)), 0);
+	const PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET };
+	int set = 0;
+	for (const bool scoped : { false, true }) {
+		const table_grid grid(on.t);
+		const grid_scope scope(scoped ? &grid : nullptr);
+		for (int32 r = 0; r <= 4; ++r)
+			for (int32 c = 0; c <= 4; ++c) {
+				SCOPED_TRACE(std::to_string(scoped) + " at " + std::to_string(r) + ", " + std::to_string(c));
+				const cell_insets in = read_cell_insets(on.t, r, c);
+				EXPECT_TRUE(in.read);
+				for (int k = 0; k < 4; ++k) {
+					double v = 0;
+					const bool has = table_number(on.t->GetProperty(r, c, ids[k], false, true, nullptr), v);
+					EXPECT_EQ(in.has[k], has) << k;
+					EXPECT_EQ(in.value[k], v) << k;
+					set += has;
+				}
+			}
+	}
+	EXPECT_GT(set, 2 * 16);
+	EXPECT_DOUBLE_EQ(read_cell_insets(on.t, 1, 1).value[1], 1.5);
+	EXPECT_DOUBLE_EQ(read_cell_insets(on.t, 2, 1).value[3], 3.0);
 }
 
 TEST(TableRecord, NoWhitespaces)

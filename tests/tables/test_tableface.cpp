@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
@@ -169,6 +170,74 @@ TEST(TableFace, OpenGridKeepsTheSameAnswers)
 	EXPECT_EQ(answers(), direct);
 }
 
+// Each slot a scope keeps starts unknown: every cell property ID (and the
+// IDs around them) of every region, asked twice under a scope, answers as
+// without one.
+TEST(TableFace, OpenGridAnswersEverySlotAsTheTable)
+{
+	TableDoc d(4, 3, 1, 1);
+	ctablemodel* t = d.t;
+	cstyle* ts = d.region_styles();
+	cstyle* body = d.style(IID_ICELLSTYLE, "Body");
+	const PMIID first = IID_ICELL_LEFTSTROKE_WIDTH;
+	for (PMIID iid = first; iid < first + 130; iid += 3)
+		(iid % 2 ? ts : body)->fProperties.insert(new cint32val(iid - first, iid));
+	t->fProperties.insert(new crealval(9.0, first + 7));
+	auto answers = [&] {
+		std::string all;
+		for (PMIID region = IID_HEADER_CELLSTYLE - 1; region <= IID_RIGHTCOL_CELLSTYLE + 1; ++region)
+			for (PMIID iid = first - 2; iid < first + 131; ++iid) {
+				Tables::ECellPropertyOwner owner = Tables::eDirect;
+				all += value_of(t->GetInheritedProperty(region, iid, &owner));
+				all += ":" + std::to_string(static_cast<int>(owner)) + " ";
+			}
+		return all;
+	};
+	const std::string direct = answers();
+	const table_grid grid(t);
+	const grid_scope scope(&grid);
+	EXPECT_EQ(answers(), direct);
+	EXPECT_EQ(answers(), direct);
+}
+
+// The sides a cell inherits, from one walk, are those inherits_properties
+// answers side by side: cells holding no value, one value of a side at
+// each of its IDs, the unused ID after a side and the IDs around the four,
+// a null item ending the walk, a cell style of its own, and a covered cell.
+TEST(TableFace, InheritedSidesAsAskedSideBySide)
+{
+	const PMIID first = IID_ICELL_LEFTSTROKE_WIDTH;
+	const PMIID bases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+		IID_ICELL_BOTTOMSTROKE_WIDTH };
+	std::vector<std::vector<PMIID>> held = { {} };
+	for (PMIID iid = first - 2; iid < first + 30; ++iid)
+		held.push_back({ iid });
+	held.push_back({ IID_ICELL_TOPSTROKE_WIDTH + 3, IID_ICELL_BOTTOMSTROKE_WIDTH + 5, IID_ICELL_LEFTINSET });
+	int inheriting = 0;
+	for (int variant = 0; variant < 4; ++variant)
+		for (const std::vector<PMIID>& ids : held) {
+			SCOPED_TRACE(std::to_string(variant) + " " + (ids.empty() ? std::string("-") : std::to_string(ids[0])));
+			TableDoc d(2, 2, 0, 0);
+			if (variant == 3) {
+				ASSERT_EQ(d.t->Merge(GridArea(0, 0, 1, 2)), 0);
+			}
+			ccell* cell = d.t->GetCell(0, variant == 3 ? 1 : 0);
+			if (variant == 1)
+				cell->fProperties.insert(nullptr);
+			for (PMIID iid : ids)
+				cell->fProperties.insert(new crealval(1.0, iid));
+			if (variant == 2)
+				cell->fStyle = "Own";
+			const unsigned sides = inherited_sides_of(*cell);
+			for (int s = 0; s < 4; ++s) {
+				EXPECT_EQ((sides >> s) & 1u, inherits_properties(*cell, bases[s], 6) ? 1u : 0u) << s;
+				inheriting += (sides >> s) & 1u;
+			}
+			EXPECT_EQ(sides >> 4, 0u);
+		}
+	EXPECT_GT(inheriting, 100);
+}
+
 // Under a grid scope a cell is found at the place the table itself finds
 // it, and outside the grid there is none: tables of one cell, one row, one
 // column, with merged cells, without rows, and a scope of another table.
@@ -273,6 +342,75 @@ TEST(TableFace, RowFillPatternAndPriority)
 	d.ints(t->fProperties, {{IID_ITABLE_FILLPATTERN_PRIORITY, 1}});
 	ctableface colsWin(t);
 	EXPECT_EQ(colsWin.get_fill(2, 1), &colsWin.fColFill.fSecond);
+}
+
+namespace {
+
+std::string face_text(const ctableface& f)
+{
+	std::string out = std::to_string(f.fFillPriority);
+	auto color = [&out](const ctableface::color& c) {
+		out += " " + std::string(c.fColor ? c.fColor->fName.c_str() : "-") + "/" + std::to_string(c.fTint) + "/" +
+			std::to_string(c.fOverprint);
+	};
+	for (const ctableface::fill_type* g : {&f.fRowFill, &f.fColFill}) {
+		out += " | " + std::to_string(g->fStart) + " " + std::to_string(g->fEnd);
+		for (const ctableface::fill_values* v : {&g->fFirst, &g->fSecond}) {
+			out += " " + std::to_string(v->fCount);
+			color(v->fColor);
+		}
+	}
+	for (const ctableface::stroke_type* g : {&f.fRowStroke, &f.fColStroke}) {
+		out += " | " + std::to_string(g->fStart) + " " + std::to_string(g->fEnd);
+		for (const ctableface::stroke_values* v : {&g->fFirst, &g->fSecond}) {
+			out += " " + std::to_string(v->fCount) + " " + std::to_string(v->fWidth) + " " + v->fType.c_str();
+			color(v->fColor);
+			color(v->fGapColor);
+		}
+	}
+	return out;
+}
+
+}  // namespace
+
+// A face read without asking for each property where the table holds none
+// of them is the face read property by property: one value at each ID of
+// the face's span and next to it, of each kind, on the table or its style.
+TEST(TableFace, FaceWithoutItsPropertiesIsTheFaceReadInFull)
+{
+	const PMIID first = IID_ITABLE_FILLPATTERN_PRIORITY, last = IID_ICOLSTROKE_SECOND_GAPOVERPRINT;
+	const std::string none = [] {
+		TableDoc d(3, 3, 0, 0);
+		return face_text(ctableface(d.t, true));
+	}();
+	int differing = 0;
+	for (int kind = 0; kind < 4; ++kind)
+		for (int onStyle = 0; onStyle < 3; ++onStyle)
+			for (PMIID iid = first - 1; iid <= last + 1; ++iid) {
+				SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(onStyle) + " " + std::to_string(iid));
+				TableDoc d(3, 3, 0, 0);
+				cproperty* p = kind == 0 ? static_cast<cproperty*>(new cint32val(3, iid))
+					: kind == 1          ? static_cast<cproperty*>(new crealval(2.5, iid))
+					: kind == 2          ? static_cast<cproperty*>(new cstringval("dashed", iid))
+										 : static_cast<cproperty*>(new ccolor("Red", "cmyk", 0, 1, 1, 0, iid));
+				if (onStyle == 1) {
+					d.t->fStyle = "TS";
+					d.style(IID_ITABLESTYLE, "TS")->fProperties.insert(p);
+				} else {
+					if (onStyle == 2)
+						d.t->fStyle = "Missing";
+					d.t->fProperties.insert(p);
+				}
+				const std::string all = face_text(ctableface(d.t, true));
+				EXPECT_EQ(face_text(ctableface(d.t)), all);
+				if (iid < first || iid > last) {
+					EXPECT_EQ(all, none);
+				}
+				differing += all != none;
+			}
+	// The values read show in the face.
+	EXPECT_GT(differing, 2 * 3 * 20);
+	EXPECT_EQ(face_text(ctableface(nullptr)), none);
 }
 
 TEST(TableFace, ZeroAndNegativeCountsGiveNoPattern)
