@@ -17,6 +17,7 @@
 #include "../common/child_process.h"
 #include "../common/main_log.h"
 #include "../common/services.h"
+#include "../common/settings_scope.h"
 #include "../common/temp_dir.h"
 #include "../server/soap_fake_server.h"
 #include "base/typedlists.h"
@@ -88,20 +89,8 @@ struct Calls {
 };
 
 // The run settings for one test (made when the process has none).
-struct Settings {
-	bool owned = !gArgs;
-	Settings()
-	{
-		if (owned)
-			args::init(cstring("/opt/vomra-batch-tests"));
-	}
-	~Settings()
-	{
-		if (owned)
-			args::release();
-	}
-	Settings(const Settings&) = delete;
-	Settings& operator=(const Settings&) = delete;
+struct Settings : settings_scope {
+	Settings() : settings_scope("/opt/vomra-batch-tests") {}
 };
 
 // The API log switch is decided once per process; each test that needs it

@@ -23,6 +23,7 @@
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
 #include "../common/services.h"
+#include "../common/settings_scope.h"
 #include "../common/temp_dir.h"
 #include "../server/soap_fake_documents.h"
 #include "base/corestate.h"
@@ -146,28 +147,12 @@ std::vector<int> ids(const std::vector<snippet>& v)
 	return out;
 }
 
-// The run settings for one test (made when the process has none).
-struct settings_scope {
-	bool owned = !gArgs;
-	settings_scope()
-	{
-		if (owned)
-			args::init(cstring("/opt/vomra-snippet-tests"));
-	}
-	~settings_scope()
-	{
-		if (owned)
-			args::release();
-	}
-	settings_scope(const settings_scope&) = delete;
-	settings_scope& operator=(const settings_scope&) = delete;
-};
 
 // The run of one test: its folder with the document fi.vezi opened from it
 // and the cache folder below it.
 struct store_run {
 	testutil::Quiet quiet;
-	settings_scope settings;
+	const settings_scope settings{ "/opt/vomra-snippet-tests" };
 	testutil::services_scope services;
 	testutil::temp_dir tmp{"snippets"};
 	std::string dir = fs::canonical(tmp.path()).string();

@@ -24,6 +24,7 @@
 #include "text/storytext.h"
 #include "../common/temp_dir.h"
 #include "../common/hooks_scope.h"
+#include "../common/settings_scope.h"
 
 using storytest::Story;
 
@@ -80,18 +81,8 @@ namespace {
 // LiberationSans (the default font too), with a kit object.
 // The settings a test reads (the walk's trace is asked for there): those
 // standing, else ones made for the test and released behind it.
-struct test_settings {
-	test_settings()
-	{
-		if (own)
-			args::init(cstring("/opt/vomra-text-tests"));
-	}
-	~test_settings()
-	{
-		if (own)
-			args::release();
-	}
-	const bool own = !gArgs;
+struct test_settings : settings_scope {
+	test_settings() : settings_scope("/opt/vomra-text-tests") {}
 };
 
 struct font_story {
