@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -647,6 +648,9 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 // a covered cell's and a place without a cell, with the grid open or not.
 TEST(TableSizes, InsetsAsEachLookUpGivesThem)
 {
+	// The list's owner stops at a null item too: the item behind it is the
+	// test's, outliving the document.
+	const std::unique_ptr<cproperty> afterNull(new crealval(6.0, IID_ICELL_BOTTOMINSET));
 	Doc doc;
 	TableOn on(doc.db(), 4, 4, 1, 0);
 	auto* own = new cstyle(UIDRef(doc.db(), UID(9101)), "Own", IID_ICELLSTYLE);
@@ -666,7 +670,7 @@ TEST(TableSizes, InsetsAsEachLookUpGivesThem)
 	on.cell_prop(1, 2, new cstringval("wide", IID_ICELL_RIGHTINSET));
 	on.cell_prop(1, 2, new crealval(0.5, IID_ICELL_LEFTINSET + 1));
 	raw(2, 1, nullptr);
-	raw(2, 1, new crealval(6.0, IID_ICELL_BOTTOMINSET));  // after the null item: not the cell's
+	raw(2, 1, afterNull.get());  // after the null item: not the cell's
 	on.cell_prop(2, 2, new crealval(8.0, IID_ICELL_TOPINSET));
 	on.t->GetCell(2, 2)->fStyle = "Own";
 	on.t->GetCell(3, 0)->fStyle = "[None]";
