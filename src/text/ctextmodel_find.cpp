@@ -228,7 +228,10 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->rangeAdds.clear();
 	idx->named.clear();
 	const Runs& runs = idx->runs;
+	// Room for every run at once instead of growing run by run (the list is
+	// dropped at the end of the call).
 	std::vector<long> qz;
+	qz.reserve(runs.size());
 	bool first = true;
 	int32 last = 0;
 	for (size_t i = 0; i < runs.size(); ++i) {
@@ -256,6 +259,7 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	// Each start run is closed by the next end run of the name.
 	long nextEnd = -1;
 	std::vector<placeholder_runs::range> backwards;
+	backwards.reserve(qz.size());
 	for (auto it = qz.rbegin(); it != qz.rend(); ++it) {
 		if (runs[static_cast<size_t>(*it)]->is_end())
 			nextEnd = *it;
@@ -263,6 +267,7 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 			backwards.push_back({*it, nextEnd});
 	}
 	idx->ranges.assign(backwards.rbegin(), backwards.rend());
+	idx->widest.reserve(idx->ranges.size());
 	for (size_t i = 0; i < idx->ranges.size(); ++i) {
 		size_t w = i;
 		if (i > 0) {
