@@ -581,32 +581,40 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	if (!p)
 		return -1;
 	if (state == kExportPrepare || state == kExportDone) {
+		// A story without an export state has none to reset: its fields
+		// are at their start values already.
+		const bool held = has_export_state();
 		if (!fInFitFrame) {
 			drop_flow(p);
 			fHasOverset = false;
 			fRewind = false;
 			if (state == kExportDone)
 				fBlindMode = false;
-			if (state == kExportPrepare || fMeasureIndentToHere)
-				ex().fIndentsToHere.clear();
-			ex().fRangeData.clear(true);
-			ex().fTableMarkers.clear(true);
-			clean_para_rules();
-			ex().fNumberingCopies.clear();
-			clear_hyperlinks();
+			if (held) {
+				if (state == kExportPrepare || fMeasureIndentToHere)
+					ex().fIndentsToHere.clear();
+				ex().fRangeData.clear(true);
+				ex().fTableMarkers.clear(true);
+				clean_para_rules();
+				ex().fNumberingCopies.clear();
+				clear_hyperlinks();
+			}
 		}
 		if (fPendingLink) {
 			stChainNext.erase(fPendingLink);
 			fPendingLink = nullptr;
 		}
 		fUsedWhiteSpace = -1.0;
-		ex().fTextflowResult.clear();
-		ex().fTextflowBytes = 0;
-		ex().fNoInlinesIn = nullptr;
-		ex().fNoInlinesAt = 0;
-		// The export is over: its state goes unless a trial fit keeps some.
-		if (state == kExportDone && fEx->is_empty())
-			fEx.reset();
+		if (held) {
+			export_state& ex = this->ex();
+			ex.fTextflowResult.clear();
+			ex.fTextflowBytes = 0;
+			ex.fNoInlinesIn = nullptr;
+			ex.fNoInlinesAt = 0;
+			// The export is over: its state goes unless a trial fit keeps some.
+			if (state == kExportDone && ex.is_empty())
+				fEx.reset();
+		}
 		return 0;
 	}
 

@@ -75,6 +75,47 @@ TEST(StoryExport, PassesWithoutPdfWork)
 	PDF_delete(p);
 }
 
+// A reset pass leaves a story the same whether it held an export state or
+// not: no flow, nothing over, no used space, every export field empty, and a
+// story that held none still holds none.
+TEST(StoryExport, ResetPassesWithAndWithoutState)
+{
+	struct Case {
+		cdocobject::ExportState pass;
+		bool held;
+	};
+	const Case cases[] = {
+		{ cdocobject::kExportPrepare, false },
+		{ cdocobject::kExportPrepare, true },
+		{ cdocobject::kExportDone, false },
+		{ cdocobject::kExportDone, true },
+	};
+	PDF* p = PDF_new();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << "pass " << c.pass << " held " << c.held);
+		Story s("text");
+		if (c.held) {
+			s.m.ex().fTextflowResult = "_stop";
+			s.m.ex().fTextflowBytes = 4;
+			s.m.ex().fIndentsToHere.push_back(3.0);
+			s.m.ex().fLinkCursor = 2;
+		}
+		s.m.fHasOverset = true;
+		s.m.fRewind = true;
+		s.m.fUsedWhiteSpace = 50.0;
+		EXPECT_EQ(s.m.export_(p, c.pass, false), 0);
+		EXPECT_EQ(s.m.fState, c.pass);
+		EXPECT_EQ(s.m.fTextflow, -1);
+		EXPECT_FALSE(s.m.fHasOverset);
+		EXPECT_FALSE(s.m.fRewind);
+		EXPECT_DOUBLE_EQ(s.m.fUsedWhiteSpace, -1.0);
+		EXPECT_TRUE(std::as_const(s.m).ex().is_empty());
+		// Only a state held before a preparing pass stays (emptied).
+		EXPECT_EQ(s.m.has_export_state(), c.held && c.pass == cdocobject::kExportPrepare);
+	}
+	PDF_delete(p);
+}
+
 namespace {
 
 // A story of a document whose every font name answers the installed
