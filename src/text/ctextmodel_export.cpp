@@ -584,13 +584,18 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		// A story without an export state has none to reset: its fields
 		// are at their start values already.
 		const bool held = has_export_state();
+		// Closing with no record kept for a trial fit and no indent kept:
+		// every field would go back to its start value, so the state goes
+		// whole.
+		const bool dropped = held && state == kExportDone && !fInFitFrame && fEx->fTableflows.length() == 0 &&
+			(fMeasureIndentToHere || fEx->fIndentsToHere.empty());
 		if (!fInFitFrame) {
 			drop_flow(p);
 			fHasOverset = false;
 			fRewind = false;
 			if (state == kExportDone)
 				fBlindMode = false;
-			if (held) {
+			if (held && !dropped) {
 				if (state == kExportPrepare || fMeasureIndentToHere)
 					ex().fIndentsToHere.clear();
 				ex().fRangeData.clear(true);
@@ -605,7 +610,9 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			fPendingLink = nullptr;
 		}
 		fUsedWhiteSpace = -1.0;
-		if (held) {
+		if (dropped) {
+			fEx.reset();
+		} else if (held) {
 			export_state& ex = this->ex();
 			ex.fTextflowResult.clear();
 			ex.fTextflowBytes = 0;

@@ -76,30 +76,42 @@ TEST(StoryExport, PassesWithoutPdfWork)
 }
 
 // A reset pass leaves a story the same whether it held an export state or
-// not: no flow, nothing over, no used space, every export field empty, and a
-// story that held none still holds none.
+// not: no flow, nothing over, no used space, every export field empty but
+// the indents a closing pass is told to keep, and a state only where one
+// was held and a preparing pass or kept indents keep it.
 TEST(StoryExport, ResetPassesWithAndWithoutState)
 {
 	struct Case {
 		cdocobject::ExportState pass;
 		bool held;
+		bool keepIndents;  // fMeasureIndentToHere false
 	};
 	const Case cases[] = {
-		{ cdocobject::kExportPrepare, false },
-		{ cdocobject::kExportPrepare, true },
-		{ cdocobject::kExportDone, false },
-		{ cdocobject::kExportDone, true },
+		{ cdocobject::kExportPrepare, false, false },
+		{ cdocobject::kExportPrepare, true, false },
+		{ cdocobject::kExportPrepare, true, true },
+		{ cdocobject::kExportDone, false, false },
+		{ cdocobject::kExportDone, true, false },
+		{ cdocobject::kExportDone, true, true },
 	};
 	PDF* p = PDF_new();
 	for (const Case& c : cases) {
-		SCOPED_TRACE(testing::Message() << "pass " << c.pass << " held " << c.held);
+		SCOPED_TRACE(testing::Message() << "pass " << c.pass << " held " << c.held << " keep " << c.keepIndents);
 		Story s("text");
 		if (c.held) {
-			s.m.ex().fTextflowResult = "_stop";
-			s.m.ex().fTextflowBytes = 4;
-			s.m.ex().fIndentsToHere.push_back(3.0);
-			s.m.ex().fLinkCursor = 2;
+			ctextmodel::export_state& ex = s.m.ex();
+			ex.fTextflowResult = "_stop";
+			ex.fTextflowBytes = 4;
+			ex.fIndentsToHere.push_back(3.0);
+			ex.fLinkOrder.push_back(nullptr);
+			ex.fLinkCursor = 2;
+			ex.fLinkFitStart = 5.0;
+			ex.fAnchoredRules.push_back(nullptr);
+			ex.fNextAnchoredRule = 1;
+			ex.fPlacedRules.push_back(nullptr);
+			ex.fNoInlinesAt = 3;
 		}
+		s.m.fMeasureIndentToHere = !c.keepIndents;
 		s.m.fHasOverset = true;
 		s.m.fRewind = true;
 		s.m.fUsedWhiteSpace = 50.0;
@@ -109,9 +121,12 @@ TEST(StoryExport, ResetPassesWithAndWithoutState)
 		EXPECT_FALSE(s.m.fHasOverset);
 		EXPECT_FALSE(s.m.fRewind);
 		EXPECT_DOUBLE_EQ(s.m.fUsedWhiteSpace, -1.0);
-		EXPECT_TRUE(std::as_const(s.m).ex().is_empty());
-		// Only a state held before a preparing pass stays (emptied).
-		EXPECT_EQ(s.m.has_export_state(), c.held && c.pass == cdocobject::kExportPrepare);
+		const bool indentsKept = c.held && c.keepIndents && c.pass == cdocobject::kExportDone;
+		EXPECT_EQ(std::as_const(s.m).ex().fIndentsToHere.size(), indentsKept ? 1u : 0u);
+		if (!indentsKept) {
+			EXPECT_TRUE(std::as_const(s.m).ex().is_empty());
+		}
+		EXPECT_EQ(s.m.has_export_state(), c.held && (c.pass == cdocobject::kExportPrepare || indentsKept));
 	}
 	PDF_delete(p);
 }
