@@ -1,6 +1,9 @@
 #include "text/ctag.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -57,8 +60,22 @@ void append_quoted(cstring& out, const cstring& text, bool toTagged)
 }
 
 // The fourteen digits of a date (yyyymmddhhmmss) into out, terminated: the
-// text the date's fourteen-digit form writes.
-void date_digits(const datetime& dt, char (&out)[15]) { write_digits14(fields_of(dt), out); }
+// text the date's fourteen-digit form writes. They follow from the instant
+// alone: the digits of the dates written last are kept (the tags of one
+// template carry the same few dates).
+void date_digits(const datetime& dt, char (&out)[15])
+{
+	struct digits {
+		char text[15] = {};
+	};
+	thread_local kept_answers<datetime, digits, kKeptDates> kept;
+	const digits& d = kept.get(dt, [](const datetime& asked) {
+		digits made;
+		write_digits14(fields_of(asked), made.text);
+		return made;
+	});
+	std::memcpy(out, d.text, sizeof out);
+}
 
 // A date of fourteen digits read at fixed positions; false (nothing read)
 // for a shorter text, one holding other characters, or an impossible date.
@@ -292,16 +309,40 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		out += ' ';
 		append_decimal(out, (t->*get)());
 	}
-	const auto text = [&](const char* key, const cstring& v, bool toTagged) {
+	// The texts in the order written: a tag of the concrete class lends its
+	// own, others answer copies.
+	enum { kInfos1, kInfos2, kPrefix, kPrefixIfEmpty, kPostfix, kPostfixIfEmpty, kRules, kVariables, kHashes, kTexts };
+	cstring copies[kTexts];
+	const cstring* texts[kTexts];
+	if (typeid(*t) == typeid(DataLinkDataTagTextAttr)) {
+		const auto& own = *static_cast<const DataLinkDataTagTextAttr*>(t);
+		const DataLinkDataTagTextAttr::tag_extras& e = own.extras();
+		const cstring* const inPlace[kTexts] = {&e.fInfo1, &e.fInfo2, &e.fPrefix, &e.fPrefixIfEmpty, &e.fPostfix,
+			&e.fPostfixIfEmpty, &own.reserved().fReservedID4.s1, &e.fFunctionVariables, &e.fValueHashes};
+		std::copy(std::begin(inPlace), std::end(inPlace), texts);
+	} else {
+		copies[kInfos1] = t->GetInfos1();
+		copies[kInfos2] = t->GetInfos2();
+		copies[kPrefix] = t->GetPrefix();
+		copies[kPrefixIfEmpty] = t->GetPrefixIfEmpty();
+		copies[kPostfix] = t->GetPostfix();
+		copies[kPostfixIfEmpty] = t->GetPostfixIfEmpty();
+		copies[kRules] = t->GetLayoutRules();
+		copies[kVariables] = t->GetFunctionVariables();
+		copies[kHashes] = t->GetValueHashes();
+		for (int i = 0; i < kTexts; ++i)
+			texts[i] = &copies[i];
+	}
+	const auto text = [&](const char* key, int which, bool toTagged) {
 		out += key;
-		append_quoted(out, v, toTagged);
+		append_quoted(out, *texts[which], toTagged);
 	};
-	text(", infos1 ", t->GetInfos1(), true);
-	text(", infos2 ", t->GetInfos2(), true);
-	text(", prefix ", t->GetPrefix(), true);
-	text(", prefixifempty ", t->GetPrefixIfEmpty(), true);
-	text(", postfix ", t->GetPostfix(), true);
-	text(", postfixifempty ", t->GetPostfixIfEmpty(), true);
+	text(", infos1 ", kInfos1, true);
+	text(", infos2 ", kInfos2, true);
+	text(", prefix ", kPrefix, true);
+	text(", prefixifempty ", kPrefixIfEmpty, true);
+	text(", postfix ", kPostfix, true);
+	text(", postfixifempty ", kPostfixIfEmpty, true);
 	const auto date = [&](const char* key, const datetime& dt) {
 		char digits[15];
 		date_digits(dt, digits);
@@ -311,9 +352,9 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	};
 	date(", created '", t->GetCreated());
 	date(", modified '", t->GetModified());
-	text(", rules ", t->GetLayoutRules(), true);
-	text(", functionvariables ", t->GetFunctionVariables(), false);
-	text(", valuehashes ", t->GetValueHashes(), true);
+	text(", rules ", kRules, true);
+	text(", functionvariables ", kVariables, false);
+	text(", valuehashes ", kHashes, true);
 	*value = std::move(out);
 }
 

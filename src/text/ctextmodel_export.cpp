@@ -581,32 +581,47 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	if (!p)
 		return -1;
 	if (state == kExportPrepare || state == kExportDone) {
+		// A story without an export state has none to reset: its fields
+		// are at their start values already.
+		const bool held = has_export_state();
+		// Closing with no record kept for a trial fit and no indent kept:
+		// every field would go back to its start value, so the state goes
+		// whole.
+		const bool dropped = held && state == kExportDone && !fInFitFrame && fEx->fTableflows.length() == 0 &&
+			(fMeasureIndentToHere || fEx->fIndentsToHere.empty());
 		if (!fInFitFrame) {
 			drop_flow(p);
 			fHasOverset = false;
 			fRewind = false;
 			if (state == kExportDone)
 				fBlindMode = false;
-			if (state == kExportPrepare || fMeasureIndentToHere)
-				ex().fIndentsToHere.clear();
-			ex().fRangeData.clear(true);
-			ex().fTableMarkers.clear(true);
-			clean_para_rules();
-			ex().fNumberingCopies.clear();
-			clear_hyperlinks();
+			if (held && !dropped) {
+				if (state == kExportPrepare || fMeasureIndentToHere)
+					ex().fIndentsToHere.clear();
+				ex().fRangeData.clear(true);
+				ex().fTableMarkers.clear(true);
+				clean_para_rules();
+				ex().fNumberingCopies.clear();
+				clear_hyperlinks();
+			}
 		}
 		if (fPendingLink) {
 			stChainNext.erase(fPendingLink);
 			fPendingLink = nullptr;
 		}
 		fUsedWhiteSpace = -1.0;
-		ex().fTextflowResult.clear();
-		ex().fTextflowBytes = 0;
-		ex().fNoInlinesIn = nullptr;
-		ex().fNoInlinesAt = 0;
-		// The export is over: its state goes unless a trial fit keeps some.
-		if (state == kExportDone && fEx->is_empty())
+		if (dropped) {
 			fEx.reset();
+		} else if (held) {
+			export_state& ex = this->ex();
+			ex.fTextflowResult.clear();
+			ex.fTextflowBytes = 0;
+			ex.fNoInlinesIn = nullptr;
+			ex.fNoInlinesAt = 0;
+			// The export is over: its state goes unless a trial fit keeps some.
+			if (state == kExportDone && ex.is_empty())
+				fEx.reset();
+		}
 		return 0;
 	}
 

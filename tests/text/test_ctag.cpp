@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "../items/tag_state.h"
+#include "base/datetime_fields.h"
 #include "items/frametags.h"
 #include "text/ctag.h"
 #include "text/ctext.h"
@@ -246,6 +249,93 @@ TEST(Ctag, CopiedDatesAreWhatTheTextFormReadsBack)
 			EXPECT_EQ(text(c->GetModified()), text(r->GetModified()));
 			EXPECT_EQ(tagtest::clock_masked(s(both.copy.write(cproperty::kAll))),
 				tagtest::clock_masked(s(both.read.write(cproperty::kAll))));
+		}
+	}
+}
+
+// The dates of a text form are the fourteen digits of the tag's dates,
+// however many dates come and in whatever order (more distinct dates than
+// the kept digits, each again after others).
+TEST(Ctag, TextFormDatesAreTheirDigits)
+{
+	const datetime dates[] = {datetime(29, 2, 2024, 12, 30, 45), datetime(1, 1, 1400, 0, 0, 0),
+		datetime(31, 12, 9999, 23, 59, 59), datetime(9, 9, 1999, 9, 9, 9), datetime(31, 1, 2024, 23, 59, 58),
+		datetime(1, 10, 2010, 10, 1, 0), datetime(0u, 0u)};
+	const size_t n = std::size(dates);
+	const auto digits = [](const datetime& d) {
+		char text[15];
+		write_digits14(fields_of(d), text);
+		return std::string(text);
+	};
+	for (size_t round = 0; round < 3 * n; ++round) {
+		const datetime& created = dates[round % n];
+		const datetime& modified = dates[(round * 3 + 1) % n];
+		SCOPED_TRACE(round);
+		DataLinkDataTagTextAttr org(nullptr);
+		org.SetPlaceholderID(5);
+		org.SetID(idtype(1, 2, 3, "sid"));
+		org.SetCreated(created);
+		org.SetModified(modified);
+		cstring form;
+		DataLinkAttrImportExport(&org).GetTagValue(&form, reinterpret_cast<IDataBase*>(1));
+		const std::string text = s(form);
+		EXPECT_NE(text.find(", created '" + digits(org.GetCreated()) + "', modified '" + digits(org.GetModified()) +
+					  "'"),
+			std::string::npos)
+			<< text;
+	}
+}
+
+namespace {
+
+// A tag of another class than the concrete one: its text form is written
+// through the getters.
+class derived_tag : public DataLinkDataTagTextAttr {
+public:
+	derived_tag() : DataLinkDataTagTextAttr(nullptr) {}
+};
+
+}  // namespace
+
+// The text form of a tag of the concrete class (its texts read in place) is
+// that of a tag of another class with the same values.
+TEST(Ctag, TextFormOfTheConcreteClassIsThatOfOthers)
+{
+	const std::pair<const char*, void (*)(IDataLinkDataTagTextAttr&)> cases[] = {
+		{"none", [](IDataLinkDataTagTextAttr&) {}},
+		{"infos", [](IDataLinkDataTagTextAttr& t) {
+			 t.SetInfos1(PMString("a'b\\c"));
+			 t.SetInfos2(PMString("\xc3\xa4<x>"));
+		 }},
+		{"fixes", [](IDataLinkDataTagTextAttr& t) {
+			 t.SetPrefix("pre");
+			 t.SetPrefixIfEmpty("p'e");
+			 t.SetPostfix("\xe2\x82\xac");
+			 t.SetPostfixIfEmpty("-");
+		 }},
+		{"rules and hashes", [](IDataLinkDataTagTextAttr& t) {
+			 t.SetLayoutRules("r1;r2");
+			 t.SetFunctionVariables("\xc3\xb6 = 'v'");
+			 t.SetValueHashes("h\\1");
+		 }},
+	};
+	for (const auto& [name, set] : cases) {
+		SCOPED_TRACE(name);
+		DataLinkDataTagTextAttr own(nullptr);
+		derived_tag other;
+		for (IDataLinkDataTagTextAttr* t : {static_cast<IDataLinkDataTagTextAttr*>(&own),
+				 static_cast<IDataLinkDataTagTextAttr*>(&other)}) {
+			t->SetPlaceholderID(7);
+			t->SetID(idtype(4, 5, 6, "s_id"));
+			t->SetCreated(datetime(29, 2, 2024, 12, 30, 45));
+			t->SetModified(datetime(1, 10, 2010, 10, 1, 0));
+			set(*t);
+		}
+		for (IDataBase* db : {static_cast<IDataBase*>(nullptr), reinterpret_cast<IDataBase*>(1)}) {
+			cstring a, b;
+			DataLinkAttrImportExport(&own).GetTagValue(&a, db);
+			DataLinkAttrImportExport(&other).GetTagValue(&b, db);
+			EXPECT_EQ(s(a), s(b));
 		}
 	}
 }

@@ -75,6 +75,62 @@ TEST(StoryExport, PassesWithoutPdfWork)
 	PDF_delete(p);
 }
 
+// A reset pass leaves a story the same whether it held an export state or
+// not: no flow, nothing over, no used space, every export field empty but
+// the indents a closing pass is told to keep, and a state only where one
+// was held and a preparing pass or kept indents keep it.
+TEST(StoryExport, ResetPassesWithAndWithoutState)
+{
+	struct Case {
+		cdocobject::ExportState pass;
+		bool held;
+		bool keepIndents;  // fMeasureIndentToHere false
+	};
+	const Case cases[] = {
+		{ cdocobject::kExportPrepare, false, false },
+		{ cdocobject::kExportPrepare, true, false },
+		{ cdocobject::kExportPrepare, true, true },
+		{ cdocobject::kExportDone, false, false },
+		{ cdocobject::kExportDone, true, false },
+		{ cdocobject::kExportDone, true, true },
+	};
+	PDF* p = PDF_new();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << "pass " << c.pass << " held " << c.held << " keep " << c.keepIndents);
+		Story s("text");
+		if (c.held) {
+			ctextmodel::export_state& ex = s.m.ex();
+			ex.fTextflowResult = "_stop";
+			ex.fTextflowBytes = 4;
+			ex.fIndentsToHere.push_back(3.0);
+			ex.fLinkOrder.push_back(nullptr);
+			ex.fLinkCursor = 2;
+			ex.fLinkFitStart = 5.0;
+			ex.fAnchoredRules.push_back(nullptr);
+			ex.fNextAnchoredRule = 1;
+			ex.fPlacedRules.push_back(nullptr);
+			ex.fNoInlinesAt = 3;
+		}
+		s.m.fMeasureIndentToHere = !c.keepIndents;
+		s.m.fHasOverset = true;
+		s.m.fRewind = true;
+		s.m.fUsedWhiteSpace = 50.0;
+		EXPECT_EQ(s.m.export_(p, c.pass, false), 0);
+		EXPECT_EQ(s.m.fState, c.pass);
+		EXPECT_EQ(s.m.fTextflow, -1);
+		EXPECT_FALSE(s.m.fHasOverset);
+		EXPECT_FALSE(s.m.fRewind);
+		EXPECT_DOUBLE_EQ(s.m.fUsedWhiteSpace, -1.0);
+		const bool indentsKept = c.held && c.keepIndents && c.pass == cdocobject::kExportDone;
+		EXPECT_EQ(std::as_const(s.m).ex().fIndentsToHere.size(), indentsKept ? 1u : 0u);
+		if (!indentsKept) {
+			EXPECT_TRUE(std::as_const(s.m).ex().is_empty());
+		}
+		EXPECT_EQ(s.m.has_export_state(), c.held && (c.pass == cdocobject::kExportPrepare || indentsKept));
+	}
+	PDF_delete(p);
+}
+
 namespace {
 
 // A story of a document whose every font name answers the installed
