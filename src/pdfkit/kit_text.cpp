@@ -151,7 +151,7 @@ text_line measure_text(const char* text, int len, const textstate& ts, text_cont
 	return line;
 }
 
-void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const matrix& tm)
+void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, const matrix& tm)
 {
 	if (line.run.glyphs.empty())
 		return;
@@ -171,14 +171,14 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 	}
 
 	// The requested colours for this text, written before BT.
-	int tr = st.text.rendering;
+	int tr = look.rendering;
 	// Only the colours and the line width change for it (and back after).
 	gstate& cur = cv.state();
 	color keepFill = cur.fill, keepStroke = cur.stroke;
 	const double keepWidth = cur.line.width;
-	cur.fill = st.fill;
-	cur.stroke = st.stroke;
-	cur.line.width = st.line.width;
+	cur.fill = look.fill;
+	cur.stroke = look.stroke;
+	cur.line.width = look.linewidth;
 	if (tr == 0 || tr == 2 || tr == 4 || tr == 6)
 		cv.sync_fill();
 	if (tr == 1 || tr == 2 || tr == 5 || tr == 6) {
@@ -197,8 +197,8 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 	o += "Tf\n";
 	const double keepScaling = cur.text.horizscaling;
 	const int keepRendering = cur.text.rendering;
-	cur.text.horizscaling = st.text.horizscaling;
-	cur.text.rendering = st.text.rendering;
+	cur.text.horizscaling = look.horizscaling;
+	cur.text.rendering = look.rendering;
 	cv.sync_text();
 	cur.text.horizscaling = keepScaling;
 	cur.text.rendering = keepRendering;
@@ -248,7 +248,7 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 		const auto& g = line.run.glyphs[i];
 		const auto& cl = line.run.clusters[g.cluster];
 		bool first = i == 0 || line.run.glyphs[i - 1].cluster != g.cluster;
-		double r = st.text.rise + g.yoff * scale;
+		double r = look.rise + g.yoff * scale;
 		if (first && cl.actualtext) {
 			// A cluster that ToUnicode cannot express is its own span.
 			flush_number();

@@ -44,7 +44,27 @@ struct text_line {
 // Decodes and shapes text (len 0: up to the terminating zero) with the
 // state's font; throws when no font is set.
 text_line measure_text(const char* text, int len, const textstate& ts, text_context& ctx);
+// What of a graphics state shown text takes: its colours, line width, and
+// text rendering, scaling and rise.
+struct text_look {
+	color fill;
+	color stroke;
+	double linewidth = 1;
+	int rendering = 0;
+	double horizscaling = 100;  // percent
+	double rise = 0;
+
+	static text_look of(const gstate& st)
+	{
+		return { st.fill, st.stroke, st.line.width, st.text.rendering, st.text.horizscaling, st.text.rise };
+	}
+};
+
 // Writes the line with text matrix tm (the baseline origin and direction).
-void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const matrix& tm);
+void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, const matrix& tm);
+inline void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const matrix& tm)
+{
+	show_text(cv, pdf, line, text_look::of(st), tm);
+}
 
 }  // namespace pdfkit

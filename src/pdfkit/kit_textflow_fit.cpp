@@ -214,6 +214,7 @@ struct interval {
 
 class wrap_geometry {
 public:
+	// Reads edges in place: they outlive the geometry.
 	wrap_geometry(const std::vector<edge>& edges, bool evenodd) : fEdges(edges), fEvenodd(evenodd)
 	{
 		for (auto& e : fEdges) {
@@ -316,7 +317,7 @@ private:
 		return out;
 	}
 
-	std::vector<edge> fEdges;
+	const std::vector<edge>& fEdges;
 	bool fEvenodd;
 	std::vector<double> fEvents;
 };
@@ -940,20 +941,20 @@ struct drawer {
 		cv.restore();
 	}
 
-	gstate text_state(const flow_style& st, double squeeze)
+	text_look text_state(const flow_style& st, double squeeze)
 	{
-		gstate g = cv.state();
+		text_look g;
 		g.fill = st.fill;
 		g.stroke = st.stroke;
-		g.line.width = st.strokewidth;
+		g.linewidth = st.strokewidth;
 		int tr = st.rendering;
 		if (st.fillNone) {
 			static const int kNoFill[8] = { 3, 1, 1, 3, 7, 5, 5, 7 };
 			tr = kNoFill[tr];
 		}
-		g.text.rendering = tr;
-		g.text.horizscaling = st.hscale * squeeze;
-		g.text.rise = st.rise.of(st.size);
+		g.rendering = tr;
+		g.horizscaling = st.hscale * squeeze;
+		g.rise = st.rise.of(st.size);
 		return g;
 	}
 
@@ -1026,7 +1027,7 @@ struct drawer {
 			gls[k].cluster = cluster - c0;
 			tl.extra[k] = extra;
 		}
-		gstate g = text_state(st, pc.squeeze);
+		const text_look g = text_state(st, pc.squeeze);
 		matrix tm = bm.text_matrix(u, baseline);
 		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
 	}
@@ -1136,7 +1137,7 @@ struct drawer {
 		tl.size = st.size;
 		tl.run = im.hyphen_run(p, hs);
 		tl.extra.assign(tl.run.glyphs.size(), 0.0);
-		gstate g = text_state(st, pc.squeeze);
+		const text_look g = text_state(st, pc.squeeze);
 		matrix tm = bm.text_matrix(lay.piece_x(pc, pc.e), ln.baseline);
 		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
 	}
@@ -1165,7 +1166,7 @@ struct drawer {
 				tl.size = st.size;
 				tl.run = lr;
 				tl.extra.assign(tl.run.glyphs.size(), 0.0);
-				gstate g = text_state(st, pc.squeeze);
+				const text_look g = text_state(st, pc.squeeze);
 				matrix tm = bm.text_matrix(to - lw * (count - i), ln.baseline);
 				show_text(cv, p.doc().pdf(), tl, g, tm);
 			}
@@ -1206,12 +1207,14 @@ fit_options read_fit_options(const optlist& opts)
 // lists of one serial hold equal entries. A list that fails to read is not
 // kept (it throws again). At most eight lists: a row of table cells and
 // the text around it take six (a cell's two measures, the table's measure
-// and drawing of its cells, the text's fits), read in turn.
-fit_options fit_options_of(const optlist& opts)
+// and drawing of its cells, the text's fits), read in turn. Gives the kept
+// options (valid until the next call in this thread), or own holding those
+// of a list without a serial.
+const fit_options& fit_options_of(const optlist& opts, fit_options& own)
 {
 	const uint64_t serial = opts.serial();
 	if (serial == 0)
-		return read_fit_options(opts);
+		return own = read_fit_options(opts);
 	thread_local recent_answers<uint64_t, fit_options, 8> recent;
 	if (const fit_options* kept = recent.find(serial))
 		return *kept;
@@ -1412,15 +1415,23 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	for (double v : { llx, lly, urx, ury })
 		if (!std::isfinite(v))
 			fail(kErrParameter, "Fitbox coordinate is not a number");
-	fit_options fo = fit_options_of(opts);
+	// The fit reads its options in place (it starts no other fit); a wrap
+	// adds its shapes to a copy.
+	fit_options own;
+	const fit_options* read = &fit_options_of(opts, own);
 
-	canvas* cv = fo.blind ? nullptr : &p.drawing(false);
-	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, fo.orient);
-	if (layoutWidth >= 0 && fo.orient == 0)
+	canvas* cv = read->blind ? nullptr : &p.drawing(false);
+	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, read->orient);
+	if (layoutWidth >= 0 && read->orient == 0)
 		bm.LW = bm.W = layoutWidth;
 	optlist wrap;
-	if (opts.get_list("wrap", wrap))
-		parse_wrap(p, wrap, bm, fo);
+	if (opts.get_list("wrap", wrap)) {
+		if (read != &own)
+			own = *read;
+		parse_wrap(p, wrap, bm, own);
+		read = &own;
+	}
+	const fit_options& fo = *read;
 
 	if (fo.rewind == 1)
 		im.at = impl::cursor();

@@ -1301,14 +1301,15 @@ TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
 {
 	// Fit option texts handed again and again (more of them than the fits
 	// keep read) measure as texts of the same options read afresh for every
-	// fit (each made unlike the others by its spaces), in several orders.
+	// fit (each made unlike the others by its spaces), in several orders; a
+	// wrap among them shapes its own fits only.
 	const char* lists[] = { "firstlinedist=ascender lastlinedist=0 blind rewind=1",
 		"firstlinedist=capheight lastlinedist=descender blind rewind=1",
 		"firstlinedist=leading lastlinedist=0 verticalalign=center blind rewind=1",
 		"firstlinedist=7 lastlinedist=2 verticalalign=bottom blind rewind=1",
 		"firstlinedist=ascender lastlinedist=0 verticalalign=justify linespreadlimit=3 blind rewind=1",
 		"firstlinedist=xheight lastlinedist=fontsize blind rewind=1",
-		"firstlinedist=capheight lastlinedist=0 verticalalign=bottom blind rewind=1",
+		"firstlinedist=capheight lastlinedist=0 verticalalign=bottom wrap={boxes={{60 40 120 80}}} blind rewind=1",
 		"firstlinedist=12 lastlinedist=descender blind rewind=1",
 		"firstlinedist=ascender lastlinedist=3 verticalalign=justify linespreadlimit=50% blind rewind=1",
 		"firstlinedist=leading lastlinedist=fontsize verticalalign=center blind rewind=1" };
