@@ -9,6 +9,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "items/layertest.h"
 #include "items/placeholdertag.h"
@@ -31,7 +32,7 @@ void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out
 {
 	if (!ref)
 		return;
-	auto* item = dynamic_cast<chierarchy*>(ref.get_data());
+	auto* item = interface_cast<chierarchy>(ref.get_data());
 	const bool appendable = !out.Contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag.find() : nullptr));
 	if (!item)
 		return;
@@ -54,13 +55,13 @@ void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out
 
 DataLinkDataTagTextAttr* IFrameLinkServiceUtils::tag_of(const UIDRef& frame)
 {
-	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
+	auto* item = frame ? interface_cast<chierarchy>(frame.get_data()) : nullptr;
 	return item ? item->fTag.get() : nullptr;
 }
 
 DataLinkDataTagTextAttr* IFrameLinkServiceUtils::find_tag(const UIDRef& frame)
 {
-	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
+	auto* item = frame ? interface_cast<chierarchy>(frame.get_data()) : nullptr;
 	return item ? item->fTag.find() : nullptr;
 }
 
@@ -168,7 +169,7 @@ ErrorCode IFrameLinkServiceUtils::get_tag_value(const UIDRef& frame, int32 slot,
 {
 	value = 0;
 	svalue = cstring();
-	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
+	auto* item = frame ? interface_cast<chierarchy>(frame.get_data()) : nullptr;
 	if (!item)
 		return -1;
 	// An item without a tag answers the values of a new one, read from one

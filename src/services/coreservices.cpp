@@ -143,16 +143,17 @@ void run_folder_login_script(const datapool& pool)
 
 datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 {
-	// Built in place: no clock read for a start time replaced at once, and
-	// the paths moved in rather than copied (the pool is asked for at nearly
-	// every statement).
-	datapool pool(nullptr, cstring(), lastlogin(), cstring(), nullptr);
+	// Built in one step with the paths moved in: no clock read for a start
+	// time replaced at once and no copy of a path (the pool is asked for at
+	// nearly every statement).
+	database* dbc = nullptr;
 	if (connection::is_connected(datapool::SOAP_Pool))
-		pool.set_dbc(connection::fSoap);
+		dbc = connection::fSoap;
 	else if (connection::is_connected(datapool::DATABASE_Pool))
-		pool.set_dbc(connection::dbc);
-	if (!pool.dbc()) {
-		cstring path = get_xmlpath(autoRequest, checkShutDown);
+		dbc = connection::dbc;
+	cstring path;
+	if (!dbc) {
+		path = get_xmlpath(autoRequest, checkShutDown);
 		const bool known = stFolderScopes > 0 && !path.empty() && path == stCheckedFolder;
 		if (!path.empty() && !known && !valid_xml_folder(path)) {
 			show_error(PMString(path + " : \r\r" + kCoreServiceXMLPathNotExists));
@@ -161,13 +162,10 @@ datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 		}
 		if (stFolderScopes > 0 && !known)
 			stCheckedFolder = path;
-		pool.fXMLPath = std::move(path);
 	}
-	if (stXMLDataFilesInited)
-		pool.set_datafiles(stXMLDataFiles);
-	pool.fCachePath = cache_path(true);
-	pool.fInfos = connection::fInfos;
-	return pool;
+	cstring cache = cache_path(true);
+	cxmldatafiles* const files = stXMLDataFilesInited ? stXMLDataFiles : nullptr;
+	return datapool(dbc, std::move(path), stLastLogin, std::move(cache), files, connection::fInfos);
 }
 
 ICoreServiceUtils::folder_check_scope::folder_check_scope()

@@ -45,10 +45,11 @@ cellinfo::~cellinfo()
 {
 	// Most cellinfos of a build read and write slots only: their lists stay
 	// empty and need no walk.
-	for (shape_actions* l : {&fTablePreactions, &fTablePostactions, &fPreactions, &fPostactions, &fShapeActions,
-			 &fVisibleShapeActions})
-		if (l->length() != 0)
-			l->clear(true);
+	if (fActions)
+		for (shape_actions* l : {&fActions->tablePre, &fActions->tablePost, &fActions->pre, &fActions->post,
+				 &fActions->shapes, &fActions->visible})
+			if (l->length() != 0)
+				l->clear(true);
 	for (StringList* l : {&fShapesIndexes, &fGroups, &fMoreGroups})
 		if (l->length() != 0)
 			l->clear(true);
@@ -76,9 +77,10 @@ void cellinfo::reset()
 	fGroupsRead = false;
 	fGroups.clear(true);
 	fMoreGroups.clear(true);
-	for (shape_actions* l : {&fTablePreactions, &fTablePostactions, &fPreactions, &fPostactions, &fShapeActions,
-			 &fVisibleShapeActions})
-		l->clear(true);
+	if (fActions)
+		for (shape_actions* l : {&fActions->tablePre, &fActions->tablePost, &fActions->pre, &fActions->post,
+				 &fActions->shapes, &fActions->visible})
+			l->clear(true);
 	fShapesIndexes.clear(true);
 	fIdentMappings.clear(true);
 }

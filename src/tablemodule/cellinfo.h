@@ -20,6 +20,8 @@
 // the cell is missing; getters answer their defaults. Nothing is logged
 // here; the shape actions log their steps to the main log.
 
+#include <memory>
+
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/order.h"
@@ -176,9 +178,9 @@ public:
 	int32 clear_preactions(slot_type typ, shape_reset_type what);
 	int32 clear_postactions(slot_type typ, shape_reset_type what);
 	shape_actions* get_shapeactions(bool includeTableActions);
-	shape_actions* GetShapeActions() { return &fShapeActions; }
-	shape_actions* GetDirectShapeActions() { return &fShapeActions; }
-	shape_actions* register_visible_shapeactions() { return &fVisibleShapeActions; }
+	shape_actions* GetShapeActions() { return &actions().shapes; }
+	shape_actions* GetDirectShapeActions() { return &actions().shapes; }
+	shape_actions* register_visible_shapeactions() { return &actions().visible; }
 	StringList* get_shapes();
 	int32 shapeactions_changed(bool includeTableActions, int32& newPos, const shape_action* ofThis);
 
@@ -371,12 +373,25 @@ private:
 	void read_group_list(CellAttrSlot slot, StringList& into);
 
 public:
-	shape_actions fTablePreactions;
-	shape_actions fTablePostactions;
-	shape_actions fPreactions;
-	shape_actions fPostactions;
-	shape_actions fShapeActions;
-	shape_actions fVisibleShapeActions;
+	// The shape-action lists: the table's and the cell's before and after
+	// the cell's load, all of them together, and the visible ones.
+	struct action_lists {
+		shape_actions tablePre;
+		shape_actions tablePost;
+		shape_actions pre;
+		shape_actions post;
+		shape_actions shapes;
+		shape_actions visible;
+	};
+	// The lists, made at the first call (most cellinfos of a build read and
+	// write slots only and never need them).
+	action_lists& actions()
+	{
+		if (!fActions)
+			fActions = std::make_unique<action_lists>();
+		return *fActions;
+	}
+	std::unique_ptr<action_lists> fActions;
 	StringList fShapesIndexes;
 	UIDRef fTableRef;
 	int32 fRow = -1;

@@ -42,14 +42,14 @@ int32 cellinfo::store_list(shape_actions& list, CellAttrSlot slot)
 	return is_cell_slot(slot) ? put_cell(slot, 0, text, idtype()) : put_table(slot, 0, text, idtype());
 }
 
-cstring cellinfo::get_preactions() { return load_list(fPreactions, kPreprocess, PreAction, false); }
-cstring cellinfo::get_postactions() { return load_list(fPostactions, kPostprocess, PostAction, false); }
-cstring cellinfo::get_tablepreactions() { return load_list(fTablePreactions, kTablePreprocess, PreAction, true); }
-cstring cellinfo::get_tablepostactions() { return load_list(fTablePostactions, kTablePostprocess, PostAction, true); }
-int32 cellinfo::set_preactions() { return store_list(fPreactions, kPreprocess); }
-int32 cellinfo::set_postactions() { return store_list(fPostactions, kPostprocess); }
-int32 cellinfo::set_tablepreactions() { return store_list(fTablePreactions, kTablePreprocess); }
-int32 cellinfo::set_tablepostactions() { return store_list(fTablePostactions, kTablePostprocess); }
+cstring cellinfo::get_preactions() { return load_list(actions().pre, kPreprocess, PreAction, false); }
+cstring cellinfo::get_postactions() { return load_list(actions().post, kPostprocess, PostAction, false); }
+cstring cellinfo::get_tablepreactions() { return load_list(actions().tablePre, kTablePreprocess, PreAction, true); }
+cstring cellinfo::get_tablepostactions() { return load_list(actions().tablePost, kTablePostprocess, PostAction, true); }
+int32 cellinfo::set_preactions() { return store_list(actions().pre, kPreprocess); }
+int32 cellinfo::set_postactions() { return store_list(actions().post, kPostprocess); }
+int32 cellinfo::set_tablepreactions() { return store_list(actions().tablePre, kTablePreprocess); }
+int32 cellinfo::set_tablepostactions() { return store_list(actions().tablePost, kTablePostprocess); }
 
 namespace {
 
@@ -95,34 +95,36 @@ int32 cellinfo::prune_list(shape_actions& list, const slot_writer& cell, CellAtt
 
 int32 cellinfo::clear_preactions(slot_type typ, shape_reset_type what)
 {
-	return prune_list(fPreactions, kPreprocess, typ, what);
+	return prune_list(actions().pre, kPreprocess, typ, what);
 }
 
 int32 cellinfo::clear_postactions(slot_type typ, shape_reset_type what)
 {
-	return prune_list(fPostactions, kPostprocess, typ, what);
+	return prune_list(actions().post, kPostprocess, typ, what);
 }
 
 shape_actions* cellinfo::get_shapeactions(bool includeTableActions)
 {
-	fShapeActions.clear(true);
+	action_lists& a = actions();
+	a.shapes.clear(true);
 	get_tablepreactions();
 	get_preactions();
 	get_postactions();
 	get_tablepostactions();
 	if (includeTableActions)
-		append_copies(fShapeActions, fTablePreactions, PreAction, true);
-	append_copies(fShapeActions, fPreactions, PreAction, false);
-	append_copies(fShapeActions, fPostactions, PostAction, false);
+		append_copies(a.shapes, a.tablePre, PreAction, true);
+	append_copies(a.shapes, a.pre, PreAction, false);
+	append_copies(a.shapes, a.post, PostAction, false);
 	if (includeTableActions)
-		append_copies(fShapeActions, fTablePostactions, PostAction, true);
-	return &fShapeActions;
+		append_copies(a.shapes, a.tablePost, PostAction, true);
+	return &a.shapes;
 }
 
 StringList* cellinfo::get_shapes()
 {
 	fShapesIndexes.clear(true);
-	for (int32 i = 0; i < fShapeActions.length(); ++i)
+	const int32 n = actions().shapes.length();
+	for (int32 i = 0; i < n; ++i)
 		fShapesIndexes.insert(new cstring(nullptr, "%ld", static_cast<long>(i)));
 	return &fShapesIndexes;
 }
@@ -130,16 +132,17 @@ StringList* cellinfo::get_shapes()
 int32 cellinfo::shapeactions_changed(bool includeTableActions, int32& newPos, const shape_action* ofThis)
 {
 	newPos = -1;
+	action_lists& all = actions();
 	// Table pre, pre, post, table post.
-	shape_actions* lists[4] = {&fTablePreactions, &fPreactions, &fPostactions, &fTablePostactions};
+	shape_actions* lists[4] = {&all.tablePre, &all.pre, &all.post, &all.tablePost};
 	int32 local[4] = {-1, -1, -1, -1};
-	fPreactions.clear(true);
-	fPostactions.clear(true);
+	all.pre.clear(true);
+	all.post.clear(true);
 	if (includeTableActions) {
-		fTablePreactions.clear(true);
-		fTablePostactions.clear(true);
+		all.tablePre.clear(true);
+		all.tablePost.clear(true);
 	}
-	for (shape_action* a = fShapeActions.first(); a; a = fShapeActions.next()) {
+	for (shape_action* a = all.shapes.first(); a; a = all.shapes.next()) {
 		const int k = a->when == 0 ? (a->forTable ? 0 : 1) : (a->forTable ? 3 : 2);
 		if (a == ofThis)
 			local[k] = lists[k]->length();

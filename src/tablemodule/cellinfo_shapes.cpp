@@ -67,10 +67,10 @@ int32 cellinfo::execute_shapes(shape_type type)
 {
 	shape_actions* list = nullptr;
 	switch (type) {
-	case PreAction: get_preactions(); list = &fPreactions; break;
-	case PostAction: get_postactions(); list = &fPostactions; break;
-	case PreActionTable: get_tablepreactions(); list = &fTablePreactions; break;
-	case PostActionTable: get_tablepostactions(); list = &fTablePostactions; break;
+	case PreAction: get_preactions(); list = &actions().pre; break;
+	case PostAction: get_postactions(); list = &actions().post; break;
+	case PreActionTable: get_tablepreactions(); list = &actions().tablePre; break;
+	case PostActionTable: get_tablepostactions(); list = &actions().tablePost; break;
 	default: return 0;
 	}
 	if (list->length() == 0)

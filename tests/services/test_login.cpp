@@ -147,6 +147,36 @@ TEST(CoreLogin, VanishedFolderIsDropped)
 	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
 }
 
+// Every part of the current pool comes from the run's state: the folder,
+// the cache folder, the last login time, the feature flags and no
+// connection; a later call sees a changed folder, cache folder and flag.
+TEST(CoreLogin, PoolCarriesTheRunState)
+{
+	testutil::Quiet quiet;
+	folder_reset reset;
+	temp_folder t;
+	const cstring oldCache = ICoreServiceUtils::cache_path();
+	const datapool::infos oldInfos = connection::fInfos;
+	for (const std::string& name : {std::string("A"), std::string("a_folder_name_longer_than_a_short_text")}) {
+		fs::create_directories(t.path + "/" + name);
+		t.write(name + "/panelstatements.xml", "<panelstatements/>\n");
+		ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(t.path + "/" + name)), 0);
+		const cstring cache(t.path + "/cache_of_" + name);
+		ICoreServiceUtils::set_cache_path(cache);
+		connection::fInfos.hasGlobals = name == "A";
+		connection::fInfos.importConvertQuotas = static_cast<SInt64>(name.size());
+		const datapool pool = ICoreServiceUtils::get_datapool();
+		EXPECT_EQ(std::string(pool.xml()), t.path + "/" + name);
+		EXPECT_EQ(std::string(pool.cache()), std::string(cache));
+		EXPECT_TRUE(pool.starttime() == ICoreServiceUtils::lastlogin());
+		EXPECT_EQ(pool.fInfos.hasGlobals, name == "A");
+		EXPECT_EQ(pool.fInfos.importConvertQuotas, static_cast<SInt64>(name.size()));
+		EXPECT_EQ(pool.dbc(), nullptr);
+	}
+	connection::fInfos = oldInfos;
+	ICoreServiceUtils::set_cache_path(oldCache);
+}
+
 TEST(CoreLogin, FolderCheckedOnceInAScopeAndAfreshAfterIt)
 {
 	testutil::Quiet quiet;

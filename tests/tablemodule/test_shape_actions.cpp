@@ -190,7 +190,7 @@ TEST(CellActionLists, Pruning)
 		cellinfo ci(doc.t, 0, 0, false);
 		EXPECT_EQ(ci.clear_preactions(r.typ, r.what), 0);
 		ci.get_preactions();
-		EXPECT_EQ(dests(ci.fPreactions), r.kept) << r.list;
+		EXPECT_EQ(dests(ci.actions().pre), r.kept) << r.list;
 	}
 	// kResetAll stores the empty text and leaves the loaded list.
 	doc.set(0, 0, kPreprocess, six.c_str());
@@ -198,7 +198,7 @@ TEST(CellActionLists, Pruning)
 	ci.get_preactions();
 	EXPECT_EQ(ci.clear_preactions(cellinfo::kRow, cellinfo::kResetAll), 0);
 	EXPECT_EQ(doc.get(0, 0, kPreprocess), "");
-	EXPECT_EQ(ci.fPreactions.length(), 6);
+	EXPECT_EQ(ci.actions().pre.length(), 6);
 	// Unbound: -1.
 	cellinfo none;
 	EXPECT_EQ(none.clear_postactions(cellinfo::kRow, cellinfo::kResetAll), -1);
@@ -214,7 +214,7 @@ TEST(CellActionLists, CombinedList)
 	tableattrs::set_tableattr(doc.t, kTablePostprocess, 0, cstring(list_of({{7, 2}, {8, 2}})), idtype());
 	cellinfo ci(doc.t, 0, 0, false);
 	EXPECT_EQ(ci.get_shapeactions(false)->length(), 4);
-	EXPECT_EQ(ci.fShapeActions.first()->id, 3);
+	EXPECT_EQ(ci.actions().shapes.first()->id, 3);
 	shape_actions* all = ci.get_shapeactions(true);
 	ASSERT_EQ(all->length(), 8);
 	std::string ids;
@@ -237,15 +237,15 @@ TEST(CellActionLists, CombinedList)
 	cellinfo again(doc.t, 0, 0, false);
 	again.get_postactions();
 	again.get_preactions();
-	EXPECT_EQ(again.fPostactions.length(), 2);
-	EXPECT_EQ(again.fPreactions.length(), 2);
+	EXPECT_EQ(again.actions().post.length(), 2);
+	EXPECT_EQ(again.actions().pre.length(), 2);
 
 	// A readable record followed by a rejected text loads one record and
 	// returns the whole text.
 	const std::string text = list_of({{9, 2}}) + "junk";
 	doc.set(0, 0, kPreprocess, text.c_str());
 	EXPECT_EQ(std::string(again.get_preactions()), text);
-	EXPECT_EQ(again.fPreactions.length(), 1);
+	EXPECT_EQ(again.actions().pre.length(), 1);
 }
 
 namespace {
@@ -384,4 +384,25 @@ TEST(CellActionLists, UnnamedGroupMarksAsTheCellWrites)
 			}
 		EXPECT_EQ(parent_slots(fast.t), parent_slots(plain.t)) << r.typ << " " << r.offset;
 	}
+}
+
+// The lists are made at their first use only; a cellinfo that never uses
+// them (and its copy) has none, and reset empties lists once made.
+TEST(CellActionLists, MadeAtFirstUse)
+{
+	tmtest::TableDoc doc(1, 1);
+	doc.set(0, 0, kPreprocess, list_of({{3, 2}, {4, 2}}).c_str());
+	cellinfo ci(doc.t, 0, 0, false);
+	EXPECT_EQ(ci.fActions, nullptr);
+	ci.reset();
+	EXPECT_EQ(ci.fActions, nullptr);
+	cellinfo used(doc.t, 0, 0, false);
+	used.get_preactions();
+	ASSERT_NE(used.fActions, nullptr);
+	EXPECT_EQ(used.actions().pre.length(), 2);
+	const cellinfo copy(used);
+	EXPECT_EQ(copy.fActions, nullptr);
+	used.reset();
+	EXPECT_EQ(used.actions().pre.length(), 0);
+	EXPECT_EQ(used.actions().shapes.length(), 0);
 }
