@@ -596,8 +596,8 @@ TEST(Interpreter, KeptIndexesOfEarlierLoads)
 }
 
 // A load that takes a kept index takes the globals its buffer declared with
-// it when each was a variable without initialiser or with a lone literal, or
-// a function: in turn, prologs of other values (one more or less digit,
+// it (a variable without initialiser or with a lone literal, or a function;
+// any other item parsed again): in turn, prologs of other values (one more or less digit,
 // other escapes), with a sized array, a list,
 // an expression, a pragma of variables, a declaration that fails, and bodies
 // that fail at a line give what they give when every load parses its
@@ -619,12 +619,12 @@ TEST(Interpreter, KeptDeclarationsOfEarlierLoads)
 		{prolog("1", "a\\tb", "1.5") + body, prolog("1", "a\\nb", "1.5") + body, true},
 		{prolog("1", "abc", "1.5") + body, prolog("123", "ab", "1.5") + body, false},
 		{prolog("1", "", "1.5") + "char gZ[4] = \"abc\";\n" + body, prolog("2", "", "1.5") + "char gZ[4] = \"xyz\";\n" + body,
-			false},
+			true},
 		{prolog("1", "", "1.5") + "int gL[] = {1, 2};\n" + body, prolog("2", "", "1.5") + "int gL[] = {3, 4};\n" + body,
-			false},
-		{prolog("1", "", "1.5") + "int gE = 1 + 2;\n" + body, prolog("2", "", "1.5") + "int gE = 3 + 4;\n" + body, false},
+			true},
+		{prolog("1", "", "1.5") + "int gE = -1, gG = 2;\n" + body, prolog("2", "", "1.5") + "int gE = -7, gG = 3;\n" + body, true},
 		{"#pragma var \"x\" \"1\"\n" + prolog("1", "", "1.5") + body, "#pragma var \"y\" \"2\"\n" + prolog("2", "", "1.5") + body,
-			false},
+			true},
 		{prolog("1", "", "1.5") + "int gA = 3;\n" + body, prolog("2", "", "1.5") + "int gA = 4;\n" + body, false},
 		{prolog("1", "", "1.5") + "int main ()\n{\n\tint a = 1;\n\n\treturn a + gUnknown;\n}\n",
 			prolog("2", "", "2.5") + "int main ()\n{\n\tint a = 2;\n\n\treturn a + gUnknown;\n}\n", true},

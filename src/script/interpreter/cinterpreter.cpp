@@ -1096,9 +1096,27 @@ void cinterpreter::declarations()
 	} const ending{fRecord};
 	fPos = 0;
 	for (;;) {
+		const size_t item = fPos, steps = plan.steps.size();
+		fRecordMiss = false;
 		const unsigned char t = nexttoken();
 		if (t == tok::kEnd)
 			break;
+		declaration(t);
+		if (fRecord && fRecordMiss) {
+			// Parsed again where a replay comes to it.
+			plan.steps.resize(steps);
+			plan.steps.push_back({0, static_cast<uint32_t>(item), 0, 0, 0, 0, 0, 0, false, false, true});
+		}
+	}
+	if (fRecord) {
+		plan.end = fPos;
+		keep_plan(std::move(plan));
+	}
+}
+
+void cinterpreter::declaration(unsigned char t)
+{
+	{
 		if (is_type(t)) {
 			declarators(0, t, true);
 		} else if (t == tok::kIdent) {
@@ -1106,7 +1124,7 @@ void cinterpreter::declarations()
 			const std::string name = take_text();
 			const uint32_t nameId = name_id(name);
 			if (fRecord)
-				fRecord->steps.push_back({nameId, static_cast<uint32_t>(fPos), 0, 0, 0, 0, int_, int_, true, false});
+				fRecord->steps.push_back({nameId, static_cast<uint32_t>(fPos), 0, 0, 0, 0, int_, int_, true, false, false});
 			const int s = addsymbol(0, nameId, 0, 0, int_);
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
@@ -1130,7 +1148,7 @@ void cinterpreter::declarations()
 					values.push_back(take_text());
 				}
 				if (name == "var")
-					fRecord = nullptr;  // not replayed
+					fRecordMiss = true;
 				if (name == "var" && !values.empty() && pragma_vars) {
 					std::string var = values.front();
 					values.erase(values.begin());
@@ -1140,13 +1158,8 @@ void cinterpreter::declarations()
 				}
 			}
 		} else {
-			fRecord = nullptr;
 			error(EARLYEOF, "SI_Load");
 		}
-	}
-	if (fRecord) {
-		plan.end = fPos;
-		keep_plan(std::move(plan));
 	}
 }
 
@@ -1157,13 +1170,13 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 		const uint32_t name = declarator(&ind);
 		global_step* step = nullptr;
 		if (global && fRecord) {
-			fRecord->steps.push_back({name, 0, 0, 0, 0, 0, 0, 0, false, false});
+			fRecord->steps.push_back({name, 0, 0, 0, 0, 0, 0, 0, false, false, false});
 			step = &fRecord->steps.back();
 		}
 		if (global && peek() == '(') {
 			// A function definition: the keyword and stars gave its type.
 			if (step)
-				*step = {name, static_cast<uint32_t>(fPos), 0, 0, 0, 0, tokentype(typeTok, ind), 0, true, false};
+				*step = {name, static_cast<uint32_t>(fPos), 0, 0, 0, 0, tokentype(typeTok, ind), 0, true, false, false};
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
@@ -1193,7 +1206,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 		bool sized = false;
 		if (iftoken('[')) {
 			if (!iftoken(']')) {
-				fRecord = nullptr;  // a sized array: not replayed
+				fRecordMiss = true;  // a sized array: parsed again
 				step = nullptr;
 				const int64_t n = expression(fScope);
 				needtoken(']');
@@ -1213,7 +1226,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			step->finalType = sym->type;
 		if (iftoken('=')) {
 			if (iftoken('{')) {
-				fRecord = nullptr;  // a list: not replayed
+				fRecordMiss = true;  // a list: parsed again
 				step = nullptr;
 				std::vector<int64_t> vals;
 				if (!iftoken('}')) {
@@ -1237,7 +1250,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				else
 					store8(sym->storage, v);
 			} else {
-				fRecord = nullptr;  // an expression: not replayed
+				fRecordMiss = true;  // an expression: parsed again
 				step = nullptr;
 				env e;
 				if (lone_literal())

@@ -404,6 +404,8 @@ private:
 	[[noreturn]] void error(int code, const std::string& detail = std::string());
 	void load(const std::string& source);
 	void declarations();
+	// One item of them, its first token t taken.
+	void declaration(unsigned char t);
 	int64_t entry_call(const std::string& function, const std::vector<runarg>& args);
 
 	// tokens
@@ -614,6 +616,7 @@ private:
 		uint8_t finalType;  // the variable's type behind its brackets
 		bool function;
 		bool byte;  // the literal stored as one byte
+		bool parse;  // the item at at parsed as at first (any other kind)
 	};
 	struct global_plan {
 		std::vector<global_step> steps;
@@ -621,6 +624,7 @@ private:
 	};
 	std::shared_ptr<const global_plan> fPlan;  // of the kept index taken
 	global_plan* fRecord = nullptr;  // made by the declarations running
+	bool fRecordMiss = false;  // the item parsed is not replayed
 	// The entry keep_index filled and its number (0: none).
 	size_t fKeptAt = 0;
 	uint64_t fKeptMade = 0;

@@ -403,6 +403,10 @@ void cinterpreter::replay_globals(const global_plan& plan)
 	// The steps declarators takes for each, at the same positions.
 	for (const global_step& d : plan.steps) {
 		fPos = d.at;
+		if (d.parse) {
+			declaration(nexttoken());
+			continue;
+		}
 		const auto s = static_cast<size_t>(addsymbol(0, d.name, d.size, d.ind, d.type));
 		if (d.function) {
 			store8(fSyms[s].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at)));
