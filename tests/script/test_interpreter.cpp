@@ -594,3 +594,63 @@ TEST(Interpreter, KeptIndexesOfEarlierLoads)
 	EXPECT_EQ(fresh[8].substr(0, 8), "|0|6|5|1");
 	EXPECT_EQ(fresh[9].substr(0, 8), "|0|13|3|");
 }
+
+// A load that takes a kept index takes the globals its buffer declared with
+// it (a variable without initialiser or with a lone literal, or a function;
+// any other item parsed again): in turn, prologs of other values (one more or less digit,
+// other escapes), with a sized array, a list,
+// an expression, a pragma of variables, a declaration that fails, and bodies
+// that fail at a line give what they give when every load parses its
+// declarations.
+TEST(Interpreter, KeptDeclarationsOfEarlierLoads)
+{
+	const auto prolog = [](const std::string& a, const std::string& s, const std::string& f) {
+		return "int gA = " + a + ", gB = 22;\nchar gC = 65;\nchar gS[] = \"" + s + "\";\nint* gP = 0;\nfloat gF = " + f +
+			";\nint gNone;\nchar* gT = \"t\";\nf () { return gA; }\nint g (int a) { return a + gB; }\n#pragma _start_\n";
+	};
+	const std::string body = "int main ()\n{\n\tprintf (\"%d %d %d %s %d %f %d %s %d %d|\", gA, gB, gC, gS, gP, gF, gNone, "
+		"gT, f (), g (1));\n\treturn 0;\n}\n";
+	struct {
+		std::string first, second;
+		bool taken;
+	} cases[] = {
+		{prolog("1", "abc", "1.5") + body, prolog("7", "xyz", "2.5") + body, true},
+		{prolog("5", "abc", "256") + body, prolog("9", "abc", "512") + body, true},
+		{prolog("1", "a\\tb", "1.5") + body, prolog("1", "a\\nb", "1.5") + body, true},
+		{prolog("1", "abc", "1.5") + body, prolog("123", "ab", "1.5") + body, false},
+		{prolog("1", "", "1.5") + "char gZ[4] = \"abc\";\n" + body, prolog("2", "", "1.5") + "char gZ[4] = \"xyz\";\n" + body,
+			true},
+		{prolog("1", "", "1.5") + "int gL[] = {1, 2};\n" + body, prolog("2", "", "1.5") + "int gL[] = {3, 4};\n" + body,
+			true},
+		{prolog("1", "", "1.5") + "int gE = -1, gG = 2;\n" + body, prolog("2", "", "1.5") + "int gE = -7, gG = 3;\n" + body, true},
+		{"#pragma var \"x\" \"1\"\n" + prolog("1", "", "1.5") + body, "#pragma var \"y\" \"2\"\n" + prolog("2", "", "1.5") + body,
+			true},
+		{prolog("1", "", "1.5") + "int gA = 3;\n" + body, prolog("2", "", "1.5") + "int gA = 4;\n" + body, false},
+		{prolog("1", "", "1.5") + "int main ()\n{\n\tint a = 1;\n\n\treturn a + gUnknown;\n}\n",
+			prolog("2", "", "2.5") + "int main ()\n{\n\tint a = 2;\n\n\treturn a + gUnknown;\n}\n", true},
+		{prolog("1", "", "1.5") + "int main ()\n{\n\tint a = 1 / 0;\n\treturn 0;\n}\n",
+			prolog("2", "q", "1.5") + "int main ()\n{\n\tint a = 2 / 0;\n\treturn 0;\n}\n", false},
+		{prolog("1", "r", "1.5") + "int main ()\n{\n\tint a = 1 / 0;\n\treturn 0;\n}\n",
+			prolog("2", "q", "1.5") + "int main ()\n{\n\tint a = 2 / 0;\n\treturn 0;\n}\n", true},
+		{prolog("1", "", "1.5") + "int main () { return gLate; }\nint gLate = 5;\n",
+			prolog("2", "", "1.5") + "int main () { return gLate; }\nint gLate = 6;\n", true},
+	};
+	std::vector<std::string> fresh;
+	cinterpreter::keep_run_indexes(false);
+	for (const auto& c : cases)
+		fresh.push_back(run_traced(c.second));
+	cinterpreter::keep_run_indexes(true);
+	for (const auto& c : cases) {
+		// The first indexes its buffer and keeps its declarations.
+		cinterpreter::keep_run_indexes(true);
+		run_traced(c.first);
+		const size_t before = cinterpreter::kept_plans_taken();
+		EXPECT_EQ(run_traced(c.second), fresh[static_cast<size_t>(&c - cases)]) << c.second;
+		EXPECT_EQ(cinterpreter::kept_plans_taken() - before, c.taken ? 1u : 0u) << c.second;
+	}
+	// Taken again, in reverse order.
+	for (size_t i = std::size(cases); i > 0; --i)
+		EXPECT_EQ(run_traced(cases[i - 1].second), fresh[i - 1]) << cases[i - 1].second;
+	EXPECT_EQ(fresh[0], "7 22 65 xyz 0 2.5000 0 t 7 23||1|0|0|0||");
+	EXPECT_EQ(fresh[8].substr(0, 5), "|0|3|");
+}

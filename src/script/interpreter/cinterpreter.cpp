@@ -644,11 +644,14 @@ void cinterpreter::load(const std::string& source)
 	fLineStart = t.line_start();
 	fUsed += fTok.size();
 	reserve_names(t.texts());
+	fPlan.reset();
+	fKeptMade = 0;
 	if (!reuse_index()) {
 		index_tokens(0);
 		keep_index();
 	}
 	declarations();
+	fPlan.reset();
 }
 
 // ---------------------------------------------------------------- tokens
@@ -1079,22 +1082,57 @@ void cinterpreter::declarations()
 	// Rows enter on first use (outside_symbol).
 	fEndGlobals = fSyms.size();
 	++fSymbolChanges;
+	// The depth a lone literal needs (see lone_literal) is there as it was.
+	if (fPlan && fDepth + 3 <= fMaxDepth) {
+		replay_globals(*fPlan);
+		return;
+	}
+	// A buffer whose index was kept gets its plan.
+	global_plan plan;
+	fRecord = fKeptMade ? &plan : nullptr;
+	struct record_end {
+		global_plan*& record;
+		~record_end() { record = nullptr; }
+	} const ending{fRecord};
 	fPos = 0;
 	for (;;) {
+		const size_t item = fPos, steps = plan.steps.size();
+		fRecordMiss = false;
 		const unsigned char t = nexttoken();
 		if (t == tok::kEnd)
 			break;
+		declaration(t);
+		if (fRecord && fRecordMiss) {
+			// Parsed again where a replay comes to it.
+			plan.steps.resize(steps);
+			plan.steps.push_back({0, static_cast<uint32_t>(item), 0, 0, 0, 0, 0, 0, false, false, true});
+		}
+	}
+	if (fRecord) {
+		plan.end = fPos;
+		keep_plan(std::move(plan));
+	}
+}
+
+void cinterpreter::declaration(unsigned char t)
+{
+	{
 		if (is_type(t)) {
 			declarators(0, t, true);
 		} else if (t == tok::kIdent) {
 			// A function without a result type.
 			const std::string name = take_text();
-			const int s = addsymbol(0, name, 0, 0, int_);
+			const uint32_t nameId = name_id(name);
+			if (fRecord)
+				fRecord->steps.push_back({nameId, static_cast<uint32_t>(fPos), 0, 0, 0, 0, int_, int_, true, false, false});
+			const int s = addsymbol(0, nameId, 0, 0, int_);
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
 			++fSymbolChanges;
 			skippair('(', ')');
 			skippair('{', '}');
+			if (fRecord)
+				fRecord->steps.back().end = static_cast<uint32_t>(fPos);
 		} else if (t == tok::kInclude) {
 			if (peek() == tok::kString) {
 				++fPos;
@@ -1109,6 +1147,8 @@ void cinterpreter::declarations()
 					++fPos;
 					values.push_back(take_text());
 				}
+				if (name == "var")
+					fRecordMiss = true;
 				if (name == "var" && !values.empty() && pragma_vars) {
 					std::string var = values.front();
 					values.erase(values.begin());
@@ -1128,18 +1168,34 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 	for (;;) {
 		int ind = 0;
 		const uint32_t name = declarator(&ind);
+		global_step* step = nullptr;
+		if (global && fRecord) {
+			fRecord->steps.push_back({name, 0, 0, 0, 0, 0, 0, 0, false, false, false});
+			step = &fRecord->steps.back();
+		}
 		if (global && peek() == '(') {
 			// A function definition: the keyword and stars gave its type.
+			if (step)
+				*step = {name, static_cast<uint32_t>(fPos), 0, 0, 0, 0, tokentype(typeTok, ind), 0, true, false, false};
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
 			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
 			fEndGlobals = fSyms.size();
 			++fSymbolChanges;
 			skippair('(', ')');
 			skippair('{', '}');
+			if (step)
+				step->end = static_cast<uint32_t>(fPos);
 			return;
 		}
 		const bool array = peek() == '[';
 		const uint8_t size = typeTok == tok::kChar && ind == 0 && !array ? 1 : 8;
+		if (step) {
+			step->at = static_cast<uint32_t>(fPos);
+			step->size = typeTok == tok::kChar ? 1 : 8;
+			step->ind = static_cast<uint8_t>(ind + (array ? 1 : 0));
+			step->type = tokentype(typeTok, ind);
+			step->byte = size == 1;
+		}
 		const int s = addsymbol(scope, name, typeTok == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind + (array ? 1 : 0)),
 			tokentype(typeTok, ind));
 		if (global) {
@@ -1150,6 +1206,8 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 		bool sized = false;
 		if (iftoken('[')) {
 			if (!iftoken(']')) {
+				fRecordMiss = true;  // a sized array: parsed again
+				step = nullptr;
 				const int64_t n = expression(fScope);
 				needtoken(']');
 				const size_t elem = typeTok == tok::kChar && ind == 0 ? 1 : 8;
@@ -1164,8 +1222,12 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			if (typeTok == tok::kChar)
 				sym->type = char_;  // a char array is a text of type char
 		}
+		if (step)
+			step->finalType = sym->type;
 		if (iftoken('=')) {
 			if (iftoken('{')) {
+				fRecordMiss = true;  // a list: parsed again
+				step = nullptr;
 				std::vector<int64_t> vals;
 				if (!iftoken('}')) {
 					do
@@ -1179,6 +1241,8 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				store8(fSyms[static_cast<size_t>(s)].storage, h);
 			} else if (!sized && lone_literal()) {
 				// What the whole expression gives for it, stored as below.
+				if (step)
+					step->literal = static_cast<uint32_t>(fPos);
 				const int64_t v = lone_literal_value();
 				sym = &fSyms[static_cast<size_t>(s)];
 				if (size == 1)
@@ -1186,6 +1250,8 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				else
 					store8(sym->storage, v);
 			} else {
+				fRecordMiss = true;  // an expression: parsed again
+				step = nullptr;
 				env e;
 				if (lone_literal())
 					primary(fScope, e);  // what the whole expression gives for it
@@ -1215,6 +1281,8 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				}
 			}
 		}
+		if (step)
+			step->end = static_cast<uint32_t>(fPos);
 		if (iftoken(';'))
 			return;
 		needtoken(',');

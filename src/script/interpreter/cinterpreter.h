@@ -353,8 +353,10 @@ public:
 	// Whether a load takes the index of a buffer kept from an earlier load
 	// (see reuse_index; on unless a test compares the loads without it).
 	static void keep_run_indexes(bool on);
-	// The loads that took a kept index so far.
+	// The loads that took a kept index so far, and those that took its
+	// declarations with it.
 	static size_t kept_indexes_taken();
+	static size_t kept_plans_taken();
 
 	// The outcome of the latest run (process-wide).
 	static int stErr;
@@ -402,6 +404,8 @@ private:
 	[[noreturn]] void error(int code, const std::string& detail = std::string());
 	void load(const std::string& source);
 	void declarations();
+	// One item of them, its first token t taken.
+	void declaration(unsigned char t);
 	int64_t entry_call(const std::string& function, const std::vector<runarg>& args);
 
 	// tokens
@@ -599,6 +603,35 @@ private:
 	bool reuse_index();
 	// After the buffer was indexed from position 0: its index is kept.
 	void keep_index();
+	// What declarations did for each global of a buffer, in order: a
+	// variable without initialiser or with a lone literal, or a function.
+	// Kept with the buffer's index and replayed by a load that takes it (the
+	// tokens the same, the literals read anew).
+	struct global_step {
+		uint32_t name;  // in fNames
+		uint32_t at;  // fPos when the symbol is added
+		uint32_t literal;  // the literal's position (0: none)
+		uint32_t end;  // fPos behind the declarator
+		uint8_t size, ind, type;  // as added
+		uint8_t finalType;  // the variable's type behind its brackets
+		bool function;
+		bool byte;  // the literal stored as one byte
+		bool parse;  // the item at at parsed as at first (any other kind)
+	};
+	struct global_plan {
+		std::vector<global_step> steps;
+		size_t end = 0;  // fPos behind the end mark
+	};
+	std::shared_ptr<const global_plan> fPlan;  // of the kept index taken
+	global_plan* fRecord = nullptr;  // made by the declarations running
+	bool fRecordMiss = false;  // the item parsed is not replayed
+	// The entry keep_index filled and its number (0: none).
+	size_t fKeptAt = 0;
+	uint64_t fKeptMade = 0;
+	void replay_globals(const global_plan& plan);
+	// After declarations made plan for a buffer whose index keep_index
+	// kept: the plan goes with that index (unless it was replaced since).
+	void keep_plan(global_plan&& plan);
 	void clear_index();
 	// Empties the symbols, owned texts, literals and outside names of a run
 	// and their indexes (at its start and its end).

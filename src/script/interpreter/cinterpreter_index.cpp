@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -254,12 +255,16 @@ struct cinterpreter::index_memo {
 			uint32_t at, len;
 		};
 		std::vector<ident> idents;
+		std::shared_ptr<const global_plan> plan;  // none until declarations made it
+		uint64_t made = 0;  // the number of the index
 	};
 	std::mutex lock;
 	bool on = true;
 	entry entries[kIndexesKept];
 	size_t next = 0;  // the entry a new index takes
+	uint64_t made = 0;  // the indexes kept so far
 	size_t taken = 0;
+	size_t plans = 0;
 };
 
 cinterpreter::index_memo& cinterpreter::indexes_kept()
@@ -273,6 +278,13 @@ size_t cinterpreter::kept_indexes_taken()
 	index_memo& m = indexes_kept();
 	const std::lock_guard<std::mutex> hold(m.lock);
 	return m.taken;
+}
+
+size_t cinterpreter::kept_plans_taken()
+{
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	return m.plans;
 }
 
 void cinterpreter::keep_run_indexes(bool on)
@@ -328,7 +340,10 @@ bool cinterpreter::reuse_index()
 			if (t.constant && std::memcmp(was + t.start, now + t.start, t.end - t.start) != 0)
 				fConsts[t.constant - 1] = const_at(t.start - 1, std::string_view(now + t.start, t.end - t.start),
 					t.end + 1);
+		fPlan = e.plan;
 		++m.taken;
+		if (fPlan)
+			++m.plans;
 		return true;
 	}
 	return false;
@@ -350,6 +365,10 @@ void cinterpreter::keep_index()
 	e.strings = fStrings;
 	e.texts.clear();
 	e.idents.clear();
+	e.plan.reset();
+	e.made = ++m.made;
+	fKeptAt = static_cast<size_t>(&e - m.entries);
+	fKeptMade = e.made;
 	for (size_t p = 0; p < fTok.size();) {
 		const unsigned char t = static_cast<unsigned char>(fTok[p]);
 		const size_t at = p++;
@@ -359,6 +378,7 @@ void cinterpreter::keep_index()
 		if (z == std::string::npos) {
 			// A text without its terminator: no index kept.
 			e = index_memo::entry();
+			fKeptMade = 0;
 			return;
 		}
 		if (t == tok::kIdent)
@@ -367,6 +387,48 @@ void cinterpreter::keep_index()
 			e.texts.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(z), t == tok::kConst ? fAux[at] : 0});
 		p = z + 1;
 	}
+}
+
+void cinterpreter::keep_plan(global_plan&& plan)
+{
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	index_memo::entry& e = m.entries[fKeptAt];
+	if (m.on && e.made == fKeptMade)
+		e.plan = std::make_shared<const global_plan>(std::move(plan));
+}
+
+void cinterpreter::replay_globals(const global_plan& plan)
+{
+	// The steps declarators takes for each, at the same positions.
+	for (const global_step& d : plan.steps) {
+		fPos = d.at;
+		if (d.parse) {
+			declaration(nexttoken());
+			continue;
+		}
+		const auto s = static_cast<size_t>(addsymbol(0, d.name, d.size, d.ind, d.type));
+		if (d.function) {
+			store8(fSyms[s].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at)));
+			fEndGlobals = fSyms.size();
+			++fSymbolChanges;
+			fPos = d.end;
+			continue;
+		}
+		fEndGlobals = fSyms.size();
+		++fSymbolChanges;
+		fSyms[s].type = d.finalType;
+		if (d.literal) {
+			fPos = d.literal;
+			const int64_t v = lone_literal_value();
+			if (d.byte)
+				storebyte(fSyms[s].storage, v);
+			else
+				store8(fSyms[s].storage, v);
+		}
+		fPos = d.end;
+	}
+	fPos = plan.end;
 }
 
 void cinterpreter::make_literal(string_info& si)
