@@ -10,6 +10,8 @@
 // entry of an id replaces an earlier one until both compared ids were seen.
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,67 +26,126 @@ using PS = IProductsServiceUtils;
 
 namespace {
 
-// The text form of an id under its own equality: two ids are equal exactly
-// when their keys are.
-std::string id_key(const idtype& id)
+// The hash of an id under its own equality (idtype::operator==): the integer
+// ids that take part in it and the string id.
+size_t id_hash(const idtype& id)
 {
-	std::string k = std::to_string(id.compares) + ',' + std::to_string(id.l1);
+	uint64_t h = std::hash<std::string_view>()(std::string_view(id.s1.data(), id.s1.size()));
+	auto mix = [&h](SInt64 v) {
+		h ^= static_cast<uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+	};
+	mix(id.compares);
+	mix(id.l1);
 	if (id.compares > 1)
-		k += ',' + std::to_string(id.l2);
+		mix(id.l2);
 	if (id.compares > 2)
-		k += ',' + std::to_string(id.l3);
+		mix(id.l3);
 	if (id.compares > 3)
-		k += ',' + std::to_string(id.l4);
-	k += '\x1f';
-	k += id.s1.c_str();
-	return k;
+		mix(id.l4);
+	h ^= h >> 33;
+	h *= 0xff51afd7ed558ccdULL;
+	h ^= h >> 33;
+	return static_cast<size_t>(h);
 }
 
-// What a comparison knows of one id: its pool entries (ascending), the first
-// pool product (also a toDelete one), whether a pool product that is not
-// toDelete has it, and the document products of it not paired yet (the
-// first last).
+// The pool entries of an id, ascending: a range of the index's one array.
+struct entry_span {
+	const int32* begin = nullptr;
+	const int32* end = nullptr;
+	bool empty() const { return begin == end; }
+	size_t size() const { return static_cast<size_t>(end - begin); }
+	int32 front() const { return *begin; }
+};
+
+// What a comparison knows of one id: its pool entries, the first pool
+// product (also a toDelete one), whether a pool product that is not toDelete
+// has it, and the first document product of it not paired yet (the others
+// follow through pool_index::nextUnpaired).
 struct id_info {
-	std::vector<int32> positions;
+	entry_span positions;
 	PS::product* first = nullptr;
 	bool kept = false;
 	bool inDoc = false;
-	std::vector<size_t> unpaired;
+	size_t unpaired = kNone;
+	static constexpr size_t kNone = static_cast<size_t>(-1);
 };
 
 // The ids of a comparison, each numbered once; the lists then hold numbers.
 struct pool_index {
-	std::unordered_map<std::string, size_t> numbers;
+	// The ids by number (those of the compared products, which outlive the
+	// index), and an open-addressed table of number + 1 by hash (0: free;
+	// never more than half full).
+	std::vector<const idtype*> keys;
+	std::vector<size_t> slots;
 	std::vector<id_info> ids;
 	std::vector<size_t> poolIds;
+	// The pool positions of every id, id after id (never resized once made).
+	std::vector<int32> positions;
+	// Per document position, the next unpaired document product of its id.
+	std::vector<size_t> nextUnpaired;
 	// The pool entries of the products being sorted.
-	std::unordered_map<const PS::product*, const std::vector<int32>*> sorting;
+	std::unordered_map<const PS::product*, entry_span> sorting;
 
+	void make_room(size_t count)
+	{
+		size_t size = 16;
+		while (size < count * 2)
+			size *= 2;
+		if (size <= slots.size())
+			return;
+		slots.assign(size, 0);
+		for (size_t n = 0; n < keys.size(); ++n) {
+			size_t at = id_hash(*keys[n]) & (size - 1);
+			while (slots[at] != 0)
+				at = (at + 1) & (size - 1);
+			slots[at] = n + 1;
+		}
+	}
 	size_t number(const idtype& id)
 	{
-		const auto [it, added] = numbers.emplace(id_key(id), ids.size());
-		if (added)
-			ids.emplace_back();
-		return it->second;
+		make_room(keys.size() + 1);
+		const size_t mask = slots.size() - 1;
+		size_t at = id_hash(id) & mask;
+		for (; slots[at] != 0; at = (at + 1) & mask)
+			if (*keys[slots[at] - 1] == id)
+				return slots[at] - 1;
+		slots[at] = keys.size() + 1;
+		keys.push_back(&id);
+		ids.emplace_back();
+		return keys.size() - 1;
 	}
 	explicit pool_index(const std::vector<PS::product*>& pool)
 	{
-		numbers.reserve(pool.size() * 2);
+		make_room(pool.size());
+		keys.reserve(pool.size());
+		ids.reserve(pool.size());
+		poolIds.reserve(pool.size());
+		for (PS::product* p : pool)
+			poolIds.push_back(number(p->id));
+		// Each id's entries in one range: counted, then placed in pool order.
+		std::vector<size_t> start(ids.size() + 1, 0);
+		for (size_t n : poolIds)
+			++start[n + 1];
+		for (size_t n = 0; n < ids.size(); ++n)
+			start[n + 1] += start[n];
+		positions.resize(pool.size());
+		std::vector<size_t> fill(start.begin(), start.end() - 1);
 		for (size_t i = 0; i < pool.size(); ++i) {
-			const size_t n = number(pool[i]->id);
-			poolIds.push_back(n);
+			const size_t n = poolIds[i];
+			positions[fill[n]++] = static_cast<int32>(i);
 			id_info& info = ids[n];
-			info.positions.push_back(static_cast<int32>(i));
 			if (!info.first)
 				info.first = pool[i];
 			if (!pool[i]->toDelete)
 				info.kept = true;
 		}
+		for (size_t n = 0; n < ids.size(); ++n)
+			ids[n].positions = { positions.data() + start[n], positions.data() + start[n + 1] };
 	}
-	const std::vector<int32>* entries_of(const PS::product* p) const
+	const entry_span* entries_of(const PS::product* p) const
 	{
 		const auto s = sorting.find(p);
-		return s == sorting.end() || s->second->empty() ? nullptr : s->second;
+		return s == sorting.end() || s->second.empty() ? nullptr : &s->second;
 	}
 };
 
@@ -93,9 +154,9 @@ const pool_index* stMaster = nullptr;
 
 // The index a walk over the pool gives an id: its last entry up to the entry
 // at which both ids of the comparison had one.
-int32 walk_index(const std::vector<int32>& entries, int32 stop)
+int32 walk_index(const entry_span& entries, int32 stop)
 {
-	auto it = std::upper_bound(entries.begin(), entries.end(), stop);
+	const int32* it = std::upper_bound(entries.begin, entries.end, stop);
 	return *(it - 1);
 }
 
@@ -112,6 +173,33 @@ void log_products(const char* title, const std::vector<PS::product*>& list)
 		wlog(srv->info_string(p, false));
 }
 
+// What the ordering compares of a product: its pool entries, and whether it
+// is a page template, kept side by side so that the comparisons of a sort
+// read one small array.
+struct sort_key {
+	const entry_span* entries;
+	bool pageTemplate;
+};
+
+// sortByPool on the keys of pa and pb: 1 (and pa moved) when pa goes before
+// pb.
+int by_pool(PS::product* pa, const sort_key& a, const sort_key& b)
+{
+	if (a.pageTemplate || b.pageTemplate || !a.entries || !b.entries)
+		return 0;
+	const int32 stop = std::max(a.entries->front(), b.entries->front());
+	if (walk_index(*a.entries, stop) >= walk_index(*b.entries, stop))
+		return 0;
+	if (pa->fType == PS::product::kNormal)
+		pa->fType = PS::product::kMoved;
+	return 1;
+}
+
+sort_key key_of(const PS::product* p, const entry_span* entries)
+{
+	return { entries && !entries->empty() ? entries : nullptr, p->fType == PS::product::kPageTemplate };
+}
+
 // The holder in pool order. When every id of the holder stands once in the
 // pool, the order is that of the pool positions, and a kNormal product
 // becomes kMoved exactly when a product with a later position stands before
@@ -123,35 +211,44 @@ void sort_holder(std::vector<PS::product*>& holder, std::vector<size_t>& holderI
 {
 	bool unique = true;
 	for (size_t k = 0; k < holder.size(); ++k) {
-		const std::vector<int32>& e = index.ids[holderIds[k]].positions;
-		index.sorting.emplace(holder[k], &e);
+		const entry_span& e = index.ids[holderIds[k]].positions;
 		unique = unique && e.size() == 1 && holder[k]->fType != PS::product::kPageTemplate;
 	}
 	std::vector<size_t> order;
 	if (!unique) {
+		std::vector<sort_key> keys(holder.size());
+		for (size_t k = 0; k < holder.size(); ++k) {
+			const entry_span* e = &index.ids[holderIds[k]].positions;
+			index.sorting.emplace(holder[k], *e);
+			keys[k] = key_of(holder[k], e);
+		}
 		order.resize(holder.size());
 		for (size_t k = 0; k < order.size(); ++k)
 			order[k] = k;
 		stMaster = &index;
-		stable_merge_sort(order, [&holder](size_t x, size_t y) { return PS::sortByPool(holder[x], holder[y]) == 1; });
+		stable_merge_sort(order, [&](size_t x, size_t y) { return by_pool(holder[x], keys[x], keys[y]) == 1; });
 		stMaster = nullptr;
 	} else {
-		std::vector<std::vector<size_t>> byPosition;
+		// A stable counting placement by pool position.
+		std::vector<size_t> start(index.positions.size() + 1, 0);
 		int32 latest = -1;
 		for (size_t k = 0; k < holder.size(); ++k) {
 			const int32 at = index.ids[holderIds[k]].positions.front();
 			if (latest > at && holder[k]->fType == PS::product::kNormal)
 				holder[k]->fType = PS::product::kMoved;
 			latest = std::max(latest, at);
-			if (byPosition.size() <= static_cast<size_t>(at))
-				byPosition.resize(static_cast<size_t>(at) + 1);
-			byPosition[static_cast<size_t>(at)].push_back(k);
+			++start[static_cast<size_t>(at) + 1];
 		}
-		for (const auto& same : byPosition)
-			order.insert(order.end(), same.begin(), same.end());
+		for (size_t at = 0; at + 1 < start.size(); ++at)
+			start[at + 1] += start[at];
+		order.resize(holder.size());
+		for (size_t k = 0; k < holder.size(); ++k)
+			order[start[static_cast<size_t>(index.ids[holderIds[k]].positions.front())]++] = k;
 	}
 	std::vector<PS::product*> sorted;
 	std::vector<size_t> sortedIds;
+	sorted.reserve(order.size());
+	sortedIds.reserve(order.size());
 	for (size_t k : order) {
 		sorted.push_back(holder[k]);
 		sortedIds.push_back(holderIds[k]);
@@ -166,18 +263,9 @@ int PS::sortByPool(void* a, void* b)
 {
 	product* pa = static_cast<product*>(a);
 	product* pb = static_cast<product*>(b);
-	if (!stMaster || !pa || !pb || pa->fType == product::kPageTemplate || pb->fType == product::kPageTemplate)
+	if (!stMaster || !pa || !pb)
 		return 0;
-	const std::vector<int32>* ia = stMaster->entries_of(pa);
-	const std::vector<int32>* ib = stMaster->entries_of(pb);
-	if (!ia || !ib)
-		return 0;
-	const int32 stop = std::max(ia->front(), ib->front());
-	if (walk_index(*ia, stop) >= walk_index(*ib, stop))
-		return 0;
-	if (pa->fType == product::kNormal)
-		pa->fType = product::kMoved;
-	return 1;
+	return by_pool(pa, key_of(pa, stMaster->entries_of(pa)), key_of(pb, stMaster->entries_of(pb)));
 }
 
 ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, int32 startAt, int32 defaultPageitem,
@@ -197,6 +285,7 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 			p->docposition = position++;
 
 	pool_index index(pool);
+	index.make_room(pool.size() + doc.size());
 	std::vector<size_t> docIds;
 	docIds.reserve(doc.size() + pool.size());
 	for (size_t i = 0; i < doc.size(); ++i) {
@@ -230,20 +319,24 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 	// Pairing: each pool product takes the first unpaired document product
 	// of its id; the page templates before the furthest pairing (all of them
 	// when a pool product finds none) count as paired.
+	index.nextUnpaired.assign(doc.size(), id_info::kNone);
 	for (size_t i = doc.size(); i-- > 0;) {
 		doc[i]->syncFlag = 0;
-		if (i >= from && doc[i]->fType != product::kPageTemplate)
-			index.ids[docIds[i]].unpaired.push_back(i);
+		if (i >= from && doc[i]->fType != product::kPageTemplate) {
+			id_info& info = index.ids[docIds[i]];
+			index.nextUnpaired[i] = info.unpaired;
+			info.unpaired = i;
+		}
 	}
 	size_t reach = from;
 	for (size_t id : index.poolIds) {
-		std::vector<size_t>& unpaired = index.ids[id].unpaired;
-		if (unpaired.empty()) {
+		id_info& info = index.ids[id];
+		if (info.unpaired == id_info::kNone) {
 			reach = doc.size();
 			continue;
 		}
-		const size_t at = unpaired.back();
-		unpaired.pop_back();
+		const size_t at = info.unpaired;
+		info.unpaired = index.nextUnpaired[at];
 		doc[at]->syncFlag = 1;
 		reach = std::max(reach, at);
 	}

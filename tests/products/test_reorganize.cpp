@@ -145,6 +145,7 @@ P* product_of(int32 n, P::type t = P::kNormal, int32 pageitem = 100)
 struct compared {
 	std::vector<int32> ids;
 	std::vector<int32> types;
+	std::vector<std::string> names;  // the string ids
 };
 
 compared compare(const std::vector<P*>& pool, const std::vector<P*>& doc, int32 startAt, std::string* logged)
@@ -162,6 +163,7 @@ compared compare(const std::vector<P*>& pool, const std::vector<P*>& doc, int32 
 	for (P* p : list_items(b)) {
 		out.ids.push_back(p->id.l1);
 		out.types.push_back(p->fType);
+		out.names.emplace_back(p->id.s1.c_str());
 	}
 	a.clear(true);
 	b.clear(true);
@@ -205,6 +207,45 @@ TEST(CompareLists, PoolOrderInsertionsAndRemovals)
 			doc.push_back(product_of(id, static_cast<P::type>(type)));
 		const compared c = compare(pool, doc, r.startAt, nullptr);
 		EXPECT_EQ(c.ids, r.ids) << r.ids.size();
+		EXPECT_EQ(c.types, r.types) << r.ids.size();
+	}
+}
+
+TEST(CompareLists, IdsPairUnderTheirOwnEquality)
+{
+	const int32 N = P::kNormal, M = P::kMoved, R = P::kRemoved;
+	auto of = [](idtype id) { return new P(id, 100, 0, 0, 3); };
+	auto withL2 = [](int32 l1, int32 l2) {
+		idtype id(l1);
+		id.l2 = l2;  // not compared: compares is 1
+		return id;
+	};
+	const struct {
+		std::vector<idtype> pool, doc;
+		std::vector<int32> ids;
+		std::vector<std::string> names;
+		std::vector<int32> types;
+	} rows[] = {
+		// The string id tells two ids of the same number apart.
+		{{idtype(1, 0, 0, "a"), idtype(1, 0, 0, "b")}, {idtype(1, 0, 0, "b"), idtype(1, 0, 0, "a")}, {1, 1},
+			{"a", "b"}, {M, N}},
+		// So does the second number when it takes part.
+		{{idtype(1, 5), idtype(1, 6)}, {idtype(1, 6), idtype(1, 5)}, {1, 1}, {"", ""}, {M, N}},
+		// A number that does not take part does not.
+		{{withL2(1, 0)}, {withL2(1, 9)}, {1}, {""}, {N}},
+		// Two document products of one pool product: the first pairs, the
+		// second is removed.
+		{{idtype(1)}, {idtype(1), idtype(1)}, {1, 1}, {"", ""}, {N, R}},
+	};
+	for (const auto& r : rows) {
+		std::vector<P*> pool, doc;
+		for (const idtype& id : r.pool)
+			pool.push_back(of(id));
+		for (const idtype& id : r.doc)
+			doc.push_back(of(id));
+		const compared c = compare(pool, doc, 0, nullptr);
+		EXPECT_EQ(c.ids, r.ids) << r.ids.size();
+		EXPECT_EQ(c.names, r.names) << r.ids.size();
 		EXPECT_EQ(c.types, r.types) << r.ids.size();
 	}
 }
