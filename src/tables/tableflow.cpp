@@ -492,8 +492,11 @@ bool table_ends_column(const cstring& result)
 
 double table_space(ctextmodel* story, const UID& tableUID, bool before)
 {
+	// An anchor whose table the story does not have (a text that only reads
+	// like one) keeps the default space.
 	ctablemodel* table = find_table(story, tableUID);
-	cproperty* p = table->GetProperty(before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr);
+	cproperty* p = table ? table->GetProperty(before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr)
+						 : nullptr;
 	return number_of(p, before ? ctextmodel::kTableDistBefore : ctextmodel::kTableDistBelow);
 }
 

@@ -168,6 +168,10 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		place_table(this, p, mark->fUID, mark->anchor(), PMRect_(x0, y1, x2, y2), top, tableOut, bottomStroke, frame);
 		if (tableOut.bottom > tableOut.top)
 			y1 = ToDouble(tableOut.bottom) + table_space(this, mark->fUID, false);
+		else
+			// A table that takes no room (or an anchor without its table):
+			// the text goes on below the text before it.
+			y1 = std::max(y1, textEnd);
 		delete ex().fTableMarkers.remove(0);
 		if (table_ends_column(ex().fTextflowResult)) {
 			// Rows are left for the next column: no text before them.

@@ -162,4 +162,15 @@ done
 check "footer: the footer row has its left edge" px footer 1 50 "$(words "$W/footer.pdf" list 1 | awk '$6 == "fa" { print int($3 + 5) }')" 35,31,32
 check "footer: every body row once" test "$(words "$W/footer.pdf" list | grep -c ' r[0-9][0-9]b$')" = 27
 
+
+# --- story text that only reads like a table anchor ("TTT" and eight
+# digits, no such table): no table, the text around it on its own lines ---
+sed -e 's#a &lt;0x003C&gt; i &lt;0x003E&gt; b &lt;cColor:R&lt;0x003C&gt;1&lt;0x003E&gt;&gt;red&lt;cColor:&gt; c#Order code TTT12345678 please#' \
+	"$src/tests/fixtures/vezi/text/angles.vezi" >"$W/anchortext.vezi"
+vomra -i "$W/anchortext.vezi" -o "$W/anchortext.pdf"
+check "anchor text: exit 0" test "$rc" = 0
+check "anchor text: the text before it" test "$(words "$W/anchortext.pdf" list | awk '$6 == "Order" || $6 == "code"' | wc -l)" = 2
+check "anchor text: the text behind it below the text before it" \
+	awk -v a="$(y0 anchortext code)" -v b="$(y0 anchortext please)" 'BEGIN { exit !(b > a + 5) }'
+
 finish
