@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -56,6 +57,28 @@ struct watched_node {
 	struct stat st {};
 };
 
+// A hash of a path read eight bytes at a time (asked for at every look).
+struct path_hash {
+	size_t operator()(const std::string& path) const noexcept
+	{
+		constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+		const char* p = path.data();
+		const size_t n = path.size();
+		uint64_t h = n * kMul;
+		size_t at = 0;
+		for (; at + 8 <= n; at += 8) {
+			uint64_t w;
+			std::memcpy(&w, p + at, 8);
+			h = (h ^ w) * kMul;
+			h ^= h >> 29;
+		}
+		uint64_t w = 0;
+		std::memcpy(&w, p + at, n - at);
+		h = (h ^ w) * kMul;
+		return static_cast<size_t>(h ^ (h >> 32));
+	}
+};
+
 // The last part of a node's path.
 std::string_view name_of(const watched_node& n)
 {
@@ -89,7 +112,7 @@ private:
 	int fNotify = -1;
 	int fPoll = -1;
 	int fMounts = -1;
-	std::unordered_map<std::string, std::unique_ptr<watched_node>> fNodes;
+	std::unordered_map<std::string, std::unique_ptr<watched_node>, path_hash> fNodes;
 	std::unordered_map<int, std::vector<watched_node*>> fByWatch;
 };
 
@@ -104,10 +127,8 @@ watched_paths& paths()
 
 bool watched_paths::ready()
 {
-	if (fPoll >= 0)
-		return !fBroken;
 	if (fTried)
-		return false;
+		return !fBroken;
 	fTried = true;
 	fNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 	fPoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -121,9 +142,11 @@ bool watched_paths::ready()
 	if (fNotify < 0 || fPoll < 0 || fMounts < 0 || ::epoll_ctl(fPoll, EPOLL_CTL_ADD, fNotify, &notify) != 0 ||
 		::epoll_ctl(fPoll, EPOLL_CTL_ADD, fMounts, &mounts) != 0 ||
 		::pthread_atfork(nullptr, nullptr, &watched_paths::forked) != 0) {
-		for (const int fd : {fNotify, fPoll, fMounts})
-			if (fd >= 0)
-				::close(fd);
+		for (int* fd : {&fNotify, &fPoll, &fMounts}) {
+			if (*fd >= 0)
+				::close(*fd);
+			*fd = -1;
+		}
 		fBroken = true;
 		return false;
 	}
@@ -349,7 +372,8 @@ int watched_paths::look(const std::string& path, struct stat& st)
 		return plain();
 	const auto it = fNodes.find(path);
 	watched_node* n = it == fNodes.end() ? nullptr : it->second.get();
-	if (n && n->refused)
+	// Only a normal path has a node.
+	if ((n && n->refused) || (!n && !watched_stat_rules::normal_path(path)))
 		return plain();
 	if (n && n->bound && !n->ownChanges && !follow_own_changes(*n)) {
 		unbind(*n);
@@ -397,7 +421,7 @@ bool watched_paths::kept(const std::string& path)
 
 int watched_stat(const std::string& fullpath, struct stat& st)
 {
-	if (watched_paths::in_child() || !watched_stat_rules::normal_path(fullpath))
+	if (watched_paths::in_child() || fullpath.empty() || fullpath[0] != '/')
 		return ::stat(fullpath.c_str(), &st);
 	return paths().look(fullpath, st);
 }
@@ -416,14 +440,18 @@ bool normal_path(std::string_view path)
 		return false;
 	if (path.size() == 1)
 		return true;
-	for (size_t start = 1; start <= path.size();) {
-		size_t end = path.find('/', start);
-		if (end == std::string_view::npos)
-			end = path.size();
-		const std::string_view part = path.substr(start, end - start);
-		if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+	// Each part ends at a "/" or at the end: none is empty, "." or "..".
+	size_t start = 1;
+	for (size_t i = 1; i <= path.size(); ++i) {
+		const char c = i < path.size() ? path[i] : '/';
+		if (c == '\0')
 			return false;
-		start = end + 1;
+		if (c != '/')
+			continue;
+		const size_t len = i - start;
+		if (len == 0 || (path[start] == '.' && (len == 1 || (len == 2 && path[start + 1] == '.'))))
+			return false;
+		start = i + 1;
 	}
 	return true;
 }
