@@ -67,6 +67,13 @@ void expect_same_as_stat(const std::string& path)
 	EXPECT_EQ(kept.st_ctim.tv_nsec, fresh.st_ctim.tv_nsec) << path;
 }
 
+// Sets the access and modification times of path (as touch does).
+void set_times(const std::string& path)
+{
+	const timespec times[2] = {{1000000, 5}, {1000000, 7}};
+	ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
 }  // namespace
 
 TEST(WatchedStat, NormalPaths)
@@ -138,12 +145,7 @@ TEST(WatchedStat, ChangesAreSeenAtTheNextLook)
 			true},
 		{"chmod", "/a/f.txt", [](const std::string& d) { ASSERT_EQ(::chmod((d + "/a/f.txt").c_str(), 0600), 0); },
 			true},
-		{"touch", "/a/f.txt",
-			[](const std::string& d) {
-				const timespec times[2] = {{1000000, 5}, {1000000, 7}};
-				ASSERT_EQ(::utimensat(AT_FDCWD, (d + "/a/f.txt").c_str(), times, 0), 0);
-			},
-			true},
+		{"touch", "/a/f.txt", [](const std::string& d) { set_times(d + "/a/f.txt"); }, true},
 		{"another file renamed over it", "/a/f.txt",
 			[](const std::string& d) {
 				put(d + "/a/new.txt", "12345");
@@ -182,12 +184,7 @@ TEST(WatchedStat, ChangesAreSeenAtTheNextLook)
 			true},
 		{"a folder's mode changed", "/a", [](const std::string& d) { ASSERT_EQ(::chmod((d + "/a").c_str(), 0700), 0); },
 			true},
-		{"a folder's times set", "/a",
-			[](const std::string& d) {
-				const timespec times[2] = {{1000000, 5}, {1000000, 7}};
-				ASSERT_EQ(::utimensat(AT_FDCWD, (d + "/a").c_str(), times, 0), 0);
-			},
-			true},
+		{"a folder's times set", "/a", [](const std::string& d) { set_times(d + "/a"); }, true},
 		{"a folder gaining an entry", "/a", [](const std::string& d) { put(d + "/a/new.txt", "x"); }, true},
 		{"a folder losing an entry", "/a",
 			[](const std::string& d) { ASSERT_EQ(::unlink((d + "/a/f.txt").c_str()), 0); }, true},
