@@ -185,6 +185,14 @@ TEST(WatchedStat, ChangesAreSeenAtTheNextLook)
 		{"a folder's mode changed", "/a", [](const std::string& d) { ASSERT_EQ(::chmod((d + "/a").c_str(), 0700), 0); },
 			true},
 		{"a folder's times set", "/a", [](const std::string& d) { set_times(d + "/a"); }, true},
+		{"many entries made before the file is written", "/a/f.txt",
+			[](const std::string& d) {
+				// More events than one read takes.
+				for (int i = 0; i < 1000; ++i)
+					put(d + "/a/entry-with-a-long-name-" + std::to_string(i), "");
+				put(d + "/a/f.txt", "another size");
+			},
+			true},
 		{"a folder gaining an entry", "/a", [](const std::string& d) { put(d + "/a/new.txt", "x"); }, true},
 		{"a folder losing an entry", "/a",
 			[](const std::string& d) { ASSERT_EQ(::unlink((d + "/a/f.txt").c_str()), 0); }, true},
