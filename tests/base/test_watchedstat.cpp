@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base_test_util.h"
@@ -321,4 +323,35 @@ TEST(WatchedStat, AnswersPastTheLimitStartAfresh)
 		put(f, "longer");
 		expect_same_as_stat(f);
 	}
+}
+
+TEST(WatchedStat, ThreadsLookAtOnceWhileAFileChanges)
+{
+	temp_folder dir("watchedstat");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string d = dir.path();
+	const std::string files[] = {d + "/one", d + "/two"};
+	for (const std::string& f : files)
+		put(f, "x");
+	std::atomic<bool> done{false};
+	std::atomic<int> failed{0};
+	std::vector<std::thread> lookers;
+	for (int t = 0; t < 4; ++t)
+		lookers.emplace_back([&] {
+			while (!done.load()) {
+				for (const std::string& f : files) {
+					struct stat st {};
+					if (watched_stat(f, st) != 0 || !S_ISREG(st.st_mode))
+						++failed;
+				}
+			}
+		});
+	for (int i = 0; i < 200; ++i)
+		put(files[0], std::string(static_cast<size_t>(i % 7) + 1, 'y'));
+	done = true;
+	for (std::thread& t : lookers)
+		t.join();
+	EXPECT_EQ(failed.load(), 0);
+	for (const std::string& f : files)
+		expect_same_as_stat(f);
 }
