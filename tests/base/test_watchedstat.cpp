@@ -76,6 +76,13 @@ void set_times(const std::string& path)
 	ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Puts another file of the same size in place of d/a/f.txt by a rename.
+void rename_another_over(const std::string& d)
+{
+	put(d + "/a/new.txt", "12345");
+	ASSERT_EQ(::rename((d + "/a/new.txt").c_str(), (d + "/a/f.txt").c_str()), 0);
+}
+
 }  // namespace
 
 TEST(WatchedStat, NormalPaths)
@@ -148,17 +155,11 @@ TEST(WatchedStat, ChangesAreSeenAtTheNextLook)
 		{"chmod", "/a/f.txt", [](const std::string& d) { ASSERT_EQ(::chmod((d + "/a/f.txt").c_str(), 0600), 0); },
 			true},
 		{"touch", "/a/f.txt", [](const std::string& d) { set_times(d + "/a/f.txt"); }, true},
-		{"another file renamed over it", "/a/f.txt",
-			[](const std::string& d) {
-				put(d + "/a/new.txt", "12345");
-				ASSERT_EQ(::rename((d + "/a/new.txt").c_str(), (d + "/a/f.txt").c_str()), 0);
-			},
-			true},
+		{"another file renamed over it", "/a/f.txt", rename_another_over, true},
 		{"another file renamed over it while a second link holds it", "/a/f.txt",
 			[](const std::string& d) {
 				ASSERT_EQ(::link((d + "/a/f.txt").c_str(), (d + "/h.txt").c_str()), 0);
-				put(d + "/a/new.txt", "12345");
-				ASSERT_EQ(::rename((d + "/a/new.txt").c_str(), (d + "/a/f.txt").c_str()), 0);
+				rename_another_over(d);
 			},
 			true},
 		{"unlinked and made again", "/a/f.txt",
