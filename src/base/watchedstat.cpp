@@ -98,6 +98,7 @@ private:
 	void take_events();
 	void take(const inotify_event& e);
 	void reset();
+	void give_up();
 	watched_node* node_for(const std::string& path, watched_node* parent);
 	watched_node* follow(const std::string& path, bool folder);
 	bool bind(watched_node& n, bool folder, bool asked);
@@ -168,6 +169,15 @@ void watched_paths::reset()
 		fBroken = true;
 }
 
+void watched_paths::give_up()
+{
+	// The descriptors no longer answer (closed by someone else?): they are
+	// left alone, and every look from now on is a plain stat.
+	fNodes.clear();
+	fByWatch.clear();
+	fBroken = true;
+}
+
 void watched_paths::take_events()
 {
 	epoll_event ready[2];
@@ -178,7 +188,7 @@ void watched_paths::take_events()
 	if (count == 0)
 		return;
 	if (count < 0) {
-		reset();
+		give_up();
 		return;
 	}
 	for (int i = 0; i < count; ++i) {
@@ -195,7 +205,7 @@ void watched_paths::take_events()
 		if (got < 0 && errno == EAGAIN)
 			return;
 		if (got <= 0) {
-			reset();
+			give_up();
 			return;
 		}
 		for (size_t at = 0; at < static_cast<size_t>(got);) {
