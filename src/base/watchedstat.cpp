@@ -424,7 +424,7 @@ bool watched_paths::kept(const std::string& path)
 		return false;
 	take_events();
 	const auto it = fNodes.find(path);
-	return !fBroken && it != fNodes.end() && it->second->bound && it->second->answered;
+	return !fBroken && it != fNodes.end() && it->second->bound && it->second->ownChanges && it->second->answered;
 }
 
 }  // namespace
