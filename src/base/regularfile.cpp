@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/watchedstat.h"
+
 namespace {
 
 int kind_error(const struct stat& st)
@@ -25,7 +27,7 @@ int check(const std::string& path)
 	struct stat st {};
 	if (path.empty())
 		return ENOENT;
-	if (::stat(path.c_str(), &st) != 0)
+	if (watched_stat(path, st) != 0)
 		return errno;
 	return kind_error(st);
 }

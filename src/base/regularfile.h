@@ -20,7 +20,7 @@ namespace regular_file {
 
 // 0 when path names a regular file; otherwise an error number: that of
 // stat (ENOENT, EACCES, …), EISDIR for a folder, EINVAL for a FIFO, device
-// or socket. Opens nothing.
+// or socket. Opens nothing. The look is watched_stat's (base/watchedstat.h).
 int check(const std::string& path);
 
 // Opens the regular file path for reading (close-on-exec, blocking reads).

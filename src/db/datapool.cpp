@@ -5,6 +5,7 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/watchedstat.h"
 #include "db/database.h"
 #include "xmldb/cxmldatafiles.h"
 
@@ -119,7 +120,7 @@ bool datapool::defined()
 		return false;
 	if (stFolderScopes > 0 && fXMLPath == stFoundFolder)
 		return true;
-	const bool folder = cfile(fXMLPath).is_folder();
+	const bool folder = watched_is_folder(cfile(fXMLPath).fullpath_ref());
 	if (folder && stFolderScopes > 0)
 		stFoundFolder = fXMLPath;
 	return folder;

@@ -11,6 +11,7 @@
 #include "base/clogfile.h"
 #include "base/cscanner.h"
 #include "base/textcipher.h"
+#include "base/watchedstat.h"
 #include "base/wordvalues.h"
 #include "xmldb/cxmltree.h"
 
@@ -311,7 +312,7 @@ statement::read_file statement::script_file(const datapool& pool) const
 	}
 	cstring path = known.path;
 	struct stat st;
-	if (::stat(path.c_str(), &st) == 0) {
+	if (watched_stat(path, st) == 0) {
 		now.path = std::move(path);
 		now.size = static_cast<SInt64>(st.st_size);
 		now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);

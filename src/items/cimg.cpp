@@ -11,6 +11,7 @@
 
 #include "base/cfile.h"
 #include "base/regularfile.h"
+#include "base/watchedstat.h"
 #include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -78,7 +79,7 @@ file_stamp stamp_from(const struct stat& st)
 bool stamp_of(const cstring& path, file_stamp& stamp)
 {
 	struct stat st {};
-	if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+	if (path.empty() || watched_stat(path, st) != 0 || !S_ISREG(st.st_mode))
 		return false;
 	stamp = stamp_from(st);
 	return true;
@@ -215,7 +216,7 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 	// One look at the file named tells whether it is a folder, whether it is
 	// there as it stands and, when it is the one placed, its stamp.
 	struct stat look {};
-	const bool looked = !file.fullpath_ref().empty() && ::stat(file.fullpath_ref().c_str(), &look) == 0;
+	const bool looked = !file.fullpath_ref().empty() && watched_stat(file.fullpath_ref(), look) == 0;
 	if (looked && S_ISDIR(look.st_mode))
 		return -48;
 	cstring path = file.fullpath();

@@ -2,6 +2,7 @@
 // each other and positioning the image inside the frame.
 
 #include "base/cfile.h"
+#include "base/watchedstat.h"
 #include "document/idatabase.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -18,7 +19,7 @@ ErrorCode chierarchy::set_image(const cstring& path, const PMPoint&, clipinfo* c
 			fImageData->rmv_image();
 		return 0;
 	}
-	if (cfile(path).is_folder())
+	if (watched_is_folder(cfile(path).fullpath_ref()))
 		return -48;
 	IDataBase* db = fUIDRef.fDB;
 	if (!db)

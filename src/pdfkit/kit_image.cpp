@@ -404,18 +404,28 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	if (opts.get_int("iccprofile", assigned) && !spaces.valid_icc(static_cast<int>(assigned)))
 		fail(kErrHandle, "ICC profile handle " + std::to_string(assigned) + " is not valid");
 
-	image_file file(path);
-	const struct stat& st = file.st;
 	// One file with the same options is embedded once. The key holds what
 	// tells the file apart and every option that changes the XObject.
-	std::string key = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
-			std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-			std::to_string(st.st_mtim.tv_nsec) + ':' + (lo.infoOnly ? "i" : "f") + (lo.ignoreMask ? "m" : "-") +
-			(honorIcc ? "c" : "-") + ':' + std::to_string(assigned) + ':' + std::to_string(lo.page) + ':' +
-			(trace.mode == trace_options::kTraceNone ? std::string()
-					: "t" + std::to_string(trace.mode) + '.' + std::to_string(trace.threshold) + '.' +
-							std::to_string(trace.grid) + (trace.holes ? ".h" : "") + ':') +
-			lo.alphaChannel;
+	auto key_of = [&](const struct stat& st) {
+		return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+				':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
+				(lo.infoOnly ? "i" : "f") + (lo.ignoreMask ? "m" : "-") + (honorIcc ? "c" : "-") + ':' +
+				std::to_string(assigned) + ':' + std::to_string(lo.page) + ':' +
+				(trace.mode == trace_options::kTraceNone ? std::string()
+						: "t" + std::to_string(trace.mode) + '.' + std::to_string(trace.threshold) + '.' +
+								std::to_string(trace.grid) + (trace.holes ? ".h" : "") + ':') +
+				lo.alphaChannel;
+	};
+	// A readable regular file embedded already is not opened again. Anything
+	// else is opened, which refuses it as before.
+	struct stat look {};
+	if (stat(path.c_str(), &look) == 0 && S_ISREG(look.st_mode) &&
+			faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) {
+		if (auto known = store.find(key_of(look)))
+			return known;
+	}
+	image_file file(path);
+	const std::string key = key_of(file.st);
 	if (auto known = store.find(key))
 		return known;
 	std::string bytes = read_file(path, file);

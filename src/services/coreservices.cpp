@@ -14,6 +14,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/profiler.h"
+#include "base/watchedstat.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "db/statement.h"
@@ -106,7 +107,7 @@ bool valid_xml_folder(const cstring& path)
 	// (the pool is asked for at nearly every statement).
 	const cstring statements = cfile(path + "/panelstatements.xml").fullpath();
 	struct stat st {};
-	return !statements.empty() && ::stat(statements.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+	return !statements.empty() && watched_stat(statements, st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // Runs the folder callbacks (on a copy of the list) with path; the count of

@@ -9,6 +9,7 @@
 
 #include "base/corestate.h"
 #include "base/pagekinds.h"
+#include "base/watchedstat.h"
 #include "db/database.h"
 #include "db/define.h"
 #include "db/query.h"
@@ -56,7 +57,7 @@ bool stamp_of(const std::string& path, kept_item& k, bool* folder = nullptr)
 	struct stat st;
 	if (folder)
 		*folder = false;
-	if (path.empty() || ::stat(path.c_str(), &st) != 0)
+	if (path.empty() || watched_stat(path, st) != 0)
 		return false;
 	if (folder)
 		*folder = S_ISDIR(st.st_mode);

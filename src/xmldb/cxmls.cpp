@@ -4,6 +4,7 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/watchedstat.h"
 #include "db/database.h"
 #include "db/datapool.h"
 
@@ -19,7 +20,7 @@ cxmls::stamp cxmls::stamp_of(const cstring& fullpath, bool* folder)
 	struct stat st;
 	if (folder)
 		*folder = false;
-	if (fullpath.empty() || ::stat(fullpath.c_str(), &st) != 0)
+	if (fullpath.empty() || watched_stat(fullpath, st) != 0)
 		return s;
 	if (folder)
 		*folder = S_ISDIR(st.st_mode);

@@ -5,6 +5,7 @@
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
+#include "../common/child_process.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -447,6 +449,67 @@ TEST_F(PdfkitImages, OneFileOnManyPagesIsEmbeddedOnce)
 	for (auto& r : rows)
 		objects.insert(r[10]);
 	EXPECT_EQ(objects.size(), 1u);
+}
+
+// A file embedded already is taken from the store while it is the same
+// file; replaced by another file it is loaded again, and replaced by what is
+// no regular file or made unreadable it is refused as the first time.
+TEST_F(PdfkitImages, AFileLoadedAgainIsCheckedAsTheFirstTime)
+{
+	const std::string other = make("other.png", { "-size", "32x24", "plasma:", "-seed", "2" });
+	const struct {
+		const char* what;
+		std::function<void(const std::string&)> change;
+		int width;  // 0: refused
+	} rows[] = {
+		{ "unchanged", [](const std::string&) {}, 64 },
+		{ "another file renamed over it",
+				[&](const std::string& path) {
+					std::filesystem::copy_file(other, path + ".new");
+					std::filesystem::rename(path + ".new", path);
+				},
+				32 },
+		{ "replaced by a folder",
+				[](const std::string& path) {
+					std::filesystem::remove(path);
+					std::filesystem::create_directory(path);
+				},
+				0 },
+		{ "replaced by a FIFO",
+				[](const std::string& path) {
+					std::filesystem::remove(path);
+					ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+				},
+				0 },
+		{ "removed", [](const std::string& path) { std::filesystem::remove(path); }, 0 },
+		{ "made unreadable", [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0), 0); }, 0 },
+	};
+	// Files of their own user, so that a file made unreadable is one also
+	// where the tests run as root.
+	const std::string folder = dir.file("own");
+	std::filesystem::create_directory(folder);
+	ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+	const std::string original = make("look.png", { "-size", "64x48", "plasma:", "-seed", "1" });
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.what);
+		const std::string path = folder + "/look.png";
+		EXPECT_TRUE(testutil::as_unprivileged([&] {
+			std::filesystem::remove_all(path);
+			std::filesystem::copy_file(original, path);
+			kit k(folder + "/out.pdf", "errorpolicy=return");
+			const int first = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+			if (first < 0 || PDF_info_image(k.p, first, "width", "") != 64)
+				return false;
+			PDF_close_image(k.p, first);
+			r.change(path);
+			const int again = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+			if (r.width == 0)
+				return again == -1 &&
+					std::string(PDF_get_errmsg(k.p)).find("Cannot load image file '" + path + "'") == 0;
+			return again >= 0 && PDF_info_image(k.p, again, "width", "") == r.width;
+		}));
+		std::filesystem::remove_all(path);
+	}
 }
 
 TEST_F(PdfkitImages, BadFilesAreRefusedCleanly)

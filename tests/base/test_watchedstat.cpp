@@ -1,0 +1,358 @@
+// The kept answers of watched_stat: after every kind of change made to a
+// file, to a folder above it or to a folder's entries, the next look gives
+// what a fresh stat gives; paths through a link, relative or unnormal paths
+// and file systems whose changes are not reported are never kept.
+
+#include "base/watchedstat.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base_test_util.h"
+
+namespace {
+
+// Whether answers below folder can be kept here: every folder from "/" down
+// is no link and on a file system that reports its changes.
+bool keepable_below(const std::string& folder)
+{
+	for (std::string p = folder;; p = p.substr(0, std::max<size_t>(p.rfind('/'), 1))) {
+		struct stat st {};
+		struct statfs fs {};
+		if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::statfs(p.c_str(), &fs) != 0 ||
+			!watched_stat_rules::reported_kind(static_cast<long>(fs.f_type)))
+			return false;
+		if (p == "/")
+			return true;
+	}
+}
+
+// The answer of watched_stat equals that of ::stat: the same result, the
+// same error, the same file with the same size, mode, links and times.
+void expect_same_as_stat(const std::string& path)
+{
+	struct stat fresh {};
+	errno = 0;
+	const int freshRc = ::stat(path.c_str(), &fresh);
+	const int freshErr = freshRc != 0 ? errno : 0;
+	struct stat kept {};
+	errno = 0;
+	const int keptRc = watched_stat(path, kept);
+	const int keptErr = keptRc != 0 ? errno : 0;
+	ASSERT_EQ(keptRc, freshRc) << path;
+	EXPECT_EQ(keptErr, freshErr) << path;
+	if (freshRc != 0)
+		return;
+	EXPECT_EQ(kept.st_dev, fresh.st_dev) << path;
+	EXPECT_EQ(kept.st_ino, fresh.st_ino) << path;
+	EXPECT_EQ(kept.st_mode, fresh.st_mode) << path;
+	EXPECT_EQ(kept.st_nlink, fresh.st_nlink) << path;
+	EXPECT_EQ(kept.st_uid, fresh.st_uid) << path;
+	EXPECT_EQ(kept.st_size, fresh.st_size) << path;
+	EXPECT_EQ(kept.st_mtim.tv_sec, fresh.st_mtim.tv_sec) << path;
+	EXPECT_EQ(kept.st_mtim.tv_nsec, fresh.st_mtim.tv_nsec) << path;
+	EXPECT_EQ(kept.st_ctim.tv_sec, fresh.st_ctim.tv_sec) << path;
+	EXPECT_EQ(kept.st_ctim.tv_nsec, fresh.st_ctim.tv_nsec) << path;
+}
+
+// Sets the access and modification times of path (as touch does).
+void set_times(const std::string& path)
+{
+	const timespec times[2] = {{1000000, 5}, {1000000, 7}};
+	ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Puts another file of the same size in place of d/a/f.txt by a rename.
+void rename_another_over(const std::string& d)
+{
+	put(d + "/a/new.txt", "12345");
+	ASSERT_EQ(::rename((d + "/a/new.txt").c_str(), (d + "/a/f.txt").c_str()), 0);
+}
+
+}  // namespace
+
+TEST(WatchedStat, NormalPaths)
+{
+	const struct {
+		std::string path;
+		bool normal;
+	} rows[] = {
+		{"/", true},
+		{"/a", true},
+		{"/a/b.xml", true},
+		{"/a/.b/c..", true},
+		{"", false},
+		{"a/b", false},
+		{"//a", false},
+		{"/a//b", false},
+		{"/a/", false},
+		{"/./a", false},
+		{"/a/.", false},
+		{"/a/../b", false},
+		{"/a/..", false},
+		{std::string("/a\0b", 4), false},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(watched_stat_rules::normal_path(r.path), r.normal) << r.path;
+}
+
+TEST(WatchedStat, ReportedKinds)
+{
+	const struct {
+		long kind;
+		bool reported;
+	} rows[] = {
+		{EXT4_SUPER_MAGIC, true},
+		{XFS_SUPER_MAGIC, true},
+		{static_cast<long>(BTRFS_SUPER_MAGIC), true},
+		{TMPFS_MAGIC, true},
+		{static_cast<long>(F2FS_SUPER_MAGIC), true},
+		{NFS_SUPER_MAGIC, false},
+		{SMB_SUPER_MAGIC, false},
+		{static_cast<long>(CIFS_SUPER_MAGIC), false},
+		{FUSE_SUPER_MAGIC, false},
+		{OVERLAYFS_SUPER_MAGIC, false},
+		{PROC_SUPER_MAGIC, false},
+		{0, false},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(watched_stat_rules::reported_kind(r.kind), r.reported) << std::hex << r.kind;
+}
+
+TEST(WatchedStat, ChangesAreSeenAtTheNextLook)
+{
+	// Each row: the path looked at (below the row's folder), the change,
+	// and whether the path can be kept (a path through a link never is).
+	const struct {
+		const char* what;
+		std::string path;
+		std::function<void(const std::string&)> change;
+		bool keptBefore;
+	} rows[] = {
+		{"write in place, same size", "/a/f.txt",
+			[](const std::string& d) {
+				const int fd = ::open((d + "/a/f.txt").c_str(), O_WRONLY);
+				ASSERT_EQ(::pwrite(fd, "abcde", 5, 0), 5);
+				::close(fd);
+			},
+			true},
+		{"truncate", "/a/f.txt", [](const std::string& d) { ASSERT_EQ(::truncate((d + "/a/f.txt").c_str(), 2), 0); },
+			true},
+		{"chmod", "/a/f.txt", [](const std::string& d) { ASSERT_EQ(::chmod((d + "/a/f.txt").c_str(), 0600), 0); },
+			true},
+		{"touch", "/a/f.txt", [](const std::string& d) { set_times(d + "/a/f.txt"); }, true},
+		{"another file renamed over it", "/a/f.txt", rename_another_over, true},
+		{"another file renamed over it while a second link holds it", "/a/f.txt",
+			[](const std::string& d) {
+				ASSERT_EQ(::link((d + "/a/f.txt").c_str(), (d + "/h.txt").c_str()), 0);
+				rename_another_over(d);
+			},
+			true},
+		{"unlinked and made again", "/a/f.txt",
+			[](const std::string& d) {
+				ASSERT_EQ(::unlink((d + "/a/f.txt").c_str()), 0);
+				put(d + "/a/f.txt", "other text");
+			},
+			true},
+		{"unlinked", "/a/f.txt", [](const std::string& d) { ASSERT_EQ(::unlink((d + "/a/f.txt").c_str()), 0); },
+			true},
+		{"renamed away", "/a/f.txt",
+			[](const std::string& d) {
+				ASSERT_EQ(::rename((d + "/a/f.txt").c_str(), (d + "/a/g.txt").c_str()), 0);
+			},
+			true},
+		{"a second link made elsewhere", "/a/f.txt",
+			[](const std::string& d) { ASSERT_EQ(::link((d + "/a/f.txt").c_str(), (d + "/h.txt").c_str()), 0); },
+			true},
+		{"the folder above renamed and another put in its place", "/a/f.txt",
+			[](const std::string& d) {
+				ASSERT_EQ(::rename((d + "/a").c_str(), (d + "/b").c_str()), 0);
+				ASSERT_EQ(::mkdir((d + "/a").c_str(), 0755), 0);
+				put(d + "/a/f.txt", "12");
+			},
+			true},
+		{"a folder's mode changed", "/a", [](const std::string& d) { ASSERT_EQ(::chmod((d + "/a").c_str(), 0700), 0); },
+			true},
+		{"a folder's times set", "/a", [](const std::string& d) { set_times(d + "/a"); }, true},
+		{"many entries made before the file is written", "/a/f.txt",
+			[](const std::string& d) {
+				// More events than one read takes.
+				for (int i = 0; i < 1000; ++i)
+					put(d + "/a/entry-with-a-long-name-" + std::to_string(i), "");
+				put(d + "/a/f.txt", "another size");
+			},
+			true},
+		{"a folder gaining an entry", "/a", [](const std::string& d) { put(d + "/a/new.txt", "x"); }, true},
+		{"a folder losing an entry", "/a",
+			[](const std::string& d) { ASSERT_EQ(::unlink((d + "/a/f.txt").c_str()), 0); }, true},
+		{"a folder gaining a folder", "/a",
+			[](const std::string& d) { ASSERT_EQ(::mkdir((d + "/a/sub").c_str(), 0755), 0); }, true},
+		{"a link on the way retargeted", "/link/f.txt",
+			[](const std::string& d) {
+				ASSERT_EQ(::mkdir((d + "/c").c_str(), 0755), 0);
+				put(d + "/c/f.txt", "another size");
+				ASSERT_EQ(::symlink((d + "/c").c_str(), (d + "/link2").c_str()), 0);
+				ASSERT_EQ(::rename((d + "/link2").c_str(), (d + "/link").c_str()), 0);
+			},
+			false},
+		{"a link to the file retargeted", "/flink",
+			[](const std::string& d) {
+				put(d + "/other.txt", "another size");
+				ASSERT_EQ(::unlink((d + "/flink").c_str()), 0);
+				ASSERT_EQ(::symlink((d + "/other.txt").c_str(), (d + "/flink").c_str()), 0);
+			},
+			false},
+		{"the file's target written through a link", "/flink",
+			[](const std::string& d) { put(d + "/a/f.txt", "longer than before"); }, false},
+	};
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.what);
+		temp_folder dir("watchedstat");
+		ASSERT_FALSE(dir.path().empty());
+		const std::string d = dir.path();
+		ASSERT_EQ(::mkdir((d + "/a").c_str(), 0755), 0);
+		put(d + "/a/f.txt", "12345");
+		ASSERT_EQ(::symlink((d + "/a").c_str(), (d + "/link").c_str()), 0);
+		ASSERT_EQ(::symlink((d + "/a/f.txt").c_str(), (d + "/flink").c_str()), 0);
+		const bool keepable = keepable_below(d) && r.keptBefore;
+		const std::string path = d + r.path;
+		// The folder is followed first as one on the way to a file.
+		expect_same_as_stat(d + "/a/f.txt");
+
+		expect_same_as_stat(path);
+		EXPECT_EQ(watched_stat_rules::kept(path), keepable);
+		// A second look gives the kept answer.
+		expect_same_as_stat(path);
+		r.change(d);
+		EXPECT_FALSE(watched_stat_rules::kept(path));
+		expect_same_as_stat(path);
+		// The answer after the change is kept again where it is there.
+		struct stat st {};
+		const bool there = ::stat(path.c_str(), &st) == 0;
+		EXPECT_EQ(watched_stat_rules::kept(path), keepable && there);
+		expect_same_as_stat(path);
+		// And a later change of what the path names now is seen too.
+		if (there && S_ISDIR(st.st_mode))
+			put(path + "/later.txt", "x");
+		else if (there)
+			std::ofstream(path, std::ios::binary | std::ios::app) << "later";
+		EXPECT_FALSE(watched_stat_rules::kept(path));
+		expect_same_as_stat(path);
+	}
+}
+
+TEST(WatchedStat, KeepsTheCallersErrnoAndFollowsNothingElse)
+{
+	temp_folder dir("watchedstat");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string d = dir.path();
+	put(d + "/f.txt", "text");
+	ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
+	struct stat st {};
+	ASSERT_EQ(watched_stat(d + "/f.txt", st), 0);
+	errno = EBADF;
+	ASSERT_EQ(watched_stat(d + "/f.txt", st), 0);
+	EXPECT_EQ(errno, EBADF);
+
+	// Missing files, other kinds of files, unnormal or relative paths and
+	// file systems that do not report their changes are looked at each time.
+	const std::string rows[] = {
+		d + "/missing",
+		d + "/f.txt/below",
+		d + "/pipe",
+		d + "//f.txt",
+		d + "/./f.txt",
+		d + "/../" + d.substr(d.rfind('/') + 1) + "/f.txt",
+		"/proc/self/status",
+		"/dev/null",
+		"f.txt",
+		"",
+	};
+	for (const std::string& path : rows) {
+		expect_same_as_stat(path);
+		expect_same_as_stat(path);
+		EXPECT_FALSE(watched_stat_rules::kept(path)) << path;
+	}
+	// A child made by fork looks at every path itself.
+	EXPECT_EQ(watched_stat_rules::kept(d + "/f.txt"), keepable_below(d));
+	EXPECT_TRUE(in_child([&] {
+		struct stat mine {};
+		return !watched_stat_rules::kept(d + "/f.txt") && watched_stat(d + "/f.txt", mine) == 0 &&
+			mine.st_size == 4;
+	}));
+}
+
+TEST(WatchedStat, AnswersPastTheLimitStartAfresh)
+{
+	temp_folder dir("watchedstat");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string d = dir.path();
+	const size_t count = watched_stat_rules::kMaxWatchedPaths + 8;
+	std::vector<std::string> files;
+	for (size_t i = 0; i < count; ++i) {
+		files.push_back(d + "/f" + std::to_string(i));
+		put(files.back(), "x");
+	}
+	for (const std::string& f : files)
+		expect_same_as_stat(f);
+	// The first ones were dropped when the limit was reached, the last are
+	// kept (where the kernel grants the watches); each answer follows a
+	// change.
+	long watches = 0;
+	std::ifstream("/proc/sys/fs/inotify/max_user_watches") >> watches;
+	const bool keepable = keepable_below(d) && watches > 4 * static_cast<long>(count);
+	EXPECT_FALSE(watched_stat_rules::kept(files.front()));
+	if (keepable) {
+		EXPECT_TRUE(watched_stat_rules::kept(files.back()));
+	}
+	for (const std::string& f : {files.front(), files[count / 2], files.back()}) {
+		expect_same_as_stat(f);
+		put(f, "longer");
+		expect_same_as_stat(f);
+	}
+}
+
+TEST(WatchedStat, ThreadsLookAtOnceWhileAFileChanges)
+{
+	temp_folder dir("watchedstat");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string d = dir.path();
+	const std::string files[] = {d + "/one", d + "/two"};
+	for (const std::string& f : files)
+		put(f, "x");
+	std::atomic<bool> done{false};
+	std::atomic<int> failed{0};
+	std::vector<std::thread> lookers;
+	for (int t = 0; t < 4; ++t)
+		lookers.emplace_back([&] {
+			while (!done.load()) {
+				for (const std::string& f : files) {
+					struct stat st {};
+					if (watched_stat(f, st) != 0 || !S_ISREG(st.st_mode))
+						++failed;
+				}
+			}
+		});
+	for (int i = 0; i < 200; ++i)
+		put(files[0], std::string(static_cast<size_t>(i % 7) + 1, 'y'));
+	done = true;
+	for (std::thread& t : lookers)
+		t.join();
+	EXPECT_EQ(failed.load(), 0);
+	for (const std::string& f : files)
+		expect_same_as_stat(f);
+}
