@@ -104,6 +104,10 @@ public:
 	void unset_all();
 	// The value object of that interface ID; null for any other ID.
 	cproperty* get_property(PMIID interfaceID);
+	const cproperty* get_property(PMIID interfaceID) const
+	{
+		return const_cast<ctextstyle_data*>(this)->get_property(interfaceID);
+	}
 
 	// Typed setters: -1 when the ID names no field of that value class, else
 	// 0. An empty text stores "##undef##".

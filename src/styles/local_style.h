@@ -11,6 +11,12 @@
 // A state built for one interface ID (fInterfaceID != 0) takes only that
 // attribute from styles and tags; 0 means all.
 //
+// The levels are read through level() and changed only through edit_level()
+// and the values the get_property family hands out (a value handed out is
+// changed, if at all, before the state is next copied or compared): each of
+// these forgets what the state knew of being equal to another (see
+// same_for_write and operator=).
+//
 // Ownership: the walker owns its state; the paragraph rule references belong
 // to the story and are never freed here.
 //
@@ -71,7 +77,6 @@ public:
 	// through text::hooks (text/texthooks.h), handed down at start-up.
 
 	PMIID fInterfaceID = 0;
-	ctextstyle_data fStyleCascade[kLevels];
 	int32 fTabCounter = 0;
 	cparaline* fAboveLine = nullptr;  // not owned
 	cparaline* fBelowLine = nullptr;  // not owned
@@ -84,8 +89,24 @@ public:
 	virtual ~local_style() = default;
 	local_style(const local_style&) = delete;
 	// Copies the interface ID, tab counter, indents and levels; the copy
-	// has no paragraph rules.
+	// has no paragraph rules. Levels known to hold org's values bit for bit
+	// already (a state copied from org, neither changed since) are left as
+	// they are.
 	local_style& operator=(const local_style& org);
+
+	const ctextstyle_data& level(int32 cascade) const { return fLevels[cascade]; }
+	ctextstyle_data& edit_level(int32 cascade)
+	{
+		changed();
+		return fLevels[cascade];
+	}
+	// Forgets what the state knew of being equal to others: for a caller
+	// that changes a level through a value it found without handing out.
+	void changed()
+	{
+		fCopyMark = 0;
+		fSameMark = 0;
+	}
 
 	// Reads style (its based-on chain from the root down, then its own
 	// properties) into level cascade. Nothing for a null style or a style
@@ -114,18 +135,8 @@ public:
 	template <class T>
 	T* get_property_of(PMIID id, int32 cascade)
 	{
-		if (cascade < 0)
-			return get_property<T>(id);
-		if (cascade >= kLevels)
-			return nullptr;
-		// The field is mostly of class T itself: that needs no cast search.
-		cproperty* f = fStyleCascade[cascade].get_property(id);
-		if (f && typeid(*f) == typeid(T)) {
-			T* v = static_cast<T*>(f);
-			return is_set_exact(v) ? v : nullptr;
-		}
-		T* v = dynamic_cast<T*>(f);
-		return v && is_set(v) ? v : nullptr;
+		changed();
+		return const_cast<T*>(find_property_of<T>(id, cascade));
 	}
 	template <class T>
 	T* get_local_property(PMIID id)
@@ -137,11 +148,35 @@ public:
 	template <class T>
 	T* get_property_upto(PMIID id, int32 lastLevel)
 	{
+		changed();
+		return const_cast<T*>(find_property_upto<T>(id, lastLevel));
+	}
+	// get_property_of and get_property_upto to read: the state stays known
+	// as equal to the states it was.
+	template <class T>
+	const T* find_property_of(PMIID id, int32 cascade) const
+	{
+		if (cascade < 0)
+			return find_property_upto<T>(id, kDefaults);
+		if (cascade >= kLevels)
+			return nullptr;
+		// The field is mostly of class T itself: that needs no cast search.
+		const cproperty* f = fLevels[cascade].get_property(id);
+		if (f && typeid(*f) == typeid(T)) {
+			const T* v = static_cast<const T*>(f);
+			return is_set_exact(v) ? v : nullptr;
+		}
+		const T* v = dynamic_cast<const T*>(f);
+		return v && is_set(v) ? v : nullptr;
+	}
+	template <class T>
+	const T* find_property_upto(PMIID id, int32 lastLevel) const
+	{
 		if constexpr (std::is_same_v<T, crealval> || std::is_same_v<T, cstringval>) {
 			// A real or text attribute is read from its field in each level.
 			if (T ctextstyle_data::*const field = ctextstyle_data::field_of<T>(id)) {
 				for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
-					T* v = &(fStyleCascade[i].*field);
+					const T* v = &(fLevels[i].*field);
 					if (is_set_exact(v))
 						return v;
 				}
@@ -149,7 +184,7 @@ public:
 			}
 		}
 		for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
-			if (T* v = get_property_of<T>(id, i))
+			if (const T* v = find_property_of<T>(id, i))
 				return v;
 		}
 		return nullptr;
@@ -225,10 +260,27 @@ public:
 	// Consumes the indents the notes name, as the write that noted them did.
 	void consume_indents(uint32_t notes, bool charStyle);
 	// Whether everything write reads of the state is equal in both (the
-	// levels in use, the tab counter and the interface ID).
+	// levels in use, the tab counter and the interface ID). Two states found
+	// equal are known to be so until either changes, as are the states
+	// copied from them: their levels are not compared again.
 	bool same_for_write(const local_style& other) const;
 
 private:
+	ctextstyle_data fLevels[kLevels];
+	// What is known of the levels without reading them. States of one
+	// nonzero copy mark hold the same values bit for bit in the levels in
+	// use: everything a copy writes there and everything same_values reads.
+	// States of one nonzero same mark are equal by same_values in those
+	// levels (which a state holding a NaN is to none). A change of a level
+	// forgets both.
+	mutable uint64_t fCopyMark = 0;
+	mutable uint64_t fSameMark = 0;
+	// A mark no state holds yet.
+	static uint64_t new_mark();
+	// Whether what a copy of org leaves as it was (the colour flags and the
+	// inline frames of the levels in use) is equal in both.
+	bool same_uncopied(const local_style& org) const;
+
 	friend class fresh_styles;
 	friend class spare_styles;
 	uint32_t fWriteNotes = 0;
