@@ -98,6 +98,9 @@ public:
 	// placeholder marks), and fLastSpaceAfter takes the space after that was
 	// in force, so the record remembers the previous paragraph's.
 	void reset();
+	// Whether reset() leaves every value unset (the space after is unset,
+	// and the underline group is not kept).
+	bool reset_unsets_all() const;
 	// What a copy of a new record (operator=) makes of the record: every
 	// text, real, integer and colour value not set; the inline frame and the
 	// colour flags stay as they were.

@@ -299,14 +299,13 @@ void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfa
 	// its defaults are those of a new record, which this one's levels
 	// become in place (without reading builtIn's, seldom read otherwise).
 	// The rest is copied as a copy of it copies it.
-	changed();
 	fTabCounter = builtIn.fTabCounter;
 	fLeftIndent = builtIn.fLeftIndent;
 	fRightIndent = builtIn.fRightIndent;
 	for (int32 i = 0; i < kDefaults; ++i)
 		if (i != kUnused)  // never written: unset on both sides
-			fLevels[i].unset_all();
-	fLevels[kDefaults] = builtIn.fLevels[kDefaults];
+			unset_level(i);
+	edit_level(kDefaults) = builtIn.fLevels[kDefaults];
 	fParaTagged = builtIn.fParaTagged;
 	fAboveLine = nullptr;
 	fBelowLine = nullptr;
@@ -328,7 +327,6 @@ void local_style::restart(const local_style& builtIn)
 	// What a copy leaves: the notes, the overprint state and the two
 	// colour flags (the inline frames and level 3 hold what a new state
 	// holds: nothing sets them but a run of an inline frame).
-	changed();
 	fWriteNotes = 0;
 	fFolded = 0;
 	fOverprintPDF = nullptr;
@@ -338,6 +336,9 @@ void local_style::restart(const local_style& builtIn)
 			const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
 			ccolor& to = fLevels[i].*f;
 			const ccolor& from = builtIn.fLevels[i].*f;
+			if (to.swatchIsVisible == from.swatchIsVisible && to.isUIColor == from.isUIColor)
+				continue;
+			forget(i);
 			to.swatchIsVisible = from.swatchIsVisible;
 			to.isUIColor = from.isUIColor;
 		}
@@ -352,22 +353,25 @@ local_style& local_style::operator=(const local_style& org)
 	fTabCounter = org.fTabCounter;
 	fLeftIndent = org.fLeftIndent;
 	fRightIndent = org.fRightIndent;
-	if (fCopyMark == 0 || fCopyMark != org.fCopyMark) {
-		for (int32 i = 0; i < kLevels; ++i)
-			if (i != kUnused)  // never written: unset on both sides
-				fLevels[i] = org.fLevels[i];
-		// The levels are org's now, bit for bit, in what the copy wrote;
-		// where the rest is equal as well the two share org's marks.
-		if (same_uncopied(org)) {
-			if (org.fCopyMark == 0)
-				org.fCopyMark = new_mark();
-			fCopyMark = org.fCopyMark;
-			fSameMark = org.fSameMark;
-		} else {
-			changed();
+	for (int32 i = 0; i < kLevels; ++i) {
+		if (i == kUnused)  // never written: unset on both sides
+			continue;
+		if (fCopyMarks[i] != 0 && fCopyMarks[i] == org.fCopyMarks[i]) {
+			if (org.fSameMarks[i] != 0)
+				fSameMarks[i] = org.fSameMarks[i];
+			continue;
 		}
-	} else if (org.fSameMark != 0) {
-		fSameMark = org.fSameMark;
+		fLevels[i] = org.fLevels[i];
+		// The level is org's now, bit for bit, in what the copy wrote; where
+		// the rest is equal as well the two share org's marks.
+		if (same_uncopied(org, i)) {
+			if (org.fCopyMarks[i] == 0)
+				org.fCopyMarks[i] = new_mark();
+			fCopyMarks[i] = org.fCopyMarks[i];
+			fSameMarks[i] = org.fSameMarks[i];
+		} else {
+			forget(i);
+		}
 	}
 	fParaTagged = org.fParaTagged;
 	fAboveLine = nullptr;
@@ -554,7 +558,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 		if (forTaggedText)
 			return;
 		for (int32 i = kPara; i >= kLocal; --i)
-			edit_level(i).reset();
+			reset_level(i);
 		fParaTagged.clear();
 		fTabCounter = 0;
 		init(textModel, kPara, doc ? doc->find_style(value, IID_IPARASTYLE) : nullptr);
@@ -563,7 +567,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 	if (name == "CharStyle") {
 		if (forTaggedText)
 			return;
-		edit_level(kCharStyle).reset();
+		reset_level(kCharStyle);
 		if (!value.empty() && doc)
 			init(textModel, kCharStyle, doc->find_style(value, IID_ICHARSTYLE));
 		return;
@@ -772,42 +776,74 @@ bool local_style::same_for_write(const local_style& other) const
 {
 	if (fInterfaceID != other.fInterfaceID || fTabCounter != other.fTabCounter)
 		return false;
-	if (fSameMark != 0 && fSameMark == other.fSameMark)
-		return true;
-	for (int32 i = 0; i < kLevels; ++i)
-		if (i != kUnused && !fLevels[i].same_values(other.fLevels[i]))
-			return false;
-	// Equal (and so without a NaN): the two share a mark, the one this
-	// state holds where it holds one.
-	if (fSameMark == 0)
-		fSameMark = other.fSameMark != 0 ? other.fSameMark : (other.fSameMark = new_mark());
-	else
-		other.fSameMark = fSameMark;
-	return true;
-}
-
-bool local_style::same_uncopied(const local_style& org) const
-{
 	for (int32 i = 0; i < kLevels; ++i) {
 		if (i == kUnused)
 			continue;
-		const ctextstyle_data& a = fLevels[i];
-		const ctextstyle_data& b = org.fLevels[i];
-		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
-			const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
-			if ((a.*f).swatchIsVisible != (b.*f).swatchIsVisible || (a.*f).isUIColor != (b.*f).isUIColor)
-				return false;
-		}
-		if (a.fInlineframe.get_frame() != b.fInlineframe.get_frame() ||
-			a.fInlineframe.mytag.value != b.fInlineframe.mytag.value)
+		uint64_t& mine = fSameMarks[i];
+		uint64_t& theirs = other.fSameMarks[i];
+		if (mine != 0 && mine == theirs)
+			continue;
+		if (!fLevels[i].same_values(other.fLevels[i]))
 			return false;
+		// Equal (and so without a NaN): the two share a mark, the one this
+		// state holds where it holds one.
+		if (mine == 0)
+			mine = theirs != 0 ? theirs : (theirs = new_mark());
+		else
+			theirs = mine;
 	}
 	return true;
 }
 
+bool local_style::same_uncopied(const local_style& org, int32 cascade) const
+{
+	const ctextstyle_data& a = fLevels[cascade];
+	const ctextstyle_data& b = org.fLevels[cascade];
+	for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+		const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
+		if ((a.*f).swatchIsVisible != (b.*f).swatchIsVisible || (a.*f).isUIColor != (b.*f).isUIColor)
+			return false;
+	}
+	return a.fInlineframe.get_frame() == b.fInlineframe.get_frame() &&
+		a.fInlineframe.mytag.value == b.fInlineframe.mytag.value;
+}
+
+bool local_style::rest_clear(int32 cascade) const
+{
+	// (A new record's colours are visible swatches, no colours of the
+	// interface.)
+	const ctextstyle_data& d = fLevels[cascade];
+	for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+		const ccolor& c = d.*ctextstyle_data::kColorFields[k];
+		if (!c.swatchIsVisible || c.isUIColor)
+			return false;
+	}
+	return d.fInlineframe.get_frame() == nullptr && !is_set(&d.fInlineframe);
+}
+
+void local_style::unset_level(int32 cascade)
+{
+	if (fCopyMarks[cascade] == kClear)
+		return;
+	edit_level(cascade).unset_all();
+	if (rest_clear(cascade))
+		fCopyMarks[cascade] = fSameMarks[cascade] = kClear;
+}
+
+void local_style::reset_level(int32 cascade)
+{
+	if (fCopyMarks[cascade] == kClear)
+		return;
+	const bool clears = fLevels[cascade].reset_unsets_all();
+	edit_level(cascade).reset();
+	if (clears && rest_clear(cascade))
+		fCopyMarks[cascade] = fSameMarks[cascade] = kClear;
+}
+
 uint64_t local_style::new_mark()
 {
-	static std::atomic<uint64_t> last{0};
+	// Above kClear, which no level takes but by holding nothing.
+	static std::atomic<uint64_t> last{kClear};
 	return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 

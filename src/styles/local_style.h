@@ -14,8 +14,8 @@
 // The levels are read through level() and changed only through edit_level()
 // and the values the get_property family hands out (a value handed out is
 // changed, if at all, before the state is next copied or compared): each of
-// these forgets what the state knew of being equal to another (see
-// same_for_write and operator=).
+// these forgets what the state knew of that level being equal to another
+// state's (see same_for_write and operator=).
 //
 // Ownership: the walker owns its state; the paragraph rule references belong
 // to the story and are never freed here.
@@ -25,6 +25,7 @@
 // does not hold, for another value class, and when no level holds a value.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -89,23 +90,40 @@ public:
 	virtual ~local_style() = default;
 	local_style(const local_style&) = delete;
 	// Copies the interface ID, tab counter, indents and levels; the copy
-	// has no paragraph rules. Levels known to hold org's values bit for bit
-	// already (a state copied from org, neither changed since) are left as
-	// they are.
+	// has no paragraph rules. A level known to hold org's values bit for
+	// bit already (copied from org's, neither changed since) is left as it
+	// is.
 	local_style& operator=(const local_style& org);
 
 	const ctextstyle_data& level(int32 cascade) const { return fLevels[cascade]; }
 	ctextstyle_data& edit_level(int32 cascade)
 	{
-		changed();
+		forget(cascade);
 		return fLevels[cascade];
 	}
-	// Forgets what the state knew of being equal to others: for a caller
-	// that changes a level through a value it found without handing out.
+	// Forgets what the state knew of its levels being equal to others': for
+	// a caller that changes a level through a value it found without
+	// handing out.
 	void changed()
 	{
-		fCopyMark = 0;
-		fSameMark = 0;
+		for (int32 i = 0; i < kLevels; ++i)
+			forget(i);
+	}
+	// changed() for the level that holds value (one of the values of the
+	// levels).
+	void changed(const cproperty* value)
+	{
+		const std::less<const void*> before;
+		if (before(value, &fLevels[0]) || !before(value, &fLevels[kLevels])) {
+			changed();
+			return;
+		}
+		for (int32 i = kLevels; i-- > 0;) {
+			if (!before(value, &fLevels[i])) {
+				forget(i);
+				return;
+			}
+		}
 	}
 
 	// Reads style (its based-on chain from the root down, then its own
@@ -135,8 +153,10 @@ public:
 	template <class T>
 	T* get_property_of(PMIID id, int32 cascade)
 	{
-		changed();
-		return const_cast<T*>(find_property_of<T>(id, cascade));
+		T* v = const_cast<T*>(find_property_of<T>(id, cascade));
+		if (v)
+			changed(v);
+		return v;
 	}
 	template <class T>
 	T* get_local_property(PMIID id)
@@ -148,8 +168,10 @@ public:
 	template <class T>
 	T* get_property_upto(PMIID id, int32 lastLevel)
 	{
-		changed();
-		return const_cast<T*>(find_property_upto<T>(id, lastLevel));
+		T* v = const_cast<T*>(find_property_upto<T>(id, lastLevel));
+		if (v)
+			changed(v);
+		return v;
 	}
 	// get_property_of and get_property_upto to read: the state stays known
 	// as equal to the states it was.
@@ -267,19 +289,34 @@ public:
 
 private:
 	ctextstyle_data fLevels[kLevels];
-	// What is known of the levels without reading them. States of one
-	// nonzero copy mark hold the same values bit for bit in the levels in
-	// use: everything a copy writes there and everything same_values reads.
-	// States of one nonzero same mark are equal by same_values in those
-	// levels (which a state holding a NaN is to none). A change of a level
-	// forgets both.
-	mutable uint64_t fCopyMark = 0;
-	mutable uint64_t fSameMark = 0;
-	// A mark no state holds yet.
+	// What is known of each level without reading it. Levels of one nonzero
+	// copy mark hold the same values bit for bit: everything a copy writes
+	// there and everything same_values reads. Levels of one nonzero same
+	// mark are equal by same_values (which a level holding a NaN is to
+	// none). kClear marks both ways the levels that hold nothing: every
+	// value as unset_all leaves it, the colour flags as a new record has
+	// them and no inline frame. A change of a level forgets its marks.
+	static constexpr uint64_t kClear = 1;
+	mutable uint64_t fCopyMarks[kLevels] = {kClear, kClear, kClear, kClear, 0};
+	mutable uint64_t fSameMarks[kLevels] = {kClear, kClear, kClear, kClear, 0};
+	void forget(int32 cascade)
+	{
+		fCopyMarks[cascade] = 0;
+		fSameMarks[cascade] = 0;
+	}
+	// A mark no level holds yet.
 	static uint64_t new_mark();
-	// Whether what a copy of org leaves as it was (the colour flags and the
-	// inline frames of the levels in use) is equal in both.
-	bool same_uncopied(const local_style& org) const;
+	// Whether what a copy of org's level leaves as it was (the colour flags
+	// and the inline frame) is equal in both.
+	bool same_uncopied(const local_style& org, int32 cascade) const;
+	// Whether the colour flags and the inline frame of the level are those
+	// of a level that holds nothing.
+	bool rest_clear(int32 cascade) const;
+	// The level as unset_all leaves it: passed over where it holds nothing.
+	void unset_level(int32 cascade);
+	// The level's reset() (the paragraph and character style runs): passed
+	// over where the level holds nothing, which it leaves as it is.
+	void reset_level(int32 cascade);
 
 	friend class fresh_styles;
 	friend class spare_styles;

@@ -330,7 +330,7 @@ struct level_values {
 	template <class T>
 	T* edit(const T* v) const
 	{
-		sty.changed();
+		sty.changed(v);
 		return const_cast<T*>(v);
 	}
 };

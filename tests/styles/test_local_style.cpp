@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "settings/args.h"
 #include "styles/cstyle.h"
 #include "styles/local_style.h"
 #include "text/cinline.h"
@@ -57,6 +58,33 @@ void fold(local_style& st, ctextmodel* story, const char* name, const char* valu
 	run.fProperty = new ctaggedval(name, value, cstring(name) == "ParaStyle" ? IID_IPARASTYLE : IID_IDEFAULTIID);
 	st.apply(story, &run, false);
 }
+
+// same_for_write as the levels' own compare answers it, without what the
+// states know of each other.
+bool equal_by_levels(const local_style& a, const local_style& b)
+{
+	if (a.fInterfaceID != b.fInterfaceID || a.fTabCounter != b.fTabCounter)
+		return false;
+	for (int32 i = 0; i < local_style::kLevels; ++i)
+		if (i != local_style::kUnused && !a.level(i).same_values(b.level(i)))
+			return false;
+	return true;
+}
+
+// What a copy leaves as it was: the colour flags and inline frames.
+std::string uncopied_of(const local_style& st)
+{
+	std::string out;
+	for (int32 i = 0; i < local_style::kLevels; ++i) {
+		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+			const ccolor& c = st.level(i).*ctextstyle_data::kColorFields[k];
+			out += std::to_string(c.swatchIsVisible) + std::to_string(c.isUIColor);
+		}
+		out += std::string(st.level(i).fInlineframe.mytag.value) + ";";
+	}
+	return out;
+}
+
 
 }  // namespace
 
@@ -609,6 +637,8 @@ TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
 			const std::string what = std::to_string(spares) + "/" + std::to_string(i);
 			EXPECT_TRUE(copied->same_for_write(*reference)) << what;
 			EXPECT_TRUE(copied->same_for_write(source)) << what;
+			EXPECT_TRUE(equal_by_levels(*copied, *reference)) << what;
+			EXPECT_TRUE(equal_by_levels(*copied, source)) << what;
 			EXPECT_EQ(copied->folded(), reference->folded()) << what;
 			EXPECT_EQ(copied->write_notes(), reference->write_notes()) << what;
 			EXPECT_EQ(copied->fTabCounter, source.fTabCounter) << what;
@@ -668,6 +698,8 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 		EXPECT_EQ(spare_styles::spare_count(), spare - 1) << i;
 		local_style built(db, c.id);
 		EXPECT_TRUE(made->same_for_write(built)) << i;
+		EXPECT_TRUE(equal_by_levels(*made, built)) << i;
+		EXPECT_EQ(uncopied_of(*made), uncopied_of(built)) << i;
 		EXPECT_EQ(made->fInterfaceID, c.id) << i;
 		EXPECT_EQ(made->folded(), 0u) << i;
 		EXPECT_EQ(made->write_notes(), 0u) << i;
@@ -682,6 +714,7 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 			fold(built, &story, name, value);
 		}
 		EXPECT_TRUE(made->same_for_write(built)) << i;
+		EXPECT_TRUE(equal_by_levels(*made, built)) << i;
 		EXPECT_EQ(options(*made), options(built)) << i;
 	}
 
@@ -720,35 +753,6 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 	EXPECT_EQ(size_of(*made), size);
 }
 
-namespace {
-
-// same_for_write as the levels' own compare answers it, without what the
-// states know of each other.
-bool equal_by_levels(const local_style& a, const local_style& b)
-{
-	if (a.fInterfaceID != b.fInterfaceID || a.fTabCounter != b.fTabCounter)
-		return false;
-	for (int32 i = 0; i < local_style::kLevels; ++i)
-		if (i != local_style::kUnused && !a.level(i).same_values(b.level(i)))
-			return false;
-	return true;
-}
-
-// What a copy leaves as it was: the colour flags and inline frames.
-std::string uncopied_of(const local_style& st)
-{
-	std::string out;
-	for (int32 i = 0; i < local_style::kLevels; ++i) {
-		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
-			const ccolor& c = st.level(i).*ctextstyle_data::kColorFields[k];
-			out += std::to_string(c.swatchIsVisible) + std::to_string(c.isUIColor);
-		}
-		out += std::string(st.level(i).fInlineframe.mytag.value) + ";";
-	}
-	return out;
-}
-
-}  // namespace
 
 // A state copied from another, or found equal to it, is known to be so
 // until either changes: each way a state changes makes the next compare
@@ -780,6 +784,17 @@ TEST(TextAttributeCascade, KnownEqualStatesFollowEveryChange)
 			}},
 		{"a colour handed out",
 			[](local_style& st) { st.get_property_of<ccolor>(IID_IFONTCOLOR, local_style::kDefaults)->c1 = 0.5; }},
+		{"a value of a tag handed out",
+			[&](local_style& st) {
+				fold(st, &story, "cSize", "14");
+				fold(st, &story, "pLeftIndent", "4");
+				st.get_property<crealval>(IID_IFONTSIZE)->fValue = 15.0;
+				st.get_property_of<crealval>(IID_IINDENTLEFT, local_style::kPara)->fValue = 5.0;
+			}},
+		{"nothing handed out",
+			[](local_style& st) {
+				EXPECT_EQ(st.get_property_of<crealval>(IID_IFONTSIZE, local_style::kCharStyle), nullptr);
+			}},
 		{"a colour flag", [](local_style& st) { st.edit_level(0).fFontcolor.swatchIsVisible = false; }},
 		{"indents consumed",
 			[](local_style& st) {
@@ -792,15 +807,45 @@ TEST(TextAttributeCascade, KnownEqualStatesFollowEveryChange)
 				st.fLeftIndent = 7.0;
 				st.reactivate_para_settings();
 			}},
+		{"a space after, then paragraphs",
+			[&](local_style& st) {
+				fold(st, &story, "pSpaceAfter", "5");
+				fold(st, &story, "ParaStyle", "Body");
+				fold(st, &story, "ParaStyle", "Body");
+			}},
+		{"a character style emptied",
+			[&](local_style& st) {
+				fold(st, &story, "cSize", "14");
+				fold(st, &story, "CharStyle", "");
+				fold(st, &story, "CharStyle", "");
+			}},
+		{"a placeholder, then a paragraph",
+			[&](local_style& st) {
+				fold(st, &story, "qz", "1, 1 0 0 \"\"");
+				fold(st, &story, "ParaStyle", "Body");
+				fold(st, &story, "qz", "");
+				fold(st, &story, "ParaStyle", "");
+			}},
 	};
+	if (!gArgs)
+		args::init(cstring("/tmp"));
+	const UInt32 adornments = gArgs->adornments;
+	for (const bool marking : {false, true})
 	for (const auto& [what, apply] : changes) {
+		// Placeholder marks (adornment "p") keep the underline group over
+		// paragraph starts.
+		gArgs->adornments = marking ? (adornments | adornment_bit('p')) : (adornments & ~adornment_bit('p'));
 		local_style fresh(doc.db(), 0);
 		local_style st(nullptr, 0), plain(nullptr, 0);
 		st = fresh;
+		plain = fresh;
 		EXPECT_TRUE(st.same_for_write(fresh)) << what;
 		for (int round = 0; round < 2; ++round) {
+			plain.changed();
 			apply(st);
 			apply(plain);
+			EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
+			EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
 			plain.changed();
 			EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
 			EXPECT_EQ(fresh.same_for_write(st), equal_by_levels(st, fresh)) << what << round;
@@ -816,6 +861,7 @@ TEST(TextAttributeCascade, KnownEqualStatesFollowEveryChange)
 			EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
 		}
 	}
+	gArgs->adornments = adornments;
 }
 
 // States found equal compare as their levels do: -0 and 0 are the same
