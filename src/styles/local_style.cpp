@@ -305,7 +305,7 @@ void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfa
 	for (int32 i = 0; i < kDefaults; ++i)
 		if (i != kUnused)  // never written: unset on both sides
 			unset_level(i);
-	edit_level(kDefaults) = builtIn.fLevels[kDefaults];
+	copy_level(builtIn, kDefaults);
 	fParaTagged = builtIn.fParaTagged;
 	fAboveLine = nullptr;
 	fBelowLine = nullptr;
@@ -353,26 +353,9 @@ local_style& local_style::operator=(const local_style& org)
 	fTabCounter = org.fTabCounter;
 	fLeftIndent = org.fLeftIndent;
 	fRightIndent = org.fRightIndent;
-	for (int32 i = 0; i < kLevels; ++i) {
-		if (i == kUnused)  // never written: unset on both sides
-			continue;
-		if (fCopyMarks[i] != 0 && fCopyMarks[i] == org.fCopyMarks[i]) {
-			if (org.fSameMarks[i] != 0)
-				fSameMarks[i] = org.fSameMarks[i];
-			continue;
-		}
-		fLevels[i] = org.fLevels[i];
-		// The level is org's now, bit for bit, in what the copy wrote; where
-		// the rest is equal as well the two share org's marks.
-		if (same_uncopied(org, i)) {
-			if (org.fCopyMarks[i] == 0)
-				org.fCopyMarks[i] = new_mark();
-			fCopyMarks[i] = org.fCopyMarks[i];
-			fSameMarks[i] = org.fSameMarks[i];
-		} else {
-			forget(i);
-		}
-	}
+	for (int32 i = 0; i < kLevels; ++i)
+		if (i != kUnused)  // never written: unset on both sides
+			copy_level(org, i);
 	fParaTagged = org.fParaTagged;
 	fAboveLine = nullptr;
 	fBelowLine = nullptr;
@@ -795,6 +778,26 @@ bool local_style::same_for_write(const local_style& other) const
 	return true;
 }
 
+void local_style::copy_level(const local_style& org, int32 i)
+{
+	if (fCopyMarks[i] != 0 && fCopyMarks[i] == org.fCopyMarks[i]) {
+		if (org.fSameMarks[i] != 0)
+			fSameMarks[i] = org.fSameMarks[i];
+		return;
+	}
+	fLevels[i] = org.fLevels[i];
+	// The level is org's now, bit for bit, in what the copy wrote; where the
+	// rest is equal as well the two share org's marks.
+	if (same_uncopied(org, i)) {
+		if (org.fCopyMarks[i] == 0)
+			org.fCopyMarks[i] = new_mark();
+		fCopyMarks[i] = org.fCopyMarks[i];
+		fSameMarks[i] = org.fSameMarks[i];
+	} else {
+		forget(i);
+	}
+}
+
 bool local_style::same_uncopied(const local_style& org, int32 cascade) const
 {
 	const ctextstyle_data& a = fLevels[cascade];
@@ -849,7 +852,14 @@ uint64_t local_style::new_mark()
 
 namespace {
 
-bool is_line_end(const cstring& chunk) { return chunk == "\n" || chunk == "\r" || chunk == "\r\n"; }
+// "\n", "\r" or "\r\n", told by the length first.
+bool is_line_end(const cstring& chunk)
+{
+	const std::string& s = chunk;
+	if (s.size() == 1)
+		return s[0] == '\n' || s[0] == '\r';
+	return s.size() == 2 && s[0] == '\r' && s[1] == '\n';
+}
 
 double fontscale() { return gArgs ? gArgs->fontscale : 1.0; }
 

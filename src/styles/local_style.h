@@ -306,6 +306,8 @@ private:
 	}
 	// A mark no level holds yet.
 	static uint64_t new_mark();
+	// Level cascade of org copied into this one's (operator=).
+	void copy_level(const local_style& org, int32 cascade);
 	// Whether what a copy of org's level leaves as it was (the colour flags
 	// and the inline frame) is equal in both.
 	bool same_uncopied(const local_style& org, int32 cascade) const;

@@ -719,6 +719,9 @@ bool local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 
 void local_style::consume_indents(uint32_t notes, bool charStyle)
 {
+	// Without a note of one consumed there is nothing to look up.
+	if (!(notes & (kConsumedLeft | kConsumedRight | kConsumedFirst)))
+		return;
 	const level_values v{ *this, charStyle ? kCharStyle : -1 };
 	indent_options(v, nullptr, notes);
 }

@@ -830,38 +830,77 @@ TEST(TextAttributeCascade, KnownEqualStatesFollowEveryChange)
 	if (!gArgs)
 		args::init(cstring("/tmp"));
 	const UInt32 adornments = gArgs->adornments;
-	for (const bool marking : {false, true})
-	for (const auto& [what, apply] : changes) {
-		// Placeholder marks (adornment "p") keep the underline group over
-		// paragraph starts.
-		gArgs->adornments = marking ? (adornments | adornment_bit('p')) : (adornments & ~adornment_bit('p'));
-		local_style fresh(doc.db(), 0);
-		local_style st(nullptr, 0), plain(nullptr, 0);
-		st = fresh;
-		plain = fresh;
-		EXPECT_TRUE(st.same_for_write(fresh)) << what;
-		for (int round = 0; round < 2; ++round) {
-			plain.changed();
-			apply(st);
-			apply(plain);
-			EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
-			EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
-			plain.changed();
-			EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
-			EXPECT_EQ(fresh.same_for_write(st), equal_by_levels(st, fresh)) << what << round;
-			// Copied again: as a state that knew nothing of the fresh one.
+	for (const bool marking : {false, true}) {
+		for (const auto& [what, apply] : changes) {
+			// Placeholder marks (adornment "p") keep the underline group over
+			// paragraph starts.
+			gArgs->adornments = marking ? (adornments | adornment_bit('p')) : (adornments & ~adornment_bit('p'));
+			local_style fresh(doc.db(), 0);
+			local_style st(nullptr, 0), plain(nullptr, 0);
 			st = fresh;
 			plain = fresh;
-			EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
-			EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
-			EXPECT_EQ(options_of(st, doc, story), options_of(plain, doc, story)) << what << round;
-			st = fresh;
-			plain = fresh;
-			EXPECT_EQ(equal_by_levels(st, fresh), equal_by_levels(plain, fresh)) << what << round;
-			EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
+			EXPECT_TRUE(st.same_for_write(fresh)) << what;
+			for (int round = 0; round < 2; ++round) {
+				plain.changed();
+				apply(st);
+				apply(plain);
+				EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
+				EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
+				plain.changed();
+				EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
+				EXPECT_EQ(fresh.same_for_write(st), equal_by_levels(st, fresh)) << what << round;
+				// Copied again: as a state that knew nothing of the fresh one.
+				st = fresh;
+				plain = fresh;
+				EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
+				EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
+				EXPECT_EQ(options_of(st, doc, story), options_of(plain, doc, story)) << what << round;
+				st = fresh;
+				plain = fresh;
+				EXPECT_EQ(equal_by_levels(st, fresh), equal_by_levels(plain, fresh)) << what << round;
+				EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
+			}
+			// A state given back after the change and made again: as a new one.
+			for (IDataBase* db : {static_cast<IDataBase*>(nullptr), doc.db()}) {
+				for (int round = 0; round < 2; ++round) {
+					spare_styles::state used = spare_styles::make(db, 0);
+					apply(*used);
+					used.reset();
+					spare_styles::state made = spare_styles::make(db, 0);
+					local_style built(db, 0);
+					EXPECT_TRUE(equal_by_levels(*made, built)) << what << round;
+					EXPECT_EQ(uncopied_of(*made), uncopied_of(built)) << what << round;
+					EXPECT_EQ(options_of(*made, doc, story), options_of(built, doc, story)) << what << round;
+				}
+			}
 		}
 	}
 	gArgs->adornments = adornments;
+}
+
+// A write's note of the indents it consumed consumes them again, each
+// where its note says so and no other.
+TEST(TextAttributeCascade, IndentsConsumedAsNoted)
+{
+	Doc doc;
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	standard->fProperties.insert(new crealval(2.0, IID_IINDENTRIGHT));
+	standard->fProperties.insert(new crealval(3.0, IID_IINDENTFIRST));
+	const uint32_t all = local_style::kConsumedLeft | local_style::kConsumedRight | local_style::kConsumedFirst;
+	for (uint32_t notes = 0; notes <= (all | local_style::kWroteForStory | local_style::kReadSwatch); ++notes) {
+		for (const bool charStyle : {false, true}) {
+			local_style st(doc.db(), 0);
+			st.consume_indents(notes, charStyle);
+			const bool some = !charStyle;  // a character style level holds none
+			EXPECT_EQ(st.find_property_of<crealval>(IID_IINDENTLEFT, -1) == nullptr,
+				some && (notes & local_style::kConsumedLeft)) << notes;
+			EXPECT_EQ(st.find_property_of<crealval>(IID_IINDENTRIGHT, -1) == nullptr,
+				some && (notes & local_style::kConsumedRight)) << notes;
+			EXPECT_EQ(st.find_property_of<crealval>(IID_IINDENTFIRST, -1) == nullptr,
+				some && (notes & local_style::kConsumedFirst)) << notes;
+		}
+	}
 }
 
 // States found equal compare as their levels do: -0 and 0 are the same
