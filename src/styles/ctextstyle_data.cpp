@@ -365,19 +365,32 @@ template <bool kKeepLastSpaceAfter>
 	}
 }
 
+namespace {
+
+// Marking placeholders keeps the underline group across resets.
+bool keeps_underline()
+{
+	static const auto placeholderBit = adornment_bit('p');
+	return gArgs && (gArgs->adornments & placeholderBit);
+}
+
+}  // namespace
+
 void ctextstyle_data::reset()
 {
-	// Marking placeholders keeps the underline group across resets.
-	static const auto placeholderBit = adornment_bit('p');
-	const bool keepUnderline = gArgs && (gArgs->adornments & placeholderBit);
 	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
-	unset_values<true>(keepUnderline);
+	unset_values<true>(keeps_underline());
 	std::string& inlineValue = fInlineframe.mytag.value;
 	if (!same_text(inlineValue, undef_text()))
 		inlineValue = undef_text();
 }
 
 void ctextstyle_data::unset_all() { unset_values<false>(false); }
+
+bool ctextstyle_data::reset_unsets_all() const
+{
+	return std::memcmp(&fSpaceAfter.fValue, &kUndefReal, sizeof(double)) == 0 && !keeps_underline();
+}
 
 cproperty* ctextstyle_data::get_property(PMIID interfaceID)
 {

@@ -98,12 +98,19 @@ public:
 	// placeholder marks), and fLastSpaceAfter takes the space after that was
 	// in force, so the record remembers the previous paragraph's.
 	void reset();
+	// Whether reset() leaves every value unset (the space after is unset,
+	// and the underline group is not kept).
+	bool reset_unsets_all() const;
 	// What a copy of a new record (operator=) makes of the record: every
 	// text, real, integer and colour value not set; the inline frame and the
 	// colour flags stay as they were.
 	void unset_all();
 	// The value object of that interface ID; null for any other ID.
 	cproperty* get_property(PMIID interfaceID);
+	const cproperty* get_property(PMIID interfaceID) const
+	{
+		return const_cast<ctextstyle_data*>(this)->get_property(interfaceID);
+	}
 
 	// Typed setters: -1 when the ID names no field of that value class, else
 	// 0. An empty text stores "##undef##".

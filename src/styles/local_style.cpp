@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -261,7 +262,7 @@ void copy_value(ctextstyle_data& level, cproperty* from, IDataBase* styleDB)
 
 local_style::local_style(IDataBase* db, PMIID interfaceID) : fInterfaceID(interfaceID)
 {
-	ctextstyle_data& d = fStyleCascade[kDefaults];
+	ctextstyle_data& d = fLevels[kDefaults];
 	d.fFontname.fValue = gDefaultFont;
 	d.fFontsize.fValue = gDefaultFontSize;
 	// The default colours are gray by tint; their tints stay undefined, which
@@ -303,8 +304,8 @@ void local_style::renew(const local_style& builtIn, IDataBase* db, PMIID interfa
 	fRightIndent = builtIn.fRightIndent;
 	for (int32 i = 0; i < kDefaults; ++i)
 		if (i != kUnused)  // never written: unset on both sides
-			fStyleCascade[i].unset_all();
-	fStyleCascade[kDefaults] = builtIn.fStyleCascade[kDefaults];
+			unset_level(i);
+	copy_level(builtIn, kDefaults);
 	fParaTagged = builtIn.fParaTagged;
 	fAboveLine = nullptr;
 	fBelowLine = nullptr;
@@ -333,8 +334,11 @@ void local_style::restart(const local_style& builtIn)
 	for (int32 i = 0; i < kLevels; ++i) {
 		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
 			const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
-			ccolor& to = fStyleCascade[i].*f;
-			const ccolor& from = builtIn.fStyleCascade[i].*f;
+			ccolor& to = fLevels[i].*f;
+			const ccolor& from = builtIn.fLevels[i].*f;
+			if (to.swatchIsVisible == from.swatchIsVisible && to.isUIColor == from.isUIColor)
+				continue;
+			forget(i);
 			to.swatchIsVisible = from.swatchIsVisible;
 			to.isUIColor = from.isUIColor;
 		}
@@ -351,7 +355,7 @@ local_style& local_style::operator=(const local_style& org)
 	fRightIndent = org.fRightIndent;
 	for (int32 i = 0; i < kLevels; ++i)
 		if (i != kUnused)  // never written: unset on both sides
-			fStyleCascade[i] = org.fStyleCascade[i];
+			copy_level(org, i);
 	fParaTagged = org.fParaTagged;
 	fAboveLine = nullptr;
 	fBelowLine = nullptr;
@@ -398,8 +402,8 @@ void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 	// The paragraph's indents, which reactivate_para_settings restores; a
 	// character style holds none and leaves them.
 	if (cascade != kCharStyle) {
-		fLeftIndent = fStyleCascade[cascade].fLeftIndent.fValue;
-		fRightIndent = fStyleCascade[cascade].fRightIndent.fValue;
+		fLeftIndent = fLevels[cascade].fLeftIndent.fValue;
+		fRightIndent = fLevels[cascade].fRightIndent.fValue;
 	}
 }
 
@@ -414,7 +418,7 @@ void local_style::read_style(cstyle* style, int32 cascade)
 		const PMIID id = p->fInterfaceID;
 		if (!is_style_attribute(id) || !interface_active(id) || style->fProperties.find(id) != p)
 			continue;
-		copy_value(fStyleCascade[cascade], p, style->fUIDRef.fDB);
+		copy_value(edit_level(cascade), p, style->fUIDRef.fDB);
 	}
 }
 
@@ -435,9 +439,9 @@ void local_style::read_rules(ctextmodel* textModel, int32 cascade, cstyle* style
 		if (!rule)
 			continue;
 		(isAbove ? fAboveLine : fBelowLine) = rule;
-		fStyleCascade[cascade].set_int(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK, rule->fMark);
+		edit_level(cascade).set_int(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK, rule->fMark);
 		rule->fOn = 1;
-		const cstring fontColor = fStyleCascade[cascade].fFontcolor.fName;
+		const cstring fontColor = fLevels[cascade].fFontcolor.fName;
 		rule->fColor = fontColor;
 		rule->fGapColor = fontColor;
 		for (const auto& rp : kRuleProperties) {
@@ -471,7 +475,7 @@ void local_style::apply_rule(ctextmodel* textModel, const cstring& name, const c
 			return;
 		set_rule_field(*current, t.field, value);
 		if (t.field == kOn)
-			fStyleCascade[kPara].set_int(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK, current->fMark);
+			edit_level(kPara).set_int(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK, current->fMark);
 		return;
 	}
 }
@@ -480,7 +484,7 @@ void local_style::mark_placeholder(const cstring& value, int32 colorID)
 {
 	if (!gArgs || !(gArgs->adornments & adornment_bit('p')) || !interface_active(IID_IUNDERLINE))
 		return;
-	ctextstyle_data& local = fStyleCascade[kLocal];
+	ctextstyle_data& local = edit_level(kLocal);
 	if (value.empty()) {
 		local.set_int(IID_IUNDERLINE, 0);
 		local.set_color(IID_IUNDERLINE_COLOR, "##undef##");
@@ -499,7 +503,7 @@ void local_style::mark_placeholder(const cstring& value, int32 colorID)
 
 void local_style::apply_color(PMIID id, const cstring& value, IDataBase* db)
 {
-	ctextstyle_data& local = fStyleCascade[kLocal];
+	ctextstyle_data& local = edit_level(kLocal);
 	cstring def = value;
 	cstyle::replace_id_escapes(def);
 	local.set_color(id, def);
@@ -537,7 +541,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 		if (forTaggedText)
 			return;
 		for (int32 i = kPara; i >= kLocal; --i)
-			fStyleCascade[i].reset();
+			reset_level(i);
 		fParaTagged.clear();
 		fTabCounter = 0;
 		init(textModel, kPara, doc ? doc->find_style(value, IID_IPARASTYLE) : nullptr);
@@ -546,7 +550,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 	if (name == "CharStyle") {
 		if (forTaggedText)
 			return;
-		fStyleCascade[kCharStyle].reset();
+		reset_level(kCharStyle);
 		if (!value.empty() && doc)
 			init(textModel, kCharStyle, doc->find_style(value, IID_ICHARSTYLE));
 		return;
@@ -564,7 +568,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 			fRightIndent = static_cast<double>(value);
 		if (!interface_active(t.id))
 			return;
-		ctextstyle_data& level = fStyleCascade[t.level];
+		ctextstyle_data& level = edit_level(t.level);
 		if (t.level == kPara)
 			fParaTagged.insert(t.id);
 		switch (t.conversion) {
@@ -599,7 +603,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 		return;
 	}
 	if (name == "in" && !forTaggedText && interface_active(IID_IINLINE_FRAME)) {
-		cinline& frame = fStyleCascade[kLocal].fInlineframe;
+		cinline& frame = edit_level(kLocal).fInlineframe;
 		fReadInline = true;
 		frame.mytag.value = value;
 		if (!value.empty() && value != "##undef##") {
@@ -611,8 +615,9 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 
 void local_style::reactivate_para_settings()
 {
-	fStyleCascade[kPara].fLeftIndent.fValue = fLeftIndent;
-	fStyleCascade[kPara].fRightIndent.fValue = fRightIndent;
+	ctextstyle_data& para = edit_level(kPara);
+	para.fLeftIndent.fValue = fLeftIndent;
+	para.fRightIndent.fValue = fRightIndent;
 }
 
 namespace {
@@ -630,7 +635,7 @@ thread_local spare_store stSpare;
 const local_style& built_in(spare_store& store)
 {
 	if (store.builtIn) {
-		const ctextstyle_data& d = store.builtIn->fStyleCascade[local_style::kDefaults];
+		const ctextstyle_data& d = store.builtIn->level(local_style::kDefaults);
 		const std::string& font = d.fFontname.fValue;
 		if (font != static_cast<const std::string&>(gDefaultFont) ||
 			std::memcmp(&d.fFontsize.fValue, &gDefaultFontSize, sizeof(double)) != 0)
@@ -754,15 +759,107 @@ bool local_style::same_for_write(const local_style& other) const
 {
 	if (fInterfaceID != other.fInterfaceID || fTabCounter != other.fTabCounter)
 		return false;
-	for (int32 i = 0; i < kLevels; ++i)
-		if (i != kUnused && !fStyleCascade[i].same_values(other.fStyleCascade[i]))
+	for (int32 i = 0; i < kLevels; ++i) {
+		if (i == kUnused)
+			continue;
+		uint64_t& mine = fSameMarks[i];
+		uint64_t& theirs = other.fSameMarks[i];
+		if (mine != 0 && mine == theirs)
+			continue;
+		if (!fLevels[i].same_values(other.fLevels[i]))
 			return false;
+		// Equal (and so without a NaN): the two share a mark, the one this
+		// state holds where it holds one.
+		if (mine == 0)
+			mine = theirs != 0 ? theirs : (theirs = new_mark());
+		else
+			theirs = mine;
+	}
 	return true;
+}
+
+void local_style::copy_level(const local_style& org, int32 i)
+{
+	if (fCopyMarks[i] != 0 && fCopyMarks[i] == org.fCopyMarks[i]) {
+		if (org.fSameMarks[i] != 0)
+			fSameMarks[i] = org.fSameMarks[i];
+		return;
+	}
+	fLevels[i] = org.fLevels[i];
+	// The level is org's now, bit for bit, in what the copy wrote; where the
+	// rest is equal as well the two share org's marks.
+	if (same_uncopied(org, i)) {
+		if (org.fCopyMarks[i] == 0)
+			org.fCopyMarks[i] = new_mark();
+		fCopyMarks[i] = org.fCopyMarks[i];
+		fSameMarks[i] = org.fSameMarks[i];
+	} else {
+		forget(i);
+	}
+}
+
+bool local_style::same_uncopied(const local_style& org, int32 cascade) const
+{
+	const ctextstyle_data& a = fLevels[cascade];
+	const ctextstyle_data& b = org.fLevels[cascade];
+	for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+		const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
+		if ((a.*f).swatchIsVisible != (b.*f).swatchIsVisible || (a.*f).isUIColor != (b.*f).isUIColor)
+			return false;
+	}
+	return a.fInlineframe.get_frame() == b.fInlineframe.get_frame() &&
+		a.fInlineframe.mytag.value == b.fInlineframe.mytag.value;
+}
+
+bool local_style::rest_clear(int32 cascade) const
+{
+	// (A new record's colours are visible swatches, no colours of the
+	// interface.)
+	const ctextstyle_data& d = fLevels[cascade];
+	for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+		const ccolor& c = d.*ctextstyle_data::kColorFields[k];
+		if (!c.swatchIsVisible || c.isUIColor)
+			return false;
+	}
+	return d.fInlineframe.get_frame() == nullptr && !is_set(&d.fInlineframe);
+}
+
+void local_style::unset_level(int32 cascade)
+{
+	if (fCopyMarks[cascade] == kClear)
+		return;
+	edit_level(cascade).unset_all();
+	if (rest_clear(cascade))
+		fCopyMarks[cascade] = fSameMarks[cascade] = kClear;
+}
+
+void local_style::reset_level(int32 cascade)
+{
+	if (fCopyMarks[cascade] == kClear)
+		return;
+	const bool clears = fLevels[cascade].reset_unsets_all();
+	edit_level(cascade).reset();
+	if (clears && rest_clear(cascade))
+		fCopyMarks[cascade] = fSameMarks[cascade] = kClear;
+}
+
+uint64_t local_style::new_mark()
+{
+	// Above kClear, which no level takes but by holding nothing.
+	static std::atomic<uint64_t> last{kClear};
+	return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 namespace {
 
-bool is_line_end(const cstring& chunk) { return chunk == "\n" || chunk == "\r" || chunk == "\r\n"; }
+// "\n", "\r" or "\r\n", told by the length first.
+bool is_line_end(const cstring& chunk)
+{
+	const std::string& s = chunk;
+	if (s.size() == 1)
+		return s[0] == '\n' || s[0] == '\r';
+	return s.size() == 2 && s[0] == '\r' && s[1] == '\n';
+}
 
 double fontscale() { return gArgs ? gArgs->fontscale : 1.0; }
 

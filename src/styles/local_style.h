@@ -11,6 +11,12 @@
 // A state built for one interface ID (fInterfaceID != 0) takes only that
 // attribute from styles and tags; 0 means all.
 //
+// The levels are read through level() and changed only through edit_level()
+// and the values the get_property family hands out (a value handed out is
+// changed, if at all, before the state is next copied or compared): each of
+// these forgets what the state knew of that level being equal to another
+// state's (see same_for_write and operator=).
+//
 // Ownership: the walker owns its state; the paragraph rule references belong
 // to the story and are never freed here.
 //
@@ -19,6 +25,7 @@
 // does not hold, for another value class, and when no level holds a value.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -71,7 +78,6 @@ public:
 	// through text::hooks (text/texthooks.h), handed down at start-up.
 
 	PMIID fInterfaceID = 0;
-	ctextstyle_data fStyleCascade[kLevels];
 	int32 fTabCounter = 0;
 	cparaline* fAboveLine = nullptr;  // not owned
 	cparaline* fBelowLine = nullptr;  // not owned
@@ -84,8 +90,41 @@ public:
 	virtual ~local_style() = default;
 	local_style(const local_style&) = delete;
 	// Copies the interface ID, tab counter, indents and levels; the copy
-	// has no paragraph rules.
+	// has no paragraph rules. A level known to hold org's values bit for
+	// bit already (copied from org's, neither changed since) is left as it
+	// is.
 	local_style& operator=(const local_style& org);
+
+	const ctextstyle_data& level(int32 cascade) const { return fLevels[cascade]; }
+	ctextstyle_data& edit_level(int32 cascade)
+	{
+		forget(cascade);
+		return fLevels[cascade];
+	}
+	// Forgets what the state knew of its levels being equal to others': for
+	// a caller that changes a level through a value it found without
+	// handing out.
+	void changed()
+	{
+		for (int32 i = 0; i < kLevels; ++i)
+			forget(i);
+	}
+	// changed() for the level that holds value (one of the values of the
+	// levels).
+	void changed(const cproperty* value)
+	{
+		const std::less<const void*> before;
+		if (before(value, &fLevels[0]) || !before(value, &fLevels[kLevels])) {
+			changed();
+			return;
+		}
+		for (int32 i = kLevels; i-- > 0;) {
+			if (!before(value, &fLevels[i])) {
+				forget(i);
+				return;
+			}
+		}
+	}
 
 	// Reads style (its based-on chain from the root down, then its own
 	// properties) into level cascade. Nothing for a null style or a style
@@ -114,18 +153,10 @@ public:
 	template <class T>
 	T* get_property_of(PMIID id, int32 cascade)
 	{
-		if (cascade < 0)
-			return get_property<T>(id);
-		if (cascade >= kLevels)
-			return nullptr;
-		// The field is mostly of class T itself: that needs no cast search.
-		cproperty* f = fStyleCascade[cascade].get_property(id);
-		if (f && typeid(*f) == typeid(T)) {
-			T* v = static_cast<T*>(f);
-			return is_set_exact(v) ? v : nullptr;
-		}
-		T* v = dynamic_cast<T*>(f);
-		return v && is_set(v) ? v : nullptr;
+		T* v = const_cast<T*>(find_property_of<T>(id, cascade));
+		if (v)
+			changed(v);
+		return v;
 	}
 	template <class T>
 	T* get_local_property(PMIID id)
@@ -137,11 +168,37 @@ public:
 	template <class T>
 	T* get_property_upto(PMIID id, int32 lastLevel)
 	{
+		T* v = const_cast<T*>(find_property_upto<T>(id, lastLevel));
+		if (v)
+			changed(v);
+		return v;
+	}
+	// get_property_of and get_property_upto to read: the state stays known
+	// as equal to the states it was.
+	template <class T>
+	const T* find_property_of(PMIID id, int32 cascade) const
+	{
+		if (cascade < 0)
+			return find_property_upto<T>(id, kDefaults);
+		if (cascade >= kLevels)
+			return nullptr;
+		// The field is mostly of class T itself: that needs no cast search.
+		const cproperty* f = fLevels[cascade].get_property(id);
+		if (f && typeid(*f) == typeid(T)) {
+			const T* v = static_cast<const T*>(f);
+			return is_set_exact(v) ? v : nullptr;
+		}
+		const T* v = dynamic_cast<const T*>(f);
+		return v && is_set(v) ? v : nullptr;
+	}
+	template <class T>
+	const T* find_property_upto(PMIID id, int32 lastLevel) const
+	{
 		if constexpr (std::is_same_v<T, crealval> || std::is_same_v<T, cstringval>) {
 			// A real or text attribute is read from its field in each level.
 			if (T ctextstyle_data::*const field = ctextstyle_data::field_of<T>(id)) {
 				for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
-					T* v = &(fStyleCascade[i].*field);
+					const T* v = &(fLevels[i].*field);
 					if (is_set_exact(v))
 						return v;
 				}
@@ -149,7 +206,7 @@ public:
 			}
 		}
 		for (int32 i = 0; i <= lastLevel && i < kLevels; ++i) {
-			if (T* v = get_property_of<T>(id, i))
+			if (const T* v = find_property_of<T>(id, i))
 				return v;
 		}
 		return nullptr;
@@ -225,10 +282,44 @@ public:
 	// Consumes the indents the notes name, as the write that noted them did.
 	void consume_indents(uint32_t notes, bool charStyle);
 	// Whether everything write reads of the state is equal in both (the
-	// levels in use, the tab counter and the interface ID).
+	// levels in use, the tab counter and the interface ID). Two states found
+	// equal are known to be so until either changes, as are the states
+	// copied from them: their levels are not compared again.
 	bool same_for_write(const local_style& other) const;
 
 private:
+	ctextstyle_data fLevels[kLevels];
+	// What is known of each level without reading it. Levels of one nonzero
+	// copy mark hold the same values bit for bit: everything a copy writes
+	// there and everything same_values reads. Levels of one nonzero same
+	// mark are equal by same_values (which a level holding a NaN is to
+	// none). kClear marks both ways the levels that hold nothing: every
+	// value as unset_all leaves it, the colour flags as a new record has
+	// them and no inline frame. A change of a level forgets its marks.
+	static constexpr uint64_t kClear = 1;
+	mutable uint64_t fCopyMarks[kLevels] = {kClear, kClear, kClear, kClear, 0};
+	mutable uint64_t fSameMarks[kLevels] = {kClear, kClear, kClear, kClear, 0};
+	void forget(int32 cascade)
+	{
+		fCopyMarks[cascade] = 0;
+		fSameMarks[cascade] = 0;
+	}
+	// A mark no level holds yet.
+	static uint64_t new_mark();
+	// Level cascade of org copied into this one's (operator=).
+	void copy_level(const local_style& org, int32 cascade);
+	// Whether what a copy of org's level leaves as it was (the colour flags
+	// and the inline frame) is equal in both.
+	bool same_uncopied(const local_style& org, int32 cascade) const;
+	// Whether the colour flags and the inline frame of the level are those
+	// of a level that holds nothing.
+	bool rest_clear(int32 cascade) const;
+	// The level as unset_all leaves it: passed over where it holds nothing.
+	void unset_level(int32 cascade);
+	// The level's reset() (the paragraph and character style runs): passed
+	// over where the level holds nothing, which it leaves as it is.
+	void reset_level(int32 cascade);
+
 	friend class fresh_styles;
 	friend class spare_styles;
 	uint32_t fWriteNotes = 0;

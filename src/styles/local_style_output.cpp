@@ -323,9 +323,16 @@ namespace {
 struct level_values {
 	local_style& sty;
 	int32 level;
-	crealval* real(PMIID id) const { return sty.get_property_of<crealval>(id, level); }
-	cstringval* text(PMIID id) const { return sty.get_property_of<cstringval>(id, level); }
-	cint32val* integer(PMIID id) const { return sty.get_property_of<cint32val>(id, level); }
+	const crealval* real(PMIID id) const { return sty.find_property_of<crealval>(id, level); }
+	const cstringval* text(PMIID id) const { return sty.find_property_of<cstringval>(id, level); }
+	const cint32val* integer(PMIID id) const { return sty.find_property_of<cint32val>(id, level); }
+	// A value found above, to be changed.
+	template <class T>
+	T* edit(const T* v) const
+	{
+		sty.changed(v);
+		return const_cast<T*>(v);
+	}
 };
 
 // 1, 2: the start and the word splitting.
@@ -347,10 +354,10 @@ cstring font_options(const level_values& v, PDF* p, ctextmodel* textModel, cstri
 {
 	const ::text::hooks& hooks = ::text::get_hooks();
 	cstring fontName;
-	if (cstringval* name = v.text(IID_IFONTNAME)) {
+	if (const cstringval* name = v.text(IID_IFONTNAME)) {
 		fontName = name->fValue;
 		cstring fontID = fontName;
-		cstringval* face = v.text(IID_IFONTFACE);
+		const cstringval* face = v.text(IID_IFONTFACE);
 		if (face && !face->fValue.empty() && !fontName.empty())
 			fontID += " " + face->fValue;
 		if (!fontID.empty()) {
@@ -375,8 +382,8 @@ void glyph_scale_options(const level_values& v, double fontscale, double& size, 
 	cstring& out, cstring& usedFont)
 {
 	out += " horizscaling=100.000000%";
-	crealval* sx = v.real(IID_IGLYPHSCALE_X);
-	crealval* sy = v.real(IID_IGLYPHSCALE_Y);
+	const crealval* sx = v.real(IID_IGLYPHSCALE_X);
+	const crealval* sy = v.real(IID_IGLYPHSCALE_Y);
 	if (sx && sy && sx->fValue != 0 && sy->fValue != 0 && sx->fValue == sy->fValue) {
 		if (sx->fValue != 1) {
 			double s = size != 0 ? size : moreData.fontSizeIn;
@@ -403,9 +410,9 @@ void word_spacing_options(const level_values& v, cstring& out)
 {
 	cstringval* hyph = v.sty.get_property<cstringval>(IID_IHYPHENMETHOD);
 	if (hyph && (hyph->fValue == "off" || hyph->fValue == "0")) {
-		if (crealval* w = v.real(IID_IWORDSPACE_MIN))
+		if (const crealval* w = v.real(IID_IWORDSPACE_MIN))
 			out += cstring(nullptr, " minspacing=%f%%", w->fValue * 50.0);
-		if (crealval* w = v.real(IID_IWORDSPACE_MAX))
+		if (const crealval* w = v.real(IID_IWORDSPACE_MAX))
 			out += cstring(nullptr, " maxspacing=%f%%", w->fValue * 1200.0);
 	}
 }
@@ -414,16 +421,16 @@ void word_spacing_options(const level_values& v, cstring& out)
 // before, both consumed, which consumed tells); 0 without one.
 double space_before(const level_values& v, bool& consumed)
 {
-	crealval* a = v.real(IID_ILAST_SPACEAFTER);
-	crealval* b = v.real(IID_ISPACEBEFORE);
+	const crealval* a = v.real(IID_ILAST_SPACEAFTER);
+	const crealval* b = v.real(IID_ISPACEBEFORE);
 	consumed = false;
 	if ((!a || a->fValue == 0) && (!b || b->fValue == 0))
 		return 0.0;
 	const double space = (a ? a->fValue : 0.0) + (b ? b->fValue : 0.0);
 	if (a)
-		unset(a);
+		unset(v.edit(a));
 	if (b)
-		unset(b);
+		unset(v.edit(b));
 	consumed = true;
 	return space;
 }
@@ -474,7 +481,7 @@ int32 page_type_of(ctextmodel* textModel)
 void rise_options(const level_values& v, double size, cstring& out)
 {
 	double rise = 0.0;
-	cstringval* position = v.text(IID_IPOSITION);
+	const cstringval* position = v.text(IID_IPOSITION);
 	if (size > 0 && position) {
 		const cstring pos = lower(position->fValue);
 		if (pos == "superscript" || pos == "subscript") {
@@ -482,7 +489,7 @@ void rise_options(const level_values& v, double size, cstring& out)
 			out += cstring(nullptr, " fontsize=%f textrise=%f", 0.667 * size, rise);
 		}
 	}
-	if (crealval* shift = v.real(IID_IBASELINESHIFT); shift && shift->fValue != 0)
+	if (const crealval* shift = v.real(IID_IBASELINESHIFT); shift && shift->fValue != 0)
 		out += cstring(nullptr, " textrise=%f", shift->fValue + rise);
 }
 
@@ -499,12 +506,12 @@ void decoration_options(const level_values& v, double size, const cstring& color
 			stroke << " strokecolor={" << colorText << "}";
 		return stroke;
 	};
-	cint32val* underline = v.integer(IID_IUNDERLINE);
+	const cint32val* underline = v.integer(IID_IUNDERLINE);
 	if (!underline || underline->fValue < 1) {
 		out += " underline=false";
 	} else {
 		out << " underline=true" << text_stroke();
-		crealval* offset = v.real(IID_IUNDERLINE_OFFSET);
+		const crealval* offset = v.real(IID_IUNDERLINE_OFFSET);
 		if (offset && offset->fValue != -9999) {
 			if (offset->fValue == -1001)
 				out += " underlineposition=auto";
@@ -513,7 +520,7 @@ void decoration_options(const level_values& v, double size, const cstring& color
 		} else {
 			out += cstring(nullptr, " underlineposition=%f%%", -10.0);
 		}
-		crealval* weight = v.real(IID_IUNDERLINE_WEIGHT);
+		const crealval* weight = v.real(IID_IUNDERLINE_WEIGHT);
 		if (weight && weight->fValue != -9999) {
 			if (weight->fValue == -1001)
 				out += " underlinewidth=auto";
@@ -525,7 +532,7 @@ void decoration_options(const level_values& v, double size, const cstring& color
 		out += color_of(IID_IUNDERLINE_COLOR, IID_IUNDERLINE_TINT);
 		out += " decorationabove=false";
 	}
-	cint32val* strike = v.integer(IID_ISTRIKETHRU);
+	const cint32val* strike = v.integer(IID_ISTRIKETHRU);
 	if (!strike || strike->fValue < 1) {
 		out += " strikeout=false";
 	} else {
@@ -540,15 +547,15 @@ void decoration_options(const level_values& v, double size, const cstring& color
 // and the tab ruler.
 void spacing_and_tab_options(const level_values& v, cstring& out)
 {
-	crealval* track = v.real(IID_ITRACKKERN);
-	crealval* kern = v.real(IID_IPAIRKERN);
+	const crealval* track = v.real(IID_ITRACKKERN);
+	const crealval* kern = v.real(IID_IPAIRKERN);
 	if (track || kern) {
 		out << " charspacing=";
 		append_fixed6(out, (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0));
 		out << "%";
 	} else
 		out += " charspacing=0.0%";
-	if (cstringval* tabs = v.text(IID_ITABS); tabs && !tabs->fValue.empty()) {
+	if (const cstringval* tabs = v.text(IID_ITABS); tabs && !tabs->fValue.empty()) {
 		double firstTab = 0.0;
 		out += v.sty.write_tabs(tabs->fValue, firstTab);
 	}
@@ -559,24 +566,24 @@ void spacing_and_tab_options(const level_values& v, cstring& out)
 void indent_options(const level_values& v, cstring* out, uint32_t& notes)
 {
 	const bool writing = out != nullptr;
-	if (crealval* i = v.real(IID_IINDENTLEFT);
+	if (const crealval* i = v.real(IID_IINDENTLEFT);
 		i && i->fValue > 0 && (writing || (notes & local_style::kConsumedLeft))) {
 		if (writing)
 			*out += number_option(" leftindent=", i->fValue);
 		notes |= local_style::kConsumedLeft;
-		unset(i);
+		unset(v.edit(i));
 	}
-	if (crealval* i = v.real(IID_IINDENTRIGHT); i && (writing || (notes & local_style::kConsumedRight))) {
+	if (const crealval* i = v.real(IID_IINDENTRIGHT); i && (writing || (notes & local_style::kConsumedRight))) {
 		if (writing)
 			*out += number_option(" rightindent=", i->fValue);
 		notes |= local_style::kConsumedRight;
-		unset(i);
+		unset(v.edit(i));
 	}
-	if (crealval* i = v.real(IID_IINDENTFIRST); i && (writing || (notes & local_style::kConsumedFirst))) {
+	if (const crealval* i = v.real(IID_IINDENTFIRST); i && (writing || (notes & local_style::kConsumedFirst))) {
 		if (writing)
 			*out += number_option(" parindent=", i->fValue);
 		notes |= local_style::kConsumedFirst;
-		unset(i);
+		unset(v.edit(i));
 	}
 }
 
@@ -588,13 +595,13 @@ bool is_spot(const cstring& definition) { return static_cast<const std::string&>
 // paragraph).
 bool rule_above_option(const level_values& v, ctextmodel* textModel, cstring& out, int32& paraRulesAbove)
 {
-	if (cint32val* mark = v.integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
+	if (const cint32val* mark = v.integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
 		out += " matchbox={boxwidth=0 boxheight={0 0} name=" +
 			local_style::pararule_matchbox_name(textModel, mark->fValue) + "} ";
 		++paraRulesAbove;
 		if (textModel)
 			textModel->anchor_para_rule(mark->fValue);
-		unset(mark);
+		unset(v.edit(mark));
 		return true;
 	}
 	return false;
@@ -682,19 +689,20 @@ bool local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 	for (const text_value_range& r : kTextValueRanges) {
 		const ctextstyle_data::real_field field = fields.field[ri++];
 		for (int32 i = first; i <= last && i < kLevels; ++i) {
-			crealval* value = &(fStyleCascade[i].*field);
-			if (!value->crealval::is_valid())
+			const crealval* found = &(this->level(i).*field);
+			if (!found->crealval::is_valid())
 				continue;
-			if (text_value_ok(r, value->fValue))
+			if (text_value_ok(r, found->fValue))
 				break;
 			replaced = true;
+			crealval* value = &(edit_level(i).*field);
 			const chierarchy* frame = textModel ? textModel->fParent : nullptr;
 			const cstring why = std::isfinite(value->fValue)
 				? cstring(nullptr, "%s %g is out of range (%g to %g)", r.name, value->fValue, r.low, r.high)
 				: cstring(nullptr, "%s is not a finite number", r.name);
 			cdocument::add_export_error(frame ? frame->fUIDRef : UIDRef(), cdocument::kUndef, CAlert::kWarningAlert,
 				cstring(nullptr, "%s: %s, drawn with the default", item_label(frame).c_str(), why.c_str()));
-			crealval* deflt = &(fStyleCascade[kDefaults].*field);
+			const crealval* deflt = &(this->level(kDefaults).*field);
 			if (value != deflt && deflt->crealval::is_valid() && text_value_ok(r, deflt->fValue)) {
 				value->fValue = deflt->fValue;
 				break;
@@ -711,6 +719,9 @@ bool local_style::replace_bad_values(int32 level, ctextmodel* textModel)
 
 void local_style::consume_indents(uint32_t notes, bool charStyle)
 {
+	// Without a note of one consumed there is nothing to look up.
+	if (!(notes & (kConsumedLeft | kConsumedRight | kConsumedFirst)))
+		return;
 	const level_values v{ *this, charStyle ? kCharStyle : -1 };
 	indent_options(v, nullptr, notes);
 }
@@ -738,7 +749,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 
 	// 4: the size.
 	double size = 0.0;
-	if (crealval* fs = v.real(IID_IFONTSIZE)) {
+	if (const crealval* fs = v.real(IID_IFONTSIZE)) {
 		size = fs->fValue * fontscale;
 		const cstring opt = number_option(" fontsize=", size);
 		out += opt;
@@ -749,7 +760,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	// 5, 6: the fill colour; text in the missing-font substitute shows it.
 	cstring colorText;
 	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
-		crealval* tint = v.real(IID_IFONTTINT);
+		const crealval* tint = v.real(IID_IFONTTINT);
 		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
 		if (is_spot(colorText))
 			fWriteNotes |= kWroteForStory;
@@ -766,7 +777,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	// 7: the leading.
 	double leading = 1.2 * size;
 	if (!isTop) {
-		crealval* l = v.real(IID_ILEADING);
+		const crealval* l = v.real(IID_ILEADING);
 		if (l && l->fValue >= 0) {
 			leading = l->fValue * fontscale;
 			usedLeading = number_option(" leading=", leading);
@@ -784,7 +795,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		if (consumed)
 			fWriteNotes |= kWroteForStory;
 	}
-	cstringval* alignment = v.text(IID_IALIGNMENT);
+	const cstringval* alignment = v.text(IID_IALIGNMENT);
 	if (para && alignment && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
 		auto page_type = [this, textModel]() {
 			fWriteNotes |= kWroteForStory;
@@ -800,7 +811,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		ccolor* c = resolved_color(colorID, level, doc);
 		if (!c || !c->is_valid_color())
 			return cstring();
-		crealval* tint = v.real(tintID);
+		const crealval* tint = v.real(tintID);
 		const cstring definition = c->get_definition(p, tint ? tint->fValue : 1.0, db);
 		if (is_spot(definition))
 			fWriteNotes |= kWroteForStory;
@@ -814,7 +825,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		fWriteNotes |= kWroteForStory;
 
 	// 21: overprinting text.
-	if (cint32val* op = v.integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p) {
+	if (const cint32val* op = v.integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p) {
 		fWriteNotes |= kWroteForStory;
 		if (fOverprintPDF != p || fOverprintGState < 0) {
 			fOverprintPDF = p;

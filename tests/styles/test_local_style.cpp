@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "settings/args.h"
 #include "styles/cstyle.h"
 #include "styles/local_style.h"
 #include "text/cinline.h"
@@ -56,6 +58,33 @@ void fold(local_style& st, ctextmodel* story, const char* name, const char* valu
 	run.fProperty = new ctaggedval(name, value, cstring(name) == "ParaStyle" ? IID_IPARASTYLE : IID_IDEFAULTIID);
 	st.apply(story, &run, false);
 }
+
+// same_for_write as the levels' own compare answers it, without what the
+// states know of each other.
+bool equal_by_levels(const local_style& a, const local_style& b)
+{
+	if (a.fInterfaceID != b.fInterfaceID || a.fTabCounter != b.fTabCounter)
+		return false;
+	for (int32 i = 0; i < local_style::kLevels; ++i)
+		if (i != local_style::kUnused && !a.level(i).same_values(b.level(i)))
+			return false;
+	return true;
+}
+
+// What a copy leaves as it was: the colour flags and inline frames.
+std::string uncopied_of(const local_style& st)
+{
+	std::string out;
+	for (int32 i = 0; i < local_style::kLevels; ++i) {
+		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
+			const ccolor& c = st.level(i).*ctextstyle_data::kColorFields[k];
+			out += std::to_string(c.swatchIsVisible) + std::to_string(c.isUIColor);
+		}
+		out += std::string(st.level(i).fInlineframe.mytag.value) + ";";
+	}
+	return out;
+}
+
 
 }  // namespace
 
@@ -304,7 +333,7 @@ TEST(TextAttributeCascade, TextValuesFromTheFirstLevelHoldingOne)
 		const PMIID id = ctextstyle_data::kStringIDs[k];
 		for (int32 level = -1; level < local_style::kLevels; ++level) {
 			for (int32 i = 0; i < local_style::kLevels; ++i)
-				state.fStyleCascade[i].set_string(id, i == level ? cstring("set") : cstring());
+				state.edit_level(i).set_string(id, i == level ? cstring("set") : cstring());
 			for (int32 upto = 0; upto < local_style::kLevels; ++upto) {
 				cstringval* general = nullptr;
 				for (int32 i = 0; i <= upto && !general; ++i)
@@ -320,12 +349,12 @@ TEST(TextAttributeCascade, RealValuesFromTheFirstLevelHoldingOne)
 {
 	local_style state(nullptr, 0);
 	// Level 4 holds the default size; a level above it that sets one wins.
-	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE), &state.fStyleCascade[local_style::kDefaults].fFontsize);
-	state.fStyleCascade[2].fFontsize.fValue = 14.0;
+	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE), &state.level(local_style::kDefaults).fFontsize);
+	state.edit_level(2).fFontsize.fValue = 14.0;
 	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE)->fValue, 14.0);
 	EXPECT_EQ(state.get_property_upto<crealval>(IID_IFONTSIZE, 1), nullptr);
-	state.fStyleCascade[0].fFontsize.fValue = std::numeric_limits<double>::quiet_NaN();
-	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE), &state.fStyleCascade[0].fFontsize);  // NaN is set
+	state.edit_level(0).fFontsize.fValue = std::numeric_limits<double>::quiet_NaN();
+	EXPECT_EQ(state.get_property<crealval>(IID_IFONTSIZE), &state.level(0).fFontsize);  // NaN is set
 	EXPECT_EQ(state.get_property_of<crealval>(IID_IFONTSIZE, 2)->fValue, 14.0);
 	EXPECT_EQ(state.get_property_of<crealval>(IID_IFONTSIZE, 3), nullptr);
 	EXPECT_EQ(state.get_property<crealval>(IID_IFONTNAME), nullptr);
@@ -575,9 +604,9 @@ TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
 	auto options = [&](local_style& st) { return options_of(st, doc, story); };
 	auto flags = [](const local_style& st) {
 		std::string out;
-		for (const ctextstyle_data& level : st.fStyleCascade)
+		for (int32 i = 0; i < local_style::kLevels; ++i)
 			for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
-				const ccolor& c = level.*ctextstyle_data::kColorFields[k];
+				const ccolor& c = st.level(i).*ctextstyle_data::kColorFields[k];
 				out += std::to_string(c.swatchIsVisible) + std::to_string(c.isUIColor);
 			}
 		return out;
@@ -595,8 +624,8 @@ TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
 				for (const auto& [name, value] : cases[(i + 1 + k) % cases.size()])
 					fold(*used, &story, name, value);
 				options(*used);
-				used->fStyleCascade[k].fFontcolor.swatchIsVisible = false;
-				used->fStyleCascade[local_style::kDefaults].fUnderlineColor.isUIColor = true;
+				used->edit_level(k).fFontcolor.swatchIsVisible = false;
+				used->edit_level(local_style::kDefaults).fUnderlineColor.isUIColor = true;
 				held.push_back(std::move(used));
 			}
 			held.clear();
@@ -608,6 +637,8 @@ TEST(TextAttributeCascade, SpareCopiesEqualCopiesIntoMadeStates)
 			const std::string what = std::to_string(spares) + "/" + std::to_string(i);
 			EXPECT_TRUE(copied->same_for_write(*reference)) << what;
 			EXPECT_TRUE(copied->same_for_write(source)) << what;
+			EXPECT_TRUE(equal_by_levels(*copied, *reference)) << what;
+			EXPECT_TRUE(equal_by_levels(*copied, source)) << what;
 			EXPECT_EQ(copied->folded(), reference->folded()) << what;
 			EXPECT_EQ(copied->write_notes(), reference->write_notes()) << what;
 			EXPECT_EQ(copied->fTabCounter, source.fTabCounter) << what;
@@ -667,6 +698,8 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 		EXPECT_EQ(spare_styles::spare_count(), spare - 1) << i;
 		local_style built(db, c.id);
 		EXPECT_TRUE(made->same_for_write(built)) << i;
+		EXPECT_TRUE(equal_by_levels(*made, built)) << i;
+		EXPECT_EQ(uncopied_of(*made), uncopied_of(built)) << i;
 		EXPECT_EQ(made->fInterfaceID, c.id) << i;
 		EXPECT_EQ(made->folded(), 0u) << i;
 		EXPECT_EQ(made->write_notes(), 0u) << i;
@@ -681,6 +714,7 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 			fold(built, &story, name, value);
 		}
 		EXPECT_TRUE(made->same_for_write(built)) << i;
+		EXPECT_TRUE(equal_by_levels(*made, built)) << i;
 		EXPECT_EQ(options(*made), options(built)) << i;
 	}
 
@@ -717,4 +751,191 @@ TEST(TextAttributeCascade, SpareStatesStartAsNewOnes)
 	gDefaultFontSize = size;
 	spare_styles::state made = spare_styles::make(nullptr, 0);
 	EXPECT_EQ(size_of(*made), size);
+}
+
+
+// A state copied from another, or found equal to it, is known to be so
+// until either changes: each way a state changes makes the next compare
+// read the levels and the next copy write them, so that both answer as
+// for states that never knew each other.
+TEST(TextAttributeCascade, KnownEqualStatesFollowEveryChange)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	standard->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	standard->fProperties.insert(new crealval(3.0, IID_IINDENTFIRST));
+	add_style(doc, IID_IPARASTYLE, 501, "Body")->fProperties.insert(new cstringval("Times", IID_IFONTNAME));
+	using change = std::function<void(local_style&)>;
+	const std::vector<std::pair<const char*, change>> changes = {
+		{"nothing", [](local_style&) {}},
+		{"a size tag", [&](local_style& st) { fold(st, &story, "cSize", "14"); }},
+		{"a paragraph style", [&](local_style& st) { fold(st, &story, "ParaStyle", "Body"); }},
+		{"a tab", [&](local_style& st) { fold(st, &story, "tab", ""); }},
+		{"a placeholder's text form", [&](local_style& st) { fold(st, &story, "qz", "x"); }},
+		{"an inline frame", [&](local_style& st) { fold(st, &story, "in", "20,10"); }},
+		{"a level edited", [](local_style& st) { st.edit_level(2).fFontsize.fValue = 13.0; }},
+		{"a value handed out",
+			[](local_style& st) { st.get_property<crealval>(IID_IFONTSIZE)->fValue = 12.0; }},
+		{"a text handed out",
+			[](local_style& st) {
+				st.get_property_upto<cstringval>(IID_IFONTNAME, local_style::kDefaults)->fValue = "Arial";
+			}},
+		{"a colour handed out",
+			[](local_style& st) { st.get_property_of<ccolor>(IID_IFONTCOLOR, local_style::kDefaults)->c1 = 0.5; }},
+		{"a value of a tag handed out",
+			[&](local_style& st) {
+				fold(st, &story, "cSize", "14");
+				fold(st, &story, "pLeftIndent", "4");
+				st.get_property<crealval>(IID_IFONTSIZE)->fValue = 15.0;
+				st.get_property_of<crealval>(IID_IINDENTLEFT, local_style::kPara)->fValue = 5.0;
+			}},
+		{"nothing handed out",
+			[](local_style& st) {
+				EXPECT_EQ(st.get_property_of<crealval>(IID_IFONTSIZE, local_style::kCharStyle), nullptr);
+			}},
+		{"a colour flag", [](local_style& st) { st.edit_level(0).fFontcolor.swatchIsVisible = false; }},
+		{"indents consumed",
+			[](local_style& st) {
+				st.consume_indents(local_style::kConsumedLeft | local_style::kConsumedFirst, false);
+			}},
+		{"no indent consumed", [](local_style& st) { st.consume_indents(0, false); }},
+		{"options written", [&](local_style& st) { options_of(st, doc, story); }},
+		{"paragraph indents again",
+			[](local_style& st) {
+				st.fLeftIndent = 7.0;
+				st.reactivate_para_settings();
+			}},
+		{"a space after, then paragraphs",
+			[&](local_style& st) {
+				fold(st, &story, "pSpaceAfter", "5");
+				fold(st, &story, "ParaStyle", "Body");
+				fold(st, &story, "ParaStyle", "Body");
+			}},
+		{"a character style emptied",
+			[&](local_style& st) {
+				fold(st, &story, "cSize", "14");
+				fold(st, &story, "CharStyle", "");
+				fold(st, &story, "CharStyle", "");
+			}},
+		{"a placeholder, then a paragraph",
+			[&](local_style& st) {
+				fold(st, &story, "qz", "1, 1 0 0 \"\"");
+				fold(st, &story, "ParaStyle", "Body");
+				fold(st, &story, "qz", "");
+				fold(st, &story, "ParaStyle", "");
+			}},
+	};
+	if (!gArgs)
+		args::init(cstring("/tmp"));
+	const UInt32 adornments = gArgs->adornments;
+	for (const bool marking : {false, true}) {
+		for (const auto& [what, apply] : changes) {
+			// Placeholder marks (adornment "p") keep the underline group over
+			// paragraph starts.
+			gArgs->adornments = marking ? (adornments | adornment_bit('p')) : (adornments & ~adornment_bit('p'));
+			local_style fresh(doc.db(), 0);
+			local_style st(nullptr, 0), plain(nullptr, 0);
+			st = fresh;
+			plain = fresh;
+			EXPECT_TRUE(st.same_for_write(fresh)) << what;
+			for (int round = 0; round < 2; ++round) {
+				plain.changed();
+				apply(st);
+				apply(plain);
+				EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
+				EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
+				plain.changed();
+				EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
+				EXPECT_EQ(fresh.same_for_write(st), equal_by_levels(st, fresh)) << what << round;
+				// Copied again: as a state that knew nothing of the fresh one.
+				st = fresh;
+				plain = fresh;
+				EXPECT_TRUE(equal_by_levels(st, plain)) << what << round;
+				EXPECT_EQ(uncopied_of(st), uncopied_of(plain)) << what << round;
+				EXPECT_EQ(options_of(st, doc, story), options_of(plain, doc, story)) << what << round;
+				st = fresh;
+				plain = fresh;
+				EXPECT_EQ(equal_by_levels(st, fresh), equal_by_levels(plain, fresh)) << what << round;
+				EXPECT_EQ(st.same_for_write(fresh), equal_by_levels(st, fresh)) << what << round;
+			}
+			// A state given back after the change and made again: as a new one.
+			for (IDataBase* db : {static_cast<IDataBase*>(nullptr), doc.db()}) {
+				for (int round = 0; round < 2; ++round) {
+					spare_styles::state used = spare_styles::make(db, 0);
+					apply(*used);
+					used.reset();
+					spare_styles::state made = spare_styles::make(db, 0);
+					local_style built(db, 0);
+					EXPECT_TRUE(equal_by_levels(*made, built)) << what << round;
+					EXPECT_EQ(uncopied_of(*made), uncopied_of(built)) << what << round;
+					EXPECT_EQ(options_of(*made, doc, story), options_of(built, doc, story)) << what << round;
+				}
+			}
+		}
+	}
+	gArgs->adornments = adornments;
+}
+
+// A write's note of the indents it consumed consumes them again, each
+// where its note says so and no other.
+TEST(TextAttributeCascade, IndentsConsumedAsNoted)
+{
+	Doc doc;
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	standard->fProperties.insert(new crealval(2.0, IID_IINDENTRIGHT));
+	standard->fProperties.insert(new crealval(3.0, IID_IINDENTFIRST));
+	const uint32_t all = local_style::kConsumedLeft | local_style::kConsumedRight | local_style::kConsumedFirst;
+	for (uint32_t notes = 0; notes <= (all | local_style::kWroteForStory | local_style::kReadSwatch); ++notes) {
+		for (const bool charStyle : {false, true}) {
+			local_style st(doc.db(), 0);
+			st.consume_indents(notes, charStyle);
+			const bool some = !charStyle;  // a character style level holds none
+			EXPECT_EQ(st.find_property_of<crealval>(IID_IINDENTLEFT, -1) == nullptr,
+				some && (notes & local_style::kConsumedLeft)) << notes;
+			EXPECT_EQ(st.find_property_of<crealval>(IID_IINDENTRIGHT, -1) == nullptr,
+				some && (notes & local_style::kConsumedRight)) << notes;
+			EXPECT_EQ(st.find_property_of<crealval>(IID_IINDENTFIRST, -1) == nullptr,
+				some && (notes & local_style::kConsumedFirst)) << notes;
+		}
+	}
+}
+
+// States found equal compare as their levels do: -0 and 0 are the same
+// size, a NaN is the same as nothing, not even in a copy of its own state,
+// and a change of one state of several found equal leaves the others so.
+TEST(TextAttributeCascade, KnownEqualStatesKeepTheCompareOfReals)
+{
+	local_style a(nullptr, 0), b(nullptr, 0), c(nullptr, 0);
+	a.edit_level(0).fFontsize.fValue = -0.0;
+	b.edit_level(0).fFontsize.fValue = 0.0;
+	c.edit_level(0).fFontsize.fValue = 0.0;
+	for (int round = 0; round < 2; ++round) {
+		EXPECT_TRUE(a.same_for_write(b)) << round;
+		EXPECT_TRUE(b.same_for_write(c)) << round;
+		EXPECT_TRUE(c.same_for_write(a)) << round;
+	}
+	local_style copy(nullptr, 0);
+	copy = a;
+	EXPECT_TRUE(copy.same_for_write(b));
+	EXPECT_TRUE(std::signbit(copy.level(0).fFontsize.fValue));
+	c.edit_level(0).fFontsize.fValue = 1.0;
+	EXPECT_FALSE(a.same_for_write(c));
+	EXPECT_FALSE(c.same_for_write(b));
+	EXPECT_TRUE(a.same_for_write(b));
+	EXPECT_TRUE(copy.same_for_write(a));
+	b.fTabCounter = 1;  // read in place, not among the levels
+	EXPECT_FALSE(a.same_for_write(b));
+
+	local_style n(nullptr, 0), m(nullptr, 0);
+	n.edit_level(0).fLeading.fValue = std::numeric_limits<double>::quiet_NaN();
+	for (int round = 0; round < 2; ++round) {
+		m = n;
+		EXPECT_TRUE(std::isnan(m.level(0).fLeading.fValue)) << round;
+		EXPECT_FALSE(m.same_for_write(n)) << round;
+		EXPECT_FALSE(n.same_for_write(m)) << round;
+		EXPECT_FALSE(n.same_for_write(n)) << round;
+	}
 }

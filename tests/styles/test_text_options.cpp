@@ -552,6 +552,28 @@ TEST(TextOptionLists, WalkOptionsAnswerAsWritingEachState)
 	}
 }
 
+// A write noted for a chunk answers the requests of chunks that are line
+// ends exactly where its own chunk is one ("\n", "\r", "\r\n"), and those of
+// other chunks where it is none.
+TEST(TextOptionLists, NotedWritesTellLineEnds)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	const std::vector<std::pair<const char*, bool>> chunks = {{"\n", true}, {"\r", true}, {"\r\n", true},
+		{"", false}, {"a", false}, {"\n\r", false}, {"\n\n", false}, {"\r\r", false}, {"a\n", false},
+		{"\r\na", false}, {"\t", false}, {"ab", false}};
+	for (const auto& [noted, notedEnd] : chunks) {
+		local_style st(doc.db(), 0);
+		local_style::afmd request(0, false, 0.0);
+		written_options written;
+		written.note(st, nullptr, doc.d, &story, cdocobject::kExport, cstring(noted), request);
+		for (const auto& [asked, askedEnd] : chunks)
+			EXPECT_EQ(written.same_request(nullptr, doc.d, cdocobject::kExport, cstring(asked), request),
+				notedEnd == askedEnd)
+				<< "noted '" << noted << "' asked '" << asked << "'";
+	}
+}
+
 // The kept writes of a document's export answer every chunk of later walks
 // (the stories of further products) as writing its state does: states that
 // repeat from walk to walk, more of them than are kept, and a colour of the
