@@ -256,7 +256,7 @@ bool cxmltree::execute(bool autoShowErrors)
 			add_ticks();
 			return true;
 		}
-		fResults = query(fCommand);
+		query_into(fCommand, fResults);
 		add_ticks();
 	} else {
 		if (fCommand.empty()) {
@@ -290,10 +290,16 @@ void cxmltree::log_statement() const
 
 xmlQueryResultSet cxmltree::query(const cstring& statement)
 {
+	xmlQueryResultSet result;
+	query_into(statement, result);
+	return result;
+}
+
+void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
+{
 	error(0, cstring());
 	fRetCols.clear();
 
-	xmlQueryResultSet result;
 	cstring retCols;
 	cstring ordCols;
 	nodeWhereList clauses;
@@ -303,26 +309,29 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 	std::vector<cstring> literals;
 	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals)) {
 		clauses.clear(true);
-		return result;
+		return;
 	}
 	if (type == xmlcommit) {
 		write(nullptr, cstring());
 		fRetCols = retCols;
 		clauses.clear(true);
-		return result;
+		return;
 	}
 
 	bool stop = false;
-	XMLNodes selection = select_nodes(clauses, plan.get(), plan ? &literals : nullptr, stop);
+	XMLNodes indexed;
+	const bool byIndex = select_nodes(clauses, plan.get(), plan ? &literals : nullptr, indexed, stop);
+	XMLNodes walked = byIndex ? XMLNodes() : traverseTree(clauses, nullptr);
+	XMLNodes& selection = byIndex ? indexed : walked;
 	if (stop) {
 		fRetCols = retCols;
 		clauses.clear(true);
-		return result;
+		return;
 	}
 
 	switch (type) {
 	case xmlget:
-		result = getColumns(retCols, selection);
+		fill_columns(retCols, selection, result);
 		orderColumns(result, retCols, ordCols);
 		break;
 	case xmlset: {
@@ -375,7 +384,6 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 		remove_duplicates(result);
 	fRetCols = retCols;
 	clauses.clear(true);
-	return result;
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)
@@ -430,15 +438,15 @@ bool cxmltree::where_plan::operator==(const where_plan& o) const
 	return true;
 }
 
-XMLNodes cxmltree::select_nodes(
-	nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values, bool& stop)
+bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values,
+	XMLNodes& selection, bool& stop)
 {
 	stop = false;
 	nodeWhere* firstClause = clauses.first();
 	// Without an index of the folder's definitions a tree of the cache may
 	// get an automatic one (automatic_index).
 	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
-		return traverseTree(clauses, nullptr);
+		return false;
 
 	where_plan made;
 	if (!given) {
@@ -448,7 +456,7 @@ XMLNodes cxmltree::select_nodes(
 	}
 	const where_plan& plan = *given;
 	if (!plan.usable)
-		return traverseTree(clauses, nullptr);
+		return false;
 
 	cxml::index* idx = nullptr;
 	cstring field;
@@ -510,7 +518,7 @@ XMLNodes cxmltree::select_nodes(
 		chosenValue = &value;
 	}
 	if (!usable)
-		return traverseTree(clauses, nullptr);
+		return false;
 
 	const cstring& value = *chosenValue;
 	const bool isString = chosen->isString;
@@ -530,7 +538,6 @@ XMLNodes cxmltree::select_nodes(
 	// With that one clause only, the hits' records are the selection.
 	const bool direct = exact && clauses.length() == 1;
 
-	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
 	// The walk from a record starts with an empty first path; the clause's
 	// own path is set aside meanwhile, not copied.
@@ -541,7 +548,7 @@ XMLNodes cxmltree::select_nodes(
 		if (!record) {
 			error(1, cstring("Index '") + idx->path + " must not point to the root element");
 			stop = true;
-			return XMLNodes();
+			return true;
 		}
 		if (direct) {
 			// The walk of the one clause from a record stays at the record
@@ -554,15 +561,17 @@ XMLNodes cxmltree::select_nodes(
 		XMLNodes part = walk_clauses(clauses, record, exact);
 		savedNode.swap(firstClause->node);
 		// The walk from one record finds each node once.
-		if (hits.length() == 1)
-			return part;
+		if (hits.length() == 1) {
+			selection = part;
+			return true;
+		}
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
 			if (seen.insert(n).second)
 				selection.insert(n);
 		}
 	}
-	return selection;
+	return true;
 }
 
 // --- node selection ---
@@ -801,9 +810,15 @@ bool cxmltree::filter_fields(XMLNode* node, cstring& where, const std::vector<wh
 xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 {
 	xmlQueryResultSet result;
+	fill_columns(retCols, nodes, result);
+	return result;
+}
+
+void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet& result)
+{
 	fColumns.clear(true);
 	if (nodes.length() == 0)
-		return result;
+		return;
 	// The cells of a row point into the tree; a literal's text is held by a
 	// column descriptor of the engine, one for each row it stands in.
 	const std::vector<wanted_column>& wanted = wanted_columns(retCols);
@@ -840,7 +855,6 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 		else
 			delete row;
 	}
-	return result;
 }
 
 const std::vector<cxmltree::wanted_column>& cxmltree::wanted_columns(const cstring& retCols)
