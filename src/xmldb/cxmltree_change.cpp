@@ -334,7 +334,7 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		if (r->fChildren) {
 			clist_iterator<XMLNode> kids(r->fChildren);
 			for (XMLNode* c = kids.first(); c && usable; c = kids.next()) {
-				if (c->name() != field)
+				if (static_cast<const std::string&>(c->fName) != static_cast<const std::string&>(field))
 					continue;
 				usable = key == nullptr;
 				key = c;

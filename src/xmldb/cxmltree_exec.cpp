@@ -645,27 +645,35 @@ bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 	// An empty path stays where it is (a walk from an index hit starts so).
 	if (path.empty() && nodes.length() == 1 && nodes.first())
 		return true;
-	XMLNodes all;
-	std::unordered_set<XMLNode*> seen;
-	clist_iterator<XMLNode> it(&nodes);
-	for (XMLNode* n = it.first(); n; n = it.next()) {
-		XMLNodes found;
-		if (!traverse(n, path, found))
-			continue;
-		clist_iterator<XMLNode> fit(&found);
-		for (XMLNode* f = fit.first(); f; f = fit.next()) {
-			if (seen.insert(f).second)
-				all.insert(f);
+	if (nodes.length() == 1) {
+		// The walk from one node finds each node once: its nodes are put
+		// into the list in the node's place.
+		XMLNode* start = nodes.first();
+		traverse(start, path, nodes);
+	} else {
+		XMLNodes all;
+		std::unordered_set<XMLNode*> seen;
+		clist_iterator<XMLNode> it(&nodes);
+		for (XMLNode* n = it.first(); n; n = it.next()) {
+			XMLNodes found;
+			if (!traverse(n, path, found))
+				continue;
+			clist_iterator<XMLNode> fit(&found);
+			for (XMLNode* f = fit.first(); f; f = fit.next()) {
+				if (seen.insert(f).second)
+					all.insert(f);
+			}
 		}
+		nodes.clear(false);
+		if (all.length() > 0)
+			nodes = all;
 	}
-	nodes.clear(false);
-	if (all.length() == 0) {
+	if (nodes.length() == 0) {
 		if (!fQuiet)
 			clogfile::write("Node '%s' used in node not found.\n", path.c_str());
 		set_exec_error(1299, cstring(nullptr, "Node '%s' used in node not found.", path.c_str()));
 		return false;
 	}
-	nodes = all;
 	return true;
 }
 
@@ -688,38 +696,40 @@ bool cxmltree::traverse(XMLNode* start, cstring& path, XMLNodes& found)
 			t = sc.yylex(true, false);
 		}
 	}
-	found.insert(current);
-	if (t == cscanner::eof_)
+	if (t == cscanner::eof_) {
+		found.insert(current);
 		return true;
+	}
 
+	// The nodes of each step are gathered apart; found gets those of the
+	// last one.
+	std::vector<XMLNode*> level{current};
+	std::vector<XMLNode*> next;
 	for (;;) {
-		if (t != cscanner::ident_) {
-			found.clear(false);
+		if (t != cscanner::ident_)
 			return false;
-		}
 		const std::string step = sc.yytext;
-		XMLNodes next;
-		clist_iterator<XMLNode> it(&found);
-		for (XMLNode* n = it.first(); n; n = it.next()) {
+		next.clear();
+		for (XMLNode* n : level) {
 			if (!n->fChildren)
 				continue;
 			clist_iterator<XMLNode> cit(n->fChildren);
 			for (XMLNode* c = cit.first(); c; c = cit.next()) {
 				if (step_matches(c, step))
-					next.insert(c);
+					next.push_back(c);
 			}
 		}
-		found.clear(false);
-		if (next.length() == 0)
+		if (next.empty())
 			return false;
-		found = next;
+		level.swap(next);
 		t = sc.yylex(true, false);
-		if (t == cscanner::eof_)
+		if (t == cscanner::eof_) {
+			for (XMLNode* n : level)
+				found.insert(n);
 			return true;
-		if (t != '.') {
-			found.clear(false);
-			return false;
 		}
+		if (t != '.')
+			return false;
 		t = sc.yylex(true, false);
 	}
 }
