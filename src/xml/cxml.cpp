@@ -488,7 +488,9 @@ struct cxml_builder {
 	struct kids {
 		std::string_view name;     // the element's name
 		bool markup = false;       // a child element or processing instruction
-		bool realText = false;     // a text piece that is not white space only
+		// A text piece that is not white space only; told for an element
+		// with markup (the only one that asks).
+		bool realText = false;
 		bool anyText = false;      // any text piece or CDATA section
 		bool firstIsText = false;  // the first piece, indentation aside, is text or CDATA
 		// The text of the element's only child when that child is a text
@@ -521,8 +523,13 @@ struct cxml_builder {
 			case pugi::node_pcdata: {
 				k.anyText = true;
 				const char* const text = c.value();
-				if (atFirst && !next)
+				if (atFirst && !next) {
+					// The only child: no markup, and the element counts
+					// as text whatever the text holds.
 					k.soleText = text;
+					k.firstIsText = true;
+					break;
+				}
 				if (!all_space(text)) {
 					k.realText = true;
 					if (!seenFirst) {
@@ -647,9 +654,13 @@ struct cxml_builder {
 
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
-		pugi::xml_attribute first = e.first_attribute();
-		if (!first)
-			return;
+		// Most elements carry none: that is told before the set-up below.
+		if (const pugi::xml_attribute first = e.first_attribute())
+			convert_attributes(e, first, n);
+	}
+
+	void convert_attributes(pugi::xml_node e, pugi::xml_attribute first, XMLNode* n)
+	{
 		// The names met so far: an element may carry any number of
 		// attributes, and looking back along them for each one would take
 		// time growing with the square of their number. The first few are

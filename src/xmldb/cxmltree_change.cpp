@@ -269,8 +269,7 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	if (!idx || idx->sorted.empty())
 		return result;
 	const std::vector<XMLNode*>& v = idx->sorted;
-	cstring firstName = v.front()->name();
-	stIsInt = isIntegerNodeName(firstName);
+	stIsInt = isIntegerNodeName(v.front()->fName);
 
 	// The key as a number once, not at every comparison; the nodes' numbers
 	// as the index keeps them when it has them.

@@ -508,11 +508,8 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (a.names.size() != 1 || a.literals != 1 || (a.isString && value.find('"') != std::string::npos))
 			continue;
 		XMLNode* sample = idx->nodes.first();
-		if (sample) {
-			cstring sampleName = sample->name();
-			if (isIntegerNodeName(sampleName) == a.isString)
-				continue;
-		}
+		if (sample && isIntegerNodeName(sample->fName) == a.isString)
+			continue;
 		usable = true;
 		chosen = &a;
 		chosenValue = &value;
