@@ -275,6 +275,13 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	// as the index keeps them when it has them.
 	const SInt32 number = stIsInt ? value.operator SInt32() : 0;
 	const bool numbered = stIsInt && idx->keys.size() == v.size();
+	if (numbered && !idx->unique) {
+		// The numbers ascend: the equal keys follow the first of them.
+		const std::vector<SInt32>& keys = idx->keys;
+		for (auto k = std::lower_bound(keys.begin(), keys.end(), number); k != keys.end() && *k == number; ++k)
+			result.insert(v[static_cast<size_t>(k - keys.begin())]);
+		return result;
+	}
 	const auto compare_at = [&](size_t i) {
 		if (!stIsInt)
 			return findNode(&value, v[i]);
