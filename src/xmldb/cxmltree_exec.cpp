@@ -464,7 +464,9 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	size_t used = 0;
 	const index_atom* chosen = nullptr;
 	const cstring* chosenValue = nullptr;
-	cstring path;
+	// The path of a field as an index names it; its room serves every
+	// statement of the thread (it is read by find_index alone).
+	thread_local cstring path;
 	for (size_t i = 0; i < plan.atoms.size() && !usable; ++i) {
 		const index_atom& a = plan.atoms[i];
 		const cstring& value = values ? (*values)[i] : a.value;
