@@ -446,6 +446,12 @@ struct cxml_builder {
 			marked = std::find(marks->begin(), marks->end(), name) != marks->end();
 	}
 
+	// Whether a converted child is removed from the parsed document. A
+	// text shorter than one step of give_back is never given back, and its
+	// parsed nodes are kept until the document is dropped after the
+	// conversion: removing each one costs more than that.
+	bool removing() const { return !keepParsed && (!textBegin || textEnd - textBegin >= kGiveBackStep); }
+
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
 	cxml_builder(cxml& doc, cstring& text) :
 		doc(doc), textBegin(text.data()), textEnd(text.data() + text.size()), textDone(text.data())
@@ -458,16 +464,18 @@ struct cxml_builder {
 	// again. Its whole pages go back to the system (they read as zero bytes
 	// afterwards), so that a large document is not held as text and as tree
 	// at the same time. Done in steps of a few megabytes.
+	static constexpr std::ptrdiff_t kGiveBackStep = 4 << 20;
+
 	void give_back(pugi::xml_node next)
 	{
-		if (!textBegin || !next)
+		// What is left of the text is less than a step: nothing to look at.
+		if (!textBegin || textEnd - textDone < kGiveBackStep || !next)
 			return;
 		const pugi::xml_node_type type = next.type();
 		const char* start = type == pugi::node_element || type == pugi::node_pi ? next.name() : next.value();
 		if (start <= textDone || start >= textEnd)
 			return;
-		constexpr std::ptrdiff_t kStep = 4 << 20;
-		if (start - textDone < kStep)
+		if (start - textDone < kGiveBackStep)
 			return;
 		static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
 		const uintptr_t from = (reinterpret_cast<uintptr_t>(textDone) + kPage - 1) & ~(kPage - 1);
@@ -480,7 +488,9 @@ struct cxml_builder {
 	struct kids {
 		std::string_view name;     // the element's name
 		bool markup = false;       // a child element or processing instruction
-		bool realText = false;     // a text piece that is not white space only
+		// A text piece that is not white space only; told for an element
+		// with markup (the only one that asks).
+		bool realText = false;
 		bool anyText = false;      // any text piece or CDATA section
 		bool firstIsText = false;  // the first piece, indentation aside, is text or CDATA
 		// The text of the element's only child when that child is a text
@@ -513,8 +523,13 @@ struct cxml_builder {
 			case pugi::node_pcdata: {
 				k.anyText = true;
 				const char* const text = c.value();
-				if (atFirst && !next)
+				if (atFirst && !next) {
+					// The only child: no markup, and the element counts
+					// as text whatever the text holds.
 					k.soleText = text;
+					k.firstIsText = true;
+					break;
+				}
 				if (!all_space(text)) {
 					k.realText = true;
 					if (!seenFirst) {
@@ -639,9 +654,13 @@ struct cxml_builder {
 
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
-		pugi::xml_attribute first = e.first_attribute();
-		if (!first)
-			return;
+		// Most elements carry none: that is told before the set-up below.
+		if (const pugi::xml_attribute first = e.first_attribute())
+			convert_attributes(e, first, n);
+	}
+
+	void convert_attributes(pugi::xml_node e, pugi::xml_attribute first, XMLNode* n)
+	{
 		// The names met so far: an element may carry any number of
 		// attributes, and looking back along them for each one would take
 		// time growing with the square of their number. The first few are
@@ -833,7 +852,7 @@ struct cxml_builder {
 			// at once.
 			if (failed)
 				break;
-			if (keepParsed)
+			if (!removing())
 				continue;
 			e.remove_child(c);
 			give_back(next);

@@ -156,7 +156,7 @@ bool XMLNode::insert_child(XMLNode* child)
 		return false;
 	if (!fChildren)
 		fChildren = new XMLNodes;
-	fChildren->insert(child);
+	fChildren->append(child);
 	child->ucl = ucl;
 	child->encoding = encoding;
 	child->parent = this;

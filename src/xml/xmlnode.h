@@ -88,6 +88,12 @@ public:
 	void insert(XMLNode* ptr, SInt32 pos = kNoPosition) { typedlist<XMLNode>::insert(ptr, pos); }
 	void insert(XMLNode* ptr, int pos) { typedlist<XMLNode>::insert(ptr, pos); }
 	void insert(void* behind, void* ptr) { typedlist<XMLNode>::insert(behind, ptr); }
+	// insert(ptr) at the end, without the look at positions.
+	void append(XMLNode* ptr)
+	{
+		++fChanges;
+		fItems.push_back(ptr);
+	}
 	XMLNode* remove(void* ptr) { return typedlist<XMLNode>::remove(ptr); }
 	XMLNode* remove(long pos) { return typedlist<XMLNode>::remove(static_cast<SInt32>(pos)); }
 	XMLNode* remove(int pos) { return typedlist<XMLNode>::remove(static_cast<SInt32>(pos)); }

@@ -195,6 +195,8 @@ public:
 	virtual bool isIntegerNodeName(cstring& name);
 	virtual int nodeTypeByName(cstring& name);
 	virtual xmlQueryResultSet getColumns(cstring& retCols, XMLNodes& nodes);
+	// getColumns's rows put into result, which is empty.
+	void fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet& result);
 	virtual void orderColumns(xmlQueryResultSet& rows, cstring& retCols, cstring& ordCols);
 	virtual int findCol(cstring& colName, cstring& retCols);
 	virtual bool write(database* connection, const cstring& id);
@@ -236,6 +238,9 @@ public:
 	// text), unless the engine is quiet or has no statement.
 	void log_statement() const;
 	xmlQueryResultSet query(const cstring& statement);
+	// query's rows put into result, which is empty, instead of a copy
+	// made of them.
+	void query_into(const cstring& statement, xmlQueryResultSet& result);
 	xmlQueryResultSet query_pugi(const cstring& statement, bool isNodeSet);
 	bool fetch();
 	bool commit(database* dest, const cstring& id) { return write(dest, id); }
@@ -328,8 +333,11 @@ private:
 	bool load_through_cache(cstring& errString);
 	// The nodes the clauses select, through an index when the first
 	// clause's where text allows one (plan: that text's plan, with the
-	// atoms' literals in values when given; null: made here).
-	XMLNodes select_nodes(nodeWhereList& clauses, const where_plan* plan, const std::vector<cstring>* values, bool& stop);
+	// atoms' literals in values when given; null: made here), into
+	// selection, which is empty. False, with nothing done, when no index
+	// answers: the nodes are then those traverseTree finds.
+	bool select_nodes(nodeWhereList& clauses, const where_plan* plan, const std::vector<cstring>* values,
+		XMLNodes& selection, bool& stop);
 	// analyseQuery through the memo of statement shapes (cxmltree_shape.cpp):
 	// an xmlget whose text differs from one analysed before only in its
 	// integers takes that analysis with its own integers put in. plan then

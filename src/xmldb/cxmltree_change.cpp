@@ -269,13 +269,19 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	if (!idx || idx->sorted.empty())
 		return result;
 	const std::vector<XMLNode*>& v = idx->sorted;
-	cstring firstName = v.front()->name();
-	stIsInt = isIntegerNodeName(firstName);
+	stIsInt = isIntegerNodeName(v.front()->fName);
 
 	// The key as a number once, not at every comparison; the nodes' numbers
 	// as the index keeps them when it has them.
 	const SInt32 number = stIsInt ? value.operator SInt32() : 0;
 	const bool numbered = stIsInt && idx->keys.size() == v.size();
+	if (numbered && !idx->unique) {
+		// The numbers ascend: the equal keys follow the first of them.
+		const std::vector<SInt32>& keys = idx->keys;
+		for (auto k = std::lower_bound(keys.begin(), keys.end(), number); k != keys.end() && *k == number; ++k)
+			result.insert(v[static_cast<size_t>(k - keys.begin())]);
+		return result;
+	}
 	const auto compare_at = [&](size_t i) {
 		if (!stIsInt)
 			return findNode(&value, v[i]);
@@ -334,7 +340,7 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		if (r->fChildren) {
 			clist_iterator<XMLNode> kids(r->fChildren);
 			for (XMLNode* c = kids.first(); c && usable; c = kids.next()) {
-				if (c->name() != field)
+				if (static_cast<const std::string&>(c->fName) != static_cast<const std::string&>(field))
 					continue;
 				usable = key == nullptr;
 				key = c;

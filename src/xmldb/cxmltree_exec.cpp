@@ -256,7 +256,7 @@ bool cxmltree::execute(bool autoShowErrors)
 			add_ticks();
 			return true;
 		}
-		fResults = query(fCommand);
+		query_into(fCommand, fResults);
 		add_ticks();
 	} else {
 		if (fCommand.empty()) {
@@ -290,10 +290,16 @@ void cxmltree::log_statement() const
 
 xmlQueryResultSet cxmltree::query(const cstring& statement)
 {
+	xmlQueryResultSet result;
+	query_into(statement, result);
+	return result;
+}
+
+void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
+{
 	error(0, cstring());
 	fRetCols.clear();
 
-	xmlQueryResultSet result;
 	cstring retCols;
 	cstring ordCols;
 	nodeWhereList clauses;
@@ -303,26 +309,29 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 	std::vector<cstring> literals;
 	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals)) {
 		clauses.clear(true);
-		return result;
+		return;
 	}
 	if (type == xmlcommit) {
 		write(nullptr, cstring());
 		fRetCols = retCols;
 		clauses.clear(true);
-		return result;
+		return;
 	}
 
 	bool stop = false;
-	XMLNodes selection = select_nodes(clauses, plan.get(), plan ? &literals : nullptr, stop);
+	XMLNodes indexed;
+	const bool byIndex = select_nodes(clauses, plan.get(), plan ? &literals : nullptr, indexed, stop);
+	XMLNodes walked = byIndex ? XMLNodes() : traverseTree(clauses, nullptr);
+	XMLNodes& selection = byIndex ? indexed : walked;
 	if (stop) {
 		fRetCols = retCols;
 		clauses.clear(true);
-		return result;
+		return;
 	}
 
 	switch (type) {
 	case xmlget:
-		result = getColumns(retCols, selection);
+		fill_columns(retCols, selection, result);
 		orderColumns(result, retCols, ordCols);
 		break;
 	case xmlset: {
@@ -375,7 +384,6 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 		remove_duplicates(result);
 	fRetCols = retCols;
 	clauses.clear(true);
-	return result;
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)
@@ -430,15 +438,15 @@ bool cxmltree::where_plan::operator==(const where_plan& o) const
 	return true;
 }
 
-XMLNodes cxmltree::select_nodes(
-	nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values, bool& stop)
+bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values,
+	XMLNodes& selection, bool& stop)
 {
 	stop = false;
 	nodeWhere* firstClause = clauses.first();
 	// Without an index of the folder's definitions a tree of the cache may
 	// get an automatic one (automatic_index).
 	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
-		return traverseTree(clauses, nullptr);
+		return false;
 
 	where_plan made;
 	if (!given) {
@@ -448,7 +456,7 @@ XMLNodes cxmltree::select_nodes(
 	}
 	const where_plan& plan = *given;
 	if (!plan.usable)
-		return traverseTree(clauses, nullptr);
+		return false;
 
 	cxml::index* idx = nullptr;
 	cstring field;
@@ -456,7 +464,9 @@ XMLNodes cxmltree::select_nodes(
 	size_t used = 0;
 	const index_atom* chosen = nullptr;
 	const cstring* chosenValue = nullptr;
-	cstring path;
+	// The path of a field as an index names it; its room serves every
+	// statement of the thread (it is read by find_index alone).
+	thread_local cstring path;
 	for (size_t i = 0; i < plan.atoms.size() && !usable; ++i) {
 		const index_atom& a = plan.atoms[i];
 		const cstring& value = values ? (*values)[i] : a.value;
@@ -500,17 +510,14 @@ XMLNodes cxmltree::select_nodes(
 		if (a.names.size() != 1 || a.literals != 1 || (a.isString && value.find('"') != std::string::npos))
 			continue;
 		XMLNode* sample = idx->nodes.first();
-		if (sample) {
-			cstring sampleName = sample->name();
-			if (isIntegerNodeName(sampleName) == a.isString)
-				continue;
-		}
+		if (sample && isIntegerNodeName(sample->fName) == a.isString)
+			continue;
 		usable = true;
 		chosen = &a;
 		chosenValue = &value;
 	}
 	if (!usable)
-		return traverseTree(clauses, nullptr);
+		return false;
 
 	const cstring& value = *chosenValue;
 	const bool isString = chosen->isString;
@@ -530,7 +537,6 @@ XMLNodes cxmltree::select_nodes(
 	// With that one clause only, the hits' records are the selection.
 	const bool direct = exact && clauses.length() == 1;
 
-	XMLNodes selection;
 	std::unordered_set<XMLNode*> seen;
 	// The walk from a record starts with an empty first path; the clause's
 	// own path is set aside meanwhile, not copied.
@@ -541,7 +547,7 @@ XMLNodes cxmltree::select_nodes(
 		if (!record) {
 			error(1, cstring("Index '") + idx->path + " must not point to the root element");
 			stop = true;
-			return XMLNodes();
+			return true;
 		}
 		if (direct) {
 			// The walk of the one clause from a record stays at the record
@@ -554,15 +560,17 @@ XMLNodes cxmltree::select_nodes(
 		XMLNodes part = walk_clauses(clauses, record, exact);
 		savedNode.swap(firstClause->node);
 		// The walk from one record finds each node once.
-		if (hits.length() == 1)
-			return part;
+		if (hits.length() == 1) {
+			selection = part;
+			return true;
+		}
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
 			if (seen.insert(n).second)
 				selection.insert(n);
 		}
 	}
-	return selection;
+	return true;
 }
 
 // --- node selection ---
@@ -636,27 +644,35 @@ bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 	// An empty path stays where it is (a walk from an index hit starts so).
 	if (path.empty() && nodes.length() == 1 && nodes.first())
 		return true;
-	XMLNodes all;
-	std::unordered_set<XMLNode*> seen;
-	clist_iterator<XMLNode> it(&nodes);
-	for (XMLNode* n = it.first(); n; n = it.next()) {
-		XMLNodes found;
-		if (!traverse(n, path, found))
-			continue;
-		clist_iterator<XMLNode> fit(&found);
-		for (XMLNode* f = fit.first(); f; f = fit.next()) {
-			if (seen.insert(f).second)
-				all.insert(f);
+	if (nodes.length() == 1) {
+		// The walk from one node finds each node once: its nodes are put
+		// into the list in the node's place.
+		XMLNode* start = nodes.first();
+		traverse(start, path, nodes);
+	} else {
+		XMLNodes all;
+		std::unordered_set<XMLNode*> seen;
+		clist_iterator<XMLNode> it(&nodes);
+		for (XMLNode* n = it.first(); n; n = it.next()) {
+			XMLNodes found;
+			if (!traverse(n, path, found))
+				continue;
+			clist_iterator<XMLNode> fit(&found);
+			for (XMLNode* f = fit.first(); f; f = fit.next()) {
+				if (seen.insert(f).second)
+					all.insert(f);
+			}
 		}
+		nodes.clear(false);
+		if (all.length() > 0)
+			nodes = all;
 	}
-	nodes.clear(false);
-	if (all.length() == 0) {
+	if (nodes.length() == 0) {
 		if (!fQuiet)
 			clogfile::write("Node '%s' used in node not found.\n", path.c_str());
 		set_exec_error(1299, cstring(nullptr, "Node '%s' used in node not found.", path.c_str()));
 		return false;
 	}
-	nodes = all;
 	return true;
 }
 
@@ -679,38 +695,40 @@ bool cxmltree::traverse(XMLNode* start, cstring& path, XMLNodes& found)
 			t = sc.yylex(true, false);
 		}
 	}
-	found.insert(current);
-	if (t == cscanner::eof_)
+	if (t == cscanner::eof_) {
+		found.insert(current);
 		return true;
+	}
 
+	// The nodes of each step are gathered apart; found gets those of the
+	// last one.
+	std::vector<XMLNode*> level{current};
+	std::vector<XMLNode*> next;
 	for (;;) {
-		if (t != cscanner::ident_) {
-			found.clear(false);
+		if (t != cscanner::ident_)
 			return false;
-		}
 		const std::string step = sc.yytext;
-		XMLNodes next;
-		clist_iterator<XMLNode> it(&found);
-		for (XMLNode* n = it.first(); n; n = it.next()) {
+		next.clear();
+		for (XMLNode* n : level) {
 			if (!n->fChildren)
 				continue;
 			clist_iterator<XMLNode> cit(n->fChildren);
 			for (XMLNode* c = cit.first(); c; c = cit.next()) {
 				if (step_matches(c, step))
-					next.insert(c);
+					next.push_back(c);
 			}
 		}
-		found.clear(false);
-		if (next.length() == 0)
+		if (next.empty())
 			return false;
-		found = next;
+		level.swap(next);
 		t = sc.yylex(true, false);
-		if (t == cscanner::eof_)
+		if (t == cscanner::eof_) {
+			for (XMLNode* n : level)
+				found.insert(n);
 			return true;
-		if (t != '.') {
-			found.clear(false);
-			return false;
 		}
+		if (t != '.')
+			return false;
 		t = sc.yylex(true, false);
 	}
 }
@@ -801,9 +819,15 @@ bool cxmltree::filter_fields(XMLNode* node, cstring& where, const std::vector<wh
 xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 {
 	xmlQueryResultSet result;
+	fill_columns(retCols, nodes, result);
+	return result;
+}
+
+void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet& result)
+{
 	fColumns.clear(true);
 	if (nodes.length() == 0)
-		return result;
+		return;
 	// The cells of a row point into the tree; a literal's text is held by a
 	// column descriptor of the engine, one for each row it stands in.
 	const std::vector<wanted_column>& wanted = wanted_columns(retCols);
@@ -840,7 +864,6 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 		else
 			delete row;
 	}
-	return result;
 }
 
 const std::vector<cxmltree::wanted_column>& cxmltree::wanted_columns(const cstring& retCols)

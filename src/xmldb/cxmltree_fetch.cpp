@@ -442,10 +442,12 @@ bool cxmltree::fetch()
 	if (fPlainCols) {
 		// Each output takes the cell at the row's cursor, as get_next_column
 		// would answer for plain names.
+		static const cstring kNoCell;
 		clist_iterator<define> it(&fResultRows);
 		for (define* d = it.first(); d; d = it.next()) {
+			// The cell itself, not a copy of it.
 			const cstring* cur = row->current();
-			d->put_text(cur ? *cur : cstring());
+			d->put_text(cur ? *cur : kNoCell);
 			if (!row->next())
 				break;
 		}

@@ -393,6 +393,45 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 	EXPECT_EQ(xst::rows(*cached, "xmlget name node r.rec where id = 8", 1), std::vector<std::string>{"n108"});
 }
 
+// An automatic index keeps its records' numbers: a lookup in them finds
+// the same nodes, in the same order, as one that reads each node's number.
+TEST(XMLPoolCache, IndexLookupsByKeptNumbersAsByTheNodes)
+{
+	std::string text = "<r>";
+	const std::vector<int> ids = {-5, -5, 0, 1, 1, 1, 2, 7, 7, 9, 10, 11, 11, 2000000000};
+	for (size_t i = 0; i < ids.size(); ++i)
+		text += "<rec><id>" + std::to_string(ids[i]) + "</id><n>" + std::to_string(i) + "</n></rec>";
+	cxml doc(nullptr, true);
+	ASSERT_TRUE(doc.parse_text(cstring(text + "</r>"), "/mem/ids.xml", cxml::kParserOld));
+	XMLNodes keys;
+	std::vector<SInt32> numbers;
+	clist_iterator<XMLNode> it(doc.root->fChildren->first()->fChildren);
+	for (XMLNode* rec = it.first(); rec; rec = it.next()) {
+		keys.insert(rec->find_child("id"));
+		numbers.push_back(rec->find_child("id")->content.operator SInt32());
+	}
+	cxml::index kept(cstring("r.rec.id"), keys, false);
+	kept.keys = numbers;
+	cxml::index read(cstring("r.rec.id"), keys, false);
+	cxmltree t(doc.root);
+	t.fQuiet = true;
+	const auto found = [&](cxml::index* idx, const char* value) {
+		std::vector<XMLNode*> out;
+		XMLNodes hits = t.find_in_index(idx, cstring(value));
+		clist_iterator<XMLNode> h(&hits);
+		for (XMLNode* n = h.first(); n; n = h.next())
+			out.push_back(n);
+		return out;
+	};
+	for (const char* value : {"-5", "0", "1", "2", "3", "7", "9", "10", "11", "12", "-6", "2000000000", "007", "x", ""}) {
+		SCOPED_TRACE(value);
+		EXPECT_EQ(found(&kept, value), found(&read, value));
+	}
+	EXPECT_EQ(found(&kept, "1").size(), 3u);
+	EXPECT_EQ(found(&kept, "11").size(), 2u);
+	EXPECT_TRUE(found(&kept, "3").empty());
+}
+
 TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
 {
 	changefolder f;

@@ -279,6 +279,45 @@ TEST(XMLParse, LargeDocumentReadWhole)
 	EXPECT_NE(std::string(bad.err).find("\n\nNear\n\ne>"), std::string::npos) << bad.err.substr(0, 200);
 }
 
+// A document shorter than the steps in which a large one gives its text
+// back keeps its parsed nodes until the tree is built; a large one drops
+// each converted node at once. Both build the same tree and report the
+// same errors: each piece is read once alone and once with a comment after
+// it that makes the text large.
+TEST(XMLParse, SmallAndLargeDocumentsBuildAlike)
+{
+	std::string deep;
+	for (int i = 0; i < 600; ++i)
+		deep += "<e>";
+	for (int i = 0; i < 600; ++i)
+		deep += "</e>";
+	const std::vector<std::string> pieces = {
+		"<a x='1' y='2'>t</a><b/><c></c>",
+		"<p>before <b>bold</b> after<![CDATA[c]]> tail</p><q><![CDATA[x]]><r>1</r></q>",
+		"<?pi data?><c><?q r?><d>v</d></c>",
+		"<d k='1' k='2'>w</d>",
+		"<r><s><t>1</t><u>2</u></s>\n  <s><t>3</t><w/></s></r><r n='2'><s><t>4</t></s></r>",
+		"<m>a &amp; b<n>c</n></m>",
+		"<f><g>1</g></f><bad\x01name/>",
+		"<h><i>1</i></h>" + deep,
+	};
+	const std::string padding(5 << 20, 'p');
+	for (const std::string& piece : pieces) {
+		SCOPED_TRACE(piece.substr(0, 80));
+		const std::string small = "<list>" + piece + "</list>";
+		const std::string large = "<list>" + piece + "<!--" + padding + "--></list>";
+		cxml one(nullptr, true);
+		cxml other(nullptr, true);
+		const bool okOne = one.parse_text(cstring(small), "/data/s.xml", cxml::kParserOld);
+		const bool okOther = other.parse_text(cstring(large), "/data/s.xml", cxml::kParserOld);
+		EXPECT_EQ(okOne, okOther);
+		EXPECT_EQ(dump(one.root), dump(other.root));
+		EXPECT_EQ(one.errLine, other.errLine);
+		EXPECT_EQ(one.get_node_counter(), other.get_node_counter());
+		EXPECT_EQ(std::string(one.err).substr(0, 60), std::string(other.err).substr(0, 60));
+	}
+}
+
 TEST(XMLParse, Files)
 {
 	xmltest::tempdir dir;

@@ -366,6 +366,48 @@ TEST(XMLStatement, NodeSteps)
 	EXPECT_EQ(t.parse(err), d.doc.root);
 }
 
+// A walk from one node reads its nodes straight into the list; from several
+// it gathers them without repeats. The same node twice must walk as the
+// node once: the same nodes in the same order, the same answer and error.
+TEST(XMLStatement, WalkFromOneNodeAsFromSeveral)
+{
+	const char* text = "<c><item id=\"1\"><id>9</id><x-y>d</x-y><p><q>1</q><q>2</q></p></item>"
+					   "<item id=\"2\"/><item><p><q>3</q></p><p/></item></c>";
+	const std::vector<std::string> paths = {"c", "c.item", "c.item.id", "c.item.@id", "c.item.$id", "c.item.p.q",
+		"c.item.p", "c.nothing", "", ".", "c..item", "c.item.3", "c.item.p.q.", "..c", "c.item.x-y"};
+	memdoc d(text);
+	for (const std::string& path : paths) {
+		SCOPED_TRACE(path);
+		cxmltree one(d.doc.root);
+		cxmltree two(d.doc.root);
+		one.fQuiet = two.fQuiet = true;
+		XMLNodes fromOne;
+		fromOne.insert(d.doc.root);
+		XMLNodes fromTwo;
+		fromTwo.insert(d.doc.root);
+		fromTwo.insert(d.doc.root);
+		cstring p1(path);
+		cstring p2(path);
+		const bool okOne = one.traverse(fromOne, p1);
+		const bool okTwo = two.traverse(fromTwo, p2);
+		EXPECT_EQ(okOne, okTwo);
+		cstring e1;
+		cstring e2;
+		EXPECT_EQ(one.get_exec_error(e1), two.get_exec_error(e2));
+		EXPECT_EQ(std::string(e1), std::string(e2));
+		std::vector<XMLNode*> n1;
+		std::vector<XMLNode*> n2;
+		clist_iterator<XMLNode> i1(&fromOne);
+		for (XMLNode* n = i1.first(); n; n = i1.next())
+			n1.push_back(n);
+		clist_iterator<XMLNode> i2(&fromTwo);
+		for (XMLNode* n = i2.first(); n; n = i2.next())
+			n2.push_back(n);
+		EXPECT_EQ(n1, n2);
+		EXPECT_EQ(n1.empty(), !okOne);
+	}
+}
+
 TEST(XMLStatement, TypedOrdering)
 {
 	const char* text =
