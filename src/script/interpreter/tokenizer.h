@@ -18,6 +18,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace script {
 
@@ -100,6 +101,10 @@ private:
 	int escseq();
 	void put(unsigned char code, const std::string* text);
 	void load_source(const std::string& text, bool endMark);
+	// A line of the outer text read from its start whose one decimal number
+	// was read in place: its place in the text and in the buffer.
+	void note_number(size_t lineAt, size_t tokensAt, size_t numberAt, size_t numberLen, size_t tokenAt,
+		size_t tokenLen);
 	void include(const std::string& path);
 	[[noreturn]] void fail(int code, const std::string& detail);
 
@@ -113,6 +118,9 @@ private:
 	int fDepth = 0;
 	std::set<std::string> fIncluded;
 	text_tokens fTexts;
+	// The numbers note_number was given (four values each), null while none
+	// are asked for.
+	std::vector<size_t>* fNumbers = nullptr;
 };
 
 }  // namespace script
