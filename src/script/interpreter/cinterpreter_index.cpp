@@ -236,25 +236,6 @@ namespace {
 constexpr size_t kIndexesKept = 4;
 constexpr size_t kIndexKeptBytes = 64 * 1024;
 
-// The first place from from on where a and b differ; end for none.
-size_t first_difference(const char* a, const char* b, size_t from, size_t end)
-{
-	for (; from + 8 <= end; from += 8) {
-		uint64_t x, y;
-		std::memcpy(&x, a + from, 8);
-		std::memcpy(&y, b + from, 8);
-		if (x != y) {
-			const uint64_t d = x ^ y;
-			const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
-			return from + static_cast<size_t>(bit) / 8;
-		}
-	}
-	for (; from < end; ++from)
-		if (a[from] != b[from])
-			return from;
-	return end;
-}
-
 }  // namespace
 
 struct cinterpreter::index_memo {
@@ -333,7 +314,7 @@ bool cinterpreter::reuse_index()
 		bool same = true;
 		size_t t = 0;
 		for (size_t from = 0;;) {
-			const size_t at = first_difference(was, now, from, fTok.size());
+			const size_t at = from + first_difference(was + from, now + from, fTok.size() - from);
 			if (at == fTok.size())
 				break;
 			while (t < e.texts.size() && e.texts[t].end <= at)

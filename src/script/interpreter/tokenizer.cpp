@@ -1,6 +1,7 @@
 #include "script/interpreter/tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -401,38 +402,38 @@ private:
 	static bool renumbered(const entry& e, const std::string& text, std::string& out)
 	{
 		out.reserve(e.tokens.size() + 16);
-		size_t from = 0, tokensFrom = 0, at = 0;  // in e.text, e.tokens and text
-		for (size_t i = 0; i + 4 <= e.numbers.size(); i += 4) {
-			const size_t numberAt = e.numbers[i], numberLen = e.numbers[i + 1], tokenAt = e.numbers[i + 2];
-			const size_t same = numberAt - from;
-			if (text.size() - at < same || std::memcmp(text.data() + at, e.text.data() + from, same) != 0)
+		const char* const was = e.text.data();
+		const char* const now = text.data();
+		size_t from = 0, at = 0, tokensFrom = 0;  // in e.text, text and e.tokens
+		// From each byte that differs to the number it lies in (or behind,
+		// where the text's digits go on), whose digits the text then has
+		// in its place; the bytes before the number are the same.
+		for (size_t i = 0;; i += 4) {
+			const size_t keptRest = e.text.size() - from, rest = text.size() - at;
+			const size_t same = first_difference(was + from, now + at, std::min(keptRest, rest));
+			if (same == keptRest && same == rest)
+				break;
+			const size_t p = from + same;
+			while (i + 4 <= e.numbers.size() && e.numbers[i] + e.numbers[i + 1] < p)
+				i += 4;
+			if (i + 4 > e.numbers.size() || p < e.numbers[i])
 				return false;
-			at += same;
-			// The same digits (the next byte is compared with the bytes after
-			// them): the kept constant.
-			if (text.size() - at > numberLen && !is_digit(static_cast<unsigned char>(text[at + numberLen])) &&
-				std::memcmp(text.data() + at, e.text.data() + numberAt, numberLen) == 0) {
-				at += numberLen;
-				from = numberAt + numberLen;
-				continue;
-			}
+			const size_t numberAt = e.numbers[i], tokenAt = e.numbers[i + 2];
+			const size_t start = at + (numberAt - from);
 			// The value taken modulo 2^64, as the reading takes it.
 			uint64_t v = 0;
-			size_t end = at;
+			size_t end = start;
 			for (; end < text.size() && is_digit(static_cast<unsigned char>(text[end])); ++end)
 				v = v * 10 + static_cast<uint64_t>(text[end] - '0');
-			if (end == at)
+			if (end == start)
 				return false;
 			out.append(e.tokens, tokensFrom, tokenAt + 1 - tokensFrom);
 			append_x(out, v);
 			out.push_back('\0');
 			tokensFrom = tokenAt + e.numbers[i + 3];
-			from = numberAt + numberLen;
+			from = numberAt + e.numbers[i + 1];
 			at = end;
 		}
-		if (text.size() - at != e.text.size() - from ||
-			std::memcmp(text.data() + at, e.text.data() + from, text.size() - at) != 0)
-			return false;
 		out.append(e.tokens, tokensFrom, std::string::npos);
 		return true;
 	}
@@ -442,6 +443,25 @@ private:
 };
 
 }  // namespace
+
+size_t first_difference(const char* a, const char* b, size_t n)
+{
+	size_t at = 0;
+	for (; at + 8 <= n; at += 8) {
+		uint64_t x, y;
+		std::memcpy(&x, a + at, 8);
+		std::memcpy(&y, b + at, 8);
+		if (x != y) {
+			const uint64_t d = x ^ y;
+			const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+			return at + static_cast<size_t>(bit) / 8;
+		}
+	}
+	for (; at < n; ++at)
+		if (a[at] != b[at])
+			return at;
+	return n;
+}
 
 std::string x2str(uint64_t num)
 {
