@@ -446,7 +446,12 @@ private:
 
 size_t first_difference(const char* a, const char* b, size_t n)
 {
+	// Equal blocks passed as the library compares them, many bytes at a
+	// step; in the block that differs, eight bytes at a time.
+	constexpr size_t kBlock = 64;
 	size_t at = 0;
+	while (n - at >= kBlock && std::memcmp(a + at, b + at, kBlock) == 0)
+		at += kBlock;
 	for (; at + 8 <= n; at += 8) {
 		uint64_t x, y;
 		std::memcpy(&x, a + at, 8);
