@@ -225,6 +225,10 @@ size_t find_tag(const cstring& text, size_t pos, const tag_form& form, size_t& l
 template <class Rule>
 bool scan_pass(cstring& text, const tag_form& form, Rule rule)
 {
+	// Every tag of every form starts with its lead bytes: a text without
+	// them holds none.
+	if (text.find(form.lead) == std::string::npos)
+		return true;
 	const size_t front = form.lead.size();
 	size_t pos = 0;
 	bool utf8 = tag_text_utf8(text);

@@ -152,9 +152,8 @@ datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 		dbc = connection::fSoap;
 	else if (connection::is_connected(datapool::DATABASE_Pool))
 		dbc = connection::dbc;
-	cstring path;
+	cstring path = dbc ? cstring() : get_xmlpath(autoRequest, checkShutDown);
 	if (!dbc) {
-		path = get_xmlpath(autoRequest, checkShutDown);
 		const bool known = stFolderScopes > 0 && !path.empty() && path == stCheckedFolder;
 		if (!path.empty() && !known && !valid_xml_folder(path)) {
 			show_error(PMString(path + " : \r\r" + kCoreServiceXMLPathNotExists));

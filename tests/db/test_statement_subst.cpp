@@ -197,6 +197,8 @@ TEST(statement_subst, Passes)
 		{"<>", "<>", "<>", "<>"},
 		// No tag at all; "<" signs that open none, before and after tags.
 		{"select 1 from t", "select 1 from t", "select 1 from t", "select 1 from t"},
+		{"a * b *ID> <ID>", "a * b *ID> <ID>", "a * b *ID> 7", "a * b *ID> 7"},
+		{"\xff select *ID>", "\xff select *ID>", "\xff select *ID>", "\xff select *ID>"},
 		{"a<<<*ID>< <ID2><", "a<<7< <ID2><", "a<<<*ID>< 8<", "a<<<*ID>< 8<"},
 		{"<<ID>> < 3", "<<ID>> < 3", "<7> < 3", "<7> < 3"},
 		// Characters of more than one byte around tags; a tag never closed.

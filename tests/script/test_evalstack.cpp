@@ -1,11 +1,15 @@
 // Jobs run on a stack of kEvalStack bytes: recursion deeper than a thread's
 // usual stack, jobs nested in jobs, exceptions thrown and caught inside a
-// job, many jobs in a row, jobs from two threads at once, and the log
-// privacy a job sees.
+// job, signals handled inside a job, the caller's signal mask and
+// floating-point modes, many jobs in a row, jobs from two threads at once,
+// and the log privacy a job sees.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
+#include <cfenv>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -135,6 +139,67 @@ TEST(EvalStack, ExceptionsThrownAndCaughtInsideAJob)
 	} catch (const std::runtime_error& e) {
 		EXPECT_STREQ(e.what(), "caller");
 	}
+}
+
+namespace {
+
+volatile sig_atomic_t stHandled = 0;
+
+void on_signal(int)
+{
+	// The handler runs on the job's stack, deep enough to use some of it.
+	stHandled = stHandled + static_cast<sig_atomic_t>(deep(8) - 8);
+}
+
+}  // namespace
+
+TEST(EvalStack, SignalsHandledInsideAJob)
+{
+	struct sigaction act {}, old {};
+	act.sa_handler = on_signal;
+	sigemptyset(&act.sa_mask);
+	ASSERT_EQ(sigaction(SIGUSR1, &act, &old), 0);
+	stHandled = 0;
+	sigset_t before, inside, after;
+	ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &before), 0);
+	for (int round = 0; round < 3; ++round) {
+		long got = 0;
+		ASSERT_TRUE(run([&] {
+			pthread_sigmask(SIG_SETMASK, nullptr, &inside);
+			raise(SIGUSR1);
+			got = deep(64);
+			EXPECT_TRUE(run([&] { raise(SIGUSR1); }));
+		}));
+		EXPECT_EQ(got, 65);
+		// The job runs with the caller's mask, and leaves it as it was.
+		for (int sig = 1; sig < 32; ++sig)
+			EXPECT_EQ(sigismember(&inside, sig), sigismember(&before, sig)) << sig;
+		ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &after), 0);
+		for (int sig = 1; sig < 32; ++sig)
+			EXPECT_EQ(sigismember(&after, sig), sigismember(&before, sig)) << sig;
+	}
+	EXPECT_EQ(stHandled, 6);
+	sigaction(SIGUSR1, &old, nullptr);
+}
+
+TEST(EvalStack, TheCallersRoundingModeComesBackAfterAJob)
+{
+	const int saved = std::fegetround();
+	for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+		ASSERT_EQ(std::fesetround(mode), 0);
+		volatile double x = 2.5;
+		ASSERT_TRUE(run([&] {
+			// The job's mode changes, not the caller's. (The stack keeps the
+			// mode its job left for its next job: this one leaves its own.)
+			const int own = std::fegetround();
+			std::fesetround(mode == FE_UPWARD ? FE_DOWNWARD : FE_UPWARD);
+			EXPECT_EQ(std::nearbyint(x), mode == FE_UPWARD ? 2.0 : 3.0);
+			std::fesetround(own);
+		}));
+		EXPECT_EQ(std::fegetround(), mode);
+		EXPECT_EQ(std::nearbyint(x), mode == FE_UPWARD ? 3.0 : 2.0) << mode;
+	}
+	std::fesetround(saved);
 }
 
 TEST(EvalStack, ManyJobsInARow)

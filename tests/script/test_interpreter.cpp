@@ -571,6 +571,11 @@ TEST(Interpreter, KeptIndexesOfEarlierLoads)
 		{prolog("3", "0", "x") + body, prolog("4", "1", "y") + body, false, true},
 		{prolog("3", "0", "") + "int main () { printf (\"%s|\", \"one\"); return 0; }\n",
 			prolog("3", "0", "") + "int main () { printf (\"%s|\", \"two\"); return 0; }\n", true, false},
+		// An operator of its own, near the end and far from it.
+		{prolog("3", "0", "") + "int main () { return 3 + 1; }\n", prolog("3", "0", "") + "int main () { return 3 - 1; }\n",
+			false, false},
+		{prolog("3", "0", "") + "int main () { return 3 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8; }\n",
+			prolog("3", "0", "") + "int main () { return 3 - 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8; }\n", false, false},
 	};
 	const std::string other = "int gOther1 = 1;\nint gOther2 = 2;\nint main () { return gOther1 - 1; }\n";
 	std::vector<std::string> fresh;

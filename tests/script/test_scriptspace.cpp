@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
-#include <vector>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptspace.h"
@@ -93,6 +95,24 @@ TEST(ScriptSpace, Handles)
 	EXPECT_TRUE(sp.read_text(c + 1, t));
 	EXPECT_EQ(t, "bc");
 	EXPECT_FALSE(sp.read_text(a, t));
+	// A text entry holds what a memory entry of its size with the text
+	// written into it holds, in a new slot and in a reused one.
+	const std::string wide(100, 'x');
+	for (const std::string_view text : {std::string_view(), std::string_view("abc"), std::string_view("a\0b", 3),
+			 std::string_view(wide)}) {
+		for (int round = 0; round < 2; ++round) {
+			const int64_t made = sp.alloc_text(text);
+			const int64_t plain = sp.alloc(text.size() + 1);
+			ASSERT_NE(made, 0);
+			ASSERT_NE(plain, 0);
+			memcpy(sp.resolve(plain, text.size() + 1), text.data(), text.size());
+			ASSERT_EQ(sp.size_of(made), text.size() + 1);
+			EXPECT_EQ(sp.size_of(plain), sp.size_of(made));
+			EXPECT_EQ(memcmp(sp.resolve(made, text.size() + 1), sp.resolve(plain, text.size() + 1), text.size() + 1), 0);
+			sp.release(made);
+			sp.release(plain);
+		}
+	}
 	// A stale handle stays stale while its slot is reused many times over.
 	int stale = 0;
 	for (int i = 0; i < 200000; ++i) {

@@ -332,3 +332,89 @@ TEST(Tokenizer, LinesReadAgain)
 	EXPECT_EQ(toks("int a = 1;\n$;\n"), "ERR2:unrecognized : $@2");
 	EXPECT_EQ(toks("int a = 1;\n#pragma _start_\nint a = 1;\n$;\n"), "ERR2:unrecognized : $@2");
 }
+
+// A whole text read again with other digits in its numbers gives the tokens
+// (or the error) a thread that never read it gives, also where the digits
+// grow, shrink, lead with zeros, wrap or stop being a number, and where the
+// buffer's limit comes between; a text that includes a file is read afresh.
+TEST(Tokenizer, TextsReadAgainWithOtherNumbers)
+{
+	const auto text = [](const std::string& a, const std::string& b, const std::string& c) {
+		return "int \t\tgStart \t= " + a + ";\nint \t\tgLen \t\t= 6;\nchar \tgName[] = \"n " + b +
+			"\";\nint*\tgTableID = " + c + ";\nint x = 1 + 2;\n#pragma _start_\nint main ()\n{\n\t*gTableID = " + b +
+			";\n\treturn 0;\n}\n";
+	};
+	const std::string base = text("10", "102", "8800387989504");
+	const std::string variants[] = {
+		base,
+		text("11", "102", "8800387989504"),
+		text("1", "103", "650915178610688"),
+		text("0010", "102", "8800387989504"),
+		text("18446744073709551617", "7", "0"),
+		text("10x", "102", "8800387989504"),
+		text("1.5", "102", "8800387989504"),
+		text("", "102", "8800387989504"),
+		text("-10", "102", "8800387989504"),
+		text("10 ", "102", "8800387989504"),
+		text("10", "1 2", "8800387989504"),
+		text("10", "102", "88003879895041234"),
+		base + "int y = 3;\n",
+		base.substr(0, base.size() - 1),
+		"int \t\tgStart \t= 10;\n",
+		"#include \"x.h\"\n" + base,
+		std::string(),
+	};
+	const include_func inc = [](const std::string&, std::string& out, std::string&) {
+		out = "int inc = 1;\n";
+		return 0;
+	};
+	const size_t baseSize = toks(base).size();
+	for (const size_t limit : {size_t{1} << 16, baseSize, baseSize + 1, baseSize - 1}) {
+		for (const std::string& src : variants) {
+			std::string fresh;
+			std::thread([&]() { fresh = toks(src, limit, inc); }).join();
+			toks(base, limit, inc);
+			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
+			// And with the variant itself the text read last.
+			EXPECT_EQ(toks(src, limit, inc), fresh) << src << " limit " << limit;
+		}
+	}
+	// Texts with files included are not taken from an earlier reading: the
+	// file's text is asked for again.
+	int asked = 0;
+	const include_func counted = [&](const std::string&, std::string& out, std::string&) {
+		++asked;
+		out = "int inc = " + std::to_string(asked) + ";\n";
+		return 0;
+	};
+	const std::string including = "#include \"x.h\"\nint a = 1;\n";
+	const std::string first = toks(including, 1 << 16, counted);
+	const std::string second = toks(including, 1 << 16, counted);
+	EXPECT_EQ(asked, 2);
+	EXPECT_NE(first, second);
+}
+
+// The first place two texts differ, at every place of texts of every length
+// around the block and word steps, and for texts that do not differ.
+TEST(Tokenizer, FirstDifference)
+{
+	for (size_t n = 0; n <= 200; ++n) {
+		std::string a(n, 'x');
+		for (size_t i = 0; i < n; ++i)
+			a[i] = static_cast<char>('a' + i % 23);
+		EXPECT_EQ(first_difference(a.data(), a.data(), n), n) << n;
+		for (size_t d = 0; d < n; ++d) {
+			for (const char other : {'\0', '\xff', 'A'}) {
+				std::string b = a;
+				b[d] = other;
+				if (b[d] == a[d])
+					continue;
+				EXPECT_EQ(first_difference(a.data(), b.data(), n), d) << n << " " << d;
+				// A later difference does not hide an earlier one.
+				if (d + 9 < n)
+					b[d + 9] = '#';
+				EXPECT_EQ(first_difference(b.data(), a.data(), n), d) << n << " " << d;
+			}
+		}
+	}
+}

@@ -309,18 +309,24 @@ bool cinterpreter::reuse_index()
 		const char* const was = e.tok.data();
 		// Equal bytes around the texts; in them no terminator (each text ends
 		// where the kept one ends, as it does when its bytes are the same).
+		// From each byte that differs to the text it lies in, and on from
+		// that text's terminator.
 		bool same = true;
-		size_t from = 0;
-		for (const index_memo::text_span& t : e.texts) {
-			if (std::memcmp(was + from, now + from, t.end - from) != 0 &&
-				(std::memcmp(was + from, now + from, t.start - from) != 0 ||
-					std::memchr(now + t.start, 0, t.end - t.start) != nullptr)) {
+		size_t t = 0;
+		for (size_t from = 0;;) {
+			const size_t at = from + first_difference(was + from, now + from, fTok.size() - from);
+			if (at == fTok.size())
+				break;
+			while (t < e.texts.size() && e.texts[t].end <= at)
+				++t;
+			if (t == e.texts.size() || at < e.texts[t].start ||
+				std::memchr(now + at, 0, e.texts[t].end - at) != nullptr) {
 				same = false;
 				break;
 			}
-			from = t.end;
+			from = e.texts[t++].end;
 		}
-		if (!same || std::memcmp(was + from, now + from, fTok.size() - from) != 0)
+		if (!same)
 			continue;
 		// Each name has the number the index gives it (names are unique).
 		for (const index_memo::entry::ident& n : e.idents) {

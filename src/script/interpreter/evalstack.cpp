@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include <mutex>
 #include <vector>
@@ -12,10 +14,14 @@
 #include "base/sanitizers.h"
 
 #ifdef VOMRA_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #ifdef VOMRA_TSAN
 #include <sanitizer/tsan_interface.h>
+#endif
+#ifndef __x86_64__
+#include <ucontext.h>
 #endif
 
 namespace script {
@@ -40,13 +46,192 @@ size_t guard_bytes()
 	return page;
 }
 
+struct eval_stack;
+void eval_loop(eval_stack* s);
+
+#ifdef __x86_64__
+
+// A context is the stack pointer it was left at. Switching pushes the
+// registers a call keeps (rbx, rbp, r12 to r15) and the floating-point
+// control words (MXCSR and the x87 control word) on the stack left, and pops
+// those of the stack resumed: the signal mask stays as it is (no system
+// call), as nothing that runs on these stacks changes it. Both sides of a
+// switch stand at the same place of the same frame, so one unwind table
+// describes either.
+struct context {
+	void* sp = nullptr;
+};
+
+extern "C" void vomra_eval_switch(void** from, void* to);
+extern "C" void vomra_eval_start();
+
+asm(R"(
+	.text
+	.globl	vomra_eval_switch
+	.hidden	vomra_eval_switch
+	.type	vomra_eval_switch, @function
+	.p2align 4
+vomra_eval_switch:
+	.cfi_startproc
+	pushq	%rbp
+	.cfi_adjust_cfa_offset 8
+	.cfi_rel_offset %rbp, 0
+	pushq	%rbx
+	.cfi_adjust_cfa_offset 8
+	.cfi_rel_offset %rbx, 0
+	pushq	%r12
+	.cfi_adjust_cfa_offset 8
+	.cfi_rel_offset %r12, 0
+	pushq	%r13
+	.cfi_adjust_cfa_offset 8
+	.cfi_rel_offset %r13, 0
+	pushq	%r14
+	.cfi_adjust_cfa_offset 8
+	.cfi_rel_offset %r14, 0
+	pushq	%r15
+	.cfi_adjust_cfa_offset 8
+	.cfi_rel_offset %r15, 0
+	subq	$16, %rsp
+	.cfi_adjust_cfa_offset 16
+	stmxcsr	8(%rsp)
+	fnstcw	12(%rsp)
+	movq	%rsp, (%rdi)
+	movq	%rsi, %rsp
+	ldmxcsr	8(%rsp)
+	fldcw	12(%rsp)
+	addq	$16, %rsp
+	.cfi_adjust_cfa_offset -16
+	popq	%r15
+	.cfi_adjust_cfa_offset -8
+	.cfi_restore %r15
+	popq	%r14
+	.cfi_adjust_cfa_offset -8
+	.cfi_restore %r14
+	popq	%r13
+	.cfi_adjust_cfa_offset -8
+	.cfi_restore %r13
+	popq	%r12
+	.cfi_adjust_cfa_offset -8
+	.cfi_restore %r12
+	popq	%rbx
+	.cfi_adjust_cfa_offset -8
+	.cfi_restore %rbx
+	popq	%rbp
+	.cfi_adjust_cfa_offset -8
+	.cfi_restore %rbp
+	ret
+	.cfi_endproc
+	.size	vomra_eval_switch, .-vomra_eval_switch
+
+	.globl	vomra_eval_start
+	.hidden	vomra_eval_start
+	.type	vomra_eval_start, @function
+	.p2align 4
+vomra_eval_start:
+	.cfi_startproc
+	.cfi_undefined %rip
+	movq	%rbx, %rdi
+	call	*%r12
+	ud2
+	.cfi_endproc
+	.size	vomra_eval_start, .-vomra_eval_start
+)");
+
+// The frame a switch pops, at the stack pointer of a context.
+struct switch_frame {
+	uint64_t pad;
+	uint32_t mxcsr;
+	uint16_t x87;
+	uint16_t pad2;
+	uint64_t r15, r14, r13, r12, rbx, rbp;
+	uint64_t ret;
+};
+static_assert(sizeof(switch_frame) == 72);
+
+// Saves the running context in from and resumes to; returns when from is
+// resumed.
+void switch_context(context* from, const context* to)
+{
+	vomra_eval_switch(&from->sp, to->sp);
+}
+
+// Makes c start eval_loop(s) on the stack of size bytes at low at the first
+// switch to it, with the floating-point control words of the caller. Its
+// frame ends the stack: the start address hands eval_loop its call with the
+// stack aligned as a call expects (a return address below a 16-byte
+// boundary), and unwinding stops there.
+bool start_context(context* c, char* low, size_t size, eval_stack* s)
+{
+	const auto top = reinterpret_cast<uintptr_t>(low + size) & ~uintptr_t{15};
+	// The start's stack pointer (after the frame's return) is 16-byte aligned.
+	auto* f = reinterpret_cast<switch_frame*>(top - 16 - sizeof(switch_frame));
+#ifdef VOMRA_ASAN
+	// The room of a stack mapped again may keep the poison of frames of the
+	// stack that was there.
+	__asan_unpoison_memory_region(f, sizeof *f);
+#endif
+	std::memset(f, 0, sizeof *f);
+	uint32_t mxcsr = 0;
+	uint16_t x87 = 0;
+	asm volatile("stmxcsr %0" : "=m"(mxcsr));
+	asm volatile("fnstcw %0" : "=m"(x87));
+	f->mxcsr = mxcsr;
+	f->x87 = x87;
+	f->r12 = reinterpret_cast<uint64_t>(&eval_loop);
+	f->rbx = reinterpret_cast<uint64_t>(s);
+	f->ret = reinterpret_cast<uint64_t>(&vomra_eval_start);
+	c->sp = f;
+	return true;
+}
+
+#else
+
+// Elsewhere: the system's contexts (getcontext, setcontext and
+// makecontext).
+struct context {
+	ucontext_t uc;
+};
+
+// Saves the running context in from and resumes to; returns when from is
+// resumed. (Not swapcontext: the address sanitizer warns at its first call.)
+[[gnu::noinline]] void switch_context(context* from, const context* to)
+{
+	volatile bool resumed = false;
+	getcontext(&from->uc);
+	if (resumed)
+		return;
+	resumed = true;
+	setcontext(&to->uc);
+}
+
+thread_local eval_stack* tlStarting = nullptr;
+
+void start_loop()
+{
+	eval_loop(tlStarting);
+}
+
+[[gnu::noinline]] bool start_context(context* c, char* low, size_t size, eval_stack* s)
+{
+	if (getcontext(&c->uc) != 0)
+		return false;
+	c->uc.uc_stack.ss_sp = low;
+	c->uc.uc_stack.ss_size = size;
+	c->uc.uc_link = nullptr;
+	makecontext(&c->uc, start_loop, 0);
+	tlStarting = s;
+	return true;
+}
+
+#endif
+
 // A stack and the contexts of its loop and of the run it was handed to.
-// Contexts point into themselves: a stack stays where it was made.
+// A stack stays where it was made.
 struct eval_stack {
 	char* base = nullptr;  // the guard page, then kEvalStack bytes
 	bool started = false;  // the loop runs (and waits in self)
-	ucontext_t self;
-	ucontext_t caller;
+	context self;
+	context caller;
 	const std::function<void()>* job = nullptr;
 #ifdef VOMRA_ASAN
 	void* fake = nullptr;
@@ -121,25 +306,10 @@ void give_back(eval_stack* s)
 	unmap_stack(s);
 }
 
-// Saves the running context in from and resumes to; returns when from is
-// resumed. (Not swapcontext: the address sanitizer warns at its first call.)
-[[gnu::noinline]] void switch_context(ucontext_t* from, const ucontext_t* to)
-{
-	volatile bool resumed = false;
-	getcontext(from);
-	if (resumed)
-		return;
-	resumed = true;
-	setcontext(to);
-}
-
-thread_local eval_stack* tlStarting = nullptr;
-
 // A stack's loop. Between two jobs it waits in switch_context, and the next
 // job may come from another thread: nothing thread-local is read in the loop.
-void eval_loop()
+void eval_loop(eval_stack* const s)
 {
-	eval_stack* const s = tlStarting;
 #ifdef VOMRA_ASAN
 	__sanitizer_finish_switch_fiber(nullptr, &s->callerBottom, &s->callerSize);
 #endif
@@ -160,19 +330,14 @@ void eval_loop()
 }
 
 // Makes the context that starts s's loop at the first switch to it.
-[[gnu::noinline]] bool start_loop(eval_stack* s)
+bool start_loop(eval_stack* s)
 {
-	if (getcontext(&s->self) != 0)
+	if (!start_context(&s->self, s->base + guard_bytes(), kEvalStack, s))
 		return false;
-	s->self.uc_stack.ss_sp = s->base + guard_bytes();
-	s->self.uc_stack.ss_size = kEvalStack;
-	s->self.uc_link = nullptr;
-	makecontext(&s->self, eval_loop, 0);
 #ifdef VOMRA_TSAN
 	s->fiber = __tsan_create_fiber(0);
 #endif
 	s->started = true;
-	tlStarting = s;
 	return true;
 }
 

@@ -88,9 +88,14 @@ int64_t scriptspace::alloc(size_t size)
 
 int64_t scriptspace::alloc_text(std::string_view text)
 {
-	const int64_t h = alloc(text.size() + 1);
-	if (h)
-		memcpy(resolve(h, text.size() + 1), text.data(), text.size());
+	entry* e = nullptr;
+	const int64_t h = make(e);
+	if (h) {
+		// The bytes of alloc, the text written into them in place.
+		e->k = kMemory;
+		e->bytes.assign(text.size() + 1, 0);
+		memcpy(e->bytes.data(), text.data(), text.size());
+	}
 	return h;
 }
 

@@ -1,6 +1,7 @@
 #include "script/interpreter/tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -316,16 +317,162 @@ private:
 	std::vector<std::pair<std::string, line_tokens>> fAt;
 };
 
-}  // namespace
-
-std::string x2str(uint64_t num)
+// Appends the constant text of num (see x2str).
+void append_x(std::string& out, uint64_t num)
 {
 	// The digits from the lowest up, written from the end of the room.
 	char digits[16];
 	size_t at = sizeof digits;
 	for (; num != 0; num >>= 4)
 		digits[--at] = static_cast<char>('0' + (num & 15));
-	return std::string(digits + at, sizeof digits - at);
+	out.append(digits + at, sizeof digits - at);
+}
+
+// The token buffers of the whole texts read last on this thread (a run's
+// text is a prolog and a script, read again and again with a few numbers of
+// the prolog changed), each with the lines of it that were read from their
+// start and whose one decimal number was read in place. A text that is a
+// kept one with other digits in those numbers' places has the kept tokens
+// with those numbers' constants: it reads line by line as the kept text did,
+// each such line as line_memo::renumber_at tells, every other line being the
+// same bytes read from the same state. A text that includes a file is not
+// kept (the file may change).
+class text_memo {
+public:
+	static constexpr size_t kTexts = 4;
+	static constexpr size_t kTextBytes = 64 * 1024;  // longer texts are not kept
+
+	// The tokens of text into out (empty) from a kept text, with the counts
+	// of tokens with a text and the line reached; false (out left empty) for
+	// a text none answers or whose tokens pass limit.
+	bool take(const std::string& text, std::string& out, size_t limit, text_tokens& texts, int& line) const
+	{
+		for (size_t i = 1; i <= kTexts; ++i) {
+			const entry& e = fEntries[(fNext + kTexts - i) % kTexts];
+			if (!e.kept)
+				continue;
+			if (renumbered(e, text, out) && out.size() <= limit) {
+				texts = e.texts;
+				line = e.line;
+				return true;
+			}
+			out.clear();
+		}
+		return false;
+	}
+
+	// Keeps text with its tokens and its numbers (four values each, see
+	// tokenizer::note_number), which it takes.
+	void keep(const std::string& text, const std::string& tokens, std::vector<size_t>& numbers,
+		const text_tokens& texts, int line)
+	{
+		if (text.size() > kTextBytes)
+			return;
+		entry& e = fEntries[fNext];
+		fNext = (fNext + 1) % kTexts;
+		e.text.assign(text);
+		e.tokens.assign(tokens);
+		e.numbers.swap(numbers);
+		e.texts = texts;
+		e.line = line;
+		e.kept = true;
+	}
+
+	// Room for the numbers of the next text read (handed to keep).
+	std::vector<size_t> spare;
+
+	static text_memo& here()
+	{
+		thread_local text_memo memo;
+		return memo;
+	}
+
+private:
+	struct entry {
+		std::string text, tokens;
+		// Of each number: its place and length in text, the place of its
+		// constant's code and the constant's length (code, digits,
+		// terminator) in tokens.
+		std::vector<size_t> numbers;
+		text_tokens texts;
+		int line = 0;
+		bool kept = false;
+	};
+
+	static bool renumbered(const entry& e, const std::string& text, std::string& out)
+	{
+		out.reserve(e.tokens.size() + 16);
+		const char* const was = e.text.data();
+		const char* const now = text.data();
+		size_t from = 0, at = 0, tokensFrom = 0;  // in e.text, text and e.tokens
+		// From each byte that differs to the number it lies in (or behind,
+		// where the text's digits go on), whose digits the text then has
+		// in its place; the bytes before the number are the same.
+		for (size_t i = 0;; i += 4) {
+			const size_t keptRest = e.text.size() - from, rest = text.size() - at;
+			const size_t same = first_difference(was + from, now + at, std::min(keptRest, rest));
+			if (same == keptRest && same == rest)
+				break;
+			const size_t p = from + same;
+			while (i + 4 <= e.numbers.size() && e.numbers[i] + e.numbers[i + 1] < p)
+				i += 4;
+			if (i + 4 > e.numbers.size() || p < e.numbers[i])
+				return false;
+			const size_t numberAt = e.numbers[i], tokenAt = e.numbers[i + 2];
+			const size_t start = at + (numberAt - from);
+			// The value taken modulo 2^64, as the reading takes it.
+			uint64_t v = 0;
+			size_t end = start;
+			for (; end < text.size() && is_digit(static_cast<unsigned char>(text[end])); ++end)
+				v = v * 10 + static_cast<uint64_t>(text[end] - '0');
+			if (end == start)
+				return false;
+			out.append(e.tokens, tokensFrom, tokenAt + 1 - tokensFrom);
+			append_x(out, v);
+			out.push_back('\0');
+			tokensFrom = tokenAt + e.numbers[i + 3];
+			from = numberAt + e.numbers[i + 1];
+			at = end;
+		}
+		out.append(e.tokens, tokensFrom, std::string::npos);
+		return true;
+	}
+
+	entry fEntries[kTexts];
+	size_t fNext = 0;  // the entry the next text kept takes
+};
+
+}  // namespace
+
+size_t first_difference(const char* a, const char* b, size_t n)
+{
+	// Equal blocks passed as the library compares them, many bytes at a
+	// step; in the block that differs, eight bytes at a time.
+	constexpr size_t kBlock = 64;
+	size_t at = 0;
+	while (n - at >= kBlock && std::memcmp(a + at, b + at, kBlock) == 0)
+		at += kBlock;
+	for (; at + 8 <= n; at += 8) {
+		uint64_t x, y;
+		std::memcpy(&x, a + at, 8);
+		std::memcpy(&y, b + at, 8);
+		if (x != y) {
+			const uint64_t d = x ^ y;
+			const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+			return at + static_cast<size_t>(bit) / 8;
+		}
+	}
+	for (; at < n; ++at)
+		if (a[at] != b[at])
+			return at;
+	return n;
+}
+
+std::string x2str(uint64_t num)
+{
+	std::string s;
+	append_x(s, num);
+	return s;
 }
 
 int64_t a2x(const char* s)
@@ -880,6 +1027,8 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			return false;
 		const std::string_view line(s.data() + fSrc.pos, e + 1 - fSrc.pos);
 		if (const line_tokens* tokens = memo.find_at(at, line); tokens && fOut.size() + tokens->tokens.size() <= fLimit) {
+			const line_number& n = tokens->number;
+			note_number(fSrc.pos, fOut.size(), n.at, n.len, n.tokenAt, n.tokenLen);
 			fOut.append(tokens->tokens);
 			fTexts += tokens->texts;
 			++fLine;
@@ -902,6 +1051,9 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			memo.keep(keepAt, std::string_view(s.data() + lineFrom, lineEnd + 1 - lineFrom),
 				std::string_view(fOut.data() + tokensFrom, fOut.size() - tokensFrom), fTexts - textsFrom,
 				lineNumbers == 1 ? lineNumber : line_number());
+			if (lineNumbers == 1)
+				note_number(lineFrom, tokensFrom, lineNumber.at, lineNumber.len, lineNumber.tokenAt,
+					lineNumber.tokenLen);
 		}
 		if (t == tok::kLine || lineEnd == kNone) {
 			lineFrom = t == tok::kLine ? fSrc.pos : kNone;
@@ -957,15 +1109,36 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 	}
 }
 
+void tokenizer::note_number(size_t lineAt, size_t tokensAt, size_t numberAt, size_t numberLen, size_t tokenAt,
+	size_t tokenLen)
+{
+	if (fNumbers && fDepth == 0 && numberLen != 0)
+		fNumbers->insert(fNumbers->end(), {lineAt + numberAt, numberLen, tokensAt + tokenAt, tokenLen});
+}
+
 void tokenizer::load(const std::string& source)
 {
 	fLine = 1;
 	fPendingLines = 0;
+	// A text read before, or read before with other numbers, into a buffer
+	// of its own.
+	text_memo& texts = text_memo::here();
+	const bool whole = fOut.empty();
+	if (whole && texts.take(source, fOut, fLimit, fTexts, fLine))
+		return;
 	// Room for the usual buffer of a text (a code byte and a terminator
 	// around most words), so that it is not grown byte by byte; never beyond
 	// the limit.
 	fOut.reserve(std::min(fLimit, fOut.size() + 2 * source.size() + 16));
+	std::vector<size_t> numbers;
+	numbers.swap(texts.spare);
+	numbers.clear();
+	fNumbers = whole ? &numbers : nullptr;
 	load_source(source, true);
+	fNumbers = nullptr;
+	if (whole && fIncluded.empty())
+		texts.keep(source, fOut, numbers, fTexts, fLine);
+	numbers.swap(texts.spare);
 }
 
 }  // namespace script

@@ -18,6 +18,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace script {
 
@@ -62,6 +63,8 @@ using include_func = std::function<int(const std::string& path, std::string& tex
 std::string x2str(uint64_t num);
 // Reads a constant text back: blanks skipped, then digits '0'..'?'.
 int64_t a2x(const char* s);
+// The first of n places where a and b differ; n for none.
+size_t first_difference(const char* a, const char* b, size_t n);
 // The printable form of the token at pos of buf, for messages.
 std::string token2str(const std::string& buf, size_t pos);
 // The spelling of an operator code in messages of the String rules.
@@ -100,6 +103,10 @@ private:
 	int escseq();
 	void put(unsigned char code, const std::string* text);
 	void load_source(const std::string& text, bool endMark);
+	// A line of the outer text read from its start whose one decimal number
+	// was read in place: its place in the text and in the buffer.
+	void note_number(size_t lineAt, size_t tokensAt, size_t numberAt, size_t numberLen, size_t tokenAt,
+		size_t tokenLen);
 	void include(const std::string& path);
 	[[noreturn]] void fail(int code, const std::string& detail);
 
@@ -113,6 +120,9 @@ private:
 	int fDepth = 0;
 	std::set<std::string> fIncluded;
 	text_tokens fTexts;
+	// The numbers note_number was given (four values each), null while none
+	// are asked for.
+	std::vector<size_t>* fNumbers = nullptr;
 };
 
 }  // namespace script
