@@ -844,5 +844,5 @@ bool ctextmodel::is_outshining_style(const cstring& styleName, int32 utf8_pos, W
 		if (para->fOutshiningDirection == 2 && direction == kForward)
 			return false;
 	}
-	return para->fOutshining == styleName;
+	return para->outshining() == styleName;
 }
