@@ -110,10 +110,8 @@ clist& clist::operator=(const clist& other)
 	return *this;
 }
 
-clist::~clist()
-{
-	fItems.clear();
-}
+// The nodes go with the node list itself.
+clist::~clist() = default;
 
 SInt32 clist::length() const
 {

@@ -342,7 +342,8 @@ public:
 	typedlist() = default;
 	typedlist(const typedlist&) = default;
 	typedlist& operator=(const typedlist&) = default;
-	~typedlist() { clist::clear(false); }
+	// The list's own destructor empties it.
+	~typedlist() = default;
 
 	void clear(bool delete_items = false)
 	{

@@ -23,6 +23,7 @@
 #include "services/coreservices.h"
 #include "services/pagequeries.h"
 #include "services/tmpmacro.h"
+#include "text/ctextmodel.h"
 
 namespace {
 
@@ -193,6 +194,10 @@ ErrorCode bind_and_load(UIDList& made, const idtype& id, const pageitem_data& da
 		layoutrules::apply_layout_rules(frame, layoutrules::kOnCreate, true, false, nullptr, id, UIDRef(), cstring(),
 			cstring(), cstring(), UIDList(), true, true);
 	}
+	// The loads are done: the stories keep no run lists of their searches.
+	for (int32 i = 0; i < made.Length(); ++i)
+		if (InterfacePtr<ctextmodel> story = ICoreServiceUtils::query_textmodel(made.GetRef(i)))
+			story->release_placeholder_index();
 	return 0;
 }
 

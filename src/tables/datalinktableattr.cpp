@@ -25,7 +25,7 @@ const item<CellA> kCellItems[] = {
 	{"ColGroup", kind::text, nullptr, nullptr, nullptr, &CellX::fColGroup},
 	{"ColGroupPrefix1", kind::text, nullptr, nullptr, nullptr, &CellX::fColGroupPrefix1},
 	{"ColGroupPrefixN", kind::text, nullptr, nullptr, nullptr, &CellX::fColGroupPrefixN},
-	{"ColID", kind::id, nullptr, nullptr, &CellA::fColID},
+	{"ColID", kind::id, nullptr, nullptr, nullptr, nullptr, &CellX::fColID},
 	{"RowActionID", kind::integer, &CellA::fRowActionID},
 	{"RowMany", kind::integer, &CellA::fRowMany},
 	{"RowGroup", kind::text, nullptr, nullptr, nullptr, &CellX::fRowGroup},
@@ -49,7 +49,7 @@ const item<CellA> kCellItems[] = {
 	{"ColBlockSize", kind::integer, &CellA::fColBlockSize},
 	{"RowBlockSize", kind::integer, &CellA::fRowBlockSize},
 	{"CellID", kind::id, nullptr, nullptr, &CellA::fCellID},
-	{"ColParentID", kind::id, nullptr, nullptr, &CellA::fColParentID},
+	{"ColParentID", kind::id, nullptr, nullptr, nullptr, nullptr, &CellX::fColParentID},
 	{"RowParentID", kind::id, nullptr, nullptr, &CellA::fRowParentID},
 	{"ReservedString2", kind::text, nullptr, nullptr, nullptr, &CellX::fString2},
 	{"ReservedString3", kind::text, nullptr, nullptr, nullptr, &CellX::fString3},
@@ -163,11 +163,11 @@ void DataLinkTableAttr::Init(int32 onlyThis)
 	// from.
 	fExtras.reset();
 	const idtype pair(0L, 0L), zero(0L, 0L, 0L, cstring());
-	fColParentID = fRowParentID = pair;
+	fRowParentID = pair;
 	fColActionID = fColOmitActionID = fColMany = fRowActionID = fRowOmitActionID = fRowMany = 0;
 	fContentType = fContentTypeEntry = fColFirstLast = fRowFirstLast = fRepeatContent = 0;
 	fLong4 = fLong5 = fLong6 = 0;
-	fColID = fRowID = fID3 = zero;
+	fRowID = fID3 = zero;
 	fContentMap = idtype(0L, 0L, 0L, 0L);
 	fTint = PMReal(1.0);
 	fColorUID = UID(0);
@@ -219,7 +219,7 @@ idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
 	for (int pos = 0; pos < 4; ++pos) {
 		const idtype* from = nullptr;
 		int part = 0;
-		if (!content_id_source(codes[pos], rootID, fColID, fRowID, from, part))
+		if (!content_id_source(codes[pos], rootID, extras().fColID, fRowID, from, part))
 			continue;
 		if (pos == 3) {
 			result.s1 = part == 3 ? from->s1 : cstring(nullptr, "%ld", content_id_number(*from, part));

@@ -38,11 +38,9 @@
 // apart.
 #define VOMRA_CELL_ATTRS(X) \
 	X(idtype, CellID, fCellID) \
-	X(idtype, ColParentID, fColParentID) \
 	X(int32, ColActionID, fColActionID) \
 	X(int32, ColOmitActionID, fColOmitActionID) \
 	X(int32, ColMany, fColMany) \
-	X(idtype, ColID, fColID) \
 	X(idtype, RowParentID, fRowParentID) \
 	X(int32, RowActionID, fRowActionID) \
 	X(int32, RowOmitActionID, fRowOmitActionID) \
@@ -62,6 +60,8 @@
 	X(idtype, _fID3, fID3)
 
 #define VOMRA_CELL_EXTRAS(X) \
+	X(idtype, ColParentID, fColParentID) \
+	X(idtype, ColID, fColID) \
 	X(cstring, ColGroup, fColGroup) \
 	X(cstring, ColGroupPrefix1, fColGroupPrefix1) \
 	X(cstring, ColGroupPrefixN, fColGroupPrefixN) \
@@ -159,6 +159,10 @@ public:
 	// content id, pre- and postprocessing, ident mappings, infos, function
 	// variables, reserved ids 2 and 4.
 	struct cell_extras {
+		// A table grows by its rows far more often than by its columns:
+		// the column's record and parent cell ids are rarely set.
+		idtype fColParentID = idtype(0L, 0L);
+		idtype fColID = idtype(0L, 0L, 0L, cstring());
 		cstring fColGroup;
 		cstring fColGroupPrefix1;
 		cstring fColGroupPrefixN;
@@ -199,11 +203,9 @@ public:
 	// The members in declared order; the item table of the text form names
 	// them.
 	idtype fCellID;
-	idtype fColParentID = idtype(0L, 0L);
 	int32 fColActionID = 0;
 	int32 fColOmitActionID = 0;
 	int32 fColMany = 0;
-	idtype fColID = idtype(0L, 0L, 0L, cstring());
 	int32 fColBlockSize = 1;
 	idtype fRowParentID = idtype(0L, 0L);
 	int32 fRowActionID = 0;

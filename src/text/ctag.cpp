@@ -525,11 +525,14 @@ void ctag::set_value(IDataLinkDataTagTextAttr* v) { set_value(text_form(v)); }
 
 void ctag::set_value(const cstring& val)
 {
-	if (val == fDataAsString)
+	if (fDataAsString ? val == *fDataAsString : val.empty())
 		return;
 	delete fData;
 	fData = nullptr;
-	fDataAsString = val;
+	if (fDataAsString)
+		*fDataAsString = val;
+	else
+		fDataAsString = std::make_unique<cstring>(val);
 	if (val.empty())
 		return;
 	auto* tag = new DataLinkDataTagTextAttr(nullptr);

@@ -22,6 +22,8 @@
 // Failure: nothing throws; a value that does not read gives a tag with the
 // attributes read so far.
 
+#include <memory>
+
 #include "styles/cproperty.h"
 
 class IDataBase;
@@ -51,8 +53,9 @@ bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b);
 class ctag final : public cproperty {
 public:
 	IDataLinkDataTagTextAttr* fData = nullptr;  // owned; null for an end run
-	// The text the value was last set from; empty when set from a tag object.
-	cstring fDataAsString;
+	// The text the value was last set from; null (the empty text) when set
+	// from a tag object, as the copies of the runs are.
+	std::unique_ptr<cstring> fDataAsString;
 
 	// With doCopyData a copy of org as reading its text form gives it (made
 	// directly, without fDataAsString, when every text of org is printable

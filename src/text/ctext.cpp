@@ -84,7 +84,7 @@ ctext::style* ctext::style::new_style(const UIDRef& parentUIDRef, const cstring&
 		for (const marker& m : kMarkers) {
 			if (value.find(m.text) == std::string::npos)
 				continue;
-			run->fOutshining = m.outshining;
+			run->set_outshining(m.outshining);
 			if (m.direction != 0)
 				run->fOutshiningDirection = m.direction;
 			value.replace_all(m.text, "");
@@ -106,24 +106,31 @@ ctext::style* ctext::style::new_style(const UIDRef& parentUIDRef, const cstring&
 	return run;
 }
 
+const cstring& ctext::style::no_outshining()
+{
+	static const cstring none;
+	return none;
+}
+
 void ctext::style::change_content(const cstring& content)
 {
 	auto* val = dynamic_cast<ctaggedval*>(fProperty);
 	if (!val)
 		return;
-	fOldContent = val->fValue;
-	fOldContentDefined = true;
+	if (fOldContent)
+		*fOldContent = val->fValue;
+	else
+		fOldContent = std::make_unique<cstring>(val->fValue);
 	val->fValue = content;
 }
 
 void ctext::style::restore_content()
 {
-	if (fOldContentDefined) {
+	if (fOldContent) {
 		if (auto* val = dynamic_cast<ctaggedval*>(fProperty))
-			val->fValue = fOldContent;
+			val->fValue = *fOldContent;
 	}
-	fOldContent = cstring();
-	fOldContentDefined = false;
+	fOldContent.reset();
 }
 
 bool ctext::style::is_variable_start() const { return is_start() && get_name() == "cPageNumType"; }

@@ -11,6 +11,7 @@
 //
 // Failure: nothing is reported; malformed tags make no run.
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -52,13 +53,13 @@ public:
 	public:
 		cproperty* fProperty = nullptr;  // owned
 		int32 fOldPos = -1;
-		cstring fOldContent;
-		bool16 fOldContentDefined = false;
 		bool16 fParaTemp = false;
 		bool16 fToDelete = false;
-		cstring fOutshining;
-		int32 fOutshiningDirection = 0;
 		bool16 fIsNew = true;
+		// The content change_content saved last; null while none is saved
+		// (few runs ever save one).
+		std::unique_ptr<cstring> fOldContent;
+		int32 fOutshiningDirection = 0;
 
 		explicit style(int32 pos) : fPos(pos) {}
 		style(const style&) = delete;
@@ -95,8 +96,17 @@ public:
 		void set_oldpos(int32 p) { fOldPos = p; }
 		bool16 get_para_temp() const { return fParaTemp; }
 		void set_para_temp(bool16 b) { fParaTemp = b; }
-		cstring get_outshining() const { return fOutshining; }
-		void set_outshining(const cstring& s) { fOutshining = s; }
+		// The name of the range an outshining paragraph mark stands for;
+		// empty for other runs (most: the name is held only when set).
+		const cstring& outshining() const { return fOutshining ? *fOutshining : no_outshining(); }
+		cstring get_outshining() const { return outshining(); }
+		void set_outshining(const cstring& s)
+		{
+			if (fOutshining)
+				*fOutshining = s;
+			else if (!s.empty())
+				fOutshining = std::make_unique<cstring>(s);
+		}
 		int32 get_outshining_direction() const { return fOutshiningDirection; }
 		void set_outshining_direction(int32 d) { fOutshiningDirection = d; }
 		void set_to_delete() { fToDelete = true; }
@@ -109,6 +119,8 @@ public:
 		void change_content(const cstring& content);
 		// Puts the content saved by change_content back, then forgets it.
 		void restore_content();
+		// A content is saved (change_content) and not yet put back.
+		bool has_old_content() const { return fOldContent != nullptr; }
 
 		// A start run named "cPageNumType".
 		virtual bool is_variable_start() const;
@@ -135,6 +147,9 @@ public:
 		// Read and written through get_pos and set_pos, or by the list
 		// (styles::pos_at): a move of the list may be pending on it.
 		int32 fPos = 0;
+		// Null while the run holds no outshining name.
+		std::unique_ptr<cstring> fOutshining;
+		static const cstring& no_outshining();
 
 		// get_range_at with a cursor standing on this run (next, prev: its
 		// neighbours, null at the ends).

@@ -224,7 +224,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			continue;
 		auto* run = new ctext::style(s->get_pos() + shift);
 		run->fProperty = copy;
-		run->fOutshining = s->fOutshining;
+		run->set_outshining(s->outshining());
 		run->fOutshiningDirection = s->fOutshiningDirection;
 		run->fIsNew = false;
 		fText->fStyles.insert(run);

@@ -300,6 +300,12 @@ public:
 	// list of the placeholder searches, so that asking again after an edit
 	// that left the list as it was walks nothing.
 	std::vector<ctext::style*> runs_named(const cstring& name);
+	// Lets the run list of the placeholder searches go, with those of the
+	// stories of the cells of the story's tables (rows kept as text have no
+	// cell stories): for a story whose loads are done. A search after it
+	// makes the list again, the other uses of it take the walk over all
+	// runs, so every answer stays as it was.
+	void release_placeholder_index();
 	// A start run named styleName at exactly pos: the first (kLeanLeft) or
 	// the last one.
 	virtual ctext::style* find_start_style(const cstring& styleName, int32 pos, ctext::LeanType lean);

@@ -132,8 +132,8 @@ void print_content(const cstring& txt, ctext::styles* in_styles, const cstring& 
 			for (size_t j = i + 1; j < all.size() && !next; ++j)
 				next = all[j];
 			cstring tag = run->fProperty ? run->fProperty->write(cproperty::kAll) : cstring();
-			if (run->is_para() && !run->fOutshining.empty()) {
-				cstring para = cstring("Para_") + run->fOutshining;
+			if (run->is_para() && !run->outshining().empty()) {
+				cstring para = cstring("Para_") + run->outshining();
 				if (run->fOutshiningDirection == 2)
 					para = cstring("\xC2\xB6") + para;
 				else if (run->fOutshiningDirection == 1)

@@ -322,7 +322,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 					ctext::style* after = nullptr;
 					for (size_t k = i + 1; k < all.size() && !after; ++k)
 						after = all[k];
-					if (!r->fOutshining.empty() && after && after->fOutshining == r->fOutshining)
+					if (!r->outshining().empty() && after && after->outshining() == r->outshining())
 						after->set_pos(r->get_pos() - 1);
 					delete r;
 					all[i] = nullptr;

@@ -11,6 +11,7 @@
 #include "items/frametags.h"
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"
+#include "tables/ctablemodel.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
 #include "text/fenwick.h"
@@ -279,6 +280,23 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 		idx->widest.push_back(w);
 	}
 	return idx;
+}
+
+void ctextmodel::release_placeholder_index()
+{
+	fPlaceholderRuns.reset();
+	clist_iterator<ctablemodel> tables(&fTableModels.fTables);
+	for (ctablemodel* table = tables.first(); table; table = tables.next()) {
+		if (table->rows_kept())
+			continue;
+		clist_iterator<crow> rows(table->GetRows());
+		for (crow* row = rows.first(); row; row = rows.next()) {
+			clist_iterator<ccell> cells(&row->cells);
+			for (ccell* cell = cells.first(); cell; cell = cells.next())
+				if (ctextmodel* story = cell->made_textmodel())
+					story->release_placeholder_index();
+		}
+	}
 }
 
 ctextmodel::placeholder_runs* ctextmodel::placeholder_index_of(size_t bytes, UInt32 changes) const
@@ -826,5 +844,5 @@ bool ctextmodel::is_outshining_style(const cstring& styleName, int32 utf8_pos, W
 		if (para->fOutshiningDirection == 2 && direction == kForward)
 			return false;
 	}
-	return para->fOutshining == styleName;
+	return para->outshining() == styleName;
 }

@@ -73,10 +73,10 @@ private:
 	size_t mark_before_byte(size_t at) const;
 
 	std::vector<mark> fMarks{mark{0, 0}};  // ascending; each a step boundary inside the text or 0
-	bool fComplete = false;                // the steps from the last mark reached the text's end:
-	int32 fTotal = 0;                      // then the character count
-	size_t fEnd = 0;                       // and the byte index behind the last step
-	size_t fSize = 0;                      // the byte length of the text described
+	bool fComplete = false;                // the steps from the last mark reached the text's end
 	bool fNulKnown = false;                // fNul holds the first NUL's byte index
+	int32 fTotal = 0;                      // with fComplete: the character count
+	size_t fEnd = 0;                       // with fComplete: the byte index behind the last step
+	size_t fSize = 0;                      // the byte length of the text described
 	size_t fNul = std::string::npos;
 };

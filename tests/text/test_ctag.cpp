@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../items/tag_state.h"
 #include "base/datetime_fields.h"
@@ -87,6 +89,39 @@ TEST(Ctag, SetValueKeepsOrReplacesTheTag)
 	t.set_value(cstring());
 	EXPECT_EQ(tag_of(t), nullptr);
 	EXPECT_EQ(s(t.write(cproperty::kContent)), "");
+
+	// Each text in turn, from a ctag read from a text and from a copy (set
+	// from no text): the text set last keeps the tag, another one (the empty
+	// text too, but for a copy, which was set from none) replaces it.
+	struct step {
+		const char* text;
+		bool kept;
+		bool tagged;
+	};
+	const struct {
+		bool fromCopy;
+		std::vector<step> steps;
+	} cases[] = {
+		{false, {{" 1, 2", true, true}, {" 1, 3", false, true}, {"", false, false}, {"", true, false}}},
+		{true, {{"", true, true}, {" 1, 2", false, true}, {" 1, 2", true, true}, {"", false, false}}},
+		{true, {{" 9, 9", false, true}, {"", false, false}, {" 9, 9", false, true}}},
+	};
+	for (const auto& c : cases) {
+		ctag org{cstring(" 1, 2")};
+		std::unique_ptr<ctag> made(c.fromCopy ? org.duplicate_tag(nullptr) : new ctag(cstring(" 1, 2")));
+		for (const step& st : c.steps) {
+			// A mark on the tag object tells it from a new one (which may
+			// take the room of the old one).
+			if (IDataLinkDataTagTextAttr* before = tag_of(*made))
+				before->SetInfos1("mark");
+			const bool had = tag_of(*made) != nullptr;
+			made->set_value(cstring(st.text));
+			IDataLinkDataTagTextAttr* after = tag_of(*made);
+			const bool kept = had ? after && s(after->GetInfos1()) == "mark" : !after;
+			EXPECT_EQ(kept, st.kept) << c.fromCopy << " '" << st.text << "'";
+			EXPECT_EQ(after != nullptr, st.tagged) << c.fromCopy << " '" << st.text << "'";
+		}
+	}
 }
 
 TEST(Ctag, CopiesAreIndependent)

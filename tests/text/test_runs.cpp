@@ -213,21 +213,41 @@ TEST(StyleRuns, TaggedValueAndRunKinds)
 	EXPECT_FALSE(bare.is_para_property());
 	EXPECT_EQ(std::string(bare.get_name()), "");
 	bare.change_content("x");
-	EXPECT_FALSE(bare.fOldContentDefined);
+	EXPECT_FALSE(bare.has_old_content());
 }
 
 TEST(StyleRuns, ChangeContentSavesWhatItFinds)
 {
 	ctext::style* s = run_of("<ParaStyle:A>");
+	EXPECT_FALSE(s->has_old_content());
 	s->change_content("B");
+	EXPECT_TRUE(s->has_old_content());
 	s->change_content("C");
 	EXPECT_EQ(std::string(s->get_content()), "C");
 	s->restore_content();
 	EXPECT_EQ(std::string(s->get_content()), "B");
-	EXPECT_FALSE(s->fOldContentDefined);
+	EXPECT_FALSE(s->has_old_content());
 	s->restore_content();
 	EXPECT_EQ(std::string(s->get_content()), "B");
 	delete s;
+}
+
+// A run holds the outshining name last set, the empty one included, and
+// answers the empty name before any is set.
+TEST(StyleRuns, OutshiningNameAsLastSet)
+{
+	const std::vector<std::vector<const char*>> cases = {
+		{}, {""}, {"qz"}, {"outqz", "qz"}, {"qz", ""}, {"", "outqz"}, {"qz", "", "qz"}};
+	for (const auto& sets : cases) {
+		ctext::style run(0);
+		std::string last;
+		for (const char* name : sets) {
+			run.set_outshining(cstring(name));
+			last = name;
+		}
+		EXPECT_EQ(std::string(run.outshining()), last) << sets.size();
+		EXPECT_EQ(std::string(run.get_outshining()), last) << sets.size();
+	}
 }
 
 TEST(StyleRuns, InsertNearAsInsertAll)

@@ -342,3 +342,85 @@ TEST(Stories, AssignCopiesPlaceholderTagsOfTheirOwn)
 		EXPECT_EQ(std::string(copy->fText->fText), std::string(src->fText->fText));
 	}
 }
+
+// A story whose loads are done lets its placeholder run lists go, with those
+// of its tables' cell stories: every search answers after it as before, and
+// an edit after it is seen as in a story that never let them go.
+TEST(Stories, PlaceholderSearchesAnswerAlikeAfterTheRunListsGo)
+{
+	struct answers {
+		std::vector<std::pair<int32, int32>> placeholders;
+		std::vector<int32> previous;
+		std::vector<std::string> named;
+		std::vector<std::string> between;
+		bool operator==(const answers&) const = default;
+	};
+	const auto ask = [](ctextmodel* s) {
+		answers a;
+		const int32 n = s->fText ? static_cast<int32>(s->fText->fText.size()) : 0;
+		for (int32 pos = -1; pos <= n + 1; ++pos) {
+			for (const auto dir : {ctextmodel::kForward, ctextmodel::kBackward}) {
+				int32 outpos = 7, outlen = 7;
+				s->find_placeholder(pos, outpos, outlen, false, dir);
+				a.placeholders.emplace_back(outpos, outlen);
+			}
+			a.previous.push_back(s->previous_placeholder_run(pos));
+			for (const ctext::style* r : s->runs_between(pos, n + 1))
+				a.between.push_back(std::to_string(pos) + ":" + std::string(r->get_name()));
+		}
+		for (const char* name : {"qz", "cColor"})
+			for (const ctext::style* r : s->runs_named(cstring(name)))
+				a.named.push_back(std::string(r->get_name()) + "@" + std::to_string(r->get_pos()));
+		return a;
+	};
+	// A frame story with tags around a table whose cells hold tags, one of
+	// them a nested table with tags in its cell; the second table keeps its
+	// rows as text, which has no cell stories to reach.
+	const auto build = [](Doc& doc, long uid) {
+		ctextmodel* frame = text_frame(doc, uid);
+		frame->fText->fText = "abcdef";
+		add_tag_run(frame, " 5, 100", 0);
+		add_tag_run(frame, "", 3);
+		add_run(frame, "<cColor:Red>", 4);
+		ctablemodel* outer = add_table(frame, 900 + uid, 2, 2);
+		std::vector<ctextmodel*> stories{frame};
+		for (int32 r = 0; r < 2; ++r)
+			for (int32 c = 0; c < 2; ++c) {
+				ctextmodel* cs = cell_story(outer, r, c);
+				cs->fText = new ctext(cs);
+				cs->fText->fText = "wxyz";
+				add_tag_run(cs, " 6, 200", r);
+				add_tag_run(cs, "", 2 + c);
+				stories.push_back(cs);
+			}
+		ctablemodel* inner = add_table(stories.back(), 950 + uid, 1, 1);
+		ctextmodel* innerCell = cell_story(inner, 0, 0);
+		innerCell->fText = new ctext(innerCell);
+		innerCell->fText->fText = "pq";
+		add_tag_run(innerCell, " 7, 300", 0);
+		add_tag_run(innerCell, "", 1);
+		stories.push_back(innerCell);
+		return stories;
+	};
+	Doc doc;
+	const std::vector<ctextmodel*> released = build(doc, 40);
+	const std::vector<ctextmodel*> kept = build(doc, 41);
+	std::vector<answers> before;
+	for (ctextmodel* s : released)
+		before.push_back(ask(s));
+	released.front()->release_placeholder_index();
+	for (size_t i = 0; i < released.size(); ++i) {
+		EXPECT_EQ(ask(released[i]), before[i]) << "story " << i;
+		EXPECT_EQ(ask(kept[i]), before[i]) << "story " << i;
+	}
+	// Edits after the lists went: a run added and the text grown.
+	released.front()->release_placeholder_index();
+	for (const std::vector<ctextmodel*>* set : {&released, &kept})
+		for (ctextmodel* s : *set) {
+			s->replace_text(cstring("12"), 1, 0, false, cstring(), 0);
+			add_tag_run(s, " 8, 400", 2);
+			add_tag_run(s, "", 3);
+		}
+	for (size_t i = 0; i < released.size(); ++i)
+		EXPECT_EQ(ask(released[i]), ask(kept[i])) << "story " << i;
+}

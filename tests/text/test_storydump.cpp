@@ -54,7 +54,7 @@ TEST(StoryDump, ListingFormat)
 	st.para(0, "Body");
 	st.tv(1, "cColor", "Red");
 	st.tv(2, "cColor", "");
-	st.para(3, "Head")->fOutshining = "qz";
+	st.para(3, "Head")->set_outshining("qz");
 	st.m.fText->fStyles.get_object(3)->fOutshiningDirection = 2;
 	const std::string expected =
 		"-------------- stage 1 --------------\n"

@@ -264,9 +264,9 @@ TEST(TextFind, NextTagOfTaggedText)
 TEST(TextFind, OutshiningParagraphBreak)
 {
 	Story st("ab\ncd\nef");
-	st.para(3, "P")->fOutshining = "qz";
+	st.para(3, "P")->set_outshining("qz");
 	st.m.fText->fStyles.get_object(0)->fOutshiningDirection = 1;  // left
-	st.para(6, "Q")->fOutshining = "qz";
+	st.para(6, "Q")->set_outshining("qz");
 	st.m.fText->fStyles.get_object(1)->fOutshiningDirection = 2;  // right
 	ctextmodel& m = st.m;
 	EXPECT_TRUE(m.is_outshining_style(cstring("qz"), 2, ctextmodel::kForward));
@@ -312,12 +312,12 @@ TEST(TextFind, OutshiningAnswersAlikeWithAndWithoutIndex)
 		st.qz(0, " 5, 100");
 		st.qz(2);
 		st.tv(3, "cColor", "Red");
-		st.para(3, "P")->fOutshining = "qz";
+		st.para(3, "P")->set_outshining("qz");
 		st.tv(6, "cColor", "");
-		st.para(6, "Q")->fOutshining = "outqz";
+		st.para(6, "Q")->set_outshining("outqz");
 		if (!ordered)
 			st.tv(1, "cSize", "9");
-		st.para(9, "R")->fOutshining = "qz";
+		st.para(9, "R")->set_outshining("qz");
 		st.m.fText->fStyles.get_object(ordered ? 6 : 7)->fOutshiningDirection = 2;
 	};
 	for (const bool ordered : {true, false}) {
