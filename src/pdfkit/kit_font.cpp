@@ -492,8 +492,41 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		fShaped->keep(key, text, ts, run);
 }
 
+bool font::note_text(unsigned gid, const std::u32string& text)
+{
+	const uint32_t slot = gid < fTextOf.size() ? fTextOf[gid] : 0;
+	if (gid != 0 && slot == 0) {
+		if (gid >= fTextOf.size())
+			fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
+		fTexts.push_back(text);
+		fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
+		return false;
+	}
+	// The glyph already stands for other text, or is .notdef: only
+	// ActualText can say it. Most texts are one character.
+	if (gid == 0)
+		return true;
+	const std::u32string& was = fTexts[slot - 1];
+	if (was.size() != text.size())
+		return true;
+	return text.size() == 1 ? was[0] != text[0] : was != text;
+}
+
 void font::record(glyph_run& run)
 {
+	// Mostly each glyph is a cluster of its own, in the order of the
+	// clusters: glyph k stands for cluster k alone.
+	bool own = run.glyphs.size() == run.clusters.size();
+	for (size_t k = 0; own && k < run.glyphs.size(); ++k)
+		own = run.glyphs[k].cluster == k;
+	if (own) {
+		for (size_t k = 0; k < run.glyphs.size(); ++k) {
+			const unsigned gid = run.glyphs[k].gid;
+			fUsed.insert(gid);
+			run.clusters[k].actualtext = note_text(gid, run.clusters[k].text);
+		}
+		return;
+	}
 	std::vector<int>& count = fClusterGlyphs;
 	std::vector<unsigned>& first = fClusterFirst;
 	count.assign(run.clusters.size(), 0);
@@ -508,16 +541,8 @@ void font::record(glyph_run& run)
 		unsigned gid = first[c];
 		if (count[c] == 0)
 			continue;
-		const uint32_t slot = gid < fTextOf.size() ? fTextOf[gid] : 0;
-		// The glyph already stands for other text, is .notdef, or the cluster
-		// has several glyphs: only ActualText can say it.
-		bool conflict = gid == 0 || (slot != 0 && fTexts[slot - 1] != cl.text);
-		if (gid != 0 && slot == 0) {
-			if (gid >= fTextOf.size())
-				fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
-			fTexts.push_back(cl.text);
-			fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
-		}
+		// A cluster of several glyphs needs ActualText too.
+		const bool conflict = note_text(gid, cl.text);
 		cl.actualtext = count[c] > 1 || conflict;
 	}
 }

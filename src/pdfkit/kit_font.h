@@ -163,6 +163,9 @@ private:
 
 	static constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
 	double ask_width(unsigned gid) const;
+	// Notes the text glyph gid stands for when it stands for none yet;
+	// answers whether the glyph needs ActualText for it.
+	bool note_text(unsigned gid, const std::u32string& text);
 	std::string subset_tag() const;
 	std::string write_tounicode() const;
 

@@ -370,4 +370,64 @@ TEST(PdfkitFonts, ClusterCopiedOverAnother)
 	}
 }
 
+// Recording a run marks for ActualText the clusters of several glyphs and
+// the clusters whose glyph is .notdef or stands for another text already;
+// a glyph stands for the text it was first recorded with. Runs of one glyph
+// per cluster in order are recorded as the same run with a cluster without
+// glyphs after them.
+TEST(PdfkitFonts, RecordMarksWhatOnlyActualTextCanSay)
+{
+	struct glyph_of {
+		unsigned gid;
+		size_t cluster;
+	};
+	struct row {
+		std::vector<std::u32string> clusters;
+		std::vector<glyph_of> glyphs;
+		std::vector<bool> actualtext;
+	};
+	const std::vector<row> rows = {
+		{ { U"A", U"B" }, { { 36, 0 }, { 37, 1 } }, { false, false } },
+		// The same texts again, another text of a glyph, and .notdef.
+		{ { U"A", U"X", U"Q" }, { { 36, 0 }, { 36, 1 }, { 0, 2 } }, { false, true, true } },
+		// A cluster of two glyphs: its first glyph stands for its text.
+		{ { U"fi", U"B" }, { { 70, 0 }, { 71, 0 }, { 37, 1 } }, { true, false } },
+		{ { U"f", U"fi", U"i" }, { { 70, 0 }, { 70, 1 }, { 71, 2 } }, { true, false, false } },
+		// Glyphs in the reverse order of their clusters.
+		{ { U"C", U"D" }, { { 41, 1 }, { 40, 0 } }, { false, false } },
+		{ { U"C", U"D", U"E" }, { { 40, 0 }, { 41, 1 }, { 42, 2 } }, { false, false, false } },
+		{ { U"D", U"C" }, { { 40, 0 }, { 41, 1 } }, { true, true } },
+		// A cluster without glyphs keeps its mark.
+		{ { U"E", U"", U"" }, { { 42, 0 }, { 43, 2 } }, { false, false, false } },
+		{ { U"\u00E9" }, { { 44, 0 } }, { false } },
+	};
+	auto make = [](const row& r, bool glyphless) {
+		pdfkit::glyph_run run;
+		for (const std::u32string& t : r.clusters) {
+			run.clusters.emplace_back();
+			run.clusters.back().text = t;
+		}
+		if (glyphless)
+			run.clusters.emplace_back();
+		for (const glyph_of& g : r.glyphs) {
+			run.glyphs.emplace_back();
+			run.glyphs.back().gid = g.gid;
+			run.glyphs.back().cluster = g.cluster;
+		}
+		return run;
+	};
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	pdfkit::font g(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	for (size_t i = 0; i < rows.size(); ++i) {
+		SCOPED_TRACE(i);
+		pdfkit::glyph_run run = make(rows[i], false), other = make(rows[i], true);
+		f.record(run);
+		g.record(other);
+		for (size_t c = 0; c < rows[i].clusters.size(); ++c) {
+			EXPECT_EQ(run.clusters[c].actualtext, rows[i].actualtext[c]) << "cluster " << c;
+			EXPECT_EQ(other.clusters[c].actualtext, rows[i].actualtext[c]) << "cluster " << c;
+		}
+	}
+}
+
 }  // namespace
