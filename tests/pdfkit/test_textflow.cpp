@@ -1338,6 +1338,20 @@ TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
 		};
 		EXPECT_EQ(fits(false), fits(true)) << order[1];
 	}
+	// The wrap shapes the fits of its list, kept or read afresh: the same
+	// list without it fits otherwise.
+	kitdoc d;
+	const std::string text = story_words(40);
+	int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0,
+			(std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%").c_str());
+	ASSERT_GE(tf, 0) << PDF_get_errmsg(d.p);
+	const std::string wrapped = lists[6];
+	const std::string unwrapped = "firstlinedist=capheight lastlinedist=0 verticalalign=bottom blind rewind=1";
+	const std::string plain = fit_answer(d.p, tf, boxes[0], unwrapped, { "used", "rightlinex", "textendx" });
+	for (int i = 0; i < 3; ++i)
+		EXPECT_NE(fit_answer(d.p, tf, boxes[0], wrapped, { "used", "rightlinex", "textendx" }), plain) << i;
+	PDF_delete_textflow(d.p, tf);
+	d.finish();
 }
 
 TEST(PdfkitTextflow, SpacingOfStylesInOneShapedRunAsEachAlone)
