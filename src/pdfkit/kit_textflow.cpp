@@ -636,9 +636,11 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	} else if (made) {
 		im.cur = std::move(*made);
 		im.curIsLast = false;
+		im.curSet = true;
 	} else if (next != &inForce) {
 		im.cur = *next;
 		im.curIsLast = false;
+		im.curSet = true;
 	}
 	uint32_t styleIndex = im.styles.empty() ? 0 : static_cast<uint32_t>(im.styles.size() - 1);
 	if (newBox) {
@@ -682,7 +684,9 @@ void textflow::impl::clear()
 	srcEnd.clear();
 	totalBytes = 0;
 	styles.clear();
-	cur = flow_style();
+	if (curSet)
+		cur = flow_style();
+	curSet = false;
 	curStamp = flowstore::applied_styles::kDefaultStamp;
 	curStored = false;
 	curIsLast = false;

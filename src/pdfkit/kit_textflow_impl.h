@@ -70,6 +70,7 @@ struct textflow::impl {
 	// copied to cur as well).
 	flow_style cur;
 	bool curIsLast = false;
+	bool curSet = false;  // a style was copied to cur since the flow was made or cleared
 	const flow_style& in_force() const { return curIsLast ? styles[styles.size() - 1] : cur; }
 	// The stamp of the style in force among the styles the flowstore made
 	// (0: not known).

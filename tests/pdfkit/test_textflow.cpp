@@ -1033,6 +1033,8 @@ TEST(PdfkitTextflow, NewFlowAfterDeletedOnesStartsAfresh)
 		{ "an open matchbox", { { "boxed ", font + " matchbox={name=mb fillcolor=blue}" }, { "on", "" } }, "" },
 		{ "an inline box", { { "a ", font }, { "", "matchbox={boxwidth=20 boxheight={ascender descender}}" },
 						   { "b", "matchbox=end" } }, "" },
+		{ "options of empty chunks", { { "a ", font }, { "", "fontsize=20 charspacing=3" }, { "", "leading=40" } },
+				"" },
 		{ "the same text fitted blind", { { text, font } }, "blind firstlinedist=ascender lastlinedist=0" },
 		{ "the same text half placed", { { text, font } }, "" },
 	};
