@@ -278,6 +278,141 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
+// Plain text: characters from the blank to the tilde, each of a glyph
+// that is no mark and that no GSUB or GPOS lookup of the shaping plan
+// reads or writes, shaped left to right by the default shaper of a font
+// without tables that shape beyond GSUB and GPOS (AAT, kern, trak).
+// HarfBuzz gives such text a glyph per character (its nominal glyph, with
+// its advance and no offsets), each a cluster of its own; the font gives
+// it so without shaping.
+struct font::plain_shaping {
+	static constexpr size_t kPlans = 8;  // plans told apart, the oldest replaced
+	bool possible = false;
+	// Per character below 128: its glyph and advance (font units), and
+	// whether it has a glyph that is no mark.
+	uint32_t gid[128] = {};
+	int32_t advance[128] = {};
+	uint64_t mapped[2] = { 0, 0 };
+	struct plan {
+		hb_segment_properties_t props;
+		bool kerning = true;
+		std::string features;
+		uint64_t plain[2] = { 0, 0 };  // the characters plain in text of this plan
+	};
+	std::vector<plan> plans;
+	size_t next = 0;
+
+	explicit plain_shaping(hb_face_t* face, hb_font_t* font, unsigned numGlyphs)
+	{
+		for (hb_tag_t tag : { HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'), HB_TAG('k', 'e', 'r', 'x'),
+				 HB_TAG('k', 'e', 'r', 'n'), HB_TAG('t', 'r', 'a', 'k') }) {
+			hb_blob_t* table = hb_face_reference_table(face, tag);
+			const bool present = hb_blob_get_length(table) > 0;
+			hb_blob_destroy(table);
+			if (present)
+				return;
+		}
+		possible = true;
+		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c) {
+			hb_codepoint_t g = 0;
+			if (!hb_font_get_nominal_glyph(font, c, &g) || g == 0 || g >= numGlyphs ||
+					hb_ot_layout_get_glyph_class(face, g) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
+				continue;
+			gid[c] = g;
+			advance[c] = hb_font_get_glyph_h_advance(font, g);
+			mapped[c >> 6] |= uint64_t(1) << (c & 63);
+		}
+	}
+	// The plain characters of text of these properties and features.
+	const plan& plan_of(hb_font_t* font, const hb_segment_properties_t& props, const textstate& ts,
+			const std::vector<hb_feature_t>& features)
+	{
+		for (const plan& pl : plans)
+			if (hb_segment_properties_equal(&pl.props, &props) && pl.kerning == ts.kerning &&
+					pl.features == ts.features)
+				return pl;
+		plan pl;
+		pl.props = props;
+		pl.kerning = ts.kerning;
+		pl.features = ts.features;
+		// The plan shaping takes: of the font's face and variation coordinates.
+		hb_face_t* face = hb_font_get_face(font);
+		unsigned coordCount = 0;
+		const int* coords = hb_font_get_var_coords_normalized(font, &coordCount);
+		hb_shape_plan_t* sp = hb_shape_plan_create_cached2(face, &props, features.data(),
+				static_cast<unsigned>(features.size()), coords, coordCount, nullptr);
+		hb_set_t* lookups = hb_set_create();
+		hb_set_t* touched = hb_set_create();
+		hb_set_t* parts[4] = { hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create() };
+		for (hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+			hb_set_clear(lookups);
+			hb_ot_shape_plan_collect_lookups(sp, table, lookups);
+			for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups, &l);) {
+				hb_ot_layout_lookup_collect_glyphs(face, table, l, parts[0], parts[1], parts[2], parts[3]);
+				for (hb_set_t* part : parts)
+					hb_set_union(touched, part);
+			}
+		}
+		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c)
+			if ((mapped[c >> 6] >> (c & 63) & 1) && !hb_set_has(touched, gid[c]))
+				pl.plain[c >> 6] |= uint64_t(1) << (c & 63);
+		for (hb_set_t* part : parts)
+			hb_set_destroy(part);
+		hb_set_destroy(touched);
+		hb_set_destroy(lookups);
+		hb_shape_plan_destroy(sp);
+		if (plans.size() < kPlans) {
+			plans.push_back(std::move(pl));
+			return plans.back();
+		}
+		plans[next] = std::move(pl);
+		const plan& kept = plans[next];
+		next = (next + 1) % kPlans;
+		return kept;
+	}
+};
+
+bool font::shape_plainly(std::u32string_view text, hb_buffer_t* buf, const textstate& ts,
+		const std::vector<hb_feature_t>& features, glyph_run& run) const
+{
+	for (char32_t ch : text)
+		if (ch < 0x20 || ch >= 0x7F)
+			return false;
+	if (!fPlain)
+		fPlain = std::make_unique<plain_shaping>(fFace, fFont, fNumGlyphs);
+	plain_shaping& ps = *fPlain;
+	if (!ps.possible)
+		return false;
+	hb_segment_properties_t props;
+	hb_buffer_get_segment_properties(buf, &props);
+	if (props.direction != HB_DIRECTION_LTR ||
+			!(props.script == HB_SCRIPT_LATIN || props.script == HB_SCRIPT_COMMON ||
+					props.script == HB_SCRIPT_INHERITED || props.script == HB_SCRIPT_UNKNOWN ||
+					props.script == HB_SCRIPT_INVALID))
+		return false;
+	const plain_shaping::plan& pl = ps.plan_of(fFont, props, ts, features);
+	for (char32_t ch : text)
+		if (!(pl.plain[ch >> 6] >> (ch & 63) & 1))
+			return false;
+	const size_t n = text.size();
+	run.clusters.resize(n);
+	run.glyphs.resize(n);
+	const double k = 1000.0 / fUpem;
+	for (size_t i = 0; i < n; ++i) {
+		glyph_run::cluster& cl = run.clusters[i];
+		cl.set_text(text.substr(i, 1));
+		cl.actualtext = false;
+		cl.unmapped = false;
+		glyph_run::glyph& g = run.glyphs[i];
+		g.gid = ps.gid[text[i]];
+		g.cluster = i;
+		g.advance = ps.advance[text[i]] * k;
+		g.xoff = 0;
+		g.yoff = 0;
+	}
+	return true;
+}
+
 struct font::shaped_memo {
 	// Texts up to kMaxChars characters, kSlots of them; a new text takes the
 	// place of the one asked for longest ago, so that the few texts that
@@ -435,6 +570,12 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 	}
 	const std::vector<hb_feature_t>& features = fFeatures->features;
 	++fShapedCount;
+	if (!fAlwaysHarfBuzz && shape_plainly(text, buf, ts, features, run)) {
+		++fPlainCount;
+		if (kept)
+			fShaped->keep(key, text, ts, run);
+		return;
+	}
 	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
 
 	unsigned n = 0;

@@ -42,6 +42,7 @@ class QPDF;
 struct hb_face_t;
 struct hb_font_t;
 struct hb_buffer_t;
+struct hb_feature_t;
 
 namespace pdfkit {
 
@@ -139,9 +140,14 @@ public:
 	// The same into out, whose storage is reused: a caller that shapes run
 	// after run hands in the run it no longer needs.
 	void shape(std::u32string_view text, const textstate& ts, glyph_run& out) const;
-	// The texts HarfBuzz shaped for this font (the others were answered from
-	// the runs kept).
+	// The texts shaped for this font (the others were answered from the
+	// runs kept).
 	size_t shaped_count() const { return fShapedCount; }
+	// Makes shape() hand every text to HarfBuzz, plain text too (see
+	// plain_shaping in kit_font.cpp), whose runs are the same.
+	void always_harfbuzz(bool on) { fAlwaysHarfBuzz = on; }
+	// The texts of those shaped as plain text.
+	size_t plain_count() const { return fPlainCount; }
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
 	void record(glyph_run& run);
@@ -201,7 +207,13 @@ private:
 	// loaded).
 	struct shaped_memo;
 	mutable std::unique_ptr<shaped_memo> fShaped;
+	struct plain_shaping;
+	mutable std::unique_ptr<plain_shaping> fPlain;
+	bool fAlwaysHarfBuzz = false;
+	bool shape_plainly(std::u32string_view text, hb_buffer_t* buf, const textstate& ts,
+			const std::vector<hb_feature_t>& features, glyph_run& run) const;
 	mutable size_t fShapedCount = 0;
+	mutable size_t fPlainCount = 0;
 	mutable std::vector<int32_t> fAdvance;  // per glyph, font units; kNoAdvance until asked
 	std::vector<int> fClusterGlyphs;
 	std::vector<unsigned> fClusterFirst;

@@ -7,6 +7,7 @@
 #ifndef POINTERHOLDER_TRANSITION
 #define POINTERHOLDER_TRANSITION 4
 #endif
+#include "pdfkit/kit_common.h"
 #include "pdfkit/kit_font.h"
 #include "pdfkit/optlist.h"
 #include "pdfkit/pdf_api.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,6 +432,80 @@ TEST(PdfkitFonts, RecordMarksWhatOnlyActualTextCanSay)
 			EXPECT_EQ(other.clusters[c].actualtext, rows[i].actualtext[c]) << "cluster " << c;
 		}
 	}
+}
+
+// Text shaped as plain text (see font::always_harfbuzz) is shaped as
+// HarfBuzz shapes it, in every font installed: each printable ASCII
+// character alone, words with kerning pairs and ligatures, digits and
+// prices, with kerning off, features that change letters or digits, and
+// scripts and languages of their own.
+TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
+{
+	std::vector<std::u32string> texts = { U"Product 123", U"A line about item 45", U"45.67", U"100", U"10", U"1",
+		U"AVAV To Wa Ty", U"office ffl fi", U"The quick brown fox jumps over the lazy dog.", U"  ", U"a  b",
+		U"i I \u0131", U"12/34 1/2", U"(x) [y] {z} <w>", U"--- ~~~ ^^^", U"Q", U"fi", U"\"quoted\" 'single'",
+		U"9,99 EUR", U"x\u0301", U"caf\u00E9" };
+	for (char32_t c = 0x20; c < 0x7F; ++c)
+		texts.push_back(std::u32string(1, c));
+	for (char32_t c = 0x21; c < 0x7F; c += 3)
+		texts.push_back(std::u32string { c, static_cast<char32_t>(c + 1), U' ', static_cast<char32_t>(0x7E - c + 0x21) });
+	// Strings of any printable characters, of up to 40.
+	uint32_t seed = 12345;
+	for (int i = 0; i < 60; ++i) {
+		std::u32string t;
+		seed = seed * 1103515245u + 12345u;
+		for (uint32_t len = 1 + (seed >> 16) % 40; t.size() < len;) {
+			seed = seed * 1103515245u + 12345u;
+			t += static_cast<char32_t>(0x20 + (seed >> 16) % 95);
+		}
+		texts.push_back(t);
+	}
+	struct state {
+		bool kerning;
+		const char* features;
+		const char* script;
+		const char* language;
+	};
+	const state states[] = { { true, "", "", "" }, { false, "", "", "" }, { true, "noliga", "", "" },
+		{ true, "smcp", "", "" }, { true, "onum", "", "" }, { true, "", "Latn", "tr" }, { true, "", "", "de" },
+		{ true, "", "Thai", "" }, { true, "", "Arab", "" } };
+	size_t fonts = 0, plain = 0;
+	for (const auto& item : std::filesystem::recursive_directory_iterator("/usr/share/fonts")) {
+		const std::string path = item.path().string();
+		const std::string ext = item.path().extension().string();
+		if (ext != ".ttf" && ext != ".otf")
+			continue;
+		std::unique_ptr<pdfkit::font> f, g;
+		try {
+			f = std::make_unique<pdfkit::font>(path, 0, "unicode", pdfkit::optlist());
+			g = std::make_unique<pdfkit::font>(path, 0, "unicode", pdfkit::optlist());
+		} catch (const pdfkit::kit_failure&) {
+			continue;
+		}
+		++fonts;
+		g->always_harfbuzz(true);
+		for (const state& st : states) {
+			pdfkit::textstate ts;
+			ts.kerning = st.kerning;
+			ts.features = st.features;
+			ts.script = st.script;
+			ts.language = st.language;
+			for (const std::u32string& t : texts) {
+				SCOPED_TRACE(path + " " + st.features + st.script + st.language + " " +
+						std::to_string(t.size()) + " " + std::to_string(t[0]));
+				expect_same_run(f->shape(t, ts), g->shape(t, ts));
+			}
+		}
+		EXPECT_EQ(g->plain_count(), 0u);
+		plain += f->plain_count();
+	}
+	EXPECT_GT(fonts, 10u);
+	EXPECT_GT(plain, fonts * texts.size());
+	// Text of the catalogue's font is plain, the font's kept runs aside.
+	pdfkit::font garuda("/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0, "unicode", pdfkit::optlist());
+	for (const char* t : { "Product 123", "A line about item 45", "45.67" })
+		garuda.shape(std::u32string(t, t + strlen(t)), pdfkit::textstate());
+	EXPECT_EQ(garuda.plain_count(), 3u);
 }
 
 }  // namespace
