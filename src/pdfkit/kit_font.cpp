@@ -324,8 +324,9 @@ struct font::plain_shaping {
 		}
 	}
 	// The plain characters of text of these properties and features.
+	template <class Features>
 	const plan& plan_of(hb_font_t* font, const hb_segment_properties_t& props, const textstate& ts,
-			const std::vector<hb_feature_t>& features)
+			const Features& features_of)
 	{
 		for (const plan& pl : plans)
 			if (hb_segment_properties_equal(&pl.props, &props) && pl.kerning == ts.kerning &&
@@ -339,6 +340,7 @@ struct font::plain_shaping {
 		hb_face_t* face = hb_font_get_face(font);
 		unsigned coordCount = 0;
 		const int* coords = hb_font_get_var_coords_normalized(font, &coordCount);
+		const std::vector<hb_feature_t>& features = features_of();
 		hb_shape_plan_t* sp = hb_shape_plan_create_cached2(face, &props, features.data(),
 				static_cast<unsigned>(features.size()), coords, coordCount, nullptr);
 		hb_set_t* lookups = hb_set_create();
@@ -372,27 +374,47 @@ struct font::plain_shaping {
 	}
 };
 
-bool font::shape_plainly(std::u32string_view text, hb_buffer_t* buf, const textstate& ts,
-		const std::vector<hb_feature_t>& features, glyph_run& run) const
+bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_run& run) const
 {
-	for (char32_t ch : text)
-		if (ch < 0x20 || ch >= 0x7F)
-			return false;
 	if (!fPlain)
 		fPlain = std::make_unique<plain_shaping>(fFace, fFont, fNumGlyphs);
 	plain_shaping& ps = *fPlain;
 	if (!ps.possible)
 		return false;
-	hb_segment_properties_t props;
-	hb_buffer_get_segment_properties(buf, &props);
+	// The properties HarfBuzz guesses for text whose script, direction or
+	// language is not set: the script of its first character of a script
+	// other than common, inherited and unknown, that script's direction
+	// (left to right where it has none), the process's default language.
+	hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+	if (!ts.script.empty())
+		props.script = hb_script_from_string(ts.script.c_str(), -1);
+	if (props.script == HB_SCRIPT_INVALID) {
+		hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+		for (char32_t ch : text) {
+			if (ch < 0x20 || ch >= 0x7F)
+				return false;
+			const hb_script_t sc = hb_unicode_script(unicode, ch);
+			if (sc != HB_SCRIPT_COMMON && sc != HB_SCRIPT_INHERITED && sc != HB_SCRIPT_UNKNOWN) {
+				props.script = sc;
+				break;
+			}
+		}
+	}
+	props.direction = hb_script_get_horizontal_direction(props.script);
+	if (props.direction == HB_DIRECTION_INVALID)
+		props.direction = HB_DIRECTION_LTR;
+	if (!ts.language.empty())
+		props.language = hb_language_from_string(ts.language.c_str(), -1);
+	if (props.language == HB_LANGUAGE_INVALID)
+		props.language = hb_language_get_default();
 	if (props.direction != HB_DIRECTION_LTR ||
 			!(props.script == HB_SCRIPT_LATIN || props.script == HB_SCRIPT_COMMON ||
 					props.script == HB_SCRIPT_INHERITED || props.script == HB_SCRIPT_UNKNOWN ||
 					props.script == HB_SCRIPT_INVALID))
 		return false;
-	const plain_shaping::plan& pl = ps.plan_of(fFont, props, ts, features);
+	const plain_shaping::plan& pl = ps.plan_of(fFont, props, ts, [&]() -> const auto& { return features_of(ts); });
 	for (char32_t ch : text)
-		if (!(pl.plain[ch >> 6] >> (ch & 63) & 1))
+		if (ch < 0x20 || ch >= 0x7F || !(pl.plain[ch >> 6] >> (ch & 63) & 1))
 			return false;
 	const size_t n = text.size();
 	run.clusters.resize(n);
@@ -517,11 +539,40 @@ glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 	return run;
 }
 
+const std::vector<hb_feature_t>& font::features_of(const textstate& ts) const
+{
+	if (!fFeatures || fFeatures->kerning != ts.kerning || fFeatures->text != ts.features) {
+		if (!fFeatures)
+			fFeatures = std::make_unique<feature_cache>();
+		feature_cache& fc = *fFeatures;
+		fc.kerning = ts.kerning;
+		fc.text = ts.features;
+		fc.features.clear();
+		hb_feature_t f;
+		if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
+			fc.features.push_back(f);
+		for (auto& item : optlist::split_items(ts.features)) {
+			// "noliga" is the kit's way of writing HarfBuzz's "-liga".
+			std::string feature = item;
+			if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
+				feature = "-" + feature.substr(2);
+			if (hb_feature_from_string(feature.c_str(), -1, &f))
+				fc.features.push_back(f);
+		}
+	}
+	return fFeatures->features;
+}
+
 void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) const
 {
 	if (text.empty()) {
 		run.glyphs.clear();
 		run.clusters.clear();
+		return;
+	}
+	// Plain text is shaped at less than the cost of keeping its run.
+	if (!fAlwaysHarfBuzz && shape_plainly(text, ts, run)) {
+		++fPlainCount;
 		return;
 	}
 	const bool kept = text.size() <= shaped_memo::kMaxChars;
@@ -549,33 +600,8 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		hb_buffer_set_language(buf, hb_language_from_string(ts.language.c_str(), -1));
 	hb_buffer_guess_segment_properties(buf);
 
-	if (!fFeatures || fFeatures->kerning != ts.kerning || fFeatures->text != ts.features) {
-		if (!fFeatures)
-			fFeatures = std::make_unique<feature_cache>();
-		feature_cache& fc = *fFeatures;
-		fc.kerning = ts.kerning;
-		fc.text = ts.features;
-		fc.features.clear();
-		hb_feature_t f;
-		if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
-			fc.features.push_back(f);
-		for (auto& item : optlist::split_items(ts.features)) {
-			// "noliga" is the kit's way of writing HarfBuzz's "-liga".
-			std::string feature = item;
-			if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
-				feature = "-" + feature.substr(2);
-			if (hb_feature_from_string(feature.c_str(), -1, &f))
-				fc.features.push_back(f);
-		}
-	}
-	const std::vector<hb_feature_t>& features = fFeatures->features;
+	const std::vector<hb_feature_t>& features = features_of(ts);
 	++fShapedCount;
-	if (!fAlwaysHarfBuzz && shape_plainly(text, buf, ts, features, run)) {
-		++fPlainCount;
-		if (kept)
-			fShaped->keep(key, text, ts, run);
-		return;
-	}
 	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
 
 	unsigned n = 0;

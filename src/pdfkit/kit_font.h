@@ -140,8 +140,8 @@ public:
 	// The same into out, whose storage is reused: a caller that shapes run
 	// after run hands in the run it no longer needs.
 	void shape(std::u32string_view text, const textstate& ts, glyph_run& out) const;
-	// The texts shaped for this font (the others were answered from the
-	// runs kept).
+	// The texts HarfBuzz shaped for this font (the others were answered from
+	// the runs kept, or shaped as plain text).
 	size_t shaped_count() const { return fShapedCount; }
 	// Makes shape() hand every text to HarfBuzz, plain text too (see
 	// plain_shaping in kit_font.cpp), whose runs are the same.
@@ -210,8 +210,9 @@ private:
 	struct plain_shaping;
 	mutable std::unique_ptr<plain_shaping> fPlain;
 	bool fAlwaysHarfBuzz = false;
-	bool shape_plainly(std::u32string_view text, hb_buffer_t* buf, const textstate& ts,
-			const std::vector<hb_feature_t>& features, glyph_run& run) const;
+	bool shape_plainly(std::u32string_view text, const textstate& ts, glyph_run& run) const;
+	// The HarfBuzz features of a text state (kept for the state asked last).
+	const std::vector<hb_feature_t>& features_of(const textstate& ts) const;
 	mutable size_t fShapedCount = 0;
 	mutable size_t fPlainCount = 0;
 	mutable std::vector<int32_t> fAdvance;  // per glyph, font units; kNoAdvance until asked

@@ -467,7 +467,8 @@ TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
 		const char* language;
 	};
 	const state states[] = { { true, "", "", "" }, { false, "", "", "" }, { true, "noliga", "", "" },
-		{ true, "smcp", "", "" }, { true, "onum", "", "" }, { true, "", "Latn", "tr" }, { true, "", "", "de" },
+		{ true, "smcp", "", "" }, { true, "onum", "", "" }, { true, "", "Latn", "tr" }, { true, "smcp", "", "tr" },
+		{ true, "", "", "de" }, { true, "", "Zyyy", "" }, { true, "", "Xxxx", "nl" },
 		{ true, "", "Thai", "" }, { true, "", "Arab", "" } };
 	size_t fonts = 0, plain = 0;
 	for (const auto& item : std::filesystem::recursive_directory_iterator("/usr/share/fonts")) {
