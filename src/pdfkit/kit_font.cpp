@@ -293,6 +293,7 @@ struct font::plain_shaping {
 	uint32_t gid[128] = {};
 	int32_t advance[128] = {};
 	uint64_t mapped[2] = { 0, 0 };
+	hb_script_t script[128] = {};  // HarfBuzz's script of each character
 	struct plan {
 		hb_segment_properties_t props;
 		bool kerning = true;
@@ -313,7 +314,9 @@ struct font::plain_shaping {
 				return;
 		}
 		possible = true;
+		hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
 		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c) {
+			script[c] = hb_unicode_script(unicode, c);
 			hb_codepoint_t g = 0;
 			if (!hb_font_get_nominal_glyph(font, c, &g) || g == 0 || g >= numGlyphs ||
 					hb_ot_layout_get_glyph_class(face, g) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
@@ -389,11 +392,10 @@ bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_ru
 	if (!ts.script.empty())
 		props.script = hb_script_from_string(ts.script.c_str(), -1);
 	if (props.script == HB_SCRIPT_INVALID) {
-		hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
 		for (char32_t ch : text) {
 			if (ch < 0x20 || ch >= 0x7F)
 				return false;
-			const hb_script_t sc = hb_unicode_script(unicode, ch);
+			const hb_script_t sc = ps.script[ch];
 			if (sc != HB_SCRIPT_COMMON && sc != HB_SCRIPT_INHERITED && sc != HB_SCRIPT_UNKNOWN) {
 				props.script = sc;
 				break;
