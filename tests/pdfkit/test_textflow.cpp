@@ -153,6 +153,16 @@ std::string fit_answer(PDF* p, int tf, const double box[4], const std::string& o
 	return r;
 }
 
+// A flow of the chunks (text, options) after an empty chunk of the base options.
+int flow_of(PDF* p, const std::string& base, const std::vector<std::pair<std::string, std::string>>& chunks)
+{
+	int tf = PDF_add_textflow(p, -1, "", 0, base.c_str());
+	for (const auto& [text, opts] : chunks)
+		tf = PDF_add_textflow(p, tf, text.c_str(), 0, opts.c_str());
+	EXPECT_GE(tf, 0) << PDF_get_errmsg(p);
+	return tf;
+}
+
 TEST(PdfkitTextflow, StoryOverThreeBoxes)
 {
 	kitdoc d;
@@ -1369,10 +1379,7 @@ TEST(PdfkitTextflow, SpacingOfStylesInOneShapedRunAsEachAlone)
 	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=12";
 	kitdoc d;
 	auto width = [&](const std::vector<std::pair<std::string, std::string>>& chunks) {
-		int tf = PDF_add_textflow(d.p, -1, "", 0, base.c_str());
-		for (const auto& [text, opts] : chunks)
-			tf = PDF_add_textflow(d.p, tf, text.c_str(), 0, opts.c_str());
-		EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+		const int tf = flow_of(d.p, base, chunks);
 		PDF_fit_textflow(d.p, tf, 0, 0, 5000, 100, "blind");
 		const double w = PDF_info_textflow(d.p, tf, "textwidth");
 		PDF_delete_textflow(d.p, tf);
@@ -1409,10 +1416,7 @@ TEST(PdfkitTextflow, StylesInForceAsChunksNamingThemAll)
 	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=12";
 	kitdoc d;
 	auto measure = [&](const std::vector<std::pair<std::string, std::string>>& chunks) {
-		int tf = PDF_add_textflow(d.p, -1, "", 0, base.c_str());
-		for (const auto& [text, opts] : chunks)
-			tf = PDF_add_textflow(d.p, tf, text.c_str(), 0, opts.c_str());
-		EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+		const int tf = flow_of(d.p, base, chunks);
 		std::string out = PDF_fit_textflow(d.p, tf, 0, 0, 5000, 1000, "blind");
 		for (const char* key : { "textwidth", "textheight", "linecount", "textendx", "textendy" })
 			out += " " + std::to_string(PDF_info_textflow(d.p, tf, key));
