@@ -661,20 +661,26 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		fShaped->keep(key, text, ts, run);
 }
 
-bool font::note_text(unsigned gid, const std::u32string& text)
+void font::note_first_text(unsigned gid, const std::u32string& text)
+{
+	if (gid >= fTextOf.size())
+		fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
+	fTexts.push_back(text);
+	fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
+}
+
+inline bool font::note_text(unsigned gid, const std::u32string& text)
 {
 	const uint32_t slot = gid < fTextOf.size() ? fTextOf[gid] : 0;
-	if (gid != 0 && slot == 0) {
-		if (gid >= fTextOf.size())
-			fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
-		fTexts.push_back(text);
-		fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
+	if (slot == 0) {
+		// .notdef stands for no text: only ActualText can say it.
+		if (gid == 0)
+			return true;
+		note_first_text(gid, text);
 		return false;
 	}
-	// The glyph already stands for other text, or is .notdef: only
-	// ActualText can say it. Most texts are one character.
-	if (gid == 0)
-		return true;
+	// The glyph already stands for other text: only ActualText can say it.
+	// Most texts are one character.
 	const std::u32string& was = fTexts[slot - 1];
 	if (was.size() != text.size())
 		return true;

@@ -172,6 +172,8 @@ private:
 	// Notes the text glyph gid stands for when it stands for none yet;
 	// answers whether the glyph needs ActualText for it.
 	bool note_text(unsigned gid, const std::u32string& text);
+	// Makes text the one glyph gid (not .notdef) stands for.
+	void note_first_text(unsigned gid, const std::u32string& text);
 	std::string subset_tag() const;
 	std::string write_tounicode() const;
 
