@@ -109,24 +109,8 @@ struct box {
 	bool overlaps(const word& w) const { return w.x0 < x1 - 0.01 && w.x1 > x0 + 0.01 && w.y0 < y1 - 0.01 && w.y1 > y0 + 0.01; }
 };
 
-// A kit object with a topdown document open on one page.
-struct kitdoc {
-	kittest::tempdir dir;
-	PDF* p = PDF_new();
-	std::string path = dir.file("out.pdf");
-	kitdoc()
-	{
-		PDF_set_option(p, "topdown=true");
-		PDF_begin_document(p, path.c_str(), 0, "");
-		PDF_begin_page_ext(p, 595, 842, "");
-	}
-	~kitdoc() { PDF_delete(p); }
-	void finish()
-	{
-		PDF_end_page_ext(p, "");
-		PDF_end_document(p, "");
-	}
-};
+using kittest::flow_of;
+using kittest::kitdoc;
 
 std::string story_words(int count)
 {
@@ -151,16 +135,6 @@ std::string fit_answer(PDF* p, int tf, const double box[4], const std::string& o
 	for (const char* key : keys)
 		r += " " + std::to_string(PDF_info_textflow(p, tf, key));
 	return r;
-}
-
-// A flow of the chunks (text, options) after an empty chunk of the base options.
-int flow_of(PDF* p, const std::string& base, const std::vector<std::pair<std::string, std::string>>& chunks)
-{
-	int tf = PDF_add_textflow(p, -1, "", 0, base.c_str());
-	for (const auto& [text, opts] : chunks)
-		tf = PDF_add_textflow(p, tf, text.c_str(), 0, opts.c_str());
-	EXPECT_GE(tf, 0) << PDF_get_errmsg(p);
-	return tf;
 }
 
 TEST(PdfkitTextflow, StoryOverThreeBoxes)
@@ -1398,44 +1372,6 @@ TEST(PdfkitTextflow, SpacingOfStylesInOneShapedRunAsEachAlone)
 			alone += width({ { text, opts } });
 		}
 		EXPECT_NEAR(width(chunks), alone, 1e-9) << o;
-	}
-	d.finish();
-}
-
-TEST(PdfkitTextflow, StylesInForceAsChunksNamingThemAll)
-{
-	// Chunks whose lists change a few options (or none, or only mark the
-	// text), some of them empty, measure as the same texts each handed the
-	// options of all lists up to it: the options in force carry over from
-	// chunk to chunk, whichever lists come back.
-	const char* styles[] = { "", "fontsize=14", "charspacing=1.5", "fontname={DejaVuSans}", "underline=true",
-		"horizscaling=80%", "leading=20", "fontname={Helvetica} fontsize=9" };
-	const char* extras[] = { "", "", "mark=3" };
-	const char* texts[] = { "ab 12", "", "Wo\n", "xyz ", "", "1.5\n" };
-	constexpr int kStyles = 8, kTexts = 6, kSteps = 14;
-	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=12";
-	kitdoc d;
-	auto measure = [&](const std::vector<std::pair<std::string, std::string>>& chunks) {
-		const int tf = flow_of(d.p, base, chunks);
-		std::string out = PDF_fit_textflow(d.p, tf, 0, 0, 5000, 1000, "blind");
-		for (const char* key : { "textwidth", "textheight", "linecount", "textendx", "textendy" })
-			out += " " + std::to_string(PDF_info_textflow(d.p, tf, key));
-		PDF_delete_textflow(d.p, tf);
-		return out;
-	};
-	for (int seq = 0; seq < 8; ++seq) {
-		std::vector<std::pair<std::string, std::string>> chunks, named;
-		std::string all;
-		for (int k = 0; k < kSteps; ++k) {
-			// Lists come back and repeat; every third step keeps the one before.
-			const int st = k % 3 == 2 ? (seq + (k - 1) * (seq + 3)) % kStyles : (seq + k * (seq + 3)) % kStyles;
-			const std::string text = texts[(seq * 5 + k * 7) % kTexts];
-			const std::string extra = extras[(seq + k) % 3];
-			all += std::string(" ") + styles[st];
-			chunks.emplace_back(text, std::string(styles[st]) + " " + extra);
-			named.emplace_back(text, all + " " + extra);
-		}
-		EXPECT_EQ(measure(chunks), measure(named)) << seq;
 	}
 	d.finish();
 }
