@@ -4,6 +4,8 @@
 #include "pdfkit/optlist.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace pdfkit {
@@ -25,7 +27,19 @@ void append_matrix(std::string& out, const matrix& m)
 	// The six numbers are written side by side and appended in one piece.
 	char buf[6 * (kNumChars + 1)];
 	char* at = buf;
-	for (double v : { m.a, m.b, m.c, m.d, m.e, m.f }) {
+	if (m.a == 1 && m.b == 0 && m.c == 0 && (m.d == 1 || m.d == -1)) {
+		// Text matrices and translations, flipped in topdown spaces or not:
+		// the first four numbers are their digits.
+		const std::string_view unit = m.d == 1 ? "1 0 0 1 " : "1 0 0 -1 ";
+		std::memcpy(at, unit.data(), unit.size());
+		at += unit.size();
+	} else {
+		for (double v : { m.a, m.b, m.c, m.d }) {
+			at = write_num(at, v);
+			*at++ = ' ';
+		}
+	}
+	for (double v : { m.e, m.f }) {
 		at = write_num(at, v);
 		*at++ = ' ';
 	}

@@ -278,6 +278,165 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
+// Plain text: characters from the blank to the tilde, each of a glyph
+// that is no mark and that no GSUB or GPOS lookup of the shaping plan
+// reads or writes, shaped left to right by the default shaper of a font
+// without tables that shape beyond GSUB and GPOS (AAT, kern, trak).
+// HarfBuzz gives such text a glyph per character (its nominal glyph, with
+// its advance and no offsets), each a cluster of its own; the font gives
+// it so without shaping.
+struct font::plain_shaping {
+	static constexpr size_t kPlans = 8;  // plans told apart, the oldest replaced
+	bool possible = false;
+	// Per character below 128: its glyph and advance (font units), and
+	// whether it has a glyph that is no mark.
+	uint32_t gid[128] = {};
+	int32_t advance[128] = {};
+	uint64_t mapped[2] = { 0, 0 };
+	hb_script_t script[128] = {};  // HarfBuzz's script of each character
+	struct plan {
+		hb_segment_properties_t props;
+		bool kerning = true;
+		std::string features;
+		uint64_t plain[2] = { 0, 0 };  // the characters plain in text of this plan
+	};
+	std::vector<plan> plans;
+	size_t next = 0;
+
+	explicit plain_shaping(hb_face_t* face, hb_font_t* font, unsigned numGlyphs)
+	{
+		for (hb_tag_t tag : { HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'), HB_TAG('k', 'e', 'r', 'x'),
+				 HB_TAG('k', 'e', 'r', 'n'), HB_TAG('t', 'r', 'a', 'k') }) {
+			hb_blob_t* table = hb_face_reference_table(face, tag);
+			const bool present = hb_blob_get_length(table) > 0;
+			hb_blob_destroy(table);
+			if (present)
+				return;
+		}
+		possible = true;
+		hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c) {
+			script[c] = hb_unicode_script(unicode, c);
+			hb_codepoint_t g = 0;
+			if (!hb_font_get_nominal_glyph(font, c, &g) || g == 0 || g >= numGlyphs ||
+					hb_ot_layout_get_glyph_class(face, g) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
+				continue;
+			gid[c] = g;
+			advance[c] = hb_font_get_glyph_h_advance(font, g);
+			mapped[c >> 6] |= uint64_t(1) << (c & 63);
+		}
+	}
+	// The plain characters of text of these properties and features.
+	template <class Features>
+	const plan& plan_of(hb_font_t* font, const hb_segment_properties_t& props, const textstate& ts,
+			const Features& features_of)
+	{
+		for (const plan& pl : plans)
+			if (hb_segment_properties_equal(&pl.props, &props) && pl.kerning == ts.kerning &&
+					pl.features == ts.features)
+				return pl;
+		plan pl;
+		pl.props = props;
+		pl.kerning = ts.kerning;
+		pl.features = ts.features;
+		// The plan shaping takes: of the font's face and variation coordinates.
+		hb_face_t* face = hb_font_get_face(font);
+		unsigned coordCount = 0;
+		const int* coords = hb_font_get_var_coords_normalized(font, &coordCount);
+		const std::vector<hb_feature_t>& features = features_of();
+		hb_shape_plan_t* sp = hb_shape_plan_create_cached2(face, &props, features.data(),
+				static_cast<unsigned>(features.size()), coords, coordCount, nullptr);
+		hb_set_t* lookups = hb_set_create();
+		hb_set_t* touched = hb_set_create();
+		hb_set_t* parts[4] = { hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create() };
+		for (hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+			hb_set_clear(lookups);
+			hb_ot_shape_plan_collect_lookups(sp, table, lookups);
+			for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups, &l);) {
+				hb_ot_layout_lookup_collect_glyphs(face, table, l, parts[0], parts[1], parts[2], parts[3]);
+				for (hb_set_t* part : parts)
+					hb_set_union(touched, part);
+			}
+		}
+		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c)
+			if ((mapped[c >> 6] >> (c & 63) & 1) && !hb_set_has(touched, gid[c]))
+				pl.plain[c >> 6] |= uint64_t(1) << (c & 63);
+		for (hb_set_t* part : parts)
+			hb_set_destroy(part);
+		hb_set_destroy(touched);
+		hb_set_destroy(lookups);
+		hb_shape_plan_destroy(sp);
+		if (plans.size() < kPlans) {
+			plans.push_back(std::move(pl));
+			return plans.back();
+		}
+		plans[next] = std::move(pl);
+		const plan& kept = plans[next];
+		next = (next + 1) % kPlans;
+		return kept;
+	}
+};
+
+bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_run& run) const
+{
+	if (!fPlain)
+		fPlain = std::make_unique<plain_shaping>(fFace, fFont, fNumGlyphs);
+	plain_shaping& ps = *fPlain;
+	if (!ps.possible)
+		return false;
+	// The properties HarfBuzz guesses for text whose script, direction or
+	// language is not set: the script of its first character of a script
+	// other than common, inherited and unknown, that script's direction
+	// (left to right where it has none), the process's default language.
+	hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+	if (!ts.script.empty())
+		props.script = hb_script_from_string(ts.script.c_str(), -1);
+	if (props.script == HB_SCRIPT_INVALID) {
+		for (char32_t ch : text) {
+			if (ch < 0x20 || ch >= 0x7F)
+				return false;
+			const hb_script_t sc = ps.script[ch];
+			if (sc != HB_SCRIPT_COMMON && sc != HB_SCRIPT_INHERITED && sc != HB_SCRIPT_UNKNOWN) {
+				props.script = sc;
+				break;
+			}
+		}
+	}
+	props.direction = hb_script_get_horizontal_direction(props.script);
+	if (props.direction == HB_DIRECTION_INVALID)
+		props.direction = HB_DIRECTION_LTR;
+	if (!ts.language.empty())
+		props.language = hb_language_from_string(ts.language.c_str(), -1);
+	if (props.language == HB_LANGUAGE_INVALID)
+		props.language = hb_language_get_default();
+	if (props.direction != HB_DIRECTION_LTR ||
+			!(props.script == HB_SCRIPT_LATIN || props.script == HB_SCRIPT_COMMON ||
+					props.script == HB_SCRIPT_INHERITED || props.script == HB_SCRIPT_UNKNOWN ||
+					props.script == HB_SCRIPT_INVALID))
+		return false;
+	const plain_shaping::plan& pl = ps.plan_of(fFont, props, ts, [&]() -> const auto& { return features_of(ts); });
+	for (char32_t ch : text)
+		if (ch < 0x20 || ch >= 0x7F || !(pl.plain[ch >> 6] >> (ch & 63) & 1))
+			return false;
+	const size_t n = text.size();
+	run.clusters.resize(n);
+	run.glyphs.resize(n);
+	const double k = 1000.0 / fUpem;
+	for (size_t i = 0; i < n; ++i) {
+		glyph_run::cluster& cl = run.clusters[i];
+		cl.set_text(text.substr(i, 1));
+		cl.actualtext = false;
+		cl.unmapped = false;
+		glyph_run::glyph& g = run.glyphs[i];
+		g.gid = ps.gid[text[i]];
+		g.cluster = i;
+		g.advance = ps.advance[text[i]] * k;
+		g.xoff = 0;
+		g.yoff = 0;
+	}
+	return true;
+}
+
 struct font::shaped_memo {
 	// Texts up to kMaxChars characters, kSlots of them; a new text takes the
 	// place of the one asked for longest ago, so that the few texts that
@@ -382,11 +541,40 @@ glyph_run font::shape(std::u32string_view text, const textstate& ts) const
 	return run;
 }
 
+const std::vector<hb_feature_t>& font::features_of(const textstate& ts) const
+{
+	if (!fFeatures || fFeatures->kerning != ts.kerning || fFeatures->text != ts.features) {
+		if (!fFeatures)
+			fFeatures = std::make_unique<feature_cache>();
+		feature_cache& fc = *fFeatures;
+		fc.kerning = ts.kerning;
+		fc.text = ts.features;
+		fc.features.clear();
+		hb_feature_t f;
+		if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
+			fc.features.push_back(f);
+		for (auto& item : optlist::split_items(ts.features)) {
+			// "noliga" is the kit's way of writing HarfBuzz's "-liga".
+			std::string feature = item;
+			if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
+				feature = "-" + feature.substr(2);
+			if (hb_feature_from_string(feature.c_str(), -1, &f))
+				fc.features.push_back(f);
+		}
+	}
+	return fFeatures->features;
+}
+
 void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) const
 {
 	if (text.empty()) {
 		run.glyphs.clear();
 		run.clusters.clear();
+		return;
+	}
+	// Plain text is shaped at less than the cost of keeping its run.
+	if (!fAlwaysHarfBuzz && shape_plainly(text, ts, run)) {
+		++fPlainCount;
 		return;
 	}
 	const bool kept = text.size() <= shaped_memo::kMaxChars;
@@ -414,26 +602,7 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		hb_buffer_set_language(buf, hb_language_from_string(ts.language.c_str(), -1));
 	hb_buffer_guess_segment_properties(buf);
 
-	if (!fFeatures || fFeatures->kerning != ts.kerning || fFeatures->text != ts.features) {
-		if (!fFeatures)
-			fFeatures = std::make_unique<feature_cache>();
-		feature_cache& fc = *fFeatures;
-		fc.kerning = ts.kerning;
-		fc.text = ts.features;
-		fc.features.clear();
-		hb_feature_t f;
-		if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
-			fc.features.push_back(f);
-		for (auto& item : optlist::split_items(ts.features)) {
-			// "noliga" is the kit's way of writing HarfBuzz's "-liga".
-			std::string feature = item;
-			if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
-				feature = "-" + feature.substr(2);
-			if (hb_feature_from_string(feature.c_str(), -1, &f))
-				fc.features.push_back(f);
-		}
-	}
-	const std::vector<hb_feature_t>& features = fFeatures->features;
+	const std::vector<hb_feature_t>& features = features_of(ts);
 	++fShapedCount;
 	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
 
@@ -492,8 +661,47 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		fShaped->keep(key, text, ts, run);
 }
 
+void font::note_first_text(unsigned gid, const std::u32string& text)
+{
+	if (gid >= fTextOf.size())
+		fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
+	fTexts.push_back(text);
+	fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
+}
+
+inline bool font::note_text(unsigned gid, const std::u32string& text)
+{
+	const uint32_t slot = gid < fTextOf.size() ? fTextOf[gid] : 0;
+	if (slot == 0) {
+		// .notdef stands for no text: only ActualText can say it.
+		if (gid == 0)
+			return true;
+		note_first_text(gid, text);
+		return false;
+	}
+	// The glyph already stands for other text: only ActualText can say it.
+	// Most texts are one character.
+	const std::u32string& was = fTexts[slot - 1];
+	if (was.size() != text.size())
+		return true;
+	return text.size() == 1 ? was[0] != text[0] : was != text;
+}
+
 void font::record(glyph_run& run)
 {
+	// Mostly each glyph is a cluster of its own, in the order of the
+	// clusters: glyph k stands for cluster k alone.
+	bool own = run.glyphs.size() == run.clusters.size();
+	for (size_t k = 0; own && k < run.glyphs.size(); ++k)
+		own = run.glyphs[k].cluster == k;
+	if (own) {
+		for (size_t k = 0; k < run.glyphs.size(); ++k) {
+			const unsigned gid = run.glyphs[k].gid;
+			fUsed.insert(gid);
+			run.clusters[k].actualtext = note_text(gid, run.clusters[k].text);
+		}
+		return;
+	}
 	std::vector<int>& count = fClusterGlyphs;
 	std::vector<unsigned>& first = fClusterFirst;
 	count.assign(run.clusters.size(), 0);
@@ -508,16 +716,8 @@ void font::record(glyph_run& run)
 		unsigned gid = first[c];
 		if (count[c] == 0)
 			continue;
-		const uint32_t slot = gid < fTextOf.size() ? fTextOf[gid] : 0;
-		// The glyph already stands for other text, is .notdef, or the cluster
-		// has several glyphs: only ActualText can say it.
-		bool conflict = gid == 0 || (slot != 0 && fTexts[slot - 1] != cl.text);
-		if (gid != 0 && slot == 0) {
-			if (gid >= fTextOf.size())
-				fTextOf.resize(std::max<size_t>(gid + 1, std::min<size_t>(fNumGlyphs, 2 * fTextOf.size())), 0);
-			fTexts.push_back(cl.text);
-			fTextOf[gid] = static_cast<uint32_t>(fTexts.size());
-		}
+		// A cluster of several glyphs needs ActualText too.
+		const bool conflict = note_text(gid, cl.text);
 		cl.actualtext = count[c] > 1 || conflict;
 	}
 }

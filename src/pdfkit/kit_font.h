@@ -42,6 +42,7 @@ class QPDF;
 struct hb_face_t;
 struct hb_font_t;
 struct hb_buffer_t;
+struct hb_feature_t;
 
 namespace pdfkit {
 
@@ -140,8 +141,13 @@ public:
 	// after run hands in the run it no longer needs.
 	void shape(std::u32string_view text, const textstate& ts, glyph_run& out) const;
 	// The texts HarfBuzz shaped for this font (the others were answered from
-	// the runs kept).
+	// the runs kept, or shaped as plain text).
 	size_t shaped_count() const { return fShapedCount; }
+	// Makes shape() hand every text to HarfBuzz, plain text too (see
+	// plain_shaping in kit_font.cpp), whose runs are the same.
+	void always_harfbuzz(bool on) { fAlwaysHarfBuzz = on; }
+	// The texts of those shaped as plain text.
+	size_t plain_count() const { return fPlainCount; }
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
 	void record(glyph_run& run);
@@ -163,6 +169,11 @@ private:
 
 	static constexpr int32_t kNoAdvance = std::numeric_limits<int32_t>::min();
 	double ask_width(unsigned gid) const;
+	// Notes the text glyph gid stands for when it stands for none yet;
+	// answers whether the glyph needs ActualText for it.
+	bool note_text(unsigned gid, const std::u32string& text);
+	// Makes text the one glyph gid (not .notdef) stands for.
+	void note_first_text(unsigned gid, const std::u32string& text);
 	std::string subset_tag() const;
 	std::string write_tounicode() const;
 
@@ -198,7 +209,14 @@ private:
 	// loaded).
 	struct shaped_memo;
 	mutable std::unique_ptr<shaped_memo> fShaped;
+	struct plain_shaping;
+	mutable std::unique_ptr<plain_shaping> fPlain;
+	bool fAlwaysHarfBuzz = false;
+	bool shape_plainly(std::u32string_view text, const textstate& ts, glyph_run& run) const;
+	// The HarfBuzz features of a text state (kept for the state asked last).
+	const std::vector<hb_feature_t>& features_of(const textstate& ts) const;
 	mutable size_t fShapedCount = 0;
+	mutable size_t fPlainCount = 0;
 	mutable std::vector<int32_t> fAdvance;  // per glyph, font units; kNoAdvance until asked
 	std::vector<int> fClusterGlyphs;
 	std::vector<unsigned> fClusterFirst;

@@ -540,18 +540,19 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	// The chunk's style: the one in force, one kept for the list, or the
 	// list applied to a copy of the one in force (read in place until the
 	// chunk is taken).
-	const flow_style* next = &im.cur;
+	const flow_style& inForce = im.in_force();
+	const flow_style* next = &inForce;
 	uint64_t nextStamp = im.curStamp;
 	std::optional<flow_style> made;
 	if (!holds_no_style(opts)) {
 		const void* doc = p.fDoc.get();
 		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
 		flowstore::applied_styles& applied = p.fFlows->applied();
-		next = applied.find(opts, im.cur, im.curStamp, doc, icc, p.fOptions.searchPath, nextStamp);
+		next = applied.find(opts, inForce, im.curStamp, doc, icc, p.fOptions.searchPath, nextStamp);
 		if (!next) {
-			made.emplace(im.cur);
+			made.emplace(inForce);
 			apply_options(p, opts, *made);
-			nextStamp = applied.keep(opts, im.cur, im.curStamp, doc, icc, p.fOptions.searchPath, *made);
+			nextStamp = applied.keep(opts, inForce, im.curStamp, doc, icc, p.fOptions.searchPath, *made);
 			next = &*made;
 		}
 	}
@@ -622,17 +623,24 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		ev.word = word;
 		im.events.push_back(ev);
 	}
-	if (made)
-		im.cur = std::move(*made);
-	else if (next != &im.cur)
-		im.cur = *next;
 	im.curStamp = nextStamp;
 	if (!opts.empty())
 		im.curStored = false;
 	if (!im.curStored && (count > 0 || newBox)) {
-		// A style is stored once some text or box uses it.
-		im.styles.push_back(im.cur);
+		// A style is stored once some text or box uses it; a new one is in
+		// force as the list's last from then on, without a copy of its own.
+		im.styles.push_back(*next);
+		if (next != &inForce)
+			im.curIsLast = true;
 		im.curStored = true;
+	} else if (made) {
+		im.cur = std::move(*made);
+		im.curIsLast = false;
+		im.curSet = true;
+	} else if (next != &inForce) {
+		im.cur = *next;
+		im.curIsLast = false;
+		im.curSet = true;
 	}
 	uint32_t styleIndex = im.styles.empty() ? 0 : static_cast<uint32_t>(im.styles.size() - 1);
 	if (newBox) {
@@ -676,9 +684,12 @@ void textflow::impl::clear()
 	srcEnd.clear();
 	totalBytes = 0;
 	styles.clear();
-	cur = flow_style();
+	if (curSet)
+		cur = flow_style();
+	curSet = false;
 	curStamp = flowstore::applied_styles::kDefaultStamp;
 	curStored = false;
+	curIsLast = false;
 	boxes.clear();
 	openBoxes.clear();
 	objectBox.clear();

@@ -45,6 +45,7 @@ struct fit_options {
 	std::vector<edge> wrapEdges;  // local coordinates
 	bool evenodd = false;
 	bool wraps = false;
+	bool hasWrap = false;  // the list holds a wrap option (read at each fit)
 };
 
 // Maps the flow's local layout space (u to the right along the lines, d
@@ -1197,6 +1198,7 @@ fit_options read_fit_options(const optlist& opts)
 	opts.get_keyword("orientate", { "north", "west", "south", "east" }, fo.orient);
 	opts.get_bool("blind", fo.blind);
 	opts.get_int("rewind", fo.rewind);
+	fo.hasWrap = opts.has("wrap");
 	if (fo.rewind != 0 && fo.rewind != 1 && fo.rewind != -1)
 		fail(kErrOptionValue, "Option 'rewind' must be -1, 0 or 1");
 	return fo;
@@ -1425,7 +1427,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	if (layoutWidth >= 0 && read->orient == 0)
 		bm.LW = bm.W = layoutWidth;
 	optlist wrap;
-	if (opts.get_list("wrap", wrap)) {
+	if (read->hasWrap && opts.get_list("wrap", wrap)) {
 		if (read != &own)
 			own = *read;
 		parse_wrap(p, wrap, bm, own);

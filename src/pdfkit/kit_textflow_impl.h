@@ -52,9 +52,10 @@ struct textflow::impl {
 					return;
 				}
 			}
+			// st may be a style of the list, which the push moves.
+			fDecorates = fDecorates || st.underline || st.strikeout;
 			fUnique.push_back(st);
 			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
-			fDecorates = fDecorates || st.underline || st.strikeout;
 		}
 
 	private:
@@ -64,10 +65,17 @@ struct textflow::impl {
 		bool fDecorates = false;
 	};
 	style_list styles;
-	flow_style cur;                 // the options in force for the next text
-	// The stamp of cur among the styles the flowstore made (0: not known).
+	// The options in force for the next text: cur, or the style of the
+	// last number when curIsLast (a style stored as it came in is not
+	// copied to cur as well).
+	flow_style cur;
+	bool curIsLast = false;
+	bool curSet = false;  // a style was copied to cur since the flow was made or cleared
+	const flow_style& in_force() const { return curIsLast ? styles[styles.size() - 1] : cur; }
+	// The stamp of the style in force among the styles the flowstore made
+	// (0: not known).
 	uint64_t curStamp = flowstore::applied_styles::kDefaultStamp;
-	bool curStored = false;         // cur is styles.back()
+	bool curStored = false;         // the style in force is that of the last number
 
 	// Matchboxes: character ranges [start, end); an inline object box stands
 	// on its own character (U+FFFC) at start.

@@ -127,21 +127,28 @@ private:
 // The last N answers of a function, by a key for which equal keys answer
 // alike: find compares the keys held, and keep puts an answer in place of
 // the oldest one. An answer found stays as it is until the next keep.
+// Callers ask for the same key several times in a row: the slot answered
+// last is compared first.
 template <class Key, class Value, size_t N>
 class recent_answers {
 public:
 	template <class K>
 	const Value* find(const K& key) const
 	{
+		if (fLast < fUsed && fSlots[fLast].key == key)
+			return &fSlots[fLast].value;
 		for (size_t i = 0; i < fUsed; ++i)
-			if (fSlots[i].key == key)
+			if (i != fLast && fSlots[i].key == key) {
+				fLast = i;
 				return &fSlots[i].value;
+			}
 		return nullptr;
 	}
 
 	template <class K>
 	const Value& keep(const K& key, Value value)
 	{
+		fLast = fNext;
 		slot& s = fSlots[fNext];
 		s.key = key;
 		s.value = std::move(value);
@@ -157,6 +164,7 @@ private:
 	};
 	slot fSlots[N];
 	size_t fUsed = 0, fNext = 0;
+	mutable size_t fLast = 0;
 };
 
 // The lists parsed last, by their text: a renderer passes the same option

@@ -3,6 +3,8 @@
 // (poppler-utils, qpdf, ghostscript), started with a fixed argv through
 // posix_spawnp, never through a shell.
 
+#include "pdfkit/pdf_api.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -114,6 +117,35 @@ inline std::string slurp(const std::string& path)
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
+}
+
+// A kit object with a topdown document open on one page.
+struct kitdoc {
+	tempdir dir;
+	PDF* p = PDF_new();
+	std::string path = dir.file("out.pdf");
+	kitdoc()
+	{
+		PDF_set_option(p, "topdown=true");
+		PDF_begin_document(p, path.c_str(), 0, "");
+		PDF_begin_page_ext(p, 595, 842, "");
+	}
+	~kitdoc() { PDF_delete(p); }
+	void finish()
+	{
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+	}
+};
+
+// A flow of the chunks (text, options) after an empty chunk of the base options.
+inline int flow_of(PDF* p, const std::string& base, const std::vector<std::pair<std::string, std::string>>& chunks)
+{
+	int tf = PDF_add_textflow(p, -1, "", 0, base.c_str());
+	for (const auto& [text, opts] : chunks)
+		tf = PDF_add_textflow(p, tf, text.c_str(), 0, opts.c_str());
+	EXPECT_GE(tf, 0) << PDF_get_errmsg(p);
+	return tf;
 }
 
 }  // namespace kittest

@@ -454,4 +454,18 @@ TEST(PdfkitCommon, MatricesAreTheirNumbersInTurn)
 		pdfkit::append_matrix(got, m);
 		EXPECT_EQ(got, expected) << i;
 	}
+	// Matrices of the unit's linear part, flipped or not, or near it.
+	const double linear[][4] = { { 1, 0, 0, 1 }, { 1, -0.0, 0, -1 }, { 1, 0, -0.0, 1 }, { 1, 0, 0, -1.0000001 },
+		{ 1.0000000001, 0, 0, 1 }, { 1, 1e-9, 0, 1 }, { -1, 0, 0, 1 }, { 1, 0, 0, 0.99999999 }, { 1, 0, 1, 1 } };
+	for (const auto& l : linear) {
+		for (size_t i = 0; i < n; ++i) {
+			const pdfkit::matrix m { l[0], l[1], l[2], l[3], values[i], values[(i + 3) % n] };
+			std::string expected;
+			for (double v : { m.a, m.b, m.c, m.d, m.e, m.f })
+				expected += pdfkit::num(v) + " ";
+			std::string got;
+			pdfkit::append_matrix(got, m);
+			EXPECT_EQ(got, expected) << l[1] << " " << l[3] << " " << i;
+		}
+	}
 }

@@ -7,6 +7,7 @@
 #ifndef POINTERHOLDER_TRANSITION
 #define POINTERHOLDER_TRANSITION 4
 #endif
+#include "pdfkit/kit_common.h"
 #include "pdfkit/kit_font.h"
 #include "pdfkit/optlist.h"
 #include "pdfkit/pdf_api.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,6 +372,141 @@ TEST(PdfkitFonts, ClusterCopiedOverAnother)
 			EXPECT_EQ(to.text, was);
 		}
 	}
+}
+
+// Recording a run marks for ActualText the clusters of several glyphs and
+// the clusters whose glyph is .notdef or stands for another text already;
+// a glyph stands for the text it was first recorded with. Runs of one glyph
+// per cluster in order are recorded as the same run with a cluster without
+// glyphs after them.
+TEST(PdfkitFonts, RecordMarksWhatOnlyActualTextCanSay)
+{
+	struct glyph_of {
+		unsigned gid;
+		size_t cluster;
+	};
+	struct row {
+		std::vector<std::u32string> clusters;
+		std::vector<glyph_of> glyphs;
+		std::vector<bool> actualtext;
+	};
+	const std::vector<row> rows = {
+		{ { U"A", U"B" }, { { 36, 0 }, { 37, 1 } }, { false, false } },
+		// The same texts again, another text of a glyph, and .notdef.
+		{ { U"A", U"X", U"Q" }, { { 36, 0 }, { 36, 1 }, { 0, 2 } }, { false, true, true } },
+		// A cluster of two glyphs: its first glyph stands for its text.
+		{ { U"fi", U"B" }, { { 70, 0 }, { 71, 0 }, { 37, 1 } }, { true, false } },
+		{ { U"f", U"fi", U"i" }, { { 70, 0 }, { 70, 1 }, { 71, 2 } }, { true, false, false } },
+		// Glyphs in the reverse order of their clusters.
+		{ { U"C", U"D" }, { { 41, 1 }, { 40, 0 } }, { false, false } },
+		{ { U"C", U"D", U"E" }, { { 40, 0 }, { 41, 1 }, { 42, 2 } }, { false, false, false } },
+		{ { U"D", U"C" }, { { 40, 0 }, { 41, 1 } }, { true, true } },
+		// A cluster without glyphs keeps its mark.
+		{ { U"E", U"", U"" }, { { 42, 0 }, { 43, 2 } }, { false, false, false } },
+		{ { U"\u00E9" }, { { 44, 0 } }, { false } },
+	};
+	auto make = [](const row& r, bool glyphless) {
+		pdfkit::glyph_run run;
+		for (const std::u32string& t : r.clusters) {
+			run.clusters.emplace_back();
+			run.clusters.back().text = t;
+		}
+		if (glyphless)
+			run.clusters.emplace_back();
+		for (const glyph_of& g : r.glyphs) {
+			run.glyphs.emplace_back();
+			run.glyphs.back().gid = g.gid;
+			run.glyphs.back().cluster = g.cluster;
+		}
+		return run;
+	};
+	pdfkit::font f(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	pdfkit::font g(kNimbusSans, 0, "unicode", pdfkit::optlist());
+	for (size_t i = 0; i < rows.size(); ++i) {
+		SCOPED_TRACE(i);
+		pdfkit::glyph_run run = make(rows[i], false), other = make(rows[i], true);
+		f.record(run);
+		g.record(other);
+		for (size_t c = 0; c < rows[i].clusters.size(); ++c) {
+			EXPECT_EQ(run.clusters[c].actualtext, rows[i].actualtext[c]) << "cluster " << c;
+			EXPECT_EQ(other.clusters[c].actualtext, rows[i].actualtext[c]) << "cluster " << c;
+		}
+	}
+}
+
+// Text shaped as plain text (see font::always_harfbuzz) is shaped as
+// HarfBuzz shapes it, in every font installed: each printable ASCII
+// character alone, words with kerning pairs and ligatures, digits and
+// prices, with kerning off, features that change letters or digits, and
+// scripts and languages of their own.
+TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
+{
+	std::vector<std::u32string> texts = { U"Product 123", U"A line about item 45", U"45.67", U"100", U"10", U"1",
+		U"AVAV To Wa Ty", U"office ffl fi", U"The quick brown fox jumps over the lazy dog.", U"  ", U"a  b",
+		U"i I \u0131", U"12/34 1/2", U"(x) [y] {z} <w>", U"--- ~~~ ^^^", U"Q", U"fi", U"\"quoted\" 'single'",
+		U"9,99 EUR", U"x\u0301", U"caf\u00E9" };
+	for (char32_t c = 0x20; c < 0x7F; ++c)
+		texts.push_back(std::u32string(1, c));
+	for (char32_t c = 0x21; c < 0x7F; c += 3)
+		texts.push_back(std::u32string { c, static_cast<char32_t>(c + 1), U' ', static_cast<char32_t>(0x7E - c + 0x21) });
+	// Strings of any printable characters, of up to 40.
+	uint32_t seed = 12345;
+	for (int i = 0; i < 60; ++i) {
+		std::u32string t;
+		seed = seed * 1103515245u + 12345u;
+		for (uint32_t len = 1 + (seed >> 16) % 40; t.size() < len;) {
+			seed = seed * 1103515245u + 12345u;
+			t += static_cast<char32_t>(0x20 + (seed >> 16) % 95);
+		}
+		texts.push_back(t);
+	}
+	struct state {
+		bool kerning;
+		const char* features;
+		const char* script;
+		const char* language;
+	};
+	const state states[] = { { true, "", "", "" }, { false, "", "", "" }, { true, "noliga", "", "" },
+		{ true, "smcp", "", "" }, { true, "onum", "", "" }, { true, "", "Latn", "tr" }, { true, "smcp", "", "tr" },
+		{ true, "", "", "de" }, { true, "", "Zyyy", "" }, { true, "", "Xxxx", "nl" },
+		{ true, "", "Thai", "" }, { true, "", "Arab", "" } };
+	size_t fonts = 0, plain = 0;
+	for (const auto& item : std::filesystem::recursive_directory_iterator("/usr/share/fonts")) {
+		const std::string path = item.path().string();
+		const std::string ext = item.path().extension().string();
+		if (ext != ".ttf" && ext != ".otf")
+			continue;
+		std::unique_ptr<pdfkit::font> f, g;
+		try {
+			f = std::make_unique<pdfkit::font>(path, 0, "unicode", pdfkit::optlist());
+			g = std::make_unique<pdfkit::font>(path, 0, "unicode", pdfkit::optlist());
+		} catch (const pdfkit::kit_failure&) {
+			continue;
+		}
+		++fonts;
+		g->always_harfbuzz(true);
+		for (const state& st : states) {
+			pdfkit::textstate ts;
+			ts.kerning = st.kerning;
+			ts.features = st.features;
+			ts.script = st.script;
+			ts.language = st.language;
+			for (const std::u32string& t : texts) {
+				SCOPED_TRACE(path + " " + st.features + st.script + st.language + " " +
+						std::to_string(t.size()) + " " + std::to_string(t[0]));
+				expect_same_run(f->shape(t, ts), g->shape(t, ts));
+			}
+		}
+		EXPECT_EQ(g->plain_count(), 0u);
+		plain += f->plain_count();
+	}
+	EXPECT_GT(fonts, 10u);
+	EXPECT_GT(plain, fonts * texts.size());
+	// Text of the catalogue's font is plain, the font's kept runs aside.
+	pdfkit::font garuda("/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0, "unicode", pdfkit::optlist());
+	for (const char* t : { "Product 123", "A line about item 45", "45.67" })
+		garuda.shape(std::u32string(t, t + strlen(t)), pdfkit::textstate());
+	EXPECT_EQ(garuda.plain_count(), 3u);
 }
 
 }  // namespace

@@ -226,6 +226,31 @@ TEST(PdfkitOptlist, MemoAnswersTheListsOfTheirTexts)
 	EXPECT_NE(apart.serial(), optlist::parse(whole).serial());
 }
 
+// The answers found are those of the last N keys kept, whichever was asked
+// for last: keys asked for again and again in a row, in turn, and once.
+TEST(PdfkitOptlist, RecentAnswersHoldTheLastKept)
+{
+	constexpr size_t kN = 4;
+	pdfkit::recent_answers<int, int, kN> recent;
+	std::vector<int> kept;  // the keys kept, oldest first
+	const int asked[] = { 1, 1, 1, 2, 2, 1, 3, 3, 4, 5, 5, 1, 2, 6, 6, 6, 3, 7, 4, 4, 8, 9, 5, 6, 6, 10, 7, 7, 1 };
+	for (int key : asked) {
+		SCOPED_TRACE(key);
+		const bool held = std::find(kept.end() - static_cast<std::ptrdiff_t>(std::min(kN, kept.size())),
+				kept.end(), key) != kept.end();
+		const int* found = recent.find(key);
+		ASSERT_EQ(found != nullptr, held);
+		if (found) {
+			EXPECT_EQ(*found, key * 10);
+			EXPECT_EQ(recent.find(key), found);
+		} else {
+			EXPECT_EQ(recent.keep(key, key * 10), key * 10);
+			kept.push_back(key);
+			EXPECT_EQ(*recent.find(key), key * 10);
+		}
+	}
+}
+
 TEST(PdfkitOptlist, ListsReadApartFromANumberReadAsWhole)
 {
 	// A cell's list read apart from its flow number gives the entries, the

@@ -109,24 +109,8 @@ struct box {
 	bool overlaps(const word& w) const { return w.x0 < x1 - 0.01 && w.x1 > x0 + 0.01 && w.y0 < y1 - 0.01 && w.y1 > y0 + 0.01; }
 };
 
-// A kit object with a topdown document open on one page.
-struct kitdoc {
-	kittest::tempdir dir;
-	PDF* p = PDF_new();
-	std::string path = dir.file("out.pdf");
-	kitdoc()
-	{
-		PDF_set_option(p, "topdown=true");
-		PDF_begin_document(p, path.c_str(), 0, "");
-		PDF_begin_page_ext(p, 595, 842, "");
-	}
-	~kitdoc() { PDF_delete(p); }
-	void finish()
-	{
-		PDF_end_page_ext(p, "");
-		PDF_end_document(p, "");
-	}
-};
+using kittest::flow_of;
+using kittest::kitdoc;
 
 std::string story_words(int count)
 {
@@ -1033,6 +1017,8 @@ TEST(PdfkitTextflow, NewFlowAfterDeletedOnesStartsAfresh)
 		{ "an open matchbox", { { "boxed ", font + " matchbox={name=mb fillcolor=blue}" }, { "on", "" } }, "" },
 		{ "an inline box", { { "a ", font }, { "", "matchbox={boxwidth=20 boxheight={ascender descender}}" },
 						   { "b", "matchbox=end" } }, "" },
+		{ "options of empty chunks", { { "a ", font }, { "", "fontsize=20 charspacing=3" }, { "", "leading=40" } },
+				"" },
 		{ "the same text fitted blind", { { text, font } }, "blind firstlinedist=ascender lastlinedist=0" },
 		{ "the same text half placed", { { text, font } }, "" },
 	};
@@ -1338,6 +1324,20 @@ TEST(PdfkitTextflow, FitOptionTextsHandedAgainFitAsTextsReadEachTime)
 		};
 		EXPECT_EQ(fits(false), fits(true)) << order[1];
 	}
+	// The wrap shapes the fits of its list, kept or read afresh: the same
+	// list without it fits otherwise.
+	kitdoc d;
+	const std::string text = story_words(40);
+	int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0,
+			(std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%").c_str());
+	ASSERT_GE(tf, 0) << PDF_get_errmsg(d.p);
+	const std::string wrapped = lists[6];
+	const std::string unwrapped = "firstlinedist=capheight lastlinedist=0 verticalalign=bottom blind rewind=1";
+	const std::string plain = fit_answer(d.p, tf, boxes[0], unwrapped, { "used", "rightlinex", "textendx" });
+	for (int i = 0; i < 3; ++i)
+		EXPECT_NE(fit_answer(d.p, tf, boxes[0], wrapped, { "used", "rightlinex", "textendx" }), plain) << i;
+	PDF_delete_textflow(d.p, tf);
+	d.finish();
 }
 
 TEST(PdfkitTextflow, SpacingOfStylesInOneShapedRunAsEachAlone)
@@ -1353,10 +1353,7 @@ TEST(PdfkitTextflow, SpacingOfStylesInOneShapedRunAsEachAlone)
 	const std::string base = std::string(kBase) + " fontname={Helvetica} fontsize=12";
 	kitdoc d;
 	auto width = [&](const std::vector<std::pair<std::string, std::string>>& chunks) {
-		int tf = PDF_add_textflow(d.p, -1, "", 0, base.c_str());
-		for (const auto& [text, opts] : chunks)
-			tf = PDF_add_textflow(d.p, tf, text.c_str(), 0, opts.c_str());
-		EXPECT_GE(tf, 0) << PDF_get_errmsg(d.p);
+		const int tf = flow_of(d.p, base, chunks);
 		PDF_fit_textflow(d.p, tf, 0, 0, 5000, 100, "blind");
 		const double w = PDF_info_textflow(d.p, tf, "textwidth");
 		PDF_delete_textflow(d.p, tf);
