@@ -105,7 +105,8 @@ TEST(ScriptSpace, Handles)
 			const int64_t plain = sp.alloc(text.size() + 1);
 			ASSERT_NE(made, 0);
 			ASSERT_NE(plain, 0);
-			memcpy(sp.resolve(plain, text.size() + 1), text.data(), text.size());
+			if (!text.empty())
+				memcpy(sp.resolve(plain, text.size() + 1), text.data(), text.size());
 			ASSERT_EQ(sp.size_of(made), text.size() + 1);
 			EXPECT_EQ(sp.size_of(plain), sp.size_of(made));
 			EXPECT_EQ(memcmp(sp.resolve(made, text.size() + 1), sp.resolve(plain, text.size() + 1), text.size() + 1), 0);

@@ -94,7 +94,8 @@ int64_t scriptspace::alloc_text(std::string_view text)
 		// The bytes of alloc, the text written into them in place.
 		e->k = kMemory;
 		e->bytes.assign(text.size() + 1, 0);
-		memcpy(e->bytes.data(), text.data(), text.size());
+		if (!text.empty())  // an empty view may have no bytes at all
+			memcpy(e->bytes.data(), text.data(), text.size());
 	}
 	return h;
 }
