@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string_view>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/corestate.h"
@@ -83,8 +82,6 @@ struct pool_index {
 	std::vector<int32> positions;
 	// Per document position, the next unpaired document product of its id.
 	std::vector<size_t> nextUnpaired;
-	// The pool entries of the products being sorted.
-	std::unordered_map<const PS::product*, entry_span> sorting;
 
 	void make_room(size_t count)
 	{
@@ -142,10 +139,16 @@ struct pool_index {
 		for (size_t n = 0; n < ids.size(); ++n)
 			ids[n].positions = { positions.data() + start[n], positions.data() + start[n + 1] };
 	}
+	// The pool entries of p's id; null when the pool has none.
 	const entry_span* entries_of(const PS::product* p) const
 	{
-		const auto s = sorting.find(p);
-		return s == sorting.end() || s->second.empty() ? nullptr : &s->second;
+		const size_t mask = slots.size() - 1;
+		for (size_t at = id_hash(p->id) & mask; slots[at] != 0; at = (at + 1) & mask)
+			if (*keys[slots[at] - 1] == p->id) {
+				const entry_span& e = ids[slots[at] - 1].positions;
+				return e.empty() ? nullptr : &e;
+			}
+		return nullptr;
 	}
 };
 
@@ -219,7 +222,6 @@ void sort_holder(std::vector<PS::product*>& holder, std::vector<size_t>& holderI
 		std::vector<sort_key> keys(holder.size());
 		for (size_t k = 0; k < holder.size(); ++k) {
 			const entry_span* e = &index.ids[holderIds[k]].positions;
-			index.sorting.emplace(holder[k], *e);
 			keys[k] = key_of(holder[k], e);
 		}
 		order.resize(holder.size());
