@@ -51,7 +51,7 @@ top() { words "$1" "$2" | awk -v w="$3" '$1 == w { printf "%.0f\n", $2; exit }';
 # The first page.
 render first-page
 check "first-page: the text" grep -qx 'Hello from a vezi document.' "$W/first-page.txt"
-check "first-page: one page of 420 x 298 pt" sh -c \
+check "first-page: one page of 420 x 298 pt (the page's own size, not the default of the settings)" sh -c \
 	"pdfinfo '$W/first-page.pdf' | grep -q '^Pages: *1\$' && pdfinfo '$W/first-page.pdf' | grep -q '^Page size: *420 x 298 pts'"
 check "first-page: the text frame's top at its bbox y (100 pt from the page's top)" test "$(top first-page 1 Hello)" = 100
 check "first-page: the rectangle drawn at x 36, y 36 (a dark pixel inside, a white one outside)" python3 - "$W/first-page.pdf" <<'PY'
