@@ -33,7 +33,7 @@ if(VOMRA_SHARED_LIBS)
   install(TARGETS vomra pdfkit LIBRARY DESTINATION ${VOMRA_INSTALL_DIR})
   set_target_properties(vomra_pdf PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/config/" DESTINATION ${VOMRA_INSTALL_DIR})
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/config/" DESTINATION ${VOMRA_INSTALL_DIR} PATTERN .keep EXCLUDE)
 install(CODE "
   set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   file(MAKE_DIRECTORY \"\${root}/bin\")
@@ -42,13 +42,37 @@ install(CODE "
     file(CREATE_LINK \"../${VOMRA_INSTALL_DIR}/\${program}\" \"\${root}/bin/\${program}\" SYMBOLIC)
     message(STATUS \"Installing: \${root}/bin/\${program} -> ../${VOMRA_INSTALL_DIR}/\${program}\")
   endforeach()")
-install(FILES "${CMAKE_SOURCE_DIR}/docs/man/vomra_pdf.1" "${CMAKE_SOURCE_DIR}/docs/man/pgraster.1"
-  DESTINATION share/man/man1)
-install(FILES "${CMAKE_SOURCE_DIR}/docs/datapool.md" "${CMAKE_SOURCE_DIR}/docs/vomra_pdf.md"
-  "${CMAKE_SOURCE_DIR}/docs/pgraster.md" DESTINATION share/doc/vomra_pdf)
+# The man pages and the changelog go in compressed (gzip -9n: no name or
+# time in the header, so the same page gives the same bytes), as Debian
+# installs them; the docs folder is named after the package, with its
+# copyright file.
+set(VOMRA_DOC_DIR share/doc/vomra-pdf)
+configure_file("${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in" "${CMAKE_BINARY_DIR}/debian/changelog" @ONLY)
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  file(MAKE_DIRECTORY \"\${root}/share/man/man1\" \"\${root}/${VOMRA_DOC_DIR}\")
+  foreach(pair \"${CMAKE_SOURCE_DIR}/docs/man/vomra_pdf.1|share/man/man1/vomra_pdf.1.gz\"
+      \"${CMAKE_SOURCE_DIR}/docs/man/pgraster.1|share/man/man1/pgraster.1.gz\"
+      \"${CMAKE_BINARY_DIR}/debian/changelog|${VOMRA_DOC_DIR}/changelog.gz\")
+    string(REPLACE \"|\" \";\" pair \"\${pair}\")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    execute_process(COMMAND gzip -9nc \"\${from}\" OUTPUT_FILE \"\${root}/\${to}\" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"gzip \${from} failed\")
+    endif()
+    message(STATUS \"Installing: \${root}/\${to}\")
+  endforeach()")
+install(FILES "${CMAKE_SOURCE_DIR}/cmake/debian/copyright" "${CMAKE_SOURCE_DIR}/docs/datapool.md"
+  "${CMAKE_SOURCE_DIR}/docs/vezi.md" "${CMAKE_SOURCE_DIR}/docs/vomra_pdf.md" "${CMAKE_SOURCE_DIR}/docs/pgraster.md"
+  DESTINATION ${VOMRA_DOC_DIR})
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs/examples" DESTINATION ${VOMRA_DOC_DIR})
 
 # The Debian package of that folder (cpack -G DEB in the build folder): its
-# dependencies are the runtime list of scripts/install-deps.
+# dependencies are the runtime list of scripts/install-deps. Its programs are
+# stripped (the build keeps the debug information); its postrm removes what
+# the programs wrote into their folder (pgraster's dated logs, vomra_pdf's
+# XCache), so that removing the package leaves no folder behind.
 execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/install-deps" --runtime
   OUTPUT_VARIABLE VOMRA_RUNTIME_PACKAGES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE VOMRA_RUNTIME_STATUS)
 if(NOT VOMRA_RUNTIME_STATUS EQUAL 0)
@@ -64,4 +88,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VOMRA_RUNTIME_PACKAGES}")
+# (The extended description's lines stay within 80 columns.)
+set(CPACK_PACKAGE_DESCRIPTION "vomra_pdf renders vezi layout documents to print-ready PDF or to HTML,
+fills them from data pools (XML data folders, ODBC databases, a SOAP
+publishing server, asset stores), builds catalogue pages from product lists,
+and runs scripts in its own language and batch call files. pgraster converts
+the pages of PDF files into image files of 52 formats.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/cmake/debian/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

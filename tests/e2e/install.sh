@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The install and the Debian package: cmake --install into a DESTDIR gives
 # the program folder <prefix>/lib/vomra_pdf (programs and configuration)
-# with links in <prefix>/bin, the man pages and the docs; the installed
+# with links in <prefix>/bin, the man pages (gzipped) and the docs with their
+# copyright file and changelog in <prefix>/share/doc/vomra-pdf; the installed
 # vomra_pdf, started through its link from another working folder with a
 # cache folder of its own, reads its configuration from its folder and
 # renders the shop catalogue; man -l shows both pages, which are made from
-# docs/*.md (checked when pandoc is there); cpack -G DEB makes a package
-# with the runtime dependencies of scripts/install-deps that dpkg installs
-# into a scratch root.
+# docs/*.md (checked when pandoc is there) and render at 80 columns without
+# troff warnings; cpack -G DEB makes a package with the runtime dependencies
+# of scripts/install-deps, stripped programs and compressed man pages, in
+# which lintian finds no error, that dpkg installs into a scratch root and
+# removes again without leaving a folder behind, also after pgraster wrote
+# its dated log beside itself.
 set -uo pipefail
 bin=$1
 src=$2
@@ -30,8 +34,10 @@ check "install: exit 0" test $? = 0
 touch "$W/installed"
 R="$W/dest/opt/vomra"
 for f in lib/vomra_pdf/vomra_pdf lib/vomra_pdf/pgraster lib/vomra_pdf/connections.xml lib/vomra_pdf/fontnames_default.xml \
-	lib/vomra_pdf/settings/pdfprofiles/PDFX1a.joboptions share/man/man1/vomra_pdf.1 share/man/man1/pgraster.1 \
-	share/doc/vomra_pdf/datapool.md share/doc/vomra_pdf/vomra_pdf.md share/doc/vomra_pdf/pgraster.md; do
+	lib/vomra_pdf/settings/pdfprofiles/PDFX1a.joboptions share/man/man1/vomra_pdf.1.gz share/man/man1/pgraster.1.gz \
+	share/doc/vomra-pdf/copyright share/doc/vomra-pdf/changelog.gz share/doc/vomra-pdf/datapool.md \
+	share/doc/vomra-pdf/vezi.md share/doc/vomra-pdf/vomra_pdf.md share/doc/vomra-pdf/pgraster.md \
+	share/doc/vomra-pdf/examples/styles.vezi; do
 	check "install: $f" test -f "$R/$f"
 done
 for p in vomra_pdf pgraster; do
@@ -54,8 +60,14 @@ check "installed pgraster: page 1 as PNG" sh -c "file '$W/elsewhere/shop0001.png
 
 # The man pages.
 for p in vomra_pdf pgraster; do
-	MANWIDTH=100 man -l "$R/share/man/man1/$p.1" >"$W/$p.man" 2>/dev/null
+	MANWIDTH=100 man -l "$R/share/man/man1/$p.1.gz" >"$W/$p.man" 2>/dev/null
 	check "man: $p renders" sh -c "grep -q '^NAME' '$W/$p.man' && grep -q '^EXIT CODES' '$W/$p.man'"
+done
+for p in vomra_pdf pgraster; do
+	check "man: $p renders at 80 columns without troff warnings" sh -c \
+		"MANWIDTH=80 man --warnings -l '$R/share/man/man1/$p.1.gz' 2>&1 >/dev/null | grep . && exit 1 || exit 0"
+	check "man: $p compressed without name or time (gzip -9n)" sh -c \
+		"gzip -lv '$R/share/man/man1/$p.1.gz' >/dev/null && ! file '$R/share/man/man1/$p.1.gz' | grep -q 'was \"'"
 done
 check "man: the exit-code table" grep -qE '^ +7 +kCannotSaveAsVEZI +saving the document failed' "$W/vomra_pdf.man"
 check "man: pgraster's exit codes" grep -qE '^ +4 +No PDF file found\.' "$W/pgraster.man"
@@ -71,9 +83,22 @@ check "cpack: a package" test -n "$deb"
 check "deb: the runtime list as its dependencies" test "$(dpkg-deb -f "$deb" Depends | tr -d ' ')" = "$(bash "$src/scripts/install-deps" --runtime)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$W/files"
 for f in /usr/lib/vomra_pdf/vomra_pdf /usr/lib/vomra_pdf/pgraster /usr/lib/vomra_pdf/shortcuts.xml /usr/bin/vomra_pdf \
-	/usr/bin/pgraster /usr/share/man/man1/vomra_pdf.1 /usr/share/man/man1/pgraster.1; do
+	/usr/bin/pgraster /usr/share/man/man1/vomra_pdf.1.gz /usr/share/man/man1/pgraster.1.gz \
+	/usr/share/doc/vomra-pdf/copyright /usr/share/doc/vomra-pdf/changelog.gz; do
 	check "deb: holds $f" grep -qx "$f" "$W/files"
 done
+check "deb: no uncompressed man page" sh -c "! grep -q '/man1/.*\.1\$' '$W/files'"
+dpkg-deb -x "$deb" "$W/unpacked"
+for p in vomra_pdf pgraster; do
+	check "deb: $p stripped (no symbols, no debug information)" sh -c \
+		"file '$W/unpacked/usr/lib/vomra_pdf/$p' | grep -q ', stripped' && ! readelf -S '$W/unpacked/usr/lib/vomra_pdf/$p' | grep -q debug_info"
+done
+check "deb: the copyright file is machine-readable" grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+	"$W/unpacked/usr/share/doc/vomra-pdf/copyright"
+if command -v lintian >/dev/null; then
+	lintian --tag-display-limit 0 "$deb" >"$W/lintian.log" 2>&1
+	check "lintian: no error and no warning" sh -c "! grep -E '^(E|W): ' '$W/lintian.log'"
+fi
 S="$W/root"
 mkdir -p "$S/var/lib/dpkg/info" "$S/var/lib/dpkg/updates" "$S/var/lib/dpkg/triggers"
 touch "$S/var/lib/dpkg/status" "$S/var/lib/dpkg/available"
@@ -85,5 +110,19 @@ check "dpkg: the link" test "$(readlink "$S/usr/bin/vomra_pdf")" = ../lib/vomra_
 "$S/usr/bin/vomra_pdf" --no_bash_colors -x "$W/cache2" -i "$src/examples/one-page.vezi" -o "$W/one.pdf" >"$W/log" 2>&1
 rc=$?
 checks "packaged program" "test $rc = 0;has 'Successfully finished.';test -s $W/one.pdf"
+# pgraster without -l writes its dated log beside itself; removing the
+# package takes the log and the folder away.
+(cd "$W" && "$S/usr/bin/pgraster" -i "$W/one.pdf" -e first -t png -o "$W/pgout" -f -a >/dev/null 2>&1)
+check "packaged pgraster: its dated log beside itself" sh -c "ls '$S/usr/lib/vomra_pdf' | grep -qE '^[0-9]{4}_[0-9]{2}_[0-9]{2}\.log\$'"
+dpkg --root="$S" --log=/dev/null --force-depends --force-not-root --force-script-chrootless -r vomra-pdf >"$W/dpkg-r.log" 2>&1
+check "dpkg -r" test $? = 0
+check "dpkg -r: no warning" sh -c "! grep -qi 'warning' '$W/dpkg-r.log'"
+for d in usr/lib/vomra_pdf usr/share/doc/vomra-pdf; do
+	check "dpkg -r: no folder $d left" test ! -e "$S/$d"
+done
+check "dpkg -r: no link left" test ! -e "$S/usr/bin/vomra_pdf" -a ! -L "$S/usr/bin/vomra_pdf"
+dpkg --root="$S" --log=/dev/null --force-not-root --force-script-chrootless -P vomra-pdf >"$W/dpkg-p.log" 2>&1
+check "dpkg -P" test $? = 0
+check "dpkg -P: the package is gone" sh -c "! dpkg --root='$S' -s vomra-pdf >/dev/null 2>&1"
 
 finish
