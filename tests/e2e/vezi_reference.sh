@@ -130,6 +130,17 @@ check "images: the JPEG twice from one object, the PNG with its mask" sh -c \
 	"test \$(grep -c ' jpeg ' '$W/images.list') = 2 && test \$(awk '/ jpeg /{print \$11}' '$W/images.list' | sort -u | wc -l) = 1 && grep -q ' smask ' '$W/images.list'"
 check "images: the second frame shows the JPEG at half size (216 ppi for 240 px in 80 pt)" sh -c \
 	"grep ' jpeg ' '$W/images.list' | awk '{print \$13}' | sort -n | tail -1 | grep -qx 216"
+# A relative path is taken from the working folder: the same document
+# with path="images/photo.jpg" (and no relpath) finds the JPEG when started
+# in docs/examples, and misses it when started elsewhere.
+sed 's#path="/nowhere/images/photo.jpg" relpath="../examples/images/photo.jpg"#path="images/photo.jpg"#' \
+	"$D/images.vezi" >"$W/relative.vezi"
+(cd "$D" && vomra -i "$W/relative.vezi" -o "$W/relative.pdf")
+check "images: a relative path from the working folder, not the document's (in another folder here)" sh -c \
+	"test \$(pdfimages -list '$W/relative.pdf' | grep -c ' jpeg ') = 2"
+(cd "$W" && vomra -i "$W/relative.vezi" -o "$W/relative2.pdf")
+check "images: missing when started elsewhere (\"Missing image\")" sh -c \
+	"test \$(pdfimages -list '$W/relative2.pdf' | grep -c ' jpeg ') = 0 && grep -q 'Missing image' '$W/log'"
 check "images: the embedded data written into the cache" grep -q 'Successfully created tmp file for embedded image of frame 203' "$W/images.vlog"
 
 finish
