@@ -227,7 +227,7 @@ void story_writer::open_paragraph(const cstring& content, size_t blockStart, int
 			out << "\n" << T5 << x << "&nbsp;";
 		out << "\n" << T4 << x << "</p>\n";
 	}
-	out << T4 << x << "<p class='internal-hyphened  " << class_name(content) << "'";
+	out << T4 << x << "<p class='internal-hyphened  " << escape_text(class_name(content)) << "'";
 	bool styleOpen = false;
 	// The runs are ordered by position: the attributes of this paragraph are
 	// the runs of this position, from the first.
@@ -268,7 +268,7 @@ void story_writer::start_run(ctext::style* s, const cstring& name, const cstring
 {
 	if (name == "CharStyle") {
 		charStyle = doc->find_style(content, IID_ICHARSTYLE);
-		out << "<span class='" << class_name(content) << "'>";
+		out << "<span class='" << escape_text(class_name(content)) << "'>";
 		openTags.push_back("CharStyle");
 	} else if (name == "cFont") {
 		font.fontname = content;
@@ -367,7 +367,7 @@ void story_writer::open_font(run_font& font)
 		return;
 	out << "<span style='";
 	if (!font.fontname.empty())
-		out << "font-family:&apos;" << font.fontname << "&apos;;";
+		out << "font-family:&apos;" << escape_text(css_string_text(font.fontname)) << "&apos;;";
 	if (found) {
 		if (!font.fontname.empty())
 			out << " ";
