@@ -104,6 +104,32 @@ void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 		out << lines;
 }
 
+// The CSS of a cell's text rotation; null for none.
+const char* rotation_css(int32 rotation)
+{
+	switch (rotation) {
+	case 90: return "writing-mode: vertical-lr;";
+	case 180: return "transform:rotate(180deg);";
+	case 270: return "writing-mode: vertical-lr;transform:rotate(180deg);";
+	default: return nullptr;
+	}
+}
+
+// The text rotation of the cell that owns a cell story (row and column
+// given, or looked up); -1 when the cell has no table.
+int32 cell_rotation(ccell& cell, int32 row, int32 col)
+{
+	if (!cell.fTable)
+		return -1;
+	if (row < 0 || col < 0) {
+		const GridAddress at = cell.GetAddress();
+		row = at.row;
+		col = at.col;
+	}
+	auto* v = dynamic_cast<cint32val*>(cell.fTable->GetProperty(row, col, IID_ICELL_ROTATION, true, true, nullptr));
+	return v ? v->fValue : 0;
+}
+
 // The story's own table with that UID; null.
 ctablemodel* table_of(ctextmodel& story, int32 uid)
 {
@@ -167,6 +193,9 @@ struct story_writer {
 	cstyle* charStyle = nullptr;
 	std::vector<cstring> openTags;
 	long letters = 0;
+	// For a cell story of a table: the cell's text rotation (0 when unset);
+	// -1 for other stories.
+	int32 cellRotation = -1;
 
 	story_writer(htmlout& o, ctextmodel& st, cdocument* d, IDataBase* b, long indents, const cstring& tabs)
 		: out(o), story(st), doc(d), db(b), moreIndents(indents), x(tabs)
@@ -254,6 +283,15 @@ void story_writer::open_paragraph(const cstring& content, size_t blockStart, int
 														: "padding-right";
 			out << "\n" << T5 << x << cstring(nullptr, "%s : %.4lfpt;", prop, std::atof(av.c_str()));
 		}
+	}
+	// Every paragraph of a cell carries the cell's text rotation.
+	if (cellRotation >= 0) {
+		if (!styleOpen) {
+			out << " style='";
+			styleOpen = true;
+		}
+		if (const char* turn = rotation_css(cellRotation))
+			out << "\n" << T5 << x << turn;
 	}
 	if (styleOpen)
 		out << "'";
@@ -440,6 +478,8 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents, int32 
 	const std::vector<ctext::style*> temps = name_unnamed_paragraphs(tx, doc);
 
 	story_writer w(out, story, doc, db, moreIndents, x);
+	if (story.fOwner)
+		w.cellRotation = cell_rotation(*story.fOwner, cellRow, cellCol);
 	w.text = story.get_text(0, -1, ctextmodel::kPlain);
 	std::replace(w.text.begin(), w.text.end(), '\x08', '\t');
 	std::replace(w.text.begin(), w.text.end(), '\x06', '\r');

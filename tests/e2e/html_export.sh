@@ -227,14 +227,23 @@ check "table: three cells" test "$(read_html "$X" count td)" = 3
 check "table: rotated cell" in_order "$X" "height = '30.0000pt'" "align = 'right'" "valign = 'top'"
 check "table: edge colour" in_file "$X" "<table bordercolor='rgba(255, 0, 0, 1.0000)' cellspacing='0'>"
 check "table: edge style on every cell" test "$(grep -c "style='border:0.2pt solid rgba(255, 0, 0, 1.0000);'" "$X")" = 3
+# The text of each cell turned as the cell says: in the browser the cells of
+# 90 and 270 degrees run vertically (taller than wide), those of 180 and 270
+# are turned over.
+export_doc rotated "$F/rotated.vezi"
+check "rotation: exit 0" test "$rc" = 0
+laid_out "$W/rotated/doc.html" "$W/rotated.boxes"
+cells() { awk '$1 == "cell" { print $2, $3, ($5 > $4 ? "tall" : "wide") }' "$W/rotated.boxes" | tr '\n' ';'; }
+check "rotation: cells in the browser" test "$(cells)" = \
+	"horizontal-tb none wide;vertical-lr none tall;horizontal-tb turned wide;vertical-lr turned tall;"
 
 # Cells with paragraph styles: the cell style's paragraph style is given to
 # a cell text without one; a text with its own style keeps it.
 C="$W/cellstyles/doc.html"
 export_doc cellstyles "$F/cellstyles.vezi"
 check "cell styles: exit 0" test "$rc" = 0
-check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big'>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
-check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre'>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
+check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
+check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
 check "cell styles: a cell without style" sh -c "grep -qx 'plain[[:space:]]*</td>' '$C'"
 laid_out "$C" "$W/cellstyles.boxes"
 check "cell styles: 20 pt on screen" grep -qxF "p internal-hyphened,dovant_Big 26.6667px" "$W/cellstyles.boxes"
