@@ -51,6 +51,12 @@ laid_out() {
 }
 # box_of FILE ID: "LEFT TOP WIDTH HEIGHT CLIENTHEIGHT" of the element ID.
 box_of() { awk -v id="$2" '$1 == "box" && $2 == id { print $3, $4, $5, $6, $7; exit }' "$1"; }
+# pages_below BOXES N: the N pages laid out, each starting at or below the
+# bottom of the one before; pages_tall BOXES H: each at least H pt tall.
+pages_below() {
+	awk -v n="$2" '$1 == "page" { if (c && $4 < bottom - 0.01) bad = 1; bottom = $5; c++ } END { exit bad || c != n }' "$1"
+}
+pages_tall() { awk -v h="$2" '$1 == "page" { c++; if ($5 - $4 < h - 0.01) bad = 1 } END { exit bad || !c }' "$1"; }
 # near A B: the numbers differ by at most one pixel (offsets are whole).
 near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }'; }
 
@@ -133,6 +139,11 @@ check "groups: fit parent" in_file "$G" "fit_parent ('54', 'group_53')"
 check "groups: frames without group" in_file "$G" "<div id='group_55' class='product'style='background-color:rgba(255, 127, 80, 0.25);'>"
 laid_out "$G" "$W/groups.boxes"
 check "groups: colour on screen" grep -qxF "bg group_53 rgba(127,255,0,0.25)" "$W/groups.boxes"
+# Pages 2 to 4 show no frame (56 is not drawn): in the browser they are as
+# tall as their page box all the same, one below the other.
+check "groups: an empty page given its height" in_file "$G" "<div id='161' style='height : 800.0000pt;'>"
+check "groups: empty pages as tall as their page box" pages_tall "$W/groups.boxes" 800
+check "groups: pages one below the other" pages_below "$W/groups.boxes" 4
 export_doc groups_plain "$F/groups.vezi" -e "$W/group.c"
 check "groups: no colour without -a e" in_file "$W/groups_plain/doc.html" "<div id='group_53' class='product'>"
 check "groups: page end" in_file "$G" "enlarge_parent ('160', '55', 36.0000, 36.0000, 800.0000)"
@@ -349,9 +360,8 @@ export_doc catalogue "$src/examples/catalogue.vezi"
 check "pages: catalogue exported" test "$rc" = 0
 laid_out "$W/catalogue/doc.html" "$W/catalogue.boxes"
 check "pages: 12 pages laid out" test "$(grep -c '^page ' "$W/catalogue.boxes")" = 12
-check "pages: each below the one before" awk '$1 == "page" { if (n && $4 < bottom - 0.01) bad = 1; bottom = $5; n++ }
-	END { exit bad || n != 12 }' "$W/catalogue.boxes"
-check "pages: each as tall as its page box" awk '$1 == "page" && $5 - $4 < 595 - 0.01 { bad = 1 } END { exit bad }' "$W/catalogue.boxes"
+check "pages: each below the one before" pages_below "$W/catalogue.boxes" 12
+check "pages: each as tall as its page box" pages_tall "$W/catalogue.boxes" 595
 source "$src/tests/e2e/lib/catalogue.sh"
 "$bin/../examples/make_catalogue" 12 "$W/gen.vezi" --text "$W/catalogue.txt" >/dev/null 2>&1
 vomra -i "$src/examples/catalogue.vezi" -o "$W/catalogue.pdf"
