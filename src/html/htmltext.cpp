@@ -74,11 +74,13 @@ cstring make_links(const cstring& text)
 // One piece of plain story text.
 void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 {
-	// The piece is text, not markup: "&" as well as "<" and ">" become
-	// entities, so a story holding "&lt;" shows exactly that.
+	// The piece is translated first: the answer of the translation service
+	// is text too. Then "&" as well as "<" and ">" become entities, so a
+	// story holding "&lt;" shows exactly that.
+	const cstring translated = text::translate_output(txt);
 	cstring t;
-	t.reserve(txt.size());
-	for (char c : txt) {
+	t.reserve(translated.size());
+	for (char c : translated) {
 		if (c == '&')
 			t += "&amp;";
 		else if (c == '<')
@@ -89,7 +91,6 @@ void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 			t += c;
 	}
 	t = make_links(t);
-	t = text::translate_output(t);
 	cstring lines;
 	const cstring br = cstring("\n") + T5 + x + "<br/>\n" + T5;
 	for (char c : t) {
