@@ -260,10 +260,12 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 	if (!align.empty()) {
 		cstring a, last;
 		alignment_to_html(align, a, last);
+		// An alignment word that no row names passes through from the
+		// document: as a CSS word, it cannot leave its declaration.
 		if (!a.empty())
-			out << "\t\t\ttext-align : " << a << ";\n";
+			out << "\t\t\ttext-align : " << css_ident_text(a) << ";\n";
 		if (!last.empty())
-			out << "\t\t\ttext-align-last : " << last << ";\n";
+			out << "\t\t\ttext-align-last : " << css_ident_text(last) << ";\n";
 	}
 	const double leading = real_of(props, IID_ILEADING, 0.0);
 	if (leading < 0)

@@ -275,9 +275,9 @@ void story_writer::open_paragraph(const cstring& content, size_t blockStart, int
 			cstring j, jl;
 			alignment_to_html(av, j, jl);
 			if (!j.empty())
-				out << "\n" << T5 << x << "text-align : " << j << ";";
+				out << "\n" << T5 << x << "text-align : " << escape_text(css_ident_text(j)) << ";";
 			if (!jl.empty())
-				out << "\n" << T5 << x << "text-align-last : " << jl << ";";
+				out << "\n" << T5 << x << "text-align-last : " << escape_text(css_ident_text(jl)) << ";";
 		} else if (an == "pFirstLineIndent" || an == "pLeftIndent" || an == "pRightIndent") {
 			const char* prop = an == "pFirstLineIndent" ? "text-indent"
 				: an == "pLeftIndent"                   ? "padding-left"
