@@ -3,6 +3,8 @@
 
 #include "html/htmlbox.h"
 
+#include <vector>
+
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/interfaceptr.h"
