@@ -3,6 +3,8 @@
 
 #include "html/htmlbox.h"
 
+#include <vector>
+
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/interfaceptr.h"
@@ -20,6 +22,7 @@
 #include "sdk/calert.h"
 #include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
+#include "services/repeating.h"
 #include "sdk/iids.h"
 #include "settings/args.h"
 #include "styles/ccolor.h"
@@ -157,6 +160,27 @@ cstring w_radius(const ccorner_data* c, int kind, double strokeW, int32 align)
 	return cstring(nullptr, "%.4lfpt", r < 0 ? 0.0 : r);
 }
 
+// The frame a repeated item is placed against: of the repeated frame and
+// the frames its area build lists (the repeated frame in front), the first
+// whose box overlaps the item's box; the repeated frame when none does, null
+// when that cannot be opened either.
+chierarchy* repetition_target(chierarchy& item, const UIDRef& parent, const PMRect_& box)
+{
+	std::vector<UIDRef> candidates{ parent };
+	for (const auto& chain : repeating::area_build_layout_frames(UIDList(parent)))
+		for (int32 i = 0; i < chain.second.Length(); ++i)
+			candidates.push_back(chain.second.GetRef(i));
+	for (const UIDRef& ref : candidates) {
+		chierarchy* c = item_of(ref);
+		if (!c || c == &item)
+			continue;
+		const PMRect_ in = Intersection(box, c->get_bbox(chierarchy::kStrokePath, nullptr));
+		if (in.Width() > 0 && in.Height() > 0)
+			return c;
+	}
+	return item_of(parent);
+}
+
 // The placement script of a box in a group: below or bottom-aligned with
 // the frame it hangs on by a magnet, at its place in the group, or beside
 // the frame it repeats.
@@ -182,13 +206,11 @@ void write_placement(htmlout& out, chierarchy& item, long gid, const PMRect_& bo
 	double y = ToDouble(box.Top() - groupBBox.Top());
 	const int32 parent = item.fTag ? item.fTag->GetRepetitionParent() : 0;
 	if (parent > 0) {
-		// The repeated frame itself is the first candidate; the frames an
-		// area build lists for it follow once frame rules exist.
-		if (chierarchy* p = item_of(UIDRef(db_of(item), UID(parent)))) {
+		if (chierarchy* p = repetition_target(item, UIDRef(db_of(item), UID(parent)), box)) {
 			const PMRect_ pb = p->get_bbox(chierarchy::kStrokePath, nullptr);
 			fn = "adjust_frame_lefttop";
 			prefix = "";
-			target = parent;
+			target = uid_of(*p);
 			x = ToDouble(box.Left() - pb.Left());
 			y = ToDouble(box.Top() - pb.Top());
 		}

@@ -123,7 +123,7 @@ ErrorCode export_swatches(htmlout& out, cdocument& doc)
 		out.printf("\t\t\t--swatch-%d : %s;", static_cast<int>(c->fSwatchUID.uid),
 			c->get_definition(100.0, doc.fUIDRef.fDB, false, false).c_str());
 		if (!c->fName.empty())
-			out.printf(" /* %s */", c->fName.c_str());
+			out.printf(" /* %s */", css_comment_text(c->fName).c_str());
 		else if (c->isUIColor)
 			out.printf(" /* stock color %d */", stock++);
 		else

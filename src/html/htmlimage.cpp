@@ -153,7 +153,7 @@ ErrorCode export_image(htmlout& out, cimg& image, long moreIndents)
 	if (P.starts_with(std::string_view(embedded + "/")) || (gArgs && gArgs->fHTMLOptions.fNamesPolicy == "embed")) {
 		std::string bytes;
 		read_file_bytes(P.c_str(), bytes);
-		out << cstring(nullptr, "<img width='%.4lfpt' height='%.4lfpt'", W, H) << " src='data:" << media << "/" << ext
+		out << cstring(nullptr, "<img width='%.4lfpt' height='%.4lfpt'", W, H) << " src='data:" << media << "/" << escape_text(ext)
 			<< ";base64,"
 			<< Base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
 				   static_cast<unsigned int>(bytes.size()))

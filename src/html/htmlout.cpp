@@ -95,6 +95,43 @@ cstring script_text(const cstring& text)
 	return out;
 }
 
+namespace {
+
+// The bytes below 0x80 for which keep is false as CSS escapes "\HH ".
+template <typename Keep>
+cstring css_escaped(const cstring& text, Keep keep)
+{
+	cstring out;
+	out.reserve(text.size());
+	for (char c : text) {
+		const auto u = static_cast<unsigned char>(c);
+		if (u >= 0x80 || keep(u))
+			out += c;
+		else
+			out += cstring(nullptr, "\\%X ", u);
+	}
+	return out;
+}
+
+bool css_string_char(unsigned char u)
+{
+	return u >= 0x20 && u != 0x7F && u != '"' && u != '\'' && u != '\\' && u != '<' && u != '>';
+}
+
+}  // namespace
+
+cstring css_string_text(const cstring& text) { return css_escaped(text, css_string_char); }
+
+cstring css_comment_text(const cstring& text)
+{
+	return css_escaped(text, [](unsigned char u) { return u != '*' && css_string_char(u); });
+}
+
+cstring css_ident_text(const cstring& text)
+{
+	return css_escaped(text, [](unsigned char u) { return std::isalnum(u) || u == '-' || u == '_'; });
+}
+
 cstring escape_text(const cstring& text)
 {
 	return cstring(escape_chars(text, {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}}));

@@ -62,6 +62,21 @@ cstring escape_text(const cstring& text);
 // \xHH escape, so that it can end neither the string nor the element.
 cstring script_text(const cstring& text);
 
+// Text for the inside of a quoted CSS string (a font family): quotes,
+// backslash, "<", ">" and control characters in the CSS form "\HH " (hex
+// digits and a blank), so that it can end neither the string nor a style
+// element; a reader of the CSS gets the text back unchanged.
+cstring css_string_text(const cstring& text);
+
+// Text for the inside of a CSS comment (a swatch's name): as css_string_text,
+// and "*" as "\2A " too, so that it holds no "*/" (nor any "</style").
+cstring css_comment_text(const cstring& text);
+
+// A class name in a CSS selector: every byte below 0x80 other than letters,
+// digits, "-" and "_" in the CSS form "\HH ", so that the selector names
+// exactly that class and nothing can leave the rule.
+cstring css_ident_text(const cstring& text);
+
 // "%.4lf" of v (four decimals).
 cstring fmt4(double v);
 

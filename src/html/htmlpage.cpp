@@ -151,8 +151,26 @@ ErrorCode export_page(htmlout& out, cpage& page)
 	++gRenderedPages;
 	clogfile::write("\t# Exporting page %ld / %ld\n", gPage, gPages);
 	const long puid = uid_of(page);
-	out.printf("\n\t<!-- start page %ld, UID %ld -->\n\t<div id='%ld'>\n", gPage, puid, puid);
 	cdocument* doc = page.get_document();
+	std::vector<chierarchy*> sorted;
+	if (doc) {
+		std::set<const chierarchy*> seen;
+		clist_iterator<chierarchy> it(&page.fChildren);
+		// Hidden items write nothing; left in the list they would be named
+		// by the page's scripts without an element to find.
+		for (chierarchy* i = it.first(); i; i = it.next())
+			if (is_shown(*i) && seen.insert(i).second) {
+				sorted.push_back(i);
+				i->set_drawing_page(&page);
+			}
+	}
+	out.printf("\n\t<!-- start page %ld, UID %ld -->\n\t<div id='%ld'", gPage, puid, puid);
+	// A page without items has no enlarge_parent call to give it its size:
+	// it takes its page height here, so that the next page, placed below
+	// it, does not overlap it.
+	if (doc && sorted.empty())
+		out.printf(" style='height : %.4lfpt;'", ToDouble(page.fSize.y));
+	out << ">\n";
 	if (!doc)
 		return -1;
 	const int32 num = doc->get_page_num(&page);
@@ -161,16 +179,6 @@ ErrorCode export_page(htmlout& out, cpage& page)
 			out.printf("\t\t<script>adjust_frame ('%ld', '%ld', 0, %.1f, 1);</script>\n", puid, uid_of(*prev),
 				ToDouble(prev->fMargins.Top()));
 
-	std::vector<chierarchy*> sorted;
-	std::set<const chierarchy*> seen;
-	clist_iterator<chierarchy> it(&page.fChildren);
-	// Hidden items write nothing; left in the list they would be named by
-	// the page's scripts without an element to find.
-	for (chierarchy* i = it.first(); i; i = it.next())
-		if (is_shown(*i) && seen.insert(i).second) {
-			sorted.push_back(i);
-			i->set_drawing_page(&page);
-		}
 	if (sorted.empty()) {
 		out << "\t</div>\n";
 		++gPage;

@@ -204,7 +204,7 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 		return 0;
 	const PMIID iid = cstyle::StyleType2ClassID(type);
 	const bool para = type == cstyle::kParagraphStyle;
-	const cstring name = class_name(style.get_name(false));
+	const cstring name = css_ident_text(class_name(style.get_name(false)));
 
 	out << "\t\t" << tag;
 	if (style.get_is_root()) {
@@ -222,7 +222,7 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 		cstyle* d = style_of(doc, based[i], iid);
 		if (!d)
 			break;
-		const cstring dn = class_name(d->get_name(false));
+		const cstring dn = css_ident_text(class_name(d->get_name(false)));
 		if (!written.insert(dn).second)
 			continue;
 		out << ",\n\t\t" << tag << "." << dn;
@@ -245,7 +245,7 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 		lookedUp = styled_font_info(family, face, fstyle, weight, stretch);
 	}
 	if (!family.empty())
-		out << "\t\t\tfont-family : '" << family << "';\n";
+		out << "\t\t\tfont-family : '" << css_string_text(family) << "';\n";
 	if (lookedUp) {
 		out.printf("\t\t\tfont-weight : %d;\n", static_cast<int>(weight));
 		out << "\t\t\tfont-stretch : " << stretch_word(stretch) << ";\n";
@@ -260,10 +260,12 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 	if (!align.empty()) {
 		cstring a, last;
 		alignment_to_html(align, a, last);
+		// An alignment word that no row names passes through from the
+		// document: as a CSS word, it cannot leave its declaration.
 		if (!a.empty())
-			out << "\t\t\ttext-align : " << a << ";\n";
+			out << "\t\t\ttext-align : " << css_ident_text(a) << ";\n";
 		if (!last.empty())
-			out << "\t\t\ttext-align-last : " << last << ";\n";
+			out << "\t\t\ttext-align-last : " << css_ident_text(last) << ";\n";
 	}
 	const double leading = real_of(props, IID_ILEADING, 0.0);
 	if (leading < 0)

@@ -102,7 +102,7 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, ctextmodel& story, chierarc
 			cint32val* vj = last_property<cint32val>(own, IID_ICELL_VJUST);
 			cint32val* rot = last_property<cint32val>(own, IID_ICELL_ROTATION);
 			const GridSpan span = cell->GetSpan();
-			out << N << "\t\t<td class='" << class_name(cell->fStyle) << "'";
+			out << N << "\t\t<td class='" << escape_text(class_name(cell->fStyle)) << "'";
 			if (span.width > 1)
 				out << cstring(nullptr, " colspan='%ld'", static_cast<long>(span.width));
 			if (span.height > 1)

@@ -74,11 +74,13 @@ cstring make_links(const cstring& text)
 // One piece of plain story text.
 void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 {
-	// The piece is text, not markup: "&" as well as "<" and ">" become
-	// entities, so a story holding "&lt;" shows exactly that.
+	// The piece is translated first: the answer of the translation service
+	// is text too. Then "&" as well as "<" and ">" become entities, so a
+	// story holding "&lt;" shows exactly that.
+	const cstring translated = text::translate_output(txt);
 	cstring t;
-	t.reserve(txt.size());
-	for (char c : txt) {
+	t.reserve(translated.size());
+	for (char c : translated) {
 		if (c == '&')
 			t += "&amp;";
 		else if (c == '<')
@@ -89,7 +91,6 @@ void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 			t += c;
 	}
 	t = make_links(t);
-	t = text::translate_output(t);
 	cstring lines;
 	const cstring br = cstring("\n") + T5 + x + "<br/>\n" + T5;
 	for (char c : t) {
@@ -102,6 +103,32 @@ void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 	}
 	if (!lines.empty())
 		out << lines;
+}
+
+// The CSS of a cell's text rotation; null for none.
+const char* rotation_css(int32 rotation)
+{
+	switch (rotation) {
+	case 90: return "writing-mode: vertical-lr;";
+	case 180: return "transform:rotate(180deg);";
+	case 270: return "writing-mode: vertical-lr;transform:rotate(180deg);";
+	default: return nullptr;
+	}
+}
+
+// The text rotation of the cell that owns a cell story (row and column
+// given, or looked up); -1 when the cell has no table.
+int32 cell_rotation(ccell& cell, int32 row, int32 col)
+{
+	if (!cell.fTable)
+		return -1;
+	if (row < 0 || col < 0) {
+		const GridAddress at = cell.GetAddress();
+		row = at.row;
+		col = at.col;
+	}
+	auto* v = dynamic_cast<cint32val*>(cell.fTable->GetProperty(row, col, IID_ICELL_ROTATION, true, true, nullptr));
+	return v ? v->fValue : 0;
 }
 
 // The story's own table with that UID; null.
@@ -167,6 +194,9 @@ struct story_writer {
 	cstyle* charStyle = nullptr;
 	std::vector<cstring> openTags;
 	long letters = 0;
+	// For a cell story of a table: the cell's text rotation (0 when unset);
+	// -1 for other stories.
+	int32 cellRotation = -1;
 
 	story_writer(htmlout& o, ctextmodel& st, cdocument* d, IDataBase* b, long indents, const cstring& tabs)
 		: out(o), story(st), doc(d), db(b), moreIndents(indents), x(tabs)
@@ -227,7 +257,7 @@ void story_writer::open_paragraph(const cstring& content, size_t blockStart, int
 			out << "\n" << T5 << x << "&nbsp;";
 		out << "\n" << T4 << x << "</p>\n";
 	}
-	out << T4 << x << "<p class='internal-hyphened  " << class_name(content) << "'";
+	out << T4 << x << "<p class='internal-hyphened  " << escape_text(class_name(content)) << "'";
 	bool styleOpen = false;
 	// The runs are ordered by position: the attributes of this paragraph are
 	// the runs of this position, from the first.
@@ -245,15 +275,24 @@ void story_writer::open_paragraph(const cstring& content, size_t blockStart, int
 			cstring j, jl;
 			alignment_to_html(av, j, jl);
 			if (!j.empty())
-				out << "\n" << T5 << x << "text-align : " << j << ";";
+				out << "\n" << T5 << x << "text-align : " << escape_text(css_ident_text(j)) << ";";
 			if (!jl.empty())
-				out << "\n" << T5 << x << "text-align-last : " << jl << ";";
+				out << "\n" << T5 << x << "text-align-last : " << escape_text(css_ident_text(jl)) << ";";
 		} else if (an == "pFirstLineIndent" || an == "pLeftIndent" || an == "pRightIndent") {
 			const char* prop = an == "pFirstLineIndent" ? "text-indent"
 				: an == "pLeftIndent"                   ? "padding-left"
 														: "padding-right";
 			out << "\n" << T5 << x << cstring(nullptr, "%s : %.4lfpt;", prop, std::atof(av.c_str()));
 		}
+	}
+	// Every paragraph of a cell carries the cell's text rotation.
+	if (cellRotation >= 0) {
+		if (!styleOpen) {
+			out << " style='";
+			styleOpen = true;
+		}
+		if (const char* turn = rotation_css(cellRotation))
+			out << "\n" << T5 << x << turn;
 	}
 	if (styleOpen)
 		out << "'";
@@ -268,7 +307,7 @@ void story_writer::start_run(ctext::style* s, const cstring& name, const cstring
 {
 	if (name == "CharStyle") {
 		charStyle = doc->find_style(content, IID_ICHARSTYLE);
-		out << "<span class='" << class_name(content) << "'>";
+		out << "<span class='" << escape_text(class_name(content)) << "'>";
 		openTags.push_back("CharStyle");
 	} else if (name == "cFont") {
 		font.fontname = content;
@@ -367,7 +406,7 @@ void story_writer::open_font(run_font& font)
 		return;
 	out << "<span style='";
 	if (!font.fontname.empty())
-		out << "font-family:&apos;" << font.fontname << "&apos;;";
+		out << "font-family:&apos;" << escape_text(css_string_text(font.fontname)) << "&apos;;";
 	if (found) {
 		if (!font.fontname.empty())
 			out << " ";
@@ -440,6 +479,8 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents, int32 
 	const std::vector<ctext::style*> temps = name_unnamed_paragraphs(tx, doc);
 
 	story_writer w(out, story, doc, db, moreIndents, x);
+	if (story.fOwner)
+		w.cellRotation = cell_rotation(*story.fOwner, cellRow, cellCol);
 	w.text = story.get_text(0, -1, ctextmodel::kPlain);
 	std::replace(w.text.begin(), w.text.end(), '\x08', '\t');
 	std::replace(w.text.begin(), w.text.end(), '\x06', '\r');

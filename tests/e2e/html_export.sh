@@ -51,6 +51,12 @@ laid_out() {
 }
 # box_of FILE ID: "LEFT TOP WIDTH HEIGHT CLIENTHEIGHT" of the element ID.
 box_of() { awk -v id="$2" '$1 == "box" && $2 == id { print $3, $4, $5, $6, $7; exit }' "$1"; }
+# pages_below BOXES N: the N pages laid out, each starting at or below the
+# bottom of the one before; pages_tall BOXES H: each at least H pt tall.
+pages_below() {
+	awk -v n="$2" '$1 == "page" { if (c && $4 < bottom - 0.01) bad = 1; bottom = $5; c++ } END { exit bad || c != n }' "$1"
+}
+pages_tall() { awk -v h="$2" '$1 == "page" { c++; if ($5 - $4 < h - 0.01) bad = 1 } END { exit bad || !c }' "$1"; }
 # near A B: the numbers differ by at most one pixel (offsets are whole).
 near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }'; }
 
@@ -133,6 +139,11 @@ check "groups: fit parent" in_file "$G" "fit_parent ('54', 'group_53')"
 check "groups: frames without group" in_file "$G" "<div id='group_55' class='product'style='background-color:rgba(255, 127, 80, 0.25);'>"
 laid_out "$G" "$W/groups.boxes"
 check "groups: colour on screen" grep -qxF "bg group_53 rgba(127,255,0,0.25)" "$W/groups.boxes"
+# Pages 2 to 4 show no frame (56 is not drawn): in the browser they are as
+# tall as their page box all the same, one below the other.
+check "groups: an empty page given its height" in_file "$G" "<div id='161' style='height : 800.0000pt;'>"
+check "groups: empty pages as tall as their page box" pages_tall "$W/groups.boxes" 800
+check "groups: pages one below the other" pages_below "$W/groups.boxes" 4
 export_doc groups_plain "$F/groups.vezi" -e "$W/group.c"
 check "groups: no colour without -a e" in_file "$W/groups_plain/doc.html" "<div id='group_53' class='product'>"
 check "groups: page end" in_file "$G" "enlarge_parent ('160', '55', 36.0000, 36.0000, 800.0000)"
@@ -227,14 +238,23 @@ check "table: three cells" test "$(read_html "$X" count td)" = 3
 check "table: rotated cell" in_order "$X" "height = '30.0000pt'" "align = 'right'" "valign = 'top'"
 check "table: edge colour" in_file "$X" "<table bordercolor='rgba(255, 0, 0, 1.0000)' cellspacing='0'>"
 check "table: edge style on every cell" test "$(grep -c "style='border:0.2pt solid rgba(255, 0, 0, 1.0000);'" "$X")" = 3
+# The text of each cell turned as the cell says: in the browser the cells of
+# 90 and 270 degrees run vertically (taller than wide), those of 180 and 270
+# are turned over.
+export_doc rotated "$F/rotated.vezi"
+check "rotation: exit 0" test "$rc" = 0
+laid_out "$W/rotated/doc.html" "$W/rotated.boxes"
+cells() { awk '$1 == "cell" { print $2, $3, ($5 > $4 ? "tall" : "wide") }' "$W/rotated.boxes" | tr '\n' ';'; }
+check "rotation: cells in the browser" test "$(cells)" = \
+	"horizontal-tb none wide;vertical-lr none tall;horizontal-tb turned wide;vertical-lr turned tall;"
 
 # Cells with paragraph styles: the cell style's paragraph style is given to
 # a cell text without one; a text with its own style keeps it.
 C="$W/cellstyles/doc.html"
 export_doc cellstyles "$F/cellstyles.vezi"
 check "cell styles: exit 0" test "$rc" = 0
-check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big'>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
-check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre'>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
+check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
+check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
 check "cell styles: a cell without style" sh -c "grep -qx 'plain[[:space:]]*</td>' '$C'"
 laid_out "$C" "$W/cellstyles.boxes"
 check "cell styles: 20 pt on screen" grep -qxF "p internal-hyphened,dovant_Big 26.6667px" "$W/cellstyles.boxes"
@@ -340,9 +360,8 @@ export_doc catalogue "$src/examples/catalogue.vezi"
 check "pages: catalogue exported" test "$rc" = 0
 laid_out "$W/catalogue/doc.html" "$W/catalogue.boxes"
 check "pages: 12 pages laid out" test "$(grep -c '^page ' "$W/catalogue.boxes")" = 12
-check "pages: each below the one before" awk '$1 == "page" { if (n && $4 < bottom - 0.01) bad = 1; bottom = $5; n++ }
-	END { exit bad || n != 12 }' "$W/catalogue.boxes"
-check "pages: each as tall as its page box" awk '$1 == "page" && $5 - $4 < 595 - 0.01 { bad = 1 } END { exit bad }' "$W/catalogue.boxes"
+check "pages: each below the one before" pages_below "$W/catalogue.boxes" 12
+check "pages: each as tall as its page box" pages_tall "$W/catalogue.boxes" 595
 source "$src/tests/e2e/lib/catalogue.sh"
 "$bin/../examples/make_catalogue" 12 "$W/gen.vezi" --text "$W/catalogue.txt" >/dev/null 2>&1
 vomra -i "$src/examples/catalogue.vezi" -o "$W/catalogue.pdf"

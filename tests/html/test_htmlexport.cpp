@@ -110,6 +110,21 @@ TEST(HtmlExport, UnnamedParagraphFollowsTheNextStyle)
 TEST(HtmlExport, TextEscapesAndCapture)
 {
 	EXPECT_EQ(std::string(html::escape_text("a & <b> \"c\" 'd'")), "a &amp; &lt;b&gt; &quot;c&quot; &#39;d&#39;");
+	// CSS escapes "\HH ": strings and comments keep their text and cannot end;
+	// a class name in a selector names exactly that class.
+	const struct {
+		cstring (*escape)(const cstring&);
+		const char* in;
+		const char* out;
+	} css[] = {
+		{ html::css_string_text, "Ar'i\"al\\<b>\n", "Ar\\27 i\\22 al\\5C \\3C b\\3E \\A " },
+		{ html::css_string_text, "Über * Font", "Über * Font" },
+		{ html::css_comment_text, "Red*/</style>", "Red\\2A /\\3C /style\\3E " },
+		{ html::css_ident_text, "dovant_Q&A", "dovant_Q\\26 A" },
+		{ html::css_ident_text, "dovant_Heading0x00201", "dovant_Heading0x00201" },
+	};
+	for (const auto& r : css)
+		EXPECT_EQ(std::string(r.escape(r.in)), r.out) << r.in;
 	html::htmlout out;
 	out.begin_capture();
 	out << "outer ";

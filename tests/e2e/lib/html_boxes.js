@@ -9,6 +9,9 @@
 //                            bounding rectangle, in px
 //   bg ID COLOUR             the computed background colour of a group
 //   p CLASS SIZE             the computed font size (px) of a paragraph
+//   cell MODE TURN W H       a paragraph of a table cell: its computed
+//                            writing mode, "turned" when it has a transform
+//                            (else "none"), its laid-out width and height
 (function () {
 	var out = [];
 	var y = window.scrollY, walker = document.createTreeWalker (document.body, NodeFilter.SHOW_COMMENT), n;
@@ -30,6 +33,12 @@
 	var ps = document.querySelectorAll ("p[class]");
 	for (var k = 0; k < ps.length; k++)
 		out.push ("p " + ps[k].className.replace (/\s+/g, ",") + " " + getComputedStyle (ps[k]).fontSize);
+	var cps = document.querySelectorAll ("td p");
+	for (var c = 0; c < cps.length; c++) {
+		var cs = getComputedStyle (cps[c]), cb = cps[c].getBoundingClientRect ();
+		out.push (["cell", cs.writingMode, cs.transform == "none" ? "none" : "turned", cb.width.toFixed (3),
+			cb.height.toFixed (3)].join (" "));
+	}
 	var pre = document.createElement ("pre");
 	pre.id = "boxes";
 	pre.textContent = out.join ("\n");

@@ -10,11 +10,17 @@ prints what a check asks for:
   html_read.py FILE children ID        the ids of the element's child elements
   html_read.py FILE class ID           the class attribute of the element ID
   html_read.py FILE count TAG          the number of TAG elements
+  html_read.py FILE values TAG NAME    attribute NAME of each TAG element, a
+                                       line each
   html_read.py FILE srcdoc CLASS       the srcdoc of the first iframe of that class
   html_read.py FILE anchors            each link: its attribute names (comma-
                                        separated), a tab, its href, a tab, its text
   html_read.py FILE handlers           the elements with an attribute "on...":
                                        tag and attribute name, a line each
+  html_read.py FILE shape              every element in document order, a line
+                                       each: its depth, tag and attribute names;
+                                       the page of an iframe's srcdoc follows it
+                                       one level deeper
 
 An element that is missing prints nothing and exits 1.
 """
@@ -30,6 +36,17 @@ def find(root, ident):
         if el.get("id") == ident:
             return el
     return None
+
+
+def shape(root, depth=0):
+    lines = []
+    for el in root.iter():
+        if not isinstance(el.tag, str):
+            continue
+        lines.append("%d %s %s" % (depth, el.tag.replace(NS, ""), ",".join(sorted(el.attrib))))
+        if el.get("srcdoc") is not None:
+            lines += shape(html5lib.parse(el.get("srcdoc"), namespaceHTMLElements=True), depth + 1)
+    return lines
 
 
 def main():
@@ -51,6 +68,14 @@ def main():
     if what == "anchors":
         for a in root.iter(NS + "a"):
             print("%s\t%s\t%s" % (",".join(sorted(a.attrib)), a.get("href"), "".join(a.itertext())))
+        return 0
+    if what == "values":
+        for el in root.iter(NS + args[0]):
+            if el.get(args[1]) is not None:
+                print(el.get(args[1]))
+        return 0
+    if what == "shape":
+        print("\n".join(shape(root)))
         return 0
     if what == "handlers":
         for el in root.iter():

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """A loopback stand-in for the translation service, for the end-to-end tests.
 
-Usage: translate_server.py PORTFILE LOGFILE
+Usage: translate_server.py PORTFILE LOGFILE [ANSWER]
 Listens on 127.0.0.1 on a port it picks, writes the port to PORTFILE, appends
 every request body of a POST to /v2/translate to LOGFILE (one line each) and
 answers {"translations":[{"text":"[DE]" + text}]} with the text's tag
-placeholders kept.
+placeholders kept; with ANSWER, that text for every request.
 """
 import json
 import os
@@ -29,7 +29,11 @@ class Handler(BaseHTTPRequestHandler):
             return
         fields = urllib.parse.parse_qs(body, keep_blank_values=True)
         text = fields.get("text", [""])[0]
-        answer = json.dumps({"translations": [{"detected_source_language": "DE", "text": "[DE]" + text}]})
+        if len(sys.argv) > 3:
+            text = sys.argv[3]
+        else:
+            text = "[DE]" + text
+        answer = json.dumps({"translations": [{"detected_source_language": "DE", "text": text}]})
         data = answer.encode("utf-8")
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
