@@ -1,9 +1,10 @@
 // The small formats pgraster encodes itself: GIF (with its three codings),
-// ICO (a PNG inside), SKA, MAT 5 and the two Windows metafiles, which draw a
-// white page and stretch the page bitmap over it.
+// ICO (a PNG inside), SKA, MAT 5, PGX, FITS and the two Windows metafiles,
+// which draw a white page and stretch the page bitmap over it.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "encoders.h"
@@ -215,6 +216,68 @@ int PageImageWriter::SaveMat(FILE* f, const PreparedImage& img) const {
     if (!Write(f, column)) return 0;
   }
   const std::vector<unsigned char> pad(padded - data, 0);
+  return Write(f, pad) ? 1 : 0;
+}
+
+// PGX, the JPEG 2000 test image format: the header line "PG ML + 8 W H" and
+// one grey byte a pixel, rows top down, with no padding between them.
+int PageImageWriter::SavePgx(FILE* f, const PreparedImage& img) const {
+  if (img.ImageKind() != PreparedImage::GREY || img.Bits() != 8) return 0;
+  char head[64];
+  int n = snprintf(head, sizeof head, "PG ML + 8 %d %d\n", img.Width(), img.Height());
+  if (n <= 0 || fwrite(head, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) return 0;
+  std::vector<unsigned char> row;
+  for (int y = 0; y < img.Height(); ++y) {
+    img.ExpandedRow(y, row);
+    if (!Write(f, row)) return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+constexpr size_t kFitsBlock = 2880;
+constexpr size_t kFitsCard = 80;
+
+// One header card: the keyword in columns 1-8, "= " and the value right
+// aligned in columns 11-30 (the fixed format every FITS reader takes).
+void AppendFitsCard(std::vector<unsigned char>& head, const char* keyword, const char* value) {
+  char card[kFitsCard + 1];
+  if (value) snprintf(card, sizeof card, "%-8.8s= %20.20s%-50s", keyword, value, "");
+  else snprintf(card, sizeof card, "%-80.80s", keyword);
+  head.insert(head.end(), card, card + kFitsCard);
+}
+
+}  // namespace
+
+// FITS: one primary HDU of 8-bit samples, NAXIS1 the width, NAXIS2 the
+// height and, for colour, NAXIS3 the three planes red, green and blue. FITS
+// counts rows from the bottom of the picture, so rows go bottom up; header
+// and data are each padded to whole blocks of 2880 bytes (spaces, zeros).
+int PageImageWriter::SaveFits(FILE* f, const PreparedImage& img) const {
+  const int channels = img.ExpandedChannels();
+  std::vector<unsigned char> head;
+  auto number = [](long long v) { return std::to_string(v); };
+  AppendFitsCard(head, "SIMPLE", "T");
+  AppendFitsCard(head, "BITPIX", "8");
+  AppendFitsCard(head, "NAXIS", channels == 3 ? "3" : "2");
+  AppendFitsCard(head, "NAXIS1", number(img.Width()).c_str());
+  AppendFitsCard(head, "NAXIS2", number(img.Height()).c_str());
+  if (channels == 3) AppendFitsCard(head, "NAXIS3", "3");
+  AppendFitsCard(head, "END", nullptr);
+  head.resize((head.size() + kFitsBlock - 1) / kFitsBlock * kFitsBlock, ' ');
+  if (!Write(f, head)) return 0;
+  const size_t w = static_cast<size_t>(img.Width());
+  std::vector<unsigned char> row, plane(w);
+  for (int c = 0; c < channels; ++c) {
+    for (int y = img.Height() - 1; y >= 0; --y) {
+      img.ExpandedRow(y, row);
+      for (size_t x = 0; x < w; ++x) plane[x] = row[x * channels + c];
+      if (!Write(f, plane)) return 0;
+    }
+  }
+  const uint64_t data = static_cast<uint64_t>(w) * img.Height() * channels;
+  const std::vector<unsigned char> pad((kFitsBlock - data % kFitsBlock) % kFitsBlock, 0);
   return Write(f, pad) ? 1 : 0;
 }
 
