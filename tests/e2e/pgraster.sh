@@ -109,12 +109,21 @@ done <<'TABLE'
 2|-i pdf/locked.pdf -u wrong
 2|-i notpdf
 0|-i pdf/three.pdf -t gif -e first
+0|-i pdf/three.pdf -e first --foo -x
 4|-i empty
 4|-i nosuchfile.pdf
 TABLE
 "$pg" -i pdf/three.pdf -o blocked/out -a -l off 2>err.txt
 check "exit 3 for an output folder that cannot be made" test $? = 3
 check "invalid output path is said" grep -qx "Invalid output path." err.txt
+# A folder that is there but takes no files (as root too: without the
+# capabilities that pass over file modes) is as invalid.
+mkdir -p readonly && chmod 555 readonly
+if [ "$(id -u)" = 0 ]; then pre=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --); else pre=(); fi
+"${pre[@]}" "$pg" -i pdf/three.pdf -e first -o readonly -a -l off 2>err.txt
+check "exit 3 for an output folder that takes no files" test $? = 3
+check "an output folder that takes no files is said invalid" grep -qx "Invalid output path." err.txt
+check "nothing is written into the folder that takes no files" test -z "$(ls -A readonly)"
 "$pg" -i pdf/three.pdf -i pdf/locked.pdf -e first -o msg -l msg.log 2>err.txt
 check "closing message on stderr" grep -qx "One or more files false." err.txt
 check "damaged or restricted logged" grep -qx "Status=False, damaged or restricted." <(tr -d '\r' < msg.log)
@@ -123,6 +132,23 @@ check "passwords are never logged" bash -c "! grep -q secret msg.log"
 check "an unwritable log is warned about" grep -q "cannot write the log file" err.txt
 "$pg" > usage.txt
 check "no arguments: usage on stdout, exit 0" bash -c "[ $? = 0 ] && grep -q '^usage: pgraster' usage.txt"
+# --help and --version wherever they stand: the usage or the version line on
+# stdout, exit 0, nothing converted.
+version="pgraster $("$bin/vomra_pdf" --version | cut -d' ' -f2)"
+while IFS='|' read -r args want; do
+	# shellcheck disable=SC2086
+	"$pg" $args -o asked >out.txt 2>err.txt
+	rc=$?
+	check "$args: exit 0" test "$rc" = 0
+	check "$args: $want on stdout, nothing on stderr" bash -c "grep -q '$want' out.txt && ! test -s err.txt"
+	check "$args: nothing converted" test ! -e asked
+done <<TABLE
+--help|^usage: pgraster
+-i pdf/three.pdf -e first --help|^  --help
+--version|^$version\$
+-x 72 --version -i pdf/three.pdf|^$version\$
+TABLE
+check "--version is one line" test "$("$pg" --version | wc -l)" = 1
 
 # A page whose file cannot be written counts as failed.
 mkdir -p wf/three0001.jpg
