@@ -116,7 +116,7 @@ TEST(Formats, UnwritableTargetFailsEveryRoad) {
   page.stride = 60;
   page.rows = pixels.data();
   LoadEngineLibrary();
-  for (int format : {1, 2, 3, 4, 5, 6, 10, 13, 18, 20, 21, 22, 27, 31, 40, 48}) {
+  for (int format : {1, 2, 3, 4, 5, 6, 10, 13, 15, 18, 20, 21, 22, 27, 31, 39, 40, 48}) {
     PageImageWriter writer;
     writer.BeginPage(page, 24, 0, format, (dir / "missing" / "page").string(), 0);
     EXPECT_EQ(writer.SavePage(), 0) << format;
@@ -127,7 +127,7 @@ TEST(Formats, UnwritableTargetFailsEveryRoad) {
   FreeEngineLibrary();
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
-  EXPECT_EQ(files, 16u);
+  EXPECT_EQ(files, 18u);
   fs::remove_all(dir);
 }
 
@@ -220,5 +220,49 @@ TEST(Formats, FitsCardsPlanesAndPadding) {
           EXPECT_EQ(fits[2880 + 15 * c + 5 * row + x], want) << c << " " << x << "," << y;
         }
     EXPECT_EQ(std::count(fits.begin() + 2880 + 15 * planes, fits.end(), 0), 2880 - 15 * planes);
+  }
+}
+
+namespace {
+
+uint32_t Be32(const std::vector<unsigned char>& b, size_t at) {
+  return at + 4 <= b.size() ? uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3] : 0;
+}
+
+}  // namespace
+
+// Sun raster: the data length counts the rows' padding to 16 bits; 24 bits
+// are blue, green, red; grey has a map of 256 greys; 1 bit has no map and
+// a set bit is black.
+TEST(Formats, SunRasterRowsPaddedToSixteenBitsAndCounted) {
+  SmallPage small;
+  struct Row {
+    int format, bits, grey;
+    uint32_t depth, stride, mapLength;
+  } rows[] = {{15, 24, 0, 24, 16, 0}, {39, 24, 0, 24, 16, 0}, {15, 8, 1, 8, 6, 768}, {39, 1, 0, 1, 2, 0}};
+  for (const Row& r : rows) {
+    std::vector<unsigned char> ras = WritePage(small.page, r.bits, r.grey, r.format);
+    const std::vector<uint32_t> head = {0x59A66A95u, 5, 3, r.depth, 3 * r.stride, 1, r.mapLength ? 1u : 0u,
+                                        r.mapLength};
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(Be32(ras, 4 * i), head[i]) << r.format << " word " << i;
+    ASSERT_EQ(ras.size(), 32 + r.mapLength + 3 * r.stride) << r.format;
+    const size_t data = 32 + r.mapLength;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const unsigned char* row = &ras[data + y * r.stride];
+        if (r.depth == 24) {
+          EXPECT_EQ(row[3 * x], 200 - x);
+          EXPECT_EQ(row[3 * x + 1], 100 + y);
+          EXPECT_EQ(row[3 * x + 2], 10 * x + y);
+        } else if (r.depth == 8) {
+          EXPECT_EQ(row[x], SmallPage::Grey(x, y));
+        } else {
+          const bool black = SmallPage::Grey(x, y) < 128;
+          EXPECT_EQ((row[0] >> (7 - x)) & 1, black ? 1 : 0) << x << "," << y;
+        }
+      }
+    if (r.mapLength) {
+      EXPECT_EQ(ras[32 + 255], 255);  // the last red of the grey map
+    }
   }
 }
