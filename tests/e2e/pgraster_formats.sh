@@ -3,6 +3,9 @@
 # and small readers (SKA, MAT, the EMF header), with the depths, compressions
 # and page sizes of each format; a page whose file cannot be written counts as
 # failed; no file is left in the temporary folder or beside the program.
+# identify's labels (format names %m, class %r, type, colour space, compression
+# names %C) are asserted as ImageMagick 6.9.11.60+dfsg-1.6+deb12u17 prints them;
+# the files' own fields are read in pgraster and pgraster_rows.
 # Label "render" (CMakeLists.txt): the sanitizer run leaves it out. Its time
 # is in its hundred runs of pgraster, each drawing the same page through
 # poppler and most handing it to MagickWand (libraries built without the
