@@ -54,10 +54,10 @@ done
 # kept a bitmap's padding would shift every later row. Lossless roads are
 # chosen where a format has one (-c); "pixels" is how many may differ by
 # more than 15 %. Readers: ImageMagick unless the row names one (gs for
-# PostScript; our readers of pgraster_read.py for SKA and MAT, which no tool
-# here reads; astropy; OpenJPEG). Not here: EMF and PCL (no reader in the
-# packages of scripts/install-deps; EMF's header is checked in
-# pgraster_formats), PCD (its images have the fixed sizes of Photo CD), BMP
+# PostScript; our readers of pgraster_read.py for SKA, MAT and PCL's raster
+# rows, which no tool here reads; astropy; OpenJPEG). Not here: EMF (no
+# reader in the packages of scripts/install-deps; its header is checked in
+# pgraster_formats, its rows are WMF's), PCD (its images have the fixed sizes of Photo CD), BMP
 # (its rows are padded by its definition; checked in pgraster). Bounds above
 # 0, as ImageMagick 6.9.11.60+dfsg-1.6+deb12u17 reads and writes: JPEG, JNG
 # and the metafile renderer's resampling of WMF about 0.8 % and 1.1 %; PALM's
@@ -74,7 +74,7 @@ read_back() { # reader file
 	crop) convert "$2[0]" -crop 595x842+0+0 +repage read.png ;;
 	gs) gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m -o read.png "$2" ;;
 	wmf) convert -density 72 "$2" read.png ;;
-	ska | mat | fits) read_fmt "$1" "$2" read.pnm >/dev/null && convert read.pnm read.png ;;
+	ska | mat | fits | pcl) read_fmt "$1" "$2" read.pnm >/dev/null && convert read.pnm read.png ;;
 	opj) opj_compress -i "$2" -o read.j2k >/dev/null 2>&1 && opj_decompress -i read.j2k -o read.pgm >/dev/null 2>&1 &&
 		convert read.pgm read.png ;;
 	esac
@@ -114,6 +114,7 @@ fits||fits|-1|0
 xpm||im|-1|0
 xbm|-b 1|im|mono|0
 viff||im|-1|0
+pcl||pcl|-1|0
 ps||gs|-1|0
 eps||gs|-1|0
 ps2|-c lzw|gs|-1|0
