@@ -127,7 +127,8 @@ check "plain EPS: exit 0" test "$rc" = 0
 check "plain EPS: its text is in the PDF" sh -c "pdftotext '$W/plain.pdf' - | grep -qF Epsword"
 
 # --- pgraster: a PDF named with "%d", for every format written through
-# MagickWand: exit 0, the one file named literally, not empty ---
+# MagickWand (and PGX, FITS and Sun raster, which pgraster writes itself):
+# exit 0, the one file named literally, not empty ---
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o "$W/page.pdf" \
 	-c '<< /PageSize [72 72] >> setpagedevice 1 0 0 setrgbcolor 0 0 36 36 rectfill showpage' >/dev/null 2>&1
 mkdir -p "$W/pg"

@@ -53,16 +53,18 @@ tif lzw4 -b 4 -c jpeg
 tif g3 -b 1 -c g3
 tif j1 -b 1 -c jpeg
 tif multi -m -e 1,3
-compression() { identify -format "%C\n" "$1" | head -1; }
-check "24-bit TIFF is JPEG-compressed" test "$(compression tif/c24/three0001.tif)" = JPEG
-check "1-bit TIFF is Group 4" test "$(compression tif/b1/three0001.tif)" = Group4
-check "1-bit TIFF has one bit" test "$(identify -format '%z' tif/b1/three0001.tif)" = 1
-# identify calls PackBits "RLE" and Group 3 "Fax"; exiftool names them exactly
-check "-c packbits at 8 bits is PackBits" test "$(compression tif/pack8/three0001.tif)" = RLE
-check "-c packbits at 8 bits is PackBits (exiftool)" test "$(exiftool -s3 -Compression tif/pack8/three0001.tif)" = PackBits
-check "JPEG asked at 4 bits gives LZW" test "$(compression tif/lzw4/three0001.tif)" = LZW
-check "-c g3 at 1 bit is Group 3" test "$(exiftool -s3 -Compression tif/g3/three0001.tif)" = "T4/Group 3 Fax"
-check "JPEG asked at 1 bit gives Group 4 at 1 bit" test "$(compression tif/j1/three0001.tif) $(identify -format '%z' tif/j1/three0001.tif)" = "Group4 1"
+# The file's own tags, as numbers (exiftool -n): Compression 7 JPEG, 4 Group 4,
+# 3 Group 3, 5 LZW, 32773 PackBits; BitsPerSample.
+tag() { exiftool -n -s3 "-$1" "$2"; }
+compression() { tag Compression "$1"; }
+check "24-bit TIFF is JPEG-compressed" test "$(compression tif/c24/three0001.tif)" = 7
+check "1-bit TIFF is Group 4" test "$(compression tif/b1/three0001.tif)" = 4
+check "1-bit TIFF has one bit" test "$(tag BitsPerSample tif/b1/three0001.tif)" = 1
+check "-c packbits at 8 bits is PackBits" test "$(compression tif/pack8/three0001.tif)" = 32773
+check "-c packbits at 8 bits is one sample of 8 bits" test "$(tag BitsPerSample tif/pack8/three0001.tif)" = 8
+check "JPEG asked at 4 bits gives LZW" test "$(compression tif/lzw4/three0001.tif)" = 5
+check "-c g3 at 1 bit is Group 3" test "$(compression tif/g3/three0001.tif)" = 3
+check "JPEG asked at 1 bit gives Group 4 at 1 bit" test "$(compression tif/j1/three0001.tif) $(tag BitsPerSample tif/j1/three0001.tif)" = "4 1"
 check "-m gives one page per selected page" test "$(identify tif/multi/three.tif | wc -l)" = 2
 check "TIFF states its resolution" test "$(identify -format '%x' tif/c24/three0001.tif)" = 150
 # the multi-page pages are pages 1 and 3, in order
@@ -76,9 +78,12 @@ check "second page of the TIFF is page 3" same_image tif/multi_p2.png tif/ref3-3
 "$pg" -i pdf/rgb.pdf -o fmt -e 1 -t png -b 7 -a -l off
 "$pg" -i pdf/rgb.pdf -o fmt/g -e 1 -t jpg -b 7 -q 90 -a -l off
 check "JPEG by default at 150 dpi" test "$(identify -format '%m %w %x' fmt/rgb0001.jpg)" = "JPEG 1275 150"
-check "8-bit BMP has a palette" test "$(identify -format '%m %z %r' fmt/rgb0001.bmp | cut -c1-22)" = "BMP3 8 PseudoClass sRG"
-check "grey 8-bit PNG" test "$(identify -format '%z %[colorspace]' fmt/rgb0001.png)" = "8 Gray"
-check "grey JPEG" test "$(identify -format '%[colorspace]' fmt/g/rgb0001.jpg)" = Gray
+# The headers' own fields: BMP's bits a pixel (byte 28) and colours used
+# (byte 46), PNG's bit depth and colour type (0 grey), JPEG's components.
+bytes() { od -An "-t$1" -j"$2" -N"$3" "$4" | xargs; }
+check "8-bit BMP has a palette" test "$(head -c 2 fmt/rgb0001.bmp) $(bytes u2 28 2 fmt/rgb0001.bmp) $(bytes u4 46 4 fmt/rgb0001.bmp)" = "BM 8 256"
+check "grey 8-bit PNG" test "$(bytes u1 24 2 fmt/rgb0001.png)" = "8 0"
+check "grey JPEG" test "$(tag ColorComponents fmt/g/rgb0001.jpg)" = 1
 pdftoppm -r 150 -f 1 -l 1 -png pdf/rgb.pdf fmt/ref
 check "8-bit BMP looks like the page" same_image fmt/rgb0001.bmp fmt/ref-1.png
 
@@ -109,12 +114,21 @@ done <<'TABLE'
 2|-i pdf/locked.pdf -u wrong
 2|-i notpdf
 0|-i pdf/three.pdf -t gif -e first
+0|-i pdf/three.pdf -e first --foo -x
 4|-i empty
 4|-i nosuchfile.pdf
 TABLE
 "$pg" -i pdf/three.pdf -o blocked/out -a -l off 2>err.txt
 check "exit 3 for an output folder that cannot be made" test $? = 3
 check "invalid output path is said" grep -qx "Invalid output path." err.txt
+# A folder that is there but takes no files (as root too: without the
+# capabilities that pass over file modes) is as invalid.
+mkdir -p readonly && chmod 555 readonly
+if [ "$(id -u)" = 0 ]; then pre=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --); else pre=(); fi
+"${pre[@]}" "$pg" -i pdf/three.pdf -e first -o readonly -a -l off 2>err.txt
+check "exit 3 for an output folder that takes no files" test $? = 3
+check "an output folder that takes no files is said invalid" grep -qx "Invalid output path." err.txt
+check "nothing is written into the folder that takes no files" test -z "$(ls -A readonly)"
 "$pg" -i pdf/three.pdf -i pdf/locked.pdf -e first -o msg -l msg.log 2>err.txt
 check "closing message on stderr" grep -qx "One or more files false." err.txt
 check "damaged or restricted logged" grep -qx "Status=False, damaged or restricted." <(tr -d '\r' < msg.log)
@@ -123,6 +137,23 @@ check "passwords are never logged" bash -c "! grep -q secret msg.log"
 check "an unwritable log is warned about" grep -q "cannot write the log file" err.txt
 "$pg" > usage.txt
 check "no arguments: usage on stdout, exit 0" bash -c "[ $? = 0 ] && grep -q '^usage: pgraster' usage.txt"
+# --help and --version wherever they stand: the usage or the version line on
+# stdout, exit 0, nothing converted.
+version="pgraster $("$bin/vomra_pdf" --version | cut -d' ' -f2)"
+while IFS='|' read -r args want; do
+	# shellcheck disable=SC2086
+	"$pg" $args -o asked >out.txt 2>err.txt
+	rc=$?
+	check "$args: exit 0" test "$rc" = 0
+	check "$args: $want on stdout, nothing on stderr" bash -c "grep -q '$want' out.txt && ! test -s err.txt"
+	check "$args: nothing converted" test ! -e asked
+done <<TABLE
+--help|^usage: pgraster
+-i pdf/three.pdf -e first --help|^  --help
+--version|^$version\$
+-x 72 --version -i pdf/three.pdf|^$version\$
+TABLE
+check "--version is one line" test "$("$pg" --version | wc -l)" = 1
 
 # A page whose file cannot be written counts as failed.
 mkdir -p wf/three0001.jpg

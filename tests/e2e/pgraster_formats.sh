@@ -3,6 +3,9 @@
 # and small readers (SKA, MAT, the EMF header), with the depths, compressions
 # and page sizes of each format; a page whose file cannot be written counts as
 # failed; no file is left in the temporary folder or beside the program.
+# identify's labels (format names %m, class %r, type, colour space, compression
+# names %C) are asserted as ImageMagick 6.9.11.60+dfsg-1.6+deb12u17 prints them;
+# the files' own fields are read in pgraster and pgraster_rows.
 # Label "render" (CMakeLists.txt): the sanitizer run leaves it out. Its time
 # is in its hundred runs of pgraster, each drawing the same page through
 # poppler and most handing it to MagickWand (libraries built without the
@@ -14,7 +17,6 @@ bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/pgraster_check.sh"
-read_fmt() { /usr/bin/python3 "$src/tests/e2e/lib/pgraster_read.py" "$@"; }
 
 # The program runs from a folder of its own, with a temporary folder of its
 # own: both must be as empty afterwards as before.
@@ -33,7 +35,9 @@ pdftoppm -r 72 -f 1 -l 1 -png pdf/rgb.pdf ref
 page b1 png -b 1
 page g8 png -b 7
 
-# A. The image-kit formats: depth, grey and colour table as identify reads them.
+# A. The image-kit formats: depth, grey and colour table as identify reads them
+# (its labels as ImageMagick 6.9.11.60+dfsg-1.6+deb12u17 prints them; PGX, which
+# this ImageMagick does not read, is checked byte by byte in pgraster_rows).
 while IFS='|' read -r name format options want; do
 	# shellcheck disable=SC2086
 	page "$name" "$format" $options
@@ -54,7 +58,6 @@ wbmp|wbmp||WBMP PseudoClass Gray 2
 jp2|jp2||JP2 DirectClass sRGB
 jp2g|jp2|-b 7|JP2 DirectClass Gray
 jpc|jpc||J2K DirectClass sRGB
-pgx|pgx||PGX DirectClass Gray
 pnm|pnm||PPM DirectClass sRGB
 pnmg|pnm|-b 3|PGM DirectClass Gray
 ras|ras||SUN DirectClass sRGB
@@ -114,7 +117,10 @@ for f in $engine; do
 		# 24 bits default to DCT at levels 2 and 3: 1 % of the pixels may differ
 		gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m -o "$f.png" "out/e_$f/rgb0001.$f" 2>&1
 		check "gs renders $f like the page" same_image "$f.png" ref-1.png 10 ;;
-	# identify's quick header read of MAT fails in this ImageMagick; a full read works
+	# ImageMagick 6.9.11.60+dfsg-1.6+deb12u17 reads no FITS file at all (neither its own nor astropy's)
+	fits) check "astropy reads fits" test "$(read_fmt fits out/e_fits/rgb0001.fits fits.ppm)" = \
+		"3x792x612 uint8 blocks ok padding zeros" ;;
+	# identify's quick header read of MAT fails in ImageMagick 6.9.11.60+dfsg-1.6+deb12u17; a full read works
 	mat) check "ImageMagick reads mat" convert out/e_mat/rgb0001.mat -format '%m %wx%h' info: >/dev/null ;;
 	*) check "identify reads $f" identify "out/e_$f/rgb0001.$f" >/dev/null ;;
 	esac

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,7 +116,7 @@ TEST(Formats, UnwritableTargetFailsEveryRoad) {
   page.stride = 60;
   page.rows = pixels.data();
   LoadEngineLibrary();
-  for (int format : {1, 2, 3, 4, 5, 6, 10, 18, 20, 21, 27, 31, 40, 48}) {
+  for (int format : {1, 2, 3, 4, 5, 6, 10, 13, 15, 18, 20, 21, 22, 27, 31, 39, 40, 48}) {
     PageImageWriter writer;
     writer.BeginPage(page, 24, 0, format, (dir / "missing" / "page").string(), 0);
     EXPECT_EQ(writer.SavePage(), 0) << format;
@@ -125,6 +127,142 @@ TEST(Formats, UnwritableTargetFailsEveryRoad) {
   FreeEngineLibrary();
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
-  EXPECT_EQ(files, 14u);
+  EXPECT_EQ(files, 18u);
   fs::remove_all(dir);
+}
+
+namespace {
+
+// A page of 5 x 3 pixels (a width that is no multiple of 4) whose pixel
+// (x, y) is red 10x + y, green 100 + y, blue 200 - x; the rows lie in a
+// bitmap of 4-byte aligned rows, as the page source hands them over.
+struct SmallPage {
+  static constexpr int kWidth = 5, kHeight = 3, kStride = 16;
+  SmallPage() {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        unsigned char* p = &pixels[y * kStride + 3 * x];
+        p[0] = static_cast<unsigned char>(10 * x + y);
+        p[1] = static_cast<unsigned char>(100 + y);
+        p[2] = static_cast<unsigned char>(200 - x);
+      }
+    page.width = kWidth;
+    page.height = kHeight;
+    page.stride = kStride;
+    page.rows = pixels.data();
+  }
+  static int Grey(int x, int y) { return ((10 * x + y) * 299 + (100 + y) * 587 + (200 - x) * 114 + 500) / 1000; }
+  std::vector<unsigned char> pixels = std::vector<unsigned char>(kStride * kHeight, 0xEE);
+  PageBitmap page;
+};
+
+std::vector<unsigned char> WritePage(const PageBitmap& page, int bits, int grey, int format) {
+  const fs::path file = fs::temp_directory_path() / ("pgraster_own_" + std::to_string(getpid()));
+  PageImageWriter writer;
+  writer.BeginPage(page, bits, grey, format, file.string(), 0);
+  EXPECT_EQ(writer.SavePage(), 1) << format;
+  std::vector<unsigned char> bytes;
+  if (FILE* f = fopen(file.c_str(), "rb")) {
+    int c;
+    while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+    fclose(f);
+  }
+  fs::remove(file);
+  return bytes;
+}
+
+std::string Card(const std::vector<unsigned char>& fits, size_t n) {
+  return 80 * (n + 1) <= fits.size() ? std::string(fits.begin() + 80 * n, fits.begin() + 80 * (n + 1)) : "";
+}
+
+}  // namespace
+
+// PGX: its header line, then exactly one grey byte a pixel, rows top down,
+// whatever depth was asked.
+TEST(Formats, PgxIsOneGreyByteAPixelWithoutRowPadding) {
+  SmallPage small;
+  for (int bits : {24, 1, 4, 8}) {
+    std::vector<unsigned char> pgx = WritePage(small.page, bits, bits == 8, FORMAT_PGX);
+    const std::string head = "PG ML + 8 5 3\n";
+    ASSERT_EQ(pgx.size(), head.size() + 15) << bits;
+    EXPECT_EQ(std::string(pgx.begin(), pgx.begin() + static_cast<long>(head.size())), head);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(pgx[head.size() + 5 * y + x], SmallPage::Grey(x, y)) << x << "," << y;
+  }
+}
+
+// FITS: 80-character cards in one 2880-byte block, then the planes (red,
+// green, blue; or one grey plane) with their rows bottom up, zero padded to a
+// whole block.
+TEST(Formats, FitsCardsPlanesAndPadding) {
+  SmallPage small;
+  struct Row {
+    int bits, grey, naxis;
+  } rows[] = {{24, 0, 3}, {8, 1, 2}};
+  for (const Row& r : rows) {
+    std::vector<unsigned char> fits = WritePage(small.page, r.bits, r.grey, FORMAT_FITS);
+    ASSERT_EQ(fits.size(), 2u * 2880) << r.bits;
+    std::vector<std::string> cards = {
+        "SIMPLE  =                    T", "BITPIX  =                    8",
+        "NAXIS   =                    " + std::to_string(r.naxis), "NAXIS1  =                    5",
+        "NAXIS2  =                    3"};
+    if (r.naxis == 3) cards.push_back("NAXIS3  =                    3");
+    cards.push_back("END");
+    for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(Card(fits, i), cards[i] + std::string(80 - cards[i].size(), ' '));
+    EXPECT_EQ(std::count(fits.begin() + 80 * static_cast<long>(cards.size()), fits.begin() + 2880, ' '),
+              2880 - 80 * static_cast<long>(cards.size()));
+    const int planes = r.naxis == 3 ? 3 : 1;
+    for (int c = 0; c < planes; ++c)
+      for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < 5; ++x) {
+          const int y = 2 - row;  // the first row of the data is the page's last
+          const int want = planes == 1 ? SmallPage::Grey(x, y) : c == 0 ? 10 * x + y : c == 1 ? 100 + y : 200 - x;
+          EXPECT_EQ(fits[2880 + 15 * c + 5 * row + x], want) << c << " " << x << "," << y;
+        }
+    EXPECT_EQ(std::count(fits.begin() + 2880 + 15 * planes, fits.end(), 0), 2880 - 15 * planes);
+  }
+}
+
+namespace {
+
+uint32_t Be32(const std::vector<unsigned char>& b, size_t at) {
+  return at + 4 <= b.size() ? uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3] : 0;
+}
+
+}  // namespace
+
+// Sun raster: the data length counts the rows' padding to 16 bits; 24 bits
+// are blue, green, red; grey has a map of 256 greys; 1 bit has no map and
+// a set bit is black.
+TEST(Formats, SunRasterRowsPaddedToSixteenBitsAndCounted) {
+  SmallPage small;
+  struct Row {
+    int format, bits, grey;
+    uint32_t depth, stride, mapLength;
+  } rows[] = {{15, 24, 0, 24, 16, 0}, {39, 24, 0, 24, 16, 0}, {15, 8, 1, 8, 6, 768}, {39, 1, 0, 1, 2, 0}};
+  for (const Row& r : rows) {
+    std::vector<unsigned char> ras = WritePage(small.page, r.bits, r.grey, r.format);
+    const std::vector<uint32_t> head = {0x59A66A95u, 5, 3, r.depth, 3 * r.stride, 1, r.mapLength ? 1u : 0u,
+                                        r.mapLength};
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(Be32(ras, 4 * i), head[i]) << r.format << " word " << i;
+    ASSERT_EQ(ras.size(), 32 + r.mapLength + 3 * r.stride) << r.format;
+    const size_t data = 32 + r.mapLength;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const unsigned char* row = &ras[data + y * r.stride];
+        if (r.depth == 24) {
+          EXPECT_EQ(row[3 * x], 200 - x);
+          EXPECT_EQ(row[3 * x + 1], 100 + y);
+          EXPECT_EQ(row[3 * x + 2], 10 * x + y);
+        } else if (r.depth == 8) {
+          EXPECT_EQ(row[x], SmallPage::Grey(x, y));
+        } else {
+          const bool black = SmallPage::Grey(x, y) < 128;
+          EXPECT_EQ((row[0] >> (7 - x)) & 1, black ? 1 : 0) << x << "," << y;
+        }
+      }
+    if (r.mapLength) {
+      EXPECT_EQ(ras[32 + 255], 255);  // the last red of the grey map
+    }
+  }
 }

@@ -352,6 +352,10 @@ int PageImageWriter::SavePage() {
     case FORMAT_ICO: ok = SaveIco(out.Stream(), img); break;
     case FORMAT_SKA: ok = SaveSka(out.Stream(), img); break;
     case FORMAT_MAT: ok = SaveMat(out.Stream(), img); break;
+    case FORMAT_PGX: ok = SavePgx(out.Stream(), img); break;
+    case FORMAT_FITS: ok = SaveFits(out.Stream(), img); break;
+    case FORMAT_RAS:
+    case FORMAT_SUN: ok = SaveRas(out.Stream(), img); break;
     case FORMAT_WMF: ok = SaveWmf(out.Stream(), img); break;
     case FORMAT_EMF: ok = SaveEmf(out.Stream(), img); break;
     case FORMAT_PS:

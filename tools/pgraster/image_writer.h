@@ -1,7 +1,7 @@
 // The page image writer: prepares one rendered page (grey, colour depth,
 // output size) and encodes it in one of the 52 output formats. BMP, PNG, JPEG,
-// TIFF, GIF, ICO, SKA, MAT, the metafiles and PostScript have writers of their
-// own; every other format is encoded by MagickWand from rows fed in memory.
+// TIFF, GIF, ICO, SKA, MAT, PGX, FITS, Sun raster, the metafiles and
+// PostScript have writers of their own; every other format is encoded by MagickWand from rows fed in memory.
 // A TIFF writer in multi-page mode keeps its file open and appends one page
 // per SavePage until Finish. Files appear under their name only when
 // completely written.
@@ -20,8 +20,8 @@ enum FormatCode {
   FORMAT_BMP = 1, FORMAT_GIF = 2, FORMAT_JPG = 3, FORMAT_PNG = 4, FORMAT_ICO = 5, FORMAT_TIF = 6, FORMAT_TGA = 7,
   FORMAT_PCX = 8, FORMAT_WBMP = 9, FORMAT_WMF = 10, FORMAT_JP2 = 11, FORMAT_JPC = 12, FORMAT_PGX = 13,
   FORMAT_PNM = 14, FORMAT_RAS = 15, FORMAT_JBG = 16, FORMAT_MNG = 17, FORMAT_SKA = 18, FORMAT_DCX = 19,
-  FORMAT_EMF = 20, FORMAT_PS = 27, FORMAT_EPS = 28, FORMAT_PS2 = 29, FORMAT_EPS2 = 30, FORMAT_PS3 = 31,
-  FORMAT_EPS3 = 32, FORMAT_PALM = 36, FORMAT_PTIF = 40, FORMAT_PICT = 45, FORMAT_EPSF = 47, FORMAT_MAT = 48
+  FORMAT_EMF = 20, FORMAT_FITS = 22, FORMAT_PS = 27, FORMAT_EPS = 28, FORMAT_PS2 = 29, FORMAT_EPS2 = 30, FORMAT_PS3 = 31,
+  FORMAT_EPS3 = 32, FORMAT_PALM = 36, FORMAT_SUN = 39, FORMAT_PTIF = 40, FORMAT_PICT = 45, FORMAT_EPSF = 47, FORMAT_MAT = 48
 };
 
 // Output format codes that this program writes (all of 1..52).
@@ -135,6 +135,9 @@ class PageImageWriter {
   int SaveIco(FILE* f, const PreparedImage& img) const;
   int SaveSka(FILE* f, const PreparedImage& img) const;
   int SaveMat(FILE* f, const PreparedImage& img) const;
+  int SavePgx(FILE* f, const PreparedImage& img) const;
+  int SaveFits(FILE* f, const PreparedImage& img) const;
+  int SaveRas(FILE* f, const PreparedImage& img) const;
   int SaveWmf(FILE* f, const PreparedImage& img) const;
   int SaveEmf(FILE* f, const PreparedImage& img) const;
   int SavePostScript(FILE* f, const PreparedImage& img) const;

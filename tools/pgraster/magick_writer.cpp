@@ -20,15 +20,14 @@ struct MagickName {
 // The MagickWand format names of the formats it encodes for us (its "J2K"
 // writes the bare JPEG 2000 code stream, its "J2C" and "JPC" a JP2 file).
 constexpr MagickName kMagickNames[] = {
-    {FORMAT_TGA, "TGA"},    {FORMAT_PCX, "PCX"},     {FORMAT_WBMP, "WBMP"}, {FORMAT_JP2, "JP2"},
-    {FORMAT_JPC, "J2K"},    {FORMAT_PGX, "PGX"},     {FORMAT_PNM, "PNM"},   {FORMAT_RAS, "SUN"},
-    {FORMAT_JBG, "JBIG"},   {FORMAT_MNG, "MNG"},     {FORMAT_DCX, "DCX"},   {21, "PSD"},
-    {22, "FITS"},           {23, "XPM"},             {24, "XBM"},           {25, "VIFF"},
-    {26, "PCL"},            {33, "PDB"},             {34, "ART"},           {35, "JNG"},
-    {FORMAT_PALM, "PALM"},  {37, "SGI"},             {38, "VICAR"},         {39, "SUN"},
-    {FORMAT_PTIF, "PTIF"},  {41, "PPM"},             {42, "PGM"},           {43, "PBM"},
-    {44, "PAM"},            {FORMAT_PICT, "PICT"},   {46, "PCD"},           {49, "FAX"},
-    {50, "DPX"},            {51, "DIB"},             {52, "AVS"},
+    {FORMAT_TGA, "TGA"},   {FORMAT_PCX, "PCX"},    {FORMAT_WBMP, "WBMP"}, {FORMAT_JP2, "JP2"},
+    {FORMAT_JPC, "J2K"},   {FORMAT_PNM, "PNM"},    {FORMAT_JBG, "JBIG"},  {FORMAT_MNG, "MNG"},
+    {FORMAT_DCX, "DCX"},   {21, "PSD"},            {23, "XPM"},           {24, "XBM"},
+    {25, "VIFF"},          {26, "PCL"},            {33, "PDB"},           {34, "ART"},
+    {35, "JNG"},           {FORMAT_PALM, "PALM"},  {37, "SGI"},           {38, "VICAR"},
+    {FORMAT_PTIF, "PTIF"}, {41, "PPM"},            {42, "PGM"},           {43, "PBM"},
+    {44, "PAM"},           {FORMAT_PICT, "PICT"},  {46, "PCD"},           {49, "FAX"},
+    {50, "DPX"},           {51, "DIB"},            {52, "AVS"},
 };
 
 const char* MagickName(int code) {

@@ -1,11 +1,14 @@
 // pgraster: renders the pages of PDF files into image files.
 //
 // Exit codes: 0 every file completed (or nothing asked), 1 some files failed,
-// 2 every file failed, 3 invalid output folder, 4 no PDF file found.
+// 2 every file failed, 3 invalid output folder (one that cannot be made or
+// written into), 4 no PDF file found.
 #include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -46,7 +49,8 @@ const char* const kUsage =
     "  -d           list folders with their sub-folders; -# mirrors them below -o\n"
     "  -f           overwrite existing images instead of numbering new names\n"
     "  -l FILE|off  log file (default: dated file beside the program)\n"
-    "  -a           no closing message; -v opens the output folder; -? opens the help\n";
+    "  -a           no closing message; -v opens the output folder; -? opens the help\n"
+    "  --help       this text; --version the version\n";
 
 bool IsPdfFile(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -159,7 +163,9 @@ int RunBatch(const RunSettings& s, const std::vector<InputEntry>& inputs, std::s
     outputFolder = MakeAbsolute(s.outputFolder);
     if (outputFolder.back() != '/') outputFolder += '/';
     CreateFolderChain(outputFolder);
-    if (!FolderExists(outputFolder)) {
+    // A folder that is there but takes no files is as invalid as one that
+    // cannot be made: no page of the run could be written into it.
+    if (!FolderExists(outputFolder) || access(outputFolder.c_str(), W_OK | X_OK) != 0) {
       fprintf(stderr, "Invalid output path.\n");
       return 3;
     }
@@ -240,6 +246,19 @@ int RunBatch(const RunSettings& s, const std::vector<InputEntry>& inputs, std::s
 
 int main(int argc, char** argv) {
   using namespace pgraster;
+  // The two words every command-line tool answers. The command text's own
+  // grammar would skip them as an unlisted option; an option value never
+  // begins with "-", so either word, wherever it stands, is no value.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      printf("pgraster %s\n", PGRASTER_VERSION);
+      return 0;
+    }
+  }
   LoadEngineLibrary();
   RunSettings settings;
   if (!ParseCommandLine(JoinArguments(argc, argv), settings)) {

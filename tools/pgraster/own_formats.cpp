@@ -1,9 +1,10 @@
 // The small formats pgraster encodes itself: GIF (with its three codings),
-// ICO (a PNG inside), SKA, MAT 5 and the two Windows metafiles, which draw a
-// white page and stretch the page bitmap over it.
+// ICO (a PNG inside), SKA, MAT 5, PGX, FITS, Sun raster and the two Windows
+// metafiles, which draw a white page and stretch the page bitmap over it.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "encoders.h"
@@ -216,6 +217,113 @@ int PageImageWriter::SaveMat(FILE* f, const PreparedImage& img) const {
   }
   const std::vector<unsigned char> pad(padded - data, 0);
   return Write(f, pad) ? 1 : 0;
+}
+
+// PGX, the JPEG 2000 test image format: the header line "PG ML + 8 W H" and
+// one grey byte a pixel, rows top down, with no padding between them.
+int PageImageWriter::SavePgx(FILE* f, const PreparedImage& img) const {
+  if (img.ImageKind() != PreparedImage::GREY || img.Bits() != 8) return 0;
+  char head[64];
+  int n = snprintf(head, sizeof head, "PG ML + 8 %d %d\n", img.Width(), img.Height());
+  if (n <= 0 || fwrite(head, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) return 0;
+  std::vector<unsigned char> row;
+  for (int y = 0; y < img.Height(); ++y) {
+    img.ExpandedRow(y, row);
+    if (!Write(f, row)) return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+constexpr size_t kFitsBlock = 2880;
+constexpr size_t kFitsCard = 80;
+
+// One header card: the keyword in columns 1-8, "= " and the value right
+// aligned in columns 11-30 (the fixed format every FITS reader takes).
+void AppendFitsCard(std::vector<unsigned char>& head, const char* keyword, const char* value) {
+  char card[kFitsCard + 1];
+  if (value) snprintf(card, sizeof card, "%-8.8s= %20.20s%-50s", keyword, value, "");
+  else snprintf(card, sizeof card, "%-80.80s", keyword);
+  head.insert(head.end(), card, card + kFitsCard);
+}
+
+}  // namespace
+
+// FITS: one primary HDU of 8-bit samples, NAXIS1 the width, NAXIS2 the
+// height and, for colour, NAXIS3 the three planes red, green and blue. FITS
+// counts rows from the bottom of the picture, so rows go bottom up; header
+// and data are each padded to whole blocks of 2880 bytes (spaces, zeros).
+int PageImageWriter::SaveFits(FILE* f, const PreparedImage& img) const {
+  const int channels = img.ExpandedChannels();
+  std::vector<unsigned char> head;
+  auto number = [](long long v) { return std::to_string(v); };
+  AppendFitsCard(head, "SIMPLE", "T");
+  AppendFitsCard(head, "BITPIX", "8");
+  AppendFitsCard(head, "NAXIS", channels == 3 ? "3" : "2");
+  AppendFitsCard(head, "NAXIS1", number(img.Width()).c_str());
+  AppendFitsCard(head, "NAXIS2", number(img.Height()).c_str());
+  if (channels == 3) AppendFitsCard(head, "NAXIS3", "3");
+  AppendFitsCard(head, "END", nullptr);
+  head.resize((head.size() + kFitsBlock - 1) / kFitsBlock * kFitsBlock, ' ');
+  if (!Write(f, head)) return 0;
+  const size_t w = static_cast<size_t>(img.Width());
+  std::vector<unsigned char> row, plane(w);
+  for (int c = 0; c < channels; ++c) {
+    for (int y = img.Height() - 1; y >= 0; --y) {
+      img.ExpandedRow(y, row);
+      for (size_t x = 0; x < w; ++x) plane[x] = row[x * channels + c];
+      if (!Write(f, plane)) return 0;
+    }
+  }
+  const uint64_t data = static_cast<uint64_t>(w) * img.Height() * channels;
+  const std::vector<unsigned char> pad((kFitsBlock - data % kFitsBlock) % kFitsBlock, 0);
+  return Write(f, pad) ? 1 : 0;
+}
+
+// Sun raster: eight big-endian words (magic, width, height, depth, data
+// length, type 1 with BGR pixels, colour map type and length), the colour map
+// (all reds, then greens, then blues) of a grey or palette page, then the
+// rows, each padded to 16 bits. A 1-bit page has no map: a set bit is black. The data length counts that padding:
+// readers that take it as the amount to read get every row.
+int PageImageWriter::SaveRas(FILE* f, const PreparedImage& img) const {
+  const bool rgb = img.ImageKind() == PreparedImage::RGB;
+  const int depth = rgb ? 24 : img.Bits() == 1 ? 1 : 8;
+  const size_t rowBytes = depth == 1 ? img.RowBytes() : static_cast<size_t>(img.Width()) * (depth / 8);
+  const size_t stride = (rowBytes + 1) / 2 * 2;
+  const uint64_t length = static_cast<uint64_t>(stride) * static_cast<uint64_t>(img.Height());
+  std::vector<unsigned char> map;
+  if (!rgb && depth != 1) {
+    const std::vector<unsigned char> table = img.ColourTable();
+    const size_t colours = table.size() / 3;
+    map.resize(table.size());
+    for (size_t i = 0; i < colours; ++i)
+      for (size_t c = 0; c < 3; ++c) map[c * colours + i] = table[3 * i + c];
+  }
+  if (length > 0xFFFFFFFFu) return 0;
+  std::vector<unsigned char> head;
+  for (uint64_t word : {uint64_t{0x59A66A95}, static_cast<uint64_t>(img.Width()), static_cast<uint64_t>(img.Height()),
+                        static_cast<uint64_t>(depth), length, uint64_t{1}, uint64_t{map.empty() ? 0u : 1u},
+                        static_cast<uint64_t>(map.size())})
+    for (int shift = 24; shift >= 0; shift -= 8) head.push_back(static_cast<unsigned char>(word >> shift));
+  head.insert(head.end(), map.begin(), map.end());
+  if (!Write(f, head)) return 0;
+  std::vector<unsigned char> row, out(stride, 0);
+  for (int y = 0; y < img.Height(); ++y) {
+    if (depth == 1) {
+      img.Row(y, out.data());
+      for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<unsigned char>(~out[i]);
+    } else if (rgb) {
+      img.ExpandedRow(y, row);
+      for (size_t x = 0; x < static_cast<size_t>(img.Width()); ++x)
+        for (size_t c = 0; c < 3; ++c) out[3 * x + c] = row[3 * x + 2 - c];
+    } else {
+      img.IndexRow(y, row);
+      std::copy(row.begin(), row.end(), out.begin());
+    }
+    if (!Write(f, out)) return 0;
+  }
+  return 1;
 }
 
 // A placeable Windows metafile: logical units are pixels, the inch has the

@@ -3,7 +3,8 @@
 
 usage: pgraster_pdfs.py FOLDER
 rgb.pdf (2 pages), cmyk.pdf, overprint.pdf, rotcrop.pdf (/Rotate 90 and 270
-with crop boxes), big.pdf (one 200 x 200 inch page), three.pdf and ten.pdf (numbered pages),
+with crop boxes), big.pdf (one 200 x 200 inch page), a4.pdf (595 x 842 points: at 72 dpi a
+width that is no multiple of 4), three.pdf and ten.pdf (numbered pages),
 nopages.pdf (a page tree without pages).
 """
 import os
@@ -66,6 +67,9 @@ rot_pages = [
     (b"/MediaBox [0 0 595 842] /CropBox [0 100 400 842] /Rotate 270",
      b"0 0.5 0 rg 0 100 200 300 re f 0 g " + text(b"Rotated 270", 50, 600)),
 ]
+a4_page = (b"/MediaBox [0 0 595 842]",
+           b"1 0 0 rg 40 560 220 220 re f 0 0.6 0 rg 300 600 255 140 re f 0 0 1 RG 6 w 20 40 m 575 500 l S\n"
+           b"0.9 0.8 0.1 rg 0 0 595 30 re f 0.2 0.2 0.2 rg " + text(b"A4 page, 595 wide", 60, 420, 30))
 big_page = (b"/MediaBox [0 0 14400 14400]", b"0 0 1 rg 0 0 7200 7200 re f 1 0 0 rg 7200 7200 7200 7200 re f")
 def numbered(count):
     return [(LETTER, b"0 g " + text(b"Page %d" % i, 72, 700, 60)) for i in range(1, count + 1)]
@@ -77,6 +81,7 @@ write_pdf(os.path.join(folder, "cmyk.pdf"), [cmyk_page])
 write_pdf(os.path.join(folder, "overprint.pdf"), [overprint_page])
 write_pdf(os.path.join(folder, "rotcrop.pdf"), rot_pages)
 write_pdf(os.path.join(folder, "big.pdf"), [big_page])
+write_pdf(os.path.join(folder, "a4.pdf"), [a4_page])
 write_pdf(os.path.join(folder, "three.pdf"), numbered(3))
 write_pdf(os.path.join(folder, "ten.pdf"), numbered(10))
 write_pdf(os.path.join(folder, "nopages.pdf"), [])
