@@ -76,17 +76,20 @@ void report_skipped_content(cdocument* doc)
 				kKindText[k].items, kKindText[k].why, t.first.c_str()));
 	}
 	// Hidden characters (-a i) are shown by the text output, the placeholder
-	// marks (-a p) by the text styles (local_style::mark_placeholder), the
-	// item adornments by adornments.cpp, the page-element overlay (-a e) by
-	// the page export and the cell edges (-a c) by the table flow; the
-	// letters left are reported.
+	// marks (-a p) of a PDF by the text styles of its text flow
+	// (local_style::mark_placeholder), the item adornments by adornments.cpp,
+	// the page-element overlay (-a e) by the page export and the cell edges
+	// (-a c) by the table flow; the letters left are reported.
 	if (gArgs) {
-		// The HTML export uses the letters F f U u e c P itself.
-		UInt32 shown =
-			kAdornItemLetters | 0x200U | adornment_bit('e') | adornment_bit('c') | adornment_bit('p');
-		if (gArgs->desttype == "html")
+		// The HTML export uses the letters F f U u e c P itself, and writes no
+		// placeholder marks.
+		UInt32 shown = kAdornItemLetters | 0x200U | adornment_bit('e') | adornment_bit('c');
+		if (gArgs->desttype == "html") {
 			for (char c : cstring("FfUuecP"))
 				shown |= adornment_bit(c);
+		} else {
+			shown |= adornment_bit('p');
+		}
 		cstring left;
 		for (char c : gArgs->adorns)
 			if ((adornment_bit(c) & ~shown) != 0 && left.find(c) == cstring::npos)
