@@ -33,6 +33,7 @@
 #include "pdfkit/kit_image.h"
 #include "pdfkit/kit_path.h"
 #include "pdfkit/kit_pdi.h"
+#include "pdfkit/kit_resources.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
 
@@ -285,6 +286,8 @@ struct PDF_s {
 	std::unique_ptr<pdfkit::flowstore> fFlows = std::make_unique<pdfkit::flowstore>();
 	// Source documents and pages of imported pages (pdi) and PDF object queries.
 	std::unique_ptr<pdfkit::pdistore> fPdi = std::make_unique<pdfkit::pdistore>();
+	// The fonts of the search path, once enumerated ("enumeratefonts").
+	pdfkit::font_resources fResources;
 
 	int intern(const std::string& text);
 	pdfkit::document& doc();  // throws kErrScope without an open document

@@ -191,7 +191,8 @@ private:
 	uint64_t fWritten = 0;
 };
 
-output_file::output_file(const std::string& path, bool scratch) : fPath(path), fTarget(path), fScratch(scratch)
+output_file::output_file(const std::string& path, bool scratch, const std::string& what)
+	: fPath(path), fWhat(what), fTarget(path), fScratch(scratch)
 {
 	// A link is followed to the file it names (also when that file does not
 	// exist yet), so the rename replaces the target and keeps the link.
@@ -200,7 +201,7 @@ output_file::output_file(const std::string& path, bool scratch) : fPath(path), f
 	for (int depth = 0;; ++depth) {
 		if (lstat(fTarget.c_str(), &st) != 0) {
 			if (errno != ENOENT)
-				fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" + errtext(errno) + ")");
+				fail(kErrFileOpen, "Couldn't open " + what + " '" + path + "' for writing (" + errtext(errno) + ")");
 			break;
 		}
 		if (!S_ISLNK(st.st_mode)) {
@@ -208,23 +209,23 @@ output_file::output_file(const std::string& path, bool scratch) : fPath(path), f
 			break;
 		}
 		if (depth == 40)
-			fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" + errtext(ELOOP) + ")");
+			fail(kErrFileOpen, "Couldn't open " + what + " '" + path + "' for writing (" + errtext(ELOOP) + ")");
 		std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
 		ssize_t n = readlink(fTarget.c_str(), link.data(), link.size());
 		if (n < 0 || static_cast<size_t>(n) >= link.size())
-			fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (cannot read the link)");
+			fail(kErrFileOpen, "Couldn't open " + what + " '" + path + "' for writing (cannot read the link)");
 		link.resize(static_cast<size_t>(n));
 		fTarget = link[0] == '/' ? link : folder_of(fTarget) + "/" + link;
 	}
 	if (exists && S_ISDIR(st.st_mode))
-		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (it is a folder)");
+		fail(kErrFileOpen, "Couldn't open " + what + " '" + path + "' for writing (it is a folder)");
 	// A device, pipe or socket cannot be replaced by a file.
 	if (exists && !S_ISREG(st.st_mode))
-		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (not a regular file)");
+		fail(kErrFileOpen, "Couldn't open " + what + " '" + path + "' for writing (not a regular file)");
 	fFolder = folder_of(fTarget);
 	// The permission bits go over; set-id bits do not.
 	int mode = exists ? static_cast<int>(st.st_mode & 0777) : -1;
-	fTemp = std::make_unique<temp_file>(fFolder, mode, "PDF file '" + path + "'");
+	fTemp = std::make_unique<temp_file>(fFolder, mode, what + " '" + path + "'");
 	// The replaced file keeps its owner where the process may set it.
 	if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fTemp->fd(), st.st_uid, st.st_gid) == 0)
 		fchmod(fTemp->fd(), static_cast<mode_t>(mode));
@@ -242,7 +243,7 @@ void output_file::commit()
 {
 	auto failed = [&](int err) {
 		fTemp.reset();  // closes and removes the temporary file
-		fail(kErrFileWrite, "Couldn't write PDF file '" + fPath + "' (" + errtext(err) + ")");
+		fail(kErrFileWrite, "Couldn't write " + fWhat + " '" + fPath + "' (" + errtext(err) + ")");
 	};
 	fSink->finish();
 	if (fSink->error() != 0)

@@ -1,8 +1,8 @@
 #pragma once
 // kit_output.h: the files a document writes: the output file, written to a
-// temporary file beside its target and renamed into place, and the spill file
-// that holds finished page content outside memory until the document is
-// written.
+// temporary file beside its target and renamed into place (the font resource
+// file of kit_resources.h is written the same way), and the spill file that
+// holds finished page content outside memory until the document is written.
 //
 // The output file follows one rule: a link at the output path is written
 // through to its target; the temporary file is created exclusively (never
@@ -69,9 +69,9 @@ uint64_t output_syncs();
 class output_file {
 public:
 	// Resolves links at path and creates the temporary file beside the
-	// target; scratch: the file is not synced to the disk (above). Throws
-	// kErrFileOpen.
-	explicit output_file(const std::string& path, bool scratch = false);
+	// target; scratch: the file is not synced to the disk (above); what
+	// names the file in messages. Throws kErrFileOpen.
+	explicit output_file(const std::string& path, bool scratch = false, const std::string& what = "PDF file");
 	~output_file();
 	output_file(const output_file&) = delete;
 	output_file& operator=(const output_file&) = delete;
@@ -87,6 +87,7 @@ public:
 private:
 	class sink;
 	std::string fPath;    // as given, for messages
+	std::string fWhat;    // "PDF file", for messages
 	std::string fTarget;  // the file the rename replaces
 	std::string fFolder;
 	std::unique_ptr<temp_file> fTemp;

@@ -215,8 +215,17 @@ void PDF_set_option(PDF* p, const char* optlist_)
 			logging.get_bool("flush", flush);
 			p->open_log(file, remove, flush);
 		}
-		if (opts.has("enumeratefonts") || opts.has("saveresources"))
-			fail(kErrParameter, "Font resource files are not written by this kit");
+		// The search path of this list is in force already.
+		bool enumerate = false;
+		if (opts.get_bool("enumeratefonts", enumerate) && enumerate)
+			p->fResources.enumerate(o.searchPath);
+		optlist save;
+		if (opts.get_list("saveresources", save)) {
+			std::string file;
+			if (!save.get_string("filename", file) || file.empty())
+				fail(kErrOptionValue, "Option 'saveresources' needs a filename");
+			p->fResources.save(file);
+		}
 	});
 }
 

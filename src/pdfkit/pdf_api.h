@@ -110,7 +110,11 @@ const char* PDF_get_apiname(PDF* p);
 // (fixed file identifier and dates, for comparable output), logging
 // ({filename {path} remove flush}: a call log with one line per entry point
 // called and one per failure; remove starts the file afresh, flush writes
-// every line at once; an empty filename ends logging).
+// every line at once; an empty filename ends logging), enumeratefonts (finds
+// the fonts in the folders of the search path, not below them),
+// saveresources ({filename {path}}: writes the fonts found as a Unix
+// PostScript Resource file, kit_resources.h; the old file stays when it
+// cannot be written).
 void PDF_set_option(PDF* p, const char* optlist);
 // The text of a string handle answered by another call (PDF_info_font
 // "fonttype", "fontfile"). Owned by p until PDF_delete.

@@ -581,9 +581,14 @@ public:
 	// inline frame not drawn, as export problems of its document; the cell
 	// stories of its tables likewise (ctextmodel_inlines.cpp).
 	virtual void get_critical_inlines();
-	// The page number text of the page frame is drawn on (its own page
-	// when it is not being drawn); "" without page.
+	// The page number of the page frame is drawn on (its own page when it
+	// is not being drawn) in decimal, as messages name pages; "" without
+	// page.
 	static cstring page_number_text(chierarchy* frame);
+	// The same page's number as its section writes it (style and prefix,
+	// cpagelist::GetPageString), the text of U+0018; "" without page or
+	// section.
+	static cstring page_number_string(chierarchy* frame);
 	static constexpr long kNextIndex = 0xFFFFFFFFL;
 	// The frame the chain's next frame continues from; filled as each
 	// frame of a chain is drawn, so a linked frame finds its story in

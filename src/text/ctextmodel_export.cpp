@@ -28,6 +28,7 @@
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "document/csection.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
@@ -558,15 +559,42 @@ ctextmodel* ctextmodel::story_of_link(chierarchy* frame)
 	return head ? head->fTextData : nullptr;
 }
 
-cstring ctextmodel::page_number_text(chierarchy* frame)
+namespace {
+
+// The page frame is drawn on (its own page when it is not being drawn) and
+// its document; null without either.
+cpage* page_drawn_on(chierarchy* frame, cdocument*& doc)
 {
+	doc = nullptr;
 	if (!frame)
-		return cstring();
+		return nullptr;
 	cpage* page = frame->get_drawing_page();
 	if (!page)
 		page = frame->get_page();
-	cdocument* doc = page ? document_of(page->fUIDRef.fDB) : nullptr;
-	if (!doc)
+	doc = page ? document_of(page->fUIDRef.fDB) : nullptr;
+	return doc ? page : nullptr;
+}
+
+}  // namespace
+
+cstring ctextmodel::page_number_string(chierarchy* frame)
+{
+	cdocument* doc = nullptr;
+	cpage* page = page_drawn_on(frame, doc);
+	if (!page || !doc->fDocPages)
+		return cstring();
+	// As page::get_str writes it: no section name asked for, the section's
+	// style, the actual number, the section's own choice of its prefix.
+	PMString s;
+	doc->fDocPages->GetPageString(page->fUIDRef.fUID, &s, false, false, kActualType, false, true);
+	return cstring(s);
+}
+
+cstring ctextmodel::page_number_text(chierarchy* frame)
+{
+	cdocument* doc = nullptr;
+	cpage* page = page_drawn_on(frame, doc);
+	if (!page)
 		return cstring();
 	const int32 index = doc->get_page_index(page->fUIDRef.fUID);
 	if (index < 0)

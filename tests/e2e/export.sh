@@ -70,7 +70,7 @@ rows=(
 	'spread as one page|-i $F/two_pages.vezi -o $W/out/spread.pdf --spreadwise|0|qpdf_clean $W/out/spread.pdf;pages $W/out/spread.pdf 1;size $W/out/spread.pdf "800 x 500"'
 	'Awesome font test|--awesometest TestIcons -o $W/out/%s-icons.pdf|0|qpdf_clean $W/out/TestIcons-icons.pdf;has "Successfully finished."'
 	'Awesome font test on the desktop|--awesometest TestIcons|0|qpdf_clean $W/home/Desktop/TestIcons.pdf'
-	'font resource file refused by the kit|--upr $W/out/fonts.upr|6|has "Cannot write the font resource file";test ! -e $W/out/fonts.upr'
+	'font resource file written, nothing else|--upr $W/out/fonts.upr --logx $W/upr-calls.log|0|test "$(head -1 $W/out/fonts.upr)" = PS-Resources-1.0;test ! -e $W/upr-calls.log;cache_kept;hasnt "Programm time";hasnt "Successfully finished."'
 	'output path is a folder|-i $F/single.vezi -o $W/isdir|6|test -d $W/isdir;no_files_in $W/isdir;has "Error while creating PDF of";has "Programm canceled with <kCannotCreatePDF>."'
 	'nothing to do|-c connections.xml|8|has "Connection (options -l, or --l_type, --l_service, ...) missing.";has " Usage: ";has "Programm canceled with <kConnectionMissing>."'
 	'missing input|-i $W/nothere.vezi -o $W/out/none1.pdf|4|has "Input file not found : '"'"'$W/nothere.vezi'"'"'.";has "Cannot open file '"'"'$W/nothere.vezi'"'"'.";test ! -e $W/out/none1.pdf'

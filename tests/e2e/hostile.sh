@@ -138,10 +138,15 @@ check "kinds: line ends" count "Line ends of 2 line(s) not drawn" 1
 check "kinds: first line" has "arrowheads and other line ends are not drawn by this build yet), first: frame 201"
 check "kinds: hyperlinks made, not reported" count "Hyperlinks of" 0
 check "kinds: no text" count "Text of" 0
-run onepage -a Uehcp
+# P (the HTML capture block) draws nothing in a PDF; the others are drawn.
+run onepage -a UehcpP
 check "adornments: exit 0" test "$rc" = 0
-check "adornments: the letters not drawn reported once" count "Adornments (-a p) not drawn" 1
-check "adornments: the element overlay and cell edges are drawn" count "Adornments (-a e" 0
+check "adornments: the letters not drawn reported once" count "Adornments (-a P) not drawn" 1
+check "adornments: the element overlay, cell edges and placeholder marks are drawn" count "Adornments (-a e" 0
+# The HTML export writes no placeholder marks: there p is reported.
+run onepage --desttype html -a p
+check "adornments in HTML: exit 0" test "$rc" = 0
+check "adornments in HTML: the placeholder marks reported" count "Adornments (-a p) not drawn" 1
 
 # --- elements nested 200,000 deep: the document is refused, nothing crashes ---
 deep=$(python3 -c 'print("<e>" * 200000 + "</e>" * 200000)')

@@ -77,6 +77,7 @@ mark() { # name, colour id, options
 }
 mark cadet 3 ""
 check "marks: cadetblue" near 0.372549 0.619608 0.627451
+check "marks: drawn, so not reported as left out" hasnt "Adornments (-a"
 mark nocolor 77 ""
 check "marks: unknown id light green" near 0.8 1 0.8
 sqlite3 "$W/test.db" "create table d_colors(name text, id integer, red integer, green integer, blue integer);

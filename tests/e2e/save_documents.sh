@@ -191,7 +191,8 @@ check "sections: a CDATA section" grep -qF '<![CDATA[First line<snl:>second line
 run -i "$W/sec-s.vezi" -o "$W/sec2.pdf" -e "$W/pagestr.c"
 check "sections: the page strings read back" has "[i][B]"
 check "sections: the same text" cmp -s <(pdftotext -layout "$W/sec.pdf" -) <(pdftotext -layout "$W/sec2.pdf" -)
-check "sections: the break as a line" test "$(pdftotext -layout "$W/sec2.pdf" - | head -2 | paste -sd'|')" = "First line|second line on page 1"
+check "sections: the break as a line" test "$(pdftotext -layout "$W/sec2.pdf" - | head -2 | paste -sd'|')" = "First line|second line on page i"
+check "sections: the second section's letter" test "$(pdftotext -f 2 -l 2 "$W/sec2.pdf" - | head -1)" = "Page B"
 
 # 3. --autosave rewrites the input; with --save the input stays.
 cp "$src/examples/one-page.vezi" "$W/a.vezi"

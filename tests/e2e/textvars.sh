@@ -5,7 +5,8 @@
 # frame), read back with pdftotext. The document is copied, its photo path
 # set, and the copy's modification time set to 5 March 2026.
 # Running headers and section page numbers: a second document of two
-# sections. Icons: names of a user icon file print as their icons, and the icon
+# sections; the page-number character in every numbering style: a third.
+# Icons: names of a user icon file print as their icons, and the icon
 # catalogue (--awesometest) lists the icons with their codes.
 set -uo pipefail
 bin=$1
@@ -55,6 +56,20 @@ want=("" "[ALPHA] [Beta!] IV 002 Zeta" "[ALPHA] [Beta!] IV 002 Zeta" "[GAMMA] [D
 	"[DELTA] [Delta] IV 002 Zeta" "[EPSILON] [Epsilon] II 002 Zeta" "[EPSILON] [Epsilon] II 002 Zeta")
 for i in 1 2 3 4 5 6; do
 	check "running: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/running.pdf' - | grep -qxF '${want[$i]}'"
+done
+
+# --- the page-number character in each numbering style ---
+# Each page shows "Page" and its number as its section writes it: the style,
+# the section's start, the name in front only where the section shows it.
+vomra -i "$src/tests/fixtures/vezi/textvars/pagenumbers.vezi" -o "$W/pagenumbers.pdf"
+check "page numbers: exit 0" test "$rc" = 0
+numbers=("" "3 arabic, section start 3" "4 arabic, the start's next page" "I upper-case roman, a second section"
+	"II upper-case roman, a page inside the second section" "iv lower-case roman, start 4"
+	"AA upper-case letters, start 27" "b lower-case letters, start 2" "A-007 two zeros, the name shown"
+	"9 arabic, the name not shown")
+for i in 1 2 3 4 5 6 7 8 9; do
+	check "page numbers: page $i: ${numbers[$i]#* }" \
+		sh -c "pdftotext -f $i -l $i '$W/pagenumbers.pdf' - | grep -qxF 'Page ${numbers[$i]%% *}'"
 done
 
 # --- icon names of a user file; the icon catalogue ---
