@@ -1,7 +1,13 @@
 #include "document/cdocument.h"
 
+#include <memory>
+#include <string>
+
 #include "base/corestate.h"
+#include "base/safewrite.h"
+#include "db/database.h"
 #include "db/datapool.h"
+#include "db/query.h"
 #include "db/serverfiles.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
@@ -105,6 +111,38 @@ cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_
 
 namespace {
 
+// The copy of a database pool's page-item template in the cache folder: the
+// file of an earlier fetch is used as it is; otherwise the template's vezi
+// column is fetched and written there (through the safe writer, so a failed
+// write leaves no half file). Without a query the file is empty; without a
+// row or a written file the name stays and the read of it fails.
+cfile database_template_file(database& dbc, long templateID)
+{
+	std::unique_ptr<database::query> q(dbc.new_query());
+	if (!q)
+		return cfile();
+	const cstring folder = corestate::cache_path() + cstring("/Templates");
+	cfile file(folder + cstring(nullptr, "/%ld.vezi", templateID));
+	if (file.exists())
+		return file;
+	cstring text;
+	q->send("select dataVEZI from pageitems where ID = ?");
+	*q << static_cast<SInt32>(templateID);
+	*q >> text;
+	if (!q->execute())
+		return file;
+	bool fetched = false;
+	while (q->fetch())
+		fetched = true;
+	if (!fetched)
+		return file;
+	if (!cfile(folder).exists())
+		cfile::make_path(folder);
+	if (const int err = safe_write_file(std::string(file.fullpath()), text.data(), text.size()))
+		wlog("# Cannot write page item file '%s' (errno %d)\n", file.fullpath().c_str(), err);
+	return file;
+}
+
 // The file of the page-item template templateID of the current data pool;
 // empty without a data pool.
 cfile template_file(long templateID)
@@ -118,11 +156,8 @@ cfile template_file(long templateID)
 		return cached_pool_file(pool.soap(), pool.cache(), cstring(nullptr, "pageitems/data/%ld.vezi", templateID),
 			pool.starttime(), order());
 	}
-	if (pool.dbc()) {
-		// Connected pools keep their templates in the cache folder; the file
-		// is read when it is there.
-		return cfile(corestate::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID));
-	}
+	if (pool.dbc())
+		return database_template_file(*pool.dbc(), templateID);
 	return cfile(pool.xml() + cstring(nullptr, "/pageitems/data/%ld.vezi", templateID));
 }
 

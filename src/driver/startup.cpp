@@ -31,6 +31,7 @@
 #include "layoutrules/install.h"
 #include "placeholders/pscontext.h"
 #include "products/install.h"
+#include "products/pagetemplatelist.h"
 #include "products/productsservice.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
@@ -421,6 +422,12 @@ void install_core_hooks()
 		return html::to_tagged(html, tagged, options);
 	};
 	h.product_list = &products::list_of_rows;
+	h.load_pool_templates = [] {
+		IProductsServiceUtils::load_pageitems();
+		// Asking a property loads the templates.
+		cstring unused;
+		IPageTemplatesUIServiceUtils::get_page_info(-1, "", unused);
+	};
 	h.product_list_handle = [](script::cinterpreter& ip, clist* list) {
 		return product::productlist_handle(ip, static_cast<product::list*>(list));
 	};

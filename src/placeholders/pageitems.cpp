@@ -1,6 +1,7 @@
 #include "placeholders/pageitems.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "items/frametags.h"
+#include "script/document/docplace.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
@@ -22,7 +24,6 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/pagequeries.h"
-#include "services/tmpmacro.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -56,31 +57,6 @@ void log_leaving(int32 pageitemid, const PMRect_& page, const PMRect_* item, con
 	else
 		wlog("# --> Pageitem (left, top) = %f, %f\n", static_cast<float>(ToDouble(lefttop.x)),
 			static_cast<float>(ToDouble(lefttop.y)));
-}
-
-// The frames of the macro document's first page, copied onto page and moved
-// so that their common box starts at lefttop.
-ErrorCode copy_frames(cdocument* macro, cpage* page, const pageitem_data& data, const PMPoint& lefttop,
-	UIDList& made)
-{
-	cpage* from = macro->get_page(0);
-	if (!from)
-		return 0;
-	cdocument* target = page->fUIDRef.fDB ? page->fUIDRef.fDB->get_document() : nullptr;
-	const UID layer = target && !data.layer.empty() ? target->find_layer(data.layer, true) : UID();
-	std::vector<chierarchy*> orgs;
-	for (int32 i = 0; i < from->count_children(); ++i)
-		if (chierarchy* f = from->get_nth(i))
-			orgs.push_back(f);
-	for (chierarchy* org : orgs) {
-		auto* copy = new chierarchy(org, page, nullptr);
-		if (layer.uid)
-			copy->fLayerUID = layer;
-		made.Append(copy->fUIDRef.fUID);
-	}
-	if (!made.IsEmpty())
-		return itemlist::move_items_to(made, lefttop.x, lefttop.y, -1);
-	return 0;
 }
 
 bool gScaleAlert = true;
@@ -256,22 +232,12 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 		return 1219;
 	const PMRect_ rect = DataPanelPageServices::get_page_rect(page->fUIDRef, data.useBleed, data.useMargins);
 
-	cfile tmp;
-	bool hasTmp = false, mustclose = false, wasSnippet = false;
-	UIDRef macroRef;
-	if (const ErrorCode r = DataPanelMacroServices::open_tmp_macro(pool, "data", "pageitems", pageitemid, id, pageNum,
-			page->fUIDRef, true, data.execPageitemScript, tmp, hasTmp, macroRef, mustclose, wasSnippet))
-		return r;
-	cdocument* macro = macroRef.fDB->get_document();
 	// Without a reference rectangle the series starts at the item's stored
 	// position.
 	if (!data.frame_inited()) {
-		UIDList stored(&macro->fDB);
-		if (cpage* first = macro->get_page(0))
-			stored = first->get_pageframes();
-		PMReal l, t, r, b;
-		if (itemlist::bbox(&stored, l, t, r, b, false, false) == 0)
-			data.init(PMRect_(l, t, l, t));
+		PMRect_ stored;
+		if (document::stored_pageitem_box(pool, pageitemid, page->fUIDRef, true, stored) == 0)
+			data.init(PMRect_(stored.left, stored.top, stored.left, stored.top));
 	}
 	const PMPoint lefttop = data.next_lefttop();
 
@@ -289,15 +255,19 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 		log_leaving(pageitemid, rect, withSize ? &need : nullptr, lefttop);
 		if (withSize)
 			data.set_frame_needed(need);
-		DataPanelMacroServices::close_tmp_macro(tmp, hasTmp, macroRef, wasSnippet);
 		return 1113;
 	}
 
-	UIDList made(page->fUIDRef.fDB);
-	ErrorCode result = copy_frames(macro, page, data, lefttop, made);
-	DataPanelMacroServices::close_tmp_macro(tmp, hasTmp, macroRef, wasSnippet);
-	if (result != 0 || made.IsEmpty())
+	// The template placement: the variant for the page's side, the page
+	// item's script, the copies with their tags (logged).
+	UIDList* copies = nullptr;
+	ErrorCode result = document::insert_macro(copies, pool, "data", "pageitems", pageitemid, id, lefttop, pageNum,
+		data.layer, data.pageRef, true, data.execPageitemScript, false, 0, 0, data.orgPageitem);
+	std::unique_ptr<UIDList> owned(copies);
+	if (result != 0 || !owned || owned->IsEmpty())
 		return result;
+	UIDList made(*owned);
+	owned.reset();
 
 	// The new frames in the order of their sequence numbers, then each one
 	// bound to the record, loaded and given its OnCreate rules.

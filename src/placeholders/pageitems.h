@@ -1,7 +1,9 @@
 #pragma once
-// Page-item insertion: a stored page item (frames kept in the data pool,
-// opened as a temporary macro document) placed on a page for one data
-// record, with a page-bounds check before and after the placement, reuse of
+// Page-item insertion: a stored page item (frames kept in the data pool)
+// placed on a page for one data record by the template placement
+// (document::insert_macro: the page side's variant, the page item's
+// script, the tagged copies, its log lines), with a page-bounds check
+// before and after the placement, reuse of
 // a frame that already shows the record, and the record written into the
 // placeholder tags of the new frames.
 //
@@ -26,7 +28,8 @@
 // code; the frames placed so far stay and go to inserted.
 //
 // Codes: 400 no data pool, 1219 no page, 1113 the item does not fit on the
-// page or finds no place in its layout frames; the codes of the temporary macro documents passed through.
+// page or finds no place in its layout frames; the codes of the template
+// placement passed through.
 //
 // The reusable frame of a record is looked for on the target page only (a
 // search of the whole document per insertion would make a series quadratic).

@@ -211,11 +211,18 @@ ErrorCode ImportFocus::CollectProducts(products* result, const UIDRef& behindFra
 				}
 				lastBreak = breakID;
 			}
-			// A frame placed into a story (a product of a text flow) starts
-			// no product here; its story's products are collected apart.
-			if (auto* story = it ? dynamic_cast<ctextmodel*>(it->fParent) : nullptr) {
-				CollectTextProducts(nullptr, UIDList(f), story->fUIDRef, 0);
-				continue;
+			// A frame with a story starts no product here: its story's
+			// products are collected apart, and its group can still come
+			// through another member frame. A text frame that a build placed
+			// for a product (its tag names the product) stays that
+			// product's frame, or reorganizing would lose every product
+			// made of text frames alone.
+			if (ctextmodel* story = it ? it->fTextData : nullptr) {
+				const idtype built = GetBuiltByID(f);
+				if (built.l1 == 0 && built.l2 == 0 && built.l3 == 0) {
+					CollectTextProducts(nullptr, UIDList(fDocRef.fDB), story->fUIDRef, 0);
+					continue;
+				}
 			}
 			UIDList members(fDocRef.fDB);
 			const int32 group = GetVomraGroupID(f);

@@ -129,13 +129,15 @@ bool check_user(database* dbc)
 	return true;
 }
 
-// The login statement (panel statement 92) after an accepted login.
-void run_login_statement(database* dbc)
+// The login statement (panel statement 92) after an accepted login; false
+// when there is none, or when the placeholders of a call cannot be
+// replaced (then nothing runs).
+bool run_login_statement(database* dbc)
 {
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
 	std::unique_ptr<statement> st = panel_statement(92, pool);
 	if (!st)
-		return;
+		return false;
 	if (st->fStmtType == statement::kScript) {
 		cstring text(nullptr, "int gLogins = %ld;\n\n", dbservice::stCounter);
 		run_login_script(text + st->fCommand, "DoLogin (Panelstatement 92)", nullptr);
@@ -146,7 +148,7 @@ void run_login_statement(database* dbc)
 		cstring call;
 		if (st->fCommand.size() <= 5 ||
 			!services::replace_tags(cstring(st->fCommand.substr(5)), call, nullptr, 0, 0, UIDRef()))
-			return;
+			return false;
 		std::unique_ptr<database::query> q(dbc->new_query());
 		if (q) {
 			q->send(call);
@@ -156,6 +158,7 @@ void run_login_statement(database* dbc)
 		cstring out;
 		st->execute(pool, out, idtype(), nullptr, false);
 	}
+	return true;
 }
 
 }  // namespace
@@ -263,7 +266,11 @@ SInt32 dbservice::login_action(void* in, void*)
 	pool.fInfos = connection::fInfos;
 	IDataPanelServiceUtils::read_globals(pool);
 	ICoreServiceUtils::run_globals_hook();
-	run_login_statement(dbc);
+	// After a login statement the pool's page items and page templates are
+	// known.
+	if (run_login_statement(dbc))
+		if (const auto& load = services::get_hooks().load_pool_templates)
+			load();
 	return 0;
 }
 

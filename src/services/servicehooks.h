@@ -67,6 +67,10 @@ struct hooks {
 	// Hands a product list (null: none) to the script run as its result.
 	// Empty: 0.
 	std::function<int64_t(script::cinterpreter& ip, clist* list)> product_list_handle;
+	// Loads the page items of the product service and the page templates of
+	// the pool just logged in to (after its login statement). Empty:
+	// nothing is loaded.
+	std::function<void()> load_pool_templates;
 };
 
 // Replaces all hooks at once.

@@ -26,6 +26,9 @@ int main ()
 	printf ("page frames %d\n", itemlist::length (itemlist::pageframes (1)));
 	printf ("anchor %d\n", frame::get_anchor (f, 0, -1, &i, &tp, g));
 	printf ("placed [%s] %d %d %d\n", frame::gettext (g, t), placeholder::get_value (g, "ID"), placeholder::get_value (g, "ID2"), placeholder::get_value (g, "ID3"));
+	// One text a call: the answer's buffer lasts until the next call.
+	printf ("infos [%s] ", placeholder::sget_value (g, "Infos1"));
+	printf ("[%s]\n", placeholder::sget_value (g, "Infos2"));
 	return 0;
 }
 CS
@@ -58,5 +61,34 @@ check "two frames: one of them drawn" test "$(grep -cE 'first|second' "$W/two.tx
 vomra -i "$W/story.vezi" -o "$W/none.pdf"
 checks "no pool" 'test "$rc" = 0;has "Inline not drawn in text of frame 201"'
 check "no pool: no template text" sh -c "! pdftotext '$W/none.pdf' - | grep -q inside"
+
+# Info texts of the tag: infos1 or infos2 with apply_infos. Bits 1 and 2
+# write the texts into the placed frame's tag, bit 4 only into the
+# placeholder tags of its text (it has none, so the frame's tag stays
+# empty); an apostrophe reaches the tag doubled. Each row runs with and
+# without the main log (-v), which the info-text path once broke by freeing
+# a buffer it did not own.
+# row NAME ATTRIBUTES INFOS1 INFOS2: the tag with ATTRIBUTES added (tagged
+# text, as the story holds it), run without and with -v.
+row() {
+	local name=$1 attrs=$2 want="infos [$3] [$4]" log
+	sed "s/pageitemID 31&gt;/pageitemID 31, $attrs\&gt;/" "$src/tests/fixtures/vezi/intext/story.vezi" >"$W/$name.vezi"
+	for log in "" "$W/$name.log"; do
+		vomra -c "$W/conn.xml" -l x -i "$W/$name.vezi" -o "$W/$name.pdf" -e "$W/read.c" ${log:+-v "$log"}
+		checks "$name${log:+ -v}" 'test "$rc" = 0;hasnt "not drawn";has "anchor 0";has "$want"'
+	done
+	check "$name: linked" grep -qF "# Linking and loading in-frames with id [7, 8, 9, '']" "$W/$name.log"
+	check "$name: drawn" sh -c "pdftotext '$W/$name.pdf' - | grep -q inside"
+}
+
+row bit1 "infos1 'abc', apply_infos 1" abc ""
+row bit2 "infos1 'abc', apply_infos 2" abc ""
+row bit4 "infos1 'abc', apply_infos 4" "" ""
+row bits7 "infos1 'abc', infos2 'xyz', apply_infos 7" abc xyz
+row infos2 "infos2 'xyz', apply_infos 1" "" xyz
+row none "infos1 'abc', apply_infos 0" "" ""
+# An apostrophe (doubled inside the quotes of the tag) reaches the frame's
+# tag doubled.
+row apostrophe "infos1 'it''s', apply_infos 2" "it''s" ""
 
 finish

@@ -200,4 +200,18 @@ login -l wrong --l_pwd "$PW" -i "$E" -o "$W/p.pdf"
 check "password option: exit 0" test "$rc" = 0
 check "password option: not in the log" notinlog "$PW"
 
+# A page-item template the cache folder does not hold comes from the pool's
+# dataVEZI column: page item 11 ("inside") placed by a script.
+PGPASSWORD="$PW" psql -q -h "$PGD" -p 54337 -U postgres -d postgres \
+	-v vezi="$(cat "$src/tests/fixtures/xmldata_intext/pageitems/data/31.vezi")" >>"$W/pg.log" 2>&1 <<'SQL'
+create table pageitems(ID integer, spreadID integer, leftid integer, middleid integer, rightid integer, dataVEZI text);
+insert into pageitems values(11, 0, 0, 0, 0, :'vezi');
+SQL
+echo 'int main () { printf ("<%d>\n", itemlist::length (document::insert_macro (0, "data", "pageitems", 11, 20.0, 20.0, 1))); return 0; }' >"$W/tmpl.c"
+login -l p -i "$E" -o "$W/t.pdf" -e "$W/tmpl.c"
+check "template from the pool: exit 0" test "$rc" = 0
+check "template from the pool: placed" has "<1>"
+check "template from the pool: logged" inlog "# Inserting page item 11 successfully done."
+check "template from the pool: drawn" sh -c "pdftotext '$W/t.pdf' - | grep -qx inside"
+
 finish

@@ -35,9 +35,13 @@ insert into actions values(32, '', 'int main () { frame::remove (gFrame); return
 insert into actions values(40, '', 'int main () { idtypelist::append (gProductIDs, 1, 0, 0, \"\"); idtypelist::append (gProductIDs, 2, 0, 0, \"\"); list::append (gPageItemIDs, 7); list::append (gPageItemIDs, 7); *gClassID = 3; string::set (gFormat, \"post=delete_parent\"); return 0; }', '', '', 0, 1, 0);
 insert into actions values(42, '', 'select id, 0, 0, 3, 7, ''post=delete_parent'' from products where id = <ID>', '', '', 0, 1, 0);
 insert into actions values(41, '', 'int main () { idtypelist::append (gProductIDs, 1, 0, 0, \"\"); idtypelist::append (gProductIDs, 2, 0, 0, \"\"); list::append (gPageItemIDs, 7); *gClassID = 3; string::set (gFormat, \"post=delete_parent\"); return 0; }', '', '', 0, 1, 0);
-create table pageitems(ID integer, spreadID integer, leftid integer, middleid integer, rightid integer, data blob);
-insert into pageitems values(7, 0, 0, 0, 0, readfile('$src/tests/fixtures/xmldata_placement/pageitems/data/7.vezi'));
-insert into pageitems values(8, 0, 0, 0, 0, readfile('$src/tests/fixtures/vezi/placeholders/item8.vezi'));"
+create table pageitems(ID integer, spreadID integer, leftid integer, middleid integer, rightid integer, data blob,
+  dataVEZI text);
+insert into pageitems values(7, 0, 0, 0, 0, readfile('$src/tests/fixtures/xmldata_placement/pageitems/data/7.vezi'),
+  cast(readfile('$src/tests/fixtures/xmldata_placement/pageitems/data/7.vezi') as text));
+insert into pageitems values(8, 0, 0, 0, 0, readfile('$src/tests/fixtures/vezi/placeholders/item8.vezi'), '');
+insert into pageitems values(11, 0, 0, 0, 0, readfile('$src/tests/fixtures/xmldata_intext/pageitems/data/31.vezi'),
+  cast(readfile('$src/tests/fixtures/xmldata_intext/pageitems/data/31.vezi') as text));"
 {
 	echo '<?xml version="1.0"?><connections>'
 	echo "<connection><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection>"
@@ -112,6 +116,17 @@ frow five_b "$cached"'a = document::insert_macro (0, "", "", 8, 100.0, 100.0, 1,
 	"<2>"
 check "five_b: x stays" sh -c "pdftotext '$W/o.pdf' - | grep -qx x"
 check "five_b: no image" test "$(images)" = 0
+
+# 5c. A template that the run's cache folder does not hold comes from the
+# pool's dataVEZI column and is written there: page item 11 ("inside");
+# page item 12 has no row and is not placed.
+tmpl11="sprintf (c, \"cmp -s $W/cache/U%d/Templates/11.vezi $src/tests/fixtures/xmldata_intext/pageitems/data/31.vezi && echo fetched\", system::pid ()); system::cmd (c);"
+frow five_c 'a = document::insert_macro (0, "data", "pageitems", 11, 20.0, 20.0, 1); printf ("<%d>\n", itemlist::length (a));'"$tmpl11" \
+	"<1>" "fetched" "# Inserting page item 11 successfully done."
+checks "five_c" 'hasnt "Cannot find file";hasnt "Cannot insert page item 11"'
+check "five_c: inside in the PDF" sh -c "pdftotext '$W/o.pdf' - | grep -qx inside"
+frow five_d 'printf ("<%d>\n", document::insert_macro (0, "data", "pageitems", 12, 20.0, 20.0, 1));' \
+	"<0>" "# Cannot insert page item 12, error -1."
 
 # 6. The frame of an in-text tag with a placeholder takes the pool's
 # definition and loads its picture.

@@ -69,17 +69,39 @@ all none 'test "$rc" = 0;res getItems 0;test "$(products $W/none.xml)" = 0
 test "$(xmllint --xpath "count(//*[local-name()=\"item\"])" $W/none.xml)" = 0
 test "$(xmllint --xpath "name(/*)" $W/none.xml)" = vkt:items'
 
-# G's frames carry groups but no products: by element and by group (its
+# Gg: G with graphic frames (no stories) in place of its text frames.
+product_doc Gg 0 " <uidtranstable><uidtrans vomragroup=\"901\" frame=\"203\"/></uidtranstable>
+ <elements>
+$(graphic_el 201 50 50 "Placeholder=0 Group=201 MyGroupMembers='202 '")
+$(graphic_el 202 50 100 'Placeholder=0 Group=201')
+$(graphic_el 203 300 50 'Placeholder=0 Group=203')
+$(graphic_el 204 300 300)
+ </elements>" >"$W/Gg.vezi"
+
+# Gg's frames carry groups but no products: by element and by group (its
 # persistent id) the report starts on the first page as the document's
-# does, with G's groups as entries without product id; an element that is
+# does, with Gg's groups as entries without product id; an element that is
 # not there.
-runcalls groups "$W/G.vezi" "$(gi ELEMENT 204 '' "!$W/el.xml")" "$(gi VOMRAGROUP 901 '' "!$W/gr.xml")" \
+runcalls groups "$W/Gg.vezi" "$(gi ELEMENT 204 '' "!$W/el.xml")" "$(gi VOMRAGROUP 901 '' "!$W/gr.xml")" \
 	"$(gi DOCUMENT 0 '' "!$W/gd.xml")" "$(gi ELEMENT 999 '' "!$W/no.xml")"
 groupids() { xmllint --xpath '//*[local-name()="item"]/groupID/text()' "$1" 2>/dev/null | sort -n | paste -sd" "; }
 all groups 'test "$rc" = 0;test "$(nres getItems 0)" = 3;res getItems 538638;test ! -e $W/no.xml
 test "$(groupids $W/gd.xml)" = "0 201 901";test "$(groupids $W/el.xml)" = "0 201 901"
 test "$(groupids $W/gr.xml)" = "0 201 901";test "$(ids $W/gd.xml)" = "0 0 0"
 test "$(xmllint --xpath "string(/*/@ref)" $W/el.xml)" = element;test "$(xmllint --xpath "string(/*/@elementID)" $W/el.xml)" = 204'
+
+# A frame with a story starts no item of its own: G (text frames in groups,
+# no products) and a document of one text frame report none; of the two
+# frames of examples/one-page.vezi only the one without a story is an item.
+items_of() { xmllint --xpath 'count(//*[local-name()="item"])' "$1" 2>/dev/null; }
+product_doc T1 0 " <elements>
+$(text_el 204 C 300 300)
+ </elements>" >"$W/T1.vezi"
+for story_row in "G $W/G.vezi 0" "T1 $W/T1.vezi 0" "onepage $src/examples/one-page.vezi 1"; do
+	read -r story_doc story_path story_items <<<"$story_row"
+	runcalls "stories_$story_doc" "$story_path" "$(gi DOCUMENT 0 '' "!$W/st_$story_doc.xml")"
+	all "stories $story_doc" 'test "$rc" = 0;res getItems 0;test "$(items_of $W/st_$story_doc.xml)" = "$story_items"'
+done
 
 # 3. R built with 1 to 5 re-flowed with 2 and 1: P2 takes the first place,
 # P3 to P5 are gone; the items text is logged, then its path form.

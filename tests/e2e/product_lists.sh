@@ -25,7 +25,8 @@ insert into pageitems values(11, 'Apple', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, ''
 insert into pageitems values(12, 'Pear R', 0, 0, 0, 0, 3, 13, 0, 0, 0, 0, 14, '', readfile('$T/pageitems/data/12.vezi'));
 insert into pageitems values(13, 'Pear L', 0, 0, 0, 0, 1, 0, 0, 12, 0, 0, 0, '', readfile('$T/pageitems/data/13.vezi'));
 insert into pageitems values(14, '', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, '', readfile('$T/pageitems/data/14.vezi'));
-insert into pageitems values(15, 'Snip', 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, '', readfile('$T/pageitems/data/15.vezi'));"
+insert into pageitems values(15, 'Snip', 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, '', readfile('$T/pageitems/data/15.vezi'));
+$PAGEITEMS_VEZI"
 templates="create table pagetemplates(ID integer, Name text, DocName text, PageType integer, SuccessorID integer,
   OpositeID integer, PageNum integer, OwnerID integer, Active integer, Barrier integer, Masterpages text, Templates text);
 insert into pagetemplates values(1, 'Catalogue', '', 0, 1, 0, 0, 0, 1, 0, '', '$elements');

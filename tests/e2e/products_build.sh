@@ -66,6 +66,18 @@ for line in "# Establish/Reorganize products" \
 	"Establishing 14 products done with no errors ["; do
 	check "run1: log $line" grep -qF -- "$line" "$W/run1.log"
 done
+# Every product's page item is placed by the template placement, which logs
+# it and tags the copy: the page item, the one placed, the product, its
+# place in the group and the height it had in the template.
+for n in $(seq 1 14); do
+	check "run1: log placing $((100 + n))" grep -qxF "# Inserting page item $((100 + n)) with autoload = 0" "$W/run1.log"
+	check "run1: log placed $((100 + n))" grep -qxF "# Inserting page item $((100 + n)) successfully done." "$W/run1.log"
+done
+frame_list "$W/tags.c" '"tags %s %d %d %d %d ", frame::gettext (f, t), placeholder::get_value (f, "PageitemID"), placeholder::get_value (f, "PageitemDirectID"), placeholder::get_value (f, "BuiltByID"), placeholder::get_value (f, "AdaptSequ")); printf ("%s\n", placeholder::sget_value (f, "HeightFromTemplate")'
+build tags b "$W/F1/items.xml" -e "$W/tags.c"
+for n in $(seq 1 14); do
+	check "tags: P$n" grep -qxF "tags P$n $((100 + n)) $((100 + n)) $n 1 40.000000" "$W/tags.out"
+done
 
 # 2. The same list against the SQLite pool.
 pageitems="create table pageitems(ID integer, name text, leftpos real, toppos real, rightpos real, bottompos real,
@@ -81,6 +93,7 @@ templates="create table pagetemplates(ID integer, Name text, DocName text, PageT
   OpositeID integer, PageNum integer, OwnerID integer, Active integer, Barrier integer, Masterpages text, Templates text);
 insert into pagetemplates values(1, 'Catalogue', '', 0, 1, 0, 0, 0, 1, 0, '', '<templates>$grid_el$single_el</templates>');"
 sqlite_odbc "$pageitems
+$PAGEITEMS_VEZI
 $templates"
 mkdir -p "$W/F2"
 items "$W/F2/items.xml" 1 "" $(seq 1 14)

@@ -73,6 +73,7 @@ row() {
 sqlite_odbc "create table pageitems(ID integer, name text, leftpos real, toppos real, rightpos real, bottompos real,
   spreadID integer, leftid integer, middleid integer, rightid integer, domainid integer, kindID integer,
   continueid integer, memberships text, data blob);
+$PAGEITEMS_VEZI
 $(row 150 Long 40 0 0 151)
 $(row 151 More 40 5 151 0)
 $(row 152 Stuck 40 0 0 153)

@@ -69,8 +69,9 @@ row tree 0 "" 'XMLTree t = xmlquery::parse ("<products><product><ID>4</ID><ID2>0
 # the text "Template five"; template 1 has a grid): establish answers the
 # service's code with its message in the buffer, get_established reads the
 # page's entries back from page 1 (the page template's entry first, the
-# placed product last) and none from page 2 on; an empty list
-# fails with a message; without arguments the row answers 0.
+# frame of examples/one-page.vezi without a story, the placed product last;
+# its text frame, which has a story, is no entry) and none from page 2 on;
+# an empty list fails with a message; without arguments the row answers 0.
 T=$src/tests/fixtures/pool_t
 {
 	echo '<?xml version="1.0"?><connections>'
@@ -78,7 +79,7 @@ T=$src/tests/fixtures/pool_t
 	echo '</connections>'
 } >"$W/conn.xml"
 row establish 0 "-c $W/conn.xml -l t" 'ProductList l = productlist::alloc (); Product p = product::alloc (); ProductList g = 0; char m[9000]; int e; strcpy (m, "old"); product::set (p, 1, 1); product::set (p, 4, 11); productlist::append (l, p); e = productlist::establish (l, 0, 1, "", 1, 0, 0, 0, 0, "", m, "invisibles", "except_front"); g = productlist::get_established (); printf ("est=%d [%s] got=%d tpl=%d,%d id=%d pi=%d ", e, m, productlist::length (g), product::get (productlist::first (g), 28), product::get (productlist::first (g), 1), product::get (productlist::last (g), 1), product::get (productlist::last (g), 4)); printf ("later=%d ", productlist::length (productlist::get_established (0, 2))); e = productlist::establish (productlist::alloc (), 0, 1, "", 1, 0, 0, 0, 0, "", m); printf ("empty=%d msg=%d none=%d\n", e != 0, strlen (m) > 0, productlist::establish ());' \
-	'est=0 [] got=4 tpl=4,1 id=1 pi=11 later=0 empty=1 msg=1 none=0'
+	'est=0 [] got=3 tpl=4,1 id=1 pi=11 later=0 empty=1 msg=1 none=0'
 check "establish: the product's text in the PDF" sh -c "pdftotext '$W/o.pdf' - | grep -q 'Template five'"
 
 finish

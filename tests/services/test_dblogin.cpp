@@ -4,7 +4,8 @@
 // the logout, the function-form login statement with its placeholders
 // replaced, the connection-data query whose text carries the
 // credentials, and the preference flags of the publishing-server connection
-// kept in the login history across logins.
+// kept in the login history across logins, and the page items and page
+// templates a login statement brings.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@
 #include "../db/log_capture.h"
 #include "sqlite_source.h"
 #include "db/query.h"
+#include "driver/autoload.h"
+#include "products/pagetemplatelist.h"
+#include "products/productsservice.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
@@ -157,4 +161,57 @@ TEST(DatabaseLogin, FunctionFormLoginStatementHasItsTagsReplaced)
 	EXPECT_EQ(0, id);
 	EXPECT_EQ(0, id2);
 	EXPECT_EQ(std::string("done"), std::string(note));
+}
+
+// After a login statement the login itself loads the pool's page items and
+// page templates, so both are known without a further call; without a login
+// statement it loads neither. The program's own after-login action, which
+// loads them too, is taken out for the test and put back after it.
+TEST(DatabaseLogin, LoginStatementLoadsPageItemsAndTemplates)
+{
+	testutil::Quiet quiet;
+	const testutil::services_scope services;
+	const order afterLogin(autoload::init(), &autoload::login_action);
+	ICoreServiceUtils::remove_dbc_action(database::after_login, afterLogin);
+	struct restore {
+		order action;
+		~restore() { ICoreServiceUtils::add_dbc_action(database::after_login, action, -1); }
+	} restored{afterLogin};
+
+	const std::string pool = "create table iuser(ID integer, LoginName text);\n"
+							 "insert into iuser values(5, 'U');\n"
+							 "create table pageitems(ID integer, name text, leftpos real, toppos real, rightpos real, "
+							 "bottompos real, spreadID integer, leftid integer, middleid integer, rightid integer, "
+							 "domainid integer);\n"
+							 "insert into pageitems values(21, 'Box', 0, 0, 100, 40, 0, 0, 0, 0, 0);\n"
+							 "create table pagetemplates(ID integer, Name text, DocName text, PageType integer, "
+							 "SuccessorID integer, OpositeID integer, PageNum integer, OwnerID integer, Active integer, "
+							 "Barrier integer, Masterpages text, Templates text);\n"
+							 "insert into pagetemplates values(3, 'Catalogue', '', 0, 3, 0, 0, 0, 1, 0, '', '');\n"
+							 "create table panelstatements(id integer, statement text);\n";
+	struct row {
+		const char* what;
+		const char* statement;  // panel statement 92, or null for none
+		bool loaded;
+	};
+	const row rows[] = {
+		{"script", "int main () { return 0; }", true},
+		{"sql", "select id from iuser", true},
+		{"none", nullptr, false},
+	};
+	for (const row& r : rows) {
+		sqlite_source src;
+		src.exec(pool + (r.statement ? "insert into panelstatements values(92, '" + std::string(r.statement) + "');" : ""));
+		IProductsServiceUtils::release_pageitems();
+		IPageTemplatesUIServiceUtils::release_pagetemplates();
+		ASSERT_TRUE(login("u", "x")) << r.what;
+		const IProductsServiceUtils::simple* item = IProductsServiceUtils::find_pageitem(21);
+		EXPECT_EQ(r.loaded, item != nullptr) << r.what;
+		if (item) {
+			EXPECT_EQ(std::string(item->name), "Box") << r.what;
+		}
+		EXPECT_EQ(std::string(IPageTemplatesUIServiceUtils::find_pagetemplate(3)->GetName()), r.loaded ? "Catalogue" : "")
+			<< r.what;
+		EXPECT_TRUE(connection::logout(datapool::DATABASE_Pool));
+	}
 }

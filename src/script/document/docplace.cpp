@@ -578,6 +578,23 @@ ErrorCode get_used_pageitem(datapool pool, const idtype& objID, const UIDRef& pa
 	return 0;
 }
 
+ErrorCode stored_pageitem_box(datapool pool, int32 ID, const UIDRef& pageRef, bool checkPageType, PMRect_& box)
+{
+	PMPoint position(-1000.0, -1000.0);
+	if (const ErrorCode r = get_used_pageitem(pool, idtype(), pageRef, cstring(), ID, position, checkPageType, false))
+		return r;
+	cdocument* tmpl = template_doc(ID);
+	cpage* from = tmpl ? tmpl->get_page(0) : nullptr;
+	if (!from)
+		return -1;
+	UIDList stored = from->get_pageframes();
+	PMReal l, t, r, b;
+	if (stored.IsEmpty() || itemlist::bbox(&stored, l, t, r, b, false, false) != 0)
+		return -1;
+	box = PMRect_(l, t, r, b);
+	return 0;
+}
+
 ErrorCode copy_frames(const UIDList& frames, const UIDRef& docRef, int32 pgNum, const PMPoint& iLeftTop,
 	UIDList& resultFrames)
 {

@@ -81,6 +81,12 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 ErrorCode get_used_pageitem(datapool pool, const idtype& objID, const UIDRef& pageRef, const cstring& layer,
 	int32& ID, PMPoint& position, bool checkPageType, bool execScript);
 
+// The common box of the frames a placement of page item ID on pageRef
+// copies, at the template's own positions: the variant for the page's side
+// (checkPageType), without the page-item script. 0; -1 no pool, page,
+// template or frames; 1247/405/1246 as above.
+ErrorCode stored_pageitem_box(datapool pool, int32 ID, const UIDRef& pageRef, bool checkPageType, PMRect_& box);
+
 // Copies frames onto page pgNum (0-based over all spreads) of docRef with
 // their box at iLeftTop: 1116 null document reference, 201 no document,
 // 1219 no page, else itemlist::duplicate's answer. resultFrames receives the

@@ -5,7 +5,6 @@
 #include "script/text/mytag.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -1050,9 +1049,10 @@ namespace {
 // where the tag writes it between apostrophes.
 cstring tag_text(const cstring& tagged, bool doubleQuotes)
 {
-	char* utf8 = s_TaggedText2UTF8Str(tagged.c_str());
+	// The conversion answers the shared buffer of cstring, which it keeps:
+	// copied at once, never freed here.
+	const char* utf8 = s_TaggedText2UTF8Str(tagged.c_str());
 	cstring out(utf8 ? utf8 : "");
-	std::free(utf8);
 	if (doubleQuotes)
 		out.replace_all("'", "''");
 	return out;

@@ -27,18 +27,24 @@ $3
 </vkt:elementlist>
 EOF
 }
-# text_el ID TEXT X Y [PLACEHOLDER]: a text frame 100 x 40.
-text_el() {
-	local tag=
-	[ -n "${5:-}" ] && tag="<brelk2 placeholder=\"$5\"/>"
+# placeholder_tag [PLACEHOLDER]: the frame's tag element, empty for none.
+placeholder_tag() { [ -n "${1:-}" ] && echo "<brelk2 placeholder=\"$1\"/>"; }
+# frame_el ID X Y TYPE TEXTMODEL TAG [CONTENT]: a frame 100 x 40.
+frame_el() {
 	cat <<EOF
-  <element id="$1" textmodel="$(($1 + 300))" chainParentID="0" seq="0">
+  <element id="$1" textmodel="$5" chainParentID="0" seq="0">
    <parents idgroup="0" pageID="0" textmodel="0"/>
-   <properties><bbox x="$3" y="$4" w="100" h="40" type="TextFrame" layer="110" shape="Rectangle" origin="lt"/>$tag</properties>
-   <textcontent><paragraph><content parastyle="[No paragraph style]">$2</content></paragraph></textcontent>
+   <properties><bbox x="$2" y="$3" w="100" h="40" type="$4" layer="110" shape="Rectangle" origin="lt"/>$6</properties>${7:-}
   </element>
 EOF
 }
+# text_el ID TEXT X Y [PLACEHOLDER]: a text frame 100 x 40.
+text_el() {
+	frame_el "$1" "$3" "$4" TextFrame "$(($1 + 300))" "$(placeholder_tag "${5:-}")" "
+   <textcontent><paragraph><content parastyle=\"[No paragraph style]\">$2</content></paragraph></textcontent>"
+}
+# graphic_el ID X Y [PLACEHOLDER]: a graphic frame 100 x 40 (no story).
+graphic_el() { frame_el "$1" "$2" "$3" "" 0 "$(placeholder_tag "${4:-}")"; }
 product_doc R 1 ' <elements></elements>' >"$W/R.vezi"
 product_doc N 0 ' <elements></elements>' >"$W/N.vezi"
 product_doc G 0 " <uidtranstable><uidtrans vomragroup=\"901\" frame=\"203\"/></uidtranstable>

@@ -16,6 +16,12 @@ create table iclient(ID integer, name text); insert into iclient values(3, 'C');
 create table iuserxiClient(ID integer, iUserID integer, iClientID integer); insert into iuserxiClient values(1, 5, 3);"
 }
 
+# PAGEITEMS_VEZI: SQL that gives a pageitems table with a data column the
+# dataVEZI column the page-item templates are read from, holding the same
+# bytes as text in every row (also in rows inserted later without naming
+# it: a generated column takes no value of its own).
+PAGEITEMS_VEZI="alter table pageitems add column dataVEZI text generated always as (cast(data as text)) virtual;"
+
 # sqlite_placeholders SQL: sqlite_odbc with the tables of the placeholder
 # services (panel statements, domain 1 of user 5, placeholder definitions and
 # actions, all empty but the domain) and then SQL; writes the connections
