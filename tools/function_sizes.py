@@ -2,11 +2,15 @@
 """Lines and largest functions of a source tree, per folder.
 
     tools/function_sizes.py [--root src] [--depth 1] [--over 200] [--top 0]
+                            [--max-file 1500 --strict]
 
 Prints one row a folder (files, lines, functions, the largest function with
 its place and length, how many are longer than --over), then every function
 longer than --over, longest first; --top N lists the N longest of the tree.
 A function runs from the line its name stands on to its closing brace.
+--max-file N also lists every file longer than N lines; with --strict the
+status is 1 when a file or a function is over its bound (tests/e2e/
+source_sizes.sh holds src/, app/ and tools/ to them).
 
 The scan matches braces over .cpp and .h files with comments, strings and
 character literals taken out: a brace opened after a parameter list (or
@@ -126,7 +130,7 @@ def scan(path):
     stack = []          # one entry a brace: "scope", "function", "data", "init"
     header_start = 0    # where the text before the next brace began
     line = 1
-    line_at = [0]       # line number of each offset start
+    line_at = [1]       # line_at[k]: the line of offset k
     for k, c in enumerate(code):
         if c == "\n":
             line += 1
@@ -186,10 +190,13 @@ def main():
     ap.add_argument("--depth", type=int, default=1, help="folder levels below the root a row stands for")
     ap.add_argument("--over", type=int, default=200, help="list the functions longer than this")
     ap.add_argument("--top", type=int, default=0, help="list the N longest functions of the tree")
+    ap.add_argument("--max-file", type=int, default=0, help="list the files longer than this")
+    ap.add_argument("--strict", action="store_true", help="status 1 when a file or a function is over its bound")
     args = ap.parse_args()
 
     folders = {}
     everything = []
+    long_files = []
     for dirpath, dirnames, filenames in os.walk(args.root):
         dirnames.sort()
         for fn in sorted(filenames):
@@ -201,6 +208,8 @@ def main():
             folder = "/".join(parts[: args.depth]) if parts else "."
             with open(path, encoding="utf-8", errors="replace") as f:
                 lines = sum(1 for _ in f)
+            if args.max_file and lines > args.max_file:
+                long_files.append((lines, rel))
             row = folders.setdefault(folder, {"files": 0, "lines": 0, "functions": []})
             row["files"] += 1
             row["lines"] += lines
@@ -231,7 +240,11 @@ def main():
         print("\nthe %d longest functions:" % args.top)
         for size, name, rel, first in sorted(everything, reverse=True)[: args.top]:
             print("  %5d  %s  %s:%d" % (size, name, rel, first))
-    return 0
+    if args.max_file:
+        print("\nfiles over %d lines: %d" % (args.max_file, len(long_files)))
+        for lines, rel in sorted(long_files, reverse=True):
+            print("  %5d  %s" % (lines, rel))
+    return 1 if args.strict and (longer or long_files) else 0
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "pdfkit/kit_linebreak.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
+#include "pdfkit/kit_textflow_fitopts.h"
 #include "pdfkit/kit_textflow_impl.h"
 #include "pdfkit/optlist.h"
 
@@ -25,79 +26,9 @@ const double kEps = 1e-6;
 
 // --- Fit options ------------------------------------------------------------------
 
-struct edge {
-	double u0, d0, u1, d1;
-};
-
-struct fit_options {
-	boxheight::kind_t firstKind = boxheight::kNone;  // kNone stands for "leading"
-	double firstValue = 0;
-	boxheight::kind_t lastKind = boxheight::kNumber;
-	double lastValue = 0;
-	bool hasSpreadLimit = false;
-	relvalue spreadLimit;
-	int valign = 0;  // top, center, bottom, justify
-	bool hasReturnAtMark = false;
-	long returnAtMark = 0;
-	int orient = 0;  // north, west, south, east
-	bool blind = false;
-	long rewind = 0;
-	std::vector<edge> wrapEdges;  // local coordinates
-	bool evenodd = false;
-	bool wraps = false;
-	bool hasWrap = false;  // the list holds a wrap option (read at each fit)
-};
-
-// Maps the flow's local layout space (u to the right along the lines, d
-// downwards from the top of the box in reading direction) to user space.
-struct box_map {
-	double bx = 0, by = 0;  // the box's top left corner (as seen on the page), user space
-	double W = 0, H = 0;    // the box as seen on the page
-	double LW = 0, LH = 0;  // the box in reading direction
-	int orient = 0;
-	double s = 1;           // user y per visual "up": -1 in topdown spaces
-
-	void visual(double u, double d, double& X, double& Y) const
-	{
-		switch (orient) {
-		case 1: X = d; Y = -H + u; break;      // west
-		case 2: X = W - u; Y = -H + d; break;  // south
-		case 3: X = W - d; Y = -u; break;      // east
-		default: X = u; Y = -d; break;
-		}
-	}
-	void to_user(double u, double d, double& x, double& y) const
-	{
-		double X, Y;
-		visual(u, d, X, Y);
-		x = bx + X;
-		y = by + s * Y;
-	}
-	void to_local(double x, double y, double& u, double& d) const
-	{
-		double X = x - bx, Y = (y - by) * s;
-		switch (orient) {
-		case 1: d = X; u = Y + H; break;
-		case 2: u = W - X; d = Y + H; break;
-		case 3: d = W - X; u = -Y; break;
-		default: u = X; d = -Y; break;
-		}
-	}
-	// The text matrix of a glyph origin at (u, d).
-	matrix text_matrix(double u, double d) const
-	{
-		double ax, ay, upx, upy;
-		switch (orient) {
-		case 1: ax = 0; ay = 1; upx = -1; upy = 0; break;
-		case 2: ax = -1; ay = 0; upx = 0; upy = -1; break;
-		case 3: ax = 0; ay = -1; upx = 1; upy = 0; break;
-		default: ax = 1; ay = 0; upx = 0; upy = 1; break;
-		}
-		double x, y;
-		to_user(u, d, x, y);
-		return { ax, s * ay, upx, s * upy, x, y };
-	}
-};
+using fitting::box_map;
+using fitting::edge;
+using fitting::fit_options;
 
 boxheight::kind_t dist_kind(const std::string& s, double& value, const char* key, bool first)
 {
@@ -115,96 +46,6 @@ boxheight::kind_t dist_kind(const std::string& s, double& value, const char* key
 	if (!parse_number(s, value) || !std::isfinite(value))
 		fail(kErrOptionValue, std::string("Option '") + key + "' has bad value '" + s + "'");
 	return boxheight::kNumber;
-}
-
-void add_polygon(std::vector<edge>& out, const std::vector<std::pair<double, double>>& pts, const box_map& bm)
-{
-	if (pts.size() < 2)
-		return;
-	std::vector<std::pair<double, double>> loc;
-	for (auto& pt : pts) {
-		double u, d;
-		bm.to_local(pt.first, pt.second, u, d);
-		loc.emplace_back(u, d);
-	}
-	for (size_t i = 0; i < loc.size(); ++i) {
-		auto& a = loc[i];
-		auto& b = loc[(i + 1) % loc.size()];
-		if (a.second != b.second)
-			out.push_back({ a.first, a.second, b.first, b.second });
-	}
-}
-
-void parse_wrap(PDF_s& p, const optlist& w, const box_map& bm, fit_options& fo)
-{
-	int rule = 0;
-	if (w.get_keyword("fillrule", { "winding", "evenodd", "nonzero" }, rule))
-		fo.evenodd = rule == 1;
-	bool addFitbox = false;
-	w.get_bool("addfitbox", addFitbox);
-	std::vector<std::string> items;
-	if (w.get_items("boxes", items)) {
-		for (auto& item : items) {
-			std::vector<std::string> v = optlist::split_items(item);
-			double n[4];
-			if (v.size() != 4)
-				fail(kErrOptionValue, "Option 'boxes' needs four numbers per box");
-			for (int i = 0; i < 4; ++i)
-				if (!parse_number(v[static_cast<size_t>(i)], n[i]))
-					fail(kErrOptionValue, "Option 'boxes' has bad value '" + item + "'");
-			add_polygon(fo.wrapEdges, { { n[0], n[1] }, { n[2], n[1] }, { n[2], n[3] }, { n[0], n[3] } }, bm);
-		}
-	}
-	if (w.get_items("polygons", items)) {
-		for (auto& item : items) {
-			std::vector<std::string> v = optlist::split_items(item);
-			std::vector<std::pair<double, double>> pts;
-			for (size_t i = 0; i + 1 < v.size(); i += 2) {
-				double x = 0, y = 0;
-				if (!parse_number(v[i], x) || !parse_number(v[i + 1], y))
-					fail(kErrOptionValue, "Option 'polygons' has bad value '" + item + "'");
-				pts.emplace_back(x, y);
-			}
-			add_polygon(fo.wrapEdges, pts, bm);
-		}
-	}
-	if (w.get_items("paths", items)) {
-		for (auto& item : items) {
-			optlist po = optlist::parse(item);
-			long h = -1;
-			if (!po.get_int("path", h) || h < 0 || h >= static_cast<long>(p.fPaths.size()) || !p.fPaths[h])
-				fail(kErrHandle, "Option 'paths' names no valid path handle");
-			std::vector<double> ref { 0, 0 }, scale { 1, 1 };
-			po.get_numbers("refpoint", ref, 2, 2);
-			if (po.get_numbers("scale", scale, 1, 2) && scale.size() == 1)
-				scale.push_back(scale[0]);
-			for (auto& sub : p.fPaths[h]->geometry(ref[0], ref[1], scale[0], scale[1], 0)) {
-				std::vector<std::pair<double, double>> pts;
-				for (auto& seg : sub.segs) {
-					if (seg.op == 'c' && !pts.empty()) {
-						// Bézier curves become 12 straight pieces.
-						double x0 = pts.back().first, y0 = pts.back().second;
-						for (int k = 1; k <= 12; ++k) {
-							double t = k / 12.0, mt = 1 - t;
-							double x = mt * mt * mt * x0 + 3 * mt * mt * t * seg.p[0] + 3 * mt * t * t * seg.p[2] +
-									t * t * t * seg.p[4];
-							double y = mt * mt * mt * y0 + 3 * mt * mt * t * seg.p[1] + 3 * mt * t * t * seg.p[3] +
-									t * t * t * seg.p[5];
-							pts.emplace_back(x, y);
-						}
-					} else {
-						pts.emplace_back(seg.p[0], seg.p[1]);
-					}
-				}
-				add_polygon(fo.wrapEdges, pts, bm);
-			}
-		}
-	}
-	if (addFitbox) {
-		fo.wrapEdges.push_back({ 0, 0, 0, bm.LH });
-		fo.wrapEdges.push_back({ bm.LW, bm.LH, bm.LW, 0 });
-	}
-	fo.wraps = !fo.wrapEdges.empty();
 }
 
 // --- Free intervals of a line band ------------------------------------------------------

@@ -1,6 +1,6 @@
-// The tagged-text import of a story (ctextmodel::insert_text) and the
-// rewrites it is made of: hyperlink tags, table tags, typographic quotes and
-// the table tag finder next_sym.
+// The tagged-text import of a story (ctextmodel::insert_text); the rewrites
+// of hyperlink tags, table tags and typographic quotes are in
+// ctextmodel_rewrites.cpp.
 //
 // The import is a fixed sequence of passes over a working copy of the text
 // (each pass one walk that builds a new string), then one scan over the tags
@@ -62,16 +62,14 @@ const char* const kZeroWidthSpace = "\xE2\x80\x8C";
 // Inline frames nested deeper than this end the tag scan.
 constexpr int kMaxInlineNesting = 64;
 
-inline bool starts(std::string_view s, size_t at, std::string_view head)
-{
-	return at <= s.size() && s.substr(at, head.size()) == head;
-}
-
 void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
 
 using textscan::find_text;
 using textscan::holds_text;
+using textscan::hyperlink_tag_end;
 using textscan::rewrite;
+using textscan::starts;
+using textscan::table_spans;
 using textscan::text_rewrite;
 
 
@@ -482,48 +480,6 @@ void set_value(ctext::style* run, const cstring& value)
 {
 	if (auto* val = dynamic_cast<ctaggedval*>(run->fProperty))
 		val->fValue = value;
-}
-
-// The byte ranges of the outermost tables of s: from a "<TableStart:" to
-// the end of its matching "<TableEnd:" tag (to the end of s when it has
-// none), in text order.
-std::vector<std::pair<size_t, size_t>> table_spans(const std::string& s)
-{
-	std::vector<std::pair<size_t, size_t>> spans;
-	int depth = 0;
-	size_t start = 0;
-	for (size_t at = s.find("<TableStart:"); at != std::string::npos; at = s.find("<Table", at + 1)) {
-		if (starts(s, at, "<TableStart:")) {
-			if (depth++ == 0)
-				start = at;
-		} else if (depth > 0 && starts(s, at, "<TableEnd:")) {
-			if (--depth == 0) {
-				const size_t close = s.find('>', at);
-				spans.emplace_back(start, close == std::string::npos ? s.size() : close + 1);
-			}
-		}
-	}
-	if (depth > 0)
-		spans.emplace_back(start, s.size());
-	return spans;
-}
-
-// Behind the ">" that closes the hyperlink tag whose head of headLen bytes
-// starts at at ("<" opens a level, ">" closes one, a backslash makes the
-// next byte plain); npos when the text ends first.
-size_t hyperlink_tag_end(const std::string& s, size_t at, size_t headLen)
-{
-	int depth = 1;
-	size_t i = at + headLen;
-	for (; i < s.size() && depth > 0; ++i) {
-		if (s[i] == '\\')
-			++i;
-		else if (s[i] == '<')
-			++depth;
-		else if (s[i] == '>')
-			--depth;
-	}
-	return depth > 0 ? std::string::npos : i;
 }
 
 // Stands for a hyperlink tag of a table cell while the table tags are
@@ -1350,206 +1306,4 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	if (traceI)
 		dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	return 0;
-}
-
-void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks, chyperlinks* defs)
-{
-	if (!hyperlinks)
-		return;
-	hyperlinks->clear(true);
-	cdocument* doc = fUIDRef.fDB ? fUIDRef.fDB->get_document() : nullptr;
-	if (!doc || txt.empty())
-		return;
-	for (int pass = 0; pass < 2; ++pass) {
-		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
-		const std::string& s = txt;
-		if (!holds_text(s, head))
-			continue;
-		// Links inside tables stay where they are: the table reader hands
-		// them on with the text of their cell, and the cell story makes them.
-		const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
-		size_t span = 0;
-		auto outside = [&](size_t from) {
-			for (size_t hit = s.find(head, from); hit != std::string::npos; hit = s.find(head, from)) {
-				while (span < tables.size() && tables[span].second <= hit)
-					++span;
-				if (span == tables.size() || hit < tables[span].first)
-					return hit;
-				from = tables[span].second;
-			}
-			return std::string::npos;
-		};
-		size_t at = outside(0);
-		if (at == std::string::npos)
-			continue;
-		std::string out;
-		size_t copied = 0;
-		for (; at != std::string::npos; at = outside(copied)) {
-			const size_t i = hyperlink_tag_end(s, at, head.size());
-			if (i == std::string::npos)
-				break;
-			const cstring content(s.substr(at + head.size(), i - 1 - (at + head.size())));
-			out.append(s, copied, at - copied);
-			copied = i;
-			if (pass == 0) {
-				const int32 id = doc->get_next_hyperlink_id();
-				hyperlinks->insert(new chyperlink(content, chyperlink::kTypeURL, id, true));
-				out += cstring(nullptr, "<HYPERLINK:%ld>", static_cast<long>(id));
-			} else if (defs) {
-				auto* def = new chyperlink(content, chyperlink::kTypeDestDef, 0, true);
-				bool known = false;
-				clist_iterator<chyperlink> it(defs);
-				for (chyperlink* d = it.first(); d && !known; d = it.next())
-					known = d->fHyperlinkDestKey == def->fHyperlinkDestKey;
-				if (known)
-					delete def;
-				else
-					defs->insert(def);
-			}
-		}
-		out.append(s, copied, std::string::npos);
-		txt = cstring(out);
-	}
-}
-
-namespace {
-
-// One regular-expression replacement of the table tag rewrite, compiled on
-// first use (byte patterns, no UTF-8 check: the text is outside input).
-struct TableRewrite {
-	const char* search;
-	const char* replacement;  // "$1" is the first group
-	pcre2_code* code = nullptr;
-};
-
-void substitute_all(std::string& s, TableRewrite& rw)
-{
-	if (!rw.code) {
-		int err = 0;
-		PCRE2_SIZE errAt = 0;
-		rw.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rw.search), PCRE2_ZERO_TERMINATED, 0, &err, &errAt, nullptr);
-		if (!rw.code)
-			return;
-		// Compiled to machine code where the library can (matching then
-		// runs several times faster); the interpreter serves otherwise.
-		pcre2_jit_compile(rw.code, PCRE2_JIT_COMPLETE);
-	}
-	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
-	if (!md)
-		return;
-	// Most texts hold no match: the replacement, which starts with the same
-	// first match, would give the text back unchanged, so it is left out.
-	if (pcre2_match(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, 0, md, nullptr) < 0) {
-		pcre2_match_data_free(md);
-		return;
-	}
-	std::string out(s.size() + 64, '\0');
-	for (int attempt = 0; attempt < 2; ++attempt) {
-		PCRE2_SIZE outLen = out.size();
-		const int rc = pcre2_substitute(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0,
-			PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, md, nullptr,
-			reinterpret_cast<PCRE2_SPTR>(rw.replacement), PCRE2_ZERO_TERMINATED,
-			reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
-		if (rc == PCRE2_ERROR_NOMEMORY) {
-			// outLen is the length needed (without the terminator).
-			out.assign(outLen + 1, '\0');
-			continue;
-		}
-		if (rc > 0) {
-			out.resize(outLen);
-			s.swap(out);
-		}
-		break;
-	}
-	pcre2_match_data_free(md);
-}
-
-}  // namespace
-
-bool ctextmodel::transform_table_tags(cstring& txt)
-{
-	std::string& s = txt;
-	if (s.empty() || !holds_text(s, "<TableStart:") || !holds_text(s, "<TableEnd:>"))
-		return true;
-	// The attribute tags nested inside table tags become flat tag
-	// sequences; style definitions go.
-	static TableRewrite kRewrites[] = {{"(<TableStart:[0-9]+,[0-9]+:[0-9]+:[0-9]+)<", "$1><"},
-		{"(<CellStart:[0-9]+,[0-9]+)<", "$1><"}, {">><c([0-9a-zA-Z:]+)", "><c$1"}, {">><p([0-9a-zA-Z:]+)", "><p$1"},
-		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", ""},
-		{"<DefineParaStyle:[^=]*=>", ""}, {"<DefineTableStyle:[^=]*=>", ""}};
-	substitute_all(s, kRewrites[0]);
-	substitute_all(s, kRewrites[1]);
-	static constexpr text_rewrite kFlatten[] = {{">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:"},
-		{">><ColStart:", "><ColStart:"}, {"<ColStart:<", "<ColStart:><"},
-		{">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight"},
-		{"<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight"}, {">><CellStyle:", "><CellStyle:"},
-		{">><ParaStyle:", "><ParaStyle:"}, {">><CellEnd:>", "><CellEnd:>"}};
-	rewrite(s, kFlatten);
-	for (size_t i = 2; i < sizeof kRewrites / sizeof kRewrites[0]; ++i)
-		substitute_all(s, kRewrites[i]);
-	return false;
-}
-
-void ctextmodel::replace_quotas(cstring& txt, const cstring& ilang)
-{
-	cstring quotes[4];
-	const auto source = text::get_hooks().quote_source;
-	if (!fTypographicQuotas || !source || !source(ilang, quotes))
-		return;
-	// Straight quotes outside tags only: quoted tag values stay as they are.
-	for (int pass = 0; pass < 2; ++pass) {
-		const char quote = pass == 0 ? '"' : '\'';
-		const cstring& open = quotes[pass * 2];
-		const cstring& close = quotes[pass * 2 + 1];
-		const std::string& s = txt;
-		if (s.find(quote) == std::string::npos)
-			continue;
-		std::string out;
-		out.reserve(s.size() + 16);
-		bool start = true;
-		int from = 0;
-		auto plain = [&](size_t a, size_t b) {
-			for (size_t i = a; i < b; ++i) {
-				if (s[i] == quote) {
-					out += start ? open : close;
-					start = !start;
-				} else {
-					out += s[i];
-				}
-			}
-		};
-		for (;;) {
-			int len = 0;
-			const int at = ctextmodel::search_next_tag(txt, len, from);
-			if (at < 0)
-				break;
-			plain(static_cast<size_t>(from), static_cast<size_t>(at));
-			out.append(s, static_cast<size_t>(at), static_cast<size_t>(len));
-			from = at + len;
-		}
-		plain(static_cast<size_t>(from), s.size());
-		txt = cstring(out);
-	}
-}
-
-int next_sym(const cstring& str, long pin, unsigned long& pout)
-{
-	const std::string& s = str;
-	if (pin < 0)
-		pin = 0;
-	for (size_t at = s.find('<', static_cast<size_t>(pin)); at != std::string::npos; at = s.find('<', at + 1)) {
-		int sym = 0;
-		if (starts(s, at, "<TableStart:"))
-			sym = 1;
-		else if (starts(s, at, "<TableEnd:"))
-			sym = 2;
-		else if (starts(s, at, "<CellEnd:>"))
-			sym = 3;
-		if (sym) {
-			pout = at;
-			return sym;
-		}
-	}
-	pout = static_cast<unsigned long>(-1);
-	return -1;
 }

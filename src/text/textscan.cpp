@@ -133,4 +133,40 @@ std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view
 	return value.starts_with(prefix);
 }
 
+std::vector<std::pair<size_t, size_t>> table_spans(const std::string& s)
+{
+	std::vector<std::pair<size_t, size_t>> spans;
+	int depth = 0;
+	size_t start = 0;
+	for (size_t at = s.find("<TableStart:"); at != std::string::npos; at = s.find("<Table", at + 1)) {
+		if (starts(s, at, "<TableStart:")) {
+			if (depth++ == 0)
+				start = at;
+		} else if (depth > 0 && starts(s, at, "<TableEnd:")) {
+			if (--depth == 0) {
+				const size_t close = s.find('>', at);
+				spans.emplace_back(start, close == std::string::npos ? s.size() : close + 1);
+			}
+		}
+	}
+	if (depth > 0)
+		spans.emplace_back(start, s.size());
+	return spans;
+}
+
+size_t hyperlink_tag_end(const std::string& s, size_t at, size_t headLen)
+{
+	int depth = 1;
+	size_t i = at + headLen;
+	for (; i < s.size() && depth > 0; ++i) {
+		if (s[i] == '\\')
+			++i;
+		else if (s[i] == '<')
+			++depth;
+		else if (s[i] == '>')
+			--depth;
+	}
+	return depth > 0 ? std::string::npos : i;
+}
+
 }  // namespace textscan

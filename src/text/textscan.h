@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/storytext.h"
 
@@ -122,5 +124,21 @@ byte_screen rewrite(std::string& s, const text_rewrite (&list)[N])
 // name and value where the bytes of the value the prefix reaches are plain
 // ASCII (written as they stand); nullopt where only the written form tells.
 std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view value, std::string_view prefix);
+
+// Whether head stands in s at at.
+inline bool starts(std::string_view s, size_t at, std::string_view head)
+{
+	return at <= s.size() && s.substr(at, head.size()) == head;
+}
+
+// The byte ranges of the outermost tables of s: from a "<TableStart:" to
+// the end of its matching "<TableEnd:" tag (to the end of s when it has
+// none), in text order.
+std::vector<std::pair<size_t, size_t>> table_spans(const std::string& s);
+
+// Behind the ">" that closes the hyperlink tag whose head of headLen bytes
+// starts at at ("<" opens a level, ">" closes one, a backslash makes the
+// next byte plain); npos when the text ends first.
+size_t hyperlink_tag_end(const std::string& s, size_t at, size_t headLen);
 
 }  // namespace textscan

@@ -18,9 +18,10 @@
 #
 # Before the real tree the check proves that it fails: on a header planted in
 # a scratch folder that uses a name its includes do not declare, on a source
-# that uses std::string without including <string>, and on a header that uses
+# that uses std::string without including <string>, on a header that uses
 # std::map without including <map> next to headers that include it (which
-# share a precompiled header of their system headers, lib/alone.py).
+# share a precompiled header of their system headers, lib/alone.py), and on
+# one that uses std::string before it includes <string> there.
 set -uo pipefail
 bin=$1
 src=$2
@@ -68,11 +69,19 @@ cat >"$W/src/text/planted_nomap.h" <<'EOF'
 #include <cstddef>
 inline std::size_t planted_count(const std::map<int, int>& m) { return m.size(); }
 EOF
+# A header that opens every file of that precompiled header, but uses
+# std::string before it includes <string>, is compiled without it.
+cat >"$W/src/text/planted_late.h" <<'EOF'
+#pragma once
+#include <map>
+inline std::string planted_late() { return "late"; }
+#include <string>
+EOF
 CHECK_LOG=$W/shared.log
-alone "$build" "$W" "$W"/src/text/planted_map?.h "$W/src/text/planted_nomap.h" >"$CHECK_LOG"
+alone "$build" "$W" "$W"/src/text/planted_map?.h "$W/src/text/planted_nomap.h" "$W/src/text/planted_late.h" >"$CHECK_LOG"
 rc=$?
 cat "$CHECK_LOG"
-checks "a precompiled header hides no missing include" "test $rc = 1;has 'src/text/planted_nomap.h: does not compile on its own';has 'planted_nomap.h:3:';hasnt 'planted_map1.h';has '6 files compiled after a precompiled header';has '6 of 7 files compile on their own'"
+checks "a precompiled header hides no missing include" "test $rc = 1;has 'src/text/planted_nomap.h: does not compile on its own';has 'planted_nomap.h:3:';has 'src/text/planted_late.h: does not compile on its own';has 'planted_late.h:3:';hasnt 'planted_map1.h';has '6 files compiled after a precompiled header';has '6 of 8 files compile on their own'"
 check "a build without compile commands fails the check" \
 	test "$(alone "$W" "$W" "$W/src/text/planted_ok.h" >/dev/null; echo $?)" = 2
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../common/main_log.h"
+#include "../common/quiet_alerts.h"
 #include "../common/rect_text.h"
 #include "../common/services.h"
 #include "document/cdocument.h"

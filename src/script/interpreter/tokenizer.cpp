@@ -901,18 +901,37 @@ void tokenizer::include(const std::string& requested)
 	fPendingLines = savedPending;
 }
 
+void tokenizer::put_view(unsigned char code, std::string_view v)
+{
+	if (fOut.size() + v.size() + 2 > fLimit)
+		fail(BUFFULL, std::string());
+	fOut.push_back(static_cast<char>(code));
+	fOut.append(v.data(), v.size());
+	fOut.push_back('\0');
+	fTexts.count(code);
+}
+
+bool tokenizer::take_include(bool endMark)
+{
+	std::string path;
+	const unsigned char n = gettoken(path);
+	if (n == tok::kString) {
+		if (path.size() > kMaxIncludePath)
+			path.resize(kMaxIncludePath);
+		include(path);
+		return true;
+	}
+	put(tok::kInclude, nullptr);
+	if (n != tok::kEnd)
+		return true;
+	if (endMark)
+		put(tok::kEnd, nullptr);
+	return false;
+}
+
 void tokenizer::load_source(const std::string& text, bool endMark)
 {
 	fSrc = source{&text, 0, -1};
-	// A token with its text, from where it lies.
-	const auto put_view = [this](unsigned char code, std::string_view v) {
-		if (fOut.size() + v.size() + 2 > fLimit)
-			fail(BUFFULL, std::string());
-		fOut.push_back(static_cast<char>(code));
-		fOut.append(v.data(), v.size());
-		fOut.push_back('\0');
-		fTexts.count(code);
-	};
 	// The line being read from its start (see line_stands_alone): its end
 	// (the line feed) and where its tokens start in fOut; npos for none. The
 	// decimal numbers read in it and the latest one.
@@ -1075,20 +1094,8 @@ void tokenizer::load_source(const std::string& text, bool endMark)
 			return;
 		}
 		if (t == tok::kInclude) {
-			std::string path;
-			const unsigned char n = gettoken(path);
-			if (n == tok::kString) {
-				if (path.size() > kMaxIncludePath)
-					path.resize(kMaxIncludePath);
-				include(path);
-			} else {
-				put(tok::kInclude, nullptr);
-				if (n == tok::kEnd) {
-					if (endMark)
-						put(tok::kEnd, nullptr);
-					return;
-				}
-			}
+			if (!take_include(endMark))
+				return;
 		} else if (t == tok::kConst || t == tok::kIdent || t == tok::kString) {
 			put(t, &word);
 		} else {

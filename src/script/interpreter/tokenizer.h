@@ -18,6 +18,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace script {
@@ -102,7 +103,12 @@ private:
 	unsigned char gettoken(std::string& word);
 	int escseq();
 	void put(unsigned char code, const std::string* text);
+	// A token with its text, from where it lies.
+	void put_view(unsigned char code, std::string_view v);
 	void load_source(const std::string& text, bool endMark);
+	// After an include token: the included file's tokens, or the token
+	// alone when no path follows. False when the text ended there.
+	bool take_include(bool endMark);
 	// A line of the outer text read from its start whose one decimal number
 	// was read in place: its place in the text and in the buffer.
 	void note_number(size_t lineAt, size_t tokensAt, size_t numberAt, size_t numberLen, size_t tokenAt,

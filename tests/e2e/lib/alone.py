@@ -23,7 +23,8 @@ the system headers a few files include are compiled into a precompiled
 header of the same flags, and a file is compiled after one of them only when
 every system file that header holds is one its own translation unit opens as
 well: it then sees no declaration it would not see alone, only some of them
-earlier. A file that fails that way is compiled once more without it, and
+earlier (so never a file that includes anything below a line of its code,
+which would see them before it includes them). A file that fails that way is compiled once more without it, and
 that compile's result is the one reported.
 
 Prints one block per file that fails ("<file>: does not compile on its own"
@@ -159,7 +160,7 @@ def all_headers(root):
 def run_alone(job, mode, extra=()):
     """Runs the compiler on one file's translation unit: -fsyntax-only, or
     the preprocessing pass that lists the files it opens (-H)."""
-    name, compiler, flags, code, kind = job
+    name, compiler, flags, code, kind, _ = job
     cmd = [compiler] + flags + list(extra) + mode
     if kind == "header":
         cmd += ["-x", "c++", "-"]
@@ -168,6 +169,32 @@ def run_alone(job, mode, extra=()):
         cmd += [code]
         inp = ""
     return subprocess.run(cmd, input=inp, capture_output=True, text=True)
+
+
+COMMENTS = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def includes_after_code(path):
+    """Whether the file includes anything after a line of code: a file
+    compiled after a precompiled header sees what that header holds before
+    its own first line, so a name it uses above a later #include would be
+    declared there and not alone."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = COMMENTS.sub("", f.read())
+    except OSError:
+        return True
+    code = False
+    for line in text.splitlines():
+        line = line.strip()
+        if not line:
+            continue
+        if line.startswith("#"):
+            if code and re.match(r"#\s*include\b", line):
+                return True
+        else:
+            code = True
+    return False
 
 
 def compile_alone(job, pch=None):
@@ -274,7 +301,7 @@ def build_headers(work, build, root, pool):
     """For each unit of work: the precompiled header it is compiled after
     (its text's path), or None."""
     groups = collections.defaultdict(list)
-    for i, (_, compiler, flags, _, _) in enumerate(work):
+    for i, (_, compiler, flags, _, _, _) in enumerate(work):
         groups[(compiler, tuple(flags))].append(i)
     trees = list(pool.map(lambda job: opened_files(run_alone(job, ["-E", "-H", "-fdirectives-only",
                                                                       "-o", os.devnull])), work))
@@ -304,12 +331,14 @@ def build_headers(work, build, root, pool):
         return None if tree is None else system.split(tree)[0]
     held = list(pool.map(make, pchs))
     chosen, weight = [None] * len(work), [0] * len(work)
+    late = [includes_after_code(path) for _, _, _, _, _, path in work]
     for (text, _, users), files in zip(pchs, held):
         if files is None:
             continue
         for i, opened, _ in users:
-            # Exactly what the header holds, which the unit must open as well.
-            if files <= opened and len(files) > weight[i]:
+            # Exactly what the header holds, which the unit must open as well,
+            # and only where the file includes nothing below its code.
+            if files <= opened and len(files) > weight[i] and not late[i]:
                 chosen[i], weight[i] = text, len(files)
     return chosen, scratch
 
@@ -353,7 +382,7 @@ def main(argv):
         compiler, flags = targets[target]
         if name.startswith("tests" + os.sep) and not target.startswith("test_"):
             flags = flags + test_defines(root, build)
-        work.append((name, compiler, flags, code, kind))
+        work.append((name, compiler, flags, code, kind, f))
     if not work:
         print("nothing to check under %s" % root)
         return 2

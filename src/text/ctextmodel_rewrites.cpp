@@ -1,0 +1,222 @@
+// The rewrites of the tagged-text import that work on the tags of a text
+// before its scan: hyperlink tags into the story's hyperlinks, the table
+// tags into their working form, straight quotes into the language's
+// typographic quotes, and the table tag finder next_sym.
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "text/chyperlink.h"
+#include "text/ctextmodel.h"
+#include "text/texthooks.h"
+#include "text/textscan.h"
+
+void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks, chyperlinks* defs)
+{
+	if (!hyperlinks)
+		return;
+	hyperlinks->clear(true);
+	cdocument* doc = fUIDRef.fDB ? fUIDRef.fDB->get_document() : nullptr;
+	if (!doc || txt.empty())
+		return;
+	for (int pass = 0; pass < 2; ++pass) {
+		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
+		const std::string& s = txt;
+		if (!textscan::holds_text(s, head))
+			continue;
+		// Links inside tables stay where they are: the table reader hands
+		// them on with the text of their cell, and the cell story makes them.
+		const std::vector<std::pair<size_t, size_t>> tables = textscan::table_spans(s);
+		size_t span = 0;
+		auto outside = [&](size_t from) {
+			for (size_t hit = s.find(head, from); hit != std::string::npos; hit = s.find(head, from)) {
+				while (span < tables.size() && tables[span].second <= hit)
+					++span;
+				if (span == tables.size() || hit < tables[span].first)
+					return hit;
+				from = tables[span].second;
+			}
+			return std::string::npos;
+		};
+		size_t at = outside(0);
+		if (at == std::string::npos)
+			continue;
+		std::string out;
+		size_t copied = 0;
+		for (; at != std::string::npos; at = outside(copied)) {
+			const size_t i = textscan::hyperlink_tag_end(s, at, head.size());
+			if (i == std::string::npos)
+				break;
+			const cstring content(s.substr(at + head.size(), i - 1 - (at + head.size())));
+			out.append(s, copied, at - copied);
+			copied = i;
+			if (pass == 0) {
+				const int32 id = doc->get_next_hyperlink_id();
+				hyperlinks->insert(new chyperlink(content, chyperlink::kTypeURL, id, true));
+				out += cstring(nullptr, "<HYPERLINK:%ld>", static_cast<long>(id));
+			} else if (defs) {
+				auto* def = new chyperlink(content, chyperlink::kTypeDestDef, 0, true);
+				bool known = false;
+				clist_iterator<chyperlink> it(defs);
+				for (chyperlink* d = it.first(); d && !known; d = it.next())
+					known = d->fHyperlinkDestKey == def->fHyperlinkDestKey;
+				if (known)
+					delete def;
+				else
+					defs->insert(def);
+			}
+		}
+		out.append(s, copied, std::string::npos);
+		txt = cstring(out);
+	}
+}
+
+namespace {
+
+// One regular-expression replacement of the table tag rewrite, compiled on
+// first use (byte patterns, no UTF-8 check: the text is outside input).
+struct TableRewrite {
+	const char* search;
+	const char* replacement;  // "$1" is the first group
+	pcre2_code* code = nullptr;
+};
+
+void substitute_all(std::string& s, TableRewrite& rw)
+{
+	if (!rw.code) {
+		int err = 0;
+		PCRE2_SIZE errAt = 0;
+		rw.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rw.search), PCRE2_ZERO_TERMINATED, 0, &err, &errAt, nullptr);
+		if (!rw.code)
+			return;
+		// Compiled to machine code where the library can (matching then
+		// runs several times faster); the interpreter serves otherwise.
+		pcre2_jit_compile(rw.code, PCRE2_JIT_COMPLETE);
+	}
+	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
+	if (!md)
+		return;
+	// Most texts hold no match: the replacement, which starts with the same
+	// first match, would give the text back unchanged, so it is left out.
+	if (pcre2_match(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, 0, md, nullptr) < 0) {
+		pcre2_match_data_free(md);
+		return;
+	}
+	std::string out(s.size() + 64, '\0');
+	for (int attempt = 0; attempt < 2; ++attempt) {
+		PCRE2_SIZE outLen = out.size();
+		const int rc = pcre2_substitute(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0,
+			PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, md, nullptr,
+			reinterpret_cast<PCRE2_SPTR>(rw.replacement), PCRE2_ZERO_TERMINATED,
+			reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
+		if (rc == PCRE2_ERROR_NOMEMORY) {
+			// outLen is the length needed (without the terminator).
+			out.assign(outLen + 1, '\0');
+			continue;
+		}
+		if (rc > 0) {
+			out.resize(outLen);
+			s.swap(out);
+		}
+		break;
+	}
+	pcre2_match_data_free(md);
+}
+
+}  // namespace
+
+bool ctextmodel::transform_table_tags(cstring& txt)
+{
+	std::string& s = txt;
+	if (s.empty() || !textscan::holds_text(s, "<TableStart:") || !textscan::holds_text(s, "<TableEnd:>"))
+		return true;
+	// The attribute tags nested inside table tags become flat tag
+	// sequences; style definitions go.
+	static TableRewrite kRewrites[] = {{"(<TableStart:[0-9]+,[0-9]+:[0-9]+:[0-9]+)<", "$1><"},
+		{"(<CellStart:[0-9]+,[0-9]+)<", "$1><"}, {">><c([0-9a-zA-Z:]+)", "><c$1"}, {">><p([0-9a-zA-Z:]+)", "><p$1"},
+		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", ""},
+		{"<DefineParaStyle:[^=]*=>", ""}, {"<DefineTableStyle:[^=]*=>", ""}};
+	substitute_all(s, kRewrites[0]);
+	substitute_all(s, kRewrites[1]);
+	static constexpr textscan::text_rewrite kFlatten[] = {{">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:"},
+		{">><ColStart:", "><ColStart:"}, {"<ColStart:<", "<ColStart:><"},
+		{">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight"},
+		{"<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight"}, {">><CellStyle:", "><CellStyle:"},
+		{">><ParaStyle:", "><ParaStyle:"}, {">><CellEnd:>", "><CellEnd:>"}};
+	textscan::rewrite(s, kFlatten);
+	for (size_t i = 2; i < sizeof kRewrites / sizeof kRewrites[0]; ++i)
+		substitute_all(s, kRewrites[i]);
+	return false;
+}
+
+void ctextmodel::replace_quotas(cstring& txt, const cstring& ilang)
+{
+	cstring quotes[4];
+	const auto source = text::get_hooks().quote_source;
+	if (!fTypographicQuotas || !source || !source(ilang, quotes))
+		return;
+	// Straight quotes outside tags only: quoted tag values stay as they are.
+	for (int pass = 0; pass < 2; ++pass) {
+		const char quote = pass == 0 ? '"' : '\'';
+		const cstring& open = quotes[pass * 2];
+		const cstring& close = quotes[pass * 2 + 1];
+		const std::string& s = txt;
+		if (s.find(quote) == std::string::npos)
+			continue;
+		std::string out;
+		out.reserve(s.size() + 16);
+		bool start = true;
+		int from = 0;
+		auto plain = [&](size_t a, size_t b) {
+			for (size_t i = a; i < b; ++i) {
+				if (s[i] == quote) {
+					out += start ? open : close;
+					start = !start;
+				} else {
+					out += s[i];
+				}
+			}
+		};
+		for (;;) {
+			int len = 0;
+			const int at = ctextmodel::search_next_tag(txt, len, from);
+			if (at < 0)
+				break;
+			plain(static_cast<size_t>(from), static_cast<size_t>(at));
+			out.append(s, static_cast<size_t>(at), static_cast<size_t>(len));
+			from = at + len;
+		}
+		plain(static_cast<size_t>(from), s.size());
+		txt = cstring(out);
+	}
+}
+
+int next_sym(const cstring& str, long pin, unsigned long& pout)
+{
+	const std::string& s = str;
+	if (pin < 0)
+		pin = 0;
+	for (size_t at = s.find('<', static_cast<size_t>(pin)); at != std::string::npos; at = s.find('<', at + 1)) {
+		int sym = 0;
+		if (textscan::starts(s, at, "<TableStart:"))
+			sym = 1;
+		else if (textscan::starts(s, at, "<TableEnd:"))
+			sym = 2;
+		else if (textscan::starts(s, at, "<CellEnd:>"))
+			sym = 3;
+		if (sym) {
+			pout = at;
+			return sym;
+		}
+	}
+	pout = static_cast<unsigned long>(-1);
+	return -1;
+}
