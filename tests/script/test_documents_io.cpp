@@ -20,6 +20,7 @@
 #include "script/document/docscript.h"
 #include "script/document/docsave.h"
 #include "script/document/docsettings.h"
+#include "script/document/foskhelper.h"
 
 #include "../common/services.h"
 #include "../db/memdb_util.h"
@@ -165,6 +166,10 @@ TEST(DocumentsIO, LoadFromATableColumn)
 	EXPECT_FALSE(document::load(&db, "content", "docs; drop table docs", 7, cstring()));
 	EXPECT_FALSE(document::load(&db, "a,b", "docs", 7, cstring()));
 	EXPECT_EQ(db.executed.size(), ran);
+	// The loaded documents close, so that no later test meets them open.
+	FoskHelper helper;
+	for (const UIDRef& r : {ref, first, second})
+		EXPECT_EQ(helper.close_document(r), 0);
 	SetFrontDocument(oldFront);
 	corestate::set_cache_path(savedCache);
 	std::filesystem::remove_all(dir);
