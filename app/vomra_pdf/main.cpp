@@ -32,6 +32,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/regularfile.h"
+#include "base/safewrite.h"
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
 #include "db/odbc_database.h"
@@ -41,6 +42,7 @@
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/autoload.h"
+#include "driver/cachefolders.h"
 #include "driver/cmdglobals.h"
 #include "driver/jobs.h"
 #include "driver/login.h"
@@ -328,6 +330,10 @@ int end_of_run(run_state& rs)
 		if (!cache.full_path.empty() && cache.exists())
 			cache >> static_cast<cfile*>(nullptr);
 	} else {
+		// Kept on purpose: the start of a later run leaves a marked folder
+		// alone (driver/cachefolders.h).
+		if (!cache.full_path.empty() && cache.exists())
+			safe_write_file(std::string(cache.fullpath().c_str()) + "/" + driver::kKeptCacheMarker, std::string());
 		CAlert::InformationAlert("Removing Xcache suppressed by option -V X");
 		CAlert::InformationAlert(cstring(nullptr, "Xcache : '%s'\n", cache.fullpath().c_str()));
 	}
@@ -440,6 +446,8 @@ int main(int argc, char** argv)
 		clogfile::pwrite(gArgs->apilog, line + "\n");
 	}
 	scrub_password_arguments(argc, argv);
+
+	driver::remove_dead_cache_folders(ICoreServiceUtils::cache_path(true));
 
 	if (!gArgs->pidStart.empty())
 		write_marker(gArgs->pidStart);

@@ -14,6 +14,9 @@
 //   connect_seconds        30          to connect to a peer
 //   transfer_seconds       120         for a whole transfer or login, from
 //                                      the connect on (not reset by bytes)
+//   login_seconds          120         for all transfers of an asset-store
+//                                      login together (its access check and
+//                                      the pool files it loads)
 //   answer_bytes           64 MiB      of an answer of the asset store
 //                                      (kept in memory); a longer one fails
 //   download_bytes         256 MiB     of one URL image written to the link
@@ -46,6 +49,7 @@
 enum class run_limit {
 	connect_seconds,
 	transfer_seconds,
+	login_seconds,
 	answer_bytes,
 	download_bytes,
 	document_url_seconds,

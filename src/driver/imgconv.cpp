@@ -171,6 +171,42 @@ std::string convert_format(const cstring& format)
 	return f;
 }
 
+// Seconds the external conversions of this run have taken so far.
+double stConversionSeconds = 0;
+
+}  // namespace
+
+namespace helpers {
+
+int run_conversion_tool(tool_run run, const cstring& what)
+{
+	// Each conversion has its own time, and all of one run share one total.
+	const double left = static_cast<double>(limit_of(run_limit::run_conversion_seconds)) - stConversionSeconds;
+	if (left < 1) {
+		wlog("# Cannot convert '%s': the conversions of this run have used their %lld s (%s)\n", what.c_str(),
+			static_cast<long long>(limit_of(run_limit::run_conversion_seconds)),
+			limit_variable(run_limit::run_conversion_seconds));
+		return -1;
+	}
+	const long long seconds =
+		std::min(static_cast<long long>(limit_of(run_limit::conversion_seconds)), static_cast<long long>(left));
+	// timeout(1) ends the conversion after the time limit (and kills it when
+	// it does not stop), with the tools it started (its process group).
+	run.argv.insert(run.argv.begin(), {"timeout", "-k", "5", std::to_string(seconds)});
+	const auto started = std::chrono::steady_clock::now();
+	const int status = run_tool(run);
+	stConversionSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+	// timeout's status 124: the time ran out (137 after the kill).
+	if (status > 0 && (status / 256 == 124 || status / 256 == 137))
+		wlog("# Cannot convert '%s': no result within %lld s (%s, %s)\n", what.c_str(), seconds,
+			limit_variable(run_limit::conversion_seconds), limit_variable(run_limit::run_conversion_seconds));
+	return status;
+}
+
+}  // namespace helpers
+
+namespace {
+
 // Renders pdf into outfile with convert (pdf2image's fall-back); the tool's
 // status. The paths go to the tool as absolute paths, so that no part of
 // them can be read as a format prefix or an option.
@@ -186,7 +222,7 @@ long run_convert(const cstring& pdf, const cstring& outfile, const cstring& form
 	run.out = tool_run::kDiscard;
 	std::printf("Make image (%s)\n", tool_command_line(run.argv).c_str());
 	std::fflush(stdout);
-	return run_tool(run);
+	return helpers::run_conversion_tool(run, pdf);
 }
 
 // pdf2image's script first, then convert.
@@ -214,9 +250,6 @@ std::string conversion_key(const cstring& path)
 	const std::string digest = script::file_md5(cstring(abs));
 	return digest.empty() ? std::string() : digest + '\n' + std::to_string(static_cast<long long>(st.st_size));
 }
-
-// Seconds the external conversions of this run have taken so far.
-double stConversionSeconds = 0;
 
 // A new empty folder (mode 0700) below the cache folder for one run of a
 // tool; empty when none can be made.
@@ -275,17 +308,6 @@ int32 ps2pdf(const cstring& src, const cstring& target)
 	}
 	if (exec_ps2pdf_script(src, target))
 		return 0;
-	// Each conversion has its own time, and all of one run share one total.
-	const double left = static_cast<double>(limit_of(run_limit::run_conversion_seconds)) - stConversionSeconds;
-	if (left < 1) {
-		wlog("# Cannot convert '%s' to PDF: the conversions of this run have used their %lld s (%s)\n", src.c_str(),
-			static_cast<long long>(limit_of(run_limit::run_conversion_seconds)),
-			limit_variable(run_limit::run_conversion_seconds));
-		return -1;
-	}
-	const long long seconds =
-		std::min(static_cast<long long>(limit_of(run_limit::conversion_seconds)), static_cast<long long>(left));
-	const auto started = std::chrono::steady_clock::now();
 	const std::string temp = target + cstring(nullptr, ".%d.tmp", static_cast<int>(::getpid()));
 	int status = -1;
 	// Ghostscript may read and write its temporary folder even with
@@ -294,19 +316,14 @@ int32 ps2pdf(const cstring& src, const cstring& target)
 	const std::string gsTemp = private_folder();
 	if (!gsTemp.empty()) {
 		tool_run run;
-		// timeout(1) ends the conversion after the time limit (and kills it
-		// when it does not stop).
-		run.argv = {"timeout", "-k", "5", std::to_string(seconds), "ps2pdfwr", "-dPDFSETTINGS=/prepress",
-			"-dEPSCrop", absolute_path(src), temp};
+		run.argv = {"ps2pdfwr", "-dPDFSETTINGS=/prepress", "-dEPSCrop", absolute_path(src), temp};
 		run.env = {"TMPDIR=" + gsTemp, "TEMP=" + gsTemp, "TMP=" + gsTemp};
 		run.out = tool_run::kDiscard;
 		run.err = tool_run::kDiscard;
-		status = run_tool(run);
+		status = run_conversion_tool(run, src);
 		std::error_code ec;
 		std::filesystem::remove_all(gsTemp, ec);
 	}
-	stConversionSeconds +=
-		std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 	if (status == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
 		status = -1;
 	if (status != 0) {

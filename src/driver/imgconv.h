@@ -25,6 +25,7 @@
 // Threads: main thread only.
 
 #include "base/basetypes.h"
+#include "base/cfile_net.h"
 #include "base/cstring.h"
 #include "sdk/pmrect.h"
 
@@ -33,6 +34,15 @@ class StringList;
 class StringListCl;
 
 namespace helpers {
+
+// Runs an external conversion tool (ps2pdfwr, convert, pdftocairo) within
+// the conversions' limits (base/runlimits.h): conversion_seconds for this
+// one, within what is left of run_conversion_seconds for all of the run,
+// whose clock it advances; what names the converted file in the log lines.
+// The tool's raw wait status (a time-out gives a failure status and a log
+// line naming both limits); -1 without starting it when the run's time is
+// used up.
+int run_conversion_tool(tool_run run, const cstring& what);
 
 // True when the script ps2pdf converted pspath into pdfpath.
 bool exec_ps2pdf_script(const cstring& pspath, const cstring& pdfpath);

@@ -59,7 +59,7 @@ long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRec
 	if (const int err = image.open(std::string(outfile)))
 		return err;
 	run.outFd = image.fd();
-	const int status = run_tool(run);
+	const int status = run_conversion_tool(run, pdf);
 	if (status != 0) {
 		image.abort();
 		return status;

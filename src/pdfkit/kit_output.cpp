@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +65,48 @@ std::string folder_of(const std::string& path)
 	if (slash == std::string::npos)
 		return ".";
 	return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The process that made a kit temporary file: the <pid> of a name
+// ".pdfkit-<pid>-<n>.tmp" (both whole numbers), or 0 for any other name.
+pid_t kit_temp_pid(const char* name)
+{
+	static const char kPrefix[] = ".pdfkit-";
+	if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0)
+		return 0;
+	const char* p = name + sizeof kPrefix - 1;
+	char* end = nullptr;
+	errno = 0;
+	const long pid = std::strtol(p, &end, 10);
+	if (end == p || *p < '0' || *p > '9' || errno != 0 || pid <= 0 || pid > 0x3fffffff || *end != '-')
+		return 0;
+	const char* n = end + 1;
+	const char* tail = n;
+	while (*tail >= '0' && *tail <= '9')
+		++tail;
+	return tail > n && std::strcmp(tail, ".tmp") == 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+// A process killed without a chance to clean up (kill -9, a power cut)
+// leaves its temporary files in the output's folder, and no signal handler
+// removed them. The next output file of that folder removes those whose
+// process no longer exists; a live process (or one of another user, which
+// kill cannot probe) keeps its files, and only regular files go.
+void remove_dead_temps(const std::string& folder)
+{
+	DIR* dir = opendir(folder.c_str());
+	if (!dir)
+		return;
+	const pid_t self = getpid();
+	for (const dirent* e = readdir(dir); e; e = readdir(dir)) {
+		const pid_t owner = kit_temp_pid(e->d_name);
+		if (owner == 0 || owner == self || kill(owner, 0) == 0 || errno != ESRCH)
+			continue;
+		struct stat st;
+		if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+			unlinkat(dirfd(dir), e->d_name, 0);
+	}
+	closedir(dir);
 }
 
 }  // namespace
@@ -223,6 +268,7 @@ output_file::output_file(const std::string& path, bool scratch, const std::strin
 	if (exists && !S_ISREG(st.st_mode))
 		fail(kErrFileOpen, "Couldn't open " + what + " '" + path + "' for writing (not a regular file)");
 	fFolder = folder_of(fTarget);
+	remove_dead_temps(fFolder);
 	// The permission bits go over; set-id bits do not.
 	int mode = exists ? static_cast<int>(st.st_mode & 0777) : -1;
 	fTemp = std::make_unique<temp_file>(fFolder, mode, what + " '" + path + "'");

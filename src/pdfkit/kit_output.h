@@ -18,6 +18,9 @@
 //
 // Every temporary file the kit makes is listed in a fixed-size registry while
 // it exists, so a signal handler can remove them (PDF_unlink_temp_files).
+// What a process killed without a handler (kill -9) leaves is removed by the
+// next output file of the same folder: the ".pdfkit-<pid>-<n>.tmp" files of
+// processes that no longer exist.
 //
 // Failure: kit_failure (kErrFileOpen, kErrFileWrite). Threads: one document
 // per thread; the registry is lock-free and safe to read from a signal

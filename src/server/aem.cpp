@@ -1,11 +1,13 @@
 #include "server/aem.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/cscanner.h"
+#include "base/runlimits.h"
 #include "db/datapool.h"
 #include "script/runtime/assets.h"
 #include "server/soapcommands.h"
@@ -79,23 +81,49 @@ bool aem::login(const cstring& s, const cstring& u, const cstring& p, const cstr
 		clogfile::write("# USING PLAYBACK MODE for connection\n");
 		clogfile::write("# Data folder '%s'\n", get_records_folder().c_str());
 	}
+	// The whole login, the access check and the pool files its actions
+	// load, has one time bound (login_seconds).
+	script::begin_login();
 	// The core services' access check sets the slot when the pool's
 	// panelstatements.xml cannot be fetched.
 	long refused = 0;
 	exec_actions(before_login, &refused);
 	if (refused) {
-		const std::string root = client;
-		std::string folder = server;
-		if (root.starts_with("/api/assets") || root.starts_with("/content/dam/"))
-			folder += "/assets.html";
-		folder += root;
-		send_error((folder + "--////--" + std::string(stHelpAddress)).c_str());
+		script::end_login();
+		refuse_login();
 		return false;
 	}
 	connected = true;
 	database::login(s, u, p, lang, "SOAP_SOAP_" + c, doLoginActions);
 	client = c;
+	// A pool whose files did not all come is no pool to render from: the
+	// login fails as a refused one does.
+	const script::login_transfers seen = script::end_login();
+	if (connected && (seen.failed || seen.timeUsedUp)) {
+		if (seen.timeUsedUp)
+			std::printf("# ERROR: the login to '%s' did not end within %lld s (%s)\n", label().c_str(),
+				static_cast<long long>(limit_of(run_limit::login_seconds)), limit_variable(run_limit::login_seconds));
+		else
+			std::printf("# ERROR: the data pool files of '%s' could not be loaded (%d failed transfers)\n",
+				label().c_str(), seen.failed);
+		clogfile::write("# AEM login failed: %d transfers failed%s\n", seen.failed,
+			seen.timeUsedUp ? ", the login's time was used up" : "");
+		database::logout(false);
+		connected = false;
+		refuse_login();
+		return false;
+	}
 	return connected;
+}
+
+void aem::refuse_login()
+{
+	const std::string root = client;
+	std::string folder = server;
+	if (root.starts_with("/api/assets") || root.starts_with("/content/dam/"))
+		folder += "/assets.html";
+	folder += root;
+	send_error((folder + "--////--" + std::string(stHelpAddress)).c_str());
 }
 
 void aem::logout(bool doLogoutActions)

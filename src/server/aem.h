@@ -3,7 +3,9 @@
 //
 // It reuses the frame of the publishing-server connection but speaks no SOAP:
 // the login proves access by fetching the pool's panelstatements.xml (a
-// before-login action of the core services), statements are XML statements on
+// before-login action of the core services), and fails when it takes longer
+// than login_seconds in all (base/runlimits.h) or when a pool file its
+// actions load cannot be transferred; statements are XML statements on
 // XML files fetched from the store, and files move over the store's HTTP
 // interface (script/runtime/assets.h, the one implementation of its requests).
 //
@@ -87,6 +89,9 @@ public:
 	datetime fLoginTime;
 
 private:
+	// Reports a failed login to the error receiver: the pool's folder address
+	// and the help page, joined by "--////--".
+	void refuse_login();
 	// False, with the refusal reported as the operation's failure, when id
 	// has a ".." element and so would leave the pool's root.
 	bool confined(const cstring& id, const char* what);

@@ -1,9 +1,12 @@
 #include "server/soap_http.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -18,17 +21,67 @@ namespace {
 std::once_flag stCurlInit;
 
 // The state of one exchange, handed to libcurl's callbacks.
+// The answer's body, in memory of its own (mmap) rather than the
+// allocator's: it grows without a copy (mremap), and all of it goes back to
+// the system as soon as it is released, whatever the allocator would keep of
+// freed memory (the program's keeps its large pages resident). A second try
+// of a call therefore never finds the first one's bytes still held: a run
+// holds at most one answer of download_bytes.
+class answer_body {
+public:
+	answer_body() = default;
+	~answer_body() { release(); }
+	answer_body(const answer_body&) = delete;
+	answer_body& operator=(const answer_body&) = delete;
+
+	// False when no memory can be had for the bytes (nothing is appended).
+	bool append(const char* data, size_t n)
+	{
+		if (fSize + n > fCapacity) {
+			const size_t page = 65536;
+			size_t want = std::max(fSize + n, fCapacity ? 2 * fCapacity : page);
+			want = (want + page - 1) / page * page;
+			void* p = fData ? ::mremap(fData, fCapacity, want, MREMAP_MAYMOVE)
+							: ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+			if (p == MAP_FAILED)
+				return false;
+			fData = static_cast<char*>(p);
+			fCapacity = want;
+		}
+		std::memcpy(fData + fSize, data, n);
+		fSize += n;
+		return true;
+	}
+	void release()
+	{
+		if (fData)
+			::munmap(fData, fCapacity);
+		fData = nullptr;
+		fSize = fCapacity = 0;
+	}
+	size_t size() const { return fSize; }
+	bool empty() const { return fSize == 0; }
+	std::string_view view() const { return std::string_view(fData ? fData : "", fSize); }
+
+private:
+	char* fData = nullptr;
+	size_t fSize = 0;
+	size_t fCapacity = 0;
+};
+
 struct exchange {
 	soap* ctx = nullptr;
 	std::string_view out;  // the body to send (chunked output reads from it)
 	size_t sent = 0;
-	std::string body;  // the answer's body
+	answer_body body;  // the answer's body
+	std::string url;   // the endpoint
 	std::string contentType;
 	int status = 0;
 	bool headerStarted = false;
 	bool headersDone = false;
 	bool chunkedIn = false;
 	bool tooLarge = false;
+	bool outOfMemory = false;
 	int uploadError = 0;
 	uint64_t uploadSteps = 0;  // 64 KiB steps reported
 	curl_off_t uploaded = 0;
@@ -92,9 +145,15 @@ size_t on_body(char* data, size_t size, size_t n, void* user)
 	const size_t bytes = size * n;
 	if (x->body.size() + bytes > x->ctx->recv_maxlength) {
 		x->tooLarge = true;
+		// What came is no answer: its memory goes at once.
+		x->body.release();
 		return 0;
 	}
-	x->body.append(data, bytes);
+	if (!x->body.append(data, bytes)) {
+		x->outOfMemory = true;
+		x->body.release();
+		return 0;
+	}
 	x->lastActivity = std::chrono::steady_clock::now();
 	x->ctx->bufidx = (x->ctx->bufidx + bytes) % 65536;
 	if (!x->chunkedIn) {
@@ -170,6 +229,17 @@ int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user)
 	return 0;
 }
 
+// The endpoint for messages: without a user name and password in it.
+std::string shown_endpoint(const std::string& url)
+{
+	const size_t scheme = url.find("://");
+	const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+	const size_t at = url.find('@', start);
+	const size_t slash = url.find('/', start);
+	return at == std::string::npos || (slash != std::string::npos && at > slash) ? url
+																				  : url.substr(0, start) + url.substr(at + 1);
+}
+
 // The code of a transport failure, with its end-of-file reason.
 int transport_error(soap* ctx, CURL* h, CURLcode rc, exchange& x, bool& readPartial)
 {
@@ -186,8 +256,16 @@ int transport_error(soap* ctx, CURL* h, CURLcode rc, exchange& x, bool& readPart
 	case CURLE_WRITE_ERROR:
 		if (x.tooLarge) {
 			soap_log_test(ctx, "Answer larger than %llu bytes\n", static_cast<unsigned long long>(ctx->recv_maxlength));
+			// The console names the limit: the error code that follows
+			// (out of memory, then the login's or call's generic one)
+			// would not.
+			std::printf("# ERROR: the answer of '%s' is longer than %llu bytes (%s)\n", shown_endpoint(x.url).c_str(),
+				static_cast<unsigned long long>(ctx->recv_maxlength), limit_variable(run_limit::download_bytes));
+			std::fflush(stdout);
 			return kSoapEOM;
 		}
+		if (x.outOfMemory)
+			return kSoapEOM;
 		return kSoapEOF;
 	case CURLE_OPERATION_TIMEDOUT:
 		soap_log_test(ctx, "No complete answer within %lld s (%s)\n",
@@ -265,6 +343,7 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 	exchange x;
 	x.ctx = ctx;
 	x.out = message;
+	x.url = endpoint;
 
 	curl_slist* headers = nullptr;
 	// The attachment modes shape the message only when it carries
@@ -379,7 +458,7 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 		soap_add_eof_message(ctx, "[EOF_35] soap_begin_recv : soap_getchar failed");
 		return ctx->error = kSoapEOF;
 	}
-	err = soap_read_answer(ctx, x.contentType, x.body);
+	err = soap_read_answer(ctx, x.contentType, x.body.view());
 	if (!err && readPartial) {
 		// The message was whole; only what followed it was lost.
 		soap_log_test(ctx, "Connection lost after a complete message\n");

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -19,6 +20,7 @@
 #include "base/safewrite.h"
 #include "base/urlcredentials.h"
 #include "items/urllink_tags.h"
+#include "sdk/calert.h"
 
 namespace {
 
@@ -31,6 +33,26 @@ std::once_flag stDlCurlInitialized;
 // (steady clock, nanoseconds; 0: none set).
 std::atomic<int64_t> stDlDeadline{0};
 constexpr int kDlDoneColor = 92;
+
+// Download lines of the console, in the colour of finished downloads unless
+// the run settings switch colours off; with lineEnd a line end follows.
+// Workers print whole lines (or the two halves of one line) at once.
+void dl_console(const char* text, bool lineEnd)
+{
+	if (HasBashColors())
+		std::printf("\033[0;%dm%s\033[0m%s", kDlDoneColor, text, lineEnd ? "\n" : "");
+	else
+		std::printf("%s%s", text, lineEnd ? "\n" : "");
+	std::fflush(stdout);
+}
+
+// The reason of a failed download on the console (the log has its own
+// lines): the stored URL, whose password stays scrambled.
+void dl_failed(const cstring& url, const char* reason)
+{
+	std::printf("Download of '%s' failed: %s\n", url.c_str(), reason);
+	std::fflush(stdout);
+}
 
 cstring dl_formatted(const char* format, va_list ap)
 {
@@ -100,6 +122,21 @@ std::string dl_split_credentials(const std::string& url, std::string& user, std:
 
 void dl_wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 
+// True for an http or https URL (the scheme in any case). A link label may
+// name any URL, and libcurl's other protocols would send the label's text to
+// any port (gopher, telnet, dict), or fetch local or other peers' files
+// (file, ftp, smb): the URL image client asks for pictures over HTTP only.
+bool dl_web_url(const std::string& url)
+{
+	const size_t colon = url.find("://");
+	if (colon == std::string::npos)
+		return false;
+	std::string scheme = url.substr(0, colon);
+	for (char& c : scheme)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return scheme == "http" || scheme == "https";
+}
+
 }  // namespace
 
 // --- Download ---
@@ -159,6 +196,13 @@ int CCURLJob::progressCallback(void* p, long long dltotal, long long dlnow, long
 
 bool CCURLJob::begin(const cstring& storedURL)
 {
+	// The stored form names the URL: its password stays scrambled.
+	if (!dl_web_url(std::string(storedURL.c_str()))) {
+		std::snprintf(fErrorBuffer, sizeof fErrorBuffer, "The URL '%s' is refused: only http and https URLs are fetched",
+			storedURL.c_str());
+		setProgress(100);
+		return false;
+	}
 	// The whole transfer ends within its own time and within what is left of
 	// the document's time.
 	long long budget = limit_of(run_limit::transfer_seconds) * 1000;
@@ -186,6 +230,10 @@ bool CCURLJob::begin(const cstring& storedURL)
 	const std::string url = dl_prepared(dl_split_credentials(plain, user, password, credentials));
 	dl_wipe(plain);
 	curl_easy_setopt(fCURL, CURLOPT_URL, url.c_str());
+	// The same rule for libcurl itself, and for any redirect it is asked to
+	// follow (none is followed now).
+	curl_easy_setopt(fCURL, CURLOPT_PROTOCOLS_STR, "http,https");
+	curl_easy_setopt(fCURL, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 	if (credentials) {
 		// libcurl copies both; the plain texts are wiped here.
 		curl_easy_setopt(fCURL, CURLOPT_USERNAME, user.c_str());
@@ -274,7 +322,9 @@ size_t DownloadJob::writeCallback(char* data, size_t size, size_t nmemb, void* p
 		std::printf("writeCallback : canceled\n");
 		return static_cast<size_t>(-1);
 	}
-	std::printf("writeCallback : %ld bytes\n", static_cast<long>(n));
+	// One line per chunk (16 KB): the log of -v gets them, the console
+	// would drown in them.
+	wlog("writeCallback : %ld bytes\n", static_cast<long>(n));
 	// An answer without a length, or longer than it said: the cap holds all
 	// the same.
 	job->fBody->fReceived += n;
@@ -326,12 +376,16 @@ void DownloadJob::work()
 		fHTMLCode = 200;
 		return;
 	}
-	if (!begin(fURL))
+	if (!begin(fURL)) {
+		if (fErrorBuffer[0])
+			dl_failed(fURL, fErrorBuffer);
 		return;
+	}
 	fBody = std::make_unique<Body>();
 	if (const int e = fBody->fWriter.open(full.c_str())) {
 		fail("Cannot write '%s': %s", full.c_str(), std::strerror(e));
 		dl_hook("DOWNLOAD FAIL: '%s' to '%s' - %s\n", fURL.c_str(), fDestination.c_str(), fErrorBuffer);
+		dl_failed(fURL, fErrorBuffer);
 		setProgress(100);
 		end();
 		fBody.reset();
@@ -340,7 +394,7 @@ void DownloadJob::work()
 	curl_easy_setopt(fCURL, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit_of(run_limit::download_bytes)));
 	curl_easy_setopt(fCURL, CURLOPT_WRITEFUNCTION, &DownloadJob::writeCallback);
 	curl_easy_setopt(fCURL, CURLOPT_WRITEDATA, this);
-	std::printf("\033[0;%dmDownloading '%s'\033[0m", kDlDoneColor, fURL.c_str());
+	dl_console(("Downloading '" + std::string(fURL.c_str()) + "'").c_str(), false);
 	wlog("# Downloading '%s'", fURL.c_str());
 	const CURLcode res = curl_easy_perform(fCURL);
 	long code = 0;
@@ -377,16 +431,17 @@ void DownloadJob::work()
 	}
 	fBody.reset();
 	if (res == CURLE_OK) {
-		std::printf("\033[0;%dm DONE\033[0m\n", kDlDoneColor);
+		dl_console(" DONE", true);
 		wlog(" DONE\n");
 	} else {
-		std::printf("\033[0;%dm DONE WITH CURL ERROR %d\033[0m\n", kDlDoneColor, static_cast<int>(res));
+		dl_console((" DONE WITH CURL ERROR " + std::to_string(static_cast<int>(res))).c_str(), true);
 		wlog(" DONE WITH CURL ERROR %d\n", static_cast<int>(res));
 	}
-	std::fflush(stdout);
 	end();
-	if (!ok)
+	if (!ok) {
+		dl_failed(fURL, fErrorBuffer);
 		return;
+	}
 	GetURLHeaderJob head(fURL);
 	head.work();
 	const cstring text = URLLink::URLHeadTag(cstring(head.fBuffer)).toString();

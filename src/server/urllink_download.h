@@ -16,6 +16,17 @@
 // URL head tag (items/urllink_tags.h) of the response head fetched right
 // after the download, without line end.
 //
+// Only http and https URLs are fetched (the scheme is checked before libcurl
+// gets the URL, and libcurl is held to both protocols for requests and
+// redirects): any other URL fails its job at once with a message naming it,
+// and nothing is sent.
+//
+// Console: a download prints "Downloading '<url>'" and " DONE" (or " DONE
+// WITH CURL ERROR <n>"), in colour unless no_bash_colors is set, and a failed
+// one a line "Download of '<url>' failed: <reason>" (the limit's setting
+// when a limit ended it); the per-chunk "writeCallback" lines go to the log
+// only.
+//
 // Downloads: redirects are not followed, and only an answer 200 counts; the
 // body goes into a temporary file beside the destination, which replaces the
 // destination only after a complete transfer (base/safewrite.h). A failed

@@ -1,10 +1,13 @@
 #include "server/urllink_service.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -20,6 +23,7 @@
 #include "base/texthelpers.h"
 #include "base/urlcredentials.h"
 #include "document/cdocument.h"
+#include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "facades/zorder.h"
@@ -27,6 +31,7 @@
 #include "items/cimg.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "sdk/calert.h"
 #include "server/urllink_download.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
@@ -99,16 +104,103 @@ void ul_wait(ICURLBatchJob& batch, IURLLinkServiceUtils::ProgressCallback progre
 
 void ul_no_progress(double) {}
 
+// The URL transfer time of each open document that has made a transfer:
+// when its first transfer started, and how many images were skipped after
+// its time was used up. An entry goes when its document closes.
+struct ul_clock {
+	std::chrono::steady_clock::time_point started;
+	int64_t skipped = 0;
+};
+std::mutex stClockMutex;
+std::map<IDataBase*, ul_clock> stClocks;
+
+std::chrono::seconds ul_document_seconds() { return std::chrono::seconds(limit_of(run_limit::document_url_seconds)); }
+
+// Tells the user, when the document closes, how many of its images were
+// skipped because its URL time was used up, and forgets its clock (so that a
+// later document never inherits it).
+class ul_close_watch : public service {
+public:
+	SInt32 closing(void* in, void*)
+	{
+		auto* doc = static_cast<cdocument*>(in);
+		int64_t skipped = 0;
+		{
+			std::lock_guard<std::mutex> lock(stClockMutex);
+			for (auto it = stClocks.begin(); it != stClocks.end(); ++it)
+				if (it->first->get_document() == doc) {
+					skipped = it->second.skipped;
+					stClocks.erase(it);
+					break;
+				}
+		}
+		if (skipped > 0)
+			CAlert::WarningAlert(ul_format("The download time of the document '%s' (%lld s, %s) was used up: %lld "
+										   "URL images were skipped.",
+				URLLinkUtils::documentName(doc->fUIDRef).c_str(),
+				static_cast<long long>(limit_of(run_limit::document_url_seconds)),
+				limit_variable(run_limit::document_url_seconds), static_cast<long long>(skipped)));
+		return 0;
+	}
+};
+ul_close_watch stCloseWatch;
+
 // Starts (at its first transfer) the time of the URL transfers of the
 // document of db, which all its checks and downloads share, and hands its
 // end to the download pool.
 void ul_document_clock(IDataBase* db)
 {
-	static std::mutex stMutex;
-	static std::map<IDataBase*, std::chrono::steady_clock::time_point> stStarted;
-	std::lock_guard<std::mutex> lock(stMutex);
-	const auto started = stStarted.emplace(db, std::chrono::steady_clock::now()).first->second;
-	Download::setDeadline(started + std::chrono::seconds(limit_of(run_limit::document_url_seconds)));
+	std::lock_guard<std::mutex> lock(stClockMutex);
+	const auto found = stClocks.find(db);
+	if (found == stClocks.end() && db && db->get_document())
+		IDocumentList::add_action(kBeforeCloseDocSignalResponderService,
+			order(&stCloseWatch, &ul_close_watch::closing), static_cast<uint32>(-1));
+	const auto started = found != stClocks.end() ? found->second.started
+												 : stClocks.emplace(db, ul_clock{std::chrono::steady_clock::now(), 0})
+													   .first->second.started;
+	Download::setDeadline(started + ul_document_seconds());
+}
+
+// True when the URL time of the document of db is used up; then count
+// images are counted as skipped (they are not even asked for).
+bool ul_time_used_up(IDataBase* db, int64_t count)
+{
+	std::lock_guard<std::mutex> lock(stClockMutex);
+	const auto found = stClocks.find(db);
+	if (found == stClocks.end() || std::chrono::steady_clock::now() < found->second.started + ul_document_seconds())
+		return false;
+	found->second.skipped += count;
+	return true;
+}
+
+// The real path of path, or empty when it has none (missing, unreadable).
+std::string ul_real_path(const std::string& path)
+{
+	char* real = ::realpath(path.c_str(), nullptr);
+	if (!real)
+		return std::string();
+	std::string r(real);
+	std::free(real);
+	return r;
+}
+
+// True when the document's own link folder may take downloads: it and its
+// etags folder are no symbolic links, and where it exists its real path lies
+// inside the document's folder. A link folder that a symbolic link stands
+// for would let the downloads land wherever the link points.
+bool ul_link_folder_confined(const UIDRef& doc, const cstring& folder)
+{
+	const std::string path(cfile(folder).fullpath().c_str());
+	struct stat st {};
+	for (const std::string& p : {path, path + "/etags"})
+		if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+			return false;
+	if (::lstat(path.c_str(), &st) != 0)
+		return true;
+	const std::string docFolder = ul_real_path(std::string(cfile(URLLinkUtils::documentPath(doc)).path('/').c_str()));
+	const std::string real = ul_real_path(path);
+	return !docFolder.empty() && real.size() > docFolder.size() + 1 && real.compare(0, docFolder.size(), docFolder) == 0 &&
+		real[docFolder.size()] == '/';
 }
 
 // The temporary image folder, removed only when it lies below the run's
@@ -298,6 +390,7 @@ IURLLinkServiceUtils::StateMap IURLLinkServiceUtils::getLinkStates(const UIDList
 	StateMap states;
 	ul_document_clock(frames.fDB);
 	GetURLHeaderBatchJob batch(kURLLinkWorkers);
+	int64_t linked = 0;
 	for (int32 i = 0; i < frames.Length(); ++i) {
 		const UIDRef ref = frames.GetRef(i);
 		if (states.count(ref))
@@ -306,9 +399,14 @@ IURLLinkServiceUtils::StateMap IURLLinkServiceUtils::getLinkStates(const UIDList
 		if (tag.fType != URLLink::kNotLinked) {
 			states[ref] = URLLink::LinkState(ref, cstring(), URLLink::LinkState::kError);
 			batch.push(tag.fURL);
+			++linked;
 		} else
 			states[ref] = URLLink::LinkState(ref, cstring(), URLLink::LinkState::kNotLinked);
 	}
+	// Once the document's time is used up, its images are skipped at once
+	// (no thread, no request); the states stay kError.
+	if (batch.jobCount() != 0 && ul_time_used_up(frames.fDB, linked))
+		return states;
 	ul_wait(batch, progress);
 	const auto results = batch.getResults();
 	const UIDRef doc = ul_docref(frames.fDB);
@@ -418,6 +516,8 @@ ErrorCode IURLLinkServiceUtils::update(const UIDList& frames, int32)
 	ul_document_clock(frames.fDB);
 	DownloadBatchJob batch(kURLLinkWorkers);
 	std::map<UIDRef, cstring, UIDRefLess> destinations;
+	const cstring ownFolder = cfile(linkFolder).fullpath();
+	std::vector<UIDRef> refused;
 	for (const UIDRef& ref : selected) {
 		const URLLink::LinkTag tag = URLLink::linkTagFromFrame(ref);
 		if (!ul_valid(tag.fURL)) {
@@ -428,15 +528,35 @@ ErrorCode IURLLinkServiceUtils::update(const UIDList& frames, int32)
 		const cstring local = getLocalName(tag.fURL);
 		const cstring folder =
 			tag.fType == URLLink::kEmbed ? cfile(tempFolder).fullpath() : ul_link_folder(doc, tag.fURL, local);
+		if (folder == ownFolder && !ul_link_folder_confined(doc, folder)) {
+			if (refused.empty()) {
+				const cstring m = ul_format("The link folder '%s' is a symbolic link or lies outside the document's "
+											"folder: no image is downloaded into it.",
+					folder.c_str());
+				URLLinkUtils::log(ul_format("ERROR : %s\n", m.c_str()));
+				CAlert::ErrorAlert(m);
+			}
+			refused.push_back(ref);
+			record(kDownloadFailedErr);
+			continue;
+		}
 		const cstring dest = folder + "/" + local;
 		cfile::make_path(folder);
 		destinations[ref] = dest;
 		batch.push(tag.fURL, dest);
 	}
-	if (batch.jobCount() != 0) {
+	if (batch.jobCount() != 0 && ul_time_used_up(frames.fDB, static_cast<int64_t>(destinations.size()))) {
+		for (const auto& [ref, dest] : destinations) {
+			URLLinkUtils::log(ul_format("ERROR : The download time of the document is used up: '%s' is skipped\n",
+				URLLink::linkTagFromFrame(ref).fURL.c_str()));
+			record(kDownloadFailedErr);
+		}
+	} else if (batch.jobCount() != 0) {
 		ul_wait(batch, nullptr);
 		const auto results = batch.getResults();
 		for (const UIDRef& ref : selected) {
+			if (std::find(refused.begin(), refused.end(), ref) != refused.end())
+				continue;
 			URLLink::LinkTag tag = URLLink::linkTagFromFrame(ref);
 			const auto found = results.find(tag.fURL);
 			if (found == results.end()) {

@@ -412,9 +412,11 @@ void print_help(const char* programPath, bool printAll)
 	std::printf("\tLegal notes for used third party software see here:\n");
 	const std::string legal =
 		std::string("Path_To_Vomra_Offline_Doku/") + std::string(kDataPanelPluginLanguageStringKey) + "/legal_notes.html";
+	// set_color writes nothing when the settings switch colours off.
 	set_color(col_red);
-	std::printf("\t\33[0;%dm%s\33[0m\n", 91, legal.c_str());
+	std::printf("\t%s", legal.c_str());
 	set_color(col_reset);
+	std::printf("\n");
 	std::printf("\n");
 	std::fflush(stdout);
 }

@@ -64,12 +64,12 @@ TEST(Options, HelpLayout)
 		"\t\\$PLUGINS" + std::string(14, ' ') + "/",
 		"\n Examples: \n",
 		"\n Legal notes: \n\tLegal notes for used third party software see here:\n"
-		"\t\33[0;91mPath_To_Vomra_Offline_Doku/enEN/legal_notes.html\33[0m\n\n",
+		"\tPath_To_Vomra_Offline_Doku/enEN/legal_notes.html\n\n",
 	};
 	for (const auto& l : lines)
 		EXPECT_NE(out.find(l), std::string::npos) << l;
-	// Without colours the only escapes are the two around the legal-notes path.
-	EXPECT_EQ(std::count(out.begin(), out.end(), '\33'), 2);
+	// Without colours there is no escape at all, the legal-notes path too.
+	EXPECT_EQ(std::count(out.begin(), out.end(), '\33'), 0);
 
 	testing::internal::CaptureStdout();
 	print_help("vomra_pdf", false);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -86,19 +88,63 @@ size_t collect(char* data, size_t size, size_t count, void* target)
 	return n;
 }
 
-// Reports a failed transfer; a time-out names its setting.
+// The login in progress (begin_login): its end, and what its transfers came
+// to.
+struct login_clock {
+	bool running = false;
+	std::chrono::steady_clock::time_point end;
+	login_transfers seen;
+};
+login_clock stLogin;
+
+// Milliseconds a request may take now: its own limit, within what is left
+// of the login's; 0 when the login's time is used up.
+long long request_milliseconds()
+{
+	long long ms = limit_of(run_limit::transfer_seconds) * 1000;
+	if (stLogin.running) {
+		const auto left =
+			std::chrono::duration_cast<std::chrono::milliseconds>(stLogin.end - std::chrono::steady_clock::now()).count();
+		ms = std::min<long long>(ms, std::max<long long>(left, 0));
+		if (ms == 0)
+			stLogin.seen.timeUsedUp = true;
+	}
+	return ms;
+}
+
+// Reports a failed transfer; a time-out names its setting (both, inside a
+// login).
 void report_failure(CURLcode rc, const easy& e)
 {
 	printf("# ERROR in curl_easy_perform : %s\n", curl_easy_strerror(rc));
-	if (rc == CURLE_OPERATION_TIMEDOUT)
+	if (rc == CURLE_OPERATION_TIMEDOUT && stLogin.running)
+		printf("# ERROR: no complete answer of '%s' within %lld s (%s), or within the login's %lld s (%s)\n",
+			shown_url(e.url).c_str(), static_cast<long long>(limit_of(run_limit::transfer_seconds)),
+			limit_variable(run_limit::transfer_seconds), static_cast<long long>(limit_of(run_limit::login_seconds)),
+			limit_variable(run_limit::login_seconds));
+	else if (rc == CURLE_OPERATION_TIMEDOUT)
 		printf("# ERROR: no complete answer of '%s' within %lld s (%s)\n", shown_url(e.url).c_str(),
 			static_cast<long long>(limit_of(run_limit::transfer_seconds)), limit_variable(run_limit::transfer_seconds));
+	if (stLogin.running)
+		++stLogin.seen.failed;
 }
+
+// Performs the prepared request: at once a time-out when the login's time
+// is used up.
+CURLcode perform(easy& e)
+{
+	const long long ms = request_milliseconds();
+	if (ms == 0)
+		return CURLE_OPERATION_TIMEDOUT;
+	curl_easy_setopt(e.h, CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
+	return curl_easy_perform(e.h);
+}
+
 
 // The common options of a request: URL, credentials (as the transfer's user
 // name and password), the answer collected (at most answer_bytes), the
-// protocols restricted, the connect and the whole transfer bounded in time
-// (base/runlimits.h).
+// protocols restricted, the connect bounded in time (the whole transfer is
+// bounded by perform; base/runlimits.h).
 void prepare(easy& e, const std::string& url, const std::string* user, const std::string* password, std::string& answer)
 {
 	e.url = url;
@@ -108,7 +154,6 @@ void prepare(easy& e, const std::string& url, const std::string* user, const std
 	curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 1L);
 	curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
 	curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limit_of(run_limit::connect_seconds)));
-	curl_easy_setopt(e.h, CURLOPT_TIMEOUT, static_cast<long>(limit_of(run_limit::transfer_seconds)));
 	curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, collect);
 	curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &e);
 	if (user && password) {
@@ -159,6 +204,19 @@ bool write_replacing(const std::string& path, const std::string& bytes)
 }
 
 }  // namespace
+
+void begin_login()
+{
+	stLogin = login_clock{true, std::chrono::steady_clock::now() + std::chrono::seconds(limit_of(run_limit::login_seconds)),
+		login_transfers{}};
+}
+
+login_transfers end_login()
+{
+	const login_transfers seen = stLogin.seen;
+	stLogin = login_clock{};
+	return seen;
+}
 
 std::string asset_interface_form(std::string text)
 {
@@ -211,7 +269,7 @@ int fetch_asset(const std::string& address, const std::string& user, const std::
 	if (!e.h)
 		return 2;
 	prepare(e, url, own ? nullptr : &user, own ? nullptr : &password, answer);
-	const CURLcode rc = curl_easy_perform(e.h);
+	const CURLcode rc = perform(e);
 	if (rc != CURLE_OK) {
 		report_failure(rc, e);
 		return static_cast<int>(rc);
@@ -270,7 +328,7 @@ int put_asset(const std::string& given, const std::string& user, const std::stri
 			curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, e.headers);
 			curl_easy_setopt(e.h, CURLOPT_POST, 1L);
 			curl_easy_setopt(e.h, CURLOPT_POSTFIELDS, body.c_str());
-			result = judge(curl_easy_perform(e.h), e, answer, true);
+			result = judge(perform(e), e, answer, true);
 		}
 		if (result != 0)
 			return result;
@@ -301,7 +359,7 @@ int put_asset(const std::string& given, const std::string& user, const std::stri
 		curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, e.headers);
 		curl_easy_setopt(e.h, CURLOPT_POST, 1L);
 		curl_easy_setopt(e.h, CURLOPT_POSTFIELDS, body.c_str());
-		if (const int rc = judge(curl_easy_perform(e.h), e, answer, true))
+		if (const int rc = judge(perform(e), e, answer, true))
 			return rc;
 	}
 	easy e;
@@ -318,7 +376,7 @@ int put_asset(const std::string& given, const std::string& user, const std::stri
 	curl_easy_setopt(e.h, CURLOPT_READDATA, f);
 	curl_easy_setopt(e.h, CURLOPT_READFUNCTION, read_file);
 	curl_easy_setopt(e.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-	const CURLcode rc = curl_easy_perform(e.h);
+	const CURLcode rc = perform(e);
 	fclose(f);
 	if (rc != CURLE_OK) {
 		report_failure(rc, e);
@@ -403,7 +461,7 @@ int list_assets(const std::string& address, const std::string& user, const std::
 		return 2;
 	std::string answer;
 	prepare(e, url, &user, &password, answer);
-	const CURLcode rc = curl_easy_perform(e.h);
+	const CURLcode rc = perform(e);
 	if (rc != CURLE_OK) {
 		report_failure(rc, e);
 		return static_cast<int>(rc);

@@ -53,6 +53,21 @@ constexpr asset_request kStoreConnection{true, true};
 int fetch_asset(const std::string& address, const std::string& user, const std::string& password,
 	const std::string& asset, const std::string& destPath, std::string& answer, const asset_request& form = {});
 
+// The one time bound of an asset-store login (login_seconds of
+// base/runlimits.h): from begin_login to end_login every request ends by the
+// login's end (and within its own transfer_seconds), and a request after
+// that end fails at once as a time-out. end_login answers how many requests
+// of the login failed in their transfer (no answer in time, cut off, too
+// long; an asset the store answers it does not have is no failure) and
+// whether the login's time was used up. The asset-store connection brackets
+// its login with them; main thread only.
+struct login_transfers {
+	int failed = 0;
+	bool timeUsedUp = false;
+};
+void begin_login();
+login_transfers end_login();
+
 // Creates the folders of assetPath, then uploads filePath into it with
 // contentType (or its file name's media type). Codes as documented for the
 // script row file::aem_put_asset. With form.interfacePaths the folder and

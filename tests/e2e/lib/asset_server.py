@@ -22,6 +22,8 @@ An optional third argument TABLE (a JSON file) changes these answers:
             and path answers with that status and body
   "bodies"  a file to which each POST and PUT body is appended as one JSON
             line {"method", "path", "body"} (the body as Latin-1 text)
+  "hold"    true: a GET the table does not name gets no answer; the
+            request is held until the client closes its end (at most 300 s)
 A GET of a path the table does not name answers as above.
 """
 import base64
@@ -78,6 +80,15 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         self.note(0)
         if self.table_answer():
+            return
+        if TABLE.get("hold"):
+            self.connection.settimeout(300)
+            try:
+                while self.rfile.read(1):
+                    pass
+            except OSError:
+                pass
+            self.close_connection = True
             return
         if "missing" in self.path:
             self.answer(200, b"\n")

@@ -4,14 +4,18 @@ and sizes (URL images, the asset store, SOAP).
 
 Usage: hostile_server.py PORTFILE LOGFILE [LIFETIME]. Listens on 127.0.0.1
 only (a free port, written to PORTFILE once the socket listens) and appends
-one line per request to LOGFILE: METHOD PATH. The first part of the path
-chooses the behaviour, for every method (HEAD answers with the head alone):
+one line per request to LOGFILE: METHOD PATH, after the line "accepted" of
+its connection (written as the connection is taken, before anything is
+read: a client of another protocol shows as that line alone). The first
+part of the path chooses the behaviour, for every method (HEAD answers with
+the head alone):
   /silent/...   reads the request and never answers
   /endless/...  200 without a length, then bytes without end
   /huge/...     200 with "Content-Length: 10737418240" (10 GiB), then bytes
   /trickle/...  200 with a text/xml head, then one byte of a SOAP answer
                 every TRICKLE seconds (2 unless the path is
                 /trickle/<seconds>/...)
+  /tofile/PATH  302 to "file://PATH"
   anything else 404
 
 Bounded: the server accepts at most 64 connections, a connection lives at
@@ -91,6 +95,9 @@ def handle(conn):
                 if not body or not send_all(conn, SOAP[i:i + 1], end):
                     break
                 time.sleep(pause)
+        elif kind == "tofile":
+            send_all(conn, ("HTTP/1.1 302 Found\r\nLocation: file://" + path[len("/tofile"):] +
+                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n").encode(), end)
         else:
             send_all(conn, b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", end)
     except OSError:
@@ -122,6 +129,7 @@ def main():
         except OSError:
             break
         accepted += 1
+        note("accepted")
         threading.Thread(target=handle, args=(conn,), daemon=True).start()
     server.close()
     # The connections still open end within their lifetime.
