@@ -49,6 +49,10 @@ check "build: a header row per table" test "$(grep -c '^Quantity$' "$W/shop.txt"
 check "build: 4 pages" sh -c "pdfinfo '$W/shop.pdf' | grep -qx 'Pages: *4'"
 check "build: qpdf --check" sh -c "qpdf --check '$W/shop.pdf' >'$W/qpdf' 2>&1"
 check "build: 24 pictures" test "$(pdfimages -list "$W/shop.pdf" | tail -n +3 | wc -l)" = 24
+# The example names fonts that scripts/install-deps installs: nothing is
+# substituted, and the text is set in Liberation Sans.
+checks "build: no font substituted" "hasnt 'No post script name found';hasnt 'Font not found'"
+check "build: the text in Liberation Sans" sh -c "pdffonts '$W/shop.pdf' | grep -q '+LiberationSans '"
 # The layout rule: each table stands 3 mm below its card's picture (82 pt
 # high), measured from the card's name at the card's top; the page item has
 # the table at the card's top.
