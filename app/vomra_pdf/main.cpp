@@ -41,6 +41,7 @@
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/autoload.h"
+#include "driver/cachefolder.h"
 #include "driver/cmdglobals.h"
 #include "driver/jobs.h"
 #include "driver/login.h"
@@ -209,6 +210,7 @@ void run_job(run_state& rs, const char* program)
 	gArgs->fix_settings();
 	std::printf("\n");
 	std::fflush(stdout);
+	check_cache_folder(ICoreServiceUtils::cache_path());
 
 	rs.result = chyphenator::register_(gArgs->phyphens);
 	if (rs.result) {

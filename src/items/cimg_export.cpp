@@ -393,6 +393,15 @@ int32 cimg::export_(PDF* p, ExportState state, bool doDraw, int* createdImage, P
 	if (state == kExport && p) {
 		cstring usedPath;
 		result = get_image(p, image, indoc, inpage, kDrawMode, usedPath);
+		if (result == 0 && (get_size(kImageSize).x <= 0.0 || get_size(kImageSize).y <= 0.0)) {
+			// Loaded, but never measured (the scratch canvas could not be
+			// made): there is no size to place it by, so it is drawn as
+			// missing rather than scaled to nothing.
+			if (doDraw)
+				CAlert::ErrorAlert(
+					cstring(nullptr, "Cannot import image '%s': its size could not be measured.", usedPath.c_str()));
+			result = -1;
+		}
 		if (frame)
 			result = draw(p, doDraw, result, image, inpage, usedPath, ipos);
 	}
