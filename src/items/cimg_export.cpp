@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "base/cfile.h"
@@ -269,9 +270,16 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 			CAlert::WarningAlert(cstring(nullptr, "'%s' substituted by '%s' : '%s'", ownExt.c_str(), ext.c_str(),
 				cfile(fPath).name().c_str()));
 	} else if (placedKind != 0) {
-		// The look above stands: nothing has been written since.
-		if (doc)
-			doc->missing_image(usedPath, false);
+		// The look above stands: nothing has been written since. A path
+		// that is not complete was looked for below the working folder,
+		// which the report says.
+		if (doc) {
+			std::error_code ec;
+			const std::string path(usedPath.c_str());
+			const std::string tried = std::filesystem::absolute(path, ec).lexically_normal().string();
+			doc->missing_image(ec || tried == path ? usedPath : usedPath + " (looked for '" + cstring(tried) + "')",
+				false);
+		}
 		return -1;
 	}
 
