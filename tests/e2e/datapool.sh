@@ -123,4 +123,15 @@ check "price: the new price shows" grep -qx '99.99 EUR' "$W/shop2.txt"
 check "price: the old one is gone" sh -c "! grep -qx '$old EUR' '$W/shop2.txt'"
 check "price: nothing else changed" test "$(diff "$W/shop.txt" "$W/shop2.txt" | grep -c '^[<>]')" = 2
 
+# 3. Load actions left in clear text in the folder (a statement and a
+# script): each is named once as not scrambled, with the tool that
+# scrambles it, and neither runs as garbage.
+cp "$EX/actions/101.txt" "$W/pool/actions/101.crpt"
+cp "$EX/actions/104.c" "$W/pool/actions/104.crpt"
+vomra "${SHOP[@]}" -p "$E/items.xml" -o "$W/plain.pdf"
+for id in 101 104; do
+	check "plain action $id: named once, with how to scramble it" test "$(grep -cxF "The action file '$W/pool/actions/$id.crpt' is not scrambled: it holds plain text. Scramble it with make_pool (make_pool <folder> <output folder> writes <folder>/actions/<id>.txt or <id>.c scrambled as <output folder>/pool/actions/<id>.crpt; see examples/datapool)." "$W/log")" = 1
+done
+check "plain actions: not run as scrambled text" hasnt "unrecognized"
+
 finish
