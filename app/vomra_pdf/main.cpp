@@ -211,6 +211,7 @@ void run_job(run_state& rs, const char* program)
 	gArgs->fix_settings();
 	std::printf("\n");
 	std::fflush(stdout);
+	driver::check_cache_folder(ICoreServiceUtils::cache_path());
 
 	rs.result = chyphenator::register_(gArgs->phyphens);
 	if (rs.result) {

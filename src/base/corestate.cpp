@@ -154,6 +154,16 @@ void corestate::set_hooks(const hooks& h)
 	stHooks = h;
 }
 
+void corestate::error_alert(const cstring& text)
+{
+	if (text.empty())
+		return;
+	if (stHooks.error_alert)
+		stHooks.error_alert(text);
+	else
+		wlog("# %s\n", text.c_str());
+}
+
 int corestate::get_pid()
 {
 	return static_cast<int>(::getpid());

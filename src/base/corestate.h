@@ -105,7 +105,13 @@ public:
 		// the asset store's temporary file; it belongs to the data layer
 		// (db/serverfiles.h).
 		int (*server_store)(database* dbc, const cstring& id, const cstring& name, const cstring& text) = nullptr;
+		// Shows an error to the user (the layout SDK's error alert); without
+		// it the text goes to the main log only.
+		void (*error_alert)(const cstring& text) = nullptr;
 	};
+	// An error for the user through hooks::error_alert; nothing for an
+	// empty text.
+	static void error_alert(const cstring& text);
 	// The failures of hooks::server_store.
 	static constexpr int kServerNoContent = -108;
 	static constexpr int kServerUploadFailed = -889;

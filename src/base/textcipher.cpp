@@ -4,6 +4,8 @@
 #include "base/textcipher.h"
 
 #include <ctime>
+#include <set>
+#include <string>
 
 // Built in for good: every scrambled text stored anywhere restores only with
 // this table (see the header: obfuscation, not encryption).
@@ -116,4 +118,54 @@ cstring textcipher::decrypt(const cstring& org, unsigned char additionalShift)
 		c = static_cast<char>(v);
 	}
 	return text;
+}
+
+namespace {
+
+// UTF-8 of printable characters, tabs and line ends only (no other control
+// character, no broken sequence).
+bool printable_utf8(std::string_view s)
+{
+	for (size_t i = 0; i < s.size();) {
+		const unsigned char b = static_cast<unsigned char>(s[i]);
+		if (b < 0x80) {
+			if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F)
+				return false;
+			++i;
+			continue;
+		}
+		const size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+		if (len == 0 || i + len > s.size())
+			return false;
+		for (size_t k = 1; k < len; ++k)
+			if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+				return false;
+		i += len;
+	}
+	return true;
+}
+
+}  // namespace
+
+bool textcipher::unscrambled(std::string_view bytes, unsigned char additionalShift)
+{
+	if (bytes.empty() || !printable_utf8(bytes))
+		return false;
+	const cstring restored = decrypt(cstring(std::string(bytes)), additionalShift);
+	return !printable_utf8(std::string_view(restored.data(), restored.size()));
+}
+
+cstring textcipher::unscrambled_message(const cstring& path)
+{
+	return cstring(nullptr,
+		"The action file '%s' is not scrambled: it holds plain text. Scramble it with make_pool "
+		"(make_pool <folder> <output folder> writes <folder>/actions/<id>.txt or <id>.c scrambled as "
+		"<output folder>/pool/actions/<id>.crpt; see examples/datapool).",
+		path.c_str());
+}
+
+cstring textcipher::unscrambled_report(const cstring& path)
+{
+	static std::set<std::string> stReported;
+	return stReported.insert(std::string(path)).second ? unscrambled_message(path) : cstring();
 }

@@ -30,6 +30,8 @@
 // are defined with the database code (db/scriptfiles.cpp); this layer only
 // declares them.
 
+#include <string_view>
+
 #include "base/basetypes.h"
 #include "base/cstring.h"
 
@@ -66,6 +68,20 @@ public:
 	// sec * 254 / 60, 0 replaced by 1.
 	static unsigned char base_value(int sec);
 
+	// Whether bytes read as a scrambled file are a plain text that was
+	// never scrambled: UTF-8 of printable characters, tabs and line ends,
+	// whose restored form is not. A scrambled text restores to its plain
+	// text, and its own bytes are almost never all printable.
+	static bool unscrambled(std::string_view bytes, unsigned char additionalShift);
+	// The message for a script file that was not scrambled, naming path and
+	// how to scramble it.
+	static cstring unscrambled_message(const cstring& path);
+	// The same the first time path is reported in the run, empty after
+	// (main thread only).
+	static cstring unscrambled_report(const cstring& path);
+	// The answer of decrypt_script for a file found unscrambled.
+	static constexpr int kNotScrambled = -1212;
+
 	// The path of the script file of ID relative to the data pool: "table/ID.crpt",
 	// or "ID.crpt" without a table. Empty for a negative ID or a pool that is
 	// neither an XML data folder nor a publishing-server pool.
@@ -82,13 +98,15 @@ public:
 	// Loads the script file of ID into str as plain text. removeExisting makes
 	// a cached server copy be fetched again. 0 success (an empty file gives an
 	// empty str); 1 no path or a folder at it; -1 the cached copy cannot be
-	// had; -43 no file; the error of opening or reading the file.
+	// had; -43 no file; kNotScrambled (str empty) for a file that holds plain
+	// text; the error of opening or reading the file.
 	static int decrypt_script(cstring& str, SInt32 ID, const char* table, const char* attr, datapool pool,
 		bool removeExisting = false);
 	// Loads one scrambled file into str as plain text: through dbc's buffer
 	// download when a connection is given (path is then the server id),
 	// otherwise from the file path. 0 success (an empty file gives an empty
 	// str); 1 a folder at path; -1 the download failed; -43 no file at path;
-	// the error of opening or reading the file.
+	// kNotScrambled (str empty; reported once per file) for plain text that was never
+	// scrambled; the error of opening or reading the file.
 	static int decrypt_script(cstring& str, const cstring& path, database* dbc);
 };

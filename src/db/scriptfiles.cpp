@@ -10,6 +10,7 @@
 #include "base/cfile.h"
 #include "base/cfiletype.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
@@ -199,6 +200,11 @@ int textcipher::decrypt_script(cstring& str, const cstring& path, database* dbc)
 		if (r)
 			return r;
 		content.resize(static_cast<size_t>(got));
+	}
+	// Plain text was never scrambled: restored, it would run as garbage.
+	if (unscrambled(std::string_view(content.data(), content.size()), kScriptShift)) {
+		corestate::error_alert(unscrambled_report(path));
+		return kNotScrambled;
 	}
 	str = decrypt(content, kScriptShift);
 	return kNoErr;

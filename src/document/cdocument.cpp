@@ -63,6 +63,11 @@ ErrorCode cdocument::save_as_vezi(const UIDRef& docRef, const cstring& destPath,
 		CAlert::ErrorAlert(cstring(nullptr,
 			"Cannot save '%s'. Try to re-create qzml with Vomra plugins of at least revision R7901.",
 			doc->fPath.c_str()));
+		// The settings read the last used UID only together with the
+		// attributes the file's revision needs beside it.
+		if (!doc->fSettingsLacking.empty())
+			CAlert::ErrorAlert(cstring(nullptr, "The settings of '%s' lack the attributes that revision %s needs: %s.",
+				doc->fPath.c_str(), doc->fVomraRevision.c_str(), doc->fSettingsLacking.c_str()));
 		return -1;
 	}
 	if (!stWriter)

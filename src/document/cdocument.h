@@ -132,6 +132,11 @@ public:
 	cstring fVomraRevision = "25152";
 	int32 fElementsShown = 0;
 	cstring fRGB_colorprofile, fCMYK_colorprofile, fColorPriority;
+	// The attributes of the file's settings that its revision needs with
+	// last_used_uid and that it lacks (separated by commas; empty when none):
+	// without them the last used UID is not read and the document cannot
+	// be saved.
+	cstring fSettingsLacking;
 	int32 fLastExortedHTMLDiv = 0;
 	// Result of reading the document; 0 = read without error.
 	ErrorCode fState = 0;

@@ -87,6 +87,12 @@ void read_settings(cdocument& doc, XMLNode* root, SInt32 rev)
 	}
 	const bool gotS1 = fetch_row(settings, names, s1);
 	doc.fDB.set_last_uid(gotS1 ? s1.i(0) : 0);
+	doc.fSettingsLacking = cstring();
+	for (const char* n : names) {
+		cstring v;
+		if (!gotS1 && (!settings || !own_value(settings, n, v)))
+			doc.fSettingsLacking += cstring(doc.fSettingsLacking.empty() ? "" : ", ") + n;
+	}
 	if (gotS1 && rev > 13777)
 		doc.fElementsShown = s1.i(1);
 	if (gotS1 && rev > 13778) {

@@ -1,5 +1,15 @@
 #pragma once
-// The cache folders of earlier runs. Each run keeps its files in a folder
+// The run's cache folder and those of earlier runs.
+//
+// check_cache_folder is the start-up check of the run's cache folder
+// (XCache/U<pid> beside the program, or below the folder of -x): the scratch
+// canvas that measures text and images, converted pictures and downloads all
+// live there, so a folder that cannot be made or written makes every picture
+// fail to import later. It says so once, as an error alert naming the
+// folder, the reason and the remedy ("give a cache folder with -x"); the run
+// goes on.
+//
+// Earlier runs: Each run keeps its files in a folder
 // U<process id> of the cache root (XCache beside the program, or the folder
 // of -x) and removes it at its end; a run killed without that chance (kill
 // -9, a power cut) leaves its folder behind, and nothing else would ever
@@ -23,5 +33,9 @@ namespace driver {
 inline constexpr const char* kKeptCacheMarker = ".kept";
 
 void remove_dead_cache_folders(const cstring& ownCacheFolder);
+
+// Makes folder when it is missing and checks that it can be written: true
+// when it can, false (reported) when it cannot.
+bool check_cache_folder(const cstring& folder);
 
 }  // namespace driver

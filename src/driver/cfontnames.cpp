@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "text/ctextmodel.h"
+#include "text/texthooks.h"
 #include "xmldb/cxmltree.h"
 
 bool gSuppressFontWarning = false;
@@ -299,6 +301,84 @@ void resolve_installed_files()
 	}
 }
 
+// The characters an installed font covers, found by its kit name: a file
+// path without its extension, as the registry resolves names, or a
+// PostScript name. Null when no installed font answers to it. Kept for the
+// run (fontconfig owns the sets copied here; they live as long as the
+// process).
+const FcCharSet* installed_charset(const std::string& kitName)
+{
+	static std::map<std::string, FcCharSet*> stSets;
+	const auto known = stSets.find(kitName);
+	if (known != stSets.end())
+		return known->second;
+	FcCharSet* found = nullptr;
+	FcConfig* cfg = FcConfigGetCurrent();
+	FcPattern* pat = FcPatternCreate();
+	FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_POSTSCRIPT_NAME, FC_CHARSET, nullptr);
+	FcFontSet* fs = cfg ? FcFontList(cfg, pat, os) : nullptr;
+	for (int i = 0; fs && i < fs->nfont && !found; ++i) {
+		FcChar8* file = nullptr;
+		FcChar8* ps = nullptr;
+		FcCharSet* set = nullptr;
+		if (FcPatternGetCharSet(fs->fonts[i], FC_CHARSET, 0, &set) != FcResultMatch || !set)
+			continue;
+		bool same = FcPatternGetString(fs->fonts[i], FC_POSTSCRIPT_NAME, 0, &ps) == FcResultMatch && ps &&
+			kitName == reinterpret_cast<const char*>(ps);
+		if (!same && FcPatternGetString(fs->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file) {
+			std::string path(reinterpret_cast<const char*>(file));
+			const size_t dot = path.rfind('.'), slash = path.rfind('/');
+			if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+				path.erase(dot);
+			same = path == kitName;
+		}
+		if (same)
+			found = FcCharSetCopy(set);
+	}
+	if (fs)
+		FcFontSetDestroy(fs);
+	FcObjectSetDestroy(os);
+	FcPatternDestroy(pat);
+	stSets[kitName] = found;
+	return found;
+}
+
+// Whether the installed font kitName has a glyph for every character of
+// text that is drawn (controls and blanks aside); false for an empty text,
+// whose script is not known.
+bool covers(const cstring& kitName, const cstring& text)
+{
+	if (text.empty())
+		return false;
+	const FcCharSet* set = installed_charset(std::string(kitName.c_str()));
+	if (!set)
+		return false;
+	const std::string s(text.c_str());
+	for (size_t i = 0; i < s.size();) {
+		FcChar32 c = 0;
+		const int n = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(s.data() + i), &c, static_cast<int>(s.size() - i));
+		if (n <= 0)
+			return false;
+		i += static_cast<size_t>(n);
+		if (c > 0x20 && !(c >= 0x7F && c <= 0xA0) && c != 0xFEFF && c != 0x200B && !FcCharSetHasChar(set, c))
+			return false;
+	}
+	return true;
+}
+
+// The substitute for a font that names no kit font (level 2): the
+// missing-font face when it is installed and covers the text being set, so
+// that a Latin text is not set in the Thai default face; the text model's
+// default font otherwise (it covers Thai and Latin), and when no text is
+// being set.
+cstring default_substitute(const cstring& text)
+{
+	const cstring& face = cfontnames::fMissingFont;
+	if (!face.empty() && face != "undef_" && covers(face, text))
+		return face;
+	return ctextmodel::stDefaultFont;
+}
+
 // Runs one "select ..." statement over the file and hands each row's cells
 // to row. Nodes that lack one of the columns give no row.
 template <typename Row>
@@ -417,7 +497,7 @@ cstring cfontnames::get_postscript_name(const cstring& in_idfont, PDF* p, int32&
 	}
 	if (result.empty()) {
 		substitionLevel = 2;
-		result = ctextmodel::stDefaultFont;
+		result = default_substitute(::text::current_chunk());
 		show_warning(in_idfont, result, 2, warned, owner);
 	}
 

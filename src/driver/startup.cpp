@@ -55,6 +55,7 @@
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
+#include "sdk/calert.h"
 #include "server/aem.h"
 #include "server/csoap.h"
 #include "server/urllink_service.h"
@@ -98,6 +99,8 @@ void install_base()
 	h.server_text = &server_item_text;
 	// The XML writer's uploads to the server.
 	h.server_store = &store_server_text;
+	// Errors the lower layers find for the user.
+	h.error_alert = [](const cstring& text) { CAlert::ErrorAlert(text); };
 	corestate::set_hooks(h);
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "base/cfile.h"
@@ -269,9 +270,16 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 			CAlert::WarningAlert(cstring(nullptr, "'%s' substituted by '%s' : '%s'", ownExt.c_str(), ext.c_str(),
 				cfile(fPath).name().c_str()));
 	} else if (placedKind != 0) {
-		// The look above stands: nothing has been written since.
-		if (doc)
-			doc->missing_image(usedPath, false);
+		// The look above stands: nothing has been written since. A path
+		// that is not complete was looked for below the working folder,
+		// which the report says.
+		if (doc) {
+			std::error_code ec;
+			const std::string path(usedPath.c_str());
+			const std::string tried = std::filesystem::absolute(path, ec).lexically_normal().string();
+			doc->missing_image(ec || tried == path ? usedPath : usedPath + " (looked for '" + cstring(tried) + "')",
+				false);
+		}
 		return -1;
 	}
 
@@ -393,6 +401,15 @@ int32 cimg::export_(PDF* p, ExportState state, bool doDraw, int* createdImage, P
 	if (state == kExport && p) {
 		cstring usedPath;
 		result = get_image(p, image, indoc, inpage, kDrawMode, usedPath);
+		if (result == 0 && (get_size(kImageSize).x <= 0.0 || get_size(kImageSize).y <= 0.0)) {
+			// Loaded, but never measured (the scratch canvas could not be
+			// made): there is no size to place it by, so it is drawn as
+			// missing rather than scaled to nothing.
+			if (doDraw)
+				CAlert::ErrorAlert(
+					cstring(nullptr, "Cannot import image '%s': its size could not be measured.", usedPath.c_str()));
+			result = -1;
+		}
 		if (frame)
 			result = draw(p, doDraw, result, image, inpage, usedPath, ipos);
 	}

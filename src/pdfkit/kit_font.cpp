@@ -427,6 +427,7 @@ bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_ru
 		cl.set_text(text.substr(i, 1));
 		cl.actualtext = false;
 		cl.unmapped = false;
+		cl.notext = false;
 		glyph_run::glyph& g = run.glyphs[i];
 		g.gid = ps.gid[text[i]];
 		g.cluster = i;
@@ -635,6 +636,7 @@ void font::shape(std::u32string_view text, const textstate& ts, glyph_run& run) 
 		cl.set_text(std::u32string_view(text.data() + starts[c], end - starts[c]));
 		cl.actualtext = false;
 		cl.unmapped = false;
+		cl.notext = false;
 	}
 	double k = 1000.0 / fUpem;
 	run.glyphs.resize(n);

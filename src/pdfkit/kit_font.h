@@ -60,6 +60,7 @@ struct glyph_run {
 		std::u32string text;
 		bool actualtext = false;  // set by font::record
 		bool unmapped = false;    // a glyph of the cluster is .notdef
+		bool notext = false;      // stands for no text (an empty ActualText)
 		// Sets the text; one character mostly takes the place of another.
 		void set_text(std::u32string_view t)
 		{
@@ -74,6 +75,7 @@ struct glyph_run {
 			set_text(o.text);
 			actualtext = o.actualtext;
 			unmapped = o.unmapped;
+			notext = o.notext;
 		}
 	};
 	std::vector<glyph> glyphs;

@@ -249,11 +249,13 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, co
 		const auto& cl = line.run.clusters[g.cluster];
 		bool first = i == 0 || line.run.glyphs[i - 1].cluster != g.cluster;
 		double r = look.rise + g.yoff * scale;
-		if (first && cl.actualtext) {
-			// A cluster that ToUnicode cannot express is its own span.
+		if (first && (cl.actualtext || cl.notext)) {
+			// A cluster that ToUnicode cannot express is its own span, and
+			// so is one that stands for no text (its ActualText is empty).
 			flush_number();
 			end_array();
-			o += "/Span << /ActualText <" + utf16_hex_bom(cl.text) + "> >> BDC\n";
+			o += cl.notext ? std::string("/Span << /ActualText () >> BDC\n")
+						   : "/Span << /ActualText <" + utf16_hex_bom(cl.text) + "> >> BDC\n";
 			spanCluster = g.cluster;
 		}
 		if (r != rise) {

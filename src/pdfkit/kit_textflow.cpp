@@ -354,6 +354,7 @@ void apply_options(PDF_s& p, const optlist& opts, flow_style& st)
 	if (opts.get_keyword("normalize", { "none", "nfc", "nfd", "nfkc", "nfkd" }, idx))
 		st.normalize = idx;
 	opts.get_bool("charref", st.charref);
+	opts.get_bool("notext", st.notext);
 }
 
 // --- Decoding chunk text ----------------------------------------------------------
@@ -1037,6 +1038,8 @@ void textflow::impl::extend(PDF_s& p)
 			r.charOfGlyph[g] = ch;
 			const flow_style& cs = style_num(styleNum[ch - a]);
 			adv[ch - a] += gl.advance / 1000.0 * cs.size * cs.hscale / 100.0;
+			if (cs.notext)
+				r.run.clusters[gl.cluster].notext = true;
 			int32_t gi = static_cast<int32_t>(g);
 			if (gLo[ch] < 0 || gi < gLo[ch])
 				set(gLo, ch, gi);

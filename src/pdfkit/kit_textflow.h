@@ -114,6 +114,8 @@ struct flow_style {
 	int normalize = 0;
 	bool bytes = false;
 	bool charref = false;
+	// Drawn, but standing for no text in extraction, search and copy.
+	bool notext = false;
 
 	bool same_shaping(const flow_style& o) const;
 	bool operator==(const flow_style&) const = default;

@@ -16,8 +16,8 @@ namespace {
 const std::string_view kBooleanKeys[] = {
 	"alphaisshape", "blind", "clip", "close", "clockwise", "embedding", "enumeratefonts",
 	"fakebold", "fill", "flush", "hidden", "isolated", "keepfont", "kerning", "knockout", "largearc",
-	"multiline", "newwindow", "noprint", "optimize", "overline", "overprintfill", "overprintstroke", "password",
-	"readonly", "remove", "required", "scratch", "scrollable", "shrug", "staticid", "strikeout",
+	"multiline", "newwindow", "noprint", "notext", "optimize", "overline", "overprintfill", "overprintstroke",
+	"password", "readonly", "remove", "required", "scratch", "scrollable", "shrug", "staticid", "strikeout",
 	"stroke", "strokeadjust", "subsetting", "textknockout", "topdown", "underline", "usercoordinates",
 };
 

@@ -309,7 +309,9 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 // textrise (points or percent of the font size), strokewidth, underline,
 // underlinewidth, underlineposition (auto, points or percent),
 // strikeout, decorationabove, gstate, kerning, features, script, language,
-// textformat (utf8, bytes), normalize, charref (&#x20AC; &amp; ...).
+// textformat (utf8, bytes), normalize, charref (&#x20AC; &amp; ...),
+// notext (the text is drawn but stands for no text in extraction, search and
+// copy: its glyphs sit in marked-content spans whose ActualText is empty).
 // Paragraph options: alignment, lastalignment (left, center, right, justify,
 // auto), leftindent, rightindent, parindent (negative: a hanging indent),
 // minspacing, maxspacing, shrinklimit, spreadlimit, adjustmethod (auto, clip,

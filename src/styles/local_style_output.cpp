@@ -745,7 +745,11 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	int32 substitution = 0;
 	// (The font registry warns of a substitute once per font: asked again
 	// for the same font and PDF, it answers the same without a word.)
-	const cstring fontName = font_options(v, p, textModel, out, usedFont, moreData, substitution);
+	// A substitute font is chosen to cover the text that follows.
+	const cstring fontName = [&] {
+		const ::text::chunk_scope scope(chunk);
+		return font_options(v, p, textModel, out, usedFont, moreData, substitution);
+	}();
 
 	// 4: the size.
 	double size = 0.0;

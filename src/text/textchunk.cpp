@@ -308,7 +308,10 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			cstring dotOpts = stBasePDFTextOptions;
 			dotOpts << " fontname={" << stDefaultFont << "} fontsize=0.010000 leading=100%";
 			trace_line("c - end of table", ".", dotOpts);
-			add_text(p, ".", dotOpts);
+			// The dot keeps the table's end in the flow; it is drawn but
+			// gives no text to extraction, search and copy.
+			add_text(p, ".", dotOpts + " notext");
+			add_text(p, cstring(), "notext=false");
 			ex().fTextflowBytes += 1;
 		}
 		if (found == std::string::npos)

@@ -4,10 +4,19 @@ namespace text {
 
 namespace {
 hooks stHooks;
+const cstring stNoChunk;
+// The caller's text, which outlives its scope object.
+const cstring* stChunk = &stNoChunk;
 }  // namespace
 
 void set_hooks(const hooks& h) { stHooks = h; }
 
 const hooks& get_hooks() { return stHooks; }
+
+const cstring& current_chunk() { return *stChunk; }
+
+chunk_scope::chunk_scope(const cstring& chunk) : fBefore(stChunk) { stChunk = &chunk; }
+
+chunk_scope::~chunk_scope() { stChunk = fBefore; }
 
 }  // namespace text

@@ -96,4 +96,20 @@ void set_hooks(const hooks& h);
 // The hooks in force (all null until set).
 const hooks& get_hooks();
 
+// The text whose options the story output is writing (local_style::write),
+// for the font-name registry's choice of a substitute that covers it; empty
+// otherwise. Main thread only.
+const cstring& current_chunk();
+// Makes chunk the current text for the life of the object.
+class chunk_scope {
+public:
+	explicit chunk_scope(const cstring& chunk);
+	~chunk_scope();
+	chunk_scope(const chunk_scope&) = delete;
+	chunk_scope& operator=(const chunk_scope&) = delete;
+
+private:
+	const cstring* fBefore;
+};
+
 }  // namespace text

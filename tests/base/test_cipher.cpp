@@ -347,6 +347,17 @@ TEST_F(CipherFiles, ScriptFileStatuses)
 	EXPECT_EQ(textcipher::crypt_script(cstring("x"), 7, "../outside", "statement", pool), 1);
 	EXPECT_FALSE(there(at("outside")));
 
+	// a file left in clear text: not scrambled, no text (never restored
+	// into garbage); the same text scrambled reads back
+	const std::string statement = "\"products.xml\" xmlget name node products.product where id = <ID>\n";
+	put(at("data/actions/9.crpt"), statement);
+	text = "stale";
+	EXPECT_EQ(textcipher::decrypt_script(text, 9, "actions", "statement", pool), textcipher::kNotScrambled);
+	EXPECT_EQ(S(text), "");
+	put(at("data/actions/9.crpt"), S(textcipher::crypt(cstring(statement), textcipher::kScriptShift, 40)));
+	EXPECT_EQ(textcipher::decrypt_script(text, 9, "actions", "statement", pool), 0);
+	EXPECT_EQ(S(text), statement);
+
 	// a plain file where the table folder belongs cannot be written into
 	put(at("data/blocked"), "file");
 	EXPECT_NE(textcipher::crypt_script(cstring("x"), 8, "blocked", "statement", pool), 0);

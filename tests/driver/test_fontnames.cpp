@@ -18,6 +18,7 @@
 #include "pdfkit/pdf_api.h"
 #include "services/coreservices.h"
 #include "text/ctextmodel.h"
+#include "text/texthooks.h"
 
 using namespace driver_test;
 
@@ -188,6 +189,22 @@ TEST(FontNames, LookupLevelsAndWarnings)
 	EXPECT_EQ(count(out, "No post script name found for font 'Unknown Font', using 'Garuda'."), 1u) << out;
 	EXPECT_EQ(count(out, "\tTo define font name mappings, edit fontnames_default.xml"), 1u) << out;
 	EXPECT_EQ(count(out, "YOUR_DOCU_FOLDER/InDesign/Plugins/vomra_pdf.html#Schriften"), 1u) << out;
+	// Level 2 for a text being set: the missing-font face when it covers the
+	// text (a Latin text is not set in the Thai default face), the default
+	// font when it does not.
+	struct { const char* text; std::string face; } rows[] = {
+		{ "Chair \xE2\x82\xAC 12,50", "LiberationSans" },
+		{ "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5", s(ctextmodel::stDefaultFont) },
+		{ "", s(ctextmodel::stDefaultFont) },
+	};
+	testing::internal::CaptureStdout();
+	for (const auto& row : rows) {
+		const cstring chunk(row.text);
+		const text::chunk_scope scope(chunk);
+		EXPECT_EQ(s(cfontnames::get_postscript_name("Unknown Font", p, level, true, &fontid)), row.face) << row.text;
+		EXPECT_EQ(level, 2);
+	}
+	testing::internal::GetCapturedStdout();
 
 	// Level 3: a kit name that cannot be loaded, three text runs.
 	gCurrentTextChunk = "A text chunk that is longer than thirty-two bytes";

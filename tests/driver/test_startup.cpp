@@ -92,6 +92,7 @@ const core_row kCoreRows[] = {
 	{"server_cache", [](const corestate::hooks& h) { return h.server_cache != nullptr; }},
 	{"server_text", [](const corestate::hooks& h) { return h.server_text != nullptr; }},
 	{"server_store", [](const corestate::hooks& h) { return h.server_store != nullptr; }},
+	{"error_alert", [](const corestate::hooks& h) { return h.error_alert != nullptr; }},
 };
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 

@@ -49,6 +49,10 @@ check "build: a header row per table" test "$(grep -c '^Quantity$' "$W/shop.txt"
 check "build: 4 pages" sh -c "pdfinfo '$W/shop.pdf' | grep -qx 'Pages: *4'"
 check "build: qpdf --check" sh -c "qpdf --check '$W/shop.pdf' >'$W/qpdf' 2>&1"
 check "build: 24 pictures" test "$(pdfimages -list "$W/shop.pdf" | tail -n +3 | wc -l)" = 24
+# The example names fonts that scripts/install-deps installs: nothing is
+# substituted, and the text is set in Liberation Sans.
+checks "build: no font substituted" "hasnt 'No post script name found';hasnt 'Font not found'"
+check "build: the text in Liberation Sans" sh -c "pdffonts '$W/shop.pdf' | grep -q '+LiberationSans '"
 # The layout rule: each table stands 3 mm below its card's picture (82 pt
 # high), measured from the card's name at the card's top; the page item has
 # the table at the card's top.
@@ -118,5 +122,16 @@ pdftotext "$W/shop2.pdf" "$W/shop2.txt"
 check "price: the new price shows" grep -qx '99.99 EUR' "$W/shop2.txt"
 check "price: the old one is gone" sh -c "! grep -qx '$old EUR' '$W/shop2.txt'"
 check "price: nothing else changed" test "$(diff "$W/shop.txt" "$W/shop2.txt" | grep -c '^[<>]')" = 2
+
+# 3. Load actions left in clear text in the folder (a statement and a
+# script): each is named once as not scrambled, with the tool that
+# scrambles it, and neither runs as garbage.
+cp "$EX/actions/101.txt" "$W/pool/actions/101.crpt"
+cp "$EX/actions/104.c" "$W/pool/actions/104.crpt"
+vomra "${SHOP[@]}" -p "$E/items.xml" -o "$W/plain.pdf"
+for id in 101 104; do
+	check "plain action $id: named once, with how to scramble it" test "$(grep -cxF "The action file '$W/pool/actions/$id.crpt' is not scrambled: it holds plain text. Scramble it with make_pool (make_pool <folder> <output folder> writes <folder>/actions/<id>.txt or <id>.c scrambled as <output folder>/pool/actions/<id>.crpt; see examples/datapool)." "$W/log")" = 1
+done
+check "plain actions: not run as scrambled text" hasnt "unrecognized"
 
 finish

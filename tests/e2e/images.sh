@@ -171,6 +171,13 @@ check "missing: file named" has "$I/not-there.jpg"
 check "missing: layered file goes to the image loader" has "Cannot load image '$I/layered'"
 check "missing: layered file not imported as PDF" hasnt "Cannot load pdf"
 CHECK_LOG=
+# A picture named by a path that is not complete is looked for below the
+# working folder: the report names the file as given and the place tried.
+sed "s|IMGDIR/not-there.jpg|images/g01.jpg|; s|IMGDIR|$I|g" "$F/missing.vezi" >"$W/relative.vezi"
+(cd "$W" && HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/relative.vezi" -o "$W/relative.pdf" \
+	>"$W/relative.log" 2>&1)
+check "relative: exit 0" test "$?" = 0
+check "relative: the place tried named" grep -qxF "    images/g01.jpg (looked for '$W/images/g01.jpg')" "$W/relative.log"
 pdftotext -bbox "$W/missing.pdf" "$W/missing.html"
 check "missing: PDF without extension placed" grep -q '>Pageone<' "$W/missing.html"
 # The layered file's frame at (100, 250) is marked.

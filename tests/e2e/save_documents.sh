@@ -216,6 +216,24 @@ run -i "$W/nouid.vezi" -o "$W/nouid.pdf" --save "$W/nouid-s.vezi"
 check "no last used UID: exit 7" failed_with "$W/nouid-s.vezi"
 check "no last used UID: alert" has "Cannot save '$W/nouid.vezi'. Try to re-create qzml with Vomra plugins of at least revision R7901."
 check "no last used UID: no file" test ! -e "$W/nouid-s.vezi"
+check "no last used UID: the attributes named" has "The settings of '$W/nouid.vezi' lack the attributes that revision 24810 needs: last_used_uid, pageelements_shown, rgb_colorprofile, cmyk_colorprofile, color_priority."
+# The last used UID is read only with the attributes the revision needs
+# beside it: REVISION, the settings' attributes, what the message names.
+while IFS='|' read -r name revision attrs lacking; do
+	printf '<vkt:elementlist version="4.1.6" pluginRevision="%s"><settings %s default_pagewidth="300" default_pageheight="300"/><pages><page uid="5" num="0" width="300" height="300" pagetemplate="0"/></pages></vkt:elementlist>\n' \
+		"$revision" "$attrs" >"$W/$name.vezi"
+	run -i "$W/$name.vezi" -o "$W/$name.pdf" --save "$W/$name-s.vezi"
+	check "$name: exit 7" failed_with "$W/$name-s.vezi"
+	check "$name: the revision's message" has "Cannot save '$W/$name.vezi'. Try to re-create qzml with Vomra plugins of at least revision R7901."
+	check "$name: the attributes named" has "The settings of '$W/$name.vezi' lack the attributes that revision $revision needs: $lacking."
+done <<'ROWS'
+rev13778|13778|last_used_uid="600"|pageelements_shown
+rev24810|24810|last_used_uid="600" color_priority=""|pageelements_shown, rgb_colorprofile, cmyk_colorprofile
+ROWS
+# A revision that needs only last_used_uid saves with it alone.
+printf '<vkt:elementlist version="4.1.6" pluginRevision="13777"><settings last_used_uid="600" default_pagewidth="300" default_pageheight="300"/><pages><page uid="5" num="0" width="300" height="300" pagetemplate="0"/></pages></vkt:elementlist>\n' >"$W/rev13777.vezi"
+run -i "$W/rev13777.vezi" -o "$W/rev13777.pdf" --save "$W/rev13777-s.vezi"
+check "rev13777: saved" test "$rc" = 0 -a -s "$W/rev13777-s.vezi"
 run -i "$W/one.vezi" -o "$W/full.pdf" --save /dev/full
 check "device target: exit 7" failed_with /dev/full
 touch "$W/f.txt"

@@ -94,6 +94,13 @@ check "merged: no inner edge at 210" px merged 1 210 70 255,255,255
 check "merged: edges in the row below" px merged 1 130 100 35,31,32
 check "merged: text box three columns wide (left)" near "$(x0 merged merged)" 54.5
 check "merged: one line in the merged cell" test "$(words "$W/merged.pdf" list | grep -c ' merged$')" = 1
+# The flow keeps a mark behind every table, drawn but giving no text: the
+# page's text ends with the last cell's, in content order and in reading
+# order, and holds nothing but the cell words.
+check "merged: nothing after the last cell text (content order)" \
+	test "$(pdftotext -raw "$W/merged.pdf" - | tr -d '\f' | sed -e '/^$/d' | tail -n 1)" = "ma mb mc"
+check "merged: the page holds only the cell words" \
+	test "$(pdftotext "$W/merged.pdf" - | tr -s ' \n\f' '\n' | sed -e '/^$/d' | sort | tr '\n' ' ')" = "ma mb mc merged "
 
 # --- a 200 pt table in a 300 pt column ---
 run align
@@ -105,9 +112,9 @@ check "align: left-aligned with a left indent of 10 at +10" near "$(x0 align la)
 # --- a table nested in a cell ---
 run nested
 check "nested: exit 0" test "$rc" = 0
-# The outer cell (1, 1): x 200 to 350, from its text down to the paragraph
-# mark behind the table.
-after=$(words "$W/nested.pdf" list | awk '$6 == "." && $2 < 60 { print $3; exit }')
+# The outer cell (1, 1): x 200 to 350, from its text down to the text behind
+# the table.
+after=$(y0 nested behind)
 inner() { words "$W/nested.pdf" list | awk -v top="$(y0 nested o1b)" -v bottom="$after" '
 	$6 ~ /^n[01][ab]$/ { n++; if ($2 < 200 || $4 > 350 || $3 < top || $5 > bottom) { print "outside:", $0; bad = 1 } }
 	END { exit bad || n != 4 }'; }
