@@ -234,7 +234,8 @@ public:
 	};
 	// As parse(url_path, nullptr, ..., kParserOld). The children are left in
 	// the file only when that cannot change what the tree says: the file is
-	// UTF-8 without entity definitions that apply, the container is the
+	// UTF-8 (with or without its byte-order mark) without entity
+	// definitions that apply, the container is the
 	// first element of its name in the document and a child of the first
 	// document element, its children are elements with white space and
 	// comments between them (comments without control characters: the

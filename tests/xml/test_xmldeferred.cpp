@@ -187,7 +187,6 @@ TEST(XMLDeferred, TreeAsParseBuildsIt)
 		{"a container that is text", "<doc><items>t</items></doc>", false},
 		{"an encoding of its own",
 			"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc><items><item>\xe9</item></items></doc>", false},
-		{"a byte-order mark", "\xEF\xBB\xBF<doc><items><item/></items></doc>", false},
 		{"comments among the children",
 			kHead + "<items>\n <!-- one -->\n <item id=\"1\"/>\n <!-- two\n lines --> <!----><item id=\"2\">t</item>"
 				"<!-- <item id=\"3\"/> --><!-- tab\tand \r\n line ends -->\n</items>\n<last/></doc>\n",
@@ -207,6 +206,39 @@ TEST(XMLDeferred, TreeAsParseBuildsIt)
 		EXPECT_TRUE(b.deferredOk);
 		EXPECT_EQ(b.deferred, r.deferred);
 		EXPECT_EQ(b.deferredTree, b.fullTree);
+		EXPECT_EQ(b.lazy.processInfos.length(), b.full.processInfos.length());
+	}
+}
+
+// A UTF-8 byte-order mark goes before the parse of the rest of the document;
+// the children are left in the file behind it as without it. Other marks
+// behind it have the whole tree built, whose parse says what it says.
+TEST(XMLDeferred, ByteOrderMarks)
+{
+	struct row {
+		const char* name;
+		std::string text;
+		bool deferred;
+	};
+	const std::vector<row> rows = {
+		{"a byte-order mark", "\xEF\xBB\xBF<doc><items><item/></items></doc>", true},
+		{"a byte-order mark and a header", "\xEF\xBB\xBF" + kHead + "<items><item id=\"1\">\xc3\xa9</item></items></doc>",
+			true},
+		{"a byte-order mark and a header of another encoding",
+			"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc><items><item>\xc3\xa9</item></items></doc>",
+			false},
+		{"a byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF<doc><items><item/></items></doc>", false},
+		{"a UTF-16 mark after a UTF-8 one", "\xEF\xBB\xBF\xFF\xFE<doc><items><item/></items></doc>", false},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		both b;
+		parse_both(r.text, b);
+		EXPECT_EQ(b.deferredOk, b.fullOk);
+		EXPECT_EQ(b.deferred, r.deferred);
+		EXPECT_EQ(b.deferredTree, b.fullTree);
+		EXPECT_EQ(b.lazy.err, b.full.err);
+		EXPECT_EQ(b.lazy.errCode, b.full.errCode);
 		EXPECT_EQ(b.lazy.processInfos.length(), b.full.processInfos.length());
 	}
 }
