@@ -8,7 +8,11 @@
 #   - vomra_pdf on hostile sizes, each below 500 MB: 5,000 dotted lines on
 #     one page, a PNG of 16384 x 16384 pixels (1 GB decoded), a placed PDF
 #     page whose content stream inflates to 1 GB, a paragraph of 15 million
-#     characters.
+#     characters;
+#   - vomra_pdf on a million unfilled 5 x 5 rectangles on one page, each
+#     below 2 GB: on a bare page, and added to examples/brochure.vezi (whose
+#     styles, swatches, layers, masters, story and comments must not make an
+#     item cost more).
 # Prints each peak and exits 1 when one is over its budget. Meant for the
 # default build: under the sanitizers the shadow memory counts as well.
 #
@@ -78,5 +82,14 @@ for row in "dots|5,000 dotted lines" "pngbomb|a PNG of 1 GB decoded" "pdfbomb|a 
 		-i "$W/$name.vezi" -o "$W/$name.pdf")
 	grep -q "Successfully finished." "$W/$name.log" || { echo "$name failed:"; cat "$W/$name.log"; rc=1; }
 	budget "vomra_pdf, ${row#*|}" "$peak" 500
+done
+
+for doc in bare brochure; do
+	python3 "$src/tests/e2e/lib/many_rects.py" "$doc" "$W/rects-$doc.vezi" 1000000
+	peak=$(HOME="$W/home" peak_kb "$W/rects-$doc.log" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
+		-i "$W/rects-$doc.vezi" -o "$W/rects-$doc.pdf")
+	grep -q "Successfully finished." "$W/rects-$doc.log" || { echo "rects-$doc failed:"; cat "$W/rects-$doc.log"; rc=1; }
+	rm -f "$W/rects-$doc.vezi" "$W/rects-$doc.pdf"
+	budget "vomra_pdf, 1,000,000 rectangles in the $doc document" "$peak" 2048
 done
 exit $rc

@@ -234,10 +234,13 @@ public:
 	};
 	// As parse(url_path, nullptr, ..., kParserOld). The children are left in
 	// the file only when that cannot change what the tree says: the file is
-	// UTF-8 without entity definitions that apply, the container is the
+	// UTF-8 (with or without its byte-order mark) without entity
+	// definitions that apply, the container is the
 	// first element of its name in the document and a child of the first
-	// document element, its children are elements with white space between
-	// them, everything parses, and look accepts every child. Otherwise, and
+	// document element, its children are elements with white space and
+	// comments between them (comments without control characters: the
+	// parser drops them whole), everything parses, and look accepts every
+	// child. Otherwise, and
 	// for any file that is not well-formed, the whole tree is built and an
 	// error reported exactly as parse does. The file stays open until the
 	// next parse or clean.

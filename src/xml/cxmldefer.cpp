@@ -47,13 +47,17 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	const size_t size = static_cast<size_t>(st.st_size);
 	const char* const bytes = static_cast<const char*>(map);
 	const unsigned char* const b = reinterpret_cast<const unsigned char*>(bytes);
-	// Only UTF-8 without a byte-order mark reads the same in pieces: the
-	// marks and the 16- and 32-bit forms start with these bytes.
-	bool ok = b[0] != 0 && b[1] != 0 && b[0] != 0xEF && b[0] != 0xFE && b[0] != 0xFF;
+	// Only UTF-8 reads the same in pieces: the other marks and the 16- and
+	// 32-bit forms start with these bytes. A UTF-8 mark goes before the
+	// parse, as it goes from the whole text (the rest of the document is
+	// parsed with it, the children without).
+	const size_t mark = b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+	bool ok = size >= mark + 2 && b[mark] != 0 && b[mark + 1] != 0 && b[mark] != 0xEF && b[mark] != 0xFE &&
+		b[mark] != 0xFF;
 	if (ok) {
 		// A header has to name UTF-8 or nothing. The encoding is read from
 		// the text up to the first "?>", as from the whole text.
-		const std::string_view all(bytes, size);
+		const std::string_view all(bytes + mark, size - mark);
 		const size_t headerEnd = all.find("?>");
 		const cstring declared = cxmlparse::declared_encoding(
 			cstring(std::string(all.substr(0, headerEnd == std::string_view::npos ? 0 : headerEnd + 2))));

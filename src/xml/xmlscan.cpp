@@ -96,6 +96,20 @@ markup next_markup(const char* p, const char* end)
 	return lt ? read_markup(lt, end) : markup();
 }
 
+// Whether m (read at s) is a comment that the parser drops without a trace:
+// one without control characters (a NUL ends the parser's text, and the
+// others are replaced by markers before it parses).
+bool is_plain_comment(const markup& m, const char* s)
+{
+	if (m.kind != markup_kind::other || s[1] != '!' || s[2] != '-')
+		return false;
+	for (const char* c = s; c < m.next; ++c) {
+		if (static_cast<unsigned char>(*c) < 0x20 && !is_space(*c))
+			return false;
+	}
+	return true;
+}
+
 }  // namespace
 
 bool scan_container_children(const char* text, size_t size, std::string_view rootName,
@@ -144,6 +158,10 @@ bool scan_container_children(const char* text, size_t size, std::string_view roo
 			return false;
 		const char* const begin = p;
 		markup m = read_markup(p, end);
+		if (is_plain_comment(m, begin)) {
+			p = m.next;
+			continue;
+		}
 		if (m.kind == markup_kind::end) {
 			if (m.name != containerName || children == 0)
 				return false;

@@ -10,10 +10,11 @@
 // The container is the first element of its name in the document and a
 // direct child of the document element, which has to be the first element
 // of the document and carry the root name. Its content must be element
-// children with XML white space between them. Anything else (a document
-// type declaration, a second top-level element before the container, a
-// container of no children, text, comments or instructions between them,
-// markup that does not end) refuses the scan.
+// children with XML white space and comments between them (comments
+// without control characters, which the parser drops whole). Anything else
+// (a document type declaration, a second top-level element before the
+// container, a container of no children, text, instructions or other
+// comments between them, markup that does not end) refuses the scan.
 //
 // Failure: false, with nothing reported. Nothing throws; the scan never
 // reads outside [text, text + size).

@@ -121,7 +121,12 @@ TEST(XMLScan, ContainerChildren)
 		{"no children", "<doc><items> </items></doc>", {}},
 		{"empty container", "<doc><items/></doc>", {}},
 		{"text between", "<doc><items><item/>x<item/></items></doc>", {}},
-		{"comment between", "<doc><items><item/><!-- c --></items></doc>", {}},
+		{"comments between", "<doc><items> <!-- <item/> --><item/>\n<!--c--> <item/><!-- c --></items></doc>",
+			{"<item/>", "<item/>"}},
+		{"only comments", "<doc><items><!-- <item/> --></items></doc>", {}},
+		{"comment of a control character", "<doc><items><item/><!-- \x01 --></items></doc>", {}},
+		{"comment of a NUL", "<doc><items><item/><!-- " + std::string(1, '\0') + " --></items></doc>", {}},
+		{"comment not ended", "<doc><items><item/><!-- c -></items></doc>", {}},
 		{"doctype", "<!DOCTYPE doc><doc><items><item/></items></doc>", {}},
 		{"other root", "<other><items><item/></items></other>", {}},
 		{"second root", "<doc/><doc><items><item/></items></doc>", {}},
@@ -182,8 +187,15 @@ TEST(XMLDeferred, TreeAsParseBuildsIt)
 		{"a container that is text", "<doc><items>t</items></doc>", false},
 		{"an encoding of its own",
 			"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc><items><item>\xe9</item></items></doc>", false},
-		{"a byte-order mark", "\xEF\xBB\xBF<doc><items><item/></items></doc>", false},
-		{"a comment among the children", "<doc><items><item/><!-- c --><item/></items></doc>", false},
+		{"comments among the children",
+			kHead + "<items>\n <!-- one -->\n <item id=\"1\"/>\n <!-- two\n lines --> <!----><item id=\"2\">t</item>"
+				"<!-- <item id=\"3\"/> --><!-- tab\tand \r\n line ends -->\n</items>\n<last/></doc>\n",
+			true},
+		{"a comment that holds markup and dashes", "<doc><items><item/><!-- <a> -- &amp; ]]> ?> --><item/></items></doc>",
+			true},
+		{"a comment of a control character", "<doc><items><item/><!-- \x01 --><item/></items></doc>", false},
+		{"a comment of BEL and BS", "<doc><items><item/><!-- \x07\x08 --><item/></items></doc>", false},
+		{"an instruction among the children", "<doc><items><item/><?pi x?><item/></items></doc>", false},
 		{"the container's name met first inside another", "<doc><x items=\"1\"/><items><item/></items></doc>", false},
 	};
 	for (const row& r : rows) {
@@ -194,6 +206,39 @@ TEST(XMLDeferred, TreeAsParseBuildsIt)
 		EXPECT_TRUE(b.deferredOk);
 		EXPECT_EQ(b.deferred, r.deferred);
 		EXPECT_EQ(b.deferredTree, b.fullTree);
+		EXPECT_EQ(b.lazy.processInfos.length(), b.full.processInfos.length());
+	}
+}
+
+// A UTF-8 byte-order mark goes before the parse of the rest of the document;
+// the children are left in the file behind it as without it. Other marks
+// behind it have the whole tree built, whose parse says what it says.
+TEST(XMLDeferred, ByteOrderMarks)
+{
+	struct row {
+		const char* name;
+		std::string text;
+		bool deferred;
+	};
+	const std::vector<row> rows = {
+		{"a byte-order mark", "\xEF\xBB\xBF<doc><items><item/></items></doc>", true},
+		{"a byte-order mark and a header", "\xEF\xBB\xBF" + kHead + "<items><item id=\"1\">\xc3\xa9</item></items></doc>",
+			true},
+		{"a byte-order mark and a header of another encoding",
+			"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc><items><item>\xc3\xa9</item></items></doc>",
+			false},
+		{"a byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF<doc><items><item/></items></doc>", false},
+		{"a UTF-16 mark after a UTF-8 one", "\xEF\xBB\xBF\xFF\xFE<doc><items><item/></items></doc>", false},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		both b;
+		parse_both(r.text, b);
+		EXPECT_EQ(b.deferredOk, b.fullOk);
+		EXPECT_EQ(b.deferred, r.deferred);
+		EXPECT_EQ(b.deferredTree, b.fullTree);
+		EXPECT_EQ(b.lazy.err, b.full.err);
+		EXPECT_EQ(b.lazy.errCode, b.full.errCode);
 		EXPECT_EQ(b.lazy.processInfos.length(), b.full.processInfos.length());
 	}
 }
@@ -222,6 +267,8 @@ TEST(XMLDeferred, ErrorsAsParseReportsThem)
 		{"error after the container", kHead + "<items><item/></items>\n<bad x=1/></doc>"},
 		{"error before it", kHead + "<bad x=1/><items><item/></items></doc>"},
 		{"NUL in a child", kHead + "<items><item>a" + std::string(1, '\0') + "b</item></items></doc>"},
+		{"NUL in a comment between children",
+			kHead + "<items><item/><!-- a" + std::string(1, '\0') + "b --><item/></items></doc>"},
 		{"reference to NUL", kHead + "<items><item>&#0;</item></items></doc>"},
 		{"too deep", kHead + "<items><item>" + open + close + "</item></items></doc>"},
 		{"bad name below a child", kHead + "<items><item><p><b\xff/></p></item></items></doc>"},
