@@ -26,6 +26,12 @@
 // A transfer that passes its time or size fails as a failed transfer does,
 // and leaves nothing of itself on disk.
 //
+// Files read whole (data-pool and configuration XML, documents, options
+// files, the HTML head), through the checked read of base/regularfile.h:
+//   xml_bytes              1 GiB       of one such file; a larger one is
+//                                      refused unread, with its name and
+//                                      the setting's name
+//
 // External conversions (EPS and other converters of config/imgconv):
 //   conversion_seconds     60          for one conversion
 //   run_conversion_seconds 150         for all conversions of one run
@@ -36,6 +42,9 @@
 //                                      whole PDF document
 //   document_repeats       2000000     dash and dot pattern repeats over a
 //                                      whole PDF document
+//   document_warnings      100         export problems of one kind printed
+//                                      for a document; the rest are counted
+//                                      in one line
 //   tidy_nesting           256         open tags html::tidy nests before the
 //                                      deeper ones are dropped
 //
@@ -48,12 +57,14 @@ enum class run_limit {
 	transfer_seconds,
 	answer_bytes,
 	download_bytes,
+	xml_bytes,
 	document_url_seconds,
 	conversion_seconds,
 	run_conversion_seconds,
 	call_added_pages,
 	document_marks,
 	document_repeats,
+	document_warnings,
 	tidy_nesting,
 };
 
