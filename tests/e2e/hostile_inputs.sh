@@ -166,6 +166,42 @@ htmloptions_fifo|--desttype html --htmloptions $W/opt.fifo|Cannot read file, fil
 pdflog_fifo|-u $W/opt.fifo|Cannot write the PDF log '$W/opt.fifo': it is not a regular file
 TABLE
 
+# --- options naming a side file or folder that is a FIFO, a device or a
+# read-only folder: a warning names the option and the path, and the run
+# goes on (exit 0, the PDF made). Root runs the rows without the rights to
+# pass file modes. option | path | message ---
+mkdir -p "$W/ro" && chmod 555 "$W/ro"
+mkfifo "$W/side.fifo" "$W/side.xml"
+if [ "$(id -u)" = 0 ]; then plain=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --); else plain=(); fi
+while IFS='|' read -r option path message; do
+	cache=(-x "$W/cache")
+	[ "$option" = -x ] && cache=()
+	rm -f "$W/side.pdf"
+	HOME="$W/home" timeout -k 5 60 "${plain[@]}" "$P" --no_bash_colors "${cache[@]}" -i "$src/examples/one-page.vezi" \
+		-o "$W/side.pdf" "$option" "$path" >"$W/log" 2>&1
+	rc=$?
+	check "$option $path: exit 0" test "$rc" = 0
+	check "$option $path: the PDF is made" test -s "$W/side.pdf"
+	check "$option $path: says so" has "Option $option: '$path' $message"
+done <<TABLE
+-v|$W/side.fifo|is not a regular file
+-v|/dev/full|is not a regular file
+-v|$W/ro/main.log|cannot be made: its folder '$W/ro' is not writable
+--logx|$W/side.fifo|is not a regular file
+-x|$W/side.fifo|is not a folder
+-x|$W/ro|is not writable
+-E|$W/side.fifo|is not a regular file
+-f|$W/side.fifo|is not a folder
+-f|$W/side.xml|is not a regular file
+--awesome|$W/side.fifo|is not a regular file
+--scriptin|$W/side.fifo|is not a regular file
+--pidstart|$W/side.fifo|is not a regular file
+--piddone|/dev/full|is not a regular file
+--playback_path|$W/side.fifo|is not a folder
+--update_path|/dev/null|is not a folder
+TABLE
+chmod 755 "$W/ro"
+
 # --- an EPS reading a planted file: name | planted file | environment ---
 systemTemp=$(mktemp /tmp/hostile_planted.XXXXXX)
 trap 'rm -f "$systemTemp"; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
