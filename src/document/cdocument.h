@@ -44,6 +44,7 @@
 #include "document/cmasterspread.h"
 #include "document/csection.h"
 #include "document/cspread.h"
+#include "document/exportproblems.h"
 #include "document/idatabase.h"
 #include "sdk/pmstring.h"
 #include "styles/ccolor.h"
@@ -155,7 +156,7 @@ public:
 	int32 fLastHyperlinkID = 0;
 	MissingImages fMissingImages;
 	bool fShowEPSMessage = false;
-	idlist fExportErrors;
+	exportproblems::problem_list fExportErrors;
 	// Swatches (and, after them, the UI colours) in file order; owned.
 	ccolors fColors;
 	// The style lists; owned.
