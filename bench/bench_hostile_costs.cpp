@@ -26,14 +26,6 @@
 
 namespace {
 
-std::string escape(const std::string& s)
-{
-	std::string out;
-	for (char c : s)
-		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-	return out;
-}
-
 // rows x 10 cells of 3 points, each holding a word that cannot fit, in
 // frames linked over enough pages.
 std::string oversets_document(int rows)
@@ -49,7 +41,7 @@ std::string oversets_document(int rows)
 	}
 	table += "<TableEnd:>";
 	return linked_frames_document(rows / 20 + 2, "900", "", 500,
-		"<paragraph><content parastyle=\"[No paragraph style]\">" + escape(table) + "</content></paragraph>");
+		"<paragraph><content parastyle=\"[No paragraph style]\">" + bench_escape(table) + "</content></paragraph>");
 }
 
 // frames empty text frames of 2 x 2 points on one page, unlinked.
