@@ -37,7 +37,9 @@
 //   run_conversion_seconds 150         for all conversions of one run
 //
 // Documents:
-//   call_added_pages       2000        pages one call of a call file adds
+//   call_file_pages        2000        pages the addSpreadOrPage calls of one
+//                                      call file add together; the rest is
+//                                      reported and not added
 //   document_marks         20000       dot shapes of dotted strokes over a
 //                                      whole PDF document
 //   document_repeats       2000000     dash and dot pattern repeats over a
@@ -61,7 +63,7 @@ enum class run_limit {
 	document_url_seconds,
 	conversion_seconds,
 	run_conversion_seconds,
-	call_added_pages,
+	call_file_pages,
 	document_marks,
 	document_repeats,
 	document_warnings,

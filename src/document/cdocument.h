@@ -259,6 +259,11 @@ public:
 	// would, redistributing the pages once instead of after each page. The
 	// number of pages added.
 	virtual int32 append_pages(int32 count);
+	// Inserts count new pages at the 0-based position pos as count calls of
+	// add_page(UIDRef::gNull, pos + i, -1, "", kZeroPoint, kZeroRect,
+	// kZeroRect, masterSpread) would, placing them and redistributing the
+	// pages once instead of after each page. The number of pages added.
+	virtual int32 insert_pages(long pos, int32 count, const UID& masterSpread);
 
 	// --- page index ---
 	// The spread holding page, or null (master pages, pages of no spread).
