@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "base/idtype.h"
+#include "sdk/sdktypes.h"
 
 namespace exportproblems {
 
