@@ -147,6 +147,7 @@ pagetemplates_fifo|pagetemplates.xml|fifo|Cannot open file '@': it is not a regu
 actions_fifo|actions.xml|fifo|Cannot open file '@': it is not a regular file
 item_fifo|pageitems/data/1.vezi|fifo|Cannot load file '@'
 item_zero|pageitems/data/1.vezi|zero|Cannot load file '@'
+action_fifo|actions/101.crpt|fifo|Cannot read script file '@': it is not a regular file
 TABLE
 # --- options naming a file read whole or a log written: a FIFO there is
 # refused at once, naming it, and the export goes on. name | options |
