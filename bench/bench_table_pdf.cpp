@@ -28,14 +28,6 @@ const char* const kProgram = VOMRA_BIN_DIR "/vomra_pdf";
 // them fit a 400 pt frame under the header row.
 int pages_for(int rows) { return rows / 19 + 2; }
 
-std::string escape(const std::string& s)
-{
-	std::string out;
-	for (char c : s)
-		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-	return out;
-}
-
 std::string document(int rows)
 {
 	const int pages = pages_for(rows);
@@ -51,7 +43,7 @@ std::string document(int rows)
 	}
 	table += "<TableEnd:>";
 	return linked_frames_document(pages, "900", "", 400,
-		"<paragraph><content parastyle=\"[No paragraph style]\">" + escape(table) + "</content></paragraph>");
+		"<paragraph><content parastyle=\"[No paragraph style]\">" + bench_escape(table) + "</content></paragraph>");
 }
 
 // Runs the program on the document of rows; seconds, or -1 on failure.

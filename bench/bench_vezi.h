@@ -18,6 +18,15 @@ inline std::string bench_number(double v)
 	return buf;
 }
 
+// Text with "<", ">" and "&" escaped for an XML element's content.
+inline std::string bench_escape(const std::string& s)
+{
+	std::string out;
+	for (char c : s)
+		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+	return out;
+}
+
 // The root paragraph style's font of the documents that name none.
 inline const std::string kBenchFont = "font=\"Arial\" style=\"Regular\" size=\"10\"";
 

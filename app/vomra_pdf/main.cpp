@@ -47,6 +47,7 @@
 #include "driver/jobs.h"
 #include "driver/login.h"
 #include "driver/merge.h"
+#include "driver/pathoptions.h"
 #include "driver/startup.h"
 #include "items/cimg.h"
 #include "pdfkit/pdf_api.h"
@@ -432,6 +433,7 @@ int main(int argc, char** argv)
 	}
 
 	gArgs->log_args(argc, const_cast<const char**>(argv));
+	driver::warn_unusable_path_options();
 	cimg::read_eps_escapes(gArgs->esp_escs);
 
 	if (!gArgs->upr.empty()) {

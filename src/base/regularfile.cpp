@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/runlimits.h"
 #include "base/watchedstat.h"
 
 namespace {
@@ -70,12 +71,67 @@ std::FILE* fopen_read(const std::string& path)
 	return f;
 }
 
+int open_sized(const std::string& path, int64_t most, size_t& size)
+{
+	size = 0;
+	const int fd = open_read(path);
+	if (fd < 0)
+		return -1;
+	struct stat st {};
+	int e = ::fstat(fd, &st) != 0 ? errno : 0;
+	if (e == 0 && (st.st_size < 0 || st.st_size > most))
+		e = EFBIG;
+	if (e != 0) {
+		::close(fd);
+		errno = e;
+		return -1;
+	}
+	size = static_cast<size_t>(st.st_size);
+	return fd;
+}
+
+int read_all(const std::string& path, std::string& out, int64_t most)
+{
+	out.clear();
+	size_t size = 0;
+	const int fd = open_sized(path, most > 0 ? most : limit_of(run_limit::xml_bytes), size);
+	if (fd < 0)
+		return errno;
+	// Room for the bytes and a terminator that parsers may add.
+	out.resize(size);
+	out.reserve(size + 1);
+	size_t got = 0;
+	int e = 0;
+	while (got < size) {
+		const ssize_t n = ::read(fd, out.data() + got, size - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0) {
+			e = errno;
+			break;
+		}
+		if (n == 0)
+			break;  // the file was cut while it was read: what it held
+		got += static_cast<size_t>(n);
+	}
+	::close(fd);
+	if (e != 0) {
+		std::string().swap(out);
+		return e;
+	}
+	out.resize(got);
+	return 0;
+}
+
 std::string reason(int error)
 {
 	if (error == EISDIR)
 		return "it is a folder";
 	if (error == EINVAL)
 		return "it is not a regular file";
+	if (error == EFBIG)
+		return "it is larger than " + std::to_string(limit_of(run_limit::xml_bytes)) + " bytes (" +
+			   limit_variable(run_limit::xml_bytes) + ")";
 	return std::strerror(error);
 }
 

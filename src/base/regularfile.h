@@ -11,8 +11,18 @@
 // that a FIFO swapped in between cannot block), so that what is read is what
 // was checked.
 //
+// The checked read: a file taken in whole (data-pool and configuration
+// XML, documents, options files, the HTML head) is read only when it is a
+// regular file whose size, taken from the opened descriptor, is within a
+// bound (VOMRA_LIMIT_XML_BYTES of base/runlimits.h unless the caller names
+// another); a larger file is refused before a byte is read. Only the size
+// the file had when it was opened is read, so that a file that grows while
+// it is read (or a device swapped in) cannot make the read endless.
+//
 // Threads: any.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,8 +40,21 @@ int open_read(const std::string& path);
 // The same as a stdio stream in binary mode; null with errno set.
 std::FILE* fopen_read(const std::string& path);
 
-// The reason of an error of check() for a message: "it is a folder",
-// "it is not a regular file" or the system's text of the error.
+// Opens the regular file path for reading as open_read does, and takes its
+// size from the opened descriptor: the descriptor with size set, or -1 with
+// errno set as check() answers it, or EFBIG when the file holds more than
+// most bytes (nothing is read then).
+int open_sized(const std::string& path, int64_t most, size_t& size);
+
+// The checked read: the whole regular file path in out (replacing what it
+// held), when it holds at most most bytes (the run's limit xml_bytes when
+// most is 0 or less). 0, or an error number: check()'s, EFBIG for a larger
+// file, or that of a failed read; out is empty after an error.
+int read_all(const std::string& path, std::string& out, int64_t most = 0);
+
+// The reason of an error of check(), open_sized or read_all for a message:
+// "it is a folder", "it is not a regular file", "it is larger than N bytes
+// (VOMRA_LIMIT_XML_BYTES)" or the system's text of the error.
 std::string reason(int error);
 
 }  // namespace regular_file

@@ -29,16 +29,27 @@
 // A transfer that passes its time or size fails as a failed transfer does,
 // and leaves nothing of itself on disk.
 //
+// Files read whole (data-pool and configuration XML, documents, options
+// files, the HTML head), through the checked read of base/regularfile.h:
+//   xml_bytes              1 GiB       of one such file; a larger one is
+//                                      refused unread, with its name and
+//                                      the setting's name
+//
 // External conversions (EPS and other converters of config/imgconv):
 //   conversion_seconds     60          for one conversion
 //   run_conversion_seconds 150         for all conversions of one run
 //
 // Documents:
-//   call_added_pages       2000        pages one call of a call file adds
+//   call_file_pages        2000        pages the addSpreadOrPage calls of one
+//                                      call file add together; the rest is
+//                                      reported and not added
 //   document_marks         20000       dot shapes of dotted strokes over a
 //                                      whole PDF document
 //   document_repeats       2000000     dash and dot pattern repeats over a
 //                                      whole PDF document
+//   document_warnings      100         export problems of one kind printed
+//                                      for a document; the rest are counted
+//                                      in one line
 //   tidy_nesting           256         open tags html::tidy nests before the
 //                                      deeper ones are dropped
 //
@@ -52,12 +63,14 @@ enum class run_limit {
 	login_seconds,
 	answer_bytes,
 	download_bytes,
+	xml_bytes,
 	document_url_seconds,
 	conversion_seconds,
 	run_conversion_seconds,
-	call_added_pages,
+	call_file_pages,
 	document_marks,
 	document_repeats,
+	document_warnings,
 	tidy_nesting,
 };
 

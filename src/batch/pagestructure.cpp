@@ -22,6 +22,9 @@ enum : ErrorCode { kNoDocument = 201, kNoSpreadOrPage = 1219, kNoMaster = 1220 }
 cpage* page_at(const UIDRef& ref) { return ref ? dynamic_cast<cpage*>(ref.get_data()) : nullptr; }
 cspread* spread_at(const UIDRef& ref) { return ref ? dynamic_cast<cspread*>(ref.get_data()) : nullptr; }
 
+// The pages addSpreadOrPage added since the running call file started.
+long stAddedPages = 0;
+
 }  // namespace
 
 UID find_master(cdocument* doc, const cstring& name)
@@ -85,21 +88,27 @@ ErrorCode add_spread_or_page(CmdContext& cmdContext, const cstring& masterpage, 
 	if (perUnit < 1)
 		perUnit = static_cast<int32>(doc->fPagesPerSpread);
 	const UID master = find_master(doc, masterpage);
-	// One call adds at most call_added_pages pages (the pages items may add
-	// in one read of a document); the rest is reported, not added.
-	const long limit = static_cast<long>(limit_of(run_limit::call_added_pages));
-	const long units = count > 0 ? std::min(count, limit + 1) : 0;
-	const long pages = std::min(units * perUnit, limit);
-	if (units * perUnit > limit)
+	// The calls of one call file add at most call_file_pages pages together
+	// (the pages items may add in one read of a document); the rest is
+	// reported, not added.
+	const long limit = static_cast<long>(limit_of(run_limit::call_file_pages));
+	const long left = std::max(0L, limit - stAddedPages);
+	const long units = count > 0 ? std::min(count, left + 1) : 0;
+	const long pages = std::min(units * perUnit, left);
+	if (units * perUnit > left)
 		CAlert::WarningAlert(cstring(nullptr,
-			"addSpreadOrPage: count %ld asks for more than %ld pages, the most one call adds (%s): %ld pages are added, "
-			"the rest is not.",
-			count, limit, limit_variable(run_limit::call_added_pages), pages));
-	for (long i = 0; i < pages; ++i)
-		if (!doc->add_page(UIDRef::gNull, position + i, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, master))
-			return -1;
-	return 0;
+			"addSpreadOrPage: count %ld asks for more than %ld pages, the most the calls of one call file add "
+			"together (%ld, %s): %ld pages are added, the rest is not.",
+			count, left, limit, limit_variable(run_limit::call_file_pages), pages));
+	if (pages <= 0)
+		return 0;
+	// All pages of the call in one step.
+	const int32 added = doc->insert_pages(position, static_cast<int32>(pages), master);
+	stAddedPages += added;
+	return added == pages ? 0 : -1;
 }
+
+void reset_added_pages() { stAddedPages = 0; }
 
 ErrorCode delete_spread_or_page(CmdContext& cmdContext, long count)
 {

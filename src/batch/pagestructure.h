@@ -31,7 +31,12 @@ ErrorCode apply_masterpage(CmdContext& cmdContext, const cstring& masterpage);
 // document's setting below 1) or count pages behind parentID: 201 without
 // document, 1219 for a spread at parentID without last page, -1 when a page
 // cannot be added (adding stops), else 0.
+// The calls of one call file add at most VOMRA_LIMIT_CALL_FILE_PAGES pages
+// together (base/runlimits.h); a call that asks for more adds what is left
+// and warns. A call's pages are added in one step (cdocument::insert_pages).
 ErrorCode add_spread_or_page(CmdContext& cmdContext, const cstring& masterpage, long count, long parentID);
+// Starts the page budget of a call file (vomraapi::run) afresh.
+void reset_added_pages();
 // Deletes count spreads (spread scope) or pages (page scope) from the
 // target on, all up to the end for a count below 0 or past the end; 0 for
 // count 0 and other scopes. 538628 without document, 538636 target spread

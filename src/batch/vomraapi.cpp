@@ -5,6 +5,7 @@
 
 #include "base/cfile.h"
 #include "base/regularfile.h"
+#include "batch/pagestructure.h"
 #include "facades/layoutfacades.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -104,6 +105,8 @@ long vomraapi::run()
 	std::unique_ptr<cxmltree> tree(get_calls());
 	if (!tree)
 		return -1;
+	// The pages the file's calls may add are counted for this file.
+	server::reset_added_pages();
 	// The top-level element: the first element below the root (a leading
 	// declaration or processing instruction is none).
 	XMLNode* top = nullptr;

@@ -5,12 +5,15 @@
 
 #include "base/textcipher.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "base/cfile.h"
 #include "base/cfiletype.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/regularfile.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
@@ -185,21 +188,16 @@ int textcipher::decrypt_script(cstring& str, const cstring& path, database* dbc)
 			return 1;
 		if (!f.exists())
 			return kFileNotFound;
-		OSStatus_ r = f.open(1, true, false);
-		if (r)
-			return r;
-		UInt64 size = f.size();
-		if (size == 0) {
-			f.close();
-			return kNoErr;
+		// The checked read (base/regularfile.h): a FIFO or device counts as a
+		// missing file, a file over the run's size limit is refused unread.
+		std::string bytes;
+		const int e = regular_file::read_all(std::string(f.fullpath().c_str()), bytes);
+		if (e != 0) {
+			clogfile::write(cstring(nullptr, "# Cannot read script file '%s': %s\n", f.fullpath().c_str(),
+				regular_file::reason(e).c_str()));
+			return e == EINVAL ? kFileNotFound : kFailure;
 		}
-		content.resize(static_cast<size_t>(size));
-		ByteCount got = 0;
-		r = f.read(1, 0, content.size(), content.data(), &got);
-		f.close();
-		if (r)
-			return r;
-		content.resize(static_cast<size_t>(got));
+		content = cstring(bytes);
 	}
 	// Plain text was never scrambled: restored, it would run as garbage.
 	if (unscrambled(std::string_view(content.data(), content.size()), kScriptShift)) {

@@ -44,6 +44,7 @@
 #include "document/cmasterspread.h"
 #include "document/csection.h"
 #include "document/cspread.h"
+#include "document/exportproblems.h"
 #include "document/idatabase.h"
 #include "sdk/pmstring.h"
 #include "styles/ccolor.h"
@@ -160,7 +161,7 @@ public:
 	int32 fLastHyperlinkID = 0;
 	MissingImages fMissingImages;
 	bool fShowEPSMessage = false;
-	idlist fExportErrors;
+	exportproblems::problem_list fExportErrors;
 	// Swatches (and, after them, the UI colours) in file order; owned.
 	ccolors fColors;
 	// The style lists; owned.
@@ -263,6 +264,11 @@ public:
 	// would, redistributing the pages once instead of after each page. The
 	// number of pages added.
 	virtual int32 append_pages(int32 count);
+	// Inserts count new pages at the 0-based position pos as count calls of
+	// add_page(UIDRef::gNull, pos + i, -1, "", kZeroPoint, kZeroRect,
+	// kZeroRect, masterSpread) would, placing them and redistributing the
+	// pages once instead of after each page. The number of pages added.
+	virtual int32 insert_pages(long pos, int32 count, const UID& masterSpread);
 
 	// --- page index ---
 	// The spread holding page, or null (master pages, pages of no spread).

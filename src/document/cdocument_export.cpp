@@ -2,6 +2,7 @@
 // colour profiles, the two passes over the spreads, and the export options
 // taken from the PDF preset.
 
+#include <cerrno>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "base/typedlists.h"
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
@@ -206,7 +208,13 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			PDF_set_option(pdf, "errorpolicy=return");
 			if (!pdflog.empty()) {
 				const cstring logPath = cfile(pdflog).fullpath();
-				if (safe_option_value(logPath))
+				// A FIFO, device or folder is refused (a FIFO would block the
+				// export until a reader came); a missing file is made.
+				const int kind = regular_file::check(std::string(logPath.c_str()));
+				if (kind == EISDIR || kind == EINVAL)
+					CAlert::WarningAlert(cstring(nullptr, "Cannot write the PDF log '%s': %s. No PDF log is written.",
+						logPath.c_str(), regular_file::reason(kind).c_str()));
+				else if (safe_option_value(logPath))
 					PDF_set_option(pdf, cstring(nullptr, "logging {filename {%s} remove flush }", logPath.c_str()));
 			}
 			const time_t start = time(nullptr);

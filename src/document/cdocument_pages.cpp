@@ -447,6 +447,58 @@ int32 cdocument::append_pages(int32 count)
 	return added;
 }
 
+int32 cdocument::insert_pages(long pos, int32 count, const UID& masterSpread)
+{
+	if (count <= 0)
+		return 0;
+	// Behind the last page each page is appended, which keeps the page
+	// index as it grows.
+	if (pos == kNoPosition || pos < 0 || pos >= count_pages()) {
+		int32 added = 0;
+		for (; added < count; ++added)
+			if (!add_page(UIDRef::gNull, pos == kNoPosition || pos < 0 ? pos : pos + added, -1, cstring(),
+					kZeroPoint, kZeroRect, kZeroRect, masterSpread))
+				break;
+		return added;
+	}
+	// Each page inserted one at a time takes the master of the page before
+	// the first (or, at the front, of the page after it), and the pages
+	// before it; so all of them take that one master.
+	cmasterspread* master = nullptr;
+	if (masterSpread.uid != 0) {
+		InterfacePtr<cmasterspread> m(UIDRef(&fDB, masterSpread), UseDefaultIID());
+		master = m.get();
+	} else if (cpage* neighbour = get_page(static_cast<uint32>(pos > 0 ? pos - 1 : 0))) {
+		master = neighbour->get_masterspread();
+	}
+	std::vector<cpage*> made;
+	made.reserve(static_cast<size_t>(count));
+	for (int32 i = 0; i < count; ++i)
+		made.push_back(new cpage(UIDRef(&fDB, fDB.get_next_uid()), -1, cstring(), fPageSize, fMargins, fBleed));
+	// The new pages stand in the spreads in their order before the pages are
+	// redistributed (their types follow from their numbers): behind the page
+	// before them in its spread, or at the front of the first spread.
+	cpage* pred = pos > 0 ? get_page(static_cast<uint32>(pos - 1)) : nullptr;
+	cspread* into = pred ? spread_of(pred) : nullptr;
+	const SInt32 at = into ? get_index_in_spread(pred) + 1 : 0;
+	if (!into)
+		into = count_spreads() ? get_spread(0) : add_spread(UIDRef::gNull, kNoPosition);
+	if (!into) {
+		for (cpage* p : made)
+			delete p;
+		return 0;
+	}
+	into->fPages.insert_all(at, made.begin(), made.end());
+	pages_changed();
+	if (master)
+		for (cpage* p : made)
+			p->set_masterspread(master, false, 0);
+	cpages order;
+	collect_pages(order);
+	rearrange_pages(&order, false);
+	return count;
+}
+
 ErrorCode cdocument::move_page(cpage* page, long to)
 {
 	if (!page)

@@ -27,6 +27,7 @@
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "settings/runstate.h"
+#include "text/textwrap.h"
 
 namespace {
 
@@ -620,7 +621,9 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 	}
 
 	if (doc) {
-		// 9, 10: drawing order, then every item draws itself.
+		// 9, 10: drawing order, then every item draws itself. The wrapping
+		// frames of a page are collected once for all its text frames.
+		const textwrap::page_scope wraps;
 		sort_items_by_z(items, doc);
 		clist_iterator<chierarchy> it(&items);
 		for (chierarchy* item = it.first(); item; item = it.next()) {

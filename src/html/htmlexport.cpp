@@ -5,11 +5,13 @@
 #include "html/htmlexport.h"
 
 #include <ctime>
+#include <string>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "base/typedlists.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -72,17 +74,14 @@ cstring customer_data()
 		CAlert::ErrorAlert(cstring(nullptr, "HTML Header file not exists : '%s'", path.c_str()));
 		return cstring();
 	}
-	FILE* in = std::fopen(f.fullpath().c_str(), "rb");
-	if (!in) {
-		CAlert::ErrorAlert(cstring(nullptr, "Cannot open HTML header file, error %d : '%s'", errno, path.c_str()));
+	// The checked read (base/regularfile.h): a FIFO or device is refused
+	// before it is opened, a file over the run's size limit unread.
+	std::string bytes;
+	if (const int e = regular_file::read_all(std::string(f.fullpath().c_str()), bytes); e != 0) {
+		CAlert::ErrorAlert(cstring(nullptr, "Cannot open HTML header file, error %d : '%s' (%s)", e, path.c_str(),
+			regular_file::reason(e).c_str()));
 		return cstring();
 	}
-	std::string bytes;
-	char buf[8192];
-	size_t n;
-	while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
-		bytes.append(buf, n);
-	std::fclose(in);
 	const size_t zero = bytes.find('\0');
 	if (zero != std::string::npos)
 		bytes.resize(zero);

@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <unordered_map>
 
@@ -659,9 +661,27 @@ void PDF_s::open_log(const std::string& path, bool remove, bool flush)
 	fLogFlush = flush;
 	if (path.empty())
 		return;
-	fLog = fopen(path.c_str(), remove ? "we" : "ae");
-	if (!fLog)
-		pdfkit::fail(pdfkit::kErrFileOpen, "Couldn't open log file '" + path + "' (" + strerror(errno) + ")");
+	// Opened without waiting (a FIFO without a reader fails at once rather
+	// than blocking the export) and kept only when it is a regular file: a
+	// device or FIFO is refused.
+	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (remove ? 0 : O_APPEND), 0666);
+	struct stat st {};
+	int e = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+	if (e == 0 && remove && ::ftruncate(fd, 0) != 0)
+		e = errno;
+	if (e == 0) {
+		const int flags = ::fcntl(fd, F_GETFL);
+		if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+			e = errno;
+	}
+	if (e == 0 && !(fLog = ::fdopen(fd, remove ? "w" : "a")))
+		e = errno;
+	if (e != 0) {
+		if (fd >= 0)
+			::close(fd);
+		pdfkit::fail(pdfkit::kErrFileOpen, "Couldn't open log file '" + path + "' (" +
+			(e == EINVAL ? std::string("it is not a regular file") : std::string(strerror(e))) + ")");
+	}
 }
 
 void PDF_s::log_line(const std::string& line)

@@ -14,6 +14,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/profiler.h"
+#include "base/regularfile.h"
 #include "base/watchedstat.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
@@ -107,7 +108,9 @@ bool valid_xml_folder(const cstring& path)
 	// (the pool is asked for at nearly every statement).
 	const cstring statements = cfile(path + "/panelstatements.xml").fullpath();
 	struct stat st {};
-	return !statements.empty() && watched_stat(statements, st) == 0 && !S_ISDIR(st.st_mode);
+	// Only a regular file: a FIFO or a device there would stop the reads of
+	// the folder's statements (and is refused by the checked read).
+	return !statements.empty() && watched_stat(statements, st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Runs the folder callbacks (on a copy of the list) with path; the count of
@@ -215,6 +218,13 @@ ErrorCode ICoreServiceUtils::set_xmlpath(const cstring& path)
 	cfile statements(full + "/panelstatements.xml");
 	if (!statements.exists() || statements.is_folder()) {
 		CAlert::ErrorAlert(cstring(nullptr, "'%s' is not a valid XML folder.\n", full.c_str()));
+		return -1;
+	}
+	// A FIFO, device or socket in its place counts as a missing file, with
+	// the reason.
+	if (const int e = regular_file::check(std::string(statements.fullpath().c_str())); e != 0) {
+		CAlert::ErrorAlert(cstring(nullptr, "'%s' is not a valid XML folder: '%s': %s.\n", full.c_str(),
+			statements.fullpath().c_str(), regular_file::reason(e).c_str()));
 		return -1;
 	}
 	stCheckedFolder = cstring();

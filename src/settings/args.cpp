@@ -13,6 +13,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "sdk/calert.h"
 #include "settings/options.h"
 #include "settings/stringkeys.h"
@@ -139,6 +140,11 @@ void args::add_paths(const cstring& p)
 	}
 	if (!f.exists() || !f.is_file())
 		return;
+	if (const int e = regular_file::check(std::string(f.fullpath().c_str())); e != 0) {
+		CAlert::WarningAlert(cstring(nullptr, "Option -f: '%s' is not a regular file, the option is not used.",
+			f.fullpath().c_str()));
+		return;
+	}
 	cxml doc(nullptr, true);
 	if (!doc.parse(p, nullptr, order(), order(), cxml::kParserOld) || !doc.root)
 		return;

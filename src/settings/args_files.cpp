@@ -1,5 +1,6 @@
 // args: whole-file reading, the HTML options file, the PDF preset listing and
 // the argument log.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,32 +28,25 @@ cstring args::read_file(const cstring& path)
 	if (path.empty())
 		return cstring();
 	cfile f(path);
-	// A FIFO, device or folder is refused as a missing file, before anything
-	// opens it.
-	if (regular_file::check(std::string(f.fullpath().c_str())) != 0) {
+	// The checked read (base/regularfile.h): a FIFO, device or folder is
+	// refused as a missing file, before anything opens it; a file over the
+	// run's size limit is refused unread.
+	std::string buffer;
+	const int e = regular_file::read_all(std::string(f.fullpath().c_str()), buffer);
+	if (e == ENOENT || e == EISDIR || e == EINVAL) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot read file, file does not exist : '%s'", path.c_str()));
 		return cstring();
 	}
-	OSStatus_ err = f.open(1, false, false);
-	if (err) {
-		CAlert::ErrorAlert(cstring(nullptr, "Cannot open file, error %d : '%s'", err, path.c_str()));
+	if (e != 0) {
+		CAlert::ErrorAlert(cstring(nullptr, "Cannot open file, error %d : '%s' (%s)", e, path.c_str(),
+			regular_file::reason(e).c_str()));
 		return cstring();
 	}
-	UInt64 size = f.size();
-	cstring result;
-	if (size > 0) {
-		std::string buffer(static_cast<size_t>(size), '\0');
-		ByteCount got = 0;
-		f.read(1, 0, buffer.size(), buffer.data(), &got);
-		buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
-		// The text ends at its first zero byte.
-		size_t zero = buffer.find('\0');
-		if (zero != std::string::npos)
-			buffer.resize(zero);
-		result = buffer;
-	}
-	f.close();
-	return result;
+	// The text ends at its first zero byte.
+	const size_t zero = buffer.find('\0');
+	if (zero != std::string::npos)
+		buffer.resize(zero);
+	return cstring(buffer);
 }
 
 void args::html_options::reset()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "base/typedlists.h"
@@ -28,6 +29,55 @@
 #include "text/ctextmodel.h"
 
 namespace textwrap {
+
+namespace {
+
+// The open page scopes and, while one is open, each page's wrapping frames.
+int stPageScopes = 0;
+std::unordered_map<const cpage*, std::vector<chierarchy*>> stPageWraps;
+
+// The frames of page whose wrap mode wraps, in page order with the members
+// of a group after it, each group member with its own wrap.
+std::vector<chierarchy*> collect_wrapping(cpage* page)
+{
+	std::vector<chierarchy*> out;
+	auto visit = [&](auto&& self, chierarchy* w) -> void {
+		if (textwrap::wraps(w->fTextWrap->fMode))
+			out.push_back(w);
+		if (chierarchies* members = w->fGroupData ? w->fGroupData->get_children_list() : nullptr) {
+			clist_iterator<chierarchy> it(members);
+			for (chierarchy* m = it.first(); m; m = it.next())
+				self(self, m);
+		}
+	};
+	const UIDList frames = page->get_pageframes();
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		InterfacePtr<chierarchy> w(frames.GetRef(i), IID_IHIERARCHY);
+		if (w)
+			visit(visit, w);
+	}
+	return out;
+}
+
+}  // namespace
+
+page_scope::page_scope() { ++stPageScopes; }
+
+page_scope::~page_scope()
+{
+	if (--stPageScopes == 0)
+		stPageWraps.clear();
+}
+
+std::vector<chierarchy*> wrapping_frames(cpage* page)
+{
+	if (stPageScopes == 0)
+		return collect_wrapping(page);
+	auto it = stPageWraps.find(page);
+	if (it == stPageWraps.end())
+		it = stPageWraps.emplace(page, collect_wrapping(page)).first;
+	return it->second;
+}
 
 int32 concrete_side(int32 side, int32 pageType)
 {
@@ -342,32 +392,20 @@ UIDList ctextmodel::get_textwraps(chierarchy* frame, UIDList& contains)
 	}
 	const PMRect_ fbox = frame->get_bbox(chierarchy::kStrokePath, nullptr);
 	const bool tell = frame->fDrawingColumn == 0 && !fBlindMode;
-	auto visit = [&](auto&& self, chierarchy* w) -> void {
+	for (chierarchy* w : textwrap::wrapping_frames(page)) {
 		const UID uid = w->fUIDRef.fUID;
-		if (textwrap::wraps(w->fTextWrap->fMode) && std::find(own.begin(), own.end(), uid.uid) == own.end()) {
-			const PMRect_ wbox = w->get_bbox(chierarchy::kStrokePath, nullptr);
-			if (w->fTextWrap->fInvert) {
-				if (tell)
-					CAlert::WarningAlert(cstring(nullptr, "Inverse text wrap of frame %d ignored for text frame %d.",
-						static_cast<int>(uid.uid), static_cast<int>(frame->fUIDRef.fUID.uid)));
-			} else if (Intersect(wbox, fbox)) {
-				result.Append(uid);
-				if (fbox.ContainsRect(wbox))
-					contains.Append(uid);
-			}
+		if (std::find(own.begin(), own.end(), uid.uid) != own.end())
+			continue;
+		const PMRect_ wbox = w->get_bbox(chierarchy::kStrokePath, nullptr);
+		if (w->fTextWrap->fInvert) {
+			if (tell)
+				CAlert::WarningAlert(cstring(nullptr, "Inverse text wrap of frame %d ignored for text frame %d.",
+					static_cast<int>(uid.uid), static_cast<int>(frame->fUIDRef.fUID.uid)));
+		} else if (Intersect(wbox, fbox)) {
+			result.Append(uid);
+			if (fbox.ContainsRect(wbox))
+				contains.Append(uid);
 		}
-		// The members of a group, each with its own wrap.
-		if (chierarchies* members = w->fGroupData ? w->fGroupData->get_children_list() : nullptr) {
-			clist_iterator<chierarchy> it(members);
-			for (chierarchy* m = it.first(); m; m = it.next())
-				self(self, m);
-		}
-	};
-	const UIDList frames = page->get_pageframes();
-	for (int32 i = 0; i < frames.Length(); ++i) {
-		InterfacePtr<chierarchy> w(frames.GetRef(i), IID_IHIERARCHY);
-		if (w)
-			visit(visit, w);
 	}
 	return result;
 }

@@ -9,11 +9,14 @@
 // (left, top, right, bottom). Wrap offsets are a frame's wrap margins in a
 // PMRect_: left, top, right and bottom offset.
 
+#include <vector>
+
 #include "base/cstring.h"
 #include "base/typedlists.h"
 #include "sdk/pmrect.h"
 
 class chierarchy;
+class cpage;
 class clipinfo;
 class ctextmodel;
 class ctextwrap;
@@ -115,5 +118,25 @@ private:
 	cstring fOption, fContainedBoxes, fContainedPaths;
 	bool fPartial = false, fRotated = false;
 };
+
+// While a page draws its items (cpage::export_), the frames of a page that
+// push text aside (a wrap mode that wraps, also when inverted) are collected
+// once per page, in page order with the members of a group after it, at the
+// first text frame that asks; ctextmodel::get_textwraps then looks only at
+// them (none when no frame of the page wraps), instead of at every frame of
+// the page for every text frame. Without a scope every call walks the page.
+// The items of a page must not be added, removed or given another wrap mode
+// while a scope is open. Scopes nest; the collections go with the outermost.
+class page_scope {
+public:
+	page_scope();
+	~page_scope();
+	page_scope(const page_scope&) = delete;
+	page_scope& operator=(const page_scope&) = delete;
+};
+
+// The frames of page that push text aside, as page_scope collects them: the
+// kept collection within a scope, else a new walk of the page.
+std::vector<chierarchy*> wrapping_frames(cpage* page);
 
 }  // namespace textwrap

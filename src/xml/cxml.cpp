@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <iconv.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,10 +22,35 @@
 #include "xml/cxmlparse.h"
 #include "xml/xmllimits.h"
 
-namespace {
+namespace cxmlparse {
 
-// The error of a document whose elements nest deeper than kMaxXMLDepth.
 const cstring kTooDeep = cstring("nesting deeper than ") + cstring(kMaxXMLDepth);
+
+bool nests_too_deep(const pugi::xml_document& d)
+{
+	int depth = 1;
+	pugi::xml_node n = d.first_child();
+	while (n) {
+		if (n.type() == pugi::node_element && depth > kMaxXMLDepth)
+			return true;
+		if (n.first_child()) {
+			n = n.first_child();
+			++depth;
+			continue;
+		}
+		while (n && !n.next_sibling()) {
+			n = n.parent();
+			--depth;
+		}
+		if (n)
+			n = n.next_sibling();
+	}
+	return false;
+}
+
+}  // namespace cxmlparse
+
+namespace {
 
 // Control characters replaced before parsing, in this order. Tab, line feed,
 // carriage return, 0x07 and 0x08 are left alone; nothing turns the markers
@@ -237,31 +261,6 @@ bool is_wide_name(const cstring& enc)
 	for (const char* prefix : {"UTF-16", "UTF16", "UTF-32", "UTF32", "UCS-2", "UCS2", "UCS-4", "UCS4"}) {
 		if (up.compare(0, strlen(prefix), prefix) == 0)
 			return true;
-	}
-	return false;
-}
-
-// Whether elements of a parsed document nest deeper than the tree builder
-// takes them; the XPath kind, which builds no tree, is held to the same
-// bound. Walks the document without recursion.
-bool nests_too_deep(const pugi::xml_document& d)
-{
-	int depth = 1;
-	pugi::xml_node n = d.first_child();
-	while (n) {
-		if (n.type() == pugi::node_element && depth > kMaxXMLDepth)
-			return true;
-		if (n.first_child()) {
-			n = n.first_child();
-			++depth;
-			continue;
-		}
-		while (n && !n.next_sibling()) {
-			n = n.parent();
-			--depth;
-		}
-		if (n)
-			n = n.next_sibling();
 	}
 	return false;
 }
@@ -563,7 +562,7 @@ struct cxml_builder {
 	bool refused(pugi::xml_node e, const char* name, size_t& length, int depth)
 	{
 		if (depth > kMaxXMLDepth)
-			fail(e, kTooDeep);
+			fail(e, cxmlparse::kTooDeep);
 		else if (holds_non_xml(name, length))
 			fail(e, kBadName);
 		else {
@@ -999,153 +998,6 @@ bool cxml::any_applying(int& known, int kind) const
 		});
 	}
 	return known == 1;
-}
-
-
-namespace {
-
-cxml::parse_type resolve_kind(cxml::parse_type kind)
-{
-	if (kind != cxml::kParserDefault)
-		return kind;
-	int resolved = get_parser_type();
-	return (resolved >= 1 && resolved <= 3) ? static_cast<cxml::parse_type>(resolved) : cxml::kParserOld;
-}
-
-}  // namespace
-
-bool cxml::load_pugi_text(const cstring& text)
-{
-	pugiDoc = new pugi::xml_document;
-	pugi::xml_parse_result r = pugiDoc->load_buffer(text.data(), text.size());
-	if (!r || nests_too_deep(*pugiDoc)) {
-		err += r ? kTooDeep.c_str() : r.description();
-		delete pugiDoc;
-		pugiDoc = nullptr;
-	}
-	return pugiDoc != nullptr;
-}
-
-bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const order&, const parse_type& parseType)
-{
-	parse_type kind = resolve_kind(parseType);
-	cxmlparse::begin_parse(*this, url_path, kind, pDBC != nullptr);
-
-	if (pDBC) {
-		// The item comes through the connection (the data layer's hook).
-		dbc = pDBC;
-		fi = cfile();
-		const auto download = corestate::get_hooks().server_text;
-		cstring text;
-		const int got = download ? download(pDBC, url_path, text) : corestate::kServerNotConnected;
-		if (got == corestate::kServerNotConnected) {
-			fail("\n\nService not connected.", "#\tService not connected\n");
-			return cxmlparse::end_parse(*this, false, false);
-		}
-		if (got == corestate::kServerNoDownload) {
-			fail("\n\nCannot download requested data.", "#\tCannot download requested data.\n");
-			return cxmlparse::end_parse(*this, false, false);
-		}
-		if (got != corestate::kServerTextOkay || text.empty()) {
-			fail("\n\nRequested data must be of mimetype text/xml or application/xml and must not be empty.",
-				"#\tRequested data must be of mimetype text/xml or application/xml and must not be empty.\n");
-			return cxmlparse::end_parse(*this, false, false);
-		}
-		if (kind == kParserPugi) {
-			return cxmlparse::end_parse(*this, load_pugi_text(text), false);
-		}
-		const cstring received = text;
-		return cxmlparse::end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
-			again = received;
-			return true;
-		}), false);
-	}
-
-	fi = cfile(url_path);
-	if (fi.is_folder()) {
-		fail("\n\nPath must not point to a folder.", "#\tPath must not point to a folder.\n");
-		return cxmlparse::end_parse(*this, false, false);
-	}
-	if (!fi.is_file()) {
-		fail("\n\nFile not found.", "#\tFile not found.\n");
-		return cxmlparse::end_parse(*this, false, false);
-	}
-	fParsetime = fi.get_date(cfile::modified);
-
-	if (kind == kParserPugi) {
-		pugiDoc = new pugi::xml_document;
-		pugi::xml_parse_result r = pugiDoc->load_file(fi.fullpath().c_str(), pugi::parse_default, pugi::encoding_auto);
-		if (!r || nests_too_deep(*pugiDoc)) {
-			err += r ? kTooDeep.c_str() : r.description();
-			delete pugiDoc;
-			pugiDoc = nullptr;
-		}
-		return cxmlparse::end_parse(*this, pugiDoc != nullptr, true);
-	}
-
-	// The whole file is read as bytes; a NUL byte is kept here and reported by
-	// the parser rather than cutting the text short. Room for the whole file
-	// and the parser's terminator is taken at once. 0, 1 (cannot open) or 2
-	// (read error).
-	auto read_all = [this](cstring& text) {
-		text.clear();
-		if (fi.open(1, true, false) != 0)
-			return 1;
-		std::error_code ec;
-		const auto size = std::filesystem::file_size(std::string(fi.fullpath()), ec);
-		if (!ec)
-			text.reserve(static_cast<size_t>(size) + 1);
-		std::vector<char> chunk(65536);
-		int rc = 0;
-		for (;;) {
-			ByteCount got = 0;
-			OSStatus_ r = fi.read(0, 0, chunk.size(), chunk.data(), &got);
-			if (r == kEndOfFile)
-				break;
-			if (r != 0) {
-				rc = 2;
-				break;
-			}
-			text.append(chunk.data(), static_cast<size_t>(got));
-		}
-		fi.close();
-		if (rc != 0)
-			cstring().swap(text);
-		return rc;
-	};
-	cstring text;
-	const int readResult = read_all(text);
-	if (readResult == 1) {
-		fail("\n\nCannot open file.", "#\tCannot open file\n");
-		return cxmlparse::end_parse(*this, false, true);
-	}
-	if (readResult != 0) {
-		fail("\n\nError while reading file.", "#\tError while reading file\n");
-		return cxmlparse::end_parse(*this, false, true);
-	}
-	if (text.empty())
-		return cxmlparse::end_parse(*this, false, true);
-	return cxmlparse::end_parse(
-		*this, parse_working_text(text, kind, [&](cstring& again) { return read_all(again) == 0; }), true);
-}
-
-bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse_type& parseType)
-{
-	parse_type kind = resolve_kind(parseType);
-	cxmlparse::begin_parse(*this, url_path, kind, false);
-	fi = url_path.empty() ? cfile() : cfile(url_path);
-	if (kind == kParserPugi) {
-		return cxmlparse::end_parse(*this, load_pugi_text(input), false);
-	}
-	if (input.empty())
-		return cxmlparse::end_parse(*this, false, false);
-	cstring text;
-	text.reserve(input.size() + 1);
-	text.append(input);
-	return cxmlparse::end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
-		again = input;
-		return true;
-	}), false);
 }
 
 bool cxml::prepare_working_text(cstring& text, const parse_type& kind, cstring& declared, bool& converted)

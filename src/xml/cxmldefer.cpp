@@ -13,6 +13,8 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/regularfile.h"
+#include "base/runlimits.h"
 #include "xml/cxml.h"
 #include "xml/cxmlentities.h"
 #include "xml/cxmlparse.h"
@@ -33,18 +35,20 @@ bool cxml::defer_children(const cstring& url_path, const deferral& how)
 	if (fi.is_folder() || !fi.is_file())
 		return false;
 	fParsetime = fi.get_date(cfile::modified);
-	const int fd = ::open(fi.fullpath().c_str(), O_RDONLY | O_CLOEXEC);
+	// The checked read's open (base/regularfile.h): no FIFO or device is
+	// opened for reading, and a file over the run's size limit is left to
+	// the whole parse, which refuses it with its reason.
+	size_t size = 0;
+	const int fd = regular_file::open_sized(std::string(fi.fullpath()), limit_of(run_limit::xml_bytes), size);
 	if (fd < 0)
 		return false;
-	struct stat st {};
 	void* map = MAP_FAILED;
-	if (fstat(fd, &st) == 0 && st.st_size >= 4)
-		map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+	if (size >= 4)
+		map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
 	if (map == MAP_FAILED) {
 		::close(fd);
 		return false;
 	}
-	const size_t size = static_cast<size_t>(st.st_size);
 	const char* const bytes = static_cast<const char*>(map);
 	const unsigned char* const b = reinterpret_cast<const unsigned char*>(bytes);
 	// Only UTF-8 reads the same in pieces: the other marks and the 16- and

@@ -9,7 +9,18 @@
 #include "base/cstring.h"
 #include "xml/cxml.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace cxmlparse {
+
+// The error of a document whose elements nest deeper than kMaxXMLDepth.
+extern const cstring kTooDeep;
+// Whether elements of a parsed document nest deeper than the tree builder
+// takes them; the XPath kind, which builds no tree, is held to the same
+// bound. Walks the document without recursion.
+bool nests_too_deep(const pugi::xml_document& d);
 
 // XML white space: blank, tab, line feed, carriage return.
 bool is_xml_space(char c);

@@ -80,6 +80,47 @@ TEST(RegularFile, RefusesWhatIsNoRegularFile)
 	::close(sock);
 }
 
+// The checked read: the whole of a regular file within the bound; a larger
+// one, a FIFO (without blocking), a device or a folder refused, nothing read.
+TEST(RegularFile, ChecksBeforeReadingWhole)
+{
+	temp_folder dir("regularfile_read");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string d = dir.path();
+	put(d + "/ten.txt", "0123456789");
+	put(d + "/empty.txt", "");
+	ASSERT_EQ(::symlink("/dev/zero", (d + "/zero").c_str()), 0);
+	ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
+	const struct {
+		std::string path;
+		int64_t most;
+		int error;
+		const char* text;
+	} rows[] = {
+		{d + "/ten.txt", 10, 0, "0123456789"},
+		{d + "/ten.txt", 0, 0, "0123456789"},  // the run's limit
+		{d + "/ten.txt", 9, EFBIG, ""},
+		{d + "/empty.txt", 1, 0, ""},
+		{d + "/zero", 100, EINVAL, ""},
+		{d + "/pipe", 100, EINVAL, ""},
+		{d, 100, EISDIR, ""},
+		{d + "/nothing", 100, ENOENT, ""},
+	};
+	for (const auto& r : rows) {
+		std::string out = "old";
+		EXPECT_EQ(regular_file::read_all(r.path, out, r.most), r.error) << r.path << " " << r.most;
+		EXPECT_EQ(out, r.text) << r.path << " " << r.most;
+		size_t size = 99;
+		const int fd = regular_file::open_sized(r.path, r.most > 0 ? r.most : 1000, size);
+		EXPECT_EQ(fd >= 0, r.error == 0) << r.path;
+		if (fd >= 0) {
+			EXPECT_EQ(size, std::string(r.text).size());
+			::close(fd);
+		}
+	}
+	EXPECT_NE(regular_file::reason(EFBIG).find("VOMRA_LIMIT_XML_BYTES"), std::string::npos);
+}
+
 TEST(ToolRun, EnvironmentEntriesReplaceTheProcesssOwn)
 {
 	::setenv("REGULARFILE_TEST_A", "outer", 1);

@@ -575,6 +575,38 @@ TEST(Export, MissingPresetIsReportedOnce)
 	EXPECT_TRUE(qpdf_clean(tmp / "out.pdf"));
 }
 
+// Problems are kept once by category and message however many there are;
+// the report prints the first VOMRA_LIMIT_DOCUMENT_WARNINGS (100) of a
+// category and counts the rest in one line, the other categories in full.
+TEST(Export, ProblemsOfOneKindArePrintedUpToTheLimit)
+{
+	Settings s;
+	Doc doc(1, 1);
+	for (int pass = 0; pass < 2; ++pass)
+		for (int i = 0; i < 250; ++i)
+			doc.d->add_export_error(cdocument::kOverset, CAlert::kWarningAlert, cstring(nullptr, "Overset cell %d", i));
+	for (int i = 0; i < 3; ++i)
+		doc.d->add_export_error(cdocument::kUndef, CAlert::kWarningAlert, cstring(nullptr, "Notice %d", i));
+	EXPECT_EQ(doc.d->fExportErrors.length(), 253);
+
+	testing::internal::CaptureStdout();
+	doc.d->write_export_errors();
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(count_of(out, "253 export warnings"), 1u) << out;
+	EXPECT_EQ(count_of(out, "    Overset cell "), 100u);
+	EXPECT_EQ(count_of(out, "    Overset cell 99\n"), 1u);
+	EXPECT_EQ(count_of(out, "    Overset cell 100\n"), 0u);
+	EXPECT_EQ(count_of(out, "    ... and 150 more oversets not shown (VOMRA_LIMIT_DOCUMENT_WARNINGS)"), 1u) << out;
+	EXPECT_EQ(count_of(out, "    Notice "), 3u);
+	EXPECT_EQ(count_of(out, " more export warnings not shown"), 0u);
+	EXPECT_EQ(doc.d->fExportErrors.length(), 0);
+
+	// The report forgets what it printed: the same problem is kept again.
+	doc.d->add_export_error(cdocument::kOverset, CAlert::kWarningAlert, "Overset cell 1");
+	EXPECT_EQ(doc.d->fExportErrors.length(), 1);
+	doc.d->fExportErrors.clear(true);
+}
+
 TEST(Export, ProblemsAreReportedOnceAtTheEnd)
 {
 	Settings s;

@@ -102,6 +102,29 @@ cpage* append(cdocument* d)
 	return d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
 }
 
+// The same spreads of the same sizes, and pages of the same size with a
+// master of the same prefix (or none), in one and bulk.
+void expect_same_pages(cdocument* one, cdocument* bulk)
+{
+	ASSERT_EQ(bulk->count_spreads(), one->count_spreads());
+	for (int32 s = 0; s < one->count_spreads(); ++s)
+		EXPECT_EQ(bulk->get_spread(static_cast<uint32>(s))->count_pages(),
+			one->get_spread(static_cast<uint32>(s))->count_pages());
+	ASSERT_EQ(bulk->count_pages(), one->count_pages());
+	for (int32 p = 0; p < one->count_pages(); ++p) {
+		cpage* a = one->get_page(static_cast<uint32>(p));
+		cpage* b = bulk->get_page(static_cast<uint32>(p));
+		EXPECT_EQ(b->fSize, a->fSize) << p;
+		const cmasterspread* ma = a->get_masterspread();
+		const cmasterspread* mb = b->get_masterspread();
+		ASSERT_EQ(mb != nullptr, ma != nullptr) << p;
+		if (ma) {
+			EXPECT_EQ(mb->fPrefix, ma->fPrefix) << p;
+		}
+	}
+	expect_index_right(bulk);
+}
+
 }  // namespace
 
 TEST(PageIndex, FollowsEveryChange)
@@ -198,21 +221,53 @@ TEST(PageIndex, BulkAppendIsSingleAppends)
 				one->add_page(UIDRef::gNull, kNoPosition, one->count_pages(), cstring(), one->fPageSize, one->fMargins,
 					kZeroRect, UID());
 			EXPECT_EQ(bulk->append_pages(5), 5);
-			ASSERT_EQ(bulk->count_spreads(), one->count_spreads());
-			for (int32 s = 0; s < one->count_spreads(); ++s)
-				EXPECT_EQ(bulk->get_spread(static_cast<uint32>(s))->count_pages(),
-					one->get_spread(static_cast<uint32>(s))->count_pages());
-			ASSERT_EQ(bulk->count_pages(), one->count_pages());
-			for (int32 p = 0; p < one->count_pages(); ++p) {
-				cpage* a = one->get_page(static_cast<uint32>(p));
-				cpage* b = bulk->get_page(static_cast<uint32>(p));
-				EXPECT_EQ(b->fSequenceNr, a->fSequenceNr) << p;
-				EXPECT_EQ(b->get_masterspread() != nullptr, a->get_masterspread() != nullptr) << p;
-				EXPECT_EQ(b->fSize, a->fSize) << p;
-			}
-			expect_index_right(bulk);
+			for (int32 p = 0; p < one->count_pages() && p < bulk->count_pages(); ++p)
+				EXPECT_EQ(bulk->get_page(static_cast<uint32>(p))->fSequenceNr,
+					one->get_page(static_cast<uint32>(p))->fSequenceNr) << p;
+			expect_same_pages(one, bulk);
 			delete one;
 			delete bulk;
+		}
+	}
+}
+
+TEST(PageIndex, BulkInsertIsSingleInserts)
+{
+	Quiet quiet;
+	// Single inserts at pos, pos + 1, ... redistribute after each page;
+	// insert_pages does it once. Spreads, page order, sizes and masters must
+	// come out the same: at the front, in the middle and behind the last
+	// page, for single and facing pages, with the neighbour's master and with
+	// one given.
+	for (uint32 perSpread : {1u, 2u}) {
+		for (long pos : {0L, 1L, 3L, 4L, 9L}) {
+			for (bool given : {false, true}) {
+				SCOPED_TRACE("per spread " + std::to_string(perSpread) + ", at " + std::to_string(pos) +
+					(given ? ", master given" : ""));
+				cdocument* one = new_doc(perSpread);
+				cdocument* bulk = new_doc(perSpread);
+				UID masters[2];
+				for (int k = 0; k < 2; ++k) {
+					cdocument* d = k ? bulk : one;
+					auto* a = new cmasterspread(UIDRef(&d->fDB, d->fDB.get_next_uid()), "A", "M", PMPoint(300, 400), 2,
+						UID());
+					auto* b = new cmasterspread(UIDRef(&d->fDB, d->fDB.get_next_uid()), "B", "M", PMPoint(300, 400), 2,
+						UID());
+					masters[k] = b->fUIDRef.fUID;
+					for (int32 i = 0; i < 4; ++i)
+						append(d);
+					for (int32 i = 0; i < 4; ++i)
+						d->get_page(static_cast<uint32>(i))->set_masterspread(i % 2 ? a : b, false, 0);
+					d->get_page(1)->fSize = PMPoint(111, 222);
+				}
+				for (long i = 0; i < 5; ++i)
+					ASSERT_TRUE(one->add_page(UIDRef::gNull, pos + i, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect,
+						given ? masters[0] : UID()));
+				EXPECT_EQ(bulk->insert_pages(pos, 5, given ? masters[1] : UID()), 5);
+				expect_same_pages(one, bulk);
+				delete one;
+				delete bulk;
+			}
 		}
 	}
 }

@@ -97,6 +97,112 @@ fifo_eps|$I/pipe.eps|Cannot load image '$I/pipe.eps': it is not a regular file
 fifo_bare|$I/pipe|Cannot load image '$I/pipe': it is not a regular file
 TABLE
 
+# --- files read whole that are no regular files (a FIFO, a link to
+# /dev/zero) or larger than VOMRA_LIMIT_XML_BYTES: each ends at once as the
+# same file missing does (same exit code), and the output or the log (-v)
+# says why, naming the file. name | file of the data pool (the build's
+# datapool example) | kind | message (@ is the file) ---
+D="$bin/../examples/datapool"
+# pool_run NAME [ENV...]: the catalogue of the items list built from
+# $W/NAME/pool under a guard of 60 s; output in $W/log, the log in
+# $W/NAME/v.log, exit code in $rc.
+pool_run() {
+	sed "s#<server>[^<]*</server>#<server>$W/$1/pool</server>#" "$D/connections.xml" >"$W/$1/conn.xml"
+	env "${@:2}" HOME="$W/home" timeout -k 5 60 "$P" --no_bash_colors -x "$W/cache" -v "$W/$1/v.log" \
+		-c "$W/$1/conn.xml" -l shop -i "$src/examples/datapool/catalogue.vezi" -p "$D/items.xml" \
+		-o "$W/$1/out.pdf" >"$W/log" 2>&1
+	rc=$?
+}
+# pool_copy NAME FILE: a fresh copy of the pool in $W/NAME without FILE.
+pool_copy() { rm -rf "$W/$1" && mkdir -p "$W/$1" && cp -r "$D/pool" "$W/$1/pool" && rm -f "$W/$1/pool/$2"; }
+while IFS='|' read -r name file kind message; do
+	pool_copy "$name.missing" "$file"
+	pool_run "$name.missing"
+	missingRc=$rc
+	pool_copy "$name" "$file"
+	limit=()
+	case $kind in
+	fifo) mkfifo "$W/$name/pool/$file" ;;
+	zero) ln -s /dev/zero "$W/$name/pool/$file" ;;
+	big)
+		# the file and 2000 blanks after it, with a limit 1000 bytes above its size
+		{ cat "$D/pool/$file"; printf '%2000s' ''; } >"$W/$name/pool/$file"
+		limit=(VOMRA_LIMIT_XML_BYTES=$(($(stat -c %s "$D/pool/$file") + 1000)))
+		;;
+	esac
+	pool_run "$name" "${limit[@]}"
+	message=${message//@/$W/$name/pool/$file}
+	check "$name: ends" test "$rc" != 124
+	check "$name: exit as the file missing ($missingRc)" test "$rc" = "$missingRc"
+	check "$name: says why, naming the file" sh -c "cat '$W/log' '$W/$name/v.log' 2>/dev/null | grep -qF -- \"$message\""
+done <<TABLE
+statements_fifo|panelstatements.xml|fifo|is not a valid XML folder: '@': it is not a regular file
+statements_zero|panelstatements.xml|zero|is not a valid XML folder: '@': it is not a regular file
+placeholder_fifo|placeholder.xml|fifo|Cannot open file '@': it is not a regular file
+products_fifo|products.xml|fifo|Cannot open file '@': it is not a regular file
+products_zero|products.xml|zero|Cannot open file '@': it is not a regular file
+products_big|products.xml|big|Cannot open file '@': it is larger than
+pageitems_fifo|pageitems.xml|fifo|Cannot open file '@': it is not a regular file
+pagetemplates_fifo|pagetemplates.xml|fifo|Cannot open file '@': it is not a regular file
+actions_fifo|actions.xml|fifo|Cannot open file '@': it is not a regular file
+item_fifo|pageitems/data/1.vezi|fifo|Cannot load file '@'
+item_zero|pageitems/data/1.vezi|zero|Cannot load file '@'
+action_fifo|actions/101.crpt|fifo|Cannot read script file '@': it is not a regular file
+TABLE
+# --- options naming a file read whole or a log written: a FIFO there is
+# refused at once, naming it, and the export goes on. name | options |
+# message ---
+mkfifo "$W/opt.fifo"
+while IFS='|' read -r name options message; do
+	# shellcheck disable=SC2086
+	HOME="$W/home" timeout -k 5 60 "$P" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" \
+		-o "$W/$name.pdf" $options >"$W/log" 2>&1
+	rc=$?
+	check "$name: ends" test "$rc" != 124
+	check "$name: exit 0" test "$rc" = 0
+	check "$name: says why, naming the file" has "$message"
+done <<TABLE
+htmlhead_fifo|--desttype html --htmlhead $W/opt.fifo|Cannot open HTML header file, error 22 : '$W/opt.fifo' (it is not a regular file)
+htmloptions_fifo|--desttype html --htmloptions $W/opt.fifo|Cannot read file, file does not exist : '$W/opt.fifo'
+pdflog_fifo|-u $W/opt.fifo|Cannot write the PDF log '$W/opt.fifo': it is not a regular file
+TABLE
+
+# --- options naming a side file or folder that is a FIFO, a device or a
+# read-only folder: a warning names the option and the path, and the run
+# goes on (exit 0, the PDF made). Root runs the rows without the rights to
+# pass file modes. option | path | message ---
+mkdir -p "$W/ro" && chmod 555 "$W/ro"
+mkfifo "$W/side.fifo" "$W/side.xml"
+if [ "$(id -u)" = 0 ]; then plain=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --); else plain=(); fi
+while IFS='|' read -r option path message; do
+	cache=(-x "$W/cache")
+	[ "$option" = -x ] && cache=()
+	rm -f "$W/side.pdf"
+	HOME="$W/home" timeout -k 5 60 "${plain[@]}" "$P" --no_bash_colors "${cache[@]}" -i "$src/examples/one-page.vezi" \
+		-o "$W/side.pdf" "$option" "$path" >"$W/log" 2>&1
+	rc=$?
+	check "$option $path: exit 0" test "$rc" = 0
+	check "$option $path: the PDF is made" test -s "$W/side.pdf"
+	check "$option $path: says so" has "Option $option: '$path' $message"
+done <<TABLE
+-v|$W/side.fifo|is not a regular file
+-v|/dev/full|is not a regular file
+-v|$W/ro/main.log|cannot be made: its folder '$W/ro' is not writable
+--logx|$W/side.fifo|is not a regular file
+-x|$W/side.fifo|is not a folder
+-x|$W/ro|is not writable
+-E|$W/side.fifo|is not a regular file
+-f|$W/side.fifo|is not a folder
+-f|$W/side.xml|is not a regular file
+--awesome|$W/side.fifo|is not a regular file
+--scriptin|$W/side.fifo|is not a regular file
+--pidstart|$W/side.fifo|is not a regular file
+--piddone|/dev/full|is not a regular file
+--playback_path|$W/side.fifo|is not a folder
+--update_path|/dev/null|is not a folder
+TABLE
+chmod 755 "$W/ro"
+
 # --- an EPS reading a planted file: name | planted file | environment ---
 systemTemp=$(mktemp /tmp/hostile_planted.XXXXXX)
 trap 'rm -f "$systemTemp"; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT

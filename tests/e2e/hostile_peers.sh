@@ -109,13 +109,29 @@ row "5 SOAP answer a byte every 2 s" 150 "TRANSFER_SECONDS=5" -- -c "$W/soap.xml
 checks "5 SOAP answer a byte every 2 s" "test \$rc != 0;has \"Cannot connect to 's'.\""
 note "5 SOAP answer a byte every 2 s" "$(left "$W/d")"
 
-# --- 6: a call adding two billion pages ---
+# --- 6: a call adding two billion pages; calls of one file adding more
+# than the file may add together ---
 printf '<calls>\n<call method="addSpreadOrPage"><path></path><scope>PAGE</scope><parent>0</parent><count>2000000000</count><masterPageName></masterPageName><options></options><resultPath></resultPath></call>\n</calls>\n' >"$W/pages.xml"
-row "6 call adds 2000000000 pages" 150 "CALL_ADDED_PAGES=20" -- -i "$E" -j "$W/pages.xml" -o "$W/d/o6.pdf"
+row "6 call adds 2000000000 pages" 150 "CALL_FILE_PAGES=20" -- -i "$E" -j "$W/pages.xml" -o "$W/d/o6.pdf"
 pages=$(pdfinfo "$W/d/o6.pdf" 2>/dev/null | awk '$1 == "Pages:" { print $2 }')
 limit=$([ -n "$FULL" ] && echo 2000 || echo 20)
-checks "6 call adds 2000000000 pages" "test \$rc = 0;has 'count 2000000000 asks for more than $limit pages';has 'VOMRA_LIMIT_CALL_ADDED_PAGES';test '$pages' = $((limit + 1))"
+checks "6 call adds 2000000000 pages" "test \$rc = 0;has 'count 2000000000 asks for more than $limit pages';has 'VOMRA_LIMIT_CALL_FILE_PAGES';test '$pages' = $((limit + 1))"
 note "6 call adds 2000000000 pages" "o6.pdf of $pages pages"
+rm -f "$W/d/o6.pdf"
+# Three calls each asking for three fifths of the file's pages: the second
+# gets the rest, the third none; each says so.
+each=$((limit * 3 / 5))
+{
+	echo '<calls>'
+	for i in 1 2 3; do
+		echo "<call method=\"addSpreadOrPage\"><path></path><scope>PAGE</scope><parent>0</parent><count>$each</count><masterPageName></masterPageName><options></options><resultPath></resultPath></call>"
+	done
+	echo '</calls>'
+} >"$W/pages3.xml"
+row "6 three calls of one file" 150 "CALL_FILE_PAGES=20" -- -i "$E" -j "$W/pages3.xml" -o "$W/d/o6.pdf"
+pages=$(pdfinfo "$W/d/o6.pdf" 2>/dev/null | awk '$1 == "Pages:" { print $2 }')
+checks "6 three calls of one file" "test \$rc = 0;has 'count $each asks for more than $((limit - each)) pages';has 'count $each asks for more than 0 pages';test '$pages' = $((limit + 1))"
+note "6 three calls of one file" "o6.pdf of $pages pages"
 rm -f "$W/d/o6.pdf"
 
 # --- 7, 11: FIFOs and folders on the command line and in #include ---

@@ -18,7 +18,6 @@ P="$bin/vomra_pdf"
 F="$src/tests/fixtures/vezi/export"
 mkdir -p "$W/home" "$W/cache"
 long_vezi 200 "$W/long200.vezi"
-long_vezi 600 "$W/long600.vezi"
 printf '%%PDF-1.4 an older file\n' >"$W/old.pdf"
 
 # run [VAR=value ...] -- arguments...: output in $W/log, exit code in $rc.
@@ -100,29 +99,30 @@ run -- -i "$F/two_pages.vezi" -o "$W/links/dangling.pdf"
 check "dangling link: target made" pages "$W/real/new.pdf" 2
 check "dangling link: still a link" test -L "$W/links/dangling.pdf"
 
-# Signals: the run is held in the middle of its pages (its PDF call log is a
-# pipe nobody reads), stopped once the output and spill files exist, and must
-# end by the signal with no temporary file left and the old file intact.
+# Signals: the run is caught in the middle of its pages (a PDF log cannot
+# hold it: a FIFO there is refused), stopped (SIGSTOP) as soon as the output
+# and spill files exist, given the signal and let go on; it must end by the
+# signal with no temporary file left and the old file intact. The 4,000
+# pages keep the files there for a good part of a second.
+long_vezi 4000 "$W/long4000.vezi"
 set -m  # background jobs keep SIGINT
 for sig in TERM INT; do
 	mkdir -p "$W/sig"
 	cp "$W/old.pdf" "$W/sig/out.pdf"
-	rm -f "$W/calls.fifo"
-	mkfifo "$W/calls.fifo"
-	# Opened for reading and writing, so neither side waits for the other.
-	exec 3<>"$W/calls.fifo"
-	HOME="$W/home" PDFKIT_SPILLTHRESHOLD=0 "$P" --no_bash_colors -x "$W/cache" -i "$W/long600.vezi" \
-		-o "$W/sig/out.pdf" -u "$W/calls.fifo" >"$W/log" 2>&1 &
+	HOME="$W/home" PDFKIT_SPILLTHRESHOLD=0 "$P" --no_bash_colors -x "$W/cache" -i "$W/long4000.vezi" \
+		-o "$W/sig/out.pdf" >"$W/log" 2>&1 &
 	pid=$!
-	for _ in $(seq 600); do
+	for _ in $(seq 6000); do
 		[ "$(find "$W/sig" -name '.pdfkit-*.tmp' | wc -l)" -ge 2 ] && break
-		sleep 0.1
+		sleep 0.01
 	done
+	kill -STOP "$pid"
 	check "SIG$sig: output and spill files while running" test "$(find "$W/sig" -name '.pdfkit-*.tmp' | wc -l)" = 2
 	kill -s "$sig" "$pid"
-	wait "$pid"
+	kill -CONT "$pid"
+	# -f: its end, not the stop that job control reports first.
+	wait -f "$pid"
 	rc=$?
-	exec 3<&-
 	check "SIG$sig: ended by the signal" test "$rc" = $((128 + $(kill -l "$sig")))
 	check "SIG$sig: no temporary file" no_temp "$W/sig"
 	check "SIG$sig: old file kept" cmp -s "$W/old.pdf" "$W/sig/out.pdf"
