@@ -2,7 +2,7 @@
 //
 // The job: A4 pages, two columns of justified 10/12 pt Liberation Serif
 // (spaces that stretch, never shrink; no hyphenation, no widow or orphan
-// control), one story through all pages, about 850 words a page. The columns
+// control), one story through all pages, about 830 words a page. The columns
 // fill: the story runs on from column to column as each engine breaks its
 // lines, and after about nine and a half pages of text (the first after half
 // as many) comes a table of 5 columns and 40 body rows, its cells ruled,
@@ -391,22 +391,55 @@ bool kit(const std::vector<piece>& pieces, const std::string& out, kit_end& end)
 // --- the story's length -------------------------------------------------------
 
 // Paragraphs a page, to begin the search with.
-constexpr double kParasPerPage = 13.5;
+constexpr double kParasPerPage = 10.8;
+
+// Where the kit's layout of the story of n paragraphs ends, in pages from
+// the first page's top (its pages in `pages`); negative when the kit failed.
+double story_end(int n, const std::string& scratch, int& pages)
+{
+	kit_end end;
+	if (!kit(story(n), scratch, end))
+		return -1;
+	pages = end.pages;
+	return end.pages - 1 + end.lastFill;
+}
 
 // The number of paragraphs whose story the kit lays out on `pages` pages,
-// the last one about half full; 0 when the kit failed or no length does.
+// the last one as near half full as a paragraph more or less allows (the
+// story's end only moves on as it grows); 0 when the kit failed or no
+// length does.
 int paragraphs_for(int pages, const std::string& scratch)
 {
-	int n = std::max(1, static_cast<int>((pages - 0.5) * kParasPerPage));
-	for (int attempt = 0; attempt < 12; ++attempt) {
-		kit_end end;
-		if (!kit(story(n), scratch, end))
-			return 0;
-		const double off = pages - 0.5 - (end.pages - 1 + end.lastFill);
-		if (end.pages == pages && std::fabs(off) < 0.2)
-			return n;
-		n = std::max(1, n + static_cast<int>(std::lround(off * kParasPerPage)) + (off > 0 ? 1 : -1));
+	const double target = pages - 0.5;
+	int lo = std::max(1, static_cast<int>(target * kParasPerPage * 0.9)), hi = lo + 1, loPages = 0, hiPages = 0;
+	double loEnd = story_end(lo, scratch, loPages), hiEnd = 0;
+	while (loEnd > target && lo > 1) {
+		lo = std::max(1, lo / 2);
+		loEnd = story_end(lo, scratch, loPages);
 	}
+	for (hi = static_cast<int>(target * kParasPerPage * 1.1) + 2;; hi *= 2) {
+		hiEnd = story_end(hi, scratch, hiPages);
+		if (hiEnd < 0 || loEnd < 0 || hiEnd > target)
+			break;
+		lo = hi, loEnd = hiEnd, loPages = hiPages;
+	}
+	while (hiEnd >= 0 && loEnd >= 0 && hi - lo > 1) {
+		int mid = lo + (hi - lo) / 2, midPages = 0;
+		const double midEnd = story_end(mid, scratch, midPages);
+		if (midEnd < 0)
+			return 0;
+		if (midEnd <= target)
+			lo = mid, loEnd = midEnd, loPages = midPages;
+		else
+			hi = mid, hiEnd = midEnd, hiPages = midPages;
+	}
+	if (hiEnd < 0 || loEnd < 0)
+		return 0;
+	const bool loFits = loPages == pages, hiFits = hiPages == pages;
+	if (hiFits && (!loFits || hiEnd - target < target - loEnd))
+		return hi;
+	if (loFits)
+		return lo;
 	std::fprintf(stderr, "bench_peers: no story length fills %d pages\n", pages);
 	return 0;
 }

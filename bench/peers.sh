@@ -12,7 +12,7 @@
 # The job (bench/bench_peers.cpp): A4, two columns of justified 10/12 pt
 # Liberation Serif (spaces that stretch, never shrink; no hyphenation, no
 # widow or orphan control), one story through all pages whose columns fill,
-# about 850 words a page, and after about every nine and a half pages of text
+# about 830 words a page, and after about every nine and a half pages of text
 # a 5-column table of 40 rows with ruled cells that splits where the flow
 # splits it, its header row repeated in each part. The story is as long as
 # the kit lays out on the pages asked, its last page about half full.
