@@ -10,17 +10,26 @@
 #   PEERS_CORES   the two cores every engine is pinned to (default 2,3)
 #
 # The job (bench/bench_peers.cpp): A4, two columns of justified 10/12 pt
-# Liberation Serif, one story through all pages, a 5-column table of 40 rows
-# on every tenth page. vomra_pdf renders it with its export's options
-# (optimized, compression 9); the kit alone lays out the same flows at the
-# kit's own defaults (no optimization, its default compression).
+# Liberation Serif (spaces that stretch, never shrink; no hyphenation, no
+# widow or orphan control), one story through all pages whose columns fill,
+# about 830 words a page, and after about every nine and a half pages of text
+# a 5-column table of 40 rows with ruled cells that splits where the flow
+# splits it, its header row repeated in each part. The story is as long as
+# the kit lays out on the pages asked, its last page about half full.
+# vomra_pdf renders it with its export's options (optimized, compression 9);
+# the kit alone lays out the same story at the kit's own defaults (no
+# optimization, its default compression).
 #
-# Before timing, the outputs of each size must agree on pages and words
-# (pdfinfo, pdftotext; a word is a token with a letter or digit). Each run
-# measures wall time, processor time (user + system, children included) and
-# peak resident memory (GNU time). In every round each engine runs once, in
-# an order that turns from round to round; the table shows per engine the
-# median of the rounds and the ratios the median of the rounds' ratios.
+# Before timing, the outputs of each size must agree on pages, and on words
+# (pdfinfo, pdftotext; a word is a token with a letter or digit) within 5 a
+# table: FOP breaks its lines a paragraph at a time and so now and then a few
+# lines away from the others, and a table one engine starts at a column's
+# foot another starts in the next column, a header row (5 words) more or
+# less. Each run measures wall time, processor time (user + system, children
+# included) and peak resident memory (GNU time). In every round each engine
+# runs once, in an order that turns from round to round; the table shows per
+# engine the median of the rounds and the ratios the median of the rounds'
+# ratios.
 #
 # fop and weasyprint are installed from Debian when missing (as root, or
 # through sudo). Exit: 0 done, 1 an engine failed or the outputs disagree,
@@ -78,7 +87,7 @@ engine_vomra() {
 }
 
 engine_kit() {
-	CMD=("$BUILD/bench/bench_peers" kit "$1" "$2")
+	CMD=("$BUILD/bench/bench_peers" kit "$(<"$WORK/job$1.paragraphs")" "$2")
 }
 
 prepare_fop() {
@@ -116,17 +125,20 @@ words_of() { pdftotext "$1" - | tr -s '[:space:]' '\n' | grep -c '[[:alnum:]]'; 
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Pages must agree; words within 5 a table (bench_peers puts one on about
+# every tenth page), the header rows a split repeats.
 check_agreement() {
-	local pages=$1 first="" e out p w
+	local pages=$1 slack=$((5 * (pages / 10 + 1))) first_p="" first_w="" e out p w
 	for e in "${ENGINES[@]}"; do
 		out="$WORK/$e$pages.pdf"
 		p=$(pages_of "$out")
 		w=$(words_of "$out")
 		printf '  %-11s %5s pages %8s words\n' "${LABEL[$e]}" "$p" "$w"
-		if [[ -z "$first" ]]; then
-			first="$p $w"
-		elif [[ "$first" != "$p $w" ]]; then
-			echo "peers.sh: the outputs of $pages pages disagree (${LABEL[$e]}: $p pages, $w words; ${LABEL[${ENGINES[0]}]}: $first)" >&2
+		if [[ -z "$first_p" ]]; then
+			first_p=$p first_w=$w
+		elif [[ "$p" != "$first_p" ]] || ((w - first_w > slack || first_w - w > slack)); then
+			echo "peers.sh: the outputs of $pages pages disagree (${LABEL[$e]}: $p pages, $w words;" \
+				"${LABEL[${ENGINES[0]}]}: $first_p pages, $first_w words; words may differ by $slack)" >&2
 			exit 1
 		fi
 	done
