@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "edit/facerequests.h"
+#include "edit/fontdb.h"
+#include "edit/fortune.h"
+#include "edit/translate.h"
+#include "edit/typografics.h"
 #include "script/host/execscript.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/facerequests.h"
-#include "script/runtime/fontdb.h"
 #include "script/runtime/striptags.h"
-#include "script/runtime/typografics.h"
-#include "script/text/fortune.h"
 #include "script/text/textpositions.h"
 #include "script/text/textrows.h"
 #include "script/text/textstyles.h"
-#include "script/text/translate.h"
 #include "styles/cproperty.h"
 #include "text/ctextmodel.h"
 

@@ -2,11 +2,11 @@
 
 #include <iterator>
 
-#include "script/runtime/fontdb.h"
+#include "edit/fontdb.h"
+#include "edit/fortune.h"
+#include "edit/typografics.h"
 #include "script/runtime/strings.h"
-#include "script/runtime/typografics.h"
 #include "script/runtime/valueargs.h"
-#include "script/text/fortune.h"
 #include "script/text/textstyles.h"
 #include "text/ctextmodel.h"
 #include "text/texttempl2zarvel.h"
