@@ -14,6 +14,7 @@
 #include "base/typedlists.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/parastyle.h"
 #include "facades/textwrapfacade.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"

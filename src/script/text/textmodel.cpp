@@ -3,6 +3,7 @@
 // paragraph style, quote conversion, face requests, automatic loading and
 // the text log.
 
+#include "edit/parastyle.h"
 #include "script/text/textmodel.h"
 
 #include <algorithm>
@@ -14,11 +15,10 @@
 #include "base/textconv.h"
 #include "document/cdocument.h"
 #include "edit/facerequests.h"
+#include "edit/textstyles.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/prefs.h"
 #include "script/text/mytag.h"
-#include "script/text/textrows.h"
-#include "script/text/textstyles.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"

@@ -31,7 +31,7 @@
 #include "base/cstring.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/framequery.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "sdk/pmreal.h"
 #include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
