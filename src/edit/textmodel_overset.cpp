@@ -13,7 +13,7 @@
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "pdfkit/pdf_api.h"
-#include "script/text/textmodel.h"
+#include "edit/textmodel.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 #include "text/textwrap.h"

@@ -60,4 +60,8 @@ double get_visible_area(ctextmodel* textModel, int32 startPos, int32 len, uint32
 // reference that names no frame or a chain without text. No story is made.
 ctextmodel* story_of_frame(const UIDRef& frame);
 
+// The frame showing pos of story: its only frame, else the story's first
+// frame (the frame holding a cell's table for a cell story).
+UIDRef text_query_frame(ctextmodel* story, int32 pos);
+
 }  // namespace textmodel

@@ -11,6 +11,7 @@
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
+#include "edit/textmodel.h"
 #include "edit/textpositions.h"
 #include "facades/textwrapfacade.h"
 #include "items/chierarchy.h"
@@ -21,7 +22,6 @@
 #include "products/pagetemplatelist.h"
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
-#include "script/text/textmodel.h"
 #include "text/ctextmodel.h"
 
 namespace {

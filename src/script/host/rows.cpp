@@ -40,7 +40,7 @@
 #include "script/runtime/xmlqueryrows.h"
 #include "script/table/rowtables.h"
 #include "script/text/textcontext.h"
-#include "script/text/textmodel.h"
+#include "script/text/textmodel_rows.h"
 #include "script/text/textrows.h"
 #include "script/text/textstylerows.h"
 #include "script/xmlstruct/rowtables.h"
