@@ -7,11 +7,11 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "edit/edithooks.h"
+#include "edit/textmodel.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/framehandles.h"
-#include "edit/edithooks.h"
-#include "edit/textmodel.h"
 #include "sdk/calert.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
