@@ -20,6 +20,9 @@
 #include "driver/imgconv.h"
 #include "driver/previewimage.h"
 #include "driver/ps2pdf.h"
+#include "edit/edithooks.h"
+#include "edit/translate.h"
+#include "edit/xmlscript.h"
 #include "facades/framecontentfacade.h"
 #include "html/html2tagged.h"
 #include "html/htmlcontent.h"
@@ -53,8 +56,6 @@
 #include "script/host/rows.h"
 #include "script/table/tablescript.h"
 #include "script/text/mytag.h"
-#include "script/text/translate.h"
-#include "script/xml/xmlscript.h"
 #include "sdk/calert.h"
 #include "server/aem.h"
 #include "server/csoap.h"
@@ -361,6 +362,15 @@ void install_script()
 	// supports.
 	h.tag_filter = &server::remove_unsupported_tags;
 	script::set_hooks(h);
+	// The text operations below the script folder get the same services.
+	edit::hooks e;
+	e.html_converter = h.html_converter;
+	e.placeholder_loader = h.placeholder_loader;
+	e.image_importer = h.image_importer;
+	e.url_linker = h.url_linker;
+	e.inline_creator = &textmodel::create_inlines;
+	e.tag_filter = h.tag_filter;
+	edit::set_hooks(e);
 	// Page templates of restored text placeholders.
 	textservice::install();
 	// The HTML tools' script rows, from the layer above the script host.

@@ -10,8 +10,8 @@
 
 #include "base/corestate.h"
 #include "base/textconv.h"
+#include "edit/fontdb.h"
 #include "html/html_parser.h"
-#include "script/runtime/fontdb.h"
 
 namespace HTML2TT {
 

@@ -5,10 +5,10 @@
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "edit/fontdb.h"
 #include "html/htmlout.h"
 #include "html/stylename_css.h"
 #include "html/texttohtml.h"
-#include "script/runtime/fontdb.h"
 #include "sdk/iids.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"

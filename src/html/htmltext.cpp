@@ -10,6 +10,7 @@
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "edit/translate.h"
 #include "tables/ctablemodel.h"
 #include "tables/rowheights.h"
 #include "html/htmlbox.h"
@@ -17,7 +18,6 @@
 #include "html/htmlout.h"
 #include "html/htmlstyles.h"
 #include "items/chierarchy.h"
-#include "script/text/translate.h"
 #include "sdk/iids.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"

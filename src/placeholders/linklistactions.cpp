@@ -19,7 +19,7 @@
 #include "script/frame/frametext.h"
 #include "script/interpreter/cscript.h"
 #include "script/host/execscript.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "sdk/resultcodes.h"
 #include "services/coreservices.h"
 #include "text/ctextmodel.h"

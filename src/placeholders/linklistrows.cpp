@@ -15,7 +15,7 @@
 #include "script/frame/frametext.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "sdk/resultcodes.h"
 #include "services/syncservice.h"
 

@@ -5,6 +5,7 @@
 
 #include "base/idtype.h"
 #include "base/typedlists.h"
+#include "edit/textmodel.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/placeholdertag.h"
@@ -20,8 +21,7 @@
 #include "script/interpreter/cscript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/intlists.h"
-#include "script/text/textmodel.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "services/datapanelservice.h"
 #include "sdk/calert.h"
 #include "text/ctextmodel.h"

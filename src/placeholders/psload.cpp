@@ -18,7 +18,7 @@
 #include "script/runtime/idtypes.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "sdk/resultcodes.h"
 #include "services/coreservices.h"
 

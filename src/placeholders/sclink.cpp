@@ -6,6 +6,7 @@
 #include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "edit/textmodel.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "placeholders/linkcodes.h"
@@ -13,7 +14,6 @@
 #include "script/frame/frametext.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/scriptspace.h"
-#include "script/text/textmodel.h"
 #include "sdk/resultcodes.h"
 #include "text/ctextmodel.h"
 

@@ -5,7 +5,7 @@
 #include "placeholders/framelinkservice.h"
 #include "placeholders/funcvars.h"
 #include "script/interpreter/cscript.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "services/textservice.h"
 #include "settings/stringkeys.h"
 #include "text/ctextmodel.h"

@@ -20,6 +20,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/pagetemplates.h"
+#include "edit/textpositions.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
@@ -33,7 +34,6 @@
 #include "script/frame/framefit.h"
 #include "script/frame/frametemplate.h"
 #include "script/host/execscript.h"
-#include "script/text/textpositions.h"
 #include "services/vomragroups.h"
 #include "text/ctextmodel.h"
 

@@ -11,6 +11,8 @@
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
+#include "edit/textmodel.h"
+#include "edit/textpositions.h"
 #include "facades/textwrapfacade.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
@@ -20,8 +22,6 @@
 #include "products/pagetemplatelist.h"
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
-#include "script/text/textmodel.h"
-#include "script/text/textpositions.h"
 #include "text/ctextmodel.h"
 
 namespace {

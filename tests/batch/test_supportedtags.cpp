@@ -13,7 +13,7 @@
 #include "../common/item_doc.h"
 #include "base/typedlists.h"
 #include "batch/supportedtags.h"
-#include "script/text/textmodel.h"
+#include "edit/textmodel.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 
@@ -77,8 +77,8 @@ TEST(SupportedTags, StoryTextsGoThroughTheFilter)
 	chierarchy* frame = doc.item(10, PMRect_(20, 30, 320, 330));
 	frame->convert_to_textframe();
 	frame->fTextData->insert_text(cstring("abc"), 0, false, nullptr, false, cstring(), 0);
-	testutil::script_hooks_scope hooks;
-	hooks.change([](script::hooks& h) {
+	testutil::edit_hooks_scope hooks;
+	hooks.change([](edit::hooks& h) {
 		h.tag_filter = [](cstring& text, bool forVEZI) { text = cstring(forVEZI ? "<saved:>" : "<report:>") + text; };
 	});
 	LongintList formats;

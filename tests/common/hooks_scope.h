@@ -7,6 +7,7 @@
 //   hooks.change([](text::hooks& h) { h.font_name = ...; });
 
 #include "base/corestate.h"
+#include "edit/edithooks.h"
 #include "items/itemhooks.h"
 #include "script/interpreter/scripthooks.h"
 #include "text/texthooks.h"
@@ -38,5 +39,6 @@ using core_hooks_scope = hooks_scope<corestate::hooks, &corestate::get_hooks, &c
 using text_hooks_scope = hooks_scope<text::hooks, &text::get_hooks, &text::set_hooks>;
 using item_hooks_scope = hooks_scope<items::hooks, &items::get_hooks, &items::set_hooks>;
 using script_hooks_scope = hooks_scope<script::hooks, &script::get_hooks, &script::set_hooks>;
+using edit_hooks_scope = hooks_scope<edit::hooks, &edit::get_hooks, &edit::set_hooks>;
 
 }  // namespace testutil

@@ -4,8 +4,8 @@
 // runs with every hook the program installs and none is forgotten.
 //
 // services_scope starts them for its lifetime; with its destruction the
-// hooks of the document model (text and items), of the scripts and the
-// data-pool source in force before come back, so that later tests of the
+// hooks of the document model (text and items), of the document operations,
+// of the scripts and the data-pool source in force before come back, so that later tests of the
 // same program draw, read and run as they did before. Other hooks stay
 // installed, as in the program.
 
@@ -25,6 +25,7 @@ public:
 private:
 	text_hooks_scope fText;
 	item_hooks_scope fItems;
+	edit_hooks_scope fEdit;
 	script_hooks_scope fScript;
 	datapool::current_source fPool;
 };

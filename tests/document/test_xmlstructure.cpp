@@ -7,10 +7,10 @@
 #include "../common/item_doc.h"
 #include "../common/services.h"
 #include "base/corestate.h"
+#include "edit/xmlscript.h"
 #include "facades/cmdutils.h"
 #include "facades/xmlfacades.h"
 #include "items/cimg.h"
-#include "script/xml/xmlscript.h"
 #include "text/scratchcanvas.h"
 #include "../common/temp_dir.h"
 

@@ -20,6 +20,7 @@
 #include "document/pagetemplates.h"
 #include "driver/previewimage.h"
 #include "driver/startup.h"
+#include "edit/edithooks.h"
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
 #include "items/itemhooks.h"
@@ -174,6 +175,15 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_TRUE(r.set(corestate::get_hooks())) << r.name;
 	for (const script_row& r : kScriptRows)
 		EXPECT_EQ(r.set(script::get_hooks()), r.installed) << r.name;
+	// The document operations get what the script rows get, and the frames
+	// of in-text tags from the script's frame placement.
+	const edit::hooks& e = edit::get_hooks();
+	EXPECT_EQ(e.html_converter, script::get_hooks().html_converter);
+	EXPECT_EQ(e.placeholder_loader, script::get_hooks().placeholder_loader);
+	EXPECT_EQ(e.image_importer, script::get_hooks().image_importer);
+	EXPECT_EQ(e.url_linker, script::get_hooks().url_linker);
+	EXPECT_EQ(e.tag_filter, script::get_hooks().tag_filter);
+	EXPECT_NE(e.inline_creator, nullptr);
 	// The table module's shape runs of table::expand.
 	EXPECT_NE(table::get_shape_runner(), nullptr);
 	EXPECT_NE(table::get_reduce_runner(), nullptr);
@@ -323,6 +333,8 @@ TEST(StartUp, FixturePutsTheHooksBack)
 	const testutil::text_hooks_scope keptText;
 	const testutil::item_hooks_scope keptItems;
 	const testutil::script_hooks_scope keptScript;
+	const testutil::edit_hooks_scope keptEdit;
+	edit::set_hooks(edit::hooks());
 	text::set_hooks(text::hooks());
 	items::set_hooks(items::hooks());
 	script::set_hooks(script::hooks());
@@ -332,8 +344,10 @@ TEST(StartUp, FixturePutsTheHooksBack)
 		EXPECT_NE(text::get_hooks().font_name, nullptr);
 		EXPECT_TRUE(static_cast<bool>(items::get_hooks().placed));
 		EXPECT_NE(script::get_hooks().content_placer, nullptr);
+		EXPECT_NE(edit::get_hooks().inline_creator, nullptr);
 	}
 	EXPECT_EQ(script::get_hooks().content_placer, nullptr);
+	EXPECT_EQ(edit::get_hooks().inline_creator, nullptr);
 	EXPECT_EQ(text::get_hooks().font_name, nullptr);
 	EXPECT_EQ(text::get_hooks().make_frame, nullptr);
 	EXPECT_FALSE(static_cast<bool>(items::get_hooks().placed));

@@ -90,6 +90,9 @@ trap 'rm -rf "$W"' EXIT
 declare -A planted=(
 	[base/low.cpp]='#include "xml/node.h"'
 	[xml/node.cpp]='#include "base/low.h"'
+	[edit/op.cpp]='#include "facades/zorder.h"
+#include "script/runtime/strings.h"'
+	[script/runtime/ops.cpp]='#include "edit/textmodel.h"'
 	[script/host/rows.cpp]='#include "script/frame/rowtables.h"
 #include "script/message/rowtables.h"
 #include "script/interpreter/cscript.h"'
@@ -109,6 +112,7 @@ done
 against_order "$W" | LC_ALL=C sort >"$W/found"
 cat >"$W/expected" <<'OUT'
 src/base/low.cpp:1: includes xml/node.h (layer xml is above base)
+src/edit/op.cpp:2: includes script/runtime/strings.h (layer script is above edit)
 src/script/frame/framerows.cpp:3: includes script/message/messagehooks.h (script/message is above script/frame)
 src/script/interpreter/cscript.cpp:1: includes script/host/rows.h (script/host is above script/interpreter)
 src/script/interpreter/eval.cpp:1: includes script/runtime/includes.h (script/runtime is above script/interpreter)

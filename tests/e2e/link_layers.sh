@@ -188,7 +188,9 @@ W=$(mktemp -d)
 fixture=$W/build
 # folder/name: source. low_fn is the base function every layer may call;
 # shared_fn has a weak definition in base and another in html; html_fn is
-# weak and defined only in html. The folders of the service band follow.
+# weak and defined only in html. The operations (edit) may call the document
+# model (page_fn) and be called by the script folder (op_fn), never call it
+# (rt_fn). The folders of the service band follow.
 declare -A sources=(
 	[base/low]='int high_fn(); int kit_fn(); int shared_fn(); extern "C" int puts(const char*);
 		int low_fn() { return high_fn() + kit_fn() + shared_fn() + puts("x"); }'
@@ -204,7 +206,8 @@ declare -A sources=(
 	[xml/toscript]='int frame_fn(); int xs_fn() { return frame_fn(); }'
 	[html/usescript]='int rt_fn(); int use_fn() { return rt_fn(); }'
 	[script/interpreter/core]='int rt_fn(); int low_fn(); int core_fn() { return rt_fn() + low_fn(); }'
-	[script/runtime/rt]='int core_fn(); int low_fn(); int rt_fn() { return core_fn() + low_fn(); }'
+	[script/runtime/rt]='int core_fn(); int low_fn(); int op_fn(); int rt_fn() { return core_fn() + low_fn() + op_fn(); }'
+	[edit/op]='int rt_fn(); int page_fn(); int op_fn() { return rt_fn() + page_fn(); }'
 	[script/host/table]='int rt_fn(); int frame_fn(); int use_fn(); int table_fn() { return rt_fn() + frame_fn() + use_fn(); }'
 	[script/odd/x]='int sodd_fn() { return 0; }'
 )
@@ -265,6 +268,7 @@ upward_references "$fixture" >"$CHECK_LOG"
 	cat <<'EOF'
 src/base/low.cpp: high_fn() is defined only in html
 src/base/low.cpp: kit_fn() is defined only in pdfkit
+src/edit/op.cpp: rt_fn() is defined only in script/runtime
 src/pdfkit/kit.cpp: low_fn() is defined only in base
 src/script/frame (batch unity_script_frame_0): table_fn() is defined only in script/host
 src/script/host/table.cpp: use_fn() is defined only in html

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "document/cdocument.h"
+#include "edit/xmlplus.h"
 #include "facades/xmlfacades.h"
-#include "script/xmlstruct/xmlplus.h"
 #include "sdk/calert.h"
 #include "xml/xmlnode.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "script/image/barcode.h"
+#include "edit/barcode.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "script/frame/framethread.h"
 #include "script/host/execscript.h"
 #include "script/svg/svgcoords.h"
-#include "script/text/textmodel.h"
+#include "script/text/textmodel_rows.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 

@@ -14,6 +14,7 @@
 #include "base/typedlists.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/parastyle.h"
 #include "facades/textwrapfacade.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
@@ -21,7 +22,7 @@
 #include "items/frametags.h"
 #include "script/host/execscript.h"
 #include "script/text/mytag.h"
-#include "script/text/textmodel.h"
+#include "script/text/textmodel_rows.h"
 #include "script/text/textrows.h"
 #include "sdk/iids.h"
 #include "styles/cproperty.h"
@@ -48,8 +49,12 @@ struct story_fixture {
 	itemtest::Doc doc{600, 800};
 	chierarchy* frame = doc.item(10, PMRect_(20, 30, 320, 330));
 	ctextmodel* story = nullptr;
+	// The frames of in-text tags come from the script's frame placement, as
+	// the start-up hands it to the text operations.
+	testutil::edit_hooks_scope editHooks;
 	explicit story_fixture(const std::string& text = "0123456789ABCDEFGHIJ", bool placeholder = false)
 	{
+		editHooks.change([](edit::hooks& h) { h.inline_creator = &textmodel::create_inlines; });
 		frame->convert_to_textframe();
 		story = frame->fTextData;
 		std::string t = text;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "script/xml/xmlscript.h"
+#include "edit/xmlscript.h"
 #include "script_run.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "script/runtime/numeric.h"
 #include "script/runtime/rowcodes.h"
 #include "script/table/tablescript.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "sdk/iids.h"
 #include "sdk/resultcodes.h"
 #include "settings/stringkeys.h"

@@ -31,8 +31,8 @@
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
-#include "script/text/textmodel.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
+#include "script/text/textmodel_rows.h"
 #include "sdk/lastloaded.h"
 
 using namespace script;

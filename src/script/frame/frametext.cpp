@@ -14,8 +14,8 @@
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rowcodes.h"
-#include "script/text/textmodel.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
+#include "script/text/textmodel_rows.h"
 #include "text/ctextmodel.h"
 
 using namespace script;

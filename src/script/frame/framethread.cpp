@@ -14,7 +14,7 @@
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rowcodes.h"
 #include "script/svg/svgcoords.h"
-#include "script/text/textmodel.h"
+#include "script/text/textmodel_rows.h"
 #include "sdk/iids.h"
 #include "sdk/pmpathpoint.h"
 #include "text/ctextmodel.h"

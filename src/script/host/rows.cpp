@@ -4,6 +4,7 @@
 #include <atomic>
 #include <iterator>
 
+#include "edit/textstyles.h"
 #include "script/color/rowtables.h"
 #include "script/document/rowtables.h"
 #include "script/frame/rowtables.h"
@@ -38,10 +39,10 @@
 #include "script/runtime/system.h"
 #include "script/runtime/xmlqueryrows.h"
 #include "script/table/rowtables.h"
-#include "script/text/textmodel.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
+#include "script/text/textmodel_rows.h"
 #include "script/text/textrows.h"
-#include "script/text/textstyles.h"
+#include "script/text/textstylerows.h"
 #include "script/xmlstruct/rowtables.h"
 
 namespace script {

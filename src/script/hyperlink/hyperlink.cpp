@@ -7,7 +7,7 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "script/frame/framescript.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "styles/ccolor.h"
 #include "text/chyperlink.h"
 #include "text/ctext.h"

@@ -9,7 +9,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

@@ -22,7 +22,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "text/ctextmodel.h"
 
 using namespace script;

@@ -8,36 +8,6 @@
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
-namespace textmodel {
-
-namespace {
-bool stQueryFrameWarned = false;
-}  // namespace
-
-UIDRef text_query_frame(ctextmodel* story, int32 pos)
-{
-	if (!story)
-		return UIDRef::gNull;
-	if (pos > 0) {
-		const UIDList frames = story->QueryFrameList();
-		if (frames.Length() == 1)
-			return frames.GetRef(0);
-		if (frames.Length() > 1 && !stQueryFrameWarned) {
-			stQueryFrameWarned = true;
-			CAlert::ErrorAlert("IDataPanelServiceUtils::text_query_frame called with a text index > 0 not "
-							   "supported, using first text frame.");
-		}
-	}
-	if (story->fParent)
-		return story->fParent->fUIDRef;
-	if (story->fOwner && story->fOwner->fTable)
-		if (ctextmodel* outer = story->fOwner->fTable->GetParent(); outer && outer != story)
-			return text_query_frame(outer, 0);
-	return UIDRef::gNull;
-}
-
-}  // namespace textmodel
-
 namespace frame {
 namespace scriptable {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "edit/textpositions.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -15,14 +16,6 @@ namespace script {
 class cinterpreter;
 class callargs;
 }  // namespace script
-
-namespace textmodel {
-
-// The frame showing pos of story: its only frame, else the story's first
-// frame (the frame holding a cell's table for a cell story).
-UIDRef text_query_frame(ctextmodel* story, int32 pos);
-
-}  // namespace textmodel
 
 namespace frame {
 namespace scriptable {

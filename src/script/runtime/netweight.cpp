@@ -7,7 +7,7 @@
 
 #include "base/cregex.h"
 #include "base/textconv.h"
-#include "script/runtime/typografics.h"
+#include "edit/typografics.h"
 #include "settings/stringkeys.h"
 
 namespace text {

@@ -6,6 +6,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "edit/textmodel.h"
 #include "script/interpreter/rowbind.h"
 #include "script/runtime/policyhooks.h"
 #include "script/runtime/valueargs.h"
@@ -25,8 +26,6 @@ int64_t stScriptBufferSize = kDefaultBuffer;
 long stShowURLProgress = 0;
 float stFitframePrec = 0.0f;
 uint32_t stActiveMagnets = 0xFFFFFFFFu;
-int64_t stSourceQuotas = kQuotasUseGlobal;
-int64_t stLogTextInserts = 0;
 int64_t stEnableUnicodeEscapes = 1;
 int stUpdateType = kUpdateStd;
 cstring stUpdatePathValue;
@@ -49,25 +48,6 @@ long show_url_progress(long value)
 	else if (value > 0)
 		stShowURLProgress = 1;
 	return stShowURLProgress;
-}
-
-int64_t get_convert_quotas(bool global)
-{
-	if (global)
-		return gArgs && gArgs->typos ? kQuotasDoConvert : kQuotasDoNotConvert;
-	return stSourceQuotas;
-}
-
-int64_t set_convert_quotas(int64_t mode, bool global)
-{
-	if (!global) {
-		stSourceQuotas = mode;
-		return 0;
-	}
-	if ((mode != kQuotasDoConvert && mode != kQuotasDoNotConvert) || mode == get_convert_quotas(true) || !gArgs)
-		return 0;
-	gArgs->typos = mode == kQuotasDoConvert;
-	return -1;
 }
 
 void set_fitframe_precision(float precision)
@@ -98,7 +78,7 @@ uint32_t activate_magnets(uint32_t kinds, int what)
 }
 
 uint32_t active_magnets() { return activate_magnets(0, 2); }
-int64_t log_text_inserts() { return stLogTextInserts; }
+int64_t log_text_inserts() { return textmodel::log_text_inserts(); }
 int64_t unicode_escapes() { return stEnableUnicodeEscapes; }
 int get_updatetype() { return stUpdateType; }
 
@@ -231,9 +211,7 @@ int64_t SI_set_logstate(cinterpreter&, callargs& args)
 {
 	if (args.integer(0) != 1)
 		return 0;
-	const int64_t old = stLogTextInserts;
-	stLogTextInserts = args.integer(1);
-	return old;
+	return textmodel::set_log_text_inserts(args.integer(1));
 }
 
 int64_t SI_enable_unicode_escapes(cinterpreter&, callargs& args)

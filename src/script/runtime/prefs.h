@@ -5,6 +5,8 @@
 // conversion (global: the run setting typos; per data source: a stored mode),
 // the log of inserted texts, unicode escapes, the update type and folder of
 // recorded placeholder content, and the panels this program does not have.
+// Quote conversion and the log switch of inserted texts are kept beside the
+// text operations that read them (edit/quotes.h, edit/textmodel.h).
 //
 // Every preference starts with its default when the program starts and lives
 // for the whole process; nothing resets it between runs. The readers of other
@@ -18,6 +20,7 @@
 #include <cstdint>
 
 #include "base/cstring.h"
+#include "edit/quotes.h"
 #include "script/interpreter/cinterpreter.h"
 
 namespace script {
@@ -28,7 +31,6 @@ extern const rowtable kPrefsRows;
 
 namespace preferences {
 
-enum ConvertQuotas : int64_t { kQuotasUseGlobal = 0, kQuotasDoConvert = 1, kQuotasDoNotConvert = 2, kQuotasUndef = 4294967295 };
 enum update_type : int { kUpdateStd = 0, kUpdateRecord = 1, kUpdateReplay = 2 };
 
 // The script buffer size in bytes for the runs the services start; a size of
@@ -37,11 +39,6 @@ int64_t script_buffer_size();
 // The show-URL-progress flag: 0 clears it, a positive value sets it, a
 // negative value only reads it; the flag afterwards.
 long show_url_progress(long value);
-// global: the run setting typos as kQuotasDoConvert or kQuotasDoNotConvert;
-// otherwise the data-source mode.
-int64_t get_convert_quotas(bool global);
-// See prefs::set_convert_quotas: 0, or -1 when the global mode changed.
-int64_t set_convert_quotas(int64_t mode, bool global);
 void set_fitframe_precision(float precision);
 float get_fitframe_precision();
 // The active magnet kinds: what 0 removes the bits of kinds, 1 adds them, -1

@@ -10,8 +10,8 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/textconv.h"
+#include "edit/striptags.h"
 #include "script/runtime/netweight.h"
-#include "script/runtime/striptags.h"
 #include "sdk/pmstring.h"
 #include "sdk/resultcodes.h"
 

@@ -14,7 +14,7 @@
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "script/table/tablescript.h"
-#include "script/text/textpositions.h"
+#include "script/text/textcontext.h"
 #include "tables/rowheights.h"
 #include "text/ctextmodel.h"
 

@@ -29,7 +29,7 @@
 #include "script/frame/frameimage_place.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rowcodes.h"
-#include "script/text/textmodel.h"
+#include "script/text/textmodel_rows.h"
 #include "text/cinline.h"
 #include "text/intexttokens.h"
 #include "text/ctext.h"

@@ -21,7 +21,7 @@
 #include "script/interpreter/scriptvalues.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
-#include "script/text/textmodel.h"
+#include "script/text/textmodel_rows.h"
 #include "sdk/calert.h"
 #include "sdk/lastloaded.h"
 #include "tables/ctablemodel.h"

@@ -2,41 +2,13 @@
 
 #include <iterator>
 
-#include "script/runtime/fontdb.h"
+#include "edit/fontdb.h"
+#include "edit/fortune.h"
+#include "edit/typografics.h"
 #include "script/runtime/strings.h"
-#include "script/runtime/typografics.h"
 #include "script/runtime/valueargs.h"
-#include "script/text/fortune.h"
-#include "script/text/textstyles.h"
 #include "text/ctextmodel.h"
 #include "text/texttempl2zarvel.h"
-
-namespace text {
-
-int32 format(ctextmodel* textModel, int32 start, int32, const char* iname, bool replaceOverrides, int32)
-{
-	if (!textModel)
-		return kTextNoModelErr;
-	if (!iname || !*iname)
-		return kEmptySettingNameErr;
-	cstring name(iname);
-	name.replace_all("\\", "");
-	if (name.empty())
-		return kEmptySettingNameErr;
-	return textModel->set_parastyle(start, 0, name, replaceOverrides, true);
-}
-
-cstring get_parastyle(ctextmodel* textModel, int32 pos, bool)
-{
-	cstring name;
-	if (!textModel)
-		return name;
-	int32 begin = 0, len = 0;
-	textmodel::get_style(textModel, pos, true, name, begin, len, true, true);
-	return name;
-}
-
-}  // namespace text
 
 namespace script {
 namespace {

@@ -4,6 +4,8 @@
 
 #include "base/cscanner.h"
 #include "document/cdocument.h"
+#include "edit/xmlplus.h"
+#include "edit/xmlscript.h"
 #include "facades/xmlfacades.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
@@ -13,10 +15,8 @@
 #include "script/runtime/rowcodes.h"
 #include "script/runtime/scriptruns.h"
 #include "script/runtime/strings.h"
-#include "script/xml/xmlscript.h"
 #include "script/xmlstruct/rowtables.h"
 #include "script/xmlstruct/xmlpaths.h"
-#include "script/xmlstruct/xmlplus.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

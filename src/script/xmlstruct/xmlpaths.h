@@ -1,7 +1,7 @@
 #pragma once
 // Script handles on the nodes of a document's XML structure, and the small
 // element helpers they use. Paths are resolved by xmlplus
-// (script/xmlstruct/xmlplus.h).
+// (edit/xmlplus.h).
 
 #include <vector>
 

@@ -9,6 +9,8 @@
 
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/xmlplus.h"
+#include "edit/xmlscript.h"
 #include "facades/xmlfacades.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"
@@ -16,10 +18,8 @@
 #include "script/interpreter/rowbind.h"
 #include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
-#include "script/xml/xmlscript.h"
 #include "script/xmlstruct/rowtables.h"
 #include "script/xmlstruct/xmlpaths.h"
-#include "script/xmlstruct/xmlplus.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

@@ -1,6 +1,8 @@
 # The layer order of the sources, shared by the include check
 # (include_direction.sh) and the link check (link_layers.sh): folder under
-# src/ -> layer, lowest first. A folder may use what its own layer and the
+# src/ -> layer, lowest first. The operations on documents (src/edit) stand
+# between the facades and the script folder: the script rows and the service
+# layers call them, and they call nothing of either. A folder may use what its own layer and the
 # layers below it own, never what a layer above owns. Every folder under src/
 # must be placed here, so a new folder fails both checks until it is given its
 # layer. The PDF kit stands apart: it uses only itself, and any folder from
@@ -13,19 +15,20 @@ declare -A rank=(
 	[settings]=4
 	[styles]=5 [text]=5 [items]=5 [tables]=5 [document]=5
 	[facades]=6
-	[script]=7
-	[services]=8
-	[messages]=9
-	[server]=10
-	[html]=11
-	[import]=12
-	[layoutrules]=13
-	[placeholders]=14
-	[tablemodule]=15
-	[products]=16
-	[notes]=17
-	[batch]=18
-	[driver]=19
+	[edit]=7
+	[script]=8
+	[services]=9
+	[messages]=10
+	[server]=11
+	[html]=12
+	[import]=13
+	[layoutrules]=14
+	[placeholders]=15
+	[tablemodule]=16
+	[products]=17
+	[notes]=18
+	[batch]=19
+	[driver]=20
 )
 kit=pdfkit
 kit_from=5  # the lowest layer that may use the kit
@@ -48,7 +51,7 @@ service_band=(services messages server html import layoutrules placeholders tabl
 declare -A script_rank=(
 	[interpreter]=0
 	[runtime]=1
-	[document]=2 [frame]=2 [item]=2 [text]=2 [svg]=2 [table]=2 [color]=2 [xml]=2 [xmlstruct]=2
+	[document]=2 [frame]=2 [item]=2 [text]=2 [svg]=2 [table]=2 [color]=2 [xmlstruct]=2
 	[grid]=3 [hyperlink]=3 [image]=3 [interactive]=3 [message]=3
 	[host]=4
 )

@@ -3,7 +3,7 @@
 // paragraph style, quote conversion, face requests, automatic loading and
 // the text log.
 
-#include "script/text/textmodel.h"
+#include "edit/textmodel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,12 +13,11 @@
 #include "base/corestate.h"
 #include "base/textconv.h"
 #include "document/cdocument.h"
-#include "script/interpreter/scripthooks.h"
-#include "script/runtime/facerequests.h"
-#include "script/runtime/prefs.h"
-#include "script/text/mytag.h"
-#include "script/text/textrows.h"
-#include "script/text/textstyles.h"
+#include "edit/edithooks.h"
+#include "edit/facerequests.h"
+#include "edit/parastyle.h"
+#include "edit/quotes.h"
+#include "edit/textstyles.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"
@@ -176,7 +175,7 @@ size_t utf8_cut(const cstring& s, size_t n)
 
 ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current)
 {
-	const auto loader = script::get_hooks().placeholder_loader;
+	const auto loader = edit::get_hooks().placeholder_loader;
 	return loader ? loader(story, pos, len, current) : 0;
 }
 
@@ -200,9 +199,22 @@ cstring normalise_mark(const cstring& text)
 	return s;
 }
 
+namespace {
+int64_t stLogTextInserts = 0;
+}
+
+int64_t log_text_inserts() { return stLogTextInserts; }
+
+int64_t set_log_text_inserts(int64_t mode)
+{
+	const int64_t old = stLogTextInserts;
+	stLogTextInserts = mode;
+	return old;
+}
+
 void wlog_text(const char* trail, const char* rstr)
 {
-	const int64_t mode = preferences::log_text_inserts();
+	const int64_t mode = stLogTextInserts;
 	if (mode == 0)
 		return;
 	if (trail && *trail)
@@ -403,7 +415,7 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		const char* utf8 = s_TaggedText2UTF8Str(text.c_str() + 10);
 		const cstring html(utf8 ? utf8 : "");
 		cstring converted;
-		const auto converter = script::get_hooks().html_converter;
+		const auto converter = edit::get_hooks().html_converter;
 		if (converter && converter(html, converted, -1) == 0) {
 			text = converted;
 			if (text.compare(4, 11, "<ParaStyle:") != 0 && text.size() >= 4)
@@ -470,7 +482,8 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 	if (result == 0) {
 		// The in-text tags of the new text become their frames.
 		if (insertedLen > 0)
-			create_inlines(target, pos, insertedLen);
+			if (const auto creator = edit::get_hooks().inline_creator)
+				creator(target, pos, insertedLen);
 		// 13. Face requests.
 		text::resolve_face_requests(target, outerFace);
 		// 14. Automatic loading, on the story handed in.

@@ -1,10 +1,10 @@
-#include "script/runtime/facerequests.h"
+#include "edit/facerequests.h"
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "script/runtime/fontdb.h"
+#include "edit/fontdb.h"
 #include "sdk/calert.h"
 #include "styles/cproperty.h"
 #include "text/ctext.h"

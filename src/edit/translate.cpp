@@ -1,4 +1,4 @@
-#include "script/text/translate.h"
+#include "edit/translate.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
 // Barcode pages (barcode.h): checks, option text, drawing line, page file.
 
-#include "script/image/barcode.h"
+#include "edit/barcode.h"
 
 #include <unistd.h>
 

@@ -17,8 +17,9 @@
 // table cells' texts behind it.
 //
 // What this layer cannot reach itself (HTML conversion, the placeholder
-// loader, image import, URL links) is handed down at start-up through the
-// setters below; a hook not set answers as documented with each one.
+// loader, image import, URL links, the frames of in-text tags, the tag
+// filter) is handed down at start-up through edit/edithooks.h; a hook not set
+// answers as documented there.
 //
 // Failure: error codes, never thrown. A story's own operations keep what they
 // did when a later step fails.
@@ -29,9 +30,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
-#include "script/runtime/framequery.h"
-#include "script/text/textpositions.h"
+#include "edit/textpositions.h"
 #include "sdk/pmreal.h"
 #include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
@@ -101,7 +100,7 @@ enum : int32 {
 };
 
 // The HTML converter, the placeholder loader, the image import and the URL
-// images come from the layers above through script::get_hooks().
+// images come from the layers above through edit::get_hooks().
 // The placeholder loader on [pos, pos + len) of story; 0 without loader.
 ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current);
 
@@ -117,7 +116,11 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 // The header of text read as its mark: "%?TT", "%1TT", "%%TT", "%2TT" (and the
 // other mark names) become "%!..". A copy; text shorter than 4 unchanged.
 cstring normalise_mark(const cstring& text);
-// The text log (prefs log_text_inserts): trail as a heading, then the text,
+// The log switch of inserted texts (the script's prefs::set_logstate): 0
+// logs nothing (the default); set answers the switch as it was before.
+int64_t log_text_inserts();
+int64_t set_log_text_inserts(int64_t mode);
+// The text log (log_text_inserts): trail as a heading, then the text,
 // at most 5,000,000 bytes of it (cut on a character boundary).
 void wlog_text(const char* trail, const char* rstr);
 // The first ">" closing a tag of str (backslash escapes and "<0x....>"
@@ -190,37 +193,4 @@ ErrorCode set_insets(const UIDRef& frameRef, const PMReal& insetText, const PMRe
 // story or frame.
 UIDRef frame_containing(ctextmodel* story, int32 pos);
 
-namespace scriptable {
-
-// The functions the textmodel:: rows of src/script/builtins.tsv name,
-// and image, which frame:: rows call after pointing the script
-// context at a frame. Arguments and results as textmodel_rows.cpp documents
-// them.
-#define TEXTMODEL_BINDING(name) int64_t name(script::cinterpreter& ip, script::callargs& a);
-TEXTMODEL_BINDING(gettext)
-TEXTMODEL_BINDING(get_placeholder)
-TEXTMODEL_BINDING(insert)
-TEXTMODEL_BINDING(append)
-TEXTMODEL_BINDING(replace)
-TEXTMODEL_BINDING(replace_all)
-TEXTMODEL_BINDING(clear_placeholders)
-TEXTMODEL_BINDING(coordinates)
-TEXTMODEL_BINDING(dump)
-TEXTMODEL_BINDING(inline_)
-TEXTMODEL_BINDING(inline_above)
-TEXTMODEL_BINDING(anchor)
-TEXTMODEL_BINDING(get_anchor)
-TEXTMODEL_BINDING(set_insets)
-TEXTMODEL_BINDING(overset)
-TEXTMODEL_BINDING(solve_overset)
-TEXTMODEL_BINDING(get_table)
-#undef TEXTMODEL_BINDING
-int64_t image(script::cinterpreter& ip, script::callargs& a);
-
-}  // namespace scriptable
 }  // namespace textmodel
-
-namespace script {
-// The textmodel:: rows above (and frame::overset).
-extern const rowtable kTextModelRows;
-}  // namespace script

@@ -1,4 +1,4 @@
-#include "script/xmlstruct/xmlplus.h"
+#include "edit/xmlplus.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -7,11 +7,11 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "edit/edithooks.h"
+#include "edit/textmodel.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/framehandles.h"
-#include "script/interpreter/scripthooks.h"
-#include "script/text/textmodel.h"
 #include "sdk/calert.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
@@ -95,7 +95,7 @@ ErrorCode image(const UIDRef& frameRef, const cstring& path, int32 ialign, float
 	if (cfile::is_url(path)) {
 		// URL images come through the download service; without it the
 		// file stays missing.
-		const auto linker = script::get_hooks().url_linker;
+		const auto linker = edit::get_hooks().url_linker;
 		if (!linker)
 			return kFileMissingErr;
 		if (const ErrorCode r = linker(frameRef, path, align, size); r != 0)
@@ -105,7 +105,7 @@ ErrorCode image(const UIDRef& frameRef, const cstring& path, int32 ialign, float
 		}
 		return 0;
 	}
-	if (const auto importer = script::get_hooks().image_importer)
+	if (const auto importer = edit::get_hooks().image_importer)
 		return importer(frameRef, full, align, size, defaultFrameForTableCells, clip, pdfPage, pdfCropto, flags);
 	chierarchy* frame = frame_of(frameRef);
 	if (!frame)

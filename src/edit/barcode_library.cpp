@@ -1,7 +1,7 @@
 // The PostScript barcode encoder library, embedded whole at build time from
 // the installed resource file named in vomra_bwipp.h (see CMakeLists.txt).
 
-#include "script/image/barcode.h"
+#include "edit/barcode.h"
 
 #include "vomra_bwipp.h"
 

@@ -8,10 +8,10 @@
 #include "base/textconv.h"
 #include "base/textconverter.h"
 #include "base/typedlists.h"
-#include "script/interpreter/scripthooks.h"
-#include "script/runtime/typografics.h"
-#include "script/text/textmodel.h"
-#include "script/text/textrows.h"
+#include "edit/edithooks.h"
+#include "edit/parastyle.h"
+#include "edit/textmodel.h"
+#include "edit/typografics.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 #include "xml/cxml.h"
@@ -109,7 +109,7 @@ XMLNode* get_xml(ctextmodel* story, int32 pos, int32 len, LongintList* exportFor
 	if (forVEZI && story && span <= 1)
 		s = story->get_text(0, -1, ctextmodel::kTaggedText, true);
 	cxml::set_non_skipable_spaces(s);
-	if (const auto filter = script::get_hooks().tag_filter)
+	if (const auto filter = edit::get_hooks().tag_filter)
 		filter(s, forVEZI);
 	if (forVEZI) {
 		s.replace_all("<0x000A>", "<snl:>");

@@ -1,4 +1,4 @@
-#include "script/text/fortune.h"
+#include "edit/fortune.h"
 
 #include <algorithm>
 #include <cstdlib>

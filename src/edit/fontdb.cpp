@@ -1,4 +1,4 @@
-#include "script/runtime/fontdb.h"
+#include "edit/fontdb.h"
 
 #include "base/cfile.h"
 #include "base/corestate.h"

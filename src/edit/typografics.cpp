@@ -1,4 +1,4 @@
-#include "script/runtime/typografics.h"
+#include "edit/typografics.h"
 
 #include <cstdio>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "script/xml/xmlscript.h"
+#include "edit/xmlscript.h"
 
 #include "document/cdocument.h"
 #include "facades/xmlfacades.h"

@@ -1,4 +1,4 @@
-#include "script/runtime/striptags.h"
+#include "edit/striptags.h"
 
 #include "base/textconv.h"
 

@@ -1,10 +1,7 @@
 #pragma once
 // Styles at a text position: which paragraph or character style applies at a
 // position of a story and over which range it runs without interruption,
-// also inside table cells; and the script rows that read styles, fonts and
-// sizes at a position, set a paragraph style and find the paragraph around a
-// position (textmodel::get_parastyle, get_charstyle, get_fontsize, get_font,
-// set_parastyle, find_surrounding_paragraph).
+// also inside table cells.
 //
 // A "ParaStyle" run starts a paragraph style (empty content: the next style of
 // the one before, or the root style); a "CharStyle" run starts a character
@@ -12,12 +9,11 @@
 // kind applies.
 //
 // Failure: -1 (no style determined) with styleName, runBegin and runLength
-// at their neutral values; the rows answer their error values.
+// at their neutral values.
 
 #include "base/basetypes.h"
 #include "sdk/sdktypes.h"
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
 #include "styles/cstyle.h"
 #include "text/ctext.h"
 
@@ -62,7 +58,3 @@ void get_style_prop(cstyle* style, PMIID classid, cstring& startTags, cstring& e
 }
 
 }  // namespace textmodel
-
-namespace script {
-extern const rowtable kTextStyleRows;
-}
