@@ -8,7 +8,11 @@
 #   - vomra_pdf on hostile sizes, each below 500 MB: 5,000 dotted lines on
 #     one page, a PNG of 16384 x 16384 pixels (1 GB decoded), a placed PDF
 #     page whose content stream inflates to 1 GB, a paragraph of 15 million
-#     characters.
+#     characters;
+#   - vomra_pdf -p building the data-bound products of
+#     bench/databound_pool.py (a block of name, text, price table and picture
+#     a product, filled by xmlget statements), 10,000 and 100,000 of them:
+#     at most 8 KiB a product above a start of 100 MB (180 MB and 880 MB).
 # Prints each peak and exits 1 when one is over its budget. Meant for the
 # default build: under the sanitizers the shadow memory counts as well.
 #
@@ -78,5 +82,17 @@ for row in "dots|5,000 dotted lines" "pngbomb|a PNG of 1 GB decoded" "pdfbomb|a 
 		-i "$W/$name.vezi" -o "$W/$name.pdf")
 	grep -q "Successfully finished." "$W/$name.log" || { echo "$name failed:"; cat "$W/$name.log"; rc=1; }
 	budget "vomra_pdf, ${row#*|}" "$peak" 500
+done
+
+# The product builds; PRODUCTS=10000 runs only the smaller one.
+source "$src/bench/databound_lib.sh"
+for n in ${PRODUCTS:-10000 100000}; do
+	d=$W/products_$n
+	databound_data "$n" "$d"
+	peak=$(peak_kb "$d/time.log" env HOME="$d/home" "$bin/vomra_pdf" --no_bash_colors -x "$d/cache" \
+		-c "$d/conn.xml" -l b -p "$d/items.xml")
+	grep -q "Successfully finished." "$d/time.log" || { echo "the build of $n products failed:"; tail -20 "$d/time.log"; rc=1; }
+	budget "vomra_pdf -p, $n data-bound products" "$peak" $((100 + n * 8 / 1024))
+	rm -rf "$d"
 done
 exit $rc
