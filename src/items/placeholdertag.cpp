@@ -86,16 +86,6 @@ void DataLinkDataTagTextAttr::set_extras(const tag_extras& e)
 		fExtras = std::make_unique<tag_extras>(e);
 }
 
-void DataLinkDataTagTextAttr::SetImageInfos(const cstring& v)
-{
-	if (v.empty())
-		fImageInfos.reset();
-	else if (fImageInfos)
-		*fImageInfos = v;
-	else
-		fImageInfos = std::make_unique<cstring>(v);
-}
-
 namespace {
 
 // The name of a new tag (a copy of a kept text costs less than one made from

@@ -34,6 +34,7 @@
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "base/idtype.h"
+#include "base/optionaltext.h"
 #include "base/typedlists.h"
 #include "document/cdocobject.h"
 #include "sdk/pmmatrix.h"
@@ -299,8 +300,8 @@ public:
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DEFINE)
 	VOMRA_TAG_RESERVED(VOMRA_TAG_DEFINE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_TAG_DEFINE_EXTRA)
-	cstring GetImageInfos() const override { return fImageInfos ? *fImageInfos : cstring(); }
-	void SetImageInfos(const cstring& v) override;
+	cstring GetImageInfos() const override { return optional_text(fImageInfos); }
+	void SetImageInfos(const cstring& v) override { set_optional_text(fImageInfos, v); }
 	idlist& GetChildren() override { return children; }
 	bool IsLinked() const override { return numbers[kRecordID] > 0; }
 	void SetID(const idtype& id) override;
