@@ -12,7 +12,7 @@
 #   - vomra_pdf -p building the data-bound products of
 #     bench/databound_pool.py (a block of name, text, price table and picture
 #     a product, filled by xmlget statements), 10,000 and 100,000 of them:
-#     at most 8 KiB a product above a start of 100 MB (180 MB and 880 MB).
+#     at most 8 KiB a product above a start of 100 MB (178 MB and 881 MB).
 # Prints each peak and exits 1 when one is over its budget. Meant for the
 # default build: under the sanitizers the shadow memory counts as well.
 #
