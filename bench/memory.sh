@@ -13,6 +13,10 @@
 #     below 2 GB: on a bare page, and added to examples/brochure.vezi (whose
 #     styles, swatches, layers, masters, story and comments must not make an
 #     item cost more).
+#   - vomra_pdf -p building the data-bound products of
+#     bench/databound_pool.py (a block of name, text, price table and picture
+#     a product, filled by xmlget statements), 10,000 and 100,000 of them:
+#     at most 8 KiB a product above a start of 100 MB (178 MB and 881 MB).
 # Prints each peak and exits 1 when one is over its budget. Meant for the
 # default build: under the sanitizers the shadow memory counts as well.
 #
@@ -91,5 +95,17 @@ for doc in bare brochure; do
 	grep -q "Successfully finished." "$W/rects-$doc.log" || { echo "rects-$doc failed:"; cat "$W/rects-$doc.log"; rc=1; }
 	rm -f "$W/rects-$doc.vezi" "$W/rects-$doc.pdf"
 	budget "vomra_pdf, 1,000,000 rectangles in the $doc document" "$peak" 2048
+done
+
+# The product builds; PRODUCTS=10000 runs only the smaller one.
+source "$src/bench/databound_lib.sh"
+for n in ${PRODUCTS:-10000 100000}; do
+	d=$W/products_$n
+	databound_data "$n" "$d"
+	peak=$(peak_kb "$d/time.log" env HOME="$d/home" "$bin/vomra_pdf" --no_bash_colors -x "$d/cache" \
+		-c "$d/conn.xml" -l b -p "$d/items.xml")
+	grep -q "Successfully finished." "$d/time.log" || { echo "the build of $n products failed:"; tail -20 "$d/time.log"; rc=1; }
+	budget "vomra_pdf -p, $n data-bound products" "$peak" $((100 + n * 8 / 1024))
+	rm -rf "$d"
 done
 exit $rc

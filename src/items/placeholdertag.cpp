@@ -152,7 +152,7 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 		clear_reserved();
 		e.fAdaptGroup.clear();
 		fGroupMembers.clear();
-		e.fImageInfos.clear();
+		fImageInfos.reset();
 		e.fSmartItemInfos.clear();
 	}
 	set_extras(e);

@@ -34,6 +34,7 @@
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "base/idtype.h"
+#include "base/optionaltext.h"
 #include "base/typedlists.h"
 #include "document/cdocobject.h"
 #include "sdk/pmmatrix.h"
@@ -117,7 +118,6 @@ class IDataLinkDataTagTextAttr;
 	X(PMString, AdaptGroup, fAdaptGroup) \
 	X(cstring, FunctionVariables, fFunctionVariables) \
 	X(cstring, ValueHashes, fValueHashes) \
-	X(cstring, ImageInfos, fImageInfos) \
 	X(cstring, SmartItemInfos, fSmartItemInfos) \
 	X(PMPoint, GroupRectLT, fGroupRectLT) \
 	X(PMPoint, GroupRectLB, fGroupRectLB) \
@@ -197,6 +197,7 @@ public:
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DECLARE)
 	VOMRA_TAG_RESERVED(VOMRA_TAG_DECLARE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_ACCESSOR_DECLARE)
+	VOMRA_ACCESSOR_DECLARE(cstring, ImageInfos, fImageInfos)
 	virtual idlist& GetChildren() = 0;
 	virtual bool IsLinked() const = 0;
 	virtual void SetID(const idtype& id) = 0;
@@ -299,6 +300,8 @@ public:
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DEFINE)
 	VOMRA_TAG_RESERVED(VOMRA_TAG_DEFINE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_TAG_DEFINE_EXTRA)
+	cstring GetImageInfos() const override { return optional_text(fImageInfos); }
+	void SetImageInfos(const cstring& v) override { set_optional_text(fImageInfos, v); }
 	idlist& GetChildren() override { return children; }
 	bool IsLinked() const override { return numbers[kRecordID] > 0; }
 	void SetID(const idtype& id) override;
@@ -396,7 +399,6 @@ public:
 		cstring fFunctionVariables;
 		cstring fValueHashes;
 		cstring fAdaptGroup;
-		cstring fImageInfos;
 		cstring fSmartItemInfos;
 		cstring fUniqueTmpID;
 		PMPoint fGroupRectLT, fGroupRectLB, fGroupRectRB, fGroupRectRT;
@@ -535,6 +537,11 @@ private:
 
 	std::unique_ptr<tag_extras> fExtras;
 	std::unique_ptr<tag_reserved> fReserved;
+	// The infos of the placed picture (SetImageInfos), the one rare text
+	// every picture frame's tag gets: kept apart from the block of rarely set
+	// attributes so that a picture frame does not make that block for it;
+	// null for the empty text.
+	std::unique_ptr<cstring> fImageInfos;
 	// The held frame box of the owner (HoldFrame*): (0, 0, 0, 0) without one.
 	PMRect_ owner_bbox() const;
 };

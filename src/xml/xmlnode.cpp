@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/cscanner.h"
+#include "base/optionaltext.h"
 #include "xml/cxml.h"
 
 // --- attribute ---
@@ -343,21 +344,9 @@ cstring XMLNode::name(QNamePart part)
 	return cstring();
 }
 
-const cstring& XMLNode::pitarget() const
-{
-	static const cstring empty;
-	return fPITarget ? *fPITarget : empty;
-}
+const cstring& XMLNode::pitarget() const { return optional_text(fPITarget); }
 
-void XMLNode::set_pitarget(const cstring& text)
-{
-	if (text.empty())
-		fPITarget.reset();
-	else if (fPITarget)
-		*fPITarget = text;
-	else
-		fPITarget = std::make_unique<cstring>(text);
-}
+void XMLNode::set_pitarget(const cstring& text) { set_optional_text(fPITarget, text); }
 
 cstring XMLNode::atname() const
 {

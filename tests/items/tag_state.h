@@ -88,9 +88,10 @@ inline std::string tag_state(DataLinkDataTagTextAttr& t)
 		out += " " + real_bits(p.x) + ":" + real_bits(p.y);
 	for (const PMString* s : {&e.fPreRuleParams, &e.fPostRuleParams, &e.fAdParams, &e.fInfo1, &e.fInfo2})
 		out += " [" + std::string(*s) + "]" + std::to_string(s->fTranslated) + std::to_string(s->fTranslatable);
-	for (const cstring* s : {&e.fFunctionVariables, &e.fValueHashes, &e.fAdaptGroup, &e.fImageInfos,
-			 &e.fSmartItemInfos, &e.fUniqueTmpID, &e.fOldMembers, &e.fPageBreakBkLayer, &e.fPrefix, &e.fPostfix,
-			 &e.fPrefixIfEmpty, &e.fPostfixIfEmpty, &e.fLastPPPStart, &e.fLastPPPEnd})
+	out += " [" + std::string(t.GetImageInfos()) + "]";
+	for (const cstring* s : {&e.fFunctionVariables, &e.fValueHashes, &e.fAdaptGroup, &e.fSmartItemInfos,
+			 &e.fUniqueTmpID, &e.fOldMembers, &e.fPageBreakBkLayer, &e.fPrefix, &e.fPostfix, &e.fPrefixIfEmpty,
+			 &e.fPostfixIfEmpty, &e.fLastPPPStart, &e.fLastPPPEnd})
 		out += " [" + std::string(*s) + "]";
 	for (const PMPoint* p : {&e.fGroupRectLT, &e.fGroupRectLB, &e.fGroupRectRB, &e.fGroupRectRT})
 		out += " " + real_bits(p->x) + ":" + real_bits(p->y);

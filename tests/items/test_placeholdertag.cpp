@@ -299,6 +299,32 @@ TEST(PlaceholderTag, RareAttributesKeptApartUntilSet)
 	EXPECT_EQ(std::string(copied.WriteToString()).substr(0, 40), std::string(set.WriteToString()).substr(0, 40));
 }
 
+// The infos of a placed picture, which every picture frame's tag gets, are
+// kept apart from the block of rarely set attributes: they make no block, and
+// copies, the text form and a reset of their group carry or clear them as
+// before.
+TEST(PlaceholderTag, ImageInfosMakeNoBlockOfRareAttributes)
+{
+	Tag t(nullptr);
+	t.SetImageInfos("17 0.000000");
+	EXPECT_FALSE(t.has_extras());
+	EXPECT_EQ(std::string(t.GetImageInfos()), "17 0.000000");
+	Tag copy(nullptr);
+	copy.CopyFrom(&t);
+	EXPECT_EQ(std::string(copy.GetImageInfos()), "17 0.000000");
+	EXPECT_FALSE(copy.has_extras());
+	Tag read(nullptr);
+	read.ReadFromString(t.WriteToString(), false);
+	EXPECT_EQ(std::string(read.GetImageInfos()), "17 0.000000");
+	EXPECT_FALSE(read.has_extras());
+	t.SetImageInfos("");
+	EXPECT_EQ(std::string(t.GetImageInfos()), "");
+	copy.Init(9);
+	EXPECT_EQ(std::string(copy.GetImageInfos()), "");
+	read.Init(0);
+	EXPECT_EQ(std::string(read.GetImageInfos()), "");
+}
+
 // The reserved ids (old frame, unique id, layout rules and the numbers kept
 // in their parts) live in a block of their own, made on the first value
 // other than 0 or the empty text.
