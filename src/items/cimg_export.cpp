@@ -187,6 +187,34 @@ int32 cimg::clean_image(PDF* p, int& image, int& indoc, int& inpage)
 	return 0;
 }
 
+namespace {
+
+// A missing placed file in the document's list of missing images; a path
+// that is not complete was looked for below the working folder, which the
+// entry says.
+void report_missing(cdocument& doc, const cstring& usedPath)
+{
+	std::error_code ec;
+	const std::string path(usedPath.c_str());
+	const std::string tried = std::filesystem::absolute(path, ec).lexically_normal().string();
+	doc.missing_image(ec || tried == path ? usedPath : usedPath + " (looked for '" + cstring(tried) + "')", false);
+}
+
+// Whether the file at path starts with "%PDF".
+bool starts_as_pdf(const cstring& path)
+{
+	cfile f(path);
+	char head[4] = {};
+	ByteCount got = 0;
+	if (f.open(1) == 0) {
+		f.read(0, 0, 4, head, &got);
+		f.close();
+	}
+	return got == 4 && std::string(head, 4) == "%PDF";
+}
+
+}  // namespace
+
 int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode, cstring& usedPath)
 {
 	image = indoc = inpage = -1;
@@ -270,32 +298,16 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 			CAlert::WarningAlert(cstring(nullptr, "'%s' substituted by '%s' : '%s'", ownExt.c_str(), ext.c_str(),
 				cfile(fPath).name().c_str()));
 	} else if (placedKind != 0) {
-		// The look above stands: nothing has been written since. A path
-		// that is not complete was looked for below the working folder,
-		// which the report says.
-		if (doc) {
-			std::error_code ec;
-			const std::string path(usedPath.c_str());
-			const std::string tried = std::filesystem::absolute(path, ec).lexically_normal().string();
-			doc->missing_image(ec || tried == path ? usedPath : usedPath + " (looked for '" + cstring(tried) + "')",
-				false);
-		}
+		// The look above stands: nothing has been written since.
+		if (doc)
+			report_missing(*doc, usedPath);
 		return -1;
 	}
 
-	bool isPDF = ext == "pdf" || ext == "ai";
-	if (ext.empty()) {
-		// Layered image files ("8BPS") go to the raster loader, which knows
-		// whether it can read them; the importer takes PDF files only.
-		cfile f(usedPath);
-		char head[4] = {};
-		ByteCount got = 0;
-		if (f.open(1) == 0) {
-			f.read(0, 0, 4, head, &got);
-			f.close();
-		}
-		isPDF = got == 4 && std::string(head, 4) == "%PDF";
-	}
+	// Layered image files ("8BPS") without an extension go to the raster
+	// loader, which knows whether it can read them; the importer takes PDF
+	// files only.
+	const bool isPDF = ext == "pdf" || ext == "ai" || (ext.empty() && starts_as_pdf(usedPath));
 
 	if (isPDF) {
 		if (fPDFCropTo == 7) {
