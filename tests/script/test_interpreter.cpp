@@ -234,6 +234,14 @@ TEST(Interpreter, NumberExpressionsBothWays)
 			EXPECT_EQ(aDescr, cinterpreter::stErrDescr) << r.expr;
 		}
 	}
+	// Expressions passed over once they have a program (the branch not
+	// taken), and arguments of script functions taken from theirs.
+	const outcome skip = run_script("int f (int a, float b) { return a + (int) (b * 2.0); } int main () { int t; "
+									"int a = 0; float x = 0.5; for (t = 0; t < 6; t++) { if (t % 3) a += f (t, x); else "
+									"x = x + 0.25; if (t % 2) { a -= 1; x *= 2; } else a *= 2; } printf (\"%d %.4f\", a, x); "
+									"return 0; }");
+	EXPECT_EQ(skip.out, "55 7.0000");
+	EXPECT_TRUE(skip.ok);
 	// The float loop of the speed comparison gives its exact sum.
 	const outcome o = run_script(M("int i; float x; float s = 0.0; for (i = 0; i < 800; i++) { x = (float) (i % 8); "
 								   "s = s + (x * 0.5 - 1.5); } printf (\"%d %.4f\", (int) s, s);"));

@@ -694,6 +694,7 @@ private:
 		std::string calleeName;
 		size_t args = 0;  // the arguments a call passes
 		size_t end = 0;
+		uint8_t type = int_;  // the type of an expression's value (int_ or float_)
 		bool usable = false;
 	};
 	std::vector<fast_expr> fFast;
@@ -703,10 +704,20 @@ private:
 	uint64_t fSymbolChanges = 1;
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
 	struct fast_compiler;
-	// The value of the integer expression at fPos, fPos moved behind it;
-	// false (nothing evaluated, fPos unchanged) when it has no program.
-	bool fast_expression(size_t sp, int64_t& value);
+	// The value of the number expression at fPos, fPos moved behind it;
+	// false (nothing evaluated, fPos unchanged) when it has no program. With
+	// type (an argument of a call) also the value's type, and false for a
+	// call statement's program.
+	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
 	bool compile_fast(size_t sp, fast_expr& out);
+	// Passes over the expression at fPos while the run passes over code
+	// (fPos behind it): true when it has a program whose names all are what
+	// it needs (so the general evaluation would read it without an error);
+	// false (fPos unchanged) otherwise.
+	bool fast_skip(size_t sp);
+	// Whether the names of a program are what it needs for the scope (see
+	// check_fast_names), checked again only when something changed.
+	bool fast_names_hold(size_t sp, fast_expr& f);
 	// Checks and finds the names of a program for the scope; false when one
 	// is not what the program needs.
 	bool check_fast_names(size_t sp, fast_expr& f);

@@ -412,7 +412,9 @@ bool cinterpreter::compile_fast(size_t sp, fast_expr& out)
 	const size_t start = fPos;
 	fast_compiler c{*this, sp, out, 0, {}};
 	bool ok = c.assign();
-	if (!ok) {
+	if (ok) {
+		out.type = c.types.back();
+	} else {
 		out = fast_expr();
 		fPos = start;
 		fast_compiler d{*this, sp, out, 0, {}};
@@ -434,9 +436,11 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 {
 	f.checkedSymbols = 0;
 	// The bytes of a storage found at an earlier check are still its bytes
-	// while no entry has ended since.
+	// while no entry has ended since, or while its entry lives.
 	if (f.ended != fSpace->ended()) {
-		std::fill(f.storage.begin(), f.storage.end(), 0);
+		for (int64_t& s : f.storage)
+			if (s && !fSpace->lives(s))
+				s = 0;
 		f.ended = fSpace->ended();
 	}
 	unsigned char** vars = f.vars;
@@ -499,7 +503,34 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 	return true;
 }
 
-bool cinterpreter::fast_expression(size_t sp, int64_t& value)
+bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
+{
+	// Every name what the program needs now, before anything runs: a plain
+	// variable of its type, a variable (any type but a host global), a
+	// built-in; checked again when the symbols, the scope or the space's
+	// entries changed since the latest check, or the callee's slot holds
+	// another function.
+	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
+	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
+		int64_t fn;
+		memcpy(&fn, f.vars[f.calleeSlot], 8);
+		checked = fn == f.callee;
+	}
+	return checked || check_fast_names(sp, f);
+}
+
+bool cinterpreter::fast_skip(size_t sp)
+{
+	if (fFastAt.size() != fTok.size() || fPos >= fFastAt.size() || !fFastAt[fPos])
+		return false;
+	fast_expr& f = fFast[fFastAt[fPos] - 1];
+	if (!f.usable || !fast_names_hold(sp, f))
+		return false;
+	fPos = f.end;
+	return true;
+}
+
+bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
 	if (fFastAt.size() != fTok.size())
 		fFastAt.resize(fTok.size());
@@ -512,20 +543,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
 	}
 	fast_expr& f = fFast[fFastAt[fPos] - 1];
-	if (!f.usable)
-		return false;
-	// Every name what the program needs now, before anything runs: a plain
-	// int variable, a variable (any type but a host global), a built-in;
-	// checked again when the symbols, the scope or the space's entries
-	// changed since the latest check, or the callee's slot holds another
-	// function.
-	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
-	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
-		int64_t fn;
-		memcpy(&fn, f.vars[f.calleeSlot], 8);
-		checked = fn == f.callee;
-	}
-	if (!checked && !check_fast_names(sp, f))
+	if (!f.usable || (type && f.ops.back().code == kCall) || !fast_names_hold(sp, f))
 		return false;
 	unsigned char* const* vars = f.vars;
 	const bool* byteVar = f.byteVar;
@@ -679,6 +697,8 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		}
 	}
 	value = n ? stack[n - 1] : 0;
+	if (type)
+		*type = f.type;
 	fPos = f.end;
 	return true;
 }

@@ -143,6 +143,8 @@ inline int64_t cinterpreter::expression(size_t sp)
 	int64_t v;
 	if (!skipping && fast_expression(sp, v))
 		return v;
+	if (skipping && fast_skip(sp))
+		return 1;  // as rvalue answers while passing over code
 	return general_expression(sp);
 }
 
