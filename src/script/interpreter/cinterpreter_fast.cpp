@@ -108,7 +108,10 @@ inline bool mixed_binary(unsigned char oper, uint8_t types, int64_t a, int64_t b
 			r = a & b;
 			return true;
 		}
-		return int_binary(oper, a, float_to_int(ffrom(b)), r);
+		bool divide = false;
+		if (!int_op(oper, a, float_to_int(ffrom(b)), r, divide))
+			r = a;
+		return !divide;
 	}
 	const float fa = ffrom(a);
 	const float fb = types & kFloatRight ? ffrom(b) : static_cast<float>(b);
@@ -503,7 +506,7 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 	return true;
 }
 
-bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
+inline bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
 {
 	// Every name what the program needs now, before anything runs: a plain
 	// variable of its type, a variable (any type but a host global), a
