@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# The script interpreter's loop time against python3 on the same work:
+# The script interpreter's loop time against Debian's python3
+# (/usr/bin/python3) on the same work:
 #   sum      an integer sum to N inside a function (N = 10,000,000)
 #   global   the same loop on global variables (python3: at module level)
+#   nested   K = N / 5 turns of two nested loops (K / 1000 by 1000) with an
+#            if/else on the indexes
+#   call     K calls of a two-argument function in a loop
+#   float    K turns of float arithmetic (values exact in single and double
+#            precision, so that both sides give the same sum)
 #   sort     M pseudo-random integers appended to a list and sorted (M = 100,000),
 #            ten lists (the 64-bit integer list, indexed as python3's list)
 #   append   M appends of a two-character text to one string in a function,
@@ -20,6 +26,8 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 N=${2:-10000000}
 M=${3:-100000}
 R=${4:-5}
+K=$((N / 5))
+PY=/usr/bin/python3
 W=$(mktemp -d)
 trap 'rm -rf "$W"' EXIT
 
@@ -48,6 +56,54 @@ s = 0
 for i in range($N):
     s += i
 print(s)
+S
+cat >"$W/nested.c" <<S
+int run () { int i; int j; int s = 0;
+  for (i = 0; i < $((K / 1000)); i++) { for (j = 0; j < 1000; j++) { if ((i + j) % 3 == 0) s += j; else s -= 1; } }
+  return s; }
+int main () { printf ("%d\n", run ()); return 0; }
+S
+cat >"$W/nested.py" <<S
+def run():
+    s = 0
+    for i in range($((K / 1000))):
+        for j in range(1000):
+            if (i + j) % 3 == 0:
+                s += j
+            else:
+                s -= 1
+    return s
+print(run())
+S
+cat >"$W/call.c" <<S
+int add (int a, int b) { return a + b; }
+int run () { int i; int s = 0; for (i = 0; i < $K; i++) { s = add (s, i); } return s; }
+int main () { printf ("%d\n", run ()); return 0; }
+S
+cat >"$W/call.py" <<S
+def add(a, b):
+    return a + b
+def run():
+    s = 0
+    for i in range($K):
+        s = add(s, i)
+    return s
+print(run())
+S
+cat >"$W/float.c" <<S
+int run () { int i; float x; float s = 0.0;
+  for (i = 0; i < $K; i++) { x = (float) (i % 8); s = s + (x * 0.5 - 1.5); }
+  return (int) s; }
+int main () { printf ("%d\n", run ()); return 0; }
+S
+cat >"$W/float.py" <<S
+def run():
+    s = 0.0
+    for i in range($K):
+        x = float(i % 8)
+        s = s + (x * 0.5 - 1.5)
+    return int(s)
+print(run())
 S
 cat >"$W/sort.c" <<S
 int run () { int l; int k; int i; int x = 12345; int s = 0;
@@ -101,7 +157,7 @@ median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 # The command line of each side for one case (commands, not shell functions:
 # they run under time).
 script() { echo "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$1.c" -o "$W/o.pdf"; }
-py() { echo python3 "$W/$1.py"; }
+py() { echo "$PY" "$W/$1.py"; }
 # times SIDE CASE: the median of R runs.
 times() {
 	local -a cmd
@@ -110,11 +166,11 @@ times() {
 }
 
 # The results agree before anything is timed.
-for c in sum global sort append; do
+for c in sum global nested call float sort append; do
 	$(script "$c") >"$W/a" 2>&1
 	$(py "$c") >"$W/b"
 	if ! grep -qxF "$(cat "$W/b")" "$W/a"; then
-		echo "bench_script: $c gives another result than python3 ($(cat "$W/b"))" >&2
+		echo "bench_script: $c gives another result than $PY ($(cat "$W/b"))" >&2
 		exit 1
 	fi
 done
@@ -123,7 +179,7 @@ s0=$(times script empty)
 p0=$(times py empty)
 printf 'start-up: vomra_pdf %.3f s, python3 %.3f s (subtracted)\n' "$s0" "$p0"
 printf '%-8s %12s %12s %8s\n' case vomra_pdf python3 ratio
-for c in sum global sort append; do
+for c in sum global nested call float sort append; do
 	s=$(echo "$(times script "$c") - $s0" | bc -l)
 	p=$(echo "$(times py "$c") - $p0" | bc -l)
 	printf '%-8s %10.3f s %10.3f s %8.2f\n' "$c" "$s" "$p" "$(echo "$s / $p" | bc -l)"

@@ -178,6 +178,94 @@ TEST(Interpreter, IntegerExpressionsEveryTurn)
 	EXPECT_EQ(o.line, 8);
 }
 
+// Number expressions of int and float variables give the same values, side
+// effects, output and errors from their program as from the general
+// evaluation: each expression is run twice in a loop as a statement of its
+// own (the second turn from its program) and twice assigned to an array
+// element (always the general evaluation).
+TEST(Interpreter, NumberExpressionsBothWays)
+{
+	// Target and expression, or (no target) a statement with programs and
+	// the same work done by the general evaluation.
+	struct row {
+		const char* target;
+		const char* expr;
+		const char* general = nullptr;
+	};
+	const row rows[] = {
+		{"rf", "x * 0.5 - 1.5"}, {"rf", "x + y * x - y"}, {"rf", "x / y / 3.0"}, {"rf", "x - y - 1.0"},
+		{"rf", "x * 100000000.0 * 100000000.0 * 100000000.0 * 100000000.0 * 100000000.0"},
+		{"rf", "-x * (x + 1.0)"}, {"rf", "x / -z"}, {"rf", "-z"}, {"rf", "!x"}, {"rf", "!z"}, {"rf", "~x"},
+		{"rf", "x + i"}, {"rf", "x * j - i"}, {"rf", "x / i"}, {"ri", "i / x"}, {"ri", "i * y"}, {"ri", "i % x"},
+		{"ri", "i & x"}, {"ri", "i | x"}, {"ri", "i - x"}, {"ri", "x < i"}, {"ri", "i < x"}, {"ri", "x == 2.5"},
+		{"ri", "x != y"}, {"ri", "x <= 2.5"}, {"ri", "x >= y"}, {"ri", "y > x"}, {"ri", "x && z"}, {"ri", "x || z"},
+		{"ri", "z || z"}, {"ri", "(x < 3.0) * x"}, {"ri", "(x < 3.0) + i"}, {"ri", "x + 1.0 < 3.0"},
+		{"ri", "(int) x"}, {"ri", "(int) y"}, {"ri", "(int) -x * 3"}, {"rf", "(float) i"}, {"rf", "(float) (i / 2) * 0.5"},
+		{"ri", "(int) (x * 100000000.0 * 100000000.0 * 100000000.0)"}, {"ri", "(int) (x / -z)"}, {"ri", "(int) (z / z)"},
+		{"rf", "(float) (int) (float) j"}, {"ri", "(int) i"}, {"rf", "(float) x"},
+		{"rf", "x++ + x"}, {"rf", "++x * x--"}, {"rf", "--y - y++"}, {"rf", "x += i"}, {"rf", "x -= y * 2.0"},
+		{"rf", "x *= 4"}, {"rf", "x /= y"}, {"ri", "i += x"}, {"ri", "i -= y"}, {"ri", "i *= x"}, {"ri", "i /= x"},
+		{"ri", "i %= x"}, {"rf", "x = i"}, {"ri", "i = x"}, {"rf", "x = y = 1.5"}, {"ri", "i = (int) (x = (float) j)"},
+		{"ri", "i + j * k - 3"}, {"ri", "i * 1000000000 * 1000000000 * 1000000000"}, {"ri", "-i / -1 + j % 2"},
+		// Errors: divisions by zero (also by a float of no bits, and an int
+		// made of a float cut to 0), a float's % and |.
+		{"rf", "x / z"}, {"rf", "x / k"}, {"ri", "i / z"}, {"ri", "i % y"}, {"ri", "i / (int) y"}, {"rf", "x /= z"},
+		{"ri", "i /= z"}, {"ri", "i %= y"}, {"rf", "x % 2"}, {"rf", "x %= 2"}, {"rf", "x | 1"}, {"rf", "x & 1"},
+		{"ri", "i = 5 + (x = x + 1.0) / z"},
+		// Calls with float expressions among their arguments: built-ins,
+		// script functions, nested and recursive calls, errors in arguments.
+		{"", "printf (\"%.4f %d %.4f \", x * 2.0, i + 1, (float) i / 4.0);",
+			"fa[0] = x * 2.0; ra[0] = i + 1; fa[1] = (float) i / 4.0; printf (\"%.4f %d %.4f \", fa[0], ra[0], fa[1]);"},
+		{"", "printf (\"%d %.4f \", (int) x, x / k);", "ra[0] = (int) x; fa[0] = x / k; printf (\"%d %.4f \", ra[0], fa[0]);"},
+		{"", "ri = printf (\"%.4f %d %.4f \", x * 2.0, i + 1, -x) * 0;",
+			"fa[0] = x * 2.0; ra[0] = i + 1; fa[1] = -x; ri = printf (\"%.4f %d %.4f \", fa[0], ra[0], fa[1]) * 0;"},
+		{"", "printf (\"%s \", string::from_float (x * 2.0 + i, \"%.3f\"));",
+			"fa[0] = x * 2.0 + i; printf (\"%s \", string::from_float (fa[0], \"%.3f\"));"},
+		{"", "ri = g (i * 2, x / 4.0) + g (j, -x);",
+			"ra[0] = i * 2; fa[0] = x / 4.0; ra[1] = j; fa[1] = -x; ri = g (ra[0], fa[0]) + g (ra[1], fa[1]);"},
+		{"", "ri = g (i / k, x);", "ra[0] = i / k; ri = g (ra[0], x);"},
+		{"", "ri = g (i, x / z);", "fa[0] = x / z; ri = g (i, fa[0]);"},
+		{"", "rf = h (x + 1.0, i - 2) * 2.0;", "fa[0] = x + 1.0; ra[0] = i - 2; rf = h (fa[0], ra[0]) * 2.0;"},
+		{"", "rf = h (h (x * x, j + 1), (int) y - 3);", "fa[0] = x * x; ra[0] = j + 1; ra[1] = (int) y - 3; rf = h (h (fa[0], ra[0]), ra[1]);"},
+		{"", "ri = fact (i + 3) + fact (j * -1);", "ra[0] = i + 3; ra[1] = j * -1; ri = fact (ra[0]) + fact (ra[1]);"},
+	};
+	const std::string head = "int g (int a, float b) { return a * 1000 + (int) (b * 100.0); } "
+							 "float h (float a, int b) { return a * b; } "
+							 "int fact (int n) { if (n < 2) return 1; return n * fact (n - 1); } "
+							 "int main () { int t; int i; int j; int k; float x; float y; float z; int ri; float rf; "
+							 "int ra[2]; float fa[2]; for (t = 0; t < 2; t++) { i = 7; j = -3; k = 0; x = 2.5; "
+							 "y = -0.75; z = 0.0; ri = 0; rf = 0.0;\n";
+	const std::string tail = "\nprintf (\"%d %d %d %.4f %.4f %.4f %d %.4f|\", i, j, k, x, y, z, ri, rf); } return 0; }";
+	for (const row& r : rows) {
+		const std::string t = r.target;
+		const std::string a0 = t == "ri" ? "ra[0]" : "fa[0]";
+		const std::string fast = r.general ? std::string(r.expr) : t + " = " + r.expr + ";";
+		const std::string general = r.general ? std::string(r.general) : a0 + " = " + r.expr + "; " + t + " = " + a0 + ";";
+		const outcome a = run_script(head + fast + tail);
+		const std::string aDescr = cinterpreter::stErrDescr;
+		const outcome b = run_script(head + general + tail);
+		EXPECT_EQ(a.out, b.out) << r.expr;
+		EXPECT_EQ(a.err, b.err) << r.expr;
+		EXPECT_EQ(a.line, b.line) << r.expr;
+		EXPECT_EQ(a.ok, b.ok) << r.expr;
+		if (a.err) {
+			EXPECT_EQ(aDescr, cinterpreter::stErrDescr) << r.expr;
+		}
+	}
+	// Expressions passed over once they have a program (the branch not
+	// taken), and arguments of script functions taken from theirs.
+	const outcome skip = run_script("int f (int a, float b) { return a + (int) (b * 2.0); } int main () { int t; "
+									"int a = 0; float x = 0.5; for (t = 0; t < 6; t++) { if (t % 3) a += f (t, x); else "
+									"x = x + 0.25; if (t % 2) { a -= 1; x *= 2; } else a *= 2; } printf (\"%d %.4f\", a, x); "
+									"return 0; }");
+	EXPECT_EQ(skip.out, "55 7.0000");
+	EXPECT_TRUE(skip.ok);
+	// The float loop of the speed comparison gives its exact sum.
+	const outcome o = run_script(M("int i; float x; float s = 0.0; for (i = 0; i < 800; i++) { x = (float) (i % 8); "
+								   "s = s + (x * 0.5 - 1.5); } printf (\"%d %.4f\", (int) s, s);"));
+	EXPECT_EQ(o.out, "200 200.0000");
+}
+
 TEST(Interpreter, Errors)
 {
 	struct {

@@ -1153,13 +1153,20 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 	const size_t owned = fOwned.size();
 	if (!iftoken(')')) {
 		for (;;) {
-			env e;
-			expression(sp, e);
-			rvalue(e);
-			if (e.hasTmp)
-				texts.emplace_back(values.size(), e.tmp);
-			values.push_back(e.value);
-			types.push_back(e.type);
+			int64_t v;
+			uint8_t vt;
+			if (!skipping && fast_expression(sp, v, &vt)) {
+				values.push_back(v);
+				types.push_back(vt);
+			} else {
+				env e;
+				expression(sp, e);
+				rvalue(e);
+				if (e.hasTmp)
+					texts.emplace_back(values.size(), e.tmp);
+				values.push_back(e.value);
+				types.push_back(e.type);
+			}
 			if (iftoken(')'))
 				break;
 			needtoken(',');

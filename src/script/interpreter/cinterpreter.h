@@ -441,6 +441,9 @@ private:
 	// The global symbol of name still declared, or -1.
 	int global_of(std::string_view name) const;
 	int lookup_symbol(size_t scope, uint32_t nameId);
+	// The run's own symbol of the name as lookup_symbol finds it (a local of
+	// the running call, else a global), or -1; no outside symbol is asked for.
+	int own_symbol(size_t scope, uint32_t nameId) const;
 	symbol& sym(int s) { return s >= 0 ? fSyms[static_cast<size_t>(s)] : fOutside[static_cast<size_t>(-s - 2)]; }
 	int outside_symbol(std::string_view name);
 	// The name of a symbol of the run or an outside symbol.
@@ -643,15 +646,17 @@ private:
 	std::deque<arglists> fArgLists;
 	size_t fArgDepth = 0;
 
-	// Integer expressions: an expression made only of int variables, integer
-	// constants, parentheses, the binary, unary, step and assignment
-	// operators is turned into a short program on its first evaluation and
-	// run from it afterwards (cinterpreter_fast.cpp); so is a statement that
+	// Number expressions: an expression made only of int and float
+	// variables, number constants, parentheses, casts to int or float, the
+	// binary, unary, step and assignment operators is turned into a short
+	// program on its first evaluation (each name with the type its variable
+	// has then) and run from it afterwards (cinterpreter_fast.cpp); so is a
+	// statement that
 	// calls a built-in with such expressions, variables and string literals
 	// as its arguments. The program does
 	// exactly what the general evaluation does, in the same order; whenever a
-	// name it uses is not a plain int variable at the moment (or the run is
-	// passing over code), the general evaluation runs instead.
+	// name it uses is not a plain variable of its type at the moment (or the
+	// run is passing over code), the general evaluation runs instead.
 	struct fast_op {
 		uint8_t code;
 		uint8_t oper;
@@ -663,7 +668,8 @@ private:
 		std::vector<fast_op> ops;
 		std::vector<uint32_t> names;
 		// Per name: 0 a plain int variable, 1 a variable of any type read as
-		// a call's argument, 2 the built-in a call statement calls.
+		// a call's argument, 2 the built-in a call statement calls, 3 a plain
+		// float variable.
 		std::vector<uint8_t> kinds;
 		// The storage each name had at the latest evaluation and its bytes
 		// (a live memory entry keeps its bytes where they are).
@@ -688,6 +694,7 @@ private:
 		std::string calleeName;
 		size_t args = 0;  // the arguments a call passes
 		size_t end = 0;
+		uint8_t type = int_;  // the type of an expression's value (int_ or float_)
 		bool usable = false;
 	};
 	std::vector<fast_expr> fFast;
@@ -697,10 +704,20 @@ private:
 	uint64_t fSymbolChanges = 1;
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
 	struct fast_compiler;
-	// The value of the integer expression at fPos, fPos moved behind it;
-	// false (nothing evaluated, fPos unchanged) when it has no program.
-	bool fast_expression(size_t sp, int64_t& value);
-	bool compile_fast(fast_expr& out);
+	// The value of the number expression at fPos, fPos moved behind it;
+	// false (nothing evaluated, fPos unchanged) when it has no program. With
+	// type (an argument of a call) also the value's type, and false for a
+	// call statement's program.
+	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
+	bool compile_fast(size_t sp, fast_expr& out);
+	// Passes over the expression at fPos while the run passes over code
+	// (fPos behind it): true when it has a program whose names all are what
+	// it needs (so the general evaluation would read it without an error);
+	// false (fPos unchanged) otherwise.
+	bool fast_skip(size_t sp);
+	// Whether the names of a program are what it needs for the scope (see
+	// check_fast_names), checked again only when something changed.
+	bool fast_names_hold(size_t sp, fast_expr& f);
 	// Checks and finds the names of a program for the scope; false when one
 	// is not what the program needs.
 	bool check_fast_names(size_t sp, fast_expr& f);

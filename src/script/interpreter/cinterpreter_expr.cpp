@@ -479,18 +479,9 @@ void cinterpreter::apply(int oper, env& x, env& y)
 		case tok::kAmp: return;
 		default: break;
 		}
-		int64_t r = 0;
-		switch (oper) {
-		case tok::kOrOr: r = fa != 0 || fb != 0; break;
-		case tok::kAndAnd: r = fa != 0 && fb != 0; break;
-		case tok::kEq: r = fa == fb; break;
-		case tok::kNe: r = fa != fb; break;
-		case tok::kLe: r = fa <= fb; break;
-		case tok::kGe: r = fa >= fb; break;
-		case '<': r = fa < fb; break;
-		case '>': r = fa > fb; break;
-		default: return;
-		}
+		const int64_t r = compare(oper, fa, fb, cmp);
+		if (!cmp)
+			return;
 		write(r);
 		x.type = int_;
 		return;

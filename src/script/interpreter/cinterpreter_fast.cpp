@@ -6,15 +6,19 @@
 #include "script/interpreter/scripterrors.h"
 #include "script/interpreter/scriptvalues.h"
 
-// Integer expressions run from a program made on their first evaluation.
+// Number expressions run from a program made on their first evaluation.
 //
 // The program is postfix: operands are pushed in the order the general
 // evaluation reads them (a left operand is read before its right operand is
 // evaluated, a step stores before the next operand is read), so side effects
-// and errors come in the same order. Every name is looked up again at each
-// evaluation, before anything runs, and must name a plain int variable
-// (8 bytes, no pointer level, not a host global); otherwise the general
-// evaluation runs, which also reports an undeclared name as it always does.
+// and errors come in the same order. The type of every operand is known when
+// the program is made: a name takes the type (int or float) of the variable
+// it names at that evaluation, and each operator is the one the general
+// evaluation applies to operands of those types. Every name is looked up
+// again at each evaluation, before anything runs, and must name a plain
+// variable of its type (8 bytes, no pointer level, not a host global);
+// otherwise the general evaluation runs, which also reports an undeclared
+// name as it always does.
 
 namespace script {
 
@@ -24,18 +28,21 @@ enum : uint8_t {
 	kPushConst,
 	kPushVar,
 	kVarConst,  // oper: the binary operator of the variable and the constant
-	kBinary,  // oper: the operator token
-	kUnary,  // oper: '-', '!' or '~'
-	kPreStep,  // oper: kInc or kDec; pushes the new value
+	kBinary,  // oper: the operator token (two ints)
+	kMixed,  // oper: the operator token; slot: the operands' kFloatLeft, kFloatRight
+	kUnary,  // oper: '-', '!' or '~'; value: 1 for a float
+	kPreStep,  // oper: kInc or kDec; pushes the new value; value: 1 for a float
 	kPostStep,  // pushes the old value
-	kAssign,  // oper: '=' or an assignment operator token
-	kArgInt,  // the value on the stack is the next argument (an int)
+	kAssign,  // oper: '=' or an assignment operator token; value: as slot of kMixed
+	kConvert,  // oper: kInt (a float cut to an int) or kFloat (an int made a float)
+	kArgInt,  // the value on the stack is the next argument (oper: its type)
 	kArgVar,  // the variable's value is the next argument, with its type
 	kArgText,  // value: the string literal (fStrings index) is the next argument
 	kCall,  // the built-in of the name is called with the arguments
 };
 
-enum : uint8_t { kIntName = 0, kAnyName = 1, kCallName = 2 };
+enum : uint8_t { kIntName = 0, kAnyName = 1, kCallName = 2, kFloatName = 3 };
+enum : uint8_t { kFloatLeft = 1, kFloatRight = 2 };
 
 constexpr size_t kMaxOps = 64;
 constexpr size_t kMaxNames = 8;
@@ -89,6 +96,53 @@ inline bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
 	return !divide;
 }
 
+// The binary operation of the general evaluation on operands of which one
+// at least is a float (types: kFloatLeft, kFloatRight): false for a division
+// by zero (a right operand of no bits, before anything is converted).
+inline bool mixed_binary(unsigned char oper, uint8_t types, int64_t a, int64_t b, int64_t& r)
+{
+	if ((oper == '/' || oper == '%') && b == 0)
+		return false;
+	if (!(types & kFloatLeft)) {
+		if (oper == tok::kAmp) {
+			r = a & b;
+			return true;
+		}
+		bool divide = false;
+		if (!int_op(oper, a, float_to_int(ffrom(b)), r, divide))
+			r = a;
+		return !divide;
+	}
+	const float fa = ffrom(a);
+	const float fb = types & kFloatRight ? ffrom(b) : static_cast<float>(b);
+	switch (oper) {
+	case '+': r = fbits(fa + fb); break;
+	case '-': r = fbits(fa - fb); break;
+	case '*': r = fbits(fa * fb); break;
+	case '/': r = fbits(fa / fb); break;
+	default: {
+		bool done = false;
+		r = compare(oper, fa, fb, done);
+		if (!done)
+			r = a;  // not compiled
+		break;
+	}
+	}
+	return true;
+}
+
+// The operator an assignment operator applies.
+inline unsigned char assigned_operator(unsigned char t)
+{
+	return t == tok::kAddSet ? '+' : t == tok::kSubSet ? '-' : t == tok::kMulSet ? '*' : t == tok::kDivSet ? '/' : '%';
+}
+
+// Whether a float left operand's binary operator gives an int (1 or 0).
+bool compares(unsigned char t)
+{
+	return level_of(t) >= 0 && level_of(t) <= 3;
+}
+
 }  // namespace
 
 // Reads one expression with the grammar of the general evaluation, giving
@@ -96,8 +150,22 @@ inline bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
 // floats, pointers).
 struct cinterpreter::fast_compiler {
 	cinterpreter& ip;
+	size_t sp;
 	fast_expr& out;
 	int depth = 0;
+	std::vector<uint8_t> types;  // the type of each value the program has pushed so far
+
+	// The type of the variable a name stands for: float for a plain float
+	// variable the scope sees now, int otherwise (checked at each evaluation).
+	uint8_t name_kind(uint32_t id) const
+	{
+		const int s = ip.own_symbol(sp, id);
+		if (s < 0 || ip.fNames[id].host)
+			return kIntName;
+		const symbol& y = ip.fSyms[static_cast<size_t>(s)];
+		return y.size == 8 && y.ind == 0 && y.type == float_ ? kFloatName : kIntName;
+	}
+	uint8_t type_of(uint8_t slot) const { return out.kinds[slot] == kFloatName ? uint8_t{float_} : uint8_t{int_}; }
 
 	bool emit(uint8_t code, uint8_t oper, uint8_t slot, int64_t value = 0, size_t pos = 0)
 	{
@@ -112,6 +180,8 @@ struct cinterpreter::fast_compiler {
 			return false;
 		const uint32_t id = ip.fAux[at] - 1;
 		ip.fPos = std::min(ip.fTok.size(), at + ip.fNames[id].name.size() + 2);
+		if (kind == kIntName)
+			kind = name_kind(id);
 		for (size_t i = 0; i < out.names.size(); ++i)
 			if (out.names[i] == id && out.kinds[i] == kind) {
 				slot = static_cast<uint8_t>(i);
@@ -165,8 +235,9 @@ struct cinterpreter::fast_compiler {
 				}
 				if (!done) {
 					ip.fPos = at;
-					if (!assign() || !emit(kArgInt, 0, 0))
+					if (!assign() || !emit(kArgInt, types.back(), 0))
 						return false;
+					types.pop_back();
 				}
 				if (ip.peek() == ')') {
 					++ip.fPos;
@@ -213,11 +284,18 @@ struct cinterpreter::fast_compiler {
 			return false;
 		const uint8_t slot = out.ops.back().slot;
 		out.ops.pop_back();
+		types.pop_back();
 		++ip.fPos;
 		if (!assign())
 			return false;
-		if (!emit(kAssign, t, slot, 0, ip.fPos))
+		// '=' stores the value's bits whatever the types; the value has the
+		// target's type.
+		const uint8_t mixed = (type_of(slot) == float_ ? kFloatLeft : 0) | (types.back() == float_ ? kFloatRight : 0);
+		if (t != '=' && (mixed & kFloatLeft) && t == tok::kModSet)
 			return false;
+		if (!emit(kAssign, t, slot, t == '=' ? 0 : mixed, ip.fPos))
+			return false;
+		types.back() = type_of(slot);
 		--depth;
 		return true;
 	}
@@ -236,9 +314,23 @@ struct cinterpreter::fast_compiler {
 			if (++depth > kMaxNesting || !unary() || !climb(at))
 				return false;
 			--depth;
-			if (!emit(kBinary, t, 0, 0, ip.fPos))
+			const uint8_t right = types.back();
+			types.pop_back();
+			const uint8_t left = types.back();
+			if (left == int_ && right == int_) {
+				if (!emit(kBinary, t, 0, 0, ip.fPos))
+					return false;
+				fuse();
+				continue;
+			}
+			// A float's %, | and & are errors or keep the left value: the
+			// general evaluation does them.
+			if (left == float_ && (t == '%' || t == tok::kBar || t == tok::kAmp))
 				return false;
-			fuse();
+			const uint8_t mixed = (left == float_ ? kFloatLeft : 0) | (right == float_ ? kFloatRight : 0);
+			if (!emit(kMixed, t, mixed, 0, ip.fPos))
+				return false;
+			types.back() = left == float_ && !compares(t) ? float_ : int_;
 		}
 	}
 	bool unary()
@@ -248,7 +340,9 @@ struct cinterpreter::fast_compiler {
 		const unsigned char t = ip.nexttoken();
 		switch (t) {
 		case '(':
-			if (is_type(ip.peek()) || !assign() || ip.peek() != ')')
+			if (is_type(ip.peek()))
+				return cast();
+			if (!assign() || ip.peek() != ')')
 				return false;
 			++ip.fPos;
 			return plain_after() && ip.peek() != tok::kInc && ip.peek() != tok::kDec;
@@ -261,7 +355,8 @@ struct cinterpreter::fast_compiler {
 			++ip.fPos;
 			if (!name_slot(name, slot) || !plain_after() || ip.peek() == tok::kInc || ip.peek() == tok::kDec)
 				return false;
-			return emit(kPreStep, t, slot);
+			types.push_back(type_of(slot));
+			return emit(kPreStep, t, slot, types.back() == float_);
 		}
 		case '-':
 		case '!':
@@ -269,15 +364,16 @@ struct cinterpreter::fast_compiler {
 			if (++depth > kMaxNesting || !unary())
 				return false;
 			--depth;
-			return emit(kUnary, t, 0);
+			return emit(kUnary, t, 0, types.back() == float_);
 		case tok::kIdent: {
 			uint8_t slot;
 			if (!name_slot(at, slot) || !plain_after())
 				return false;
 			const unsigned char p = ip.peek();
+			types.push_back(type_of(slot));
 			if (p == tok::kInc || p == tok::kDec) {
 				++ip.fPos;
-				return emit(kPostStep, p, slot);
+				return emit(kPostStep, p, slot, types.back() == float_);
 			}
 			return emit(kPushVar, 0, slot);
 		}
@@ -285,26 +381,46 @@ struct cinterpreter::fast_compiler {
 			if (at >= ip.fAux.size() || !ip.fAux[at])
 				return false;
 			const const_info& c = ip.fConsts[ip.fAux[at] - 1];
-			if (c.type != int_)
+			if (c.type != int_ && c.type != float_)
 				return false;
+			types.push_back(c.type);
 			ip.fPos = c.end;
 			return plain_after() && ip.peek() != tok::kInc && ip.peek() != tok::kDec && emit(kPushConst, 0, 0, c.value);
 		}
 		default: return false;
 		}
 	}
+	// A cast to int or float (its '(' taken) of the operand behind it: a
+	// float cut to an int, an int made a float, any other value as it is.
+	bool cast()
+	{
+		const unsigned char ty = ip.nexttoken();
+		if ((ty != tok::kInt && ty != tok::kFloat) || ip.peek() != ')')
+			return false;
+		++ip.fPos;
+		if (++depth > kMaxNesting || !unary())
+			return false;
+		--depth;
+		const uint8_t to = ty == tok::kInt ? int_ : float_;
+		if (types.back() == to)
+			return true;
+		types.back() = to;
+		return emit(kConvert, ty, 0);
+	}
 };
 
-bool cinterpreter::compile_fast(fast_expr& out)
+bool cinterpreter::compile_fast(size_t sp, fast_expr& out)
 {
 	static_assert(fast_expr::kNames == kMaxNames);
 	const size_t start = fPos;
-	fast_compiler c{*this, out};
+	fast_compiler c{*this, sp, out, 0, {}};
 	bool ok = c.assign();
-	if (!ok) {
+	if (ok) {
+		out.type = c.types.back();
+	} else {
 		out = fast_expr();
 		fPos = start;
-		fast_compiler d{*this, out};
+		fast_compiler d{*this, sp, out, 0, {}};
 		ok = d.call();
 	}
 	out.end = fPos;
@@ -323,9 +439,11 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 {
 	f.checkedSymbols = 0;
 	// The bytes of a storage found at an earlier check are still its bytes
-	// while no entry has ended since.
+	// while no entry has ended since, or while its entry lives.
 	if (f.ended != fSpace->ended()) {
-		std::fill(f.storage.begin(), f.storage.end(), 0);
+		for (int64_t& s : f.storage)
+			if (s && !fSpace->lives(s))
+				s = 0;
 		f.ended = fSpace->ended();
 	}
 	unsigned char** vars = f.vars;
@@ -337,7 +455,7 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 		if (s == -1)
 			return false;
 		const symbol& sy = sym(s);
-		if (f.kinds[i] != kIntName) {
+		if (f.kinds[i] != kIntName && f.kinds[i] != kFloatName) {
 			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
 				return false;
 			if (f.kinds[i] == kAnyName) {
@@ -371,7 +489,8 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 			continue;
 		}
 		if (sy.storage != f.storage[i]) {
-			if (sy.size != 8 || sy.ind != 0 || sy.type != int_ || fNames[f.names[i]].host)
+			const uint8_t type = f.kinds[i] == kFloatName ? float_ : int_;
+			if (sy.size != 8 || sy.ind != 0 || sy.type != type || fNames[f.names[i]].host)
 				return false;
 			unsigned char* p = fSpace->fixed_bytes(sy.storage, 8);
 			if (!p)
@@ -387,7 +506,34 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 	return true;
 }
 
-bool cinterpreter::fast_expression(size_t sp, int64_t& value)
+inline bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
+{
+	// Every name what the program needs now, before anything runs: a plain
+	// variable of its type, a variable (any type but a host global), a
+	// built-in; checked again when the symbols, the scope or the space's
+	// entries changed since the latest check, or the callee's slot holds
+	// another function.
+	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
+	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
+		int64_t fn;
+		memcpy(&fn, f.vars[f.calleeSlot], 8);
+		checked = fn == f.callee;
+	}
+	return checked || check_fast_names(sp, f);
+}
+
+bool cinterpreter::fast_skip(size_t sp)
+{
+	if (fFastAt.size() != fTok.size() || fPos >= fFastAt.size() || !fFastAt[fPos])
+		return false;
+	fast_expr& f = fFast[fFastAt[fPos] - 1];
+	if (!f.usable || !fast_names_hold(sp, f))
+		return false;
+	fPos = f.end;
+	return true;
+}
+
+bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
 	if (fFastAt.size() != fTok.size())
 		fFastAt.resize(fTok.size());
@@ -395,25 +541,12 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		return false;
 	if (!fFastAt[fPos]) {
 		fast_expr f;
-		compile_fast(f);
+		compile_fast(sp, f);
 		fFast.push_back(std::move(f));
 		fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
 	}
 	fast_expr& f = fFast[fFastAt[fPos] - 1];
-	if (!f.usable)
-		return false;
-	// Every name what the program needs now, before anything runs: a plain
-	// int variable, a variable (any type but a host global), a built-in;
-	// checked again when the symbols, the scope or the space's entries
-	// changed since the latest check, or the callee's slot holds another
-	// function.
-	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
-	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
-		int64_t fn;
-		memcpy(&fn, f.vars[f.calleeSlot], 8);
-		checked = fn == f.callee;
-	}
-	if (!checked && !check_fast_names(sp, f))
+	if (!f.usable || (type && f.ops.back().code == kCall) || !fast_names_hold(sp, f))
 		return false;
 	unsigned char* const* vars = f.vars;
 	const bool* byteVar = f.byteVar;
@@ -477,15 +610,34 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			}
 			break;
 		}
+		case kMixed: {
+			const int64_t b = stack[--n];
+			int64_t& a = stack[n - 1];
+			if (!mixed_binary(op.oper, op.slot, a, b, a)) {
+				fPos = op.pos;
+				error(DIVIDEERR);
+			}
+			break;
+		}
 		case kUnary: {
 			int64_t& a = stack[n - 1];
-			a = op.oper == '!' ? (a == 0) : op.oper == '~' ? ~a : static_cast<int64_t>(0 - static_cast<uint64_t>(a));
+			if (op.value)
+				a = op.oper == '!' ? fbits(ffrom(a) == 0.0f ? 1.0f : 0.0f) : op.oper == '~' ? ~a : (a ^ 0x80000000LL);
+			else
+				a = op.oper == '!' ? (a == 0) : op.oper == '~' ? ~a : static_cast<int64_t>(0 - static_cast<uint64_t>(a));
+			break;
+		}
+		case kConvert: {
+			int64_t& a = stack[n - 1];
+			a = op.oper == tok::kInt ? float_to_int(ffrom(a)) : fbits(static_cast<float>(a));
 			break;
 		}
 		case kPreStep:
 		case kPostStep: {
 			const int64_t old = load(op.slot);
-			const int64_t now = static_cast<int64_t>(static_cast<uint64_t>(old) + (op.oper == tok::kInc ? 1 : static_cast<uint64_t>(-1)));
+			const bool up = op.oper == tok::kInc;
+			const int64_t now = op.value ? fbits(ffrom(old) + (up ? 1.0f : -1.0f))
+				: static_cast<int64_t>(static_cast<uint64_t>(old) + (up ? 1 : static_cast<uint64_t>(-1)));
 			put(op.slot, now);
 			stack[n++] = op.code == kPreStep ? now : old;
 			break;
@@ -496,12 +648,10 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 				put(op.slot, r);
 				break;
 			}
-			const unsigned char oper = op.oper == tok::kAddSet ? '+' : op.oper == tok::kSubSet ? '-'
-				: op.oper == tok::kMulSet                      ? '*'
-				: op.oper == tok::kDivSet                      ? '/'
-				                                               : '%';
+			const unsigned char oper = assigned_operator(op.oper);
 			int64_t v;
-			if (!int_binary(oper, load(op.slot), r, v)) {
+			if (!(op.value ? mixed_binary(oper, static_cast<uint8_t>(op.value), load(op.slot), r, v)
+					: int_binary(oper, load(op.slot), r, v))) {
 				fPos = op.pos;
 				error(DIVIDEERR);
 			}
@@ -511,7 +661,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		}
 		case kArgInt:
 			*argValue++ = stack[--n];
-			*argType++ = int_;
+			*argType++ = op.oper;
 			break;
 		case kArgVar: {
 			*argValue++ = byteVar[op.slot] ? static_cast<signed char>(*vars[op.slot]) : load(op.slot);
@@ -550,6 +700,8 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 		}
 	}
 	value = n ? stack[n - 1] : 0;
+	if (type)
+		*type = f.type;
 	fPos = f.end;
 	return true;
 }

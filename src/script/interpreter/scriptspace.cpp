@@ -18,7 +18,7 @@ std::unordered_multimap<int, acceptance>& accepted()
 	return *table;
 }
 
-constexpr uint64_t kSlotBits = 20, kGenBits = 11;
+constexpr uint64_t kSlotBits = 20, kGenBits = scriptspace::kHandleGenBits;
 constexpr uint64_t kMaxSlots = uint64_t{1} << kSlotBits;
 constexpr uint16_t kGenMask = (1u << kGenBits) - 1;
 constexpr size_t kQuarantine = 1024;

@@ -130,6 +130,18 @@ public:
 	// len bytes at the handle as resolve, but only in a memory entry (not a
 	// view, whose text may move): they stay where they are while it lives.
 	unsigned char* fixed_bytes(int64_t handle, size_t len);
+	// Whether the handle names a live memory entry: the bytes fixed_bytes
+	// answered for it are still where they were.
+	bool lives(int64_t handle) const
+	{
+		const uint64_t u = static_cast<uint64_t>(handle);
+		const uint64_t slot = u >> (32 + kHandleGenBits);
+		if (handle <= 0 || slot == 0 || slot >= fEntries.size())
+			return false;
+		const entry& e = fEntries[slot];
+		return e.k == kMemory && e.gen == ((u >> 32) & ((1u << kHandleGenBits) - 1));
+	}
+	static constexpr unsigned kHandleGenBits = 11;  // the generation's bits of a handle
 
 private:
 	struct entry {

@@ -51,9 +51,10 @@ inline float parse_float(const std::string& s)
 	return f;
 }
 
-// The comparisons and logic operators on integers (1 or 0); done false
-// for another operator.
-inline int64_t compare(int oper, int64_t a, int64_t b, bool& done)
+// The comparisons and logic operators on integers or floats (1 or 0); done
+// false for another operator.
+template <class T>
+inline int64_t compare(int oper, T a, T b, bool& done)
 {
 	done = true;
 	switch (oper) {
@@ -142,6 +143,8 @@ inline int64_t cinterpreter::expression(size_t sp)
 	int64_t v;
 	if (!skipping && fast_expression(sp, v))
 		return v;
+	if (skipping && fast_skip(sp))
+		return 1;  // as rvalue answers while passing over code
 	return general_expression(sp);
 }
 
@@ -151,7 +154,20 @@ inline int cinterpreter::lookup_symbol(size_t scope, uint32_t nameId)
 	// name, when it lies in the call's range: every other local of the name
 	// is older); then the globals; then the rows and persistent globals,
 	// which stay for the run once entered.
+	const int own = own_symbol(scope, nameId);
+	if (own != -1)
+		return own;
 	name_info& n = fNames[nameId];
+	if (n.outside != -1)
+		return n.outside;
+	const int o = outside_symbol(n.name);
+	fNames[nameId].outside = o;
+	return o;
+}
+
+inline int cinterpreter::own_symbol(size_t scope, uint32_t nameId) const
+{
+	const name_info& n = fNames[nameId];
 	if (n.newest >= 0) {
 		const auto top = static_cast<size_t>(n.newest);
 		if (top >= scope && top >= fEndGlobals)
@@ -159,11 +175,7 @@ inline int cinterpreter::lookup_symbol(size_t scope, uint32_t nameId)
 	}
 	if (n.global >= 0 && static_cast<size_t>(n.global) < fSyms.size())
 		return n.global;
-	if (n.outside != -1)
-		return n.outside;
-	const int o = outside_symbol(n.name);
-	fNames[nameId].outside = o;
-	return o;
+	return -1;
 }
 
 struct cinterpreter::depth_guard {
