@@ -120,9 +120,16 @@ for sig in TERM INT; do
 	check "SIG$sig: output and spill files while running" test "$(find "$W/sig" -name '.pdfkit-*.tmp' | wc -l)" = 2
 	kill -s "$sig" "$pid"
 	kill -CONT "$pid"
-	# -f: its end, not the stop that job control reports first.
+	# -f: its end, not the stop that job control reports first. Bash may
+	# still hand the stop (128 + SIGSTOP) to the first wait when it noted it
+	# late: the end follows.
 	wait -f "$pid"
 	rc=$?
+	for _ in 1 2 3; do
+		[ "$rc" = $((128 + $(kill -l STOP))) ] || break
+		wait -f "$pid"
+		rc=$?
+	done
 	check "SIG$sig: ended by the signal" test "$rc" = $((128 + $(kill -l "$sig")))
 	check "SIG$sig: no temporary file" no_temp "$W/sig"
 	check "SIG$sig: old file kept" cmp -s "$W/old.pdf" "$W/sig/out.pdf"
