@@ -167,9 +167,10 @@ htmloptions_fifo|--desttype html --htmloptions $W/opt.fifo|Cannot read file, fil
 pdflog_fifo|-u $W/opt.fifo|Cannot write the PDF log '$W/opt.fifo': it is not a regular file
 TABLE
 # --- files a script run reads whole (the user's folder settings behind
-# system::download, the --scriptin file) that are a FIFO, a link to
-# /dev/zero or larger than VOMRA_LIMIT_XML_BYTES: each is taken as missing
-# at once, naming the file and why, and the run goes on (exit 0).
+# system::download, the --scriptin file, a file to hash) that are a FIFO, a
+# link to /dev/zero or larger than VOMRA_LIMIT_XML_BYTES: each is taken as
+# missing at once, naming the file and why (a hash: the empty one of a
+# missing file), and the run goes on (exit 0).
 # name | file | kind | options | script | message (@ is the file) ---
 # (a big file: 2000 blanks more than the document, with a limit 1000 bytes
 # above the document's size)
@@ -198,6 +199,7 @@ downloads_fifo|$W/home/.config/user-dirs.dirs|fifo||char f[4096]; system::downlo
 downloads_zero|$W/home/.config/user-dirs.dirs|zero||char f[4096]; system::download (f); printf ("[%s]", f);|Cannot read the user's folders from '@': it is not a regular file
 downloads_big|$W/home/.config/user-dirs.dirs|big||char f[4096]; system::download (f); printf ("[%s]", f);|Cannot read the user's folders from '@': it is larger than
 scriptin_big|$W/in.big|big|-Q p1 --scriptin $W/in.big|printf ("[%s]", gArgument);|Cannot read script input from '@': it is larger than
+md5_fifo|$W/md5.fifo|fifo||printf ("md5=[%s]", file::md5hash ("$W/md5.fifo"));|md5=[]
 TABLE
 
 # --- options naming a side file or folder that is a FIFO, a device or a
