@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "base/corestate.h"
 #include "base/csystem.h"
+#include "base/regularfile.h"
 
 const char cfile::delimiter = '/';
 
@@ -183,20 +185,25 @@ bool read_user_dir(const char* word, cstring& result)
 	cfile settings(cstring("$HOME/.config/user-dirs.dirs"));
 	if (!settings.exists())
 		return false;
-	std::string path = settings.fullpath();
-	FILE* f = std::fopen(path.c_str(), "r");
+	// The checked read (base/regularfile.h): a FIFO, a device or a file over
+	// VOMRA_LIMIT_XML_BYTES counts as no settings file. The lines are then
+	// read from the bytes in memory.
+	std::string text;
+	if (regular_file::read_all(std::string(settings.fullpath()), text) != 0 || text.empty())
+		return false;
+	FILE* f = ::fmemopen(text.data(), text.size(), "r");
 	if (!f)
 		return false;
 	char line[8000];
 	bool found = false;
 	while (std::fgets(line, sizeof line, f)) {
-		std::string text(line);
-		if (text.find(word) == std::string::npos)
+		const std::string lineText(line);
+		if (lineText.find(word) == std::string::npos)
 			continue;
-		size_t eq = text.find('=');
+		size_t eq = lineText.find('=');
 		if (eq == std::string::npos)
 			continue;
-		std::string value = text.substr(eq + 1);
+		std::string value = lineText.substr(eq + 1);
 		const char* ws = " \t\n\r\v\f";
 		size_t b = value.find_first_not_of(ws);
 		size_t e = value.find_last_not_of(ws);

@@ -20,6 +20,7 @@
 #include "base/cfile_fs.h"
 #include "base/cfile_net.h"
 #include "base/clogfile.h"
+#include "base/regularfile.h"
 #include "base/typedlists.h"
 
 namespace {
@@ -198,7 +199,7 @@ cstring tmpzippath()
 OSStatus_ check_zip_entries(const std::string& path, std::string& refused)
 {
 	refused.clear();
-	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	int fd = regular_file::open_read(path);
 	if (fd < 0)
 		return errno;
 	struct stat st;

@@ -23,6 +23,7 @@
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "base/safewrite.h"
 #include "base/typedlists.h"
 
@@ -691,7 +692,7 @@ OSStatus_ cfile::count_lines(texttype& tp, SInt32& ls)
 		return kFileNotFound;
 	// A stream of its own: the object's stream and content mode stay as they
 	// are.
-	FILE* f = std::fopen(full_path.c_str(), "rb");
+	FILE* f = regular_file::fopen_read(std::string(full_path));
 	if (!f)
 		return kFailure;
 	SInt32 cr = 0, lf = 0, ends = 0;

@@ -23,11 +23,14 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/cfile.h"
+#include "base/clogfile.h"
+#include "base/regularfile.h"
 
 extern char** environ;
 
@@ -243,8 +246,15 @@ cfile csystem::get_downloadfolder()
 	// The settings file is read as a file: the first line naming DOWNLOAD
 	// that holds "=" decides.
 	cfile settings(cstring("$HOME/.config/user-dirs.dirs"));
-	if (settings.exists()) {
-		std::ifstream in(settings.fullpath().c_str());
+	// The checked read (base/regularfile.h): a FIFO, a device or a file over
+	// VOMRA_LIMIT_XML_BYTES counts as no settings file.
+	std::string text;
+	const int e = settings.exists() ? regular_file::read_all(std::string(settings.fullpath().c_str()), text) : ENOENT;
+	if (e != 0 && e != ENOENT)
+		clogfile::write(cstring(nullptr, "# Cannot read the user's folders from '%s': %s\n", settings.fullpath().c_str(),
+			regular_file::reason(e).c_str()));
+	if (e == 0) {
+		std::istringstream in(text);
 		std::string line;
 		while (std::getline(in, line)) {
 			if (line.find("DOWNLOAD") == std::string::npos)

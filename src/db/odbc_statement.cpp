@@ -12,6 +12,7 @@
 #include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "base/textconv.h"
 #include "base/texthelpers.h"
 #include "db/odbc_database.h"
@@ -509,7 +510,7 @@ bool odbc::query::send_data(cbind* bnd, bool& ok)
 	case bind_type_textfile: {
 		textfile* tf = static_cast<textfile*>(bnd->data);
 		if (!tf->fi) {
-			tf->fi = fopen(tf->file.fullpath().c_str(), "rb");
+			tf->fi = regular_file::fopen_read(std::string(tf->file.fullpath().c_str()));
 			tf->opened = tf->fi != nullptr;
 			if (!tf->fi)
 				return send_nil_data();

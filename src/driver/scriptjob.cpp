@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/cscanner.h"
+#include "base/regularfile.h"
 #include "base/safewrite.h"
 #include "document/cdocument.h"
 #include "script/interpreter/cinterpreter.h"
@@ -79,15 +78,17 @@ cstring script_preamble(cdocument* doc)
 	}
 	std::string argument = params[0];
 	if (!a.scriptin.empty()) {
+		// The checked read (base/regularfile.h): a missing file, a folder or an
+		// empty file leaves the first parameter; a FIFO, a device, a file over
+		// VOMRA_LIMIT_XML_BYTES or one that cannot be read is named and left.
 		const cfile in(a.scriptin);
-		std::error_code ec;
-		if (in.exists() && !in.is_folder() && std::filesystem::file_size(std::string(in.fullpath()), ec) > 0 && !ec) {
-			std::ifstream f(std::string(in.fullpath()), std::ios::binary);
-			std::ostringstream content;
-			if (f && (content << f.rdbuf()))
-				argument = content.str().substr(0, content.str().find('\0'));
-			else
-				CAlert::WarningAlert(cstring(nullptr, "Cannot read script input from '%s'", a.scriptin.c_str()));
+		if (in.exists() && !in.is_folder()) {
+			std::string content;
+			if (const int e = regular_file::read_all(std::string(in.fullpath()), content))
+				CAlert::WarningAlert(cstring(nullptr, "Cannot read script input from '%s': %s", a.scriptin.c_str(),
+					regular_file::reason(e).c_str()));
+			else if (!content.empty())
+				argument = content.substr(0, content.find('\0'));
 		}
 	}
 	t += "\nchar gArgument[] = " + in_quotes(argument) + ";\n";

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/filebytes.h"
 #include "settings/stringkeys.h"
 
 namespace text {
@@ -33,13 +33,11 @@ bool hidden(const std::filesystem::path& p)
 // One file into db; the number of cookies it added.
 size_t load_file(const std::filesystem::path& p, fortune_file& db)
 {
-	std::ifstream in(p, std::ios::binary);
-	if (!in)
+	std::string text;
+	if (!read_file_bytes(p.string(), text))
 		return 0;
-	std::stringstream ss;
-	ss << in.rdbuf();
 	const size_t before = db.cookies.size();
-	split_cookies(ss.str(), db.cookies);
+	split_cookies(text, db.cookies);
 	return db.cookies.size() - before;
 }
 

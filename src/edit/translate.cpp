@@ -3,15 +3,15 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/filebytes.h"
 #include "base/runlimits.h"
 #include "base/texthelpers.h"
 #include "sdk/calert.h"
@@ -115,12 +115,9 @@ void set_translation_transport(translation_transport transport) { stTransport = 
 cstring translation_url()
 {
 	const cfile f(cstring("$VOMRA/translation.xml"));
-	std::ifstream in(f.fullpath(), std::ios::binary);
-	if (!in)
+	std::string xml;
+	if (!read_file_bytes(std::string(f.fullpath()), xml))
 		return kDefaultURL;
-	std::stringstream ss;
-	ss << in.rdbuf();
-	const std::string xml = ss.str();
 	const size_t a = xml.find("<translation>");
 	const size_t b = a == std::string::npos ? a : xml.find("</translation>", a);
 	if (b == std::string::npos)

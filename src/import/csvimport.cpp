@@ -30,15 +30,10 @@ file_is* file_is::open(cxmltree2::definition* def, const cfile& fi)
 
 file_is::file_is(const cfile& theFile, cxmltree2::definition* theDef) : fi(theFile), def(theDef)
 {
-	FILE* f = std::fopen(fi.fullpath().c_str(), "rb");
-	if (!f)
+	std::string text;
+	if (!read_csv_file(fi, text))
 		return;
-	std::vector<char> bytes;
-	char chunk[65536];
-	size_t n;
-	while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-		bytes.insert(bytes.end(), chunk, chunk + n);
-	std::fclose(f);
+	std::vector<char> bytes(text.begin(), text.end());
 	size = static_cast<SInt32>(bytes.size());
 	bytes.push_back('\0');
 	buffer = std::move(bytes);

@@ -1,6 +1,10 @@
 #include "import/csvparser.h"
 
 #include <cstdio>
+#include <string>
+
+#include "base/clogfile.h"
+#include "base/regularfile.h"
 
 const csvoptions csvoptions::defaultoptions;
 
@@ -91,19 +95,20 @@ csvinput* csvinput::open(const cfile& fi)
 	return new csvinput(fi);
 }
 
+bool read_csv_file(const cfile& fi, std::string& bytes)
+{
+	const int e = regular_file::read_all(std::string(fi.fullpath().c_str()), bytes);
+	if (e == 0)
+		return true;
+	clogfile::write(cstring(nullptr, "# Cannot read CSV file '%s': %s\n", fi.fullpath().c_str(),
+		regular_file::reason(e).c_str()));
+	return false;
+}
+
 csvinput::csvinput(const cfile& theFile) : fi(theFile)
 {
-	FILE* f = std::fopen(fi.fullpath().c_str(), "rb");
-	if (!f)
-		return;
 	std::string bytes;
-	char chunk[65536];
-	size_t n;
-	while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-		bytes.append(chunk, n);
-	const bool failed = std::ferror(f) != 0;
-	std::fclose(f);
-	if (failed)
+	if (!read_csv_file(fi, bytes))
 		return;
 	size = static_cast<SInt32>(bytes.size());
 	buffer = std::make_unique<char[]>(bytes.size() + 1);

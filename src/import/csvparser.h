@@ -34,6 +34,12 @@ public:
 	static const csvoptions defaultoptions;
 };
 
+// The whole of fi in bytes through the checked read (base/regularfile.h):
+// false (a line in the log naming the file and why) when fi is no regular
+// file (a FIFO, a device) or is larger than VOMRA_LIMIT_XML_BYTES; nothing
+// is read then. Shared by every reader of CSV files.
+bool read_csv_file(const cfile& fi, std::string& bytes);
+
 // A file read completely into a zero-terminated buffer.
 class csvinput {
 public:

@@ -1,21 +1,19 @@
 #include "server/csoap.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/regularfile.h"
 #include "base/runlimits.h"
 #include "base/cscanner.h"
 #include "base/texthelpers.h"
@@ -264,22 +262,25 @@ bool csoap::read_settings(vomra_zoltrane_settings& settings, int& loginTimeout, 
 {
 	soap_flags flags;
 	const cstring path = cfile(cstring("$VOMRA/soapflags.ini")).fullpath();
-	struct stat st {};
-	if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+	// The checked read (base/regularfile.h): a FIFO, a device or a folder is
+	// no settings file, as a missing one; a file over VOMRA_LIMIT_XML_BYTES is
+	// refused unread.
+	std::string content;
+	const int readError = regular_file::read_all(std::string(path.c_str()), content);
+	if (readError == ENOENT || readError == ENOTDIR || readError == ELOOP || readError == EINVAL || readError == EISDIR) {
+		if (readError != ENOENT)
+			clogfile::write("# Cannot read '%s': %s\n", path.c_str(), regular_file::reason(readError).c_str());
 		clogfile::write("\n#\n");
 		clogfile::write("# soapflags.ini not found : '%s'\n", path.c_str());
 		clogfile::write("# Please note : This file is NOT REQUIRED!\n");
 		clogfile::write("# Using default options for connection.\n#\n");
 	} else {
 		clogfile::write("# Reading SOAP environment flags from '%s'\n", path.c_str());
-		std::ifstream in(path.c_str(), std::ios::binary);
-		std::ostringstream text;
-		text << in.rdbuf();
-		if (!in || in.bad()) {
-			clogfile::write("Failed to read SOAP environment flags from %s\n", path.c_str());
+		if (readError != 0) {
+			clogfile::write("Failed to read SOAP environment flags from %s: %s\n", path.c_str(),
+				regular_file::reason(readError).c_str());
 			return false;
 		}
-		const std::string content = text.str();
 		if (!content.empty()) {
 			size_t pos = 0;
 			if (!parse_flags(content, flags, pos)) {

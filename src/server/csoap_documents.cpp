@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -19,6 +18,7 @@
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/filebytes.h"
+#include "base/regularfile.h"
 #include "base/safewrite.h"
 #include "base/typedlists.h"
 #include "server/csoap.h"
@@ -393,8 +393,7 @@ int csoap::uploadMetaData(const cstring& documentId, const cstring& serverCallba
 			clogfile::write("%d bytes\n", static_cast<int>(zipdata.size()));
 			if (zipdata.size() > 0) {
 				clogfile::write("#\tuploadMetaData: open zip file for reading... ");
-				std::ifstream probe(path, std::ios::binary);
-				clogfile::write("result=%d\n", probe ? 0 : -43);
+				clogfile::write("result=%d\n", regular_file::check(path) == 0 ? 0 : -43);
 				clogfile::write("#\tuploadMetaData: read data from zip... ");
 				const bool read = read_file_bytes(path, bytes);
 				clogfile::write("result=%d\n", read ? 0 : -36);

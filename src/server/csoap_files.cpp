@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/filebytes.h"
+#include "base/regularfile.h"
 #include "base/safewrite.h"
 #include "server/csoap.h"
 #include "server/csoap_transfer.h"
@@ -188,26 +188,16 @@ bool csoap::upload(cfile& fi, const cstring& id, const cstring& mimetype, const 
 		error(0, cstring(nullptr, "Uploading '%s' failed. Path must not point to a folder.", path.c_str()));
 		return false;
 	}
-	std::vector<unsigned char> data;
-	struct stat st{};
-	const size_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
-	if (size > 0) {
-		std::ifstream in(path, std::ios::binary);
-		if (!in) {
-			error(0, cstring(nullptr, "Uploading '%s' failed, cannot open file (error code %d)", path.c_str(), -43));
-			return false;
-		}
-		data.resize(size);
-		in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-		if (in.bad()) {
-			error(0, cstring(nullptr, "Uploading '%s' failed, cannot read file (error code %d)", path.c_str(), -36));
-			return false;
-		}
-		if (static_cast<size_t>(in.gcount()) != size) {
-			error(0, cstring(nullptr, "Uploading '%s' failed, cannot read complete file", path.c_str()));
-			return false;
-		}
+	// The checked read (base/regularfile.h): a FIFO or a device is refused as
+	// a missing file is, a file over VOMRA_LIMIT_XML_BYTES unread.
+	std::string bytes;
+	if (const int e = regular_file::read_all(path, bytes)) {
+		error(0, cstring(nullptr, "Uploading '%s' failed, cannot read file: %s", path.c_str(),
+			regular_file::reason(e).c_str()));
+		return false;
 	}
+	std::vector<unsigned char> data(bytes.begin(), bytes.end());
+	bytes = std::string();
 	const cstring type = mimetype.empty() ? fi.mimetype() : mimetype;
 	const bool ok = upload(data.empty() ? nullptr : data.data(), static_cast<UInt32>(data.size()), cfi::slashed(id),
 		fi.name(), type, description, progress);

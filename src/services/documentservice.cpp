@@ -1,7 +1,12 @@
 #include "services/documentservice.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
+#include "base/clogfile.h"
+#include "base/regularfile.h"
 #include "document/cdocument.h"
 #include "db/statement.h"
 #include "document/iapplication.h"
@@ -76,13 +81,20 @@ ErrorCode DataPanelDocumentServices::is_vezi(cfile& fi, bool& isVEZI)
 	if (!fi.exists() || !fi.is_file())
 		return -1;
 	static const char kHead[] = "<vkt:elementlist";
-	std::ifstream in(fi.fullpath().c_str(), std::ios::binary);
-	if (!in)
-		return 0;
+	// Opened as a regular file only (base/regularfile.h): a FIFO or a device
+	// counts as a missing file.
+	std::FILE* in = regular_file::fopen_read(std::string(fi.fullpath().c_str()));
+	if (!in) {
+		const int e = errno;
+		if (e != EINVAL)
+			return 0;
+		clogfile::write(cstring(nullptr, "# Cannot read '%s': %s\n", fi.fullpath().c_str(), regular_file::reason(e).c_str()));
+		return -1;
+	}
 	char head[sizeof(kHead) - 1] = {};
-	in.read(head, sizeof(head));
-	isVEZI = in.gcount() == static_cast<std::streamsize>(sizeof(head)) &&
-			 std::equal(head, head + sizeof(head), kHead);
+	const size_t got = std::fread(head, 1, sizeof(head), in);
+	std::fclose(in);
+	isVEZI = got == sizeof(head) && std::equal(head, head + sizeof(head), kHead);
 	return 0;
 }
 

@@ -1,9 +1,14 @@
 #include "services/exportservice.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "base/corestate.h"
+#include "base/regularfile.h"
+#include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "db/define.h"
 
@@ -69,15 +74,29 @@ SInt32 export_service::handler(void* in_data, void* id)
 			fail(r, "open");
 			break;
 		}
-		// The old content first: the value is appended to it.
-		std::ifstream old(path, std::ios::binary);
-		char buf[32768];
-		while (old && fWriter) {
-			old.read(buf, sizeof(buf));
-			if (old.gcount() > 0)
-				if (const int r = fWriter->write(buf, static_cast<size_t>(old.gcount())))
-					fail(r, "copy");
+		// The old content first: the value is appended to it. Read through the
+		// checked open (base/regularfile.h): only the size it had when opened,
+		// at most VOMRA_LIMIT_XML_BYTES.
+		size_t left = 0;
+		const int old = regular_file::open_sized(path, limit_of(run_limit::xml_bytes), left);
+		if (old < 0) {
+			if (errno != ENOENT)
+				fail(errno, "read the old content of");
+			break;
 		}
+		char buf[32768];
+		while (left > 0 && fWriter) {
+			const ssize_t got = ::read(old, buf, std::min(left, sizeof(buf)));
+			if (got <= 0) {
+				if (got < 0)
+					fail(errno, "copy");
+				break;
+			}
+			left -= static_cast<size_t>(got);
+			if (const int r = fWriter->write(buf, static_cast<size_t>(got)))
+				fail(r, "copy");
+		}
+		::close(old);
 		break;
 	}
 	case define_callback_data:

@@ -166,6 +166,41 @@ htmlhead_fifo|--desttype html --htmlhead $W/opt.fifo|Cannot open HTML header fil
 htmloptions_fifo|--desttype html --htmloptions $W/opt.fifo|Cannot read file, file does not exist : '$W/opt.fifo'
 pdflog_fifo|-u $W/opt.fifo|Cannot write the PDF log '$W/opt.fifo': it is not a regular file
 TABLE
+# --- files a script run reads whole (the user's folder settings behind
+# system::download, the --scriptin file, a file to hash) that are a FIFO, a
+# link to /dev/zero or larger than VOMRA_LIMIT_XML_BYTES: each is taken as
+# missing at once, naming the file and why (a hash: the empty one of a
+# missing file), and the run goes on (exit 0).
+# name | file | kind | options | script | message (@ is the file) ---
+# (a big file: 2000 blanks more than the document, with a limit 1000 bytes
+# above the document's size)
+docBytes=$(stat -c %s "$src/examples/one-page.vezi")
+printf 'XDG_DOWNLOAD_DIR="$HOME/Dl"\n%*s' $((docBytes + 2000)) '' >"$W/dirs.big"
+while IFS='|' read -r name file kind options script message; do
+	rm -f "$file" && mkdir -p "${file%/*}"
+	limit=()
+	case $kind in
+	fifo) mkfifo "$file" ;;
+	zero) ln -s /dev/zero "$file" ;;
+	big) cp "$W/dirs.big" "$file" && limit=(VOMRA_LIMIT_XML_BYTES=$((docBytes + 1000))) ;;
+	esac
+	printf '%s\n' "int main () { $script return 0; }" >"$W/$name.c"
+	# shellcheck disable=SC2086
+	env "${limit[@]}" HOME="$W/home" timeout -k 5 60 "$P" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" \
+		-e "$W/$name.c" -o "$W/$name.pdf" -v "$W/$name.log" $options >"$W/log" 2>&1
+	rc=$?
+	rm -f "$file"
+	message=${message//@/$file}
+	check "$name: ends" test "$rc" != 124
+	check "$name: exit 0" test "$rc" = 0
+	check "$name: says why, naming the file" sh -c "cat '$W/log' '$W/$name.log' 2>/dev/null | grep -qF -- \"$message\""
+done <<TABLE
+downloads_fifo|$W/home/.config/user-dirs.dirs|fifo||char f[4096]; system::download (f); printf ("[%s]", f);|Cannot read the user's folders from '@': it is not a regular file
+downloads_zero|$W/home/.config/user-dirs.dirs|zero||char f[4096]; system::download (f); printf ("[%s]", f);|Cannot read the user's folders from '@': it is not a regular file
+downloads_big|$W/home/.config/user-dirs.dirs|big||char f[4096]; system::download (f); printf ("[%s]", f);|Cannot read the user's folders from '@': it is larger than
+scriptin_big|$W/in.big|big|-Q p1 --scriptin $W/in.big|printf ("[%s]", gArgument);|Cannot read script input from '@': it is larger than
+md5_fifo|$W/md5.fifo|fifo||printf ("md5=[%s]", file::md5hash ("$W/md5.fifo"));|md5=[]
+TABLE
 
 # --- options naming a side file or folder that is a FIFO, a device or a
 # read-only folder: a warning names the option and the path, and the run

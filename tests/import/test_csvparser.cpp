@@ -1,9 +1,12 @@
 // The CSV tokenizer: one row per case of the grammar (delimiters, quotes,
 // line breaks, blank lines, trimming), given as the rows of values it must
-// give; files that are missing, folders or empty give no rows; values longer
-// than any fixed buffer arrive whole.
+// give; files that are missing, folders or empty give no rows, and so do a
+// FIFO and a link to /dev/zero (refused unread, not waited on or read for
+// ever); values longer than any fixed buffer arrive whole.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -110,6 +113,23 @@ TEST_F(CsvFiles, NoInputGivesNoRows)
 	}
 	EXPECT_EQ(csvinput::open(cfile(cstring((dir / "missing.csv").string().c_str()))), nullptr);
 	EXPECT_EQ(csvinput::open(cfile(cstring(dir.string().c_str()))), nullptr);
+}
+
+TEST_F(CsvFiles, NoRegularFileIsReadAndGivesNoRows)
+{
+	const std::string fifo = (dir / "fifo.csv").string();
+	const std::string zero = (dir / "zero.csv").string();
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+	for (const std::string& path : {fifo, zero}) {
+		csvinput in{cfile(cstring(path.c_str()))};
+		EXPECT_EQ(in.buffer, nullptr) << path;
+		csvparser p(cfile(cstring(path.c_str())), csvoptions::defaultoptions);
+		EXPECT_FALSE(p.next_row()) << path;
+		std::string bytes;
+		EXPECT_FALSE(read_csv_file(cfile(cstring(path.c_str())), bytes)) << path;
+		EXPECT_TRUE(bytes.empty()) << path;
+	}
 }
 
 }  // namespace

@@ -10,17 +10,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "base/safewrite.h"
 #include "base/texthelpers.h"
 #include "document/cdocument.h"
@@ -562,10 +563,13 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 			return -43;
 		if (f.is_folder())
 			return -48;
-		std::ifstream in(f.fullpath().c_str(), std::ios::binary);
-		std::stringstream all;
-		all << in.rdbuf();
-		parsed = in.good() || in.eof() ? tree.parse_text(cstring(all.str()), f.fullpath(), cxml::kParserOld) : false;
+		// The checked read (base/regularfile.h): a FIFO or a device is a
+		// missing file, a file over VOMRA_LIMIT_XML_BYTES is not read.
+		std::string text;
+		const int e = regular_file::read_all(std::string(f.fullpath().c_str()), text);
+		if (e == EINVAL)
+			return -43;
+		parsed = e == 0 ? tree.parse_text(cstring(text), f.fullpath(), cxml::kParserOld) : false;
 	}
 	XMLNode* notesNode = parsed && tree.root ? find_direct_subnode(tree.root, "notes", 0) : nullptr;
 	if (!notesNode)

@@ -17,6 +17,7 @@
 
 #include "base/cfile.h"
 #include "base/clist.h"
+#include "base/regularfile.h"
 #include "base/typedlists.h"
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
@@ -189,10 +190,8 @@ ErrorCode copy_replacing(const std::string& from, const std::string& to)
 // The version written for a copied profile (see export_color_profiles).
 int32 profile_version(const std::string& path)
 {
-	FILE* f = fopen(path.c_str(), "rb");
-	if (!f)
+	if (regular_file::check(path) != 0)
 		return -1;
-	fclose(f);
 	cmsHPROFILE h = cmsOpenProfileFromFile(path.c_str(), "r");
 	if (!h)
 		return 4;

@@ -19,6 +19,7 @@
 #include "base/cimage.h"
 #include "base/corestate.h"
 #include "base/embeddedpath.h"
+#include "base/regularfile.h"
 #include "document/iapplication.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -299,7 +300,7 @@ unsigned char* Embedded2Buffer(const UIDRef& frameRef, int32& cBytes, cstring& f
 		return nullptr;
 	const cstring path = cfile(img->get_path()).fullpath();
 	formatName = extension_of(path);
-	FILE* f = std::fopen(path.c_str(), "rb");
+	FILE* f = regular_file::fopen_read(std::string(path.c_str()));
 	if (!f)
 		return nullptr;
 	long size = -1;

@@ -5,13 +5,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "base/corestate.h"
 #include "base/cstring.h"
+#include "base/filebytes.h"
 #include "script/interpreter/evalstack.h"
 #include "script/interpreter/scripterrors.h"
 #include "script/interpreter/scriptvalues.h"
@@ -184,12 +184,9 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	stExitDescr.clear();
 	std::string fileText;
 	if (isFile) {
-		std::ifstream in(pathOrText, std::ios::binary);
-		if (!in)
+		// The checked read: a FIFO or a device is a missing script file.
+		if (!read_file_bytes(pathOrText, fileText))
 			return false;
-		std::ostringstream ss;
-		ss << in.rdbuf();
-		fileText = ss.str();
 	}
 	if ((isFile ? fileText : pathOrText).empty())
 		return true;

@@ -18,6 +18,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/regularfile.h"
 #include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "base/textcipher.h"
@@ -365,7 +366,7 @@ int put_asset(const std::string& given, const std::string& user, const std::stri
 	easy e;
 	if (!e.h)
 		return kNoHandle;
-	FILE* f = fopen(filePath.c_str(), "rb");
+	FILE* f = regular_file::fopen_read(filePath);
 	if (!f)
 		return kNoFile;
 	std::string answer;

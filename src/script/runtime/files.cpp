@@ -18,6 +18,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/md5.h"
+#include "base/regularfile.h"
 #include "base/texthelpers.h"
 #include "base/textconv.h"
 #include "base/typedlists.h"
@@ -603,7 +604,7 @@ long pdf_count_pages(const cstring& path)
 	std::unique_ptr<char[]> buffer(size < SIZE_MAX ? new (std::nothrow) char[size] : nullptr);
 	if (!buffer)
 		return kNoMemory;
-	FILE* in = std::fopen(std::string(f.full_path).c_str(), "rb");
+	FILE* in = regular_file::fopen_read(std::string(f.full_path));
 	if (!in)
 		return kCannotOpen;
 	const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(size), in);
@@ -621,7 +622,7 @@ std::string file_md5(const cstring& path)
 	cfile f(path);
 	if (!f.is_file())
 		return std::string();
-	FILE* in = std::fopen(std::string(f.full_path).c_str(), "rb");
+	FILE* in = regular_file::fopen_read(std::string(f.full_path));
 	if (!in)
 		return std::string();
 	md5_state_s st;
