@@ -53,7 +53,7 @@ const char* const kWords[] = { "the", "layout", "of", "a", "page", "is", "set", 
 	"serif", "glyph", "composition", "paragraphs", "fittings", "typesetting", "measurement", "proportion",
 	"description", "availability", "stainless", "aluminium", "dimensions", "delivery", "warranty", "material",
 	"surface", "finishing", "standard", "package", "quantity", "ordering", "article", "products", "assortment",
-	"selection", "reference", "specification", "coating", "diameter", "threaded", "fastening", "cabinet", "drawers",
+	"selection", "reference", "measurement", "coating", "diameter", "threaded", "fastening", "cabinet", "drawers",
 	"shelving", "workshop", "electric", "tolerance", "precision", "hardened", "galvanised", "adjustable", "mounting",
 	"bracket", "hinges", "handles", "profiles", "sections", "industrial", "customers", "supplier", "warehouse",
 	"shipping", "pallets", "cartons", "labelled", "printed", "assembly", "finished", "baseline" };
