@@ -2,10 +2,16 @@
 
 #include "base/blurfile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/csystem.h"
+#include "base/regularfile.h"
+#include "base/runlimits.h"
 
 // The runs: 7 bytes at 0, 11 at 8, 13 at 40 and 19 at 517 of the blurred file
 // (the first at 0, so that even a one-byte file is blurred). Fixed for the system: files blurred by earlier runs clean only with
@@ -22,29 +28,34 @@ namespace {
 
 enum : OSStatus_ { kNoMemory = -41, kEmptyTable = -4444 };
 
-// Reads the whole of file into a new buffer with room for extra more bytes.
-// On success data (owned by the caller, new[]) and size are set.
+// Reads the whole of file into a new buffer with room for extra more bytes,
+// through the checked read bound by the limit of image files: a missing file
+// or a folder is -43, a FIFO or device reads as empty (-36) without being
+// opened, a larger file is EFBIG unread. On success data (owned by the
+// caller, new[]) and size are set.
 OSStatus_ read_whole(const cfile& file, SInt64 extra, unsigned char*& data, SInt64& size)
 {
 	data = nullptr;
 	size = 0;
-	if (!file.exists() || file.is_folder())
-		return kFileNotFound;
-	SInt64 length = static_cast<SInt64>(file.size());
-	if (length <= 0)
+	size_t length = 0;
+	const int fd = regular_file::open_sized(std::string(file.fullpath()), limit_of(run_limit::image_bytes), length);
+	if (fd < 0) {
+		const int e = errno;
+		if (e == ENOENT || e == ENOTDIR || e == EISDIR)
+			return kFileNotFound;
+		return e == EINVAL ? kEmptyFile : e;
+	}
+	if (length == 0) {
+		::close(fd);
 		return kEmptyFile;
-	cfile f(file);
-	OSStatus_ r = f.open(1, true, false);
-	if (r)
-		return r;
-	unsigned char* p = new (std::nothrow) unsigned char[static_cast<size_t>(length + extra)];
+	}
+	unsigned char* p = new (std::nothrow) unsigned char[length + static_cast<size_t>(extra)];
 	if (!p) {
-		f.close();
+		::close(fd);
 		return kNoMemory;
 	}
-	ByteCount got = 0;
-	r = f.read(1, 0, static_cast<size_t>(length), p, &got);
-	f.close();
+	size_t got = 0;
+	OSStatus_ r = regular_file::read_sized(fd, reinterpret_cast<char*>(p), length, got);
 	if (r == kNoErr && got != length)
 		r = kEndOfFile;
 	if (r) {
@@ -52,7 +63,7 @@ OSStatus_ read_whole(const cfile& file, SInt64 extra, unsigned char*& data, SInt
 		return r;
 	}
 	data = p;
-	size = length;
+	size = static_cast<SInt64>(length);
 	return kNoErr;
 }
 

@@ -15,8 +15,11 @@
 // destructor) and keeps its own copy of the file object. Not copyable.
 //
 // Failure: blur() and clean() return 0 or -43 (missing file or a folder), -36
-// (empty file), -41 (no memory), -39 (short read), -4444 (empty position
-// table) or the error of the failed open, read or write. A failed blur() leaves
+// (empty file; also a FIFO or device, which is not opened), -41 (no memory),
+// -39 (short read), -4444 (empty position table), EFBIG (a file larger than
+// VOMRA_LIMIT_IMAGE_BYTES of base/runlimits.h, not read) or the error of the
+// failed open, read or write. The file is read through the checked read of
+// base/regularfile.h. A failed blur() leaves
 // the file as it was: the rewrite goes through a temporary file that replaces
 // the old one only when every byte was written. A failed clean() leaves buf
 // null and buflen 0.

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
+#include "base/runlimits.h"
 
 SInt64 cimage::stID = 0;
 SInt32 cimage::stDownloadCounter = 1;
@@ -24,45 +27,52 @@ struct file_bytes {
 	cstring text;
 };
 
-void fail(file_bytes& out, OSErr code, const char* text)
+void fail(file_bytes& out, OSErr code, const cstring& text)
 {
 	out.report = true;
 	out.code = code;
 	out.text = text;
 }
 
-// Reads the file whole. Only an existing file that is not a folder is read;
-// anything else gives no bytes and nothing to report.
+// Reads the file whole, through the checked read bound by the limit of
+// image files. A missing file or a folder gives no bytes and nothing to
+// report; a FIFO or device is not opened and reads as an empty file; a file
+// over the limit is refused unread, its name and the limit reported.
 file_bytes read_bytes(const cfile& fi)
 {
 	file_bytes out;
-	if (!fi.exists() || fi.is_folder())
-		return out;
-	UInt64 size = fi.size();
-	if (size == 0) {
-		fail(out, 0, "file empty");
+	const std::string path(fi.fullpath());
+	size_t size = 0;
+	const int fd = regular_file::open_sized(path, limit_of(run_limit::image_bytes), size);
+	if (fd < 0) {
+		const int e = errno;
+		if (e == EINVAL)
+			fail(out, 0, "file empty");
+		else if (e == EFBIG)
+			fail(out, static_cast<OSErr>(e),
+				cstring("cannot read image file '" + path + "': " + regular_file::reason(e, run_limit::image_bytes)));
+		else if (e != ENOENT && e != ENOTDIR && e != EISDIR)
+			fail(out, static_cast<OSErr>(e), "cannot open file");
 		return out;
 	}
-	cfile reader(fi);
-	OSStatus_ r = reader.open(1, true);
-	if (r != kNoErr) {
-		fail(out, static_cast<OSErr>(r), "cannot open file");
+	if (size == 0) {
+		::close(fd);
+		fail(out, 0, "file empty");
 		return out;
 	}
 	Handle h = NewHandle(static_cast<Size>(size));
 	if (GetHandleSize(h) != size) {
 		fail(out, kOutOfMemory, "cannot create internal handle");
-		reader.close();
+		::close(fd);
 		DisposeHandle(h);
 		return out;
 	}
 	HLock(h);
-	ByteCount count = 0;
-	r = reader.read(1, 0, static_cast<size_t>(size), static_cast<char*>(*h), &count);
-	reader.close();
-	if (r != kNoErr)
+	size_t count = 0;
+	const int r = regular_file::read_sized(fd, static_cast<char*>(*h), size, count);
+	if (r != 0)
 		fail(out, static_cast<OSErr>(r), "reading image file");
-	else if (static_cast<UInt64>(count) != size)
+	else if (count != size)
 		fail(out, kBadParameter, "reading image file");
 	else {
 		out.bytes = h;

@@ -15,6 +15,10 @@
 // them. Codes: 0 success; -43 file not found or not openable; -50 short read
 // or empty rectangle; -108 out of memory; the codes of the file operations
 // and of the download pass through. A missing file is no error for reading.
+// Files are read through the checked read of base/regularfile.h: a FIFO or
+// device is not opened (an empty file), a file larger than
+// VOMRA_LIMIT_IMAGE_BYTES of base/runlimits.h is refused unread (EFBIG, the
+// message naming the file and the limit).
 //
 // Threads: the serial counter stID and the counter of temporary download
 // names are class-wide and unguarded; images are made on the main thread.

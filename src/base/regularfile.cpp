@@ -90,20 +90,12 @@ int open_sized(const std::string& path, int64_t most, size_t& size)
 	return fd;
 }
 
-int read_all(const std::string& path, std::string& out, int64_t most)
+int read_sized(int fd, char* data, size_t size, size_t& got)
 {
-	out.clear();
-	size_t size = 0;
-	const int fd = open_sized(path, most > 0 ? most : limit_of(run_limit::xml_bytes), size);
-	if (fd < 0)
-		return errno;
-	// Room for the bytes and a terminator that parsers may add.
-	out.resize(size);
-	out.reserve(size + 1);
-	size_t got = 0;
+	got = 0;
 	int e = 0;
 	while (got < size) {
-		const ssize_t n = ::read(fd, out.data() + got, size - got);
+		const ssize_t n = ::read(fd, data + got, size - got);
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0) {
@@ -115,7 +107,21 @@ int read_all(const std::string& path, std::string& out, int64_t most)
 		got += static_cast<size_t>(n);
 	}
 	::close(fd);
-	if (e != 0) {
+	return e;
+}
+
+int read_all(const std::string& path, std::string& out, int64_t most)
+{
+	out.clear();
+	size_t size = 0;
+	const int fd = open_sized(path, most > 0 ? most : limit_of(run_limit::xml_bytes), size);
+	if (fd < 0)
+		return errno;
+	// Room for the bytes and a terminator that parsers may add.
+	out.resize(size);
+	out.reserve(size + 1);
+	size_t got = 0;
+	if (const int e = read_sized(fd, out.data(), size, got)) {
 		std::string().swap(out);
 		return e;
 	}
@@ -123,15 +129,19 @@ int read_all(const std::string& path, std::string& out, int64_t most)
 	return 0;
 }
 
-std::string reason(int error)
+int read_all(const std::string& path, std::string& out, run_limit which)
+{
+	return read_all(path, out, limit_of(which));
+}
+
+std::string reason(int error, run_limit which)
 {
 	if (error == EISDIR)
 		return "it is a folder";
 	if (error == EINVAL)
 		return "it is not a regular file";
 	if (error == EFBIG)
-		return "it is larger than " + std::to_string(limit_of(run_limit::xml_bytes)) + " bytes (" +
-			   limit_variable(run_limit::xml_bytes) + ")";
+		return "it is larger than " + std::to_string(limit_of(which)) + " bytes (" + limit_variable(which) + ")";
 	return std::strerror(error);
 }
 

@@ -21,7 +21,9 @@
 //                                      (kept in memory); a longer one fails
 //   download_bytes         256 MiB     of one URL image written to the link
 //                                      folder, or of one SOAP answer with
-//                                      its attachments; a longer one fails
+//                                      its attachments (and of a server
+//                                      file of the cache read back to be
+//                                      scrambled); a longer one fails
 //   document_url_seconds   170         for all URL transfers (heads and
 //                                      downloads) of one document together,
 //                                      so that a run with them ends within
@@ -34,6 +36,10 @@
 //   xml_bytes              1 GiB       of one such file; a larger one is
 //                                      refused unread, with its name and
 //                                      the setting's name
+//   image_bytes            1 GiB       of one image file taken into memory
+//                                      whole (an image's bytes, a blurred
+//                                      branding image); a larger one is
+//                                      refused unread in the same way
 //
 // External conversions (EPS and other converters of config/imgconv):
 //   conversion_seconds     60          for one conversion
@@ -64,6 +70,7 @@ enum class run_limit {
 	answer_bytes,
 	download_bytes,
 	xml_bytes,
+	image_bytes,
 	document_url_seconds,
 	conversion_seconds,
 	run_conversion_seconds,

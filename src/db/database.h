@@ -148,10 +148,12 @@ public:
 	// get_playback_name().
 	virtual cstring get_records_folder();
 	// Writes data as the new content of the file at path (missing folders are
-	// made). 0, the file library's error, or -20 for a short write.
+	// made) through the safe write of base/safewrite.h. 0 or its error number.
 	virtual OSErr write_record_data(const cstring& path, const cstring& data);
-	// The content of the file up to its first zero byte: 0 when read, 1 when
-	// missing or empty, the file library's error otherwise.
+	// The content of the file up to its first zero byte, read through the
+	// checked read of base/regularfile.h: 0 when read, 1 when missing, empty
+	// or no regular file, the error number otherwise (EFBIG for a file larger
+	// than VOMRA_LIMIT_XML_BYTES, logged with its name and the limit).
 	virtual OSErr read_record_data(const cstring& path, cstring& str);
 
 	// --- accessors ---

@@ -13,6 +13,9 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/md5.h"
+#include "base/regularfile.h"
+#include "base/runlimits.h"
+#include "base/safewrite.h"
 
 namespace fs = std::filesystem;
 
@@ -99,35 +102,24 @@ OSErr database::write_record_data(const cstring& path, const cstring& data)
 		ec.clear();
 		fs::create_directories(p.parent_path(), ec);
 	}
-	FILE* f = fopen(path.c_str(), "wb");
-	if (!f)
-		return static_cast<OSErr>(errno ? errno : -1);
-	size_t written = data.empty() ? 0 : fwrite(data.data(), 1, data.size(), f);
-	int closeErr = fclose(f);
-	if (written < data.size())
-		return -20;
-	return closeErr == 0 ? 0 : static_cast<OSErr>(errno ? errno : -1);
+	const int e = safe_write_file(std::string(path), std::string(data));
+	return e == 0 ? 0 : static_cast<OSErr>(e);
 }
 
 OSErr database::read_record_data(const cstring& path, cstring& str)
 {
 	str.clear();
-	std::error_code ec;
-	fs::path p{std::string(path)};
-	if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) == 0)
-		return 1;
-	FILE* f = fopen(path.c_str(), "rb");
-	if (!f)
-		return static_cast<OSErr>(errno ? errno : -1);
+	// A recorded answer is read through the checked read, bound by the limit
+	// of data-pool files.
 	std::string content;
-	char buf[8192];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-		content.append(buf, n);
-	bool failed = ferror(f) != 0;
-	fclose(f);
-	if (failed)
-		return -1;
+	const int e = regular_file::read_all(std::string(path), content, run_limit::xml_bytes);
+	if (e == ENOENT || e == ENOTDIR || e == EISDIR || e == EINVAL || (e == 0 && content.empty()))
+		return 1;
+	if (e != 0) {
+		clogfile::write("# cannot read the recorded data '%s': %s\n", path.c_str(),
+			regular_file::reason(e, run_limit::xml_bytes).c_str());
+		return static_cast<OSErr>(e);
+	}
 	str = cstring(content.c_str());
 	return 0;
 }

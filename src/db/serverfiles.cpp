@@ -14,6 +14,8 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/regularfile.h"
+#include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "base/textcipher.h"
 #include "db/database.h"
@@ -80,24 +82,26 @@ cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, 
 		clogfile::write("# download failed : '%s'\n", cached.full_path.c_str());
 		return cfile();
 	}
-	if (doCrypt && result.open(1, true) == kNoErr) {
-		UInt64 size = result.size();
-		if (size != 0) {
-			std::string content(size, '\0');
-			ByteCount got = 0;
-			result.read(1, 0, content.size(), content.data(), &got);
-			result.close();
-			// A file that could not be read whole stays as downloaded: its
-			// scrambled rest would replace the real content.
-			if (static_cast<UInt64>(got) != size)
-				return result;
+	if (doCrypt) {
+		// Read back through the checked read, bound as the download was. A
+		// file that cannot be read whole is not kept: left as downloaded, it
+		// would be taken as scrambled by the next look into the cache.
+		std::string content;
+		const int e = regular_file::read_all(std::string(result.fullpath()), content, run_limit::download_bytes);
+		if (e != 0) {
+			clogfile::write("# cannot scramble the cached file '%s': %s\n", result.fullpath().c_str(),
+				regular_file::reason(e, run_limit::download_bytes).c_str());
+			if (regular_file::check(std::string(result.fullpath())) == 0)
+				result.remove();
+			return cfile();
+		}
+		if (!content.empty()) {
 			cstring scrambled = textcipher::crypt(cstring(content), textcipher::kScriptShift);
 			if (result.open(2, true) == kNoErr) {
 				result << scrambled;
 				result.close();
 			}
-		} else
-			result.close();
+		}
 	}
 	return result;
 }

@@ -29,7 +29,10 @@ bool current_asset_store_login(const cstring& url, cstring& user, cstring& passw
 // turned into "_" names the file. Fetched through dbc when missing, older
 // than startTime (the file's creation date) or removeExisting asks for it;
 // scrambled with the script cipher when doCrypt. An empty cfile when id is
-// empty, dbc is no server connection (SOAP) or the download fails.
+// empty, dbc is no server connection (SOAP) or the download fails; also when
+// a file to scramble cannot be read back whole (no regular file, or larger
+// than VOMRA_LIMIT_DOWNLOAD_BYTES of base/runlimits.h): the log names the
+// file and why, and the download is removed.
 cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 	order progress, bool doCrypt, bool removeExisting);
 

@@ -1,5 +1,6 @@
 #include "document/pdfsetup.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/idtype.h"
+#include "base/regularfile.h"
 #include "base/wordvalues.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
@@ -51,7 +53,8 @@ cstring display_name(const cstring& path)
 	return path;
 }
 
-void missing_joboptions(long errorCode, const cstring& path)
+// Reports a preset problem once; why, when given, follows the message.
+void missing_joboptions(long errorCode, const cstring& path, const std::string& why = std::string())
 {
 	idtype key(errorCode, 0, 0, path);
 	if (stMissingJoboptions.contains(key))
@@ -62,7 +65,8 @@ void missing_joboptions(long errorCode, const cstring& path)
 	else if (errorCode == 2)
 		CAlert::ErrorAlert(cstring(nullptr, "PDF profile empty : '%s'", name.c_str()));
 	else
-		CAlert::ErrorAlert(cstring(nullptr, "Error %ld while reading PDF profile: '%s'", errorCode, name.c_str()));
+		CAlert::ErrorAlert(cstring(nullptr, "Error %ld while reading PDF profile: '%s'%s", errorCode, name.c_str(),
+			why.empty() ? "" : (" (" + why + ")").c_str()));
 	stMissingJoboptions += key;
 }
 
@@ -113,31 +117,22 @@ cstring get_pdf_prefs(const cstring& path)
 	stLastPDFPresetPath = path;
 	stLastPDFSettings = cstring();
 
-	cfile f(path);
-	if (!f.exists() || f.is_folder()) {
+	// The preset is an options file: read through the checked read, bound by
+	// the limit of such files.
+	std::string buffer;
+	const int e = regular_file::read_all(std::string(cfile(path).fullpath()), buffer, run_limit::xml_bytes);
+	if (e == ENOENT || e == ENOTDIR || e == EISDIR) {
 		missing_joboptions(1, path);
 		return cstring();
 	}
-	const UInt64 size = f.size();
-	if (size == 0) {
+	if (e != 0) {
+		missing_joboptions(-1, path, regular_file::reason(e, run_limit::xml_bytes));
+		return cstring();
+	}
+	if (buffer.empty()) {
 		missing_joboptions(2, path);
 		return cstring();
 	}
-	OSStatus_ err = f.open(1, true, false);
-	if (err) {
-		missing_joboptions(err < 0 ? err : -1, path);
-		return cstring();
-	}
-	std::string buffer(static_cast<size_t>(size), '\0');
-	ByteCount got = 0;
-	err = f.read(1, 0, buffer.size(), buffer.data(), &got);
-	f.close();
-	if (err && static_cast<UInt64>(got) < size) {
-		missing_joboptions(err < 0 ? err : -1, path);
-		return cstring();
-	}
-	if (static_cast<UInt64>(got) < size)
-		return cstring();
 	size_t zero = buffer.find('\0');
 	if (zero != std::string::npos)
 		buffer.resize(zero);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -18,6 +19,7 @@
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/md5.h"
+#include "base/runlimits.h"
 #include "../common/child_process.h"
 
 namespace {
@@ -262,10 +264,18 @@ TEST_F(BlurFile, ReportsMissingEmptyAndFolder)
 	};
 	put(at("empty"), "");
 	::mkdir(at("folder").c_str(), 0755);
+	// A FIFO no writer ever opens reads as empty without blocking; a file
+	// one byte over the limit of image files (sparse) is refused unread.
+	ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+	put(at("big"), "x");
+	const off_t big = static_cast<off_t>(limit_of(run_limit::image_bytes) + 1);
+	ASSERT_EQ(::truncate(at("big").c_str(), big), 0);
 	const std::vector<Row> rows = {
 		{ "missing", -43 },
 		{ "folder", -43 },
 		{ "empty", -36 },
+		{ "pipe", -36 },
+		{ "big", EFBIG },
 	};
 	for (const Row& r : rows) {
 		blurfile bf{ cfile(cstring(at(r.rel))) };
@@ -275,6 +285,9 @@ TEST_F(BlurFile, ReportsMissingEmptyAndFolder)
 		EXPECT_EQ(bf.buflen, 0);
 	}
 	EXPECT_EQ(read_all(at("empty")), "");
+	struct stat st {};
+	ASSERT_EQ(::stat(at("big").c_str(), &st), 0);
+	EXPECT_EQ(st.st_size, big) << "a refused file is left as it was";
 
 	// setfile forgets the cleaned bytes of the previous file
 	put(at("one"), "x");

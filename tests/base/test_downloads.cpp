@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "base/cfile.h"
 #include "base/cfile_net.h"
 #include "base/datetime.h"
+#include "base/runlimits.h"
 #include "base/textcipher.h"
 #include "base_test_util.h"
 #include "db/database.h"
@@ -76,11 +78,17 @@ public:
 				c = '_';
 		std::string path = std::string(fi.fullpath()) + "/" + name;
 		put_with_folders(path, content);
+		if (growTo > 0 && ::truncate(path.c_str(), static_cast<off_t>(growTo)) != 0)
+			return false;
+		if (pipe && (::unlink(path.c_str()) != 0 || ::mkfifo(path.c_str(), 0600) != 0))
+			return false;
 		fi = cfile(cstring(path));
 		return true;
 	}
 	int calls = 0;
 	bool fail = false;
+	int64_t growTo = 0;  // the size of the file stored (sparse), when set
+	bool pipe = false;   // a FIFO stored in place of the file
 	std::string content = "server bytes \x01\x7f\xfe";
 };
 
@@ -440,6 +448,25 @@ TEST(Downloads, CachedServerFiles)
 	EXPECT_NE(scrambled, server.content);
 	EXPECT_EQ(scrambled.size(), server.content.size() + 1);
 	EXPECT_EQ(std::string(textcipher::decrypt(cstring(scrambled), textcipher::kScriptShift)), server.content);
+
+	// A file to scramble one byte over the limit of downloads is not read: it
+	// is removed and reported, naming it and the limit.
+	server.growTo = limit_of(run_limit::download_bytes) + 1;
+	got = cfile::soap_cached(&server, cstring(base), cstring("script:8.crpt"), before, order(), true, false);
+	EXPECT_TRUE(got.fullpath().empty());
+	EXPECT_FALSE(fs::exists(base + "/script_8.crpt"));
+	EXPECT_NE(log.text().find("# cannot scramble the cached file '" + base + "/script_8.crpt': it is larger than " +
+				  std::to_string(server.growTo - 1) + " bytes (VOMRA_LIMIT_DOWNLOAD_BYTES)\n"),
+		std::string::npos)
+		<< log.text();
+	server.growTo = 0;
+	// A FIFO in its place is refused at once, without waiting for a writer.
+	server.pipe = true;
+	got = cfile::soap_cached(&server, cstring(base), cstring("script:9.crpt"), before, order(), true, false);
+	EXPECT_TRUE(got.fullpath().empty());
+	EXPECT_NE(log.text().find("# cannot scramble the cached file '" + base + "/script_9.crpt': it is not a regular file\n"),
+		std::string::npos);
+	server.pipe = false;
 
 	// A failed download gives an empty file object.
 	server.fail = true;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "base/cfile.h"
 #include "base/cimage.h"
 #include "base/datetime.h"
+#include "base/runlimits.h"
 #include "base_test_util.h"
 #include "db/database.h"
 #include "loopback_server.h"
@@ -112,6 +114,23 @@ TEST(Images, FileBytesInAndOut)
 		EXPECT_EQ(m.get_error(), 0);
 		EXPECT_TRUE(m.get_error_message().empty());
 	}
+	// A FIFO no writer opens reads as an empty file without blocking; a file
+	// one byte over the limit of image files (sparse) is refused unread,
+	// naming the file and the limit.
+	const std::string pipe = dir.path() + "/pipe.png";
+	ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+	cimage fifo(cfile(pipe.c_str()), true);
+	EXPECT_EQ(fifo.handle, nullptr);
+	EXPECT_EQ(std::string(fifo.get_error_message()), "file empty");
+	const std::string big = dir.path() + "/big.png";
+	put(big, slurp(kPNG));
+	const int64_t most = limit_of(run_limit::image_bytes);
+	ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(most + 1)), 0);
+	cimage large(cfile(big.c_str()), true);
+	EXPECT_EQ(large.handle, nullptr);
+	EXPECT_EQ(large.get_error(), EFBIG);
+	EXPECT_EQ(std::string(large.get_error_message()), "cannot read image file '" + big + "': it is larger than " +
+		std::to_string(most) + " bytes (VOMRA_LIMIT_IMAGE_BYTES)");
 	cimage none;
 	EXPECT_EQ(none.create(0, 0, 0, 0, cstring()), kFileNotFound);
 	EXPECT_EQ(none.created_err, kFileNotFound);

@@ -115,10 +115,19 @@ TEST(RegularFile, ChecksBeforeReadingWhole)
 		EXPECT_EQ(fd >= 0, r.error == 0) << r.path;
 		if (fd >= 0) {
 			EXPECT_EQ(size, std::string(r.text).size());
-			::close(fd);
+			// What the descriptor holds, read into room of that size.
+			std::string bytes(size, '\0');
+			size_t got = 99;
+			EXPECT_EQ(regular_file::read_sized(fd, bytes.data(), size, got), 0) << r.path;
+			EXPECT_EQ(got, size) << r.path;
+			EXPECT_EQ(bytes, r.text) << r.path;
 		}
 	}
-	EXPECT_NE(regular_file::reason(EFBIG).find("VOMRA_LIMIT_XML_BYTES"), std::string::npos);
+	// A refusal names the limit the read was bound by.
+	EXPECT_EQ(regular_file::reason(EFBIG),
+		"it is larger than " + std::to_string(limit_of(run_limit::xml_bytes)) + " bytes (VOMRA_LIMIT_XML_BYTES)");
+	EXPECT_EQ(regular_file::reason(EFBIG, run_limit::image_bytes),
+		"it is larger than " + std::to_string(limit_of(run_limit::image_bytes)) + " bytes (VOMRA_LIMIT_IMAGE_BYTES)");
 }
 
 TEST(ToolRun, EnvironmentEntriesReplaceTheProcesssOwn)

@@ -3,6 +3,8 @@
 // played-back connection.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +12,9 @@
 #include <map>
 #include <sstream>
 
+#include "base/runlimits.h"
 #include "db/recorder.h"
+#include "log_capture.h"
 #include "memdb_util.h"
 
 using namespace dbtest;
@@ -228,6 +232,47 @@ TEST_F(RecordingTest, FailedThenRecordedAgainAndTypedValues)
 	named.dbname = "d";
 	std::string folderName = named.get_records_folder();
 	EXPECT_NE(folderName.find("/XDATA/u@h_d"), std::string::npos);
+}
+
+TEST_F(RecordingTest, RowFilesAreReadThroughTheCheckedRead)
+{
+	// Row 1 is a plain record, row 2 one byte over the limit of data-pool
+	// files (sparse), row 3 a FIFO no writer ever opens.
+	logcapture log;
+	const fs::path folder = dir / "CHECKED";
+	fs::create_directories(folder);
+	std::ofstream(folder / "1.txt") << "first" << database::stRecordBoundary << "1";
+	std::ofstream(folder / "2.txt") << "second" << database::stRecordBoundary << "2";
+	const int64_t most = limit_of(run_limit::xml_bytes);
+	ASSERT_EQ(::truncate((folder / "2.txt").c_str(), static_cast<off_t>(most + 1)), 0);
+	ASSERT_EQ(::mkfifo((folder / "3.txt").c_str(), 0600), 0);
+
+	memdb pb;
+	pb.set_recording(database::kPlayback, dir.string());
+	database::query q(&pb);
+	q.fCmdCache = "CHECKED";
+	char a[16] = "";
+	SInt32 b = 0;
+	q >> define_string(a, 16) >> b;
+	q.rowCounter = 1;
+	EXPECT_TRUE(q.playback_data());
+	EXPECT_STREQ(a, "first");
+	EXPECT_EQ(b, 1);
+	// The refused row keeps the values of the row before, and says why.
+	q.rowCounter = 2;
+	EXPECT_TRUE(q.playback_data());
+	EXPECT_STREQ(a, "first");
+	EXPECT_EQ(b, 1);
+	EXPECT_NE(log.text().find("# cannot read the recorded data '" + (folder / "2.txt").string() +
+				  "': it is larger than " + std::to_string(most) + " bytes (VOMRA_LIMIT_XML_BYTES)\n"),
+		std::string::npos)
+		<< log.text();
+	// A FIFO is no row file: the rows end there, at once.
+	q.rowCounter = 3;
+	EXPECT_FALSE(q.playback_data());
+	cstring text("unchanged");
+	EXPECT_EQ(pb.read_record_data(cstring((folder / "3.txt").string()), text), 1);
+	EXPECT_TRUE(text.empty());
 }
 
 TEST_F(RecordingTest, RealsKeepAllTheirDigitsInTheRecords)

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "../common/services.h"
 
+#include "base/runlimits.h"
 #include "base/typedlists.h"
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
@@ -762,6 +764,14 @@ TEST(PdfPresets, ReadingAndReporting)
 	TempDir tmp;
 	write_text(tmp / "empty.joboptions", "");
 	write_text(tmp / "good.joboptions", std::string("/IncludeLayers false\n\0/After true", 33));
+	// A FIFO (no writer ever comes) and a file one byte over the limit of
+	// options files (sparse: nothing of it is written).
+	const std::string pipe = tmp / "pipe.joboptions";
+	const std::string big = tmp / "big.joboptions";
+	ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+	write_text(big, "/IncludeLayers true\n");
+	const int64_t most = limit_of(run_limit::xml_bytes);
+	ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(most + 1)), 0);
 	struct Row {
 		std::string path;
 		std::string text;
@@ -775,6 +785,10 @@ TEST(PdfPresets, ReadingAndReporting)
 		{ tmp / "empty.joboptions", "", "PDF profile empty : '" + (tmp / "empty.joboptions") + "'" },
 		{ folder + "/settings/pdfprofiles/Proof.joboptions", "", "PDF profile not found : '[Proof]'" },
 		{ folder + "/elsewhere/x.joboptions", "", "PDF profile not found : 'elsewhere/x.joboptions'" },
+		{ pipe, "", "Error -1 while reading PDF profile: '" + pipe + "' (it is not a regular file)" },
+		{ big, "",
+			"Error -1 while reading PDF profile: '" + big + "' (it is larger than " + std::to_string(most) +
+				" bytes (VOMRA_LIMIT_XML_BYTES))" },
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.path);

@@ -166,6 +166,34 @@ htmlhead_fifo|--desttype html --htmlhead $W/opt.fifo|Cannot open HTML header fil
 htmloptions_fifo|--desttype html --htmloptions $W/opt.fifo|Cannot read file, file does not exist : '$W/opt.fifo'
 pdflog_fifo|-u $W/opt.fifo|Cannot write the PDF log '$W/opt.fifo': it is not a regular file
 TABLE
+# --- the PDF preset (-z), read whole as an options file: a FIFO and a file
+# one byte over VOMRA_LIMIT_XML_BYTES are refused at once, naming the file
+# and why, a file of exactly the limit is read; the export goes on either
+# way (exit 0, a sound PDF). The limit: 1000 bytes above the document's
+# size. name | size of the preset (fifo) | message, or - for none ---
+limitBytes=$(($(stat -c %s "$src/examples/one-page.vezi") + 1000))
+while IFS='|' read -r name size message; do
+	preset="$W/$name.joboptions"
+	rm -f "$preset" "$W/$name.pdf"
+	if [ "$size" = fifo ]; then mkfifo "$preset"; else printf '/AddCropMarks true\n%*s' $((size - 19)) '' >"$preset"; fi
+	VOMRA_LIMIT_XML_BYTES=$limitBytes HOME="$W/home" timeout -k 5 60 "$P" --no_bash_colors -x "$W/cache" \
+		-i "$src/examples/one-page.vezi" -o "$W/$name.pdf" -z "$preset" >"$W/log" 2>&1
+	rc=$?
+	check "$name: ends" test "$rc" != 124
+	[ "$size" = fifo ] || check "$name: a preset of $size bytes" test "$(stat -c %s "$preset")" = "$size"
+	check "$name: exit 0" test "$rc" = 0
+	check "$name: a sound PDF" sh -c "qpdf --check '$W/$name.pdf' >/dev/null"
+	if [ "$message" = - ]; then
+		check "$name: read without a complaint" hasnt "PDF profile"
+	else
+		# the work folder lies in the program's folder: named relative to it
+		check "$name: says why, naming the file" has "${message//@/${preset#"$bin"/}}"
+	fi
+done <<TABLE
+preset_fifo|fifo|Error -1 while reading PDF profile: '@' (it is not a regular file)
+preset_big|$((limitBytes + 1))|Error -1 while reading PDF profile: '@' (it is larger than $limitBytes bytes (VOMRA_LIMIT_XML_BYTES))
+preset_at_limit|$limitBytes|-
+TABLE
 # --- files a script run reads whole (the user's folder settings behind
 # system::download, the --scriptin file, a file to hash) that are a FIFO, a
 # link to /dev/zero or larger than VOMRA_LIMIT_XML_BYTES: each is taken as
