@@ -488,10 +488,11 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 			}
 			continue;
 		}
+		// (a symbol may have the storage an ended one had: its fields count)
+		const uint8_t type = f.kinds[i] == kFloatName ? float_ : int_;
+		if (sy.size != 8 || sy.ind != 0 || sy.type != type || fNames[f.names[i]].host)
+			return false;
 		if (sy.storage != f.storage[i]) {
-			const uint8_t type = f.kinds[i] == kFloatName ? float_ : int_;
-			if (sy.size != 8 || sy.ind != 0 || sy.type != type || fNames[f.names[i]].host)
-				return false;
 			unsigned char* p = fSpace->fixed_bytes(sy.storage, 8);
 			if (!p)
 				return false;
@@ -501,6 +502,7 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 		vars[i] = f.bytes[i];
 	}
 	f.checkedSymbols = fSymbolChanges;
+	f.checkedTop = symbols_top();
 	f.checkedEnded = fSpace->ended();
 	f.checkedScope = sp;
 	return true;
@@ -513,7 +515,8 @@ inline bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
 	// built-in; checked again when the symbols, the scope or the space's
 	// entries changed since the latest check, or the callee's slot holds
 	// another function.
-	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
+	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedTop == symbols_top() &&
+		f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
 	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
 		int64_t fn;
 		memcpy(&fn, f.vars[f.calleeSlot], 8);
