@@ -1207,6 +1207,26 @@ void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& valu
 	}
 }
 
+void cinterpreter::call_script(int64_t def, const std::vector<int64_t>& values)
+{
+	if (fUsed + kCallFrame > fScriptMax)
+		error(MEMERR);
+	fUsed += kCallFrame;
+	struct frame {
+		size_t& used;
+		~frame() { used -= kCallFrame; }
+	} f{fUsed};
+	fPos = static_cast<size_t>(def);
+	const size_t scope = fSyms.size();
+	declare_params(scope, values);
+	const size_t savedScope = fScope;
+	fScope = scope;
+	compound_statement(scope);
+	fScope = savedScope;
+	release_to(scope, fOwned.size());
+	returning = breaking = false;
+}
+
 int64_t cinterpreter::pfunction(int64_t fn, size_t sp, std::string_view name, uint8_t& type)
 {
 	depth_guard g(*this);
@@ -1266,22 +1286,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, std::string_view name, ui
 	}
 	type = 255;
 	if (def >= 0) {
-		if (fUsed + kCallFrame > fScriptMax)
-			error(MEMERR);
-		fUsed += kCallFrame;
-		struct frame {
-			size_t& used;
-			~frame() { used -= kCallFrame; }
-		} f{fUsed};
-		fPos = static_cast<size_t>(def);
-		const size_t scope = fSyms.size();
-		declare_params(scope, values);
-		const size_t savedScope = fScope;
-		fScope = scope;
-		compound_statement(scope);
-		fScope = savedScope;
-		release_to(scope, fOwned.size());
-		returning = breaking = false;
+		call_script(def, values);
 	} else {
 		const size_t row = static_cast<size_t>(-def - 1);
 		if (!fCheckOnly) {

@@ -527,6 +527,10 @@ private:
 	// '('), each holding its argument, fPos left on the body; through the
 	// definition's plan when it has one for that many arguments.
 	void declare_params(size_t scope, const std::vector<int64_t>& values);
+	// The body of the script function at def run with the arguments' values
+	// (its frame counted, its parameters and locals gone afterwards); frtn
+	// holds its result.
+	void call_script(int64_t def, const std::vector<int64_t>& values);
 
 	// expressions
 	int64_t expression(size_t sp);
@@ -736,6 +740,13 @@ private:
 		bool byteVar[kNames] = {};
 		uint8_t argTypes[kNames] = {};
 		uint8_t calleeSlot = kNoCallee;
+		// A call of a script function: the name's slot (or kNoCallee), the
+		// function value and definition found at the latest check, and the
+		// function's type (the call's).
+		uint8_t scriptSlot = kNoCallee;
+		uint8_t scriptType = int_;
+		int64_t scriptFn = 0;
+		int64_t scriptDef = 0;
 		int64_t callee = 0;  // a call's function value at the latest evaluation, and its row
 		size_t calleeRow = 0;
 		std::string calleeName;
@@ -760,6 +771,11 @@ private:
 	// type (an argument of a call) also the value's type, and false for a
 	// call statement's program.
 	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
+	// A program's call of its built-in with the arguments made; its result.
+	int64_t fast_builtin(const fast_expr& f, std::vector<int64_t>& values, std::vector<uint8_t>& types);
+	// A program's call of the script function at def with count arguments;
+	// its result.
+	int64_t fast_script_call(int64_t def, const int64_t* args, size_t count);
 	bool compile_fast(size_t sp, fast_expr& out);
 	// Passes over the expression at fPos while the run passes over code
 	// (fPos behind it): true when it has a program whose names all are what
