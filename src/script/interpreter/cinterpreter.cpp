@@ -510,12 +510,12 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	return push_symbol(scope, nameId, size, ind, type);
 }
 
-int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type)
+int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type, unsigned char** bytes)
 {
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
 	if (fUsed + kSymbolCost + storage > fScriptMax)
 		error(TABLEOVERFLOW, fNames[nameId].name);
-	const int64_t h = new_storage(storage);
+	const int64_t h = new_storage(storage, bytes);
 	if (!h)
 		error(TABLEOVERFLOW, fNames[nameId].name);
 	fUsed += kSymbolCost + storage;
@@ -543,7 +543,7 @@ constexpr size_t kSpareStorage = 64;
 
 }  // namespace
 
-int64_t cinterpreter::new_storage(size_t size)
+int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 {
 	std::vector<int64_t>& spare = fSpareStorage[size == 1 ? 0 : 1];
 	while (!spare.empty()) {
@@ -551,11 +551,17 @@ int64_t cinterpreter::new_storage(size_t size)
 		spare.pop_back();
 		// (a built-in may have ended it through a forged address since)
 		if (unsigned char* p = fSpace->fixed_bytes(h, size)) {
-			memset(p, 0, size);
+			if (bytes)
+				*bytes = p;
+			else
+				memset(p, 0, size);
 			return h;
 		}
 	}
-	return fSpace->alloc(size);
+	const int64_t h = fSpace->alloc(size);
+	if (h && bytes && !(*bytes = fSpace->fixed_bytes(h, size)))
+		return 0;
+	return h;
 }
 
 void cinterpreter::end_storage(const symbol& s)
@@ -1174,7 +1180,12 @@ void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& valu
 		// and nothing else lies in the new scope.
 		for (size_t i = 0; i < values.size(); ++i) {
 			const param_decl& d = plan->params[i];
-			store(push_symbol(scope, d.name, d.size, d.ind, d.type), d, values[i]);
+			unsigned char* p = nullptr;
+			push_symbol(scope, d.name, d.size, d.ind, d.type, &p);
+			if (d.size == 1 && d.ind == 0)
+				*p = static_cast<unsigned char>(values[i]);
+			else
+				memcpy(p, &values[i], 8);
 		}
 		fPos = plan->body;
 		return;

@@ -441,8 +441,11 @@ private:
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
 	// The same for the name of that number in fNames.
 	int addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type);
-	// The same without the check for an earlier symbol of the name.
-	int push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type);
+	// The same without the check for an earlier symbol of the name; with
+	// bytes, its storage's bytes there (not zeroed: the caller stores its
+	// value at once).
+	int push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type,
+		unsigned char** bytes = nullptr);
 	int findsymbol(size_t scope, uint32_t nameId);
 	// The global symbol of name still declared, or -1.
 	int global_of(std::string_view name) const;
@@ -468,7 +471,7 @@ private:
 	// names had in the call before, so the number expressions that read
 	// them find it where it was. Emptied with the symbols.
 	std::vector<int64_t> fSpareStorage[2];
-	int64_t new_storage(size_t size);
+	int64_t new_storage(size_t size, unsigned char** bytes = nullptr);
 	void end_storage(const symbol& s);
 
 	// memory

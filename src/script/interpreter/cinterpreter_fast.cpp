@@ -197,6 +197,19 @@ struct cinterpreter::fast_compiler {
 		return true;
 	}
 
+	// Behind an argument: 1 when ')' ends the list, 0 when ',' comes before
+	// the next one (either taken), -1 for anything else.
+	int arg_end()
+	{
+		if (ip.peek() == ')') {
+			++ip.fPos;
+			return 1;
+		}
+		if (ip.peek() != ',')
+			return -1;
+		++ip.fPos;
+		return 0;
+	}
 	// A statement that calls a built-in: NAME ( ARG, ... ) ; where each
 	// argument is a variable alone, a string literal or an integer
 	// expression. fPos is left on the semicolon.
@@ -241,13 +254,11 @@ struct cinterpreter::fast_compiler {
 						return false;
 					types.pop_back();
 				}
-				if (ip.peek() == ')') {
-					++ip.fPos;
-					break;
-				}
-				if (ip.peek() != ',')
+				const int e = arg_end();
+				if (e < 0)
 					return false;
-				++ip.fPos;
+				if (e)
+					break;
 			}
 		}
 		return ip.peek() == ';' && emit(kCall, 0, fn);
@@ -440,13 +451,11 @@ struct cinterpreter::fast_compiler {
 					return false;
 				types.pop_back();
 				++args;
-				if (ip.peek() == ')') {
-					++ip.fPos;
-					break;
-				}
-				if (ip.peek() != ',')
+				const int e = arg_end();
+				if (e < 0)
 					return false;
-				++ip.fPos;
+				if (e)
+					break;
 			}
 		}
 		types.push_back(type);
