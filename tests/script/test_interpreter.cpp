@@ -40,6 +40,22 @@ outcome run_script(const std::string& text, int space = 1 << 16)
 
 std::string M(const std::string& body) { return "int main () { " + body + " return 0; }"; }
 
+// Runs two scripts that must do the same: the same output, error, error
+// text and line.
+void expect_same_runs(const std::string& a, const std::string& b, const std::string& what, int space = 1 << 16)
+{
+	const outcome x = run_script(a, space);
+	const std::string xDescr = cinterpreter::stErrDescr;
+	const outcome y = run_script(b, space);
+	EXPECT_EQ(x.out, y.out) << what;
+	EXPECT_EQ(x.err, y.err) << what;
+	EXPECT_EQ(x.line, y.line) << what;
+	EXPECT_EQ(x.ok, y.ok) << what;
+	if (x.err) {
+		EXPECT_EQ(xDescr, cinterpreter::stErrDescr) << what;
+	}
+}
+
 }  // namespace
 
 TEST(Interpreter, Values)
@@ -241,16 +257,7 @@ TEST(Interpreter, NumberExpressionsBothWays)
 		const std::string a0 = t == "ri" ? "ra[0]" : "fa[0]";
 		const std::string fast = r.general ? std::string(r.expr) : t + " = " + r.expr + ";";
 		const std::string general = r.general ? std::string(r.general) : a0 + " = " + r.expr + "; " + t + " = " + a0 + ";";
-		const outcome a = run_script(head + fast + tail);
-		const std::string aDescr = cinterpreter::stErrDescr;
-		const outcome b = run_script(head + general + tail);
-		EXPECT_EQ(a.out, b.out) << r.expr;
-		EXPECT_EQ(a.err, b.err) << r.expr;
-		EXPECT_EQ(a.line, b.line) << r.expr;
-		EXPECT_EQ(a.ok, b.ok) << r.expr;
-		if (a.err) {
-			EXPECT_EQ(aDescr, cinterpreter::stErrDescr) << r.expr;
-		}
+		expect_same_runs(head + fast + tail, head + general + tail, r.expr);
 	}
 	// Expressions passed over once they have a program (the branch not
 	// taken), and arguments of script functions taken from theirs.
@@ -746,4 +753,119 @@ TEST(Interpreter, KeptDeclarationsOfEarlierLoads)
 		EXPECT_EQ(run_traced(cases[i - 1].second), fresh[i - 1]) << cases[i - 1].second;
 	EXPECT_EQ(fresh[0], "7 22 65 xyz 0 2.5000 0 t 7 23||1|0|0|0||");
 	EXPECT_EQ(fresh[8].substr(0, 5), "|0|3|");
+}
+
+// Calls of script functions as a number expression's program runs them
+// (the value stored into a variable, or used alone) and as the general
+// evaluation does (the same call with its value through an array element):
+// the same output, error and line. The functions cover recursion, a
+// parameter's pointer kept past the call, a global the callee changes, a
+// function without return, float results stored into ints, calls inside
+// arguments and the errors of a call.
+TEST(Interpreter, ScriptCallsBothWays)
+{
+	struct row {
+		const char* call;
+		const char* general;
+	};
+	const row rows[] = {
+		{"v = add (i, j);", "ra[0] = add (i, j); v = ra[0];"},
+		{"v = add (add (i, 1), add (j, 2));", "ra[0] = add (add (i, 1), add (j, 2)); v = ra[0];"},
+		{"v = sum (i * 100, 0);", "ra[0] = sum (i * 100, 0); v = ra[0];"},
+		{"v = fib (i + 8);", "ra[0] = fib (i + 8); v = ra[0];"},
+		{"G = bump (i);", "ra[0] = bump (i); G = ra[0];"},
+		{"v = G = bump (j);", "ra[0] = bump (j); v = G = ra[0];"},
+		{"v = none (i);", "ra[0] = none (i); v = ra[0];"},
+		{"x = half (x + 1.0);", "fa[0] = half (x + 1.0); x = fa[0];"},
+		{"v = half (x);", "ra[0] = half (x); v = ra[0];"},
+		{"x = add (i, j);", "ra[0] = add (i, j); x = ra[0];"},
+		{"v = early (i);", "ra[0] = early (i); v = ra[0];"},
+		{"v = keep (i);", "ra[0] = keep (i); v = ra[0];"},
+		{"add (i, j);", "ra[0] = add (i, j);"},
+		{"v = add (i / k, j);", "ra[0] = add (i / k, j); v = ra[0];"},
+		{"v = add (i);", "ra[0] = add (i); v = ra[0];"},
+		{"v = add (i, j, k);", "ra[0] = add (i, j, k); v = ra[0];"},
+		{"v = divide (i, k);", "ra[0] = divide (i, k); v = ra[0];"},
+		{"v = sum (100000, 0);", "ra[0] = sum (100000, 0); v = ra[0];"},
+	};
+	const std::string head = "int G = 0; int* P = 0; "
+							 "int add (int a, int b) { return a + b; } "
+							 "int sum (int n, int acc) { if (n <= 0) return acc; return sum (n - 1, acc + n); } "
+							 "int fib (int n) { if (n < 2) return n; return fib (n - 1) + fib (n - 2); } "
+							 "int bump (int d) { G = G + d; return G * 10; } "
+							 "int five () { return 5; } int none (int a) { a = a + 1; } "
+							 "float half (float a) { return a * 0.5; } "
+							 "int early (int a) { int i; for (i = 0; i < 10; i++) { if (i == a) return i * 3; } return -1; } "
+							 "int keep (int a) { int b = a * 2; P = &b; return b; } "
+							 "int divide (int a, int b) { return a / b; } "
+							 "int main () { int t; int i; int j; int k; int v; float x; int ra[2]; float fa[2]; "
+							 "for (t = 0; t < 3; t++) { i = t + 2; j = -3; k = 0; v = 0; x = 2.5; five ();\n";
+	const std::string tail = "\nprintf (\"%d %d %d %d %.4f|\", i, j, v, G, x); } return 0; }";
+	for (const row& r : rows)
+		expect_same_runs(head + r.call + tail, head + r.general + tail, r.call, 1 << 22);
+	// What some of them give.
+	EXPECT_EQ(run_script(head + "v = fib (i + 8);" + tail, 1 << 22).out,
+		"2 -3 55 0 2.5000|3 -3 89 0 2.5000|4 -3 144 0 2.5000|");
+	EXPECT_EQ(run_script(head + "v = none (i);" + tail, 1 << 22).out, "2 -3 5 0 2.5000|3 -3 5 0 2.5000|4 -3 5 0 2.5000|");
+	EXPECT_EQ(run_script(head + "G = bump (i);" + tail, 1 << 22).out,
+		"2 -3 0 20 2.5000|3 -3 0 230 2.5000|4 -3 0 2340 2.5000|");
+}
+
+// The storage of a call's parameters and locals after the call: a pointer
+// kept to one of them goes stale (reading it fails), also when later calls
+// declare locals of the same size in its place; pointers handed to a callee
+// reach the caller's variables; a recursive call's locals are its own.
+TEST(Interpreter, LocalsAfterTheCall)
+{
+	const char* keep = "int* P = 0; int keep (int a) { int b = a * 2; P = &b; return b; } "
+					   "int param (int a) { P = &a; return a; } int add (int a, int b) { int c = a + b; return c; } ";
+	struct row {
+		const char* body;
+		const char* out;
+		int err;
+	};
+	const row rows[] = {
+		{"keep (3); printf (\"%d\", *P);", "", POINTERERR},
+		{"int i; keep (3); for (i = 0; i < 5; i++) add (i, i); printf (\"%d\", *P);", "", POINTERERR},
+		{"param (4); add (1, 2); printf (\"%d\", *P);", "", POINTERERR},
+		{"int i; int s = 0; for (i = 0; i < 5; i++) s = add (s, keep (i)); printf (\"%d\", s);", "20", 0},
+	};
+	for (const row& r : rows) {
+		const outcome o = run_script(keep + M(r.body));
+		EXPECT_EQ(o.out, r.out) << r.body;
+		EXPECT_EQ(o.err, r.err) << r.body;
+	}
+	const outcome stale = run_script(std::string(keep) + M("keep (3); add (1, 2); printf (\"%d\", *P);"));
+	EXPECT_EQ(cinterpreter::stErrDescr, "Pointer error : no script buffer at this address");
+	EXPECT_FALSE(stale.ok);
+	const outcome by = run_script("int inc (int* p, int d) { *p = *p + d; return *p; } "
+								  "int fill (int* a, int n) { int i; for (i = 0; i < n; i++) a[i] = i * i; return n; } "
+								  "int depth (int n) { int here = n; int r = 0; if (n > 0) r = depth (n - 1); "
+								  "return r * 10 + here; } " +
+		M("int x = 1; int a[4]; int v; v = inc (&x, 2); v = inc (&x, v); fill (a, 4); "
+		  "printf (\"%d %d %d %d %d\", x, v, a[3], a[2], depth (5));"));
+	EXPECT_EQ(by.out, "6 6 9 4 12345");
+	EXPECT_TRUE(by.ok);
+}
+
+// A definition's parameters as each run reads them: a second run of the same
+// interpreter whose function has other parameters in the same place, a call
+// through a variable holding one function and then another.
+TEST(Interpreter, ParametersOfEachDefinition)
+{
+	cscript s(1 << 16, "", -2000);
+	s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int) { cinterpreter::stErrDescr = d; };
+	CAlert::SetShowAlerts(false);
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(s.run("int f (int a, int b) { return a - b; } int main () { int v; v = f (9, 4); printf (\"%d \", v); "
+					  "return 0; }",
+		false));
+	EXPECT_TRUE(s.run("int f (float a, int c) { return (int) a * c; } int main () { int v; v = f (2.5, 4); "
+					  "printf (\"%d \", v); return 0; }",
+		false));
+	EXPECT_TRUE(s.run("int f (int a, int b) { return a - b; } int g (float x) { return (int) (x * 4.0); } "
+					  "int main () { int h; int v; int t; for (t = 0; t < 4; t++) { if (t % 2) { h = g; v = h (1.5); } "
+					  "else { h = f; v = h (t, 1); } printf (\"%d \", v); } return 0; }",
+		false));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "5 8 -1 6 1 6 ");
 }

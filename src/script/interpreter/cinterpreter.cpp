@@ -507,12 +507,17 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 			if (fSyms[i - 1].nameId == nameId)
 				error(DUPL_DECLARE, name);
 	}
+	return push_symbol(scope, nameId, size, ind, type);
+}
+
+int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type, unsigned char** bytes)
+{
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
 	if (fUsed + kSymbolCost + storage > fScriptMax)
-		error(TABLEOVERFLOW, name);
-	const int64_t h = fSpace->alloc(storage);
+		error(TABLEOVERFLOW, fNames[nameId].name);
+	const int64_t h = new_storage(storage, bytes);
 	if (!h)
-		error(TABLEOVERFLOW, name);
+		error(TABLEOVERFLOW, fNames[nameId].name);
 	fUsed += kSymbolCost + storage;
 	// Made in place, named by its number alone.
 	symbol& s = fSyms.emplace_back();
@@ -521,7 +526,7 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	s.type = type;
 	s.storage = h;
 	s.nameId = nameId;
-	++fSymbolChanges;
+	s.serial = ++fSymbolSerial;
 	const int index = static_cast<int>(fSyms.size() - 1);
 	name_info& n = fNames[nameId];
 	s.older = n.newest;
@@ -529,6 +534,43 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	if (scope == 0)
 		n.global = index;
 	return index;
+}
+
+namespace {
+
+// The most ended locals' storage entries kept for new symbols, per size.
+constexpr size_t kSpareStorage = 64;
+
+}  // namespace
+
+int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
+{
+	std::vector<int64_t>& spare = fSpareStorage[size == 1 ? 0 : 1];
+	while (!spare.empty()) {
+		const int64_t h = spare.back();
+		spare.pop_back();
+		// (a built-in may have ended it through a forged address since)
+		if (unsigned char* p = fSpace->fixed_bytes(h, size)) {
+			if (bytes)
+				*bytes = p;
+			else
+				memset(p, 0, size);
+			return h;
+		}
+	}
+	const int64_t h = fSpace->alloc(size);
+	if (h && bytes && !(*bytes = fSpace->fixed_bytes(h, size)))
+		return 0;
+	return h;
+}
+
+void cinterpreter::end_storage(const symbol& s)
+{
+	std::vector<int64_t>& spare = fSpareStorage[s.size == 1 && s.ind == 0 ? 0 : 1];
+	if (s.addressed || spare.size() >= kSpareStorage || !fSpace->lives(s.storage))
+		fSpace->release(s.storage);
+	else
+		spare.push_back(s.storage);
 }
 
 int64_t cinterpreter::allocate(size_t size)
@@ -549,12 +591,11 @@ void cinterpreter::release_rest(size_t symbols, size_t owned)
 	while (fSyms.size() > symbols) {
 		const symbol& s = fSyms.back();
 		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
-		fSpace->release(s.storage);
+		end_storage(s);
 		// Symbols go newest first: s is the newest of its name.
 		if (s.nameId < fNames.size() && fNames[s.nameId].newest >= 0)
 			fNames[s.nameId].newest = s.older;
 		fSyms.pop_back();
-		++fSymbolChanges;
 	}
 	while (fOwned.size() > owned) {
 		fUsed -= fSpace->size_of(fOwned.back());
@@ -1125,13 +1166,87 @@ std::string cinterpreter::get_sym_name(int64_t functionValue)
 	return std::string();
 }
 
-int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type)
+void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& values)
+{
+	const size_t def = fPos;
+	auto store = [&](int s, const param_decl& d, int64_t v) {
+		if (d.size == 1 && d.ind == 0)
+			storebyte(fSyms[static_cast<size_t>(s)].storage, v);
+		else
+			store8(fSyms[static_cast<size_t>(s)].storage, v);
+	};
+	if (const param_plan* plan = param_plan_of(def, values.size())) {
+		// The names were checked against each other when the plan was made,
+		// and nothing else lies in the new scope.
+		for (size_t i = 0; i < values.size(); ++i) {
+			const param_decl& d = plan->params[i];
+			unsigned char* p = nullptr;
+			push_symbol(scope, d.name, d.size, d.ind, d.type, &p);
+			if (d.size == 1 && d.ind == 0)
+				*p = static_cast<unsigned char>(values[i]);
+			else
+				memcpy(p, &values[i], 8);
+		}
+		fPos = plan->body;
+		return;
+	}
+	param_plan plan;
+	plan.def = def;
+	plan.args = values.size();
+	needtoken('(');
+	for (size_t i = 0; i < values.size(); ++i) {
+		const unsigned char t = nexttoken();
+		if (!is_type(t))
+			error(PARAMERR);
+		int ind = 0;
+		const uint32_t pname = declarator(&ind);
+		const param_decl d{pname, static_cast<uint8_t>(t == tok::kChar ? 1 : 8), static_cast<uint8_t>(ind), tokentype(t, ind)};
+		store(addsymbol(scope, pname, d.size, d.ind, d.type), d, values[i]);
+		plan.params.push_back(d);
+		if (i + 1 < values.size())
+			needtoken(',');
+	}
+	needtoken(')');
+	plan.body = fPos;
+	// Kept for an indexed definition (the tokens there stay as they are
+	// until the index goes).
+	if (def < fAux.size() && fAux[def]) {
+		if (fParamPlanAt.size() < fAux.size())
+			fParamPlanAt.resize(fAux.size());
+		fParamPlans.push_back(std::move(plan));
+		fParamPlanAt[def] = static_cast<uint32_t>(fParamPlans.size());
+	}
+}
+
+void cinterpreter::call_script(int64_t def, const std::vector<int64_t>& values)
+{
+	if (fUsed + kCallFrame > fScriptMax)
+		error(MEMERR);
+	fUsed += kCallFrame;
+	struct frame {
+		size_t& used;
+		~frame() { used -= kCallFrame; }
+	} f{fUsed};
+	fPos = static_cast<size_t>(def);
+	const size_t scope = fSyms.size();
+	declare_params(scope, values);
+	const size_t savedScope = fScope;
+	fScope = scope;
+	compound_statement(scope);
+	fScope = savedScope;
+	release_to(scope, fOwned.size());
+	returning = breaking = false;
+}
+
+int64_t cinterpreter::pfunction(int64_t fn, size_t sp, std::string_view name, uint8_t& type)
 {
 	depth_guard g(*this);
 	count_step();
 	int64_t def = 0;
 	if (!fSpace->object(fn, kFunctionObject, def))
-		error(NOTFUNC, name);
+		error(NOTFUNC, std::string(name));
+	// A built-in's name, read before its arguments run.
+	const std::string callee = def < 0 ? std::string(name) : std::string();
 	needtoken('(');
 	// The argument lists of each call depth are kept for the next call at
 	// that depth (a deque: an inner call's lists never move an outer one's).
@@ -1149,6 +1264,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 	std::vector<std::pair<size_t, std::string>> texts;  // temporary texts by argument index
 	const size_t owned = fOwned.size();
 	if (!iftoken(')')) {
+		env e;
 		for (;;) {
 			int64_t v;
 			uint8_t vt;
@@ -1156,7 +1272,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 				values.push_back(v);
 				types.push_back(vt);
 			} else {
-				env e;
+				e.reset();
 				expression(sp, e);
 				rvalue(e);
 				if (e.hasTmp)
@@ -1181,43 +1297,13 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 	}
 	type = 255;
 	if (def >= 0) {
-		if (fUsed + kCallFrame > fScriptMax)
-			error(MEMERR);
-		fUsed += kCallFrame;
-		struct frame {
-			size_t& used;
-			~frame() { used -= kCallFrame; }
-		} f{fUsed};
-		fPos = static_cast<size_t>(def);
-		const size_t scope = fSyms.size();
-		needtoken('(');
-		for (size_t i = 0; i < values.size(); ++i) {
-			const unsigned char t = nexttoken();
-			if (!is_type(t))
-				error(PARAMERR);
-			int ind = 0;
-			const uint32_t pname = declarator(&ind);
-			const int s = addsymbol(scope, pname, t == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind), tokentype(t, ind));
-			if (t == tok::kChar && ind == 0)
-				storebyte(fSyms[static_cast<size_t>(s)].storage, values[i]);
-			else
-				store8(fSyms[static_cast<size_t>(s)].storage, values[i]);
-			if (i + 1 < values.size())
-				needtoken(',');
-		}
-		needtoken(')');
-		const size_t savedScope = fScope;
-		fScope = scope;
-		compound_statement(scope);
-		fScope = savedScope;
-		release_to(scope, fOwned.size());
-		returning = breaking = false;
+		call_script(def, values);
 	} else {
 		const size_t row = static_cast<size_t>(-def - 1);
 		if (!fCheckOnly) {
 			const uint8_t savedOverride = fReturnOverride;
 			fReturnOverride = 255;
-			callargs a(*this, values, types, name);
+			callargs a(*this, values, types, callee);
 			const INTRINSIC& r = fRows[row];
 			frtn = static_cast<int>(values.size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
 			if (fReturnOverride < 128)

@@ -381,6 +381,10 @@ private:
 		uint8_t size = 8, ind = 0, type = int_;
 		uint32_t nameId = UINT32_MAX;  // its entry in fNames (symbols of the run)
 		int older = -1;  // the symbol of the same name declared before it (-1: none)
+		// A value holds the address of its storage (unary &): the storage
+		// ends with the symbol, so that the value goes stale.
+		bool addressed = false;
+		uint64_t serial = 0;  // its number among every symbol the interpreter made (from 1)
 	};
 	struct env {
 		int64_t value = 0;
@@ -437,6 +441,11 @@ private:
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
 	// The same for the name of that number in fNames.
 	int addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type);
+	// The same without the check for an earlier symbol of the name; with
+	// bytes, its storage's bytes there (not zeroed: the caller stores its
+	// value at once).
+	int push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type,
+		unsigned char** bytes = nullptr);
 	int findsymbol(size_t scope, uint32_t nameId);
 	// The global symbol of name still declared, or -1.
 	int global_of(std::string_view name) const;
@@ -455,6 +464,15 @@ private:
 	int64_t literal(size_t pos, const std::string& text);
 	void release_to(size_t symbols, size_t owned);
 	void release_rest(size_t symbols, size_t owned);
+	// The storage of ended locals whose address no value holds, by its size
+	// (1 or 8 bytes), newest last: a new symbol of that size takes the newest
+	// (its bytes zeroed) instead of a new entry. No value can tell the
+	// entry from a new one, and a call's parameters get the storage their
+	// names had in the call before, so the number expressions that read
+	// them find it where it was. Emptied with the symbols.
+	std::vector<int64_t> fSpareStorage[2];
+	int64_t new_storage(size_t size, unsigned char** bytes = nullptr);
+	void end_storage(const symbol& s);
 
 	// memory
 	int64_t load8(int64_t h);
@@ -480,7 +498,42 @@ private:
 	void count_step();
 	void statement(size_t sp);
 	void skip_statements(size_t sp);
-	int64_t pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type);
+	// A call of the function value fn at fPos (its '('); name is the
+	// callee's identifier (messages, a built-in's own results).
+	int64_t pfunction(int64_t fn, size_t sp, std::string_view name, uint8_t& type);
+	// The parameter declarations of a script function, read once per
+	// definition and number of arguments: each parameter's name and symbol
+	// fields, and the position of the body's '{'. A call with that many
+	// arguments declares them from here instead of reading the tokens
+	// again (they never change while the index holds).
+	struct param_decl {
+		uint32_t name;
+		uint8_t size, ind, type;
+	};
+	struct param_plan {
+		size_t def = 0;  // the position of the parameter list's '('
+		size_t args = 0;
+		size_t body = 0;
+		std::vector<param_decl> params;
+	};
+	std::vector<param_plan> fParamPlans;
+	std::vector<uint32_t> fParamPlanAt;  // per buffer byte: fParamPlans index + 1 of the list starting there
+	// The plan of the definition at def for args arguments; null for none.
+	const param_plan* param_plan_of(size_t def, size_t args) const
+	{
+		if (def >= fParamPlanAt.size() || !fParamPlanAt[def])
+			return nullptr;
+		const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
+		return p.args == args ? &p : nullptr;
+	}
+	// Declares the parameters of a call from the definition at fPos (its
+	// '('), each holding its argument, fPos left on the body; through the
+	// definition's plan when it has one for that many arguments.
+	void declare_params(size_t scope, const std::vector<int64_t>& values);
+	// The body of the script function at def run with the arguments' values
+	// (its frame counted, its parameters and locals gone afterwards); frtn
+	// holds its result.
+	void call_script(int64_t def, const std::vector<int64_t>& values);
 
 	// expressions
 	int64_t expression(size_t sp);
@@ -683,12 +736,20 @@ private:
 		static constexpr size_t kNames = 8;
 		static constexpr uint8_t kNoCallee = 255;
 		uint64_t checkedSymbols = 0;
+		uint64_t checkedTop = 0;
 		uint64_t checkedEnded = 0;
 		size_t checkedScope = 0;
 		unsigned char* vars[kNames] = {};
 		bool byteVar[kNames] = {};
 		uint8_t argTypes[kNames] = {};
 		uint8_t calleeSlot = kNoCallee;
+		// A call of a script function: the name's slot (or kNoCallee), the
+		// function value and definition found at the latest check, and the
+		// function's type (the call's).
+		uint8_t scriptSlot = kNoCallee;
+		uint8_t scriptType = int_;
+		int64_t scriptFn = 0;
+		int64_t scriptDef = 0;
 		int64_t callee = 0;  // a call's function value at the latest evaluation, and its row
 		size_t calleeRow = 0;
 		std::string calleeName;
@@ -698,10 +759,14 @@ private:
 		bool usable = false;
 	};
 	std::vector<fast_expr> fFast;
-	// Counts every change of the symbols or of what a name resolves to
-	// (symbols made or ended, outside symbols entered, the end of the
-	// globals moved).
+	// What a name resolves to, and with which fields, follows from the
+	// symbols (a stack: each symbol made has a number of its own, so the
+	// newest one's number names all of them) and from the changes that are
+	// not a symbol made or ended: outside symbols entered, the end of the
+	// globals moved, the table emptied, counted by fSymbolChanges.
 	uint64_t fSymbolChanges = 1;
+	uint64_t fSymbolSerial = 0;
+	uint64_t symbols_top() const { return fSyms.empty() ? 0 : fSyms.back().serial; }
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
 	struct fast_compiler;
 	// The value of the number expression at fPos, fPos moved behind it;
@@ -709,6 +774,11 @@ private:
 	// type (an argument of a call) also the value's type, and false for a
 	// call statement's program.
 	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
+	// A program's call of its built-in with the arguments made; its result.
+	int64_t fast_builtin(const fast_expr& f, std::vector<int64_t>& values, std::vector<uint8_t>& types);
+	// A program's call of the script function at def with count arguments;
+	// its result.
+	int64_t fast_script_call(int64_t def, const int64_t* args, size_t count);
 	bool compile_fast(size_t sp, fast_expr& out);
 	// Passes over the expression at fPos while the run passes over code
 	// (fPos behind it): true when it has a program whose names all are what

@@ -265,6 +265,8 @@ void cinterpreter::unary(size_t sp, env& e)
 			return;
 		if (!e.adr)
 			error(SYNTAX);
+		if (e.sym != -1 && sym(e.sym).storage == e.value)
+			sym(e.sym).addressed = true;
 		e.adr = 0;
 		e.size = 8;
 		e.ind = 0;
@@ -291,7 +293,7 @@ void cinterpreter::variable(size_t sp, env& e)
 	const size_t at = fPos;
 	primary(sp, e);
 	if (peek() == '(') {
-		std::string name;
+		std::string_view name;
 		if (static_cast<unsigned char>(fTok[at < fTok.size() ? at : 0]) == tok::kIdent || peek() == '(') {
 			size_t p = at;
 			while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)

@@ -39,9 +39,11 @@ enum : uint8_t {
 	kArgVar,  // the variable's value is the next argument, with its type
 	kArgText,  // value: the string literal (fStrings index) is the next argument
 	kCall,  // the built-in of the name is called with the arguments
+	kScriptEnter,  // a script function's call starts (its step and depth), its arguments follow
+	kScriptCall,  // value: the arguments on the stack; calls the script function of the name
 };
 
-enum : uint8_t { kIntName = 0, kAnyName = 1, kCallName = 2, kFloatName = 3 };
+enum : uint8_t { kIntName = 0, kAnyName = 1, kCallName = 2, kFloatName = 3, kScriptName = 4 };
 enum : uint8_t { kFloatLeft = 1, kFloatRight = 2 };
 
 constexpr size_t kMaxOps = 64;
@@ -195,6 +197,19 @@ struct cinterpreter::fast_compiler {
 		return true;
 	}
 
+	// Behind an argument: 1 when ')' ends the list, 0 when ',' comes before
+	// the next one (either taken), -1 for anything else.
+	int arg_end()
+	{
+		if (ip.peek() == ')') {
+			++ip.fPos;
+			return 1;
+		}
+		if (ip.peek() != ',')
+			return -1;
+		++ip.fPos;
+		return 0;
+	}
 	// A statement that calls a built-in: NAME ( ARG, ... ) ; where each
 	// argument is a variable alone, a string literal or an integer
 	// expression. fPos is left on the semicolon.
@@ -239,13 +254,11 @@ struct cinterpreter::fast_compiler {
 						return false;
 					types.pop_back();
 				}
-				if (ip.peek() == ')') {
-					++ip.fPos;
-					break;
-				}
-				if (ip.peek() != ',')
+				const int e = arg_end();
+				if (e < 0)
 					return false;
-				++ip.fPos;
+				if (e)
+					break;
 			}
 		}
 		return ip.peek() == ';' && emit(kCall, 0, fn);
@@ -367,6 +380,8 @@ struct cinterpreter::fast_compiler {
 			return emit(kUnary, t, 0, types.back() == float_);
 		case tok::kIdent: {
 			uint8_t slot;
+			if (called(at))
+				return script_call(at);
 			if (!name_slot(at, slot) || !plain_after())
 				return false;
 			const unsigned char p = ip.peek();
@@ -389,6 +404,62 @@ struct cinterpreter::fast_compiler {
 		}
 		default: return false;
 		}
+	}
+	// Whether the name at at is followed by a call's '('.
+	bool called(size_t at) const
+	{
+		if (at >= ip.fAux.size() || !ip.fAux[at])
+			return false;
+		size_t q = std::min(ip.fTok.size(), at + ip.fNames[ip.fAux[at] - 1].name.size() + 2);
+		while (q < ip.fTok.size() && static_cast<unsigned char>(ip.fTok[q]) == tok::kLine)
+			++q;
+		return q < ip.fTok.size() && ip.fTok[q] == '(';
+	}
+	// A call of the script function the name at at names now (of type int
+	// or float), its arguments number expressions without a call: the only
+	// call of the program, after which only plain assignments of its value
+	// may follow (see compile_fast).
+	bool script_call(size_t at)
+	{
+		const uint32_t id = ip.fAux[at] - 1;
+		const int s = ip.own_symbol(sp, id);
+		if (s < 0 || ip.fNames[id].host)
+			return false;
+		const symbol& y = ip.fSyms[static_cast<size_t>(s)];
+		int64_t fn = 0, def = 0;
+		const unsigned char* p = ip.fSpace->fixed_bytes(y.storage, 8);
+		if (y.size != 0 || y.ind != 0 || (y.type != int_ && y.type != float_) || !p)
+			return false;
+		memcpy(&fn, p, 8);
+		if (!ip.fSpace->object(fn, kFunctionObject, def) || def < 0)
+			return false;
+		for (const fast_op& op : out.ops)
+			if (op.code == kScriptEnter)
+				return false;
+		const uint8_t type = y.type;
+		uint8_t slot;
+		if (!name_slot(at, slot, kScriptName) || ip.peek() != '(' || !emit(kScriptEnter, 0, slot))
+			return false;
+		out.scriptType = type;
+		++ip.fPos;
+		int64_t args = 0;
+		if (ip.peek() == ')') {
+			++ip.fPos;
+		} else {
+			for (;;) {
+				if (!assign())
+					return false;
+				types.pop_back();
+				++args;
+				const int e = arg_end();
+				if (e < 0)
+					return false;
+				if (e)
+					break;
+			}
+		}
+		types.push_back(type);
+		return plain_after() && ip.peek() != tok::kInc && ip.peek() != tok::kDec && emit(kScriptCall, 0, slot, args, ip.fPos);
 	}
 	// A cast to int or float (its '(' taken) of the operand behind it: a
 	// float cut to an int, an int made a float, any other value as it is.
@@ -426,6 +497,19 @@ bool cinterpreter::compile_fast(size_t sp, fast_expr& out)
 	out.end = fPos;
 	fPos = start;
 	out.usable = ok && !out.ops.empty();
+	// After a script function's call only its value is stored (by the
+	// variables' storage, looked up before the call): nothing the call may
+	// have moved is read.
+	bool called = false, script = false, builtin = false;
+	for (const fast_op& op : out.ops) {
+		if (called && (op.code != kAssign || op.oper != '='))
+			out.usable = false;
+		called = called || op.code == kScriptCall;
+		script = script || op.code == kScriptEnter;
+		builtin = builtin || op.code == kCall;
+	}
+	if (script && builtin)
+		out.usable = false;
 	if (out.usable && out.ops.back().code == kCall)
 		out.calleeName = fNames[out.names[out.ops.back().slot]].name;
 	for (const fast_op& op : out.ops)
@@ -455,6 +539,21 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 		if (s == -1)
 			return false;
 		const symbol& sy = sym(s);
+		if (f.kinds[i] == kScriptName) {
+			// The script function the name holds now, of the call's type.
+			int64_t fn = 0, def = 0;
+			unsigned char* p = fSpace->fixed_bytes(sy.storage, 8);
+			if (fNames[f.names[i]].host || sy.size != 0 || sy.ind != 0 || sy.type != f.scriptType || !p)
+				return false;
+			memcpy(&fn, p, 8);
+			if (!fSpace->object(fn, kFunctionObject, def) || def < 0)
+				return false;
+			vars[i] = p;
+			f.scriptSlot = static_cast<uint8_t>(i);
+			f.scriptFn = fn;
+			f.scriptDef = def;
+			continue;
+		}
 		if (f.kinds[i] != kIntName && f.kinds[i] != kFloatName) {
 			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
 				return false;
@@ -488,10 +587,11 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 			}
 			continue;
 		}
+		// (a symbol may have the storage an ended one had: its fields count)
+		const uint8_t type = f.kinds[i] == kFloatName ? float_ : int_;
+		if (sy.size != 8 || sy.ind != 0 || sy.type != type || fNames[f.names[i]].host)
+			return false;
 		if (sy.storage != f.storage[i]) {
-			const uint8_t type = f.kinds[i] == kFloatName ? float_ : int_;
-			if (sy.size != 8 || sy.ind != 0 || sy.type != type || fNames[f.names[i]].host)
-				return false;
 			unsigned char* p = fSpace->fixed_bytes(sy.storage, 8);
 			if (!p)
 				return false;
@@ -501,6 +601,7 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 		vars[i] = f.bytes[i];
 	}
 	f.checkedSymbols = fSymbolChanges;
+	f.checkedTop = symbols_top();
 	f.checkedEnded = fSpace->ended();
 	f.checkedScope = sp;
 	return true;
@@ -513,11 +614,17 @@ inline bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
 	// built-in; checked again when the symbols, the scope or the space's
 	// entries changed since the latest check, or the callee's slot holds
 	// another function.
-	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
+	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedTop == symbols_top() &&
+		f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
 	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
 		int64_t fn;
 		memcpy(&fn, f.vars[f.calleeSlot], 8);
 		checked = fn == f.callee;
+	}
+	if (checked && f.scriptSlot != fast_expr::kNoCallee) {
+		int64_t fn;
+		memcpy(&fn, f.vars[f.scriptSlot], 8);
+		checked = fn == f.scriptFn;
 	}
 	return checked || check_fast_names(sp, f);
 }
@@ -533,6 +640,47 @@ bool cinterpreter::fast_skip(size_t sp)
 	return true;
 }
 
+int64_t cinterpreter::fast_builtin(const fast_expr& f, std::vector<int64_t>& values, std::vector<uint8_t>& types)
+{
+	const size_t owned = fOwned.size();
+	if (fUsed + 8 * values.size() > fScriptMax)
+		error(MEMERR);
+	if (!fCheckOnly) {
+		const uint8_t savedOverride = fReturnOverride;
+		fReturnOverride = 255;
+		// (no code a built-in can reach adds programs: f stays)
+		callargs a(*this, values, types, f.calleeName);
+		const INTRINSIC& r = fRows[f.calleeRow];
+		frtn = static_cast<int>(values.size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
+		fReturnOverride = savedOverride;
+	} else {
+		frtn = 0;
+	}
+	if (fOwned.size() > owned)
+		release_to(fSyms.size(), owned);
+	return frtn;
+}
+
+int64_t cinterpreter::fast_script_call(int64_t def, const int64_t* args, size_t count)
+{
+	// As pfunction: the argument lists of the depth held while the body
+	// runs, the argument slots counted.
+	if (fArgLists.size() <= fArgDepth)
+		fArgLists.emplace_back();
+	std::vector<int64_t>& values = fArgLists[fArgDepth].values;
+	values.assign(args, args + count);
+	struct depth_hold {
+		size_t& depth;
+		~depth_hold() { --depth; }
+	} hold{++fArgDepth};
+	const size_t owned = fOwned.size();
+	if (fUsed + 8 * values.size() > fScriptMax)
+		error(MEMERR);
+	call_script(def, values);
+	release_to(fSyms.size(), owned);
+	return frtn;
+}
+
 bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
 	if (fFastAt.size() != fTok.size())
@@ -545,17 +693,24 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		fFast.push_back(std::move(f));
 		fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
 	}
+	// A script function's call may add programs (fFast moves; the ops stay
+	// where they are) and evaluate this one again in another scope: what
+	// the rest needs is read before.
 	fast_expr& f = fFast[fFastAt[fPos] - 1];
 	if (!f.usable || (type && f.ops.back().code == kCall) || !fast_names_hold(sp, f))
 		return false;
 	unsigned char* const* vars = f.vars;
 	const bool* byteVar = f.byteVar;
 	const uint8_t* argTypes = f.argTypes;
-	const size_t row = f.calleeRow;
-	// A call counts its step and holds its argument lists (those of its
-	// depth, as a call of the general evaluation) before its arguments run.
-	const bool isCall = f.ops.back().code == kCall;
-	std::optional<depth_guard> guard;
+	const fast_op* const ops = f.ops.data();
+	const size_t count = f.ops.size();
+	const size_t end = f.end;
+	const uint8_t valueType = f.type;
+	// A built-in's call counts its step and holds its argument lists (those
+	// of its depth, as a call of the general evaluation) before its
+	// arguments run; a script function's call at kScriptEnter.
+	const bool isCall = ops[count - 1].code == kCall;
+	std::optional<depth_guard> guard, frameGuard;
 	std::vector<int64_t>* values = nullptr;
 	std::vector<uint8_t>* types = nullptr;
 	int64_t* argValue = nullptr;
@@ -588,8 +743,11 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	};
 	auto put = [&](uint8_t slot, int64_t v) { memcpy(vars[slot], &v, 8); };
 	int64_t stack[kMaxOps];
+	int64_t held[fast_expr::kNames];  // the variables' storage, kept over a script function's call
+	bool called = false;
 	size_t n = 0;
-	for (const fast_op& op : f.ops) {
+	for (size_t k = 0; k < count; ++k) {
+		const fast_op& op = ops[k];
 		switch (op.code) {
 		case kPushConst: stack[n++] = op.value; break;
 		case kPushVar: stack[n++] = load(op.slot); break;
@@ -644,6 +802,10 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		}
 		case kAssign: {
 			int64_t& r = stack[n - 1];
+			if (called) {
+				store8(held[op.slot], r);  // checked: the call may have ended it
+				break;
+			}
 			if (op.oper == '=') {
 				put(op.slot, r);
 				break;
@@ -676,24 +838,21 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 			*argType++ = char_;
 			break;
 		}
-		case kCall: {
-			const size_t owned = fOwned.size();
-			if (fUsed + 8 * values->size() > fScriptMax)
-				error(MEMERR);
-			if (!fCheckOnly) {
-				const uint8_t savedOverride = fReturnOverride;
-				fReturnOverride = 255;
-				// (no code a built-in can reach adds programs: f stays)
-				callargs a(*this, *values, *types, f.calleeName);
-				const INTRINSIC& r = fRows[row];
-				frtn = static_cast<int>(values->size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
-				fReturnOverride = savedOverride;
-			} else {
-				frtn = 0;
-			}
-			if (fOwned.size() > owned)
-				release_to(fSyms.size(), owned);
-			stack[n++] = frtn;
+		case kCall: stack[n++] = fast_builtin(f, *values, *types); break;
+		case kScriptEnter:
+			// The general evaluation's depth for the call's levels, and its step.
+			guard.emplace(*this);
+			frameGuard.emplace(*this);
+			count_step();
+			break;
+		case kScriptCall: {
+			const auto args = static_cast<size_t>(op.value);
+			std::copy(f.storage.begin(), f.storage.end(), held);
+			const int64_t def = f.scriptDef;
+			called = true;
+			n -= args;
+			stack[n] = fast_script_call(def, stack + n, args);
+			++n;
 			break;
 		}
 		default: break;
@@ -701,8 +860,8 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	}
 	value = n ? stack[n - 1] : 0;
 	if (type)
-		*type = f.type;
-	fPos = f.end;
+		*type = valueType;
+	fPos = end;
 	return true;
 }
 

@@ -22,6 +22,8 @@ void cinterpreter::clear_symbols()
 	fLiterals.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	for (std::vector<int64_t>& spare : fSpareStorage)
+		spare.clear();  // ended with the run's entries
 	++fSymbolChanges;
 	clear_index();
 }
@@ -35,6 +37,8 @@ void cinterpreter::clear_index()
 	fStrings.clear();
 	fFast.clear();
 	fFastAt.clear();
+	fParamPlans.clear();
+	fParamPlanAt.clear();
 }
 
 namespace {
