@@ -16,7 +16,10 @@
 #   - vomra_pdf -p building the data-bound products of
 #     bench/databound_pool.py (a block of name, text, price table and picture
 #     a product, filled by xmlget statements), 10,000 and 100,000 of them:
-#     at most 8 KiB a product above a start of 100 MB (178 MB and 881 MB).
+#     at most 8 KiB a product above a start of 100 MB (178 MB and 881 MB);
+#   - vomra_pdf -p building the shop catalogue of examples/datapool with its
+#     product list scaled to 100,000 products (bench/shop_pool.py): the same
+#     budget (881 MB).
 # Prints each peak and exits 1 when one is over its budget. Meant for the
 # default build: under the sanitizers the shadow memory counts as well.
 #
@@ -108,4 +111,15 @@ for n in ${PRODUCTS:-10000 100000}; do
 	budget "vomra_pdf -p, $n data-bound products" "$peak" $((100 + n * 8 / 1024))
 	rm -rf "$d"
 done
+
+# The shop catalogue scaled; SHOP_PRODUCTS sets the size.
+n=${SHOP_PRODUCTS:-100000}
+d=$W/shop_$n
+python3 "$src/bench/shop_pool.py" "$bin/.." "$d" "$n"
+mkdir -p "$d/home"
+peak=$(peak_kb "$d/time.log" env HOME="$d/home" "$bin/vomra_pdf" --no_bash_colors -x "$d/cache" \
+	-c "$d/connections.xml" -l shop -i "$src/examples/datapool/catalogue.vezi" -p "$d/items.xml" -o "$d/shop.pdf")
+grep -q "Successfully finished." "$d/time.log" || { echo "the shop build of $n products failed:"; tail -20 "$d/time.log"; rc=1; }
+budget "vomra_pdf -p, the shop catalogue of $n products" "$peak" $((100 + n * 8 / 1024))
+rm -rf "$d"
 exit $rc

@@ -130,8 +130,12 @@ chierarchy::chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings
 	// An original without a tag or policy gives a copy without one.
 	if (const DataLinkDataTagTextAttr* tag = org->fTag.find())
 		fTag->CopyFrom(tag);
-	if (IFramePolicyTag* policy = org->fFramePolicyTag.find())
-		fFramePolicyTag->SetData(policy->GetData());
+	if (const IFramePolicyTag* policy = org->fFramePolicyTag.find()) {
+		if (const FramePolicyTagData* data = policy->FindData())
+			fFramePolicyTag->SetData(data);
+		else
+			fFramePolicyTag.get();
+	}
 	add_mapping(uid_mappings, org, this);
 	adopt_by_parent(parent);
 

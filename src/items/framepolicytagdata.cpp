@@ -116,12 +116,45 @@ IFramePolicyTag* framepolicy_tag(const UIDRef& ref)
 	return item ? item->fFramePolicyTag.get() : nullptr;
 }
 
+const FramePolicyTagData& FramePolicyTagData::blank()
+{
+	static const FramePolicyTagData fresh;
+	return fresh;
+}
+
 // --- Chain ---
 
 const Chain& Chain::blank()
 {
 	static const Chain empty;
 	return empty;
+}
+
+namespace {
+
+bool same_id(const idtype& a, const idtype& b)
+{
+	return a.l1 == b.l1 && a.l2 == b.l2 && a.l3 == b.l3 && a.l4 == b.l4 && a.compares == b.compares && a.s1 == b.s1;
+}
+
+bool same_rect(const PMRect_& a, const PMRect_& b)
+{
+	return a.left.fRealValue == b.left.fRealValue && a.top.fRealValue == b.top.fRealValue &&
+		a.right.fRealValue == b.right.fRealValue && a.bottom.fRealValue == b.bottom.fRealValue;
+}
+
+}  // namespace
+
+bool Chain::SameAs(const Chain& b) const
+{
+	if (dest_uid.uid != b.dest_uid.uid || src_side != b.src_side || dest_side != b.dest_side || fType != b.fType)
+		return false;
+	for (int k = 0; k < 4; ++k) {
+		if (!same_id(fId[k], b.fId[k]) || fStr[k] != b.fStr[k] || !same_rect(fRect[k], b.fRect[k]) ||
+			fR[k].fRealValue != b.fR[k].fRealValue)
+			return false;
+	}
+	return true;
 }
 
 Chain::Chain(int32 srcSide, int32 destSide, UID destUID, Type type, bool isWhite, bool isForRotations)
@@ -669,6 +702,29 @@ void FramePolicyTagData::AllChainsDo(int (*callback)(void*, void*), void* data)
 				callback(&alts[i], data);
 		}
 	}
+}
+
+bool FramePolicyTagData::AllChainsDoBlank(int (*callback)(void*, void*), void* data,
+	std::unique_ptr<FramePolicyTagData>& record)
+{
+	if (!callback)
+		return false;
+	static constexpr int32 kSides[] = {6, 7, 4, 5};
+	const FramePolicyTagData& fresh = blank();
+	Chain parents[4];
+	bool changed = false;
+	for (int k = 0; k < 4; ++k) {
+		const Chain& was = *fresh.GetParentChain(kSides[k], -1);
+		parents[k] = was;
+		callback(&parents[k], data);
+		changed = changed || !parents[k].SameAs(was);
+	}
+	if (!changed)
+		return false;
+	record = std::make_unique<FramePolicyTagData>();
+	for (int k = 0; k < 4; ++k)
+		*record->GetParentChain(kSides[k], -1) = parents[k];
+	return true;
 }
 
 void FramePolicyTagData::ClearErrors()

@@ -182,6 +182,8 @@ public:
 		void SetLongUID(SInt32 v) { fId[1].l2 = v; }
 		SInt32 GetDestFixed() const { return fId[2].l2; }
 		void SetDestFixed(SInt32 v) { fId[2].l2 = v; }
+		// Every member as in other (exact, not the tolerant comparisons).
+		bool SameAs(const Chain& other) const;
 		// Both sides -1 and no destination.
 		bool IsEmpty() const { return src_side == -1 && dest_side == -1 && dest_uid.uid == 0; }
 		PMReal GetDistance() const { return fR[0]; }
@@ -255,6 +257,8 @@ public:
 
 	FramePolicyTagData();
 	FramePolicyTagData(const FramePolicyTagData&) = default;
+	// A new record, read by tags that hold none.
+	static const FramePolicyTagData& blank();
 	// Copies all but fTmpId; the target's ignore-copy flags (fTmpId.l2: 1
 	// magnets, 2 nails) keep its chains or pins.
 	FramePolicyTagData& operator=(const FramePolicyTagData& other);
@@ -286,6 +290,12 @@ public:
 	// Main parents, child chains up to the first empty one, the alternates
 	// ever written (the others hold no chain).
 	virtual void AllChainsDo(int (*callback)(void*, void*), void* data);
+	// AllChainsDo over a new record, for a tag that holds none: the callback
+	// sees copies of its four main parents (a new record has no other
+	// chains); true, with record made and the changed parents in it, when
+	// the callback changed one.
+	static bool AllChainsDoBlank(int (*callback)(void*, void*), void* data,
+		std::unique_ptr<FramePolicyTagData>& record);
 	// The 32 alternates of a side (4 to 7), else null.
 	Alternates* AlternatesOf(int32 side);
 	const Alternates* AlternatesOf(int32 side) const;

@@ -8,8 +8,9 @@
 //
 // Both are unregistered objects (null reference) owned by their page item;
 // the frame-policy tag answers get_uidref with its page item's reference.
-// A copied page item takes the other's record through SetData; the document
-// reader applies the stored tag string through ReadFromString.
+// A copied page item takes the other's record through SetData when that was
+// ever changed (FindData); the document reader applies the stored tag string
+// through ReadFromString.
 //
 // Indexes outside their ranges give null, false, 0 or no change; nothing is
 // reported.
@@ -50,15 +51,15 @@
 	X(cstring, ActionDoku) \
 	X(bool, SuppressAutoCut)
 
-#define VOMRA_POLICY_FORWARD(T, N, M)                 \
-	T Get##N() const override { return M.Get##N(); } \
-	void Set##N(accessor_arg<T> v) override { M.Set##N(v); }
+#define VOMRA_POLICY_FORWARD(T, N, M)                         \
+	T Get##N() const override { return data().Get##N(); } \
+	void Set##N(accessor_arg<T> v) override { data_to_change().Set##N(v); }
 #define VOMRA_POLICY_DECLARE_AT(T, N)      \
 	virtual T Get##N(int32 at) const = 0; \
 	virtual void Set##N(int32 at, accessor_arg<T> v) = 0;
 #define VOMRA_POLICY_FORWARD_AT(T, N)                              \
-	T Get##N(int32 at) const override { return fData.Get##N(at); } \
-	void Set##N(int32 at, accessor_arg<T> v) override { fData.Set##N(at, v); }
+	T Get##N(int32 at) const override { return data().Get##N(at); } \
+	void Set##N(int32 at, accessor_arg<T> v) override { data_to_change().Set##N(at, v); }
 
 class IFramePolicyTag : public cdocobject {
 public:
@@ -76,6 +77,8 @@ public:
 	virtual bool CanDeleteLink(int32 side) const = 0;
 	virtual FramePolicyTagData* GetData() = 0;
 	virtual void SetData(const FramePolicyTagData* data) = 0;
+	// The record when it was ever changed, else null (it reads a new one).
+	virtual const FramePolicyTagData* FindData() const = 0;
 	virtual bool16 GetPin(int32 index) const = 0;
 	virtual void SetPin(int32 index, bool on) = 0;
 	virtual Chain* GetChild(int32 index) = 0;
@@ -130,7 +133,6 @@ public:
 
 class FramePolicyTag : public IFramePolicyTag {
 public:
-	FramePolicyTagData fData;
 	UIDRef fRef;
 
 	explicit FramePolicyTag(cdocobject* parent) : IFramePolicyTag(parent), fRef(GetUIDRef(parent)) {}
@@ -138,108 +140,144 @@ public:
 	UIDRef get_uidref() const override { return fParent ? fParent->get_uidref() : UIDRef::gNull; }
 	cdocobject* get_parent() const override { return fParent; }
 
-	bool MustShow() const override { return fData.MustShow(); }
-	bool CanDeleteLink(int32 side) const override { return fData.CanDeleteLink(side, true); }
-	FramePolicyTagData* GetData() override { return &fData; }
-	void SetData(const FramePolicyTagData* data) override
+	// The record. Most placed frames never get nails, magnets, actions or
+	// errors: until its first change a tag holds no record and reads a new
+	// one; a change, or handing the record out for changes, makes it.
+	const FramePolicyTagData& data() const { return fData ? *fData : FramePolicyTagData::blank(); }
+	FramePolicyTagData& data_to_change()
 	{
-		if (data)
-			fData = *data;
+		if (!fData)
+			fData = std::make_unique<FramePolicyTagData>();
+		return *fData;
 	}
-	bool16 GetPin(int32 i) const override { return pin_index(i) && fData.fPin[i] != 0; }
+	const FramePolicyTagData* FindData() const override { return fData.get(); }
+
+	bool MustShow() const override { return data().MustShow(); }
+	bool CanDeleteLink(int32 side) const override { return data().CanDeleteLink(side, true); }
+	FramePolicyTagData* GetData() override { return &data_to_change(); }
+	void SetData(const FramePolicyTagData* other) override
+	{
+		if (other)
+			data_to_change() = *other;
+	}
+	bool16 GetPin(int32 i) const override { return pin_index(i) && data().fPin[i] != 0; }
 	void SetPin(int32 i, bool on) override
 	{
 		if (pin_index(i))
-			fData.fPin[i] = on ? 1 : 0;
+			data_to_change().fPin[i] = on ? 1 : 0;
 	}
 	Chain* GetChild(int32 i) override
 	{
-		return i >= 0 && i < FramePolicyTagData::kChildren ? &fData.fChildren[i] : nullptr;
+		return i >= 0 && i < FramePolicyTagData::kChildren ? &data_to_change().fChildren[i] : nullptr;
 	}
 	const Chain* ReadChild(int32 i) const override
 	{
-		const FramePolicyTagData::Children& in = fData.fChildren;
+		const FramePolicyTagData::Children& in = data().fChildren;
 		return i >= 0 && i < FramePolicyTagData::kChildren ? &in[i] : nullptr;
 	}
-	const Chain* ReadParent(int32 side, int32 alt) const override { return fData.GetParentChain(side, alt); }
+	const Chain* ReadParent(int32 side, int32 alt) const override { return data().GetParentChain(side, alt); }
 	int32 AddChild(int32 side, const UIDRef& childRef, int32 childSide, Type type, bool isWhite,
 		bool isForRotations) override
 	{
-		return fData.AddChild(side, childRef, childSide, type, isWhite, isForRotations);
+		return data_to_change().AddChild(side, childRef, childSide, type, isWhite, isForRotations);
 	}
 	int32 RemoveChild(int32 side, const UIDRef& childRef, int32 childSide) override
 	{
-		return fData.RemoveChild(side, childRef.fUID, childSide);
+		return data_to_change().RemoveChild(side, childRef.fUID, childSide);
 	}
 	void CompressChains(int32 side) override
 	{
+		if (!fData)
+			return;
 		if (side == -1)
-			FramePolicyTagData::CompressChains(fData.fChildren);
+			FramePolicyTagData::CompressChains(fData->fChildren);
 		else if (side >= 4 && side <= 7)
-			FramePolicyTagData::CompressChains(*fData.AlternatesOf(side));
+			FramePolicyTagData::CompressChains(*fData->AlternatesOf(side));
 	}
-	Chain* GetParent(int32 side, int32 alt) override { return fData.GetParentChain(side, alt); }
+	Chain* GetParent(int32 side, int32 alt) override { return data_to_change().GetParentChain(side, alt); }
 	void SetParent(int32 side, const UIDRef& parentRef, int32 parentSide, Type type, bool isWhite, int32 alt,
 		bool isForRotations) override
 	{
-		fData.SetParentChain(side, parentRef, parentSide, type, isWhite, alt, isForRotations);
+		data_to_change().SetParentChain(side, parentRef, parentSide, type, isWhite, alt, isForRotations);
 	}
 	PMReal GetDistance(const Chain* chain) const override { return chain ? chain->GetDistance() : PMReal(0.0); }
-	int32 CanAddAlternate(int32 side) const override { return fData.CanAddAlternate(side); }
-	bool IsAlternateable() const override { return fData.IsAlternateable(); }
-	void SetAlternateable(bool a) override { fData.SetAlternateable(a); }
-	bool16 GetFit() const override { return fData.fFit; }
-	void SetFit(bool f) override { fData.fFit = f ? 1 : 0; }
-	void ClearErrors() override { fData.ClearErrors(); }
-	int32 CountErrors() const override { return fData.CountErrors(); }
+	int32 CanAddAlternate(int32 side) const override { return data().CanAddAlternate(side); }
+	bool IsAlternateable() const override { return data().IsAlternateable(); }
+	void SetAlternateable(bool a) override { data_to_change().SetAlternateable(a); }
+	bool16 GetFit() const override { return data().fFit; }
+	void SetFit(bool f) override { data_to_change().fFit = f ? 1 : 0; }
+	// A new record holds no errors.
+	void ClearErrors() override
+	{
+		if (fData)
+			fData->ClearErrors();
+	}
+	int32 CountErrors() const override { return data().CountErrors(); }
 	SInt64 GetError(int32 i) const override
 	{
-		return i >= 0 && i < FramePolicyTagData::kErrors ? fData.errors[i] : 0;
+		return i >= 0 && i < FramePolicyTagData::kErrors ? data().errors[i] : 0;
 	}
-	void AddError(SInt64 code) override { fData.AddError(code); }
+	void AddError(SInt64 code) override { data_to_change().AddError(code); }
 	VOMRA_POLICY_ATTRS(VOMRA_POLICY_FORWARD)
 	VOMRA_POLICY_ACTION_ATTRS(VOMRA_POLICY_FORWARD_AT)
-	int32 CountActions() const override { return fData.CountActions(); }
-	SInt32 GetLongUID() const override { return fData.GetLongUID(); }
+	int32 CountActions() const override { return data().CountActions(); }
+	SInt32 GetLongUID() const override { return data().GetLongUID(); }
 	void SetLongUID(SInt32 v) override
 	{
-		if (v != fData.GetLongUID())
-			fData.SetLongUID(v);
+		if (v != data().GetLongUID())
+			data_to_change().SetLongUID(v);
 	}
 	void MapChainUIDs(const UIDRef& frameRef, FramePolicyTagData* org, uid_pairs* pairs,
 		FramePolicyReconnect action) override
 	{
-		fData.MapChainUIDs(frameRef, org, pairs, action);
+		data_to_change().MapChainUIDs(frameRef, org, pairs, action);
 	}
 	void SetChildUID(int32 index, const UIDRef& ref) override
 	{
 		if (Chain* c = GetChild(index))
 			c->SetDestUID(ref.fUID);
 	}
-	void MapChainUID(UID oldUID, UID newUID) override { fData.MapChainUID(oldUID, newUID); }
-	void CheckUIDs() override { fData.CheckUIDs(get_uidref()); }
-	SInt32 GetOldUID() const override { return fData.GetOldUID(); }
-	int32 AddAction(SInt32 ID, const cstring& name) override { return fData.AddAction(ID, name); }
-	void RemoveAction(int32 pos) override { fData.RemoveAction(pos); }
-	void MoveAction(int32 pos, int32 direction) override { fData.MoveAction(pos, direction); }
-	Type GetPinType(int32 i) const override { return pin_index(i) ? fData.fType[i] : FramePolicyTagData::kUndef; }
+	// A new record holds no chains to map or check.
+	void MapChainUID(UID oldUID, UID newUID) override
+	{
+		if (fData)
+			fData->MapChainUID(oldUID, newUID);
+	}
+	void CheckUIDs() override
+	{
+		if (fData)
+			fData->CheckUIDs(get_uidref());
+	}
+	SInt32 GetOldUID() const override { return data().GetOldUID(); }
+	int32 AddAction(SInt32 ID, const cstring& name) override { return data_to_change().AddAction(ID, name); }
+	void RemoveAction(int32 pos) override { data_to_change().RemoveAction(pos); }
+	void MoveAction(int32 pos, int32 direction) override { data_to_change().MoveAction(pos, direction); }
+	Type GetPinType(int32 i) const override { return pin_index(i) ? data().fType[i] : FramePolicyTagData::kUndef; }
 	void SetPinType(int32 i, Type type) override
 	{
 		if (pin_index(i))
-			fData.fType[i] = type;
+			data_to_change().fType[i] = type;
 	}
-	PMRect_ GetMinMargins() const override { return fData.fMargins; }
-	void SetMinMargins(const PMRect_& r) override { fData.fMargins = r; }
+	PMRect_ GetMinMargins() const override { return data().fMargins; }
+	void SetMinMargins(const PMRect_& r) override { data_to_change().fMargins = r; }
 	PMRect_ GetMarginsControl() const override { return PMRect_(0.0, 0.0, 0.0, 0.0); }
 	void SetMarginsControl(const PMRect_&) override {}
-	SInt32 IsHeadline() const override { return fData.IsHeadline(); }
-	void SetIsHeadline(SInt32 v) override { fData.SetIsHeadline(v); }
-	cstring WriteToString() const override { return fData.WriteToString(get_uidref()); }
-	void ReadFromString(const cstring& text, const UIDRef& ref) override { fData.ReadFromString(text, ref); }
-	cstring WriteChains() const override { return fData.WriteChains(get_uidref()); }
-	void AllChainsDo(int (*callback)(void*, void*), void* data) override { fData.AllChainsDo(callback, data); }
+	SInt32 IsHeadline() const override { return data().IsHeadline(); }
+	void SetIsHeadline(SInt32 v) override { data_to_change().SetIsHeadline(v); }
+	cstring WriteToString() const override { return data().WriteToString(get_uidref()); }
+	void ReadFromString(const cstring& text, const UIDRef& ref) override { data_to_change().ReadFromString(text, ref); }
+	cstring WriteChains() const override { return data().WriteChains(get_uidref()); }
+	void AllChainsDo(int (*callback)(void*, void*), void* arg) override
+	{
+		if (fData)
+			fData->AllChainsDo(callback, arg);
+		else
+			FramePolicyTagData::AllChainsDoBlank(callback, arg, fData);
+	}
 
 private:
+	std::unique_ptr<FramePolicyTagData> fData;
+
 	static bool pin_index(int32 i) { return i >= 0 && i < FramePolicyTagData::kPins; }
 };
 

@@ -18,12 +18,13 @@ inline SInt32 lowest_bit(SInt32 i) { return i & -i; }
 // The number of slots there is room for.
 inline SInt32 room(const std::vector<int32>& sum) { return sum.empty() ? 0 : static_cast<SInt32>(sum.size()) - 1; }
 
-// Room for slots 1..n at least.
+// Room for slots 1..n at least. The room starts small (most stories hold a
+// few runs: a placed product's name or price cell) and doubles.
 inline void reserve(std::vector<int32>& diff, std::vector<int32>& sum, SInt32 n)
 {
 	if (n <= room(sum))
 		return;
-	SInt32 grown = 64;
+	SInt32 grown = 8;
 	while (grown < n)
 		grown *= 2;
 	diff.resize(static_cast<size_t>(grown) + 1, 0);

@@ -333,4 +333,54 @@ TEST(FramePolicyTag, PageItemsCarryOne)
 	EXPECT_FALSE(copied->GetPin(6));
 }
 
+// A frame's tag holds its record only once it changed: reads, clearing,
+// mapping and checks, a copy of the frame and a walk of the chains that
+// changes none leave it without one and reading as a new record; a walk
+// that changes a main parent makes it with the change.
+TEST(FramePolicyTag, RecordMadeOnFirstChange)
+{
+	itemtest::Doc doc;
+	chierarchy* item = doc.item(32);
+	IFramePolicyTag* tag = item->fFramePolicyTag.get();
+	const std::string fresh = str(Data().WriteToString(item->fUIDRef));
+	EXPECT_EQ(str(tag->WriteToString()), fresh);
+	EXPECT_FALSE(tag->GetPin(3));
+	EXPECT_EQ(tag->CountActions(), 0);
+	EXPECT_TRUE(tag->ReadChild(0)->IsEmpty());
+	EXPECT_EQ(tag->ReadParent(7, -1)->src_side, 7);
+	tag->ClearErrors();
+	tag->CheckUIDs();
+	tag->MapChainUID(UID(0), UID(5));
+	tag->SetLongUID(tag->GetLongUID());
+	tag->AllChainsDo(
+		[](void* c, void*) {
+			static_cast<Chain*>(c)->SetDestFixed(0);
+			return 0;
+		},
+		nullptr);
+	EXPECT_EQ(tag->FindData(), nullptr);
+	chierarchy* copy = new chierarchy(item, doc.page, nullptr);
+	ASSERT_NE(copy->fFramePolicyTag.find(), nullptr);
+	EXPECT_EQ(copy->fFramePolicyTag->FindData(), nullptr);
+	EXPECT_EQ(str(copy->fFramePolicyTag->WriteToString()), str(Data().WriteToString(copy->fUIDRef)));
+
+	tag->AllChainsDo(
+		[](void* c, void*) {
+			auto* chain = static_cast<Chain*>(c);
+			if (chain->src_side == 5)
+				chain->SetDestUID(UID(77));
+			return 0;
+		},
+		nullptr);
+	ASSERT_NE(tag->FindData(), nullptr);
+	EXPECT_EQ(tag->ReadParent(5, -1)->GetDestUID().uid, 77);
+	EXPECT_EQ(tag->ReadParent(7, -1)->GetDestUID().uid, 0);
+	EXPECT_NE(str(tag->WriteToString()), fresh);
+
+	IFramePolicyTag* other = doc.item(33)->fFramePolicyTag.get();
+	other->SetPin(2, true);
+	ASSERT_NE(other->FindData(), nullptr);
+	EXPECT_TRUE(other->GetPin(2));
+}
+
 }  // namespace
