@@ -314,8 +314,11 @@ public:
 		cxmls* treebuffer, cxmlindex* indexlist, cxmlentities* ent, cxmldatafiles* dfs);
 
 private:
-	// The fewest records for which a filter gets an automatic index.
-	static constexpr SInt32 kAutomaticIndexRecords = 64;
+	// The fewest records for which a filter gets an automatic index: a walk
+	// evaluates the whole condition again for every record, so that an index
+	// already pays at two (a page item's variant asked for every product from
+	// a pageitems.xml of a few records).
+	static constexpr SInt32 kAutomaticIndexRecords = 2;
 
 	bool fOwnsParser = false;
 	cstring fTempFile;  // constructor 2's file, deleted with the object

@@ -336,9 +336,9 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 	changefolder f;
 	// 200 records, every id twice (ties in document order), names telling
 	// the position; a second file whose record 150 has no id.
-	const auto write = [&](const char* name, bool gap, int ids = 100) {
+	const auto write = [&](const char* name, bool gap, int ids = 100, int records = 200) {
 		std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
-		for (int i = 0; i < 200; ++i) {
+		for (int i = 0; i < records; ++i) {
 			text += "<rec>";
 			if (!(gap && i == 150))
 				text += "<id>" + std::to_string(i % ids) + "</id>";
@@ -349,6 +349,8 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 	write("many.xml", false);
 	write("gap.xml", true);
 	write("once.xml", false, 200);
+	// A file of a few records: ids 0 to 6, and 0 to 2 twice.
+	write("few.xml", false, 7, 10);
 	const auto engine = [&](const char* name, bool cached) {
 		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
 			&f.files, cxml::kParserDefault);
@@ -370,12 +372,13 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 		"xmlget name node r.rec where id = 4294967311",
 		"xmlget name node r.rec where id = 15 node name",
 		"xmlget name node r.rec where id = 0",
+		"xmlget name node r.rec where id = 2",
 		"xmlget name node r.rec where id = 150",
 		"xmlget name node r.rec where id = 199 ",
 		"xmlget name node r.rec where id = 150 and id = 150",
 		"xmlget distinct name node r.rec where id = 42",
 	};
-	for (const char* file : {"many.xml", "gap.xml", "once.xml"}) {
+	for (const char* file : {"many.xml", "gap.xml", "once.xml", "few.xml"}) {
 		auto cached = engine(file, true);
 		auto walked = engine(file, false);
 		for (const std::string& s : statements) {

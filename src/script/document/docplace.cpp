@@ -100,9 +100,17 @@ ErrorCode database_variant(database* dbc, int32& ID, PageType side)
 	return 0;
 }
 
+// The parsed XML files of the run (a file changed on disk is read again):
+// pageitems.xml is asked once per placement.
+cxmls* tree_cache()
+{
+	const data_services& ds = get_hooks().data;
+	return ds.treebuffer ? ds.treebuffer() : nullptr;
+}
+
 ErrorCode xml_variant(const datapool& pool, int32& ID, PageType side)
 {
-	cxmltree t("pageitems.xml", pool, false, nullptr, nullptr, nullptr, pool.datafiles(), cxml::kParserDefault);
+	cxmltree t("pageitems.xml", pool, false, tree_cache(), nullptr, nullptr, pool.datafiles(), cxml::kParserDefault);
 	cstring position;
 	SInt32 left = 0, middle = 0, right = 0;
 	bool fetched = false;
@@ -135,7 +143,7 @@ int32 script_id(const datapool& pool, int32 ID)
 		while (q->fetch()) {
 		}
 	} else if (pool.xmled()) {
-		cxmltree t("pageitems.xml", pool, false, nullptr, nullptr, nullptr, pool.datafiles(),
+		cxmltree t("pageitems.xml", pool, false, tree_cache(), nullptr, nullptr, pool.datafiles(),
 			cxml::kParserDefault);
 		t.send("select spread.scriptid node pageitems.pageitem where id = ?");
 		t << static_cast<SInt32>(ID);
