@@ -185,6 +185,7 @@ void kittable::add_repeated_cell(PDF_s& p, int col, int row, const std::string& 
 void kittable::hand_on(kittable& next)
 {
 	fCells.clear();
+	fSpanning.clear();
 	fCellOrder.clear();
 	if (fCells.capacity() <= kHandedCells && fCellOrder.capacity() <= kHandedCells) {
 		next.fCells.swap(fCells);
@@ -231,6 +232,8 @@ void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, c
 		cell& old = fCells[*at];
 		if (old.ownFlow && p.fFlows->valid_flow(old.flow))
 			p.fFlows->delete_flow(old.flow);
+		if (c.rowspan > 1 || c.colspan > 1)
+			fSpanning.push_back(*at);
 		old = std::move(c);
 		fLaidOut = false;
 		return;
@@ -239,6 +242,8 @@ void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, c
 		fCellOrder.push_back({ key, fCells.size() });
 	else
 		fCellAt.emplace(key, fCells.size());
+	if (c.rowspan > 1 || c.colspan > 1)
+		fSpanning.push_back(fCells.size());
 	fCells.push_back(std::move(c));
 	fLaidOut = false;
 }
@@ -748,16 +753,22 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 	auto user_y = [&](double d) { return topdown ? top0 + d : top0 - d; };
 	// Whether a cell covers both sides of vertical line j in row r, or both
 	// sides of the line between rows r - 1 and r in column col.
+	// Only a cell of more than one row or column covers a line: those are
+	// asked, not every cell of the table at every line.
 	auto spans_vert = [&](int r, int j) {
-		for (auto& c : fCells)
+		for (size_t i : fSpanning) {
+			const cell& c = fCells[i];
 			if (r >= c.row - 1 && r < c.row - 1 + c.rowspan && j > c.col - 1 && j < c.col - 1 + c.colspan)
 				return true;
+		}
 		return false;
 	};
 	auto spans_hor = [&](int r, int col) {
-		for (auto& c : fCells)
+		for (size_t i : fSpanning) {
+			const cell& c = fCells[i];
 			if (r > c.row - 1 && r < c.row - 1 + c.rowspan && col >= c.col - 1 && col < c.col - 1 + c.colspan)
 				return true;
+		}
 		return false;
 	};
 	struct segment {
@@ -899,6 +910,7 @@ void kittable::release(PDF_s& p, bool keepFlows)
 			p.fFlows->delete_flow(c.flow);
 	}
 	fCells.clear();
+	fSpanning.clear();
 	fCellOrder.clear();
 	fCellAt.clear();
 }

@@ -191,6 +191,9 @@ private:
 	size_t* find_cell(uint64_t key);
 
 	std::vector<cell> fCells;
+	// The indices in fCells of the cells added or replaced with more than one
+	// row or column (a replaced one may no longer span).
+	std::vector<size_t> fSpanning;
 	std::vector<placed_cell> fCellOrder;
 	std::map<uint64_t, size_t> fCellAt;
 	// The options of the cell added last and what they gave but for its

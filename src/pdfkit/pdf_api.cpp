@@ -565,6 +565,77 @@ void PDF_stroke(PDF* p)
 	trap(p, "PDF_stroke", false, [&] { paint(p, "S"); });
 }
 
+void PDF_stroke_line(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, double c1, double c2,
+		double c3, double c4, double width, double x1, double y1, double x2, double y2)
+{
+	trap(p, "PDF_stroke_line", false, [&] {
+		// The steps of the separate calls, each checked as they check it.
+		document& d = p->doc();
+		auto save = [p]() {
+			canvas* cv = p->fDoc->current();
+			if (cv && cv->in_path())
+				p->drawing(false);
+			p->state_canvas().save();
+		};
+		save();
+		if (gstate_ != -1) {
+			document::gstate_object& g = d.get_gstate(gstate_);
+			p->state_canvas().apply_gstate("GS" + std::to_string(gstate_), g.dict, &g.line, g.mask);
+		}
+		save();
+		// The lines of a table repeat their options: the last text is read
+		// once, into the values it sets (a dash pattern or phase read again
+		// each time: the two share one bit of the answer).
+		thread_local std::string lastText;
+		thread_local optlist lastOpts;
+		thread_local linestyle lastLine;
+		thread_local unsigned lastMask = 0;
+		const std::string_view text(lineoptions ? lineoptions : "");
+		if (text != lastText || lastText.empty()) {
+			optlist opts = optlist::parse(text);
+			linestyle parsed;
+			const unsigned mask = parse_line_options(opts, parsed);
+			lastOpts = std::move(opts);
+			lastLine = parsed;
+			lastMask = mask;
+			lastText = text;
+		}
+		gstate& st = p->state_canvas().state();
+		linestyle line = st.line;
+		if (lastMask & canvas::kDash) {
+			parse_line_options(lastOpts, line);
+		} else {
+			if (lastMask & canvas::kWidth)
+				line.width = lastLine.width;
+			if (lastMask & canvas::kCap)
+				line.cap = lastLine.cap;
+			if (lastMask & canvas::kJoin)
+				line.join = lastLine.join;
+			if (lastMask & canvas::kMiter)
+				line.miter = lastLine.miter;
+			if (lastMask & canvas::kFlatness)
+				line.flatness = lastLine.flatness;
+		}
+		st.line = line;
+		st.stroke = make_color(text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4, d.spaces(), d.icc());
+		if (!(width >= 0) || !std::isfinite(width))
+			fail(kErrParameter, "Line width " + num(width) + " must not be negative");
+		st.line.width = width;
+		for (double v : { x1, y1, x2, y2 })
+			finite(v, "Coordinate");
+		canvas& cv = p->drawing();
+		cv.moveto(x1, y1);
+		cv.lineto(x2, y2);
+		cv.paint("S");
+		for (int k = 0; k < 2; ++k) {
+			canvas* open = p->fDoc->current();
+			if (open && open->in_path())
+				p->drawing(false);
+			p->state_canvas().restore();
+		}
+	});
+}
+
 void PDF_closepath_stroke(PDF* p)
 {
 	trap(p, "PDF_closepath_stroke", false, [&] { paint(p, "s"); });

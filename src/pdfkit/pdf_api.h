@@ -208,6 +208,14 @@ void PDF_circle(PDF* p, double x, double y, double r);
 void PDF_rect(PDF* p, double x, double y, double width, double height);
 void PDF_closepath(PDF* p);
 void PDF_stroke(PDF* p);
+// One straight line in a graphics state of its own, as PDF_save,
+// PDF_set_gstate(gstate) (none for -1), PDF_save, PDF_set_graphics_option
+// (lineoptions: line options only), PDF_setcolor("stroke", colorspace, c1,
+// c2, c3, c4), PDF_setlinewidth(width), PDF_moveto(x1, y1), PDF_lineto(x2,
+// y2), PDF_stroke, PDF_restore and PDF_restore write it, in one call: the
+// many short lines of a table's cell sides.
+void PDF_stroke_line(PDF* p, int gstate, const char* lineoptions, const char* colorspace, double c1, double c2,
+		double c3, double c4, double width, double x1, double y1, double x2, double y2);
 void PDF_closepath_stroke(PDF* p);
 void PDF_fill(PDF* p);
 void PDF_fill_stroke(PDF* p);

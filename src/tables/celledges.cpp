@@ -1,13 +1,19 @@
 // stroke_data::draw_line: one cell side on the page, its ends fitted to the
 // lines crossing there, dotted pieces of a row joined into one line.
+#include <strings.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
+#include "items/item_effects.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/pmrect.h"
 #include "styles/ccolor.h"
@@ -94,8 +100,87 @@ bool stroke_data::resolves_to_nothing(const stroke_data* overlay) const
 	return w <= 0.000001 && !is_dotted(*t);
 }
 
+namespace {
+
+// Whether a stroke type reads "solid" to the stroke drawer (any case of
+// ASCII letters, "canned" before it); a type of other bytes is left to it.
+bool solid_type(const cstring& t)
+{
+	std::string_view v(t);
+	auto same = [](std::string_view a, std::string_view lower) {
+		if (a.size() != lower.size())
+			return false;
+		for (size_t i = 0; i < a.size(); ++i) {
+			const auto ch = static_cast<unsigned char>(a[i]);
+			if ((ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch) != static_cast<unsigned char>(lower[i]))
+				return false;
+		}
+		return true;
+	};
+	if (v.size() == 11 && same(v.substr(0, 6), "canned"))
+		v.remove_prefix(6);
+	return same(v, "solid");
+}
+
+// Whether a colour's name is "none" to the stroke drawer; a name of bytes
+// outside ASCII counts as one (the drawer's own case mapping decides then).
+bool maybe_none(const cstring& name)
+{
+	for (const char ch : std::string_view(name))
+		if (static_cast<unsigned char>(ch) >= 0x80)
+			return true;
+	return name.size() == 4 && strncasecmp(name.c_str(), "none", 4) == 0;
+}
+
+}  // namespace
+
+const edge_pen::colour& edge_pen::colour_of(PDF* p, IDataBase* db, ccolor* col, double tint)
+{
+	for (size_t i = 0; i < fUsed; ++i)
+		if (fColours[i].col == col && std::memcmp(&fColours[i].tint, &tint, sizeof tint) == 0)
+			return fColours[i];
+	colour& k = fColours[fNext];
+	fUsed = std::max(fUsed, fNext + 1);
+	fNext = (fNext + 1) % kColours;
+	k.col = col;
+	k.tint = tint;
+	k.usable = false;
+	// As chierarchy::set_color sets a stroke colour: a valid colour, not
+	// "none", of a document, its swatch's when bound to one; a spot colour
+	// (made on first use inside the line's drawing) is left to the drawer.
+	if (!col || maybe_none(col->fName) || !col->is_valid_color() || !db || !db->get_document())
+		return k;
+	ccolor* use = col;
+	if (col->fSwatchUID.uid != 0)
+		if (auto* swatch = interface_cast<ccolor>(::QueryInterface(UIDRef(db, col->fSwatchUID), IID_ICOLOR)))
+			use = swatch;
+	if (use->fSwatchUID.uid != 0 && use->is_spot())
+		return k;
+	k.usable = color_tinted_values(p, use, tint, k.space, k.c) == 0;
+	return k;
+}
+
+bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint& start, const PMPoint& end)
+{
+	if (!solid_type(R.type))
+		return false;
+	const colour& k = colour_of(p, db, R.col, R.tint);
+	if (!k.usable)
+		return false;
+	const double x1 = ToDouble(start.x), y1 = ToDouble(start.y), x2 = ToDouble(end.x), y2 = ToDouble(end.y);
+	const double dx = std::fabs(x1 - x2), dy = std::fabs(y1 - y2);
+	if (!(std::sqrt(dx * dx + dy * dy) > 0))
+		return false;
+	// The same entries answer the same handle: asked once for the pass.
+	if (fGstate == -1)
+		fGstate = PDF_create_gstate(p, "smoothness=0.0");
+	PDF_stroke_line(p, fGstate, " linecap=butt", k.space.c_str(), k.c[0], k.c[1], k.c[2], k.c[3], R.width, x1, y1, x2,
+		y2);
+	return true;
+}
+
 int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
-	bool blueStrokes, stroke_data* p_result, bool* p_canDraw)
+	bool blueStrokes, stroke_data* p_result, bool* p_canDraw, edge_pen* pen)
 {
 	if (!owner || !table || (drawAlt == kYes && !isAlt) || (drawAlt == kNo && isAlt))
 		return -1;
@@ -220,7 +305,10 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	int result = 1;
 	// A line of no width (or no length) draws nothing: no graphics state
 	// is written for it.
-	if (p && canDraw && R.width > 0.000001 && !(start == end)) {
+	if (p && canDraw && R.width > 0.000001 && !(start == end) && !blueStrokes && pen &&
+		pen->stroke(p, table->fUIDRef.fDB, R, start, end)) {
+		result = 0;
+	} else if (p && canDraw && R.width > 0.000001 && !(start == end)) {
 		PDF_save(p);
 		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
 		const stroke_style line =

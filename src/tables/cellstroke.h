@@ -26,6 +26,8 @@ class ccolor;
 class chierarchy;
 class cproperty;
 class ctablemodel;
+class edge_pen;
+class IDataBase;
 
 // A real or integer property as a number; false (out unchanged) for anything
 // else, null included.
@@ -124,8 +126,9 @@ public:
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
 	// coordinates, 1 resolved or drawn as part of a longer dotted line,
 	// else the stroke drawer's result.
+	// pen (may be null) draws the solid sides it can.
 	int draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
-		bool blueStrokes, stroke_data* p_result, bool* p_canDraw);
+		bool blueStrokes, stroke_data* p_result, bool* p_canDraw, edge_pen* pen = nullptr);
 
 private:
 	// Whether o holds this side's six values (the numbers bit for bit):
@@ -136,4 +139,31 @@ private:
 	Tables::ECellPropertyOwner owner_of(ValueType vtype) const;
 	// Whether this side wins the contest of vtype against overlay.
 	bool wins(const stroke_data* overlay, ValueType vtype) const;
+};
+
+// The sides drawn in one pass share the graphics state of their lines and
+// mostly a colour or two: the pen draws a solid side as the page-item
+// stroke drawer does (the same content, butt ends), in one kit call, with
+// the kit values of the colours met last. The colours must stay in place
+// while the pen lives.
+class edge_pen {
+public:
+	// Draws side R from start to end; false when R is not a solid side of
+	// a colour the pen knows how to set (the caller draws it then).
+	bool stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint& start, const PMPoint& end);
+
+private:
+	struct colour {
+		const ccolor* col = nullptr;
+		double tint = 0;
+		bool usable = false;
+		cstring space;
+		double c[4] = { 0, 0, 0, 0 };
+	};
+	const colour& colour_of(PDF* p, IDataBase* db, ccolor* col, double tint);
+
+	static constexpr size_t kColours = 4;
+	colour fColours[kColours];
+	size_t fUsed = 0, fNext = 0;
+	int fGstate = -1;
 };

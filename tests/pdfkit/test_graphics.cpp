@@ -383,4 +383,67 @@ TEST(PdfkitGraphics, ColorErrors)
 	PDF_delete(p);
 }
 
+// A stroked line in one call writes what the calls it stands for write,
+// whatever the line options, the colour and the state around it.
+TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
+{
+	struct line_case {
+		const char* lineOptions;
+		const char* space;
+		double c[4];
+		bool gstate;
+		bool roundBefore;  // a round cap set before the line
+	};
+	const line_case cases[] = {
+		{ " linecap=butt", "cmyk", { 0, 0, 0, 1 }, true, true },
+		{ "linecap=round linejoin=bevel miterlimit=3", "gray", { 0.5, 0, 0, 0 }, false, false },
+		{ "dasharray={2 1} dashphase=1", "rgb", { 1, 0, 0, 0 }, true, false },
+		{ "", "cmyk", { 0.2, 0.4, 0, 0 }, true, true },
+	};
+	for (const line_case& k : cases) {
+		kittest::tempdir dir;
+		std::string content[2];
+		for (int oneCall = 0; oneCall < 2; ++oneCall) {
+			const std::string path = dir.file(std::to_string(oneCall) + ".pdf");
+			PDF* p = PDF_new();
+			PDF_set_option(p, "compress=0");
+			PDF_begin_document(p, path.c_str(), 0, "");
+			PDF_begin_page_ext(p, 200, 200, "");
+			if (k.roundBefore)
+				PDF_set_graphics_option(p, "linecap=round");
+			const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
+			for (int n = 0; n < 3; ++n) {
+				const double y = 20 + 30 * n;
+				if (oneCall) {
+					PDF_stroke_line(p, g, k.lineOptions, k.space, k.c[0], k.c[1], k.c[2], k.c[3], 0.5 + n, 10, y, 150, y);
+					continue;
+				}
+				PDF_save(p);
+				if (g != -1)
+					PDF_set_gstate(p, g);
+				PDF_save(p);
+				PDF_set_graphics_option(p, k.lineOptions);
+				PDF_setcolor(p, "stroke", k.space, k.c[0], k.c[1], k.c[2], k.c[3]);
+				PDF_setlinewidth(p, 0.5 + n);
+				PDF_moveto(p, 10, y);
+				PDF_lineto(p, 150, y);
+				PDF_stroke(p);
+				PDF_restore(p);
+				PDF_restore(p);
+			}
+			PDF_end_page_ext(p, "");
+			PDF_end_document(p, "");
+			PDF_delete(p);
+			// The page's objects and its content, up to the cross-reference
+			// table (the file's identifier differs from run to run).
+			const std::string qdf = kittest::run_ok({ "qpdf", "--qdf", "--no-original-object-ids", path, "-" });
+			const size_t page = qdf.find("%% Page 1"), end = qdf.find("\nxref\n");
+			ASSERT_TRUE(page != std::string::npos && end != std::string::npos && page < end);
+			content[oneCall] = qdf.substr(page, end - page);
+		}
+		EXPECT_NE(content[0].find(" l\nS\n"), std::string::npos) << k.lineOptions;
+		EXPECT_EQ(content[0], content[1]) << k.lineOptions;
+	}
+}
+
 }  // namespace
