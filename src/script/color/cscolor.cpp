@@ -10,7 +10,7 @@
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "script/frame/framescript.h"
+#include "edit/frame/framescript.h"
 #include "sdk/calert.h"
 #include "sdk/iids.h"
 #include "styles/ccolor.h"

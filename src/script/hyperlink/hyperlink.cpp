@@ -5,8 +5,8 @@
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "edit/frame/framescript.h"
 #include "items/chierarchy.h"
-#include "script/frame/framescript.h"
 #include "script/text/textcontext.h"
 #include "styles/ccolor.h"
 #include "text/chyperlink.h"

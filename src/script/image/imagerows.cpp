@@ -10,15 +10,17 @@
 #include "base/cimage.h"
 #include "base/corestate.h"
 #include "edit/barcode.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/frameref.h"
+#include "edit/rowcodes.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
-#include "script/frame/frameimage_place.h"
-#include "script/frame/frameref.h"
 #include "script/frame/framerows.h"
 #include "script/image/rowtables.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/rowbind.h"
+#include "script/runtime/framequery.h"
 
 using namespace script;
 
@@ -251,4 +253,3 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 }  // namespace imagerows
 
 #include "builtin_table_imagerows.inc"
-#include "script/runtime/rowcodes.h"

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "edit/frame/framescript.h"
 #include "items/chierarchy.h"
 #include "items/interactivekind.h"
-#include "script/frame/framescript.h"
 #include "sdk/calert.h"
 #include "styles/cproperty.h"
 
