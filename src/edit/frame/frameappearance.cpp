@@ -239,6 +239,59 @@ PMReal get_opacity(const UIDRef& frameRef, int32 what)
 	return v && v->fValue >= 0 ? v->fValue * 100.0 : 100.0;
 }
 
+int32 get_effect_blend(const UIDRef& frameRef, int32 what)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item || what < 0 || what > 3)
+		return 0;
+	cint32val* v = prop<cint32val>(item, kEffects[what].blend);
+	return v ? static_cast<int32>(v->fValue) : 0;
+}
+
+int32 get_effect_overprint(const UIDRef& frameRef, int32 what)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item || what < 0 || what > 3)
+		return 0;
+	cint32val* v = prop<cint32val>(item, kEffects[what].overprint);
+	return v ? static_cast<int32>(v->fValue) : 0;
+}
+
+int32 get_blendmode(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	cint32val* v = item ? prop<cint32val>(item, IID_IBLENDMODE) : nullptr;
+	return v ? static_cast<int32>(v->fValue) : -1;
+}
+
+ErrorCode get_stroke(const UIDRef& frameRef, stroke_reading& out)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return 115;
+	auto real = [&](PMIID iid) {
+		crealval* v = prop<crealval>(item, iid);
+		return v ? v->fValue : 0.0;
+	};
+	auto flag = [&](PMIID iid) -> int32 {
+		cint32val* v = prop<cint32val>(item, iid);
+		return v && v->fValue != 0 ? 1 : 0;
+	};
+	cstringval* type = prop<cstringval>(item, IID_ISTROKETYPE);
+	cstring upper = type ? type->fValue : cstring();
+	for (char& c : upper)
+		c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+	const int32 cls = linestyle_pdf(upper);
+	cint32val* align = prop<cint32val>(item, IID_ISTROKE_ALIGNMENT);
+	out.lineType = cls > 0 ? cls - 1 : 0;
+	out.weight = real(IID_ISTROKEWIDTH);
+	out.overprint = flag(IID_STROKEOVERPRINT);
+	out.gapOverprint = flag(IID_STROKEGAPOVERPRINT);
+	out.align = align ? static_cast<int32>(align->fValue) : 0;
+	out.miter = real(IID_ISTROKEMITER);
+	return 0;
+}
+
 namespace {
 bool stFrameShadowWarn = false;
 bool stFrameVignetteWarn = false;
@@ -288,5 +341,65 @@ ErrorCode wrap(const UIDRef& frameRef, int32 mode, double left, double top, doub
 
 ErrorCode wrap_ignore(const UIDRef& frameRef, bool ignore) { return wraps().SetIgnoreWrap(UIDList(frameRef), ignore); }
 ErrorCode wrap_invert(const UIDRef& frameRef, bool invert) { return wraps().SetInvert(UIDList(frameRef), invert); }
+
+namespace {
+
+// Script shapes 1 to 5 are the corner classes from kRoundedCornerBoss on.
+constexpr int64_t kCornerShapes = 5;
+
+// A corner record without any name or radius (the reader gives every
+// item one) counts as no corners.
+bool is_empty(ccorner* c)
+{
+	for (int32 i = 0; i < 5; ++i)
+		if (!c->get_value()->get_type(i).empty() || c->get_value()->get_radius(i) != 0.0)
+			return false;
+	return true;
+}
+
+// Runs a command of the graphic attribute facade.
+void process(ICommand* command)
+{
+	CmdUtils::ProcessCommand(InterfacePtr<ICommand>(command, IID_ICOMMAND));
+}
+}  // namespace
+
+ErrorCode set_corner(const UIDRef& ref, int64_t entry, int64_t shape, float radius)
+{
+	const ClassID cls = shape >= 1 && shape <= kCornerShapes ? kRoundedCornerBoss + static_cast<ClassID>(shape) - 1 : 0;
+	if (cls == 0 && radius <= 0)
+		return -1;
+	if (entry < 0 || entry > 4)
+		return -1;
+	if (!frame::page_item(ref))
+		return 0;
+	Utils<IGraphicAttributeUtils> attributes;
+	const auto corner = static_cast<IGraphicAttributeUtils::CornerType>(entry);
+	if (cls != 0)
+		process(attributes->CreateCornerImplementationCommand(cls, new UIDList(ref), true, false, corner));
+	if (radius > 0)
+		process(attributes->CreateCornerRadiusCommand(static_cast<double>(radius), new UIDList(ref), true, false,
+			corner));
+	return 0;
+}
+
+ErrorCode get_corner(const UIDRef& frameRef, int64_t entry, int64_t& shape, PMReal& radius)
+{
+	chierarchy* item = page_item(frameRef);
+	ccorner* c = item ? prop<ccorner>(item, IID_ICORNERS) : nullptr;
+	if (!c || is_empty(c) || entry < 0 || entry > 4)
+		return -1;
+	Utils<IGraphicAttributeUtils> attributes;
+	const InterfacePtr<chierarchy> handle(item, IID_IHIERARCHY);
+	const auto corner = static_cast<IGraphicAttributeUtils::CornerType>(entry);
+	ClassID cls = 0;
+	if (attributes->GetCornerImplementation(cls, handle, corner) != 0 ||
+		attributes->GetCornerRadius(radius, handle, corner) != 0)
+		return -1;
+	shape = cls >= kRoundedCornerBoss && cls < kRoundedCornerBoss + kCornerShapes
+		? cls - kRoundedCornerBoss + 1
+		: 0;
+	return 0;
+}
 
 }  // namespace frame

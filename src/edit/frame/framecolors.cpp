@@ -43,7 +43,49 @@ void set_colour(chierarchy* item, PMIID iid, UID colorUID)
 	else
 		item->fProperties.insert(new ccolor(UIDRef(item->fUIDRef.fDB, colorUID), iid));
 }
+// The reading of a colour property and its tint; otherSpace for a colour
+// of no known space or none.
+colour_reading reading(const ccolor* c, const crealval* tint, int64_t otherSpace)
+{
+	colour_reading r;
+	r.space = otherSpace;
+	if (c) {
+		r.space = c->colspace == "cmyk" ? 6 : c->colspace == "lab" ? 7 : c->colspace == "rgb" ? 5 : otherSpace;
+		const double k = r.space == 5 ? 255 : 1;
+		r.name = c->fName;
+		r.components[0] = c->c1 * k;
+		r.components[1] = c->c2 * k;
+		r.components[2] = c->c3 * k;
+		r.components[3] = c->c4 * k;
+	}
+	r.tintPercent = tint ? tint->fValue * 100.0 : 100.0;
+	return r;
+}
+
 }  // namespace
+
+ErrorCode get_fill_colour(const UIDRef& frameRef, colour_reading& out)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return -1;
+	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
+	if (!c)
+		return 100;
+	out = reading(c, dynamic_cast<crealval*>(item->fProperties.find(IID_ICOLORTINT)), 5);
+	return 0;
+}
+
+ErrorCode get_stroke_colour(const UIDRef& frameRef, bool gap, colour_reading& out)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return 115;
+	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(gap ? IID_ISTROKEGAPCOLOR : IID_ISTROKECOLOR));
+	auto* t = dynamic_cast<crealval*>(item->fProperties.find(gap ? IID_ISTROKEGAPTINT : IID_ISTROKETINT));
+	out = reading(c, t, 0);
+	return 0;
+}
 
 ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capType, const PMReal& tint)
 {

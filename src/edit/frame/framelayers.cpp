@@ -281,4 +281,69 @@ ErrorCode remove_masteritem_override(const UIDRef& pageItem)
 	return remove(top);
 }
 
+namespace {
+
+// The name a frame has without one given: the image's file name, the start
+// of the text, or the message key of its kind; cut to 32 bytes (at a
+// character boundary) with "..." appended.
+cstring default_name(const UIDRef& ref, chierarchy* item)
+{
+	cstring n;
+	if (item->fImageData) {
+		n = cfile(item->fImageData->get_path()).name('/', false);
+		if (n.empty())
+			n = "#GraphicFrameName";
+	} else if (is_textframe(ref)) {
+		if (ctextmodel* story = scriptable::get_textmodel(ref, false)) {
+			const int32 len = std::min<int32>(story->GetPrimaryStoryThreadSpan() - 1, 40);
+			if (len > 0)
+				n = story->get_text(0, len, ctextmodel::kPlain);
+		}
+		if (n.empty())
+			n = "#TextFrameName";
+	} else
+		n = "#RectangleFrameName";
+	if (n.size() > 32) {
+		size_t cut = 32;
+		while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
+			--cut;
+		n = cstring(n.substr(0, cut)) + "...";
+	}
+	return n;
+}
+
+}  // namespace
+
+ErrorCode set_name(const UIDRef& frameRef, const cstring& name)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return -1;
+	item->SetUserAssignedPageItemName(name);
+	return 0;
+}
+
+cstring get_name(const UIDRef& frameRef, int64_t which)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return cstring();
+	const cstring user = item->GetUserAssignedPageItemName();
+	if (which == 2)
+		return user;
+	if (which == 1 || user.empty())
+		return default_name(frameRef, item);
+	return user;
+}
+
+bool in_front_or_back(const UIDRef& frameRef, bool front)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return false;
+	InterfacePtr<chierarchy> handle(item->fUIDRef, UseDefaultIID());
+	Arranger arr;
+	return front ? arr.IsInFront(handle) : arr.IsAtBack(handle);
+}
+
 }  // namespace frame

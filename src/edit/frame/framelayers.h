@@ -34,6 +34,18 @@ ErrorCode move_to_layer(const UIDRef& item, int32 layerIndex, bool autoUnlock);
 // Place in the stacking order of the frame's spread, 1 the frontmost
 // (with onlyOverlapping among the frames overlapping it); -1 for no frame.
 int32 get_z_order(const UIDRef& frameRef, bool onlyOverlapping);
+// Whether the frame stands in front of (front) or behind everything it
+// overlaps; false for no page item.
+bool in_front_or_back(const UIDRef& frameRef, bool front);
+
+// The name the user gave the frame: -1 for no page item, else 0.
+ErrorCode set_name(const UIDRef& frameRef, const cstring& name);
+// The frame's name: which 2 the name the user gave (maybe empty), 1 the
+// name it has without one (the image's file name, the start of the text,
+// or the message key of its kind; cut to 32 bytes at a character boundary
+// with "..." appended), otherwise the given name or, without one, the name
+// it has without one. Empty for no page item.
+cstring get_name(const UIDRef& frameRef, int64_t which);
 
 // Master items: whether masterItem is overridden on page pgNum (pageItem
 // the local copy), whether pageItem is the local copy of a master item.

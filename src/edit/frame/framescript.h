@@ -118,6 +118,22 @@ void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID);
 // page item, else 0.
 ErrorCode stroke(const UIDRef& frameRef, UID colorUID, double weight, double tint, int32 overprint, int32 lineType,
 	UID gapUID, double gapTint, int32 gapOverprint, int32 align, double miter);
+// A colour of a frame as the colour readers give it: the colour's name, its
+// space (5 rgb with the components times 255, 6 cmyk, 7 lab, else the
+// reader's code for other spaces or no colour), the four components (-1
+// without colour) and the tint in percent (100 without tint).
+struct colour_reading {
+	cstring name;
+	int64_t space = 0;
+	double components[4] = {-1.0, -1.0, -1.0, -1.0};
+	double tintPercent = 100.0;
+};
+// The fill colour: -1 for no page item, 100 for a frame without fill
+// colour, else 0.
+ErrorCode get_fill_colour(const UIDRef& frameRef, colour_reading& out);
+// The stroke colour, or with gap the gap colour (a frame without one reads
+// as other space 0): 115 for no page item, else 0.
+ErrorCode get_stroke_colour(const UIDRef& frameRef, bool gap, colour_reading& out);
 // Drop shadows are not drawn: the first call of a run shows so once; 0.
 ErrorCode shadow(const UIDRef& frameRef, UID colorUID, double opac, int32 blendmode, double dx, double dy,
 	double blur);
@@ -125,6 +141,16 @@ ErrorCode shadow(const UIDRef& frameRef, UID colorUID, double opac, int32 blendm
 // shows so once; 0.
 ErrorCode vignette(const UIDRef& frameRef, int32 corner, double width, int32 mode, double outerOpacity,
 	double innerOpacity);
+
+// Corners: entry 0 to 4 (IGraphicAttributeUtils::CornerType) gets the
+// shape (1 to 5, the rounded corner classes on; others none) and the radius
+// (changed when above 0). -1 for an entry outside 0 to 4 or neither shape
+// nor radius, 0 otherwise (also for no page item).
+ErrorCode set_corner(const UIDRef& frameRef, int64_t entry, int64_t shape, float radius);
+// The shape (0 for a class outside the rounded corners) and radius of a
+// corner: -1 for no page item, no corners, an entry outside 0 to 4 or a
+// corner the facade cannot read, else 0.
+ErrorCode get_corner(const UIDRef& frameRef, int64_t entry, int64_t& shape, PMReal& radius);
 
 // Text wrap: the mode (negative unchanged) and the offsets left, top, right,
 // bottom (-1000 or less unchanged). -1 for no page item, else the wrap
@@ -135,6 +161,24 @@ ErrorCode wrap_invert(const UIDRef& frameRef, bool invert);
 
 // Stored opacity of an effect part in percent; 100 when none is stored.
 PMReal get_opacity(const UIDRef& frameRef, int32 what);
+// The stored blend mode and overprint of an effect part (0 to 3); 0 for no
+// page item, another part or none stored.
+int32 get_effect_blend(const UIDRef& frameRef, int32 what);
+int32 get_effect_overprint(const UIDRef& frameRef, int32 what);
+// The frame's blend mode; -1 for no page item or none stored.
+int32 get_blendmode(const UIDRef& frameRef);
+
+// The stroke as its reader gives it: the index of the stroke type in the
+// PDF line-style table (0 for none or unknown), the weight, the overprints
+// (0 or 1), the alignment and the miter limit (0 for what is not stored).
+struct stroke_reading {
+	int32 lineType = 0;
+	double weight = 0.0;
+	int32 overprint = 0, gapOverprint = 0, align = 0;
+	double miter = 0.0;
+};
+// 115 for no page item, else 0.
+ErrorCode get_stroke(const UIDRef& frameRef, stroke_reading& out);
 ErrorCode opacity(const UIDRef& frameRef, int32 what, const PMReal& opac, int32 blendmode, int32 overprint);
 
 }  // namespace frame

@@ -197,6 +197,17 @@ int32 get_continue(const UIDRef& frameRef)
 	return static_cast<int32>(n);
 }
 
+int32 get_chapter_id(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item || !item->fTag)
+		return -1;
+	int32 id = 0, templateID = 0, pageType = 0;
+	cstring layer;
+	item->fTag->GetPageBreakData(id, templateID, pageType, layer);
+	return id;
+}
+
 }  // namespace frame
 
 namespace document {

@@ -97,6 +97,9 @@ void copy_build_by(const UIDRef& from, const UIDList& to);
 // The continuation number of a frame (slot 57): 0 for a frame that
 // continues nothing and for no page item.
 int32 get_continue(const UIDRef& frameRef);
+// The page-break id of the frame's placeholder tag; -1 for no page item or
+// no tag.
+int32 get_chapter_id(const UIDRef& frameRef);
 
 }  // namespace frame
 

@@ -214,4 +214,13 @@ ErrorCode get_svgcoords(const UIDRef& frameRef, XMLNode* bboxParent, XMLNode* ar
 	return r;
 }
 
+bool release_inline(const UIDRef& frameRef, ErrorCode& result)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item || !item->fParent || item->fParent->fInterfaceID != IID_ITEXTMODEL)
+		return false;
+	result = static_cast<ctextmodel*>(item->fParent)->rmv_inline(item, false);
+	return true;
+}
+
 }  // namespace frame

@@ -32,6 +32,10 @@ ErrorCode link(const UIDRef& from, const UIDRef& to);
 // Frame kinds: inline (the parent is a story), graphic (holds image data),
 // text (holds a story or shows one of a chain; no group or image data).
 bool is_inline(const UIDRef& frameRef);
+// Takes an inline frame out of its story's text (the frame stays): false
+// when the frame stands in no story, else true with the story's answer in
+// result.
+bool release_inline(const UIDRef& frameRef, ErrorCode& result);
 bool is_graphicframe(const UIDRef& frameRef);
 bool is_textframe(const UIDRef& frameRef);
 // True unless the frame holds an image object with an image (a text frame

@@ -8,8 +8,6 @@
 #include "document/cdocument.h"
 #include "edit/frame/frameprops.h"
 #include "edit/frame/framescript.h"
-#include "facades/cmdutils.h"
-#include "facades/graphicattributeutils.h"
 #include "facades/itemref.h"
 #include "facades/textwrapfacade.h"
 #include "script/frame/framerows.h"
@@ -27,15 +25,11 @@ namespace framerows {
 
 using frame::scriptable::query_frame;
 using frame::scriptable::required_frame;
-using frame::prop;
 using frame::wraps;
 
 namespace {
 scvalues::text_holder stTagText, stInfoText, stStyleText;
 bool stFrameNoShadowWarn = false;
-
-// The page item argument 0 resolves to; null for none.
-chierarchy* resolved_item(cinterpreter& ip, const callargs& a) { return frame::page_item(query_frame(ip, a, 0)); }
 }  // namespace
 
 // --- script tags, object styles, locks ---
@@ -159,36 +153,28 @@ int64_t SI_set_overprint(cinterpreter&, callargs& a)
 
 int64_t SI_get_opacity(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = resolved_item(ip, a);
-	if (!item)
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
 		return callargs::real_result(-1.0);
 	const int32 what = static_cast<int32>(a.integer(1, 0));
-	const bool known = what >= 0 && what <= 3;
-	int64_t blend = 0;
-	if (known)
-		if (cint32val* v = prop<cint32val>(item, frame::kEffects[what].blend))
-			blend = v->fValue;
-	a.put_int(2, blend);
+	a.put_int(2, frame::get_effect_blend(ref, what));
 	a.put_int(3, 0);
 	a.put_int(4, 0);
-	return callargs::real_result(ToDouble(frame::get_opacity(item->fUIDRef, what)));
+	return callargs::real_result(ToDouble(frame::get_opacity(ref, what)));
 }
 
 int64_t SI_get_overprint(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = resolved_item(ip, a);
+	const UIDRef ref = query_frame(ip, a, 0);
 	const int64_t what = a.integer(1);
-	if (!item || what < 0 || what > 3)
+	if (what < 0 || what > 3)
 		return 0;
-	cint32val* v = prop<cint32val>(item, frame::kEffects[what].overprint);
-	return v ? v->fValue : 0;
+	return frame::get_effect_overprint(ref, static_cast<int32>(what));
 }
 
 int64_t SI_get_blendmode(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = resolved_item(ip, a);
-	cint32val* v = item ? prop<cint32val>(item, IID_IBLENDMODE) : nullptr;
-	return v ? v->fValue : -1;
+	return frame::get_blendmode(query_frame(ip, a, 0));
 }
 
 // --- strokes ---
@@ -198,29 +184,15 @@ int64_t SI_get_stroke(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	chierarchy* item = frame::page_item(ref);
-	if (!item)
-		return 115;
-	auto real = [&](PMIID iid) {
-		crealval* v = prop<crealval>(item, iid);
-		return v ? v->fValue : 0.0;
-	};
-	auto flag = [&](PMIID iid) -> int64_t {
-		cint32val* v = prop<cint32val>(item, iid);
-		return v && v->fValue != 0 ? 1 : 0;
-	};
-	cstringval* type = prop<cstringval>(item, IID_ISTROKETYPE);
-	cstring upper = type ? type->fValue : cstring();
-	for (char& c : upper)
-		c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-	const int32 cls = frame::linestyle_pdf(upper);
-	cint32val* align = prop<cint32val>(item, IID_ISTROKE_ALIGNMENT);
-	a.put_int(1, cls > 0 ? cls - 1 : 0);
-	put_floats(a, 2, {real(IID_ISTROKEWIDTH), real(IID_ISTROKEWIDTH)});
-	a.put_int(4, flag(IID_STROKEOVERPRINT));
-	a.put_int(5, flag(IID_STROKEGAPOVERPRINT));
-	a.put_int(6, align ? align->fValue : 0);
-	put_floats(a, 7, {real(IID_ISTROKEMITER)});
+	frame::stroke_reading s;
+	if (const ErrorCode r = frame::get_stroke(ref, s); r != 0)
+		return r;
+	a.put_int(1, s.lineType);
+	put_floats(a, 2, {s.weight, s.weight});
+	a.put_int(4, s.overprint);
+	a.put_int(5, s.gapOverprint);
+	a.put_int(6, s.align);
+	put_floats(a, 7, {s.miter});
 	return 0;
 }
 
@@ -385,70 +357,20 @@ int64_t SI_getwrap_contour(cinterpreter& ip, callargs& a)
 
 // --- corners ---
 
-namespace {
-
-// Script shapes 1 to 5 are the corner classes from kRoundedCornerBoss on.
-constexpr int64_t kCornerShapes = 5;
-
-// A corner record without any name or radius (the reader gives every
-// item one) counts as no corners.
-bool is_empty(ccorner* c)
-{
-	for (int32 i = 0; i < 5; ++i)
-		if (!c->get_value()->get_type(i).empty() || c->get_value()->get_radius(i) != 0.0)
-			return false;
-	return true;
-}
-
-// Runs a command of the graphic attribute facade.
-void process(ICommand* command)
-{
-	CmdUtils::ProcessCommand(InterfacePtr<ICommand>(command, IID_ICOMMAND));
-}
-}  // namespace
-
 int64_t SI_set_corner(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	const int64_t entry = a.integer(1, 0), shape = a.integer(2, 0);
-	const float radius = a.number(3, 0.0f);
-	const ClassID cls = shape >= 1 && shape <= kCornerShapes ? kRoundedCornerBoss + static_cast<ClassID>(shape) - 1 : 0;
-	if (cls == 0 && radius <= 0)
-		return -1;
-	if (entry < 0 || entry > 4)
-		return -1;
-	if (!frame::page_item(ref))
-		return 0;
-	Utils<IGraphicAttributeUtils> attributes;
-	const auto corner = static_cast<IGraphicAttributeUtils::CornerType>(entry);
-	if (cls != 0)
-		process(attributes->CreateCornerImplementationCommand(cls, new UIDList(ref), true, false, corner));
-	if (radius > 0)
-		process(attributes->CreateCornerRadiusCommand(static_cast<double>(radius), new UIDList(ref), true, false,
-			corner));
-	return 0;
+	return frame::set_corner(ref, a.integer(1, 0), a.integer(2, 0), a.number(3, 0.0f));
 }
 
 int64_t SI_get_corner(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = resolved_item(ip, a);
-	const int64_t entry = a.integer(1, 0);
-	ccorner* c = item ? prop<ccorner>(item, IID_ICORNERS) : nullptr;
-	if (!c || is_empty(c) || entry < 0 || entry > 4)
-		return -1;
-	Utils<IGraphicAttributeUtils> attributes;
-	const InterfacePtr<chierarchy> handle(item, IID_IHIERARCHY);
-	const auto corner = static_cast<IGraphicAttributeUtils::CornerType>(entry);
-	ClassID cls = 0;
+	int64_t shape = 0;
 	PMReal radius;
-	if (attributes->GetCornerImplementation(cls, handle, corner) != 0 ||
-		attributes->GetCornerRadius(radius, handle, corner) != 0)
+	if (frame::get_corner(query_frame(ip, a, 0), a.integer(1, 0), shape, radius) != 0)
 		return -1;
-	const int64_t shape = cls >= kRoundedCornerBoss && cls < kRoundedCornerBoss + kCornerShapes
-		? cls - kRoundedCornerBoss + 1
-		: 0;
 	a.put_int(2, shape);
 	put_floats(a, 3, {radius});
 	return 0;

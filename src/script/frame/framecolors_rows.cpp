@@ -24,23 +24,15 @@ int64_t fill(callargs& a, UID colour, int joinAt, float tint)
 		static_cast<int32>(a.integer(joinAt + 1, -1)), tint);
 }
 
-// Writes a colour property's name, space, components and tint (percent)
-// into the arguments from first on; space 5 rgb (components times 255),
-// 6 cmyk, 7 lab, other.
-void put_colour(callargs& a, int first, ccolor* c, crealval* tint, int64_t otherSpace)
+// Writes a colour's name, space, components and tint (percent) into the
+// arguments from first on.
+void put_colour(callargs& a, int first, const frame::colour_reading& c)
 {
-	int64_t space = otherSpace;
-	if (c)
-		space = c->colspace == "cmyk" ? 6 : c->colspace == "lab" ? 7 : c->colspace == "rgb" ? 5 : otherSpace;
-	const double k = space == 5 ? 255 : 1;
 	if (first < a.count() && a.value(first))
-		a.write_text(first, c ? c->fName : cstring());
-	a.put_int(first + 1, space);
-	if (c)
-		put_floats(a, first + 2, {c->c1 * k, c->c2 * k, c->c3 * k, c->c4 * k});
-	else
-		put_floats(a, first + 2, {-1.0, -1.0, -1.0, -1.0});
-	put_floats(a, first + 6, {tint ? tint->fValue * 100.0 : 100.0});
+		a.write_text(first, c.name);
+	a.put_int(first + 1, c.space);
+	put_floats(a, first + 2, {c.components[0], c.components[1], c.components[2], c.components[3]});
+	put_floats(a, first + 6, {c.tintPercent});
 }
 
 // The argument positions of the stroke rows after their colours.
@@ -93,15 +85,11 @@ int64_t SI_color_cmyk(cinterpreter&, callargs& a)
 
 int64_t SI_get_color(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
-	chierarchy* item = frame::page_item(ref);
-	if (!item)
-		return -1;
-	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
-	if (!c)
-		return 100;
-	put_colour(a, 1, c, dynamic_cast<crealval*>(item->fProperties.find(IID_ICOLORTINT)), 5);
-	return 0;
+	frame::colour_reading c;
+	const ErrorCode r = frame::get_fill_colour(frame::scriptable::query_frame(ip, a, 0), c);
+	if (r == 0)
+		put_colour(a, 1, c);
+	return r;
 }
 
 int64_t SI_get_stroke_color(cinterpreter& ip, callargs& a)
@@ -109,14 +97,11 @@ int64_t SI_get_stroke_color(cinterpreter& ip, callargs& a)
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	chierarchy* item = frame::page_item(ref);
-	if (!item)
-		return 115;
-	const bool gap = a.integer(1, 0) != 0;
-	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(gap ? IID_ISTROKEGAPCOLOR : IID_ISTROKECOLOR));
-	auto* t = dynamic_cast<crealval*>(item->fProperties.find(gap ? IID_ISTROKEGAPTINT : IID_ISTROKETINT));
-	put_colour(a, 2, c, t, 0);
-	return 0;
+	frame::colour_reading c;
+	const ErrorCode r = frame::get_stroke_colour(ref, a.integer(1, 0) != 0, c);
+	if (r == 0)
+		put_colour(a, 2, c);
+	return r;
 }
 
 }  // namespace framerows

@@ -75,60 +75,18 @@ int64_t SI_get_printable(cinterpreter& ip, callargs& a)
 	return frame::get_printable(a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull) ? 1 : 0;
 }
 
-// The name a frame has without one given: the image's file name, the start
-// of the text, or the message key of its kind; cut to 32 bytes (at a
-// character boundary) with "..." appended.
-cstring default_name(const UIDRef& ref, chierarchy* item)
-{
-	cstring n;
-	if (item->fImageData) {
-		n = cfile(item->fImageData->get_path()).name('/', false);
-		if (n.empty())
-			n = "#GraphicFrameName";
-	} else if (frame::is_textframe(ref)) {
-		if (ctextmodel* story = frame::scriptable::get_textmodel(ref, false)) {
-			const int32 len = std::min<int32>(story->GetPrimaryStoryThreadSpan() - 1, 40);
-			if (len > 0)
-				n = story->get_text(0, len, ctextmodel::kPlain);
-		}
-		if (n.empty())
-			n = "#TextFrameName";
-	} else
-		n = "#RectangleFrameName";
-	if (n.size() > 32) {
-		size_t cut = 32;
-		while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
-			--cut;
-		n = cstring(n.substr(0, cut)) + "...";
-	}
-	return n;
-}
-
 int64_t SI_set_name(cinterpreter& ip, callargs& a)
 {
 	UIDRef ref;
 	if (const int64_t e = required_frame(ip, a, kItemEmptyErr, ref))
 		return e;
-	chierarchy* item = frame::page_item(ref);
-	if (!item)
-		return -1;
-	item->SetUserAssignedPageItemName(a.str(1));
-	return 0;
+	return frame::set_name(ref, cstring(a.str(1).c_str()));
 }
 
 int64_t SI_get_name(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull;
-	chierarchy* item = frame::page_item(ref);
-	if (!item)
-		return ip.own_result(a, "");
-	const int64_t which = a.integer(1, 0);
-	const cstring user = item->GetUserAssignedPageItemName();
-	if (which == 2)
-		return ip.own_result(a, user);
-	if (which == 1 || user.empty())
-		return ip.own_result(a, default_name(ref, item));
-	return ip.own_result(a, user);
+	return ip.own_result(a, frame::get_name(ref, a.integer(1, 0)));
 }
 
 int64_t SI_get_layer(cinterpreter& ip, callargs& a)
@@ -168,12 +126,7 @@ int64_t SI_get_z_order(cinterpreter& ip, callargs& a)
 
 int64_t front_back(cinterpreter& ip, callargs& a, bool front)
 {
-	chierarchy* item = a.count() > 0 ? frame::page_item(query_frame(ip, a, 0)) : nullptr;
-	if (!item)
-		return 0;
-	InterfacePtr<chierarchy> handle(item->fUIDRef, UseDefaultIID());
-	Arranger arr;
-	return (front ? arr.IsInFront(handle) : arr.IsAtBack(handle)) ? 1 : 0;
+	return a.count() > 0 && frame::in_front_or_back(query_frame(ip, a, 0), front) ? 1 : 0;
 }
 int64_t SI_is_in_front(cinterpreter& ip, callargs& a) { return front_back(ip, a, true); }
 int64_t SI_is_at_back(cinterpreter& ip, callargs& a) { return front_back(ip, a, false); }

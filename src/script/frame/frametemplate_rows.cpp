@@ -84,13 +84,7 @@ int64_t SI_get_template(cinterpreter& ip, callargs& a)
 // The page-break id of the frame's placeholder tag.
 int64_t SI_get_chapter_id(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
-	if (!item || !item->fTag)
-		return -1;
-	int32 id = 0, templateID = 0, pageType = 0;
-	cstring layer;
-	item->fTag->GetPageBreakData(id, templateID, pageType, layer);
-	return id;
+	return frame::get_chapter_id(query_frame(ip, a, 0));
 }
 
 int64_t SI_get_smart_item_data(cinterpreter& ip, callargs& a)

@@ -84,10 +84,9 @@ int64_t SI_release_inline(cinterpreter&, callargs& a)
 	if (!ref || !frame::is_inline(ref))
 		return kInvalidObjectErr;
 	const float left = a.number(1, -1000.0f), top = a.number(2, -1000.0f);
-	chierarchy* item = frame::page_item(ref);
-	if (!item || !item->fParent || item->fParent->fInterfaceID != IID_ITEXTMODEL)
+	ErrorCode r = 0;
+	if (!frame::release_inline(ref, r))
 		return -1;
-	const ErrorCode r = static_cast<ctextmodel*>(item->fParent)->rmv_inline(item, false);
 	if (a.count() >= 3)
 		frame::moveto(ref, PMPoint(left, top), -1);
 	return r;
