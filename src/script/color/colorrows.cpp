@@ -5,8 +5,8 @@
 
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/color/cscolor.h"
 #include "edit/frame/framescript.h"
-#include "script/color/cscolor.h"
 #include "script/color/rowtables.h"
 #include "script/frame/framerows.h"
 

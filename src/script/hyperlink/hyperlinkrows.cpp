@@ -3,9 +3,9 @@
 // mark; see hyperlink.h.
 
 #include "edit/frame/framescript.h"
+#include "edit/hyperlink/hyperlink.h"
 #include "edit/rowcodes.h"
 #include "script/frame/framerows.h"
-#include "script/hyperlink/hyperlink.h"
 #include "script/hyperlink/rowtables.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/framequery.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "document/cdocument.h"
+#include "edit/color/cscolor.h"
 #include "edit/frame/framescript.h"
-#include "script/color/cscolor.h"
 #include "script/frame/framerows.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"

@@ -1,7 +1,7 @@
 // Colour definitions with their conversions, and the swatch queries of a
 // document.
 
-#include "script/color/cscolor.h"
+#include "edit/color/cscolor.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "script/hyperlink/hyperlink.h"
+#include "edit/hyperlink/hyperlink.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "edit/frame/framescript.h"
+#include "edit/textpositions.h"
 #include "items/chierarchy.h"
-#include "script/text/textcontext.h"
 #include "styles/ccolor.h"
 #include "text/chyperlink.h"
 #include "text/ctext.h"

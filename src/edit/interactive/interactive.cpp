@@ -1,4 +1,4 @@
-#include "script/interactive/interactive.h"
+#include "edit/interactive/interactive.h"
 
 #include <iterator>
 

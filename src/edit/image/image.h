@@ -1,12 +1,10 @@
 #pragma once
-// The image functions of scripts: the clip settings of a frame's image (a
-// clipping path or an alpha channel by name or index, with tolerances; the
-// PDF output honours them when the page is written), free-standing Image
-// objects (file bytes, kind kImage) and the frame resolver the image and
-// barcode functions share.
+// The clip settings of a frame's image: a clipping path or an alpha channel
+// by name or index, with tolerances; the PDF output honours them when the
+// page is written. The image rows (script/image) read and set them.
 //
 // Failure: integer codes; 1226 an index out of range, -1 a frame without
-// image content, 1286 an alpha index without channel name, 101 no image.
+// image content, 1286 an alpha index without channel name.
 
 #include <cstdint>
 
