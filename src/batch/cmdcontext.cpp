@@ -8,10 +8,10 @@
 #include "base/wordvalues.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
+#include "edit/frame/frameref.h"
 #include "items/chierarchy.h"
 #include "items/itemvisibility.h"
 #include "script/document/docscript.h"
-#include "script/frame/frameref.h"
 #include "script/item/itemscript.h"
 #include "services/docregistry.h"
 

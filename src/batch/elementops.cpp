@@ -10,12 +10,12 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/frame/framescript.h"
 #include "edit/textmodel.h"
 #include "facades/layoutfacades.h"
 #include "items/cimg.h"
 #include "items/refpoint.h"
 #include "script/document/docscript.h"
-#include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
 
 namespace server {

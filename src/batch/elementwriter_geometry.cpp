@@ -4,11 +4,11 @@
 #include "batch/elementwriter.h"
 #include "batch/grouplist.h"
 #include "batch/reportutils.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/framethread.h"
 #include "edit/textpositions.h"
 #include "items/cgroup.h"
 #include "items/wrapnames.h"
-#include "script/frame/frameimage_place.h"
-#include "script/frame/framethread.h"
 #include "styles/ccolor.h"
 #include "xml/cxml.h"
 

@@ -10,6 +10,8 @@
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/frame/framelayers.h"
+#include "edit/frame/frameref.h"
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
@@ -17,8 +19,6 @@
 #include "placeholders/framelinkservice.h"
 #include "script/document/docscript.h"
 #include "script/document/foskhelper.h"
-#include "script/frame/framelayers.h"
-#include "script/frame/frameref.h"
 #include "script/item/itemscript.h"
 #include "services/vomragroups.h"
 

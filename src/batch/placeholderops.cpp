@@ -6,15 +6,15 @@
 #include <set>
 
 #include "batch/docsetup.h"
-#include "batch/itemsreport.h"
 #include "batch/framescope.h"
+#include "batch/itemsreport.h"
+#include "edit/frame/frametext.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/funcvars.h"
+#include "placeholders/pageitems.h"
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
-#include "script/frame/frametext.h"
 #include "script/host/execscript.h"
-#include "placeholders/pageitems.h"
 
 namespace server {
 

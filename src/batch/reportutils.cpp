@@ -4,10 +4,10 @@
 
 #include "base/typedlists.h"
 #include "document/interfaceptr.h"
+#include "edit/frame/frameref.h"
 #include "facades/cmdutils.h"
 #include "facades/graphicattributeutils.h"
 #include "items/chierarchy.h"
-#include "script/frame/frameref.h"
 #include "sdk/iids.h"
 #include "xml/xmlnode.h"
 

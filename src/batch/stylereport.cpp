@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "document/cdocument.h"
-#include "script/color/cscolor.h"
+#include "edit/color/cscolor.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "text/ctext.h"

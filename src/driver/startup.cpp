@@ -21,6 +21,8 @@
 #include "driver/previewimage.h"
 #include "driver/ps2pdf.h"
 #include "edit/edithooks.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/frameref.h"
 #include "edit/translate.h"
 #include "edit/xmlscript.h"
 #include "facades/framecontentfacade.h"
@@ -32,28 +34,26 @@
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/install.h"
-#include "placeholders/pscontext.h"
-#include "products/install.h"
-#include "products/pagetemplatelist.h"
-#include "products/productsservice.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/framerows.h"
-#include "script/host/execscript.h"
 #include "placeholders/pageitems.h"
+#include "placeholders/placeholderlist.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/pscontext.h"
 #include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
-#include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
+#include "products/install.h"
+#include "products/pagetemplatelist.h"
 #include "products/productrows.h"
+#include "products/productsservice.h"
 #include "script/document/docplace.h"
-#include "script/frame/frameref.h"
-#include "script/frame/frameimage_place.h"
-#include "script/interpreter/scripthooks.h"
+#include "script/host/execscript.h"
 #include "script/host/rows.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
 #include "script/text/mytag.h"
 #include "sdk/calert.h"
@@ -62,10 +62,10 @@
 #include "server/urllink_service.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
-#include "services/dovantprefs.h"
-#include "services/dovantrows.h"
 #include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
+#include "services/dovantprefs.h"
+#include "services/dovantrows.h"
 #include "services/frameimageservice.h"
 #include "services/frameinfohandler.h"
 #include "services/frameinfos.h"
@@ -75,8 +75,8 @@
 #include "services/syncservice.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
-#include "tablemodule/cellinfo.h"
 #include "settings/args.h"
+#include "tablemodule/cellinfo.h"
 #include "text/cinline.h"
 #include "text/ctext.h"
 #include "text/texthooks.h"
@@ -250,10 +250,8 @@ void install_script()
 	};
 	// The repair of notes XML before the notes import reads it.
 	h.notes_repair = &KalveroHelper::repair_tree;
-	// Image imports of text functions, and the placement codes of the frame
-	// functions, through the file import.
+	// Image imports of text functions through the file import.
 	h.image_importer = &textservice::import_image;
-	h.content_placer = &frameimageservice::place_content;
 	// URL-linked images through the link service.
 	h.url.link = &link_urls;
 	h.url.update = [](const UIDList& frames, int32 flags) { return IURLLinkServiceUtils::update(frames, flags); };
@@ -368,6 +366,8 @@ void install_script()
 	e.placeholder_loader = h.placeholder_loader;
 	e.image_importer = h.image_importer;
 	e.url_linker = h.url_linker;
+	// The placement codes of the frame operations through the file import.
+	e.content_placer = &frameimageservice::place_content;
 	e.inline_creator = &textmodel::create_inlines;
 	e.tag_filter = h.tag_filter;
 	edit::set_hooks(e);

@@ -1,7 +1,7 @@
 #pragma once
 // edit::hooks: what the operations on documents need of the layers above
-// them (HTML conversion, the placeholder loader, the file import of images,
-// URL images, the frames of in-text tags, the tag filter of element lists).
+// them (HTML conversion, the placeholder loader, the file import of images
+// and its placement codes, URL images, the frames of in-text tags, the tag filter of element lists).
 // The driver hands them down in one piece at start-up (driver/startup.h).
 //
 // Every member may be empty; an empty member keeps the fallback written
@@ -37,6 +37,10 @@ struct hooks {
 		int32 flags) = nullptr;
 	// Links a URL image into a frame. Empty: -43 (nothing downloaded).
 	ErrorCode (*url_linker)(const UIDRef& frame, const cstring& url, int32 align, float size) = nullptr;
+	// Applies a placement code and size to the image already in a frame, the
+	// image scale capped at maxScale, through the file import. Empty: the
+	// item layer's own scaling and alignment (maxScale ignored).
+	ErrorCode (*content_placer)(const UIDRef& frameRef, int32 align, float size, float maxScale) = nullptr;
 	// Reads the in-text tags of [pos, pos + len) of story that have no frame
 	// yet and makes their frames (the script's frame placement). Empty: the
 	// tags stay without frames.

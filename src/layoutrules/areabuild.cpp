@@ -9,9 +9,9 @@
 #include "base/corestate.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/frame/framescript.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
-#include "script/frame/framescript.h"
 #include "services/vomragroups.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "document/cdocument.h"
-#include "document/iapplication.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
+#include "document/iapplication.h"
+#include "edit/frame/framescript.h"
 #include "items/cgroup.h"
 #include "items/placeholdertag.h"
+#include "layoutrules/fp_internal.h"
 #include "layoutrules/framepolicyservices.h"
 #include "layoutrules/framepolicyutils.h"
-#include "layoutrules/fp_internal.h"
-#include "script/frame/framescript.h"
 
 using framepolicy::geometry_guard;
 using namespace framepolicy;

@@ -9,11 +9,11 @@
 #include "base/mergesort.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
-#include "layoutrules/framepolicyutils.h"
+#include "edit/frame/framerules.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/framethread.h"
 #include "layoutrules/fp_internal.h"
-#include "script/frame/framerules.h"
-#include "script/frame/framescript.h"
-#include "script/frame/framethread.h"
+#include "layoutrules/framepolicyutils.h"
 #include "script/item/itemscript.h"
 
 using namespace framepolicy;

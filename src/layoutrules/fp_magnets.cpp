@@ -6,9 +6,9 @@
 
 #include "base/corestate.h"
 #include "base/idtype.h"
-#include "layoutrules/framepolicyutils.h"
+#include "edit/frame/framescript.h"
 #include "layoutrules/fp_internal.h"
-#include "script/frame/framescript.h"
+#include "layoutrules/framepolicyutils.h"
 
 using framepolicy::geometry_guard;
 using namespace framepolicy;

@@ -3,10 +3,10 @@
 #include "layoutrules/framepolicyservices.h"
 
 #include "base/corestate.h"
+#include "edit/frame/framerules.h"
+#include "edit/frame/framescript.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/framepolicyutils.h"
-#include "script/frame/framerules.h"
-#include "script/frame/framescript.h"
 
 using Chain = FramePolicyTagData::Chain;
 using Data = FramePolicyTagData;

@@ -2,18 +2,18 @@
 // policy applications, the nails, the distances of a magnet, overlaps and
 // policy errors (see framepolicyutils.h).
 
-#include "layoutrules/framepolicyutils.h"
 #include "layoutrules/fp_internal.h"
+#include "layoutrules/framepolicyutils.h"
 
 #include <cmath>
 
 #include "base/corestate.h"
 #include "base/idtype.h"
 #include "document/cdocument.h"
-#include "document/iapplication.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
-#include "script/frame/framescript.h"
+#include "document/iapplication.h"
+#include "edit/frame/framescript.h"
 
 namespace framepolicy {
 bool gMyDocObserverStateForGeometry = true;

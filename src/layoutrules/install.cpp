@@ -1,10 +1,10 @@
 #include "layoutrules/install.h"
 
+#include "edit/frame/areahooks.h"
+#include "edit/frame/policyhooks.h"
 #include "layoutrules/areabuild.h"
 #include "layoutrules/framepolicyservices.h"
 #include "layoutrules/layoutrules.h"
-#include "script/runtime/areahooks.h"
-#include "script/runtime/policyhooks.h"
 
 namespace {
 

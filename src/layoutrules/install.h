@@ -1,6 +1,6 @@
 #pragma once
 // Hands the frame-policy and area-build services down to the script
-// functions (script/frame/policyhooks.h, script/frame/areahooks.h). Called once at
+// functions (edit/frame/policyhooks.h, edit/frame/areahooks.h). Called once at
 // start-up by the driver.
 
 namespace framepolicy {

@@ -6,6 +6,7 @@
 
 #include "base/mergesort.h"
 #include "document/cpage.h"
+#include "edit/frame/frameref.h"
 #include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
@@ -13,7 +14,6 @@
 #include "placeholders/framelinkservice.h"
 #include "placeholders/funcvars.h"
 #include "placeholders/tagwalkers.h"
-#include "script/frame/frameref.h"
 #include "sdk/calert.h"
 #include "services/textservice.h"
 #include "settings/stringkeys.h"

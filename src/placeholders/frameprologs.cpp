@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/cfile.h"
+#include "edit/frame/frameref.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
-#include "script/frame/frameref.h"
 #include "script/host/execscript.h"
 
 namespace placeholders {

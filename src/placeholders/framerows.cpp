@@ -1,11 +1,11 @@
 #include "placeholders/framerows.h"
 
+#include "edit/frame/frameref.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "placeholders/framelinkservice.h"
-#include "script/frame/frameref.h"
-#include "script/interpreter/alloctypes.h"
 #include "script/host/execscript.h"
+#include "script/interpreter/alloctypes.h"
 
 namespace placeholder {
 

@@ -3,6 +3,10 @@
 // wrappers over the page-item and frame functions; the sync state of a tag.
 
 #include "document/cdocument.h"
+#include "edit/frame/framelayers.h"
+#include "edit/frame/frameref.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/frametemplate.h"
 #include "items/chierarchy.h"
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
@@ -10,10 +14,6 @@
 #include "placeholders/datalinktagutils.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
-#include "script/frame/framelayers.h"
-#include "script/frame/frameref.h"
-#include "script/frame/framescript.h"
-#include "script/frame/frametemplate.h"
 #include "services/vomragroups.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/mergesort.h"
-#include "placeholders/linkcodes.h"
+#include "edit/frame/frametext.h"
 #include "placeholders/funcvars.h"
+#include "placeholders/linkcodes.h"
 #include "placeholders/linklistrows.h"
 #include "placeholders/sclinklist.h"
-#include "script/frame/frametext.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/text/textcontext.h"

@@ -5,6 +5,8 @@
 
 #include "base/idtype.h"
 #include "base/typedlists.h"
+#include "edit/frame/frameref.h"
+#include "edit/frame/frametext.h"
 #include "edit/textmodel.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -15,15 +17,14 @@
 #include "placeholders/funcvars.h"
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
-#include "script/frame/frameref.h"
-#include "script/frame/frametext.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/framequery.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/intlists.h"
 #include "script/text/textcontext.h"
-#include "services/datapanelservice.h"
 #include "sdk/calert.h"
+#include "services/datapanelservice.h"
 #include "text/ctextmodel.h"
 
 namespace placeholder {

@@ -6,13 +6,12 @@
 #include <typeinfo>
 
 #include "base/corestate.h"
-#include "items/chierarchy.h"
 #include "db/statement.h"
+#include "edit/frame/frameref.h"
+#include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "placeholders/funcvars.h"
-#include "xml/cxmlentities.h"
 #include "placeholders/taglinkservice.h"
-#include "script/frame/frameref.h"
 #include "script/table/tablescript.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -21,6 +20,7 @@
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
+#include "xml/cxmlentities.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "base/corestate.h"
 #include "document/pagetemplates.h"
+#include "edit/frame/frameref.h"
+#include "edit/frame/frametemplate.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/framepolicyservices.h"
 #include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
-#include "script/frame/frameref.h"
-#include "script/frame/frametemplate.h"
 #include "sdk/calert.h"
 #include "styles/ccolor.h"
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "base/corestate.h"
-#include "base/mergesort.h"
 #include "base/cscanner.h"
+#include "base/mergesort.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/idatabase.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/frametemplate.h"
 #include "items/chierarchy.h"
 #include "products/importfocus.h"
-#include "script/frame/framescript.h"
-#include "script/frame/frametemplate.h"
 #include "services/vomragroups.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
+#include "edit/frame/frametemplate.h"
 #include "edit/textmodel.h"
 #include "edit/textpositions.h"
 #include "facades/textwrapfacade.h"
@@ -20,7 +21,6 @@
 #include "placeholders/taglinkservice.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
-#include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
 #include "text/ctextmodel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The file import's fitting for the frame functions of scripts: the start-up
 // hands place_content down through script::hooks, so that
-// frame::place_content (script/frame/frameimage_place.h) applies placement
+// frame::place_content (edit/frame/frameimage_place.h) applies placement
 // codes through ImportFile::place_content, with its image scale cap.
 //
 // Threads: main thread only.

@@ -14,14 +14,14 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
-#include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
+#include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
 class cimage;
 namespace Geometry {
-enum BoundsKindCode : int32;  // script/frame/framescript.h
+enum BoundsKindCode : int32;  // edit/frame/framescript.h
 }
 
 class DataPanelFrameServices {

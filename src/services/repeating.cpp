@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "script/frame/framescript.h"
-#include "script/frame/frametemplate.h"
+#include "edit/frame/areahooks.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/frametemplate.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/areahooks.h"
 #include "services/pagequeries.h"
 
 namespace repeating {

@@ -1,6 +1,6 @@
 #pragma once
 // Repeating elements: frames whose smart-item data (tag slot 49,
-// script/frame/frametemplate.h) has the type link (1) or fixed link (3).
+// edit/frame/frametemplate.h) has the type link (1) or fixed link (3).
 // Before a page item's placeholders are loaded and built, its repeating
 // elements are stretched down to the bottom margin of their page; afterwards
 // each is fitted to the elements built into it. DataPanelPageServices
@@ -15,7 +15,7 @@
 // chains take part.
 //
 // The area-build layouts of a frame are the chains of the layout rules, as
-// they hand them down at start-up (script/runtime/areahooks.h; none before);
+// they hand them down at start-up (edit/frame/areahooks.h; none before);
 // the shrink step
 // takes the layout lookup as a parameter so that the tests can give one.
 //

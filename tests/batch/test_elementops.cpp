@@ -9,7 +9,7 @@
 #include "../common/services.h"
 #include "batch/elementops.h"
 #include "brochure_doc.h"
-#include "script/frame/framescript.h"
+#include "edit/frame/framescript.h"
 #include "script/item/itemscript.h"
 
 namespace {

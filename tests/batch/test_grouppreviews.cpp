@@ -15,7 +15,7 @@
 #include "batch/framescope.h"
 #include "batch/grouppreviews.h"
 #include "brochure_doc.h"
-#include "script/frame/framescript.h"
+#include "edit/frame/framescript.h"
 #include "script/item/itemscript.h"
 
 namespace {

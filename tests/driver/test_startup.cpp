@@ -14,21 +14,21 @@
 #include "batch/exportmetadata.h"
 #include "batch/metadataarchive.h"
 #include "batch/preview.h"
-#include "services/datapanelservice.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/pagetemplates.h"
 #include "driver/previewimage.h"
 #include "driver/startup.h"
 #include "edit/edithooks.h"
+#include "edit/frame/areahooks.h"
+#include "edit/frame/policyhooks.h"
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
 #include "items/itemhooks.h"
-#include "script/runtime/areahooks.h"
-#include "script/runtime/policyhooks.h"
 #include "script/interpreter/scripthooks.h"
-#include "script/table/tablescript.h"
 #include "script/runtime/xmlqueryrows.h"
+#include "script/table/tablescript.h"
+#include "services/datapanelservice.h"
 #include "services/snippets.h"
 #include "tablemodule/cellinfo.h"
 #include "text/texthooks.h"
@@ -131,7 +131,6 @@ const script_row kScriptRows[] = {
 	{"url.check", [](const script::hooks& h) { return h.url.check != nullptr; }, true},
 	{"url.head_tag", [](const script::hooks& h) { return h.url.head_tag != nullptr; }, true},
 	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, true},
-	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
 	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, true},
 	{"frames.load_texts", [](const script::hooks& h) { return h.frames.load_texts != nullptr; }, true},
 	{"frames.load_frames", [](const script::hooks& h) { return h.frames.load_frames != nullptr; }, true},
@@ -184,6 +183,7 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_EQ(e.url_linker, script::get_hooks().url_linker);
 	EXPECT_EQ(e.tag_filter, script::get_hooks().tag_filter);
 	EXPECT_NE(e.inline_creator, nullptr);
+	EXPECT_NE(e.content_placer, nullptr);
 	// The table module's shape runs of table::expand.
 	EXPECT_NE(table::get_shape_runner(), nullptr);
 	EXPECT_NE(table::get_reduce_runner(), nullptr);
@@ -343,10 +343,10 @@ TEST(StartUp, FixturePutsTheHooksBack)
 		const testutil::services_scope services;
 		EXPECT_NE(text::get_hooks().font_name, nullptr);
 		EXPECT_TRUE(static_cast<bool>(items::get_hooks().placed));
-		EXPECT_NE(script::get_hooks().content_placer, nullptr);
+		EXPECT_NE(edit::get_hooks().content_placer, nullptr);
 		EXPECT_NE(edit::get_hooks().inline_creator, nullptr);
 	}
-	EXPECT_EQ(script::get_hooks().content_placer, nullptr);
+	EXPECT_EQ(edit::get_hooks().content_placer, nullptr);
 	EXPECT_EQ(edit::get_hooks().inline_creator, nullptr);
 	EXPECT_EQ(text::get_hooks().font_name, nullptr);
 	EXPECT_EQ(text::get_hooks().make_frame, nullptr);

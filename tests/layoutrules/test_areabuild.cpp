@@ -9,9 +9,9 @@
 
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
+#include "edit/frame/framescript.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/areabuild.h"
-#include "script/frame/framescript.h"
 #include "services/vomragroups.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "../common/main_log.h"
 #include "../common/services.h"
 #include "document/iapplication.h"
+#include "edit/frame/frametemplate.h"
 #include "items/cgroup.h"
 #include "items/placeholdertag.h"
 #include "items/tagrules.h"
@@ -19,7 +20,6 @@
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
 #include "script/host/execscript.h"
-#include "script/frame/frametemplate.h"
 
 namespace {
 

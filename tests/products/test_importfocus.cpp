@@ -29,6 +29,8 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/frametemplate.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
@@ -38,8 +40,6 @@
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
 #include "products/productsservice.h"
-#include "script/frame/framescript.h"
-#include "script/frame/frametemplate.h"
 #include "services/coreservices.h"
 #include "text/ctextmodel.h"
 

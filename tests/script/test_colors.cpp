@@ -6,7 +6,7 @@
 #include <string>
 
 #include "document/iapplication.h"
-#include "script/color/cscolor.h"
+#include "edit/color/cscolor.h"
 #include "sdk/calert.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/datetime.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/frametemplate.h"
 #include "items/frametags.h"
-#include "script/frame/framescript.h"
-#include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/iids.h"
 #include "styles/cstyle.h"

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "base/cfile.h"
+#include "edit/frame/framefit.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/framethread.h"
+#include "edit/svg/svgcoords.h"
 #include "pdfkit/pdf_api.h"
-#include "script/frame/framefit.h"
-#include "script/frame/frameimage_place.h"
-#include "script/frame/framethread.h"
 #include "script/host/execscript.h"
-#include "script/svg/svgcoords.h"
 #include "script/text/textmodel_rows.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"

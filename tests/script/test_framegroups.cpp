@@ -11,13 +11,13 @@
 
 #include "document/clayer.h"
 #include "document/iapplication.h"
+#include "edit/frame/framecreate.h"
+#include "edit/frame/framegroups.h"
+#include "edit/frame/framelayers.h"
+#include "edit/frame/framescript.h"
+#include "edit/frame/frametemplate.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
-#include "script/frame/framecreate.h"
-#include "script/frame/framelayers.h"
-#include "script/frame/framescript.h"
-#include "script/frame/framegroups.h"
-#include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "edit/frame/frameref.h"
 #include "items/chierarchy.h"
-#include "script/frame/frameref.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/framequery.h"
 #include "text/ctextmodel.h"
 
 using frame::scriptable::frame_default;

@@ -14,7 +14,7 @@
 #include "../services/sqlite_source.h"
 #include "base/datetime.h"
 #include "db/datapool.h"
-#include "script/grid/grids.h"
+#include "edit/grid/grids.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../common/item_doc.h"
+#include "edit/interactive/interactive.h"
 #include "items/interactivekind.h"
-#include "script/interactive/interactive.h"
 #include "styles/cproperty.h"
 
 namespace {

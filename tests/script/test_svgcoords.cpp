@@ -8,7 +8,7 @@
 #include <clocale>
 #include <string>
 
-#include "script/svg/svgcoords.h"
+#include "edit/svg/svgcoords.h"
 #include "xml/xmlnode.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "../common/quiet_alerts.h"
 #include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
+#include "edit/frame/frameimage_place.h"
 #include "items/cimg.h"
 #include "items/frametags.h"
-#include "script/frame/frameimage_place.h"
 #include "sdk/resultcodes.h"
 
 namespace {

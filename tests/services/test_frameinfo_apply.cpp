@@ -9,8 +9,8 @@
 
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
-#include "script/frame/frameref.h"
-#include "script/frame/frametemplate.h"
+#include "edit/frame/frameref.h"
+#include "edit/frame/frametemplate.h"
 #include "services/datapanelservice.h"
 #include "services/frameinfohandler.h"
 

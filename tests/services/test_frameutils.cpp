@@ -12,8 +12,8 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "edit/frame/framescript.h"
 #include "items/chierarchy.h"
-#include "script/frame/framescript.h"
 #include "sdk/calert.h"
 #include "services/datapanelservice.h"
 

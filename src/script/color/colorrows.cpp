@@ -5,10 +5,10 @@
 
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "script/color/cscolor.h"
+#include "edit/color/cscolor.h"
+#include "edit/frame/framescript.h"
 #include "script/color/rowtables.h"
 #include "script/frame/framerows.h"
-#include "script/frame/framescript.h"
 
 using namespace script;
 using namespace framerows;

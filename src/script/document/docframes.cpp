@@ -9,23 +9,24 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <set>
+#include <vector>
 
 #include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "edit/frame/frameref.h"
+#include "edit/rowcodes.h"
 #include "facades/itemref.h"
 #include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
 #include "items/frametags.h"
 #include "script/document/docscript.h"
 #include "script/document/rowtables.h"
-#include "script/frame/frameref.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
-#include "script/runtime/rowcodes.h"
+#include "script/runtime/framequery.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 

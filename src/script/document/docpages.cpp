@@ -18,12 +18,12 @@
 #include "document/cspread.h"
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
+#include "edit/rowcodes.h"
 #include "script/document/docscript.h"
 #include "script/document/rowtables.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/idtypes.h"
-#include "script/runtime/rowcodes.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 

@@ -13,10 +13,10 @@
 #include "db/query.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/rowcodes.h"
 #include "script/document/docscript.h"
 #include "script/document/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 
 using namespace script;

@@ -17,13 +17,15 @@
 #include <vector>
 
 #include "base/cfile.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/framescript.h"
+#include "edit/rowcodes.h"
 #include "items/cimg.h"
 #include "items/urllink_tags.h"
-#include "script/frame/frameimage_place.h"
 #include "script/frame/framerows.h"
-#include "script/frame/framescript.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/scripthooks.h"
+#include "script/runtime/framequery.h"
 #include "script/runtime/prefs.h"
 
 using namespace script;
@@ -206,4 +208,3 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 }  // namespace framerows
 
 #include "builtin_table_frameimage_url.inc"
-#include "script/runtime/rowcodes.h"

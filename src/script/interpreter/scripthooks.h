@@ -192,10 +192,6 @@ struct hooks {
 		int32 flags) = nullptr;
 	// Links a URL image into a frame. Empty: -43 (nothing downloaded).
 	ErrorCode (*url_linker)(const UIDRef& frame, const cstring& url, int32 align, float size) = nullptr;
-	// Applies a placement code and size to the image already in a frame, the
-	// image scale capped at maxScale, through the file import. Empty: the
-	// item layer's own scaling and alignment (maxScale ignored).
-	ErrorCode (*content_placer)(const UIDRef& frameRef, int32 align, float size, float maxScale) = nullptr;
 	// The key-value service of the document utilities: the value of key for
 	// the range [start, start + len) of story or for frame, and the type it
 	// is to be bound as (bind_type_cstr, bind_type_long, bind_type_double).

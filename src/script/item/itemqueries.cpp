@@ -4,24 +4,25 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "base/cregex.h"
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "edit/frame/framescript.h"
 #include "facades/itemref.h"
 #include "facades/zorder.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
 #include "items/layertest.h"
 #include "script/document/docscript.h"
-#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
+#include "script/runtime/framequery.h"
 #include "script/text/textcontext.h"
 #include "text/ctextmodel.h"
 

@@ -9,14 +9,14 @@
 #include "document/clayer.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "edit/frame/framescript.h"
+#include "edit/rowcodes.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
-#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/rowbind.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
-#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 
 using namespace script;

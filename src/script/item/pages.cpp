@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "base/clogfile.h"
 #include "base/corestate.h"
@@ -18,17 +18,17 @@
 #include "document/cspread.h"
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
+#include "edit/frame/framescript.h"
+#include "edit/rowcodes.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
 #include "script/document/foskhelper.h"
-#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
 #include "script/item/rowtables.h"
-#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "sdk/resultcodes.h"
 

@@ -2,7 +2,7 @@
 // How a script row finds the frame it works on: the frame argument it is
 // given, else the frame of the run (the frame showing the run's text
 // position, or the frame the run is for). One rule for the rows of every
-// script folder; the frame rows reach it through script/frame/frameref.h.
+// script folder; the frame rows reach it through edit/frame/frameref.h.
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include <iterator>
 #include <vector>
 
+#include "edit/frame/areahooks.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/areahooks.h"
 #include "script/runtime/framequery.h"
 #include "script/runtime/listrows.h"
 #include "script/runtime/valuexml.h"

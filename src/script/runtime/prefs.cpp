@@ -6,9 +6,9 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "edit/frame/policyhooks.h"
 #include "edit/textmodel.h"
 #include "script/interpreter/rowbind.h"
-#include "script/runtime/policyhooks.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
 #include "sdk/resultcodes.h"

@@ -44,7 +44,7 @@ float get_fitframe_precision();
 // The active magnet kinds: what 0 removes the bits of kinds, 1 adds them, -1
 // toggles them, other values change nothing; the set before. The mask is
 // the frame-policy services' one when they are installed
-// (script/frame/policyhooks.h), else one of this module.
+// (edit/frame/policyhooks.h), else one of this module.
 uint32_t activate_magnets(uint32_t kinds, int what);
 uint32_t active_magnets();
 // The log of inserted texts (0 off).

@@ -5,9 +5,9 @@
 #include <iterator>
 
 #include "document/cdocument.h"
-#include "script/color/cscolor.h"
+#include "edit/color/cscolor.h"
+#include "edit/frame/framescript.h"
 #include "script/frame/framerows.h"
-#include "script/frame/framescript.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "styles/ccolor.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "script/frame/framecreate.h"
-#include "script/frame/frameimage_place.h"
-#include "script/frame/framescript.h"
+#include "edit/frame/framecreate.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/framescript.h"
 #include "script/text/mytag.h"
 #include "text/ctextmodel.h"
 

@@ -12,13 +12,14 @@
 #include <iterator>
 
 #include "base/idtype.h"
+#include "edit/frame/frameref.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/frametags.h"
-#include "script/frame/frameref.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
+#include "script/runtime/framequery.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/text/textmodel_rows.h"

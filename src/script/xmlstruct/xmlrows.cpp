@@ -9,6 +9,7 @@
 
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/rowcodes.h"
 #include "edit/xmlplus.h"
 #include "edit/xmlscript.h"
 #include "facades/xmlfacades.h"
@@ -16,7 +17,6 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/rowbind.h"
-#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "script/xmlstruct/rowtables.h"
 #include "script/xmlstruct/xmlpaths.h"

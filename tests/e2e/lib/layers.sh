@@ -51,7 +51,7 @@ service_band=(services messages server html import layoutrules placeholders tabl
 declare -A script_rank=(
 	[interpreter]=0
 	[runtime]=1
-	[document]=2 [frame]=2 [item]=2 [text]=2 [svg]=2 [table]=2 [color]=2 [xmlstruct]=2
-	[grid]=3 [hyperlink]=3 [image]=3 [interactive]=3 [message]=3
+	[document]=2 [frame]=2 [item]=2 [text]=2 [table]=2 [color]=2 [xmlstruct]=2
+	[grid]=3 [hyperlink]=3 [image]=3 [message]=3
 	[host]=4
 )
