@@ -10,13 +10,13 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 #include "edit/textmodel.h"
 #include "facades/layoutfacades.h"
 #include "items/cimg.h"
 #include "items/refpoint.h"
-#include "script/document/docscript.h"
 #include "script/frame/framescript.h"
-#include "script/item/itemscript.h"
 
 namespace server {
 

@@ -1,28 +1,28 @@
 // Product-group changes: see groupchanges.h.
 
-#include "batch/groupchanges.h"
 #include "batch/eventid.h"
+#include "batch/groupchanges.h"
 
 
 #include "batch/batchreorganize.h"
 #include "batch/docsetup.h"
 #include "batch/framescope.h"
 #include "batch/itemsreport.h"
-#include "batch/placetemplate.h"
 #include "batch/pagetemplatecalls.h"
+#include "batch/placetemplate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "placeholders/framelinkservice.h"
+#include "placeholders/pageitems.h"
 #include "placeholders/taglinkservice.h"
 #include "products/productsservice.h"
-#include "script/document/docscript.h"
 #include "script/frame/frameref.h"
-#include "script/item/itemscript.h"
 #include "services/coreservices.h"
-#include "placeholders/pageitems.h"
 #include "services/vomragroups.h"
 
 namespace {

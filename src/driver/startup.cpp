@@ -21,6 +21,7 @@
 #include "driver/previewimage.h"
 #include "driver/ps2pdf.h"
 #include "edit/edithooks.h"
+#include "edit/table/tablescript.h"
 #include "edit/translate.h"
 #include "edit/xmlscript.h"
 #include "facades/framecontentfacade.h"
@@ -32,29 +33,28 @@
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/install.h"
-#include "placeholders/pscontext.h"
-#include "products/install.h"
-#include "products/pagetemplatelist.h"
-#include "products/productsservice.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/framerows.h"
-#include "script/host/execscript.h"
 #include "placeholders/pageitems.h"
+#include "placeholders/placeholderlist.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/pscontext.h"
 #include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
-#include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
+#include "products/install.h"
+#include "products/pagetemplatelist.h"
 #include "products/productrows.h"
+#include "products/productsservice.h"
 #include "script/document/docplace.h"
-#include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
-#include "script/interpreter/scripthooks.h"
+#include "script/frame/frameref.h"
+#include "script/host/execscript.h"
 #include "script/host/rows.h"
-#include "script/table/tablescript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/text/mytag.h"
 #include "sdk/calert.h"
 #include "server/aem.h"
@@ -62,10 +62,10 @@
 #include "server/urllink_service.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
-#include "services/dovantprefs.h"
-#include "services/dovantrows.h"
 #include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
+#include "services/dovantprefs.h"
+#include "services/dovantrows.h"
 #include "services/frameimageservice.h"
 #include "services/frameinfohandler.h"
 #include "services/frameinfos.h"
@@ -75,8 +75,8 @@
 #include "services/syncservice.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
-#include "tablemodule/cellinfo.h"
 #include "settings/args.h"
+#include "tablemodule/cellinfo.h"
 #include "text/cinline.h"
 #include "text/ctext.h"
 #include "text/texthooks.h"
@@ -370,6 +370,13 @@ void install_script()
 	e.url_linker = h.url_linker;
 	e.inline_creator = &textmodel::create_inlines;
 	e.tag_filter = h.tag_filter;
+	e.url_check = h.url.check;
+	e.url_update = h.url.update;
+	e.frame_record = h.frameinfo.frame_record;
+	e.masteritems_loader = h.masteritems_loader;
+	e.linklist_records = h.linklist_records;
+	e.rich_text_converter = h.rich_text_converter;
+	e.notes_repair = h.notes_repair;
 	edit::set_hooks(e);
 	// Page templates of restored text placeholders.
 	textservice::install();

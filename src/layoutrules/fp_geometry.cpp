@@ -9,12 +9,12 @@
 #include "base/mergesort.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
-#include "layoutrules/framepolicyutils.h"
+#include "edit/item/itemscript.h"
 #include "layoutrules/fp_internal.h"
+#include "layoutrules/framepolicyutils.h"
 #include "script/frame/framerules.h"
 #include "script/frame/framescript.h"
 #include "script/frame/framethread.h"
-#include "script/item/itemscript.h"
 
 using namespace framepolicy;
 

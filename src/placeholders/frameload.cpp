@@ -13,6 +13,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/placeholdertag.h"
+#include "items/tagslots.h"
 #include "placeholders/errorlist.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/frameprologs.h"
@@ -22,8 +23,8 @@
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frametext.h"
-#include "script/interpreter/alloctypes.h"
 #include "script/host/execscript.h"
+#include "script/interpreter/alloctypes.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "services/coreservices.h"
@@ -33,7 +34,6 @@
 #include "text/ctextmodel.h"
 #include "xml/cxmlentities.h"
 #include "xml/xmlnode.h"
-#include "items/tagslots.h"
 
 using namespace tagstate;
 

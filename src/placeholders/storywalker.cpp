@@ -6,14 +6,13 @@
 #include <typeinfo>
 
 #include "base/corestate.h"
-#include "items/chierarchy.h"
 #include "db/statement.h"
+#include "edit/table/tablescript.h"
+#include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "placeholders/funcvars.h"
-#include "xml/cxmlentities.h"
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frameref.h"
-#include "script/table/tablescript.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/textservice.h"
@@ -21,6 +20,7 @@
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
+#include "xml/cxmlentities.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
+#include "edit/item/itemscript.h"
 #include "edit/textmodel.h"
 #include "edit/textpositions.h"
 #include "facades/textwrapfacade.h"
@@ -21,7 +22,6 @@
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
 #include "script/frame/frametemplate.h"
-#include "script/item/itemscript.h"
 #include "text/ctextmodel.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/corestate.h"
-#include "base/mergesort.h"
 #include "base/cscanner.h"
+#include "base/mergesort.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cmasterspread.h"
@@ -18,6 +18,7 @@
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "document/pagetemplates.h"
+#include "edit/item/itemscript.h"
 #include "items/chierarchy.h"
 #include "layoutrules/framepolicyservices.h"
 #include "placeholders/framelinkservice.h"
@@ -26,7 +27,6 @@
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
 #include "script/frame/framescript.h"
-#include "script/item/itemscript.h"
 #include "services/vomragroups.h"
 
 cstring IProductsServiceUtils::activeLayer;

@@ -22,6 +22,7 @@
 
 #include "base/corestate.h"
 #include "base/typedlists.h"
+#include "edit/item/itemscript.h"
 #include "items/chierarchy.h"
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
@@ -29,7 +30,6 @@
 #include "script/frame/framelayers.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
-#include "script/item/itemscript.h"
 #include "services/frameinfohandler.h"
 #include "services/vomragroups.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "edit/item/itemscript.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
-#include "script/item/itemscript.h"
 #include "script/runtime/areahooks.h"
 #include "services/pagequeries.h"
 

@@ -9,8 +9,8 @@
 #include "../common/services.h"
 #include "batch/elementops.h"
 #include "brochure_doc.h"
+#include "edit/item/itemscript.h"
 #include "script/frame/framescript.h"
-#include "script/item/itemscript.h"
 
 namespace {
 

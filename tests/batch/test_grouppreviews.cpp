@@ -15,8 +15,8 @@
 #include "batch/framescope.h"
 #include "batch/grouppreviews.h"
 #include "brochure_doc.h"
+#include "edit/item/itemscript.h"
 #include "script/frame/framescript.h"
-#include "script/item/itemscript.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "layoutrules/lr_internal.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
-#include "script/host/execscript.h"
 #include "script/frame/frametemplate.h"
+#include "script/host/execscript.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 
 #include "document/clayer.h"
 #include "document/iapplication.h"
+#include "edit/item/itemscript.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
 #include "script/frame/framecreate.h"
+#include "script/frame/framegroups.h"
 #include "script/frame/framelayers.h"
 #include "script/frame/framescript.h"
-#include "script/frame/framegroups.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
-#include "script/item/itemscript.h"
 
 #include "../common/item_doc.h"
 

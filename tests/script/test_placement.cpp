@@ -12,7 +12,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
-#include "script/document/doclinks.h"
+#include "edit/document/doclinks.h"
 #include "script/document/docplace.h"
 #include "script/frame/framerules.h"
 #include "script/frame/framescript.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "edit/item/itemscript.h"
 #include "facades/cmdutils.h"
 #include "facades/graphicattributeutils.h"
 #include "facades/itemref.h"
 #include "facades/textwrapfacade.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
-#include "script/item/itemscript.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"

@@ -11,6 +11,8 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/idatabase.h"
+#include "edit/item/itemscript.h"
+#include "edit/rowcodes.h"
 #include "items/chierarchy.h"
 #include "script/frame/framegroups.h"
 #include "script/frame/framelayers.h"
@@ -19,8 +21,6 @@
 #include "script/frame/frametemplate.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
-#include "script/item/itemscript.h"
-#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 
 using namespace script;

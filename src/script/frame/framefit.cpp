@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "base/corestate.h"
+#include "edit/rowcodes.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametext.h"
 #include "script/frame/rowtables.h"
-#include "script/runtime/rowcodes.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "tables/ctablemodel.h"

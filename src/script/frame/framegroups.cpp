@@ -9,6 +9,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/idatabase.h"
+#include "edit/item/itemscript.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/frametags.h"
@@ -18,7 +19,6 @@
 #include "script/frame/framethread.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
-#include "script/item/itemscript.h"
 #include "sdk/iids.h"
 
 using namespace script;

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "edit/rowcodes.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/runtime/rowcodes.h"
 #include "sdk/pmreal.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"

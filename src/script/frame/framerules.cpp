@@ -11,6 +11,7 @@
 
 #include "base/corestate.h"
 #include "document/cpage.h"
+#include "edit/rowcodes.h"
 #include "items/frametags.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
@@ -19,7 +20,6 @@
 #include "script/runtime/areahooks.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/policyhooks.h"
-#include "script/runtime/rowcodes.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

@@ -9,12 +9,12 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "document/pagetemplates.h"
+#include "edit/item/itemscript.h"
 #include "items/frametags.h"
 #include "script/frame/framegroups.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/frame/rowtables.h"
-#include "script/item/itemscript.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

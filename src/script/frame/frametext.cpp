@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "edit/rowcodes.h"
 #include "items/chierarchy.h"
 #include "script/frame/framefit.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/rowcodes.h"
 #include "script/text/textcontext.h"
 #include "script/text/textmodel_rows.h"
 #include "text/ctextmodel.h"

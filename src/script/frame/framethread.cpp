@@ -4,6 +4,7 @@
 #include "script/frame/framethread.h"
 
 #include "document/interfaceptr.h"
+#include "edit/rowcodes.h"
 #include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -12,7 +13,6 @@
 #include "script/frame/frametext.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
-#include "script/runtime/rowcodes.h"
 #include "script/svg/svgcoords.h"
 #include "script/text/textmodel_rows.h"
 #include "sdk/iids.h"

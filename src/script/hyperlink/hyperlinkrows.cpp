@@ -2,12 +2,12 @@
 // Hyperlinks reach scripts as ItemRef entries (kUIDRef) naming the start
 // mark; see hyperlink.h.
 
+#include "edit/rowcodes.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/hyperlink/hyperlink.h"
 #include "script/hyperlink/rowtables.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "script/text/textcontext.h"
 #include "sdk/resultcodes.h"

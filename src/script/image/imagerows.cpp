@@ -251,4 +251,4 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 }  // namespace imagerows
 
 #include "builtin_table_imagerows.inc"
-#include "script/runtime/rowcodes.h"
+#include "edit/rowcodes.h"

@@ -13,13 +13,13 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/define.h"
+#include "edit/rowcodes.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/scriptspace.h"
+#include "script/runtime/datapoolrows.h"
 #include "script/runtime/queryrows.h"
-#include "script/runtime/rowcodes.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
-#include "script/runtime/datapoolrows.h"
 #include "sdk/resultcodes.h"
 
 namespace script {
