@@ -10,9 +10,9 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/foskhelper.h"
 #include "facades/zorder.h"
 #include "products/productsservice.h"
-#include "script/document/foskhelper.h"
 #include "sdk/calert.h"
 
 namespace server {

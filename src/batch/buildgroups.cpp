@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "sdk/calert.h"
 #include "batch/docsetup.h"
 #include "batch/itemsreport.h"
 #include "batch/pagetemplatecalls.h"
@@ -13,8 +12,9 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docscript.h"
 #include "products/productsservice.h"
-#include "script/document/docscript.h"
+#include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"

@@ -8,11 +8,11 @@
 #include "base/wordvalues.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
+#include "edit/document/docscript.h"
 #include "edit/frame/frameref.h"
+#include "edit/item/itemscript.h"
 #include "items/chierarchy.h"
 #include "items/itemvisibility.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
 #include "services/docregistry.h"
 
 const CmdContext::OptionInfo CmdContext::gOptionInfos[] = {

@@ -12,10 +12,10 @@
 #include "batch/pagecollect.h"
 #include "batch/spreadwalk.h"
 #include "document/vezi_reader.h"
+#include "edit/document/docscript.h"
 #include "facades/layoutfacades.h"
-#include "script/document/docscript.h"
-#include "settings/runstate.h"
 #include "services/documentservice.h"
+#include "settings/runstate.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 

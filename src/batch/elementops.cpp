@@ -10,13 +10,16 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docscript.h"
 #include "edit/frame/framescript.h"
+#include "edit/item/itemscript.h"
 #include "edit/textmodel.h"
 #include "facades/layoutfacades.h"
 #include "items/cimg.h"
 #include "items/refpoint.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
+#include "edit/document/docscript.h"
+#include "edit/frame/framescript.h"
+#include "edit/item/itemscript.h"
 
 namespace server {
 

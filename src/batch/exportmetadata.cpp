@@ -17,8 +17,8 @@
 #include "document/csection.h"
 #include "document/cspread.h"
 #include "document/interfaceptr.h"
+#include "edit/document/docframes.h"
 #include "sdk/calert.h"
-#include "script/document/docframes.h"
 #include "settings/args.h"
 
 namespace batch {

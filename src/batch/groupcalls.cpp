@@ -17,8 +17,8 @@
 #include "batch/handlerframe.h"
 #include "batch/placetemplate.h"
 #include "batch/scopedcall.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docscript.h"
+#include "edit/document/foskhelper.h"
+#include "edit/item/itemscript.h"
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/framepolicyservices.h"
-#include "script/document/docscript.h"
-#include "script/document/foskhelper.h"
-#include "script/item/itemscript.h"
 
 namespace server {
 

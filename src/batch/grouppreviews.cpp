@@ -14,10 +14,10 @@
 #include "db/datapool.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docsave.h"
 #include "edit/frame/frameref.h"
+#include "edit/item/itemscript.h"
 #include "facades/layoutfacades.h"
-#include "script/document/docsave.h"
-#include "script/item/itemscript.h"
 #include "services/coreservices.h"
 #include "settings/args.h"
 

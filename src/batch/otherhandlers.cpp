@@ -19,8 +19,8 @@
 #include "batch/unsupportedops.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
-#include "script/document/docexport.h"
-#include "script/document/docscript.h"
+#include "edit/document/docexport.h"
+#include "edit/document/docscript.h"
 #include "sdk/iids.h"
 #include "services/docregistry.h"
 

@@ -11,13 +11,13 @@
 #include "batch/dataprovider.h"
 #include "batch/docsetup.h"
 #include "batch/handlerframe.h"
-#include "batch/scopedcall.h"
 #include "batch/pagecalls.h"
 #include "batch/pagestructure.h"
+#include "batch/scopedcall.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
-#include "script/document/docscript.h"
+#include "edit/document/docscript.h"
 #include "services/docregistry.h"
 
 namespace {

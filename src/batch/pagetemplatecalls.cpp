@@ -9,10 +9,10 @@
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/pagetemplates.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 #include "placeholders/taglinkservice.h"
 #include "products/pagetemplatelist.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
 #include "sdk/pmstring.h"
 
 namespace {

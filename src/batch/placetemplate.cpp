@@ -15,15 +15,15 @@
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/pagetemplates.h"
+#include "edit/document/docscript.h"
+#include "edit/document/foskhelper.h"
+#include "edit/item/itemscript.h"
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "placeholders/framelinkservice.h"
 #include "products/pagetemplatelist.h"
 #include "products/productsservice.h"
 #include "script/document/docplace.h"
-#include "script/document/docscript.h"
-#include "script/document/foskhelper.h"
-#include "script/item/itemscript.h"
 #include "services/coreservices.h"
 
 namespace server {

@@ -6,8 +6,8 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 #include "settings/args.h"
 
 namespace server {

@@ -22,8 +22,8 @@
 #include "batch/scopedcall.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 #include "services/docregistry.h"
 
 namespace {

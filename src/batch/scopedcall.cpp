@@ -5,8 +5,8 @@
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/handlerframe.h"
-#include "script/document/docscript.h"
-#include "script/item/itemscript.h"
+#include "edit/document/docscript.h"
+#include "edit/item/itemscript.h"
 
 namespace batch {
 

@@ -7,8 +7,8 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/docscript.h"
 #include "products/productsservice.h"
-#include "script/document/docscript.h"
 
 namespace server {
 

@@ -7,9 +7,9 @@
 #include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
-#include "document/cspread.h"
 #include "document/csection.h"
-#include "script/document/docscript.h"
+#include "document/cspread.h"
+#include "edit/document/docscript.h"
 
 namespace server {
 

@@ -8,7 +8,7 @@
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
-#include "script/document/docscript.h"
+#include "edit/document/docscript.h"
 #include "xml/xmlnode.h"
 
 namespace server {

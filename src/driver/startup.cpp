@@ -23,6 +23,7 @@
 #include "edit/edithooks.h"
 #include "edit/frame/frameimage_place.h"
 #include "edit/frame/frameref.h"
+#include "edit/table/tablescript.h"
 #include "edit/translate.h"
 #include "edit/xmlscript.h"
 #include "facades/framecontentfacade.h"
@@ -51,10 +52,12 @@
 #include "products/productrows.h"
 #include "products/productsservice.h"
 #include "script/document/docplace.h"
+#include "edit/frame/frameimage_place.h"
+#include "edit/frame/frameref.h"
+#include "edit/table/tablescript.h"
 #include "script/host/execscript.h"
 #include "script/host/rows.h"
 #include "script/interpreter/scripthooks.h"
-#include "script/table/tablescript.h"
 #include "script/text/mytag.h"
 #include "sdk/calert.h"
 #include "server/aem.h"
@@ -370,6 +373,13 @@ void install_script()
 	e.content_placer = &frameimageservice::place_content;
 	e.inline_creator = &textmodel::create_inlines;
 	e.tag_filter = h.tag_filter;
+	e.url_check = h.url.check;
+	e.url_update = h.url.update;
+	e.frame_record = h.frameinfo.frame_record;
+	e.masteritems_loader = h.masteritems_loader;
+	e.linklist_records = h.linklist_records;
+	e.rich_text_converter = h.rich_text_converter;
+	e.notes_repair = h.notes_repair;
 	edit::set_hooks(e);
 	// Page templates of restored text placeholders.
 	textservice::install();

@@ -1,7 +1,10 @@
 #pragma once
 // edit::hooks: what the operations on documents need of the layers above
 // them (HTML conversion, the placeholder loader, the file import of images
-// and its placement codes, URL images, the frames of in-text tags, the tag filter of element lists).
+// and its placement codes, URL images, the frames of in-text tags, the tag
+// filter of element lists, the link states of URL frames, the frame-info
+// records, the master items' placeholders, the records of link lists and the
+// notes of PDF files).
 // The driver hands them down in one piece at start-up (driver/startup.h).
 //
 // Every member may be empty; an empty member keeps the fallback written
@@ -9,8 +12,11 @@
 //
 // Threads: set on the main thread before any script runs.
 
+#include <vector>
+
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "base/idtype.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -18,6 +24,7 @@ class ctextmodel;
 class clipinfo;
 class PMRect_;
 class IDataLinkDataTagTextAttr;
+class cxml;
 
 namespace edit {
 
@@ -49,6 +56,30 @@ struct hooks {
 	// tagged text, in place; forVEZI for the text of a saved document.
 	// Empty: the text keeps every tag.
 	void (*tag_filter)(cstring& text, bool forVEZI) = nullptr;
+	// The link states of URL frames (states gets one per frame) and their
+	// update from the links. Empty: 1295 (no link state) for URL frames.
+	void (*url_check)(const UIDList& frames, int32 flags, std::vector<int32>& states) = nullptr;
+	ErrorCode (*url_update)(const UIDList& frames, int32 flags) = nullptr;
+	// The frame type ("graphic", "text" or "undefined") and record id of
+	// the frame's frame-info record; -1 (outputs untouched) when it has
+	// none. Empty: no frame has a record.
+	ErrorCode (*frame_record)(const UIDRef& docRef, const UIDRef& frame, cstring& frameType, idtype& recordId) =
+		nullptr;
+	// Overrides the master items of page pageNumber (negative: of all pages)
+	// of the front document onto their pages and loads their placeholders
+	// (classID 0: every class). Empty: every master item is overridden, no
+	// placeholder is loaded.
+	ErrorCode (*masteritems_loader)(int32 classID, int32 pageNumber) = nullptr;
+	// The record ids of the links of a script link list (the object a script
+	// holds as kLinklist), in list order. Empty: the list yields no record.
+	void (*linklist_records)(void* list, std::vector<idtype>& records) = nullptr;
+	// The HTML of a PDF note's rich text to tagged text: 0 with the tagged
+	// text, else non-zero. Empty: a rich text gives its plain text only.
+	int (*rich_text_converter)(const cstring& html, cstring& tagged) = nullptr;
+	// Completes a parsed notes XML tree for the document before its notes
+	// are read (0, else the answer the notes import gives). Empty: the tree
+	// is read as it is (0).
+	ErrorCode (*notes_repair)(const UIDRef& docRef, cxml* tree, uint32 flags) = nullptr;
 };
 
 // Replaces all hooks at once.

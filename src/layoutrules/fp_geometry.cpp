@@ -12,9 +12,9 @@
 #include "edit/frame/framerules.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/framethread.h"
+#include "edit/item/itemscript.h"
 #include "layoutrules/fp_internal.h"
 #include "layoutrules/framepolicyutils.h"
-#include "script/item/itemscript.h"
 
 using namespace framepolicy;
 

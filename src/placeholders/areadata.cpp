@@ -8,8 +8,8 @@
 
 #include <cmath>
 
+#include "edit/item/itemscript.h"
 #include "layoutrules/areabuild.h"
-#include "script/item/itemscript.h"
 
 using AD = pageitem_data::AreaData;
 using U = IFrameRulesServiceUtils;

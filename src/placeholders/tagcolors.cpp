@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/pagekinds.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "edit/table/tableattrs.h"
 #include "placeholders/taglinkservice.h"
-#include "base/pagekinds.h"
-#include "script/table/tableattrs.h"
 #include "sdk/logalerts.h"
 #include "services/coreservices.h"
 #include "xmldb/cxmltree.h"

@@ -12,6 +12,7 @@
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "edit/frame/frametemplate.h"
+#include "edit/item/itemscript.h"
 #include "edit/textmodel.h"
 #include "edit/textpositions.h"
 #include "facades/textwrapfacade.h"
@@ -21,7 +22,8 @@
 #include "placeholders/taglinkservice.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
-#include "script/item/itemscript.h"
+#include "edit/frame/frametemplate.h"
+#include "edit/item/itemscript.h"
 #include "text/ctextmodel.h"
 
 namespace {

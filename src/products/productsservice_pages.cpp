@@ -19,6 +19,7 @@
 #include "document/interfaceptr.h"
 #include "document/pagetemplates.h"
 #include "edit/frame/framescript.h"
+#include "edit/item/itemscript.h"
 #include "items/chierarchy.h"
 #include "layoutrules/framepolicyservices.h"
 #include "placeholders/framelinkservice.h"
@@ -26,7 +27,8 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
-#include "script/item/itemscript.h"
+#include "edit/frame/framescript.h"
+#include "edit/item/itemscript.h"
 #include "services/vomragroups.h"
 
 cstring IProductsServiceUtils::activeLayer;

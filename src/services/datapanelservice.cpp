@@ -1,8 +1,8 @@
 #include "services/datapanelservice.h"
 
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "script/runtime/globals.h"
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
 
 ErrorCode IDataPanelServiceUtils::read_globals(datapool pool) { return script::read_globals(pool); }
 

@@ -7,7 +7,8 @@
 #include "edit/frame/areahooks.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
+#include "script/runtime/areahooks.h"
 #include "services/pagequeries.h"
 
 namespace repeating {

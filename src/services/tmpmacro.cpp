@@ -16,7 +16,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
-#include "script/document/foskhelper.h"
+#include "edit/document/foskhelper.h"
 #include "services/coreservices.h"
 #include "services/documentservice.h"
 #include "services/exportservice.h"

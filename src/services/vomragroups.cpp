@@ -5,9 +5,9 @@
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "edit/item/itemscript.h"
 #include "facades/itemref.h"
 #include "items/frametags.h"
-#include "script/item/itemscript.h"
 #include "sdk/calert.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "base/cscanner.h"
 #include "db/statement.h"
 #include "document/idatabase.h"
+#include "edit/table/tableattrs.h"
 #include "script/host/execscript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/stringlists.h"
-#include "script/table/tableattrs.h"
 #include "services/coreservices.h"
 #include "tablemodule/script_handle.h"
 

@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "document/idatabase.h"
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "tables/ctablemodel.h"
 #include "tables/tablelists.h"
 

@@ -2,8 +2,8 @@
 // group and more-groups lists with their sorted working copies, adding,
 // removing and deleting groups, and painting a cell with its group colour.
 
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/ctablemodel.h"
 #include "tables/tablelists.h"

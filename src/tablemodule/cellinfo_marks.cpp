@@ -3,9 +3,9 @@
 // groups and merges written into their cells (the rest of the build is in
 // cellinfo_build.cpp).
 
+#include "edit/table/tablescript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/stringlists.h"
-#include "script/table/tablescript.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
 #include "tables/ctablemodel.h"

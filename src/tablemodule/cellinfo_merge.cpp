@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "document/interfaceptr.h"
+#include "edit/table/tablescript.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
-#include "script/table/tablescript.h"
 #include "script/runtime/netweight.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/ctablemodel.h"

@@ -9,10 +9,10 @@
 
 #include "base/corestate.h"
 #include "document/idatabase.h"
-#include "script/interpreter/alloctypes.h"
+#include "edit/table/tablescript.h"
 #include "script/host/execscript.h"
+#include "script/interpreter/alloctypes.h"
 #include "script/interpreter/scriptspace.h"
-#include "script/table/tablescript.h"
 #include "services/documentservice.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
 #include "tables/tablelists.h"

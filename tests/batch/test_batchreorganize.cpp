@@ -11,8 +11,6 @@
 
 #include "../common/main_log.h"
 #include "../products/built_pool.h"
-#include "xml/xmlnode.h"
-#include "xml_text.h"
 #include "batch/batchreorganize.h"
 #include "batch/cmdcontext.h"
 #include "batch/itemsreport.h"
@@ -20,12 +18,14 @@
 #include "batch/setitems.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
-#include "products/productsservice.h"
+#include "edit/document/foskhelper.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
-#include "script/document/foskhelper.h"
+#include "products/productsservice.h"
 #include "sdk/calert.h"
+#include "xml/xmlnode.h"
+#include "xml_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "batch/elementops.h"
 #include "brochure_doc.h"
 #include "edit/frame/framescript.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "batch/placetemplate.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/item/itemscript.h"
 #include "facades/layoutfacades.h"
 #include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
 #include "products/productsservice.h"
-#include "script/item/itemscript.h"
 #include "services/vomragroups.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "batch/cmdcontext.h"
 #include "batch/grouplist.h"
 #include "document/cpage.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "xml/xmlnode.h"
 #include "xml_text.h"
 

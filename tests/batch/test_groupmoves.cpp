@@ -12,9 +12,9 @@
 #include "batch/grouplist.h"
 #include "batch/groupmoves.h"
 #include "document/cpage.h"
+#include "edit/item/itemscript.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
-#include "script/item/itemscript.h"
 #include "xml/xmlnode.h"
 #include "xml_text.h"
 

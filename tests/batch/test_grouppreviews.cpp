@@ -16,7 +16,7 @@
 #include "batch/grouppreviews.h"
 #include "brochure_doc.h"
 #include "edit/frame/framescript.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "batch/placetemplate.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "edit/document/foskhelper.h"
 #include "products/pagetemplatelist.h"
 #include "services/coreservices.h"
-#include "script/document/foskhelper.h"
 #include "services/vomragroups.h"
 
 namespace {

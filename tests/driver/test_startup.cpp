@@ -22,12 +22,15 @@
 #include "edit/edithooks.h"
 #include "edit/frame/areahooks.h"
 #include "edit/frame/policyhooks.h"
+#include "edit/table/tablescript.h"
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
 #include "items/itemhooks.h"
 #include "script/interpreter/scripthooks.h"
+#include "edit/table/tablescript.h"
+#include "script/runtime/areahooks.h"
+#include "script/runtime/policyhooks.h"
 #include "script/runtime/xmlqueryrows.h"
-#include "script/table/tablescript.h"
 #include "services/datapanelservice.h"
 #include "services/snippets.h"
 #include "tablemodule/cellinfo.h"
@@ -182,6 +185,13 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_EQ(e.image_importer, script::get_hooks().image_importer);
 	EXPECT_EQ(e.url_linker, script::get_hooks().url_linker);
 	EXPECT_EQ(e.tag_filter, script::get_hooks().tag_filter);
+	EXPECT_EQ(e.url_check, script::get_hooks().url.check);
+	EXPECT_EQ(e.url_update, script::get_hooks().url.update);
+	EXPECT_EQ(e.frame_record, script::get_hooks().frameinfo.frame_record);
+	EXPECT_EQ(e.masteritems_loader, script::get_hooks().masteritems_loader);
+	EXPECT_EQ(e.linklist_records, script::get_hooks().linklist_records);
+	EXPECT_EQ(e.rich_text_converter, script::get_hooks().rich_text_converter);
+	EXPECT_EQ(e.notes_repair, script::get_hooks().notes_repair);
 	EXPECT_NE(e.inline_creator, nullptr);
 	EXPECT_NE(e.content_placer, nullptr);
 	// The table module's shape runs of table::expand.

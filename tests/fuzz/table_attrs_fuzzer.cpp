@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/cdocument.h"
-#include "sdk/calert.h"
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
 #include "db/statement.h"
+#include "document/cdocument.h"
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
+#include "sdk/calert.h"
 #include "tablemodule/cellfuncvars.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/datalinktableattr.h"

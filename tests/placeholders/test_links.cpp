@@ -12,8 +12,8 @@
 
 #include "../common/item_doc.h"
 #include "../common/services.h"
+#include "edit/document/docframes.h"
 #include "items/frametags.h"
-#include "script/document/docframes.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/pscontext.h"
 #include "placeholders/sclink.h"

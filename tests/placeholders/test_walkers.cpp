@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "../common/item_doc.h"
-#include "document/cdocument.h"
 #include "base/corestate.h"
+#include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/table/tablescript.h"
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
 #include "placeholders/datalinkutils.h"
@@ -19,7 +20,6 @@
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
-#include "script/table/tablescript.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"

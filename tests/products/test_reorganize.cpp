@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "../common/main_log.h"
+#include "built_pool.h"
 #include "document/clayer.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
-#include "built_pool.h"
+#include "edit/item/itemscript.h"
 #include "products/productsservice.h"
-#include "script/item/itemscript.h"
 
 namespace {
 

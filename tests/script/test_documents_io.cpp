@@ -14,17 +14,17 @@
 #include "document/cpage.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
-#include "script/document/docexport.h"
-#include "script/document/docopen.h"
-#include "script/document/docpages.h"
-#include "script/document/docscript.h"
-#include "script/document/docsave.h"
-#include "script/document/docsettings.h"
-#include "script/document/foskhelper.h"
+#include "edit/document/docexport.h"
+#include "edit/document/docopen.h"
+#include "edit/document/docpages.h"
+#include "edit/document/docsave.h"
+#include "edit/document/docscript.h"
+#include "edit/document/docsettings.h"
+#include "edit/document/foskhelper.h"
 
 #include "../common/services.h"
-#include "../db/memdb_util.h"
 #include "../common/temp_dir.h"
+#include "../db/memdb_util.h"
 
 namespace {
 

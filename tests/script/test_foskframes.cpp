@@ -11,8 +11,8 @@
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
 #include "base/idtype.h"
+#include "edit/document/foskhelper.h"
 #include "items/placeholdertag.h"
-#include "script/document/foskhelper.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "document/vezi_reader.h"
-#include "script/document/foskhelper.h"
+#include "edit/document/foskhelper.h"
 
 namespace fs = std::filesystem;
 

@@ -16,10 +16,10 @@
 #include "edit/frame/framelayers.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
+#include "edit/item/itemscript.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
 #include "script/interpreter/cscript.h"
-#include "script/item/itemscript.h"
 
 #include "../common/item_doc.h"
 

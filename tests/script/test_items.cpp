@@ -9,9 +9,9 @@
 
 #include "document/clayer.h"
 #include "document/iapplication.h"
+#include "edit/item/itemscript.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
-#include "script/item/itemscript.h"
 
 #include "../common/item_doc.h"
 

@@ -12,10 +12,10 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "edit/document/doclinks.h"
 #include "edit/frame/framerules.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
-#include "script/document/doclinks.h"
 #include "script/document/docplace.h"
 #include "text/ctextvariable.h"
 

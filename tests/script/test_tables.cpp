@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "script/interpreter/cscript.h"
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
 #include "text/ctextmodel.h"
 
 #include "../common/item_doc.h"

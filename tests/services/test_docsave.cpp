@@ -12,7 +12,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "script/document/docsave.h"
+#include "edit/document/docsave.h"
 
 #include "../common/temp_dir.h"
 #include "sqlite_source.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "../common/item_doc.h"
-#include "script/table/tableattrs.h"
-#include "script/table/tablescript.h"
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"

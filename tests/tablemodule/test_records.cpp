@@ -11,7 +11,7 @@
 
 #include "../common/main_log.h"
 #include "../common/temp_dir.h"
-#include "script/table/tableparents.h"
+#include "edit/table/tableparents.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "table_doc.h"

@@ -16,7 +16,7 @@
 #include "edit/frame/frametemplate.h"
 #include "edit/rowcodes.h"
 #include "items/chierarchy.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "sdk/calert.h"
 
 

@@ -14,7 +14,7 @@
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/frametags.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "sdk/iids.h"
 
 

@@ -11,7 +11,7 @@
 #include "facades/itemref.h"
 #include "facades/textwrapfacade.h"
 #include "script/frame/framerows.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"

@@ -30,7 +30,7 @@
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scripthooks.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
 #include "script/text/textcontext.h"
 #include "script/text/textmodel_rows.h"

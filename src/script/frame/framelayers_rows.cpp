@@ -24,7 +24,7 @@
 #include "script/frame/framerows.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
 #include "script/runtime/strings.h"
 #include "sdk/iids.h"

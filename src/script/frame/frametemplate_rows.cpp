@@ -13,7 +13,7 @@
 #include "items/frametags.h"
 #include "script/frame/framerows.h"
 #include "script/frame/rowtables.h"
-#include "script/item/itemscript.h"
+#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
 #include "sdk/resultcodes.h"
 

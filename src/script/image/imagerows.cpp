@@ -158,3 +158,4 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 }  // namespace imagerows
 
 #include "builtin_table_imagerows.inc"
+#include "edit/rowcodes.h"

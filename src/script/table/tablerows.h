@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "edit/table/tablescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/table/rowtables.h"
-#include "script/table/tablescript.h"
 
 namespace tablerows {
 
@@ -26,4 +26,30 @@ inline area4 cols_area(long start, long n) { return {start, 0, n < 0 ? n : start
 area4 area_args(const callargs& a, int i);
 
 }  // namespace tablerows
+
+namespace table::scriptable {
+
+// The reference of argument i, the null reference for a missing Table.
+UIDRef table_ref(const script::callargs& a, int i);
+
+// Keeps the running placeholder's recorded range in step while a table
+// function changes the length of a story (opened at a text position, closed
+// by its end).
+class range_upkeep {
+public:
+	range_upkeep(script::cinterpreter& ip, ctextmodel* text, long position);
+	~range_upkeep();
+	range_upkeep(const range_upkeep&) = delete;
+	range_upkeep& operator=(const range_upkeep&) = delete;
+
+private:
+	script::cinterpreter& fIp;
+	ctextmodel* fText = nullptr;
+	long fPosition = 0;
+	int32 fStart = 0;
+	int fLen = 0;
+	int32 fStoryLen = 0;
+};
+
+}  // namespace table::scriptable
 

@@ -9,11 +9,12 @@
 
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "edit/document/docscript.h"
 #include "edit/rowcodes.h"
 #include "edit/xmlplus.h"
 #include "edit/xmlscript.h"
 #include "facades/xmlfacades.h"
-#include "script/document/docscript.h"
+#include "script/document/docscript_rows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/rowbind.h"

@@ -1,0 +1,48 @@
+// Item-list rows that hand frames to other services: frame infos, URL links,
+// magnets and layout rules and area-built frames (the product trailers are
+// rows of the product service, products/productrows.cpp).
+//
+// Frame infos go to the frame-info store of the services layer (script::hooks
+// frameinfo; without it the rows answer -1 after their checks). This system
+// has no layout-rule engine: magnets and layout rules do nothing and answer
+// 0. URL lists link and embed local
+// files at once and hand URLs to the link service (script::hooks url;
+// without it URLs answer 1298, download failed, and linked frames 1295).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/cfile.h"
+#include "base/typedlists.h"
+#include "edit/document/doclinks.h"
+#include "edit/document/docscript.h"
+#include "edit/edithooks.h"
+#include "edit/item/itemscript.h"
+#include "items/urllink_tags.h"
+#include "sdk/resultcodes.h"
+#include "sdk/uid.h"
+
+namespace itemlist {
+
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 groupID, int32 frameType)
+{
+	UIDList members(docRef.fDB);
+	LongintList dones;
+	if (get_vomragroup_members(groupID, members, true, dones) != 0)
+		return -1;
+	const auto record = edit::get_hooks().frame_record;
+	for (int32 i = 0; i < members.Length(); ++i) {
+		const UIDRef member = members.GetRef(i);
+		cstring kind;
+		idtype id;
+		if (record && frameType != 0)
+			record(docRef, member, kind, id);
+		if ((frameType == 1 && kind != "text") || (frameType == 2 && kind != "graphic"))
+			continue;
+		frames.Append(member.fUID);
+	}
+	return 0;
+}
+
+}  // namespace itemlist

@@ -1,0 +1,139 @@
+// The slot accessors of the data-driven attribute records of tables and
+// cells.
+
+#include "edit/table/tableattrs.h"
+
+#include <typeinfo>
+
+#include "edit/table/tablescript.h"
+#include "tables/ctableattr.h"
+
+namespace tableattrs {
+
+namespace {
+
+void preset(int32& ival, cstring& sval, idtype& id)
+{
+	ival = 0;
+	sval.clear();
+	id.l1 = 0;
+}
+
+IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
+{
+	ccell* cell = t ? t->GetCell(row, col) : nullptr;
+	if (!cell)
+		return nullptr;
+	// Read for every cell slot of a build: the record of exactly the cell
+	// record class is taken without the general cast.
+	cproperty* found = cell->fProperties.find(IID_IDATALINKTABLEATTR);
+	auto* w = found && typeid(*found) == typeid(ctablecellattr) ? static_cast<ctablecellattr*>(found)
+																 : dynamic_cast<ctablecellattr*>(found);
+	if (!w && make) {
+		w = new ctablecellattr(cstring());
+		cell->fProperties.insert(w);
+	}
+	return w ? w->get_value() : nullptr;
+}
+
+}  // namespace
+
+int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
+	return get_tableattr(table::model(tableRef), slot, ival, sval, id);
+}
+
+int32 get_tableattr(ctablemodel* t, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
+	preset(ival, sval, id);
+	auto* w = t ? dynamic_cast<ctableattr*>(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
+	IDataLinkTableTableAttr* a = w ? w->get_value() : nullptr;
+	if (!a)
+		return -1;
+	a->GetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 set_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
+{
+	return set_tableattr(table::model(tableRef), slot, ival, sval, id);
+}
+
+int32 set_tableattr(ctablemodel* t, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
+{
+	if (!t)
+		return -1;
+	auto* w = dynamic_cast<ctableattr*>(t->fProperties.find(IID_IDATALINKTABLETABLEATTR));
+	if (!w) {
+		w = new ctableattr(cstring());
+		t->fProperties.insert(w);
+	}
+	IDataLinkTableTableAttr* a = w->get_value();
+	if (!a)
+		return -1;
+	a->SetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval,
+	idtype& id)
+{
+	return get_cellattr(table::model(tableRef), row, col, slot, ival, sval, id);
+}
+
+int32 get_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
+	preset(ival, sval, id);
+	IDataLinkTableAttr* a = find_record(t, row, col, false);
+	if (!a)
+		return -1;
+	a->GetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
+	const idtype& id, bool saveMethod)
+{
+	return set_cellattr(table::model(tableRef), row, col, slot, ival, sval, id, saveMethod);
+}
+
+int32 set_cellattr(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
+	const idtype& id, bool)
+{
+	IDataLinkTableAttr* a = find_record(t, row, col, true);
+	if (!a)
+		return -1;
+	a->SetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool make)
+{
+	return find_record(model, row, col, make);
+}
+
+int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
+{
+	preset(ival, sval, id);
+	if (!record)
+		return -1;
+	record->GetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id)
+{
+	if (!record)
+		return -1;
+	record->SetSlot(slot, ival, sval, id);
+	return 0;
+}
+
+int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out)
+{
+	int32 v = 0;
+	idtype id;
+	return get_cellattr(tableRef, row, col, slot, v, out, id);
+}
+
+}  // namespace tableattrs
