@@ -8,7 +8,7 @@
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
 #include "edit/item/itemscript.h"
-#include "script/runtime/areahooks.h"
+#include "edit/frame/areahooks.h"
 #include "services/pagequeries.h"
 
 namespace repeating {

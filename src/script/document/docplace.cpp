@@ -34,7 +34,7 @@
 #include "script/interpreter/scriptspace.h"
 #include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
-#include "script/runtime/policyhooks.h"
+#include "edit/frame/policyhooks.h"
 #include "script/runtime/scriptruns.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"

@@ -29,8 +29,8 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/rowtables.h"
-#include "script/runtime/areahooks.h"
-#include "script/runtime/policyhooks.h"
+#include "edit/frame/areahooks.h"
+#include "edit/frame/policyhooks.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 
