@@ -24,6 +24,7 @@
 #include "edit/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/rowtables.h"
+#include "script/runtime/framequery.h"
 #include "script/text/textcontext.h"
 #include "text/ctextmodel.h"
 
