@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "edit/text/mytag.h"
 #include "script/frame/framecreate.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framescript.h"
-#include "script/text/mytag.h"
 #include "text/ctextmodel.h"
 
 namespace textmodel {
