@@ -24,6 +24,7 @@
 #include "edit/frame/frameimage_place.h"
 #include "edit/frame/frameref.h"
 #include "edit/table/tablescript.h"
+#include "edit/text/mytag.h"
 #include "edit/translate.h"
 #include "edit/xmlscript.h"
 #include "facades/framecontentfacade.h"
@@ -58,7 +59,6 @@
 #include "script/host/execscript.h"
 #include "script/host/rows.h"
 #include "script/interpreter/scripthooks.h"
-#include "script/text/mytag.h"
 #include "sdk/calert.h"
 #include "server/aem.h"
 #include "server/csoap.h"
@@ -380,6 +380,8 @@ void install_script()
 	e.linklist_records = h.linklist_records;
 	e.rich_text_converter = h.rich_text_converter;
 	e.notes_repair = h.notes_repair;
+	e.frames = static_cast<const edit::hooks::tag_frames&>(h.frames);
+	e.template_placer = &document::insert_macro;
 	edit::set_hooks(e);
 	// Page templates of restored text placeholders.
 	textservice::install();

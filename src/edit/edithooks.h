@@ -3,8 +3,9 @@
 // them (HTML conversion, the placeholder loader, the file import of images
 // and its placement codes, URL images, the frames of in-text tags, the tag
 // filter of element lists, the link states of URL frames, the frame-info
-// records, the master items' placeholders, the records of link lists and the
-// notes of PDF files).
+// records, the master items' placeholders, the records of link lists, the
+// notes of PDF files, the placeholders and page templates of the frames of
+// in-text tags).
 // The driver hands them down in one piece at start-up (driver/startup.h).
 //
 // Every member may be empty; an empty member keeps the fallback written
@@ -17,6 +18,8 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
+#include "db/datapool.h"
+#include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -80,6 +83,37 @@ struct hooks {
 	// are read (0, else the answer the notes import gives). Empty: the tree
 	// is read as it is (0).
 	ErrorCode (*notes_repair)(const UIDRef& docRef, cxml* tree, uint32 flags) = nullptr;
+	// The placeholders of the frames of in-text tags, through the
+	// placeholder services. Empty: the frames keep what their tag holds (0),
+	// no sub-frames (null), nothing written (0).
+	struct tag_frames {
+		// The frame placeholder of one frame with the image placement of the
+		// tag (frame becomes the null reference when its load removed it).
+		ErrorCode (*load_frame)(UIDRef& frame, int32 imagePos, float imageSize, bool overridePos, bool overrideSize,
+			const PMRect_& cellFrame, clipinfo* clip) = nullptr;
+		// Gives a frame's tag the definition of a frame placeholder of the
+		// data pool and the record id.
+		ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
+		// sub_frames: a new list (the caller's) of the frames and their
+		// sub-frames (tagged ones only with taggedOnly), no groups;
+		// clean_frames: the list without the frames another one holds;
+		// set_record: the record id of class classID into the frames' text
+		// placeholders and then their frame tags (the frame tags' answer);
+		// change_frame_tags / change_text_tags: the text value of slot into
+		// the frame tags / the text placeholders of the frames.
+		UIDList* (*sub_frames)(UIDList* frames, bool taggedOnly) = nullptr;
+		void (*clean_frames)(UIDList& frames) = nullptr;
+		ErrorCode (*set_record)(const idtype& id, int32 classID, UIDList* frames) = nullptr;
+		ErrorCode (*change_frame_tags)(int slot, const cstring& value, UIDList* frames) = nullptr;
+		ErrorCode (*change_text_tags)(int slot, const cstring& value, UIDList* frames) = nullptr;
+	} frames;
+	// Places the page template of an in-text tag (the template placement of
+	// the script folder, which runs the template's page-item scripts;
+	// arguments as document::insert_macro). Empty: nothing is placed (-1).
+	ErrorCode (*template_placer)(UIDList*& inserted_frames, datapool pool, const cstring& attr,
+		const cstring& table, int32 ID, const idtype& objID, const PMPoint& in_position, int32 page,
+		const cstring& layer, const UIDRef& originPage, bool checkPageType, bool execScript, bool autoLoad,
+		int32 classID, uint32 flags, int32 orgTemplate, const UIDRef& callerFrame, bool tableIsPath) = nullptr;
 };
 
 // Replaces all hooks at once.

@@ -192,6 +192,14 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_EQ(e.linklist_records, script::get_hooks().linklist_records);
 	EXPECT_EQ(e.rich_text_converter, script::get_hooks().rich_text_converter);
 	EXPECT_EQ(e.notes_repair, script::get_hooks().notes_repair);
+	EXPECT_EQ(e.frames.load_frame, script::get_hooks().frames.load_frame);
+	EXPECT_EQ(e.frames.define_tag, script::get_hooks().frames.define_tag);
+	EXPECT_EQ(e.frames.sub_frames, script::get_hooks().frames.sub_frames);
+	EXPECT_EQ(e.frames.clean_frames, script::get_hooks().frames.clean_frames);
+	EXPECT_EQ(e.frames.set_record, script::get_hooks().frames.set_record);
+	EXPECT_EQ(e.frames.change_frame_tags, script::get_hooks().frames.change_frame_tags);
+	EXPECT_EQ(e.frames.change_text_tags, script::get_hooks().frames.change_text_tags);
+	EXPECT_NE(e.template_placer, nullptr);
 	EXPECT_NE(e.inline_creator, nullptr);
 	EXPECT_NE(e.content_placer, nullptr);
 	// The table module's shape runs of table::expand.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "script/text/mytag.h"
+#include "edit/text/mytag.h"
 #include "sdk/calert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,8 +1,7 @@
-// Document export: the implementation functions and the script rows
-// document::pdf_export and document::export_.
+// Document export (docexport.h): the PDF export, the format front end and
+// the presets; the rows document::pdf_export and document::export_ call them.
 
 #include "edit/document/docexport.h"
-#include "edit/rowcodes.h"
 
 #include "base/cfile.h"
 #include "base/corestate.h"

@@ -1,12 +1,7 @@
-// Frame lists of documents, the frame-info rows and the diagnostic rows of
-// documents. Frame infos are records the frame-info store of the services
-// layer keeps outside the document (script::hooks frameinfo; without it
-// writing and deleting answer -1, and applying 0 once the frames were
-// collected). A placeholder-record filter takes the record ids of a script
-// link list through script::hooks linklist_records.
+// Frame lists of documents (docframes.h). A placeholder-record filter takes
+// the record ids of a script link list through edit::hooks linklist_records.
 
 #include "edit/document/docframes.h"
-#include "edit/edithooks.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +12,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "edit/document/docscript.h"
+#include "edit/edithooks.h"
 #include "edit/item/itemscript.h"
 #include "facades/itemref.h"
 #include "facades/layoutfacades.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Frame lists of documents and the frame-info, mission-free and diagnostic
-// rows around them (docframes.cpp): the frames of a document under a kind and
+// rows around them (the rows in script/document/docframes_rows.cpp): the frames of a document under a kind and
 // a page filter, the distinct group ids of a document, the page of a frame,
 // and the frame-info rows, whose records the frame-info store of the
 // services layer keeps (script::hooks frameinfo).

@@ -1,10 +1,8 @@
-// Text variables and URL links of documents (see doclinks.h) and the rows
+// Text variables and URL links of documents (see doclinks.h): what the rows
 // document::linked_urls, embedded_urls, check_url_links, update_url_links,
-// remove_url_links and get_image_url_folder.
+// remove_url_links and get_image_url_folder do.
 
 #include "edit/document/doclinks.h"
-#include "edit/edithooks.h"
-#include "edit/rowcodes.h"
 
 #include <memory>
 #include <set>
@@ -14,6 +12,7 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "edit/document/docscript.h"
+#include "edit/edithooks.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametext.h"
 #include "edit/item/itemscript.h"

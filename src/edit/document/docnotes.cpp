@@ -1,4 +1,4 @@
-// Notes of documents from scripts: export as notes XML (a file, written
+// Notes of documents: export as notes XML (a file, written
 // through safe_write_file, or a String), import from notes XML (text or a
 // file) or from the Text annotations of a PDF, and the notes' PDF settings.
 //
@@ -7,8 +7,6 @@
 // read answers -39, a malformed entry reads as missing.
 
 #include "edit/document/docnotes.h"
-#include "edit/edithooks.h"
-#include "edit/rowcodes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +28,7 @@
 #include "document/vezi_annotation.h"
 #include "document/vezi_reader.h"
 #include "edit/document/docscript.h"
+#include "edit/edithooks.h"
 #include "edit/rowcodes.h"
 #include "pdfkit/pdf_api.h"
 #include "script/document/rowtables.h"

@@ -1,5 +1,5 @@
-// Opening and creating documents from scripts: document::open, open_copy
-// and create, and the implementation functions other modules call.
+// Opening and creating documents: what document::open, open_copy and create
+// do, and the functions other modules call.
 //
 // Ownership: a document this module builds belongs to the module's keeper
 // and lives until the process ends (or until it is closed and handed back

@@ -1,9 +1,7 @@
-// Saving documents from scripts: document::save, saveas, revert and
-// repaint. Writing the document file is the document model's
+// Saving documents: what document::save, saveas, revert and repaint do. Writing the document file is the document model's
 // (cdocument::save_as_vezi); a failed write keeps the old file.
 
 #include "edit/document/docsave.h"
-#include "edit/rowcodes.h"
 
 #include <memory>
 

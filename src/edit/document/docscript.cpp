@@ -1,5 +1,5 @@
-// The document identity rows, the module's document rules and the command
-// sequence rows.
+// The front rule of documents, their identity (name, path, folder) and the
+// registry of open documents.
 
 #include "edit/document/docscript.h"
 

@@ -1,4 +1,4 @@
-// Document-wide settings rows: the transparency blending space, the sorted
+// Document-wide settings: the transparency blending space, the sorted
 // style names, and the preflight, story-scrap, invisibles and placeholder
 // visibility calls, which have nothing to act on without a user interface
 // and answer fixed codes, as do the mission rows.

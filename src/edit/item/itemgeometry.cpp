@@ -1,7 +1,6 @@
 // Item lists as a whole on the page: their common box, moving them as a
 // block (to a position, to another page, by a distance), deleting their
-// items, and moving groups of page items; with the itemlist:: rows and the
-// frame fitting rows of single items.
+// items, and moving groups of page items.
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,5 @@
-// Membership of groups of page items for scripts: testing, adding and
-// removing members, dissolving and deleting groups, with the group rows of
-// itemlist::.
+// Membership of groups of page items: testing, adding and removing
+// members, dissolving and deleting groups.
 //
 // A group is owned by the page item whose UID is the group id: its group id
 // (vomra_group, kept in its placeholder tag) is its own UID and its tag lists

@@ -1,13 +1,6 @@
-// Item-list rows that hand frames to other services: frame infos, URL links,
-// magnets and layout rules and area-built frames (the product trailers are
-// rows of the product service, products/productrows.cpp).
-//
-// Frame infos go to the frame-info store of the services layer (script::hooks
-// frameinfo; without it the rows answer -1 after their checks). This system
-// has no layout-rule engine: magnets and layout rules do nothing and answer
-// 0. URL lists link and embed local
-// files at once and hand URLs to the link service (script::hooks url;
-// without it URLs answer 1298, download failed, and linked frames 1295).
+// The frames of a group by the kind of their frame-info records, which the
+// frame-info store of the services layer keeps (edit::hooks frame_record;
+// without it the kind filters 1 and 2 pass no frame).
 
 #include <memory>
 #include <string>

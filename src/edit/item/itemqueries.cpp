@@ -1,6 +1,6 @@
 // Item list queries: the page items of a document, of a page, inside a
 // frame and overlapping a frame, with the layer, group and name filters,
-// and their itemlist:: rows.
+// and the page items of story chains, inlines and master pages.
 
 #include <algorithm>
 #include <memory>

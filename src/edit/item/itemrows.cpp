@@ -1,7 +1,6 @@
-// Item references, item list objects (reading, editing, reversing,
-// sorting, calling a built-in per entry), lists of item lists and the
-// groups of page items for scripts, with the rows of item::, itemlist:: and
-// itemlistlist::.
+// Item list objects: reading entries, reversing, sorting and the creation
+// date stamps (the rows of item::, itemlist:: and itemlistlist:: are in
+// script/item/itemrows_rows.cpp).
 
 #include <algorithm>
 #include <string>

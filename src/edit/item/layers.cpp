@@ -1,5 +1,5 @@
-// Layers for scripts: lookup by name and index, names, renames and the
-// order of the document's layer list, and the layer:: rows.
+// Layers: lookup by name and index, names, renames, the order of the
+// document's layer list, adding, merging and copying layers.
 
 #include <algorithm>
 #include <string>

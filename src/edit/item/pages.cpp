@@ -1,5 +1,5 @@
-// Pages for scripts: the page of a page item, page number texts, creating
-// and removing pages, page sizes and margins, and the page:: rows.
+// Pages: the page of a page item, page number texts, creating and removing
+// pages, page sizes and margins, masters, numbering and page infos.
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,5 @@
-// Table references and the Table object: the validity tests, address
-// normalisation, finding, counting, creating and removing tables in
-// stories, row and column counts, and the placeholder-range upkeep.
+// Table references: the validity tests, address normalisation, finding,
+// counting, creating and removing tables in stories, row and column counts.
 
 #include "edit/table/tablescript.h"
 

@@ -2,11 +2,12 @@
 // The document identity rows, the module's document rules and the command
 // sequence rows.
 
+#include "script/document/docscript_rows.h"
+
 #include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "edit/document/docscript.h"
-#include "script/document/docscript_rows.h"
 #include "script/document/rowtables.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/strings.h"

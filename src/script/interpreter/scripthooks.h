@@ -17,6 +17,7 @@
 #include "db/cbind.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "edit/edithooks.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -142,7 +143,9 @@ struct hooks {
 	// The placeholders of placed frames (the autoload of placed page items
 	// and the frames of in-text tags), through the placeholder services.
 	// Empty: the frames keep what their page item or tag holds (0).
-	struct frame_placeholders {
+	// The members for single frames and the frames of in-text tags are those
+	// of edit::hooks::tag_frames, which the start-up hands on to edit.
+	struct frame_placeholders : edit::hooks::tag_frames {
 		// The text placeholders of frames (classID 0: every class); skip
 		// collects the frames whose layout rules ran.
 		ErrorCode (*load_texts)(int32 classID, UIDList* frames, UIDList* skip) = nullptr;
@@ -150,28 +153,6 @@ struct hooks {
 		ErrorCode (*load_frames)(script_outdata* out, int32 classID, UIDList* frames, UIDList* skip) = nullptr;
 		// The build placeholders of frames; frames receives the built frames.
 		ErrorCode (*build_frames)(script_outdata* out, int32 classID, UIDList* frames, int32 ownerTemplate) = nullptr;
-		// The frame placeholder of one frame with the image placement of an
-		// in-text tag (frame becomes the null reference when its load
-		// removed it).
-		ErrorCode (*load_frame)(UIDRef& frame, int32 imagePos, float imageSize, bool overridePos, bool overrideSize,
-			const PMRect_& cellFrame, clipinfo* clip) = nullptr;
-		// Gives a frame's tag the definition of a frame placeholder of the
-		// data pool and the record id.
-		ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
-		// The frames of a placed page template, for the in-text tags that
-		// name one. sub_frames: a new list (the caller's) of the frames and
-		// their sub-frames (tagged ones only with taggedOnly), no groups;
-		// clean_frames: the list without the frames another one holds;
-		// set_record: the record id of class classID into the frames' text
-		// placeholders and then their frame tags (the frame tags' answer);
-		// change_frame_tags / change_text_tags: the text value of slot into
-		// the frame tags / the text placeholders of the frames. Empty: no
-		// sub-frames (null), nothing written (0).
-		UIDList* (*sub_frames)(UIDList* frames, bool taggedOnly) = nullptr;
-		void (*clean_frames)(UIDList& frames) = nullptr;
-		ErrorCode (*set_record)(const idtype& id, int32 classID, UIDList* frames) = nullptr;
-		ErrorCode (*change_frame_tags)(int slot, const cstring& value, UIDList* frames) = nullptr;
-		ErrorCode (*change_text_tags)(int slot, const cstring& value, UIDList* frames) = nullptr;
 	} frames;
 	// Overrides the master items of page pageNumber (negative: of all pages)
 	// of the front document onto their pages and loads their placeholders

@@ -44,10 +44,10 @@ service_band=(services messages server html import layoutrules placeholders tabl
 # includes between its folders and on the symbols of their objects: the
 # interpreter with the script host class; the runtime (values, lists,
 # strings, files, the hooks the layers above hand down, the frame query);
-# the document model of scripts, whose folders call each other; the modules
-# that only use that model; on top the host, which makes the script hosts,
-# joins every module's table of built-ins into its own and runs scripts
-# (execscript).
+# the rows over the document model (whose operations stand in src/edit),
+# whose folders call each other; the modules that only use that model; on
+# top the host, which makes the script hosts, joins every module's table of
+# built-ins into its own and runs scripts (execscript).
 declare -A script_rank=(
 	[interpreter]=0
 	[runtime]=1

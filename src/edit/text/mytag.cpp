@@ -2,7 +2,7 @@
 // cross reference), the insertion of an inline frame and the application of
 // content, image and frame attributes to the placed frames.
 
-#include "script/text/mytag.h"
+#include "edit/text/mytag.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -17,20 +17,22 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
+#include "edit/edithooks.h"
 #include "edit/frame/framefit.h"
 #include "edit/frame/frameimage_place.h"
 #include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
+#include "edit/textmodel.h"
 #include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
 #include "items/tagslots.h"
-#include "script/document/docplace.h"
 #include "edit/frame/framefit.h"
 #include "edit/frame/frameimage_place.h"
 #include "edit/item/itemscript.h"
+#include "script/document/docplace.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/text/textmodel_rows.h"
 #include "text/cinline.h"
@@ -981,9 +983,12 @@ ErrorCode mytag::insert_template(ctextmodel* story, int32 textPos)
 		return -1;
 	const UIDRef pageRef(textFrame.GetDataBase(), ILayoutUtils().GetOwnerPageUID(textFrame));
 	UIDList* inserted = nullptr;
-	const ErrorCode r = document::insert_macro(inserted, pool, master.attribute, master.table, master.ID,
+	const auto place = edit::get_hooks().template_placer;
+	if (!place)
+		return -1;
+	const ErrorCode r = place(inserted, pool, master.attribute, master.table, master.ID,
 		idtype(recordID, recordID2, recordID3, recordSID), PMPoint(0, 0), page::get2(textFrame), cstring(), pageRef,
-		true, true, false, 0, 2, 0);
+		true, true, false, 0, 2, 0, UIDRef(), false);
 	const std::unique_ptr<UIDList> placed(inserted);
 	if (r != 0 || !placed || placed->Length() == 0)
 		return r;
@@ -1083,7 +1088,7 @@ ErrorCode mytag::apply_placeholder(UIDRef& ref)
 		tag->SetColorID(definitions.colorid);
 		tag->SetSyncStateInvisible(definitions.syncstate);
 		tag->SetLoadConstraint(definitions.loadConstraint);
-	} else if (const auto define = script::get_hooks().frames.define_tag) {
+	} else if (const auto define = edit::get_hooks().frames.define_tag) {
 		if (const ErrorCode r = define(tag, placeHolderID, id))
 			return r;
 	}
@@ -1105,7 +1110,7 @@ ErrorCode mytag::apply_placeholder(UIDRef& ref)
 		tag->SetLayoutRules(tag_text(rules, false));
 	if (has_valuehashes)
 		tag->SetValueHashes(tag_text(valuehashes, false));
-	const auto load = script::get_hooks().frames.load_frame;
+	const auto load = edit::get_hooks().frames.load_frame;
 	if (!load)
 		return 0;
 	return load(ref, image_pos, static_cast<float>(image_size), !has_image_pos, !has_image_size, PMRect_(0, 0, 0, 0),
@@ -1116,7 +1121,7 @@ ErrorCode mytag::apply_template(const UIDRef& ref)
 {
 	wlog("# Linking and loading in-frames with id [%d, %d, %d, '%s']\n", static_cast<int>(recordID),
 		static_cast<int>(recordID2), static_cast<int>(recordID3), recordSID.c_str());
-	const auto& h = script::get_hooks().frames;
+	const auto& h = edit::get_hooks().frames;
 	UIDList frames(ref.GetDataBase());
 	frames.Append(ref.GetUID());
 	const idtype id(recordID, recordID2, recordID3, recordSID);

@@ -8,7 +8,7 @@
 #include "edit/frame/framecreate.h"
 #include "edit/frame/frameimage_place.h"
 #include "edit/frame/framescript.h"
-#include "script/text/mytag.h"
+#include "edit/text/mytag.h"
 #include "text/ctextmodel.h"
 
 namespace textmodel {

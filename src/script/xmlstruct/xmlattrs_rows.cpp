@@ -1,3 +1,4 @@
+// The script rows over the operations of edit/xmlstruct/xmlattrs.cpp, which does the work:
 // Attributes of structure elements and of the document (the root's
 // attributes), their xml:: rows, and xml::exec, which runs a script stored
 // in an attribute of a frame's element.
@@ -27,75 +28,6 @@ using namespace script;
 
 namespace xmlscript {
 
-namespace {
-
-// The element's own attribute list.
-IIDXMLElement own(XMLNode* element) { return IIDXMLElement(nullptr, element); }
-
-XMLNode* root_of(const UIDRef& document)
-{
-	if (!document.fDB)
-		return nullptr;
-	IXMLUtils utils;
-	return utils.QueryRootElement(document.fDB);
-}
-
-}  // namespace
-
-long remove_attributes(XMLNode* element, const char* name, long index)
-{
-	if (!element)
-		return -50;
-	IXMLAttributeCommands commands;
-	if (name && *name)
-		return commands.DeleteAttribute(element, name);
-	const long count = own(element).GetAttributeCount();
-	if (index >= count)
-		return -1;
-	if (index >= 0)
-		return commands.DeleteAttribute(element, own(element).GetAttributeNameAt(static_cast<int>(index)));
-	long result = -1;
-	for (long i = 0; i < count; ++i) {
-		result = commands.DeleteAttribute(element, own(element).GetAttributeNameAt(0));
-		if (result != 0)
-			break;
-	}
-	return result;
-}
-
-void set_document_attribute(const UIDRef& document, const cstring& name, const cstring& value)
-{
-	XMLNode* root = root_of(document);
-	if (!root)
-		return;
-	IXMLAttributeCommands commands;
-	if (own(root).HasAttribute(name))
-		commands.SetAttributeValue(root, name, value);
-	else
-		commands.CreateAttribute(root, name, value);
-}
-
-long get_document_attribute(const UIDRef& document, const cstring& name, cstring& value)
-{
-	if (!document)
-		return 114;
-	if (name.empty())
-		return -1;
-	XMLNode* root = root_of(document);
-	if (!root)
-		return 500;
-	if (!own(root).HasAttribute(name))
-		return 1238;
-	value = own(root).GetAttributeValue(name);
-	return 0;
-}
-
-cstring get_doc_xml_attribute(const UIDRef& document, const cstring& name)
-{
-	XMLNode* root = root_of(document);
-	return root && own(root).HasAttribute(name) ? own(root).GetAttributeValue(name) : cstring();
-}
-
 std::string exec_text(const std::string& documentId, const std::string& script)
 {
 	return "\nchar\t\tgDocumentID[]   = \"" + literal_escape(documentId) + "\";\n#pragma _start_\n" + script;
@@ -111,6 +43,9 @@ using xmlstruct::node_arg;
 namespace {
 
 constexpr int64_t kQueryErr = 1238;
+
+// The element's own attribute list.
+IIDXMLElement own(XMLNode* element) { return IIDXMLElement(nullptr, element); }
 
 // The element of a frame argument: the frame when it is a defined
 // reference, else the script's frame. Null when there is none.
