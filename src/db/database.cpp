@@ -83,8 +83,7 @@ bool database::login(const cstring& s, const cstring& u, const cstring& p, const
 			if (q->execute(0, true)) {
 				SInt32 id = 0;
 				*q >> id;
-				while (q->fetch())
-					passed = true;
+				passed = q->fetch_last();
 			}
 			delete q;
 		}

@@ -442,6 +442,14 @@ bool database::query::fetch()
 	return true;
 }
 
+bool database::query::fetch_last()
+{
+	bool found = false;
+	while (fetch())
+		found = true;
+	return found;
+}
+
 namespace {
 
 // A connection without transactions reports "<word> [description]" through

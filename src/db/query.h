@@ -111,6 +111,9 @@ public:
 	// be defined (the buffers are then deleted); otherwise counts the row and
 	// answers true.
 	virtual bool fetch();
+	// Fetches every row of the executed statement: true when there was at
+	// least one (the result buffers then hold the last).
+	bool fetch_last();
 	virtual bool commit(const cstring& description);
 	virtual bool rollback(const cstring& description);
 

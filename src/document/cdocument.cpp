@@ -134,12 +134,7 @@ cfile database_template_file(database& dbc, long templateID)
 	q->send("select dataVEZI from pageitems where ID = ?");
 	*q << static_cast<SInt32>(templateID);
 	*q >> text;
-	if (!q->execute())
-		return file;
-	bool fetched = false;
-	while (q->fetch())
-		fetched = true;
-	if (!fetched)
+	if (!q->execute() || !q->fetch_last())
 		return file;
 	if (!cfile(folder).exists())
 		cfile::make_path(folder);

@@ -77,15 +77,10 @@ double sign_of(double v) { return v > 0 ? 1.0 : -1.0; }
 // given as attributes or child elements.
 void collect_escapes(XMLNode* node, std::vector<std::pair<cstring, long>>& rows)
 {
-	if (!node || !node->fChildren)
-		return;
-	for (SInt32 i = 0; i < node->fChildren->length(); ++i) {
-		XMLNode* child = node->fChildren->get_object(i);
-		if (!child || child->write_as_comment || child->write_as_cdata)
-			continue;
+	for_each_written_child(node, [&rows](XMLNode* child) {
 		if (child->name() != "eps_escape") {
 			collect_escapes(child, rows);
-			continue;
+			return;
 		}
 		cstring ext, seq;
 		if (child->fChildren)
@@ -97,7 +92,7 @@ void collect_escapes(XMLNode* node, std::vector<std::pair<cstring, long>>& rows)
 					seq = v->content;
 			}
 		rows.emplace_back(ext, std::strtol(seq.c_str(), nullptr, 10));
-	}
+	});
 }
 
 }  // namespace

@@ -207,6 +207,20 @@ char32_t cp1252_char(unsigned char c)
 	return c;
 }
 
+// Hands every character of the UTF-8 text to add: its code point and first
+// byte, or -1 and the byte for a byte that starts no UTF-8 character (that
+// byte alone is passed over).
+template <typename Add>
+void for_each_utf8(std::string_view text, Add add)
+{
+	size_t i = 0;
+	while (i < text.size()) {
+		const size_t at = i;
+		const long cp = decode_utf8(text, i);
+		add(cp, static_cast<unsigned char>(text[at]));
+	}
+}
+
 }  // namespace
 
 std::u32string cp1252_to_utf32(std::string_view text)
@@ -222,12 +236,9 @@ std::u32string utf8_to_utf32(std::string_view text)
 {
 	std::u32string out;
 	out.reserve(text.size());
-	size_t i = 0;
-	while (i < text.size()) {
-		size_t at = i;
-		long cp = decode_utf8(text, i);
-		out += cp < 0 ? cp1252_char(static_cast<unsigned char>(text[at])) : static_cast<char32_t>(cp);
-	}
+	for_each_utf8(text, [&out](long cp, unsigned char byte) {
+		out += cp < 0 ? cp1252_char(byte) : static_cast<char32_t>(cp);
+	});
 	return out;
 }
 
@@ -235,9 +246,7 @@ std::u16string utf8_to_utf16(std::string_view text)
 {
 	std::u16string out;
 	out.reserve(text.size());
-	size_t i = 0;
-	while (i < text.size()) {
-		long cp = decode_utf8(text, i);
+	for_each_utf8(text, [&out](long cp, unsigned char) {
 		if (cp < 0)
 			cp = 0xFFFD;
 		if (cp >= 0x10000) {
@@ -247,7 +256,7 @@ std::u16string utf8_to_utf16(std::string_view text)
 		} else {
 			out += static_cast<char16_t>(cp);
 		}
-	}
+	});
 	return out;
 }
 

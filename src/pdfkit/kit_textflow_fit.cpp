@@ -436,12 +436,15 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	size_t n = im.chars.size();
 	bool justify = ps.align == 3;
 	bool found = false;
-	size_t bestJ = 0, bestE = 0;
-	double bestW = 0;
-	bool bestHyphen = false, bestEnd = false;
-	size_t firstJ = 0, firstE = 0;
-	double firstW = 0;
-	bool firstHyphen = false, firstEnd = false;
+	// A place to break: the break j, the end e of the text shown (before
+	// trailing blanks), its width w, whether a hyphen is shown and whether it
+	// is a mandatory break.
+	struct break_at {
+		size_t j = 0, e = 0;
+		double w = 0;
+		bool hyphen = false, end = false;
+	};
+	break_at best, first;
 	bool haveFirst = false;
 	double widest = 0;
 	for (size_t j = pos + 1; j <= limit; ++j) {
@@ -461,11 +464,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 		double wh = w + (hy ? fIm.hyphen_width(fP, im.styleOf[j - 1]) : 0.0);
 		if (!haveFirst) {
 			haveFirst = true;
-			firstJ = j;
-			firstE = e;
-			firstW = w;
-			firstHyphen = hy;
-			firstEnd = mandatory;
+			first = {j, e, w, hy, mandatory};
 		}
 		bool fits = wh <= avail + 1e-6;
 		const double tried = wh;
@@ -480,11 +479,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			break;
 		widest = std::max(widest, tried);
 		found = true;
-		bestJ = j;
-		bestE = e;
-		bestW = w;
-		bestHyphen = hy;
-		bestEnd = mandatory;
+		best = {j, e, w, hy, mandatory};
 		if (mandatory)
 			break;
 	}
@@ -496,8 +491,8 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			return false;
 		// Not even the first word fits: the adjust method decides.
 		int method = ps.adjust;
-		double hyw = firstHyphen ? fIm.hyphen_width(fP, im.styleOf[firstJ - 1]) : 0.0;
-		double need = firstW + hyw;
+		double hyw = first.hyphen ? fIm.hyphen_width(fP, im.styleOf[first.j - 1]) : 0.0;
+		double need = first.w + hyw;
 		bool canShrink = need > 0 && need * ps.shrinklimit / 100.0 <= avail + 1e-6;
 		if ((method == 0 || method == 3) && canShrink) {
 			squeeze = avail / need;
@@ -506,64 +501,54 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 		} else {
 			// Split the word where the box ends, at a cluster boundary.
 			size_t k = pos + 1;
-			size_t best = 0;
-			for (; k < firstE; ++k) {
+			size_t cut = 0;
+			for (; k < first.e; ++k) {
 				if (im.runOf[k] >= 0 && im.gLo[k] < 0)
 					continue;
 				if (measure(pos, k, left, nullptr) <= avail + 1e-6)
-					best = k;
+					cut = k;
 				else
 					break;
 			}
-			if (best == 0) {
-				best = pos + 1;
-				while (best < firstE && im.runOf[best] >= 0 && im.gLo[best] < 0)
-					++best;
+			if (cut == 0) {
+				cut = pos + 1;
+				while (cut < first.e && im.runOf[cut] >= 0 && im.gLo[cut] < 0)
+					++cut;
 			}
-			if (best < firstE) {
-				firstJ = best;
-				firstE = best;
-				firstW = measure(pos, best, left, nullptr);
-				firstHyphen = false;
-				firstEnd = false;
-			}
+			if (cut < first.e)
+				first = {cut, cut, measure(pos, cut, left, nullptr), false, false};
 		}
-		bestJ = firstJ;
-		bestE = firstE;
-		bestW = firstW;
-		bestHyphen = firstHyphen;
-		bestEnd = firstEnd;
+		best = first;
 	}
 	out = piece();
 	out.a = pos;
-	out.e = bestE;
-	out.next = bestJ;
-	out.hyphen = bestHyphen;
+	out.e = best.e;
+	out.next = best.j;
+	out.hyphen = best.hyphen;
 	out.squeeze = squeeze;
-	out.width = measure(pos, bestE, left, &out.segs);
-	double full = (out.width + (bestHyphen ? fIm.hyphen_width(fP, im.styleOf[bestJ - 1]) : 0.0)) * squeeze;
-	(void)bestW;
+	out.width = measure(pos, best.e, left, &out.segs);
+	double full = (out.width + (best.hyphen ? fIm.hyphen_width(fP, im.styleOf[best.j - 1]) : 0.0)) * squeeze;
 	(void)lastInterval;
 	// A line that ends at a line end or at the end of the text takes
 	// lastalignment ("auto": justified text ends left-aligned).
 	int align = ps.align;
-	if (bestEnd)
+	if (best.end)
 		align = ps.lastAlign >= 0 ? ps.lastAlign : (ps.align == 3 ? 0 : ps.align);
 	double extra = avail - full;
 	out.x = left;
 	if (align == 3 && out.segs.size() == 1) {
-		uint32_t ns = im.spaces[bestE] - im.spaces[pos];
+		uint32_t ns = im.spaces[best.e] - im.spaces[pos];
 		if (ns > 0) {
 			double per = extra / ns;
 			if (per > 0) {
-				double sp = (im.spaceAdv[bestE] - im.spaceAdv[pos]) / ns;
+				double sp = (im.spaceAdv[best.e] - im.spaceAdv[pos]) / ns;
 				double cap = ps.maxspacing.percent ? sp * (ps.maxspacing.value / 100.0 - 1) : ps.maxspacing.value - sp;
 				per = std::min(per, std::max(cap, 0.0));
 			}
 			out.spaceExtra = per;
 			extra -= per * ns;
 		}
-		size_t nc = bestE - pos;
+		size_t nc = best.e - pos;
 		double spread = ps.spreadlimit.of(ps.size);
 		if (extra > 1e-6 && nc > 1 && spread > 0) {
 			out.charExtra = std::min(extra / static_cast<double>(nc - 1), spread);
@@ -572,7 +557,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	} else {
 		out.x = aligned_x(left, extra, align);
 	}
-	out.reflows = found && bestEnd && squeeze == 1 && align != 3 && out.segs.size() == 1;
+	out.reflows = found && best.end && squeeze == 1 && align != 3 && out.segs.size() == 1;
 	out.align = align;
 	out.widest = widest;
 	out.left = left;

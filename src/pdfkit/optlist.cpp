@@ -44,6 +44,16 @@ public:
 	}
 	bool at_end() const { return fPos >= fText.size(); }
 	char peek() const { return fText[fPos]; }
+	// Skips white space: false at the end of the text, else true with c the
+	// character there (not consumed).
+	bool next(char& c)
+	{
+		skip_space();
+		if (at_end())
+			return false;
+		c = peek();
+		return true;
+	}
 	size_t pos() const { return fPos; }
 	void advance() { ++fPos; }
 
@@ -263,11 +273,7 @@ optlist optlist::parse_text(std::string_view text)
 {
 	optlist list;
 	scanner sc(text);
-	for (;;) {
-		sc.skip_space();
-		if (sc.at_end())
-			break;
-		char c = sc.peek();
+	for (char c = 0; sc.next(c);) {
 		if (c == '=' || c == '{' || c == '}' || c == '"' || c == '\'')
 			syntax_error(std::string("unexpected '") + c + "' at position " + std::to_string(sc.pos() + 1) +
 					" where an option name belongs");
@@ -425,11 +431,7 @@ std::vector<std::string> optlist::split_items(std::string_view text)
 {
 	std::vector<std::string> items;
 	scanner sc(text);
-	for (;;) {
-		sc.skip_space();
-		if (sc.at_end())
-			break;
-		char c = sc.peek();
+	for (char c = 0; sc.next(c);) {
 		std::string_view v;
 		if (c == '{') {
 			if (!sc.braced(v))

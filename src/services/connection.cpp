@@ -352,8 +352,7 @@ bool connection::get_dovant_connection_data(cstring& endpoint, cstring& user, cs
 				*q >> unused;
 			if (!q->execute())
 				break;
-			while (q->fetch())
-				found = true;
+			found = q->fetch_last();
 		}
 		pc->set_error_mode(true, logState);
 	}

@@ -660,49 +660,57 @@ void pageitem_flags(datapool::infos& f, XMLNode* root)
 	f.hasShapes = has_node(root, "hasShapes");
 }
 
+// A tree of one configuration file of the pool, for a probe; without the
+// data files when dataFiles is false.
+std::unique_ptr<cxmltree> probe_tree(const datapool& pool, const char* file, bool dataFiles = true)
+{
+	return std::make_unique<cxmltree>(file, pool, false, ICoreServiceUtils::get_treebuffer(), stXMLIndex,
+		stXMLEntities, dataFiles ? stXMLDataFiles : nullptr, cxml::kParserDefault);
+}
+
+// The feature flags that the placeholder and preview statement files show
+// by their element names.
+void statement_file_flags(datapool::infos& f, const datapool& pool)
+{
+	{
+		auto e = probe_tree(pool, "placeholder.xml");
+		XMLNode* root = load_probe(*e);
+		f.hasObjectName = has_node(root, "objectnameid");
+		f.hasPlaceholderPrefix = has_node(root, "prefix");
+	}
+	{
+		auto e = probe_tree(pool, "previewstatements.xml");
+		XMLNode* root = load_probe(*e);
+		f.hasPreviewButtonState = has_node(root, "hasButtonState");
+		f.hasPreviewLinkScript = has_node(root, "hasLinkScript");
+	}
+}
+
 // The feature flags of an XML folder, from its configuration files.
 void probe_xml_folder(const datapool& pool, const cstring& name)
 {
 	datapool::infos& f = connection::fInfos;
 	f.reset();
-	cxmls* trees = ICoreServiceUtils::get_treebuffer();
 	{
-		cxmltree e("panelstatements.xml", pool, false, trees, stXMLIndex, stXMLEntities, nullptr,
-			cxml::kParserDefault);
-		XMLNode* root = load_probe(e);
+		auto e = probe_tree(pool, "panelstatements.xml", false);
+		XMLNode* root = load_probe(*e);
 		f.hasStringID = has_node(root, "hasstringids");
 		f.useUTF8 = has_node(root, "utf8");
 	}
-	cxmltree items("pageitems.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
-		cxml::kParserDefault);
-	cxmltree grids("grids.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
-		cxml::kParserDefault);
-	XMLNode* itemsRoot = load_probe(items);
-	XMLNode* gridsRoot = itemsRoot ? load_probe(grids) : nullptr;
+	auto items = probe_tree(pool, "pageitems.xml");
+	auto grids = probe_tree(pool, "grids.xml");
+	XMLNode* itemsRoot = load_probe(*items);
+	XMLNode* gridsRoot = itemsRoot ? load_probe(*grids) : nullptr;
 	if (!itemsRoot || !gridsRoot)
 		return;
 	pageitem_flags(f, itemsRoot);
 	f.hasGlobals = f.hasVEZI = f.hasVEZIPageTemplates = true;
 	f.hasGridDirection = has_node(gridsRoot, "direction");
+	statement_file_flags(f, pool);
 	{
-		cxmltree e("placeholder.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
-			cxml::kParserDefault);
-		XMLNode* root = load_probe(e);
-		f.hasObjectName = has_node(root, "objectnameid");
-		f.hasPlaceholderPrefix = has_node(root, "prefix");
-	}
-	{
-		cxmltree e("previewstatements.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
-			cxml::kParserDefault);
-		XMLNode* root = load_probe(e);
-		f.hasPreviewButtonState = has_node(root, "hasButtonState");
-		f.hasPreviewLinkScript = has_node(root, "hasLinkScript");
-	}
-	{
-		cxmltree e("framerules.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
-			cxml::kParserDefault);
+		auto e = probe_tree(pool, "framerules.xml");
 		bool executed = false;
-		load_probe(e, &executed);
+		load_probe(*e, &executed);
 		f.hasFrameRules = executed;
 	}
 	f.write_configuration(name);
@@ -729,11 +737,7 @@ void ICoreServiceUtils::probe_server_pool(database* dbc)
 	datapool::infos& f = connection::fInfos;
 	f.reset();
 	const datapool pool = get_datapool(false, true);
-	cxmls* trees = get_treebuffer();
-	auto engine = [&](const char* file) {
-		return std::make_unique<cxmltree>(file, pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
-			cxml::kParserDefault);
-	};
+	auto engine = [&pool](const char* file) { return probe_tree(pool, file); };
 	{
 		auto e = engine("panelstatements.xml");
 		XMLNode* root = load_probe(*e);
@@ -755,19 +759,8 @@ void ICoreServiceUtils::probe_server_pool(database* dbc)
 		auto e = engine("framerules.xml");
 		f.hasFrameRules = quiet_probe(*e, dbc);
 	}
-	{
-		auto e = engine("placeholder.xml");
-		XMLNode* root = load_probe(*e);
-		f.hasObjectName = has_node(root, "objectnameid");
-		f.hasPlaceholderPrefix = has_node(root, "prefix");
-	}
+	statement_file_flags(f, pool);
 	f.hasGlobals = true;
-	{
-		auto e = engine("previewstatements.xml");
-		XMLNode* root = load_probe(*e);
-		f.hasPreviewButtonState = has_node(root, "hasButtonState");
-		f.hasPreviewLinkScript = has_node(root, "hasLinkScript");
-	}
 	{
 		auto e = engine("setting.xml");
 		f.hasSetting = f.hasMoreSetting = quiet_probe(*e, dbc);

@@ -117,10 +117,7 @@ bool check_user(database* dbc)
 	*q >> id;
 	if (!q->execute())
 		return false;
-	bool found = false;
-	while (q->fetch())
-		found = true;
-	if (!found) {
+	if (!q->fetch_last()) {
 		dbc->send_error(kCoreServiceNoUserIDStringKey.c_str());
 		return false;
 	}

@@ -176,15 +176,12 @@ ErrorCode database_side(database* dbc, int32& ID, PageType type)
 	if (!q)
 		return 405;
 	SInt32 side = 0, left = 0, middle = 0, right = 0;
-	bool fetched = false;
 	q->send("select spreadID, leftid, middleid, rightid from pageitems where id = ?");
 	*q << static_cast<SInt32>(ID);
 	*q >> side >> left >> middle >> right;
 	if (!q->execute())
 		return 1246;
-	while (q->fetch())
-		fetched = true;
-	if (fetched)
+	if (q->fetch_last())
 		ID = variant(ID, side, type, left, middle, right);
 	return 0;
 }
@@ -289,9 +286,7 @@ ErrorCode stream_item(database* dbc, const cstring& attr, const cstring& table, 
 	*q >> exporter;
 	if (!q->execute())
 		return 401;
-	bool fetched = false;
-	while (q->fetch())
-		fetched = true;
+	const bool fetched = q->fetch_last();
 	out.close();
 	if (!fetched)
 		return 401;

@@ -18,6 +18,7 @@
 #include "settings/options.h"
 #include "settings/stringkeys.h"
 #include "xml/cxml.h"
+#include "xml/xmlnode.h"
 
 args* gArgs = nullptr;
 StringList gArgStrings;
@@ -35,16 +36,11 @@ void wipe_arg_strings()
 // Every text of a "folder" child of a "folders" node, in document order.
 void collect_folders(XMLNode* node, bool inFolders, std::vector<cstring>& out)
 {
-	if (!node || !node->fChildren)
-		return;
-	for (SInt32 i = 0; i < node->fChildren->length(); ++i) {
-		XMLNode* child = node->fChildren->get_object(i);
-		if (!child || child->write_as_comment || child->write_as_cdata)
-			continue;
+	for_each_written_child(node, [inFolders, &out](XMLNode* child) {
 		if (inFolders && child->name() == "folder")
 			out.push_back(child->content);
 		collect_folders(child, child->name() == "folders", out);
-	}
+	});
 }
 
 } // namespace

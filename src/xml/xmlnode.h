@@ -235,3 +235,18 @@ private:
 	// Held apart: few nodes are processing instructions.
 	std::unique_ptr<cstring> fPITarget;
 };
+
+// Hands the children of node that are written as elements (not as a comment
+// or a CDATA section) to visit, in document order; nothing for a null node
+// or one without children.
+template <typename Visit>
+void for_each_written_child(XMLNode* node, Visit visit)
+{
+	if (!node || !node->fChildren)
+		return;
+	for (SInt32 i = 0; i < node->fChildren->length(); ++i) {
+		XMLNode* child = node->fChildren->get_object(i);
+		if (child && !child->write_as_comment && !child->write_as_cdata)
+			visit(child);
+	}
+}

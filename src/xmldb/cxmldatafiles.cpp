@@ -21,22 +21,38 @@ cxmldatafile::cxmldatafile(SInt32 iid, SInt32 ienabled, const cstring& ipath, co
 {
 }
 
+namespace {
+
+// Runs the statement on engine with its result columns bound to outs, and
+// calls row for every row fetched; false when it does not execute.
+template <typename Row, typename... Out>
+bool each_row(cxmltree& engine, const char* statement, Row row, Out&... outs)
+{
+	engine.send(statement);
+	(engine >> ... >> outs);
+	if (!engine.execute(true))
+		return false;
+	while (engine.fetch())
+		row();
+	return true;
+}
+
+}  // namespace
+
 int cxmldatafile::load_all(datapool pool, cxmldatafiles* dfs)
 {
 	if (!dfs)
 		return 1;
 	dfs->clear(true);
 	cxmltree engine("datafiles.xml", pool, false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
-	engine.send("select id, path, alias node datafiles.datafile where id > 0 and enabled != 0");
 	SInt32 fid = 0;
 	cstring fpath;
 	cstring falias;
-	engine >> fid >> fpath >> falias;
-	if (!engine.execute(true))
-		return 1;
-	while (engine.fetch())
-		dfs->insert(new cxmldatafile(fid, 1, fpath, falias, cstring(), cstring(), -1, -1));
-	return 0;
+	const bool executed = each_row(
+		engine, "select id, path, alias node datafiles.datafile where id > 0 and enabled != 0",
+		[&] { dfs->insert(new cxmldatafile(fid, 1, fpath, falias, cstring(), cstring(), -1, -1)); }, fid, fpath,
+		falias);
+	return executed ? 0 : 1;
 }
 
 cstring cxmldatafile::query_path(cxmldatafiles* datafiles, const cstring& basePath, const cstring& name,
@@ -149,59 +165,50 @@ bool load_entities(cxmlentities& list, datapool pool, const cstring& name)
 	for (const simple_kind& k : kSimple) {
 		if (!top->find_subnode(k.node))
 			continue;
-		engine.send(k.statement);
 		cstring a;
 		cstring b;
 		cstring file;
-		engine >> a >> b >> file;
-		if (!engine.execute(true))
-			return false;
-		while (engine.fetch()) {
+		const auto add = [&] {
 			cxmlentity* e = new cxmlentity(k.kind, a, b, file);
 			e->set_path(paths.calcpath(file));
 			list.insert(e);
-		}
+		};
+		if (!each_row(engine, k.statement, add, a, b, file))
+			return false;
 	}
 
 	if (top->find_subnode("placeholderrel")) {
-		engine.send("select plid, search, replace node entities.placeholderrel where enabled>0");
 		SInt32 plid = 0;
 		cstring search;
 		cstring replace;
-		engine >> plid >> search >> replace;
-		if (!engine.execute(true))
+		const auto add = [&] { list.insert(new cxmlentity(cxmlentity::placeholderreltype, plid, search, replace)); };
+		if (!each_row(engine, "select plid, search, replace node entities.placeholderrel where enabled>0", add, plid,
+				search, replace))
 			return false;
-		while (engine.fetch())
-			list.insert(new cxmlentity(cxmlentity::placeholderreltype, plid, search, replace));
 	}
 
 	if (top->find_subnode("dummy")) {
-		engine.send("select file, attr, name, type, writable node entities.dummy");
 		cstring file;
 		cstring attr;
 		cstring dname;
 		cstring word;
 		SInt32 writable = 0;
-		engine >> file >> attr >> dname >> word >> writable;
-		if (!engine.execute(true))
-			return false;
-		while (engine.fetch()) {
+		const auto add = [&] {
 			cxmlentity* e = new cxmlentity(cxmlentity::dummy, dummy_type_of(word), file, attr, dname, word,
 				static_cast<int>(writable));
 			e->set_path(paths.calcpath(file));
 			list.insert(e);
-		}
+		};
+		if (!each_row(engine, "select file, attr, name, type, writable node entities.dummy", add, file, attr, dname,
+				word, writable))
+			return false;
 	}
 
 	if (top->find_subnode("classmap")) {
-		engine.send("select id node entities.classmap");
 		SInt32 cid = 0;
-		engine >> cid;
-		if (!engine.execute(true))
-			return false;
 		std::vector<SInt32> ids;
-		while (engine.fetch())
-			ids.push_back(cid);
+		if (!each_row(engine, "select id node entities.classmap", [&] { ids.push_back(cid); }, cid))
+			return false;
 		for (SInt32 classId : ids) {
 			cxmlentity* e = new cxmlentity(classId, cxmlentity::classmap);
 			engine.send("select id node entities.classmap where id = ? node map");

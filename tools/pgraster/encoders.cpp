@@ -115,7 +115,7 @@ bool Ascii85Sink::Group(const unsigned char* four, int n) {
   return ok_;
 }
 
-bool Ascii85Sink::Put(const unsigned char* data, size_t n) {
+bool Ascii85Sink::Code(const unsigned char* data, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     pending_[count_++] = data[i];
     if (count_ == 4) {
@@ -136,7 +136,7 @@ bool Ascii85Sink::Finish() {
 
 // ---- hexadecimal ----
 
-bool HexSink::Put(const unsigned char* data, size_t n) {
+bool HexSink::Code(const unsigned char* data, size_t n) {
   static const char kDigits[] = "0123456789abcdef";
   for (size_t i = 0; i < n; ++i) {
     line_ += kDigits[data[i] >> 4];
@@ -151,7 +151,7 @@ bool HexSink::Put(const unsigned char* data, size_t n) {
 
 // ---- run length ----
 
-bool RunLengthSink::Put(const unsigned char* data, size_t n) {
+bool RunLengthSink::Code(const unsigned char* data, size_t n) {
   code_.clear();
   size_t i = 0;
   while (i < n) {

@@ -65,17 +65,29 @@ class LzwEncoder {
   bool ok_ = true;
 };
 
-// ASCII85 in lines of 76 characters, ended by "~>".
-class Ascii85Sink : public ByteSink {
+// A stream encoder: what is Put is coded (Code) and passed on to out_;
+// Finish ends the coded stream.
+class FilterSink : public ByteSink {
  public:
-  explicit Ascii85Sink(ByteSink& out) : out_(out) {}
-  bool Put(const unsigned char* data, size_t n) override;
+  explicit FilterSink(ByteSink& out) : out_(out) {}
+  bool Put(const unsigned char* data, size_t n) final { return Code(data, n); }
   using ByteSink::Put;
-  bool Finish();
+  virtual bool Finish() = 0;
+
+ protected:
+  virtual bool Code(const unsigned char* data, size_t n) = 0;
+  ByteSink& out_;
+};
+
+// ASCII85 in lines of 76 characters, ended by "~>".
+class Ascii85Sink : public FilterSink {
+ public:
+  using FilterSink::FilterSink;
+  bool Finish() override;
 
  private:
+  bool Code(const unsigned char* data, size_t n) override;
   bool Group(const unsigned char* four, int n);
-  ByteSink& out_;
   unsigned char pending_[4] = {};
   int count_ = 0;
   int column_ = 0;
@@ -84,30 +96,26 @@ class Ascii85Sink : public ByteSink {
 };
 
 // Hexadecimal in lines of 78 characters.
-class HexSink : public ByteSink {
+class HexSink : public FilterSink {
  public:
-  explicit HexSink(ByteSink& out) : out_(out) {}
-  bool Put(const unsigned char* data, size_t n) override;
-  using ByteSink::Put;
-  bool Finish() { return out_.Put(line_ + "\n") && ok_; }
+  using FilterSink::FilterSink;
+  bool Finish() override { return out_.Put(line_ + "\n") && ok_; }
 
  private:
-  ByteSink& out_;
+  bool Code(const unsigned char* data, size_t n) override;
   std::string line_;
   bool ok_ = true;
 };
 
 // PostScript run-length encoding (the RunLengthDecode filter's input); each
 // Put is coded on its own (rows), Finish adds the end marker.
-class RunLengthSink : public ByteSink {
+class RunLengthSink : public FilterSink {
  public:
-  explicit RunLengthSink(ByteSink& out) : out_(out) {}
-  bool Put(const unsigned char* data, size_t n) override;
-  using ByteSink::Put;
-  bool Finish() { return out_.PutByte(128); }
+  using FilterSink::FilterSink;
+  bool Finish() override { return out_.PutByte(128); }
 
  private:
-  ByteSink& out_;
+  bool Code(const unsigned char* data, size_t n) override;
   std::vector<unsigned char> code_;
 };
 
