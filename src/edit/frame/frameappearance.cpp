@@ -244,22 +244,25 @@ PMReal get_opacity(const UIDRef& frameRef, int32 what)
 	return v && v->fValue >= 0 ? v->fValue * 100.0 : 100.0;
 }
 
-int32 get_effect_blend(const UIDRef& frameRef, int32 what)
+namespace {
+
+// The stored setting of an effect part (0 to 3); 0 for no page item,
+// another part or none stored.
+int32 effect_setting(const UIDRef& frameRef, int32 what, PMIID effect_ids::*setting)
 {
 	chierarchy* item = page_item(frameRef);
 	if (!item || what < 0 || what > 3)
 		return 0;
-	cint32val* v = prop<cint32val>(item, kEffects[what].blend);
+	cint32val* v = prop<cint32val>(item, kEffects[what].*setting);
 	return v ? static_cast<int32>(v->fValue) : 0;
 }
 
+}  // namespace
+
+int32 get_effect_blend(const UIDRef& frameRef, int32 what) { return effect_setting(frameRef, what, &effect_ids::blend); }
 int32 get_effect_overprint(const UIDRef& frameRef, int32 what)
 {
-	chierarchy* item = page_item(frameRef);
-	if (!item || what < 0 || what > 3)
-		return 0;
-	cint32val* v = prop<cint32val>(item, kEffects[what].overprint);
-	return v ? static_cast<int32>(v->fValue) : 0;
+	return effect_setting(frameRef, what, &effect_ids::overprint);
 }
 
 int32 get_blendmode(const UIDRef& frameRef)

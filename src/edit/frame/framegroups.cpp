@@ -233,4 +233,10 @@ ErrorCode remove_from_vomragroup(const UIDRef& ref, int32 groupID)
 	return itemlist::remove_from_vomragroup(UIDList(ref), static_cast<int32>(item->vomra_group()));
 }
 
+UIDList group_content(const UIDRef& group)
+{
+	chierarchy* item = page_item(group);
+	return item ? item->GetChildren() : UIDList(group.fDB);
+}
+
 }  // namespace frame

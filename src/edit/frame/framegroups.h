@@ -27,6 +27,9 @@ ErrorCode ungroup(const UIDList& items, UIDList* contents, bool execute);
 // The group item directly holding the item; the null reference for none
 // and for a frame anchored in text.
 UIDRef get_group(const UIDRef& ref);
+// The page items of a group (its children); an empty list of the group's
+// database for no page item.
+UIDList group_content(const UIDRef& group);
 // The outermost group holding the item, climbing first from a frame
 // anchored directly in text to the frame showing its anchor; the item itself
 // when it is in no group; the null reference for the null reference. A cycle

@@ -217,6 +217,17 @@ cstring embedded_folder() { return cache_path() + "/embedded"; }
 
 cstring next_embedded_path(const cstring& ext) { return helpers::get_next_embedded_path(ext); }
 
+std::string image_path(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	cimg* img = item ? item->fImageData : nullptr;
+	std::string path = img && img->has_image() ? std::string(img->get_path().c_str()) : std::string();
+	for (char& c : path)
+		if (c == '\\')
+			c = '/';
+	return path;
+}
+
 ErrorCode export_embedded_image(const UIDRef& frameRef, const cstring& dest, std::optional<cstring>* chosen)
 {
 	if (!has_embedded_image(frameRef) || dest.empty())

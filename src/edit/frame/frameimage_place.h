@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/cstring.h"
@@ -62,6 +63,9 @@ cstring next_embedded_path(const cstring& ext);
 cstring embedded_folder();
 // The used path starts with the embedded folder.
 bool has_embedded_image(const UIDRef& frameRef);
+// The path of the frame's image with '/' for every '\\'; empty for no page
+// item or no image.
+std::string image_path(const UIDRef& frameRef);
 // Copies the frame's embedded image to the file dest (replacing a file of
 // that name); -1 for no embedded image, an empty dest, a folder at dest or
 // an image without path, else the copy's answer. With chosen, the path

@@ -91,10 +91,7 @@ int64_t SI_group_content(cinterpreter&, callargs& a)
 	UIDList* out = a.object<UIDList>(1, kItemlist);
 	if (!g || !out)
 		return kInvalidObjectErr;
-	chierarchy* item = frame::page_item(*g);
-	*out = UIDList(g->fDB);
-	if (item)
-		*out = item->GetChildren();
+	*out = frame::group_content(*g);
 	return out->IsEmpty() ? -1 : 0;
 }
 

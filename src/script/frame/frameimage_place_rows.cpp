@@ -164,12 +164,7 @@ int64_t SI_image_getpath(cinterpreter& ip, callargs& a)
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return a.value(1);
-	cimg* img = frame::page_item(*ref) ? frame::page_item(*ref)->fImageData : nullptr;
-	std::string path = img && img->has_image() ? std::string(img->get_path().c_str()) : std::string();
-	for (char& c : path)
-		if (c == '\\')
-			c = '/';
-	a.write_text(1, path);
+	a.write_text(1, frame::image_path(*ref));
 	return a.value(1);
 }
 
