@@ -17,9 +17,6 @@
 #include "facades/layoutfacades.h"
 #include "items/cimg.h"
 #include "items/refpoint.h"
-#include "edit/document/docscript.h"
-#include "edit/frame/framescript.h"
-#include "edit/item/itemscript.h"
 
 namespace server {
 

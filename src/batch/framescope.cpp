@@ -20,11 +20,6 @@
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
-#include "edit/document/docscript.h"
-#include "edit/document/foskhelper.h"
-#include "edit/frame/framelayers.h"
-#include "edit/frame/frameref.h"
-#include "edit/item/itemscript.h"
 #include "services/vomragroups.h"
 
 namespace {

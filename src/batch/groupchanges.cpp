@@ -22,9 +22,6 @@
 #include "placeholders/pageitems.h"
 #include "placeholders/taglinkservice.h"
 #include "products/productsservice.h"
-#include "edit/document/docscript.h"
-#include "edit/frame/frameref.h"
-#include "edit/item/itemscript.h"
 #include "services/coreservices.h"
 #include "services/vomragroups.h"
 

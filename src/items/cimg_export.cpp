@@ -19,9 +19,9 @@
 #include <utility>
 
 #include "base/cfile.h"
+#include "base/csystem.h"
 #include "base/optquote.h"
 #include "base/regularfile.h"
-#include "base/csystem.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "items/ccorner.h"

@@ -21,7 +21,6 @@
 #include "layoutrules/framepolicyservices.h"
 #include "layoutrules/lr_internal.h"
 #include "script/document/docplace.h"
-#include "edit/frame/frameref.h"
 #include "script/host/execscript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/scriptspace.h"

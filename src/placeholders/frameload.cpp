@@ -23,8 +23,6 @@
 #include "placeholders/storywalker.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
-#include "edit/frame/frameref.h"
-#include "edit/frame/frametext.h"
 #include "script/host/execscript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/prefs.h"

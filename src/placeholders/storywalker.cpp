@@ -13,8 +13,6 @@
 #include "items/placeholdertag.h"
 #include "placeholders/funcvars.h"
 #include "placeholders/taglinkservice.h"
-#include "edit/frame/frameref.h"
-#include "edit/table/tablescript.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/textservice.h"

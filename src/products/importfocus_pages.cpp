@@ -22,8 +22,6 @@
 #include "placeholders/taglinkservice.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
-#include "edit/frame/frametemplate.h"
-#include "edit/item/itemscript.h"
 #include "text/ctextmodel.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "placeholders/linkcodes.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docscript_rows.h"
-#include "edit/frame/framerules.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/datapoolrows.h"
 #include "script/runtime/intlists.h"

@@ -27,8 +27,6 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
-#include "edit/frame/framescript.h"
-#include "edit/item/itemscript.h"
 #include "services/vomragroups.h"
 
 cstring IProductsServiceUtils::activeLayer;

@@ -26,7 +26,6 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "script/document/docplace.h"
-#include "edit/frame/frametemplate.h"
 #include "services/textservice.h"
 #include "services/vomragroups.h"
 #include "text/ctextmodel.h"

@@ -30,10 +30,6 @@
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
 #include "items/refpoint.h"
-#include "edit/frame/framelayers.h"
-#include "edit/frame/framescript.h"
-#include "edit/frame/frametemplate.h"
-#include "edit/item/itemscript.h"
 #include "services/frameinfohandler.h"
 #include "services/vomragroups.h"
 

@@ -8,7 +8,6 @@
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
 #include "edit/item/itemscript.h"
-#include "edit/frame/areahooks.h"
 #include "services/pagequeries.h"
 
 namespace repeating {

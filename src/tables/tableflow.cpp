@@ -19,8 +19,8 @@
 #include "styles/local_style.h"
 #include "tables/cellstroke.h"
 #include "tables/ctablemodel.h"
-#include "tables/tablegrid.h"
 #include "tables/rowheights.h"
+#include "tables/tablegrid.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/child_process.h"
 #include "base/blurfile.h"
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/md5.h"
 #include "base/runlimits.h"
-#include "../common/child_process.h"
 
 namespace {
 

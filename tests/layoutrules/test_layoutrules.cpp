@@ -19,7 +19,6 @@
 #include "layoutrules/lr_internal.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
-#include "edit/frame/frametemplate.h"
 #include "script/host/execscript.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "base/cstring.h"
-#include "sdk/uid.h"
-#include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
+#include "sdk/pmrect.h"
+#include "sdk/uid.h"
 
 class cdocument;
 class database;

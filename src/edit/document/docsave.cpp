@@ -14,8 +14,6 @@
 #include "document/iapplication.h"
 #include "edit/document/docscript.h"
 #include "edit/rowcodes.h"
-#include "script/document/rowtables.h"
-#include "script/interpreter/cinterpreter.h"
 #include "sdk/calert.h"
 
 namespace document {

@@ -14,9 +14,9 @@
 #include "edit/frame/framelayers.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
+#include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
 #include "items/chierarchy.h"
-#include "edit/item/itemscript.h"
 #include "sdk/calert.h"
 
 

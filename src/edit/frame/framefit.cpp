@@ -14,8 +14,6 @@
 #include "edit/rowcodes.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
-#include "script/frame/framerows.h"
-#include "script/frame/rowtables.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "tables/ctablemodel.h"

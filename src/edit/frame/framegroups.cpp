@@ -11,10 +11,10 @@
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
 #include "edit/frame/framethread.h"
+#include "edit/item/itemscript.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/frametags.h"
-#include "edit/item/itemscript.h"
 #include "sdk/iids.h"
 
 

@@ -10,10 +10,7 @@
 #include "document/pagetemplates.h"
 #include "edit/frame/framegroups.h"
 #include "edit/frame/framescript.h"
-#include "edit/item/itemscript.h"
 #include "items/frametags.h"
-#include "script/frame/framerows.h"
-#include "script/frame/rowtables.h"
 #include "sdk/resultcodes.h"
 
 

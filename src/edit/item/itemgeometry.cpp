@@ -8,16 +8,11 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "edit/document/docscript.h"
-#include "edit/frame/framefit.h"
 #include "edit/frame/framescript.h"
 #include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
 #include "facades/itemref.h"
 #include "items/frametags.h"
-#include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/scriptvalues.h"
-#include "script/item/rowtables.h"
-#include "script/runtime/strings.h"
 #include "sdk/resultcodes.h"
 
 namespace itemlist {

@@ -20,13 +20,6 @@
 #include "items/cgroup.h"
 #include "items/frametags.h"
 #include "items/layertest.h"
-#include "edit/document/docscript.h"
-#include "edit/frame/framescript.h"
-#include "edit/item/itemscript.h"
-#include "script/interpreter/cinterpreter.h"
-#include "script/item/rowtables.h"
-#include "script/runtime/framequery.h"
-#include "script/text/textcontext.h"
 #include "text/ctextmodel.h"
 
 namespace itemlist {

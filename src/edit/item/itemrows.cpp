@@ -10,11 +10,11 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "edit/document/docscript.h"
+#include "edit/frame/framescript.h"
 #include "edit/item/itemscript.h"
 #include "facades/itemref.h"
 #include "facades/zorder.h"
 #include "items/frametags.h"
-#include "edit/frame/framescript.h"
 #include "sdk/resultcodes.h"
 #include "text/ctextmodel.h"
 

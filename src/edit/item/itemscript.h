@@ -17,8 +17,8 @@
 
 #include "base/cstring.h"
 #include "base/typedlists.h"
-#include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
+#include "sdk/pmrect.h"
 #include "sdk/uid.h"
 
 class cdocument;

@@ -10,10 +10,10 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "edit/document/docscript.h"
+#include "edit/frame/framescript.h"
 #include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
 #include "facades/itemref.h"
-#include "edit/frame/framescript.h"
 
 namespace layer {
 

@@ -25,12 +25,6 @@
 #include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
 #include "facades/itemref.h"
-#include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/cscript.h"
-#include "script/interpreter/scripthooks.h"
-#include "script/interpreter/scriptvalues.h"
-#include "script/item/rowtables.h"
-#include "script/runtime/strings.h"
 #include "sdk/resultcodes.h"
 
 namespace page {

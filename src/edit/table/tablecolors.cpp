@@ -7,11 +7,6 @@
 #include <iterator>
 
 #include "document/cdocument.h"
-#include "edit/color/cscolor.h"
-#include "edit/frame/framescript.h"
-#include "script/frame/framerows.h"
-#include "script/table/rowtables.h"
-#include "script/table/tablerows.h"
 #include "styles/ccolor.h"
 
 namespace table {

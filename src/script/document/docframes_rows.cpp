@@ -26,9 +26,8 @@
 #include "script/document/docscript_rows.h"
 #include "script/document/rowtables.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/interpreter/scripthooks.h"
-#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 

@@ -20,7 +20,6 @@
 #include "script/frame/framerows.h"
 #include "script/frame/rowtables.h"
 #include "script/interpreter/cscript.h"
-#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
 #include "sdk/calert.h"
 

@@ -208,4 +208,3 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 }  // namespace framerows
 
 #include "builtin_table_frameimage_url.inc"
-#include "edit/rowcodes.h"

@@ -20,7 +20,6 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/framequery.h"
 #include "script/runtime/intlists.h"
-#include "edit/frame/policyhooks.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;

@@ -10,10 +10,10 @@
 #include "edit/frame/framegroups.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
+#include "edit/item/itemscript.h"
 #include "items/frametags.h"
 #include "script/frame/framerows.h"
 #include "script/frame/rowtables.h"
-#include "edit/item/itemscript.h"
 #include "script/runtime/framequery.h"
 #include "sdk/resultcodes.h"
 

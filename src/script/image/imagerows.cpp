@@ -158,4 +158,3 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 }  // namespace imagerows
 
 #include "builtin_table_imagerows.inc"
-#include "edit/rowcodes.h"

@@ -29,8 +29,6 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/rowtables.h"
-#include "edit/frame/areahooks.h"
-#include "edit/frame/policyhooks.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 

@@ -7,8 +7,8 @@
 
 #include "document/cdocument.h"
 #include "edit/color/cscolor.h"
-#include "script/frame/framerows.h"
 #include "edit/frame/framescript.h"
+#include "script/frame/framerows.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "styles/ccolor.h"

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "base/corestate.h"
+#include "edit/frame/framescript.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
 #include "script/frame/framerows.h"
-#include "edit/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/intlists.h"
 #include "script/table/rowtables.h"

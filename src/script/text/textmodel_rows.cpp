@@ -19,7 +19,6 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
-#include "script/runtime/framequery.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/text/textmodel_rows.h"

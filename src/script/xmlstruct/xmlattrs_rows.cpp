@@ -11,8 +11,6 @@
 #include "edit/xmlplus.h"
 #include "edit/xmlscript.h"
 #include "facades/xmlfacades.h"
-#include "edit/document/docscript.h"
-#include "edit/frame/framescript.h"
 #include "script/document/docscript_rows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
