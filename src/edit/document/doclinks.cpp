@@ -13,11 +13,11 @@
 #include "document/idatabase.h"
 #include "edit/document/docscript.h"
 #include "edit/edithooks.h"
+#include "edit/frame/frametext.h"
 #include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
 #include "items/chierarchy.h"
 #include "items/urllink_tags.h"
-#include "script/frame/frametext_rows.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
 
