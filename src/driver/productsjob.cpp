@@ -151,9 +151,14 @@ void run_products_job(run_state& rs)
 		PS::release_product(first);
 	}
 
+	// The cells of the tables placed go back to their kept texts while the
+	// build goes on when only the PDF export reads the document afterwards.
+	PS::set_keep_cell_texts(gArgs->actionID == 0 && !gArgs->autosave && gArgs->saveTo.empty() &&
+		gArgs->desttype == "pdf");
 	cstring errmess;
 	rs.result = PS::establish_products(holder.list, errmess, GetUIDRef(doc.get()), 1, cstring(), pageTemplate, 0,
 		flags, 0, false, cstring(), edata.get(), cstring());
+	PS::set_keep_cell_texts(false);
 	// Nothing after the build reads the list: its entries go before the
 	// document is written.
 	holder.release();

@@ -237,6 +237,8 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 	return result;
 }
 
+void PS::set_keep_cell_texts(bool on) { ImportFocus::stKeepCellTexts = on; }
+
 clist* PS::get_products_of_document(const UIDRef& docRef, int32 startPage, const UIDRef& frameRef, bool)
 {
 	IProductsServiceUtils* srv = init();

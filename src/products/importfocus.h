@@ -109,6 +109,10 @@ class ImportFocus {
 public:
 	// The link type of a frame's smart-item data (1 and 3: linked).
 	static int32 smart_link_type(const UIDRef& f);
+	// Whether Import gives up the cell stories of the tables in the stories
+	// of the frames a product placed once it is placed (ctablemodel::
+	// keep_cell_texts); IProductsServiceUtils::set_keep_cell_texts.
+	static inline bool stKeepCellTexts = false;
 	enum FuncID : int32 {
 		kConstructor = 1,
 		kFixPageTemplate,

@@ -3,7 +3,9 @@
 // an ordinary product is placed into the next element that takes it.
 
 #include "base/corestate.h"
+#include "document/interfaceptr.h"
 #include "facades/zorder.h"
+#include "items/chierarchy.h"
 #include "layoutrules/framepolicyservices.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
@@ -12,6 +14,8 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/vomragroups.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
 
 namespace {
 
@@ -24,6 +28,21 @@ int32 frame_getvolatile(const UIDRef&)
 PMRect_ run_rect_of(const UIDList& frames)
 {
 	return IProductsServiceUtils::get_frames_rect(frames, false, true, false);
+}
+
+// Gives up the cell stories of the tables in the stories of frames
+// (ctablemodel::keep_cell_texts).
+void keep_cell_texts(const UIDList& frames)
+{
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		const UIDRef ref = frames.GetRef(i);
+		auto* item = ref ? interface_cast<chierarchy>(ref.get_data()) : nullptr;
+		if (!item || !item->fTextData)
+			continue;
+		clist_iterator<ctablemodel> tables(&item->fTextData->fTableModels.fTables);
+		for (ctablemodel* table = tables.first(); table; table = tables.next())
+			table->keep_cell_texts();
+	}
 }
 
 }  // namespace
@@ -151,10 +170,13 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 		fRecDepth--;
 	else
 		fRecDepth = 0;
-	if (continueCall)
+	if (continueCall) {
 		fLastContinues = fInserted;
-	else
+	} else {
+		if (stKeepCellTexts)
+			keep_cell_texts(fInserted);
 		fInserted.Clear();
+	}
 	return result;
 }
 

@@ -427,6 +427,13 @@ public:
 	static UIDRef get_recorded_layer(const UIDRef& frameRef);
 
 	// --- building (establish.cpp) ---
+	// Whether establish_products gives up the cell stories of the tables a
+	// product placed once the product is placed (ctablemodel::
+	// keep_cell_texts): a story is made again from its kept text when asked
+	// for, so this only saves memory where nothing after the build reads the
+	// cells but the export. Off unless set.
+	static void set_keep_cell_texts(bool on);
+
 	// Places the products of inProducts (the caller's list, may be null) onto
 	// the document (the front document for the null reference) from page
 	// inPageNum on, logs the course and a summary, and hands the error text

@@ -12,6 +12,9 @@
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "styles/cstyle.h"
+#include "tables/tabletags.h"
+#include "text/chyperlink.h"
+#include "text/cinline.h"
 #include "text/ctextmodel.h"
 
 const cstring ctablemodel::stTableMark("TTT");
@@ -112,6 +115,42 @@ void ccell::release_export_story()
 	delete fTextModel;
 	fTextModel = nullptr;
 	fStoryForExport = false;
+}
+
+namespace {
+
+// Whether story holds only what its tagged text carries whole, with every
+// other setting as a cell story made from that text has it.
+bool story_kept_whole(ctextmodel& story)
+{
+	if (story.fParent || story.fTableModels.GetModelCount(false) != 0 || story.has_export_state() ||
+		story.has_links() || story.fTableflow || story.fCellOverset || story.fHasOverset || story.fPrev ||
+		story.fNext || story.fTextflow != -1 || story.fDirection != ctextmodel::kRunter || story.fRows != 1 ||
+		story.fGutter != 0.0 || story.fTextOnPath || story.fStartBracket != 0.0 || story.fEndBracket != 0.0 ||
+		story.fVerticalJustification != Text::kVJTop || story.fOriginalUID != UID() || story.fExportAnnotation ||
+		story.fTypographicQuotas || !story.fMeasureIndentToHere || story.is_in_fit() || !story.get_ctext())
+		return false;
+	clist_iterator<ctext::style> it(&story.get_ctext()->fStyles);
+	for (ctext::style* run = it.first(); run; run = it.next()) {
+		if (dynamic_cast<cinline*>(run->fProperty) || dynamic_cast<chyperlink*>(run->fProperty))
+			return false;
+	}
+	return true;
+}
+
+}  // namespace
+
+bool ccell::keep_story_as_text()
+{
+	if (!fTextModel || has_kept_text() || !fDB || !story_kept_whole(*fTextModel))
+		return false;
+	const UID uid = fTextModel->get_uidref().fUID;
+	const cstring kept = kept_cell_text(fTextModel->get_text(0, -1, ctextmodel::kTaggedText, true, false));
+	delete fTextModel;
+	fTextModel = nullptr;
+	fStoryForExport = false;
+	set_text_kept(kept, &uid);
+	return has_kept_text();
 }
 
 GridAddress ccell::GetAddress()
@@ -328,6 +367,19 @@ ctables_read_as_export::~ctables_read_as_export()
 		t->release_export_rows();
 		t->fExporting = false;
 	}
+}
+
+int32 ctablemodel::keep_cell_texts()
+{
+	if (fRowsOut || fExporting)
+		return 0;
+	int32 given = 0;
+	for (crow* row = fRowList.first(); row; row = fRowList.next()) {
+		clist_iterator<ccell> cells(&row->cells);
+		for (ccell* cell = cells.first(); cell; cell = cells.next())
+			given += cell->keep_story_as_text() ? 1 : 0;
+	}
+	return given;
 }
 
 crow* ctablemodel::row_at(int32 r) const

@@ -142,6 +142,13 @@ public:
 	// Deletes a story made for its table's export and not asked for in
 	// another way since; the kept text remains.
 	void release_export_story();
+	// Gives the cell story up for its text kept (as set_text_kept keeps a
+	// table's tagged text read whole, with the story's UID): the story is
+	// made again from that text when asked for. Only a story that text
+	// carries whole: plain text and style runs (no tables, hyperlinks or
+	// inline frames, no overset, no export state, the settings of a new cell
+	// story); false, the story left as it is, for any other.
+	bool keep_story_as_text();
 	GridSpan GetSpan() const { return fSpan; }
 	void SetSpan(const GridSpan& span) { fSpan = span; }
 	// Both span extents are non-zero: the top-left cell of its span.
@@ -361,6 +368,10 @@ public:
 	void keep_rows_text(kept_rows&& kept);
 	// The table holds its rows as text (keep_rows_text) right now.
 	bool rows_kept() const { return fRowsOut; }
+	// Gives up the stories of its cells that can go for their kept text
+	// (ccell::keep_story_as_text); none while the table
+	// is exported or holds its rows as text. The number given up.
+	int32 keep_cell_texts();
 	// Ends the export's use of rows made while the table was exported: they
 	// go again (the kept text remains) unless a cell kept its story.
 	void release_export_rows();

@@ -402,6 +402,8 @@ bool limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t r
 
 }  // namespace
 
+cstring kept_cell_text(const cstring& text) { return cell_content(text, false); }
+
 namespace {
 
 // The vocabulary's entry of the tag tt ("<Name:...>"); null (reported in a

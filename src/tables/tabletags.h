@@ -38,3 +38,8 @@ size_t table_tag_count();
 // (forCell false) or cell property (forCell true) of interface ID iid;
 // empty when it takes none.
 cstring table_tag_name(PMIID iid, bool forCell);
+
+// The kept text of a cell whose story writes text (ctextmodel::get_text in
+// the document form): the form a cell's content takes in a table's tagged
+// text read whole (ccell::set_text_kept).
+cstring kept_cell_text(const cstring& text);

@@ -191,6 +191,72 @@ TEST(TableTags, CellTextKeptUntilAskedFor)
 	EXPECT_EQ(no_uids(st.tagged()), written);
 }
 
+// A cell story made outside an export (as a product build fills its table)
+// goes back to a kept text: the cell then reads the same, its story comes
+// back with the same UID and runs when asked for. A story its text does not
+// carry whole stays: one left with overset, one with typographic quotes set,
+// one in a table being exported.
+TEST(TableTags, CellStoryGivenUpForKeptText)
+{
+	const std::string tag = "<qz: 12, 4711, 2, 3, 'ab''c', definition 1 2 3 4 5 6 7 8 9 10, infos1 'x', "
+							"created '20240131235959', modified '20240131235959'>";
+	const std::vector<std::string> texts = {"plain", "<ParaStyle:P1>one<ParaStyle:P2>two<cSize:9>small",
+		tag + "tagged<qz:>", ""};
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read(flat_table("<TableStart:1,4:0:0>", 1, 4, texts));
+	ctablemodel* t = st.table();
+	ASSERT_NE(t, nullptr);
+	std::vector<UID> uids;
+	std::vector<std::string> made;
+	for (int32 c = 0; c < 3; ++c) {
+		ctextmodel* story = static_cast<ctextmodel*>(t->GetCell(0, c)->QueryInterface(IID_ITEXTMODEL));
+		ASSERT_NE(story, nullptr);
+		uids.push_back(story->fUIDRef.fUID);
+		made.push_back(describe(story));
+	}
+	const std::string written = no_uids(st.tagged());
+	EXPECT_EQ(t->keep_cell_texts(), 3);
+	for (int32 c = 0; c < 4; ++c) {
+		ccell* cell = t->GetCell(0, c);
+		EXPECT_EQ(cell->made_textmodel(), nullptr) << c;
+		EXPECT_EQ(cell->has_kept_text(), c < 3) << c;
+	}
+	// Writing the table asks for the stories: they are made again.
+	EXPECT_EQ(no_uids(st.tagged()), written);
+	for (int32 c = 0; c < 3; ++c) {
+		ctextmodel* again = t->GetCell(0, c)->made_textmodel();
+		ASSERT_NE(again, nullptr) << c;
+		EXPECT_EQ(again->fUIDRef.fUID, uids[static_cast<size_t>(c)]) << c;
+		EXPECT_EQ(describe(again), made[static_cast<size_t>(c)]) << c;
+		EXPECT_EQ(QueryInterface(UIDRef(doc.db(), uids[static_cast<size_t>(c)]), IID_ITEXTMODEL), again) << c;
+	}
+
+	struct refusal {
+		const char* what;
+		void (*set)(ctablemodel&, ctextmodel&);
+	};
+	const refusal refusals[] = {
+		{"overset", [](ctablemodel&, ctextmodel& m) { m.fCellOverset = true; }},
+		{"typographic quotes", [](ctablemodel&, ctextmodel& m) { m.fTypographicQuotas = true; }},
+		{"exported", [](ctablemodel& table, ctextmodel&) { table.fExporting = true; }},
+	};
+	for (const refusal& r : refusals) {
+		StoryOn other(doc.db());
+		other.read(flat_table("<TableStart:1,1:0:0>", 1, 1, {"text"}));
+		ctablemodel* table = other.table();
+		ASSERT_NE(table, nullptr);
+		ccell* cell = table->GetCell(0, 0);
+		auto* story = static_cast<ctextmodel*>(cell->QueryInterface(IID_ITEXTMODEL));
+		ASSERT_NE(story, nullptr);
+		r.set(*table, *story);
+		EXPECT_EQ(table->keep_cell_texts(), 0) << r.what;
+		EXPECT_EQ(cell->made_textmodel(), story) << r.what;
+		EXPECT_FALSE(cell->has_kept_text()) << r.what;
+		table->fExporting = false;
+	}
+}
+
 // A kept text without tags is plain; one with tags, a cell without kept
 // text and a cell whose story stays for good are not. A story made from a
 // plain kept text during an export holds that text.
