@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/cfile_fs.h"
 #include "base/clogfile.h"
@@ -69,14 +70,6 @@ struct address_parts {
 	std::string path;
 };
 
-std::string lower(std::string s)
-{
-	for (char& c : s)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-	return s;
-}
-
 bool parse_address(const cstring& url, address_parts& parts)
 {
 	CURLU* handle = curl_url();
@@ -107,8 +100,8 @@ bool parse_address(const cstring& url, address_parts& parts)
 	curl_url_cleanup(handle);
 	if (!ok)
 		return false;
-	parts.scheme = lower(parts.scheme);
-	parts.host = lower(parts.host);
+	ascii_lower_in_place(parts.scheme);
+	ascii_lower_in_place(parts.host);
 	return true;
 }
 

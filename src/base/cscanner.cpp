@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/texthelpers.h"
 
 // Every look-ahead below reads the byte after one that was checked to be
@@ -31,12 +32,6 @@ bool is_hex(char c)
 bool is_ws(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// 'A' to 'Z' to lower case, every other byte unchanged.
-constexpr char tolower_(char c)
-{
-	return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 constexpr bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
@@ -137,14 +132,7 @@ bool is_ascii(const char* s)
 // Compares an ASCII key with an identifier without regard to ASCII case.
 bool equal_ascii_nocase(const char* key, const cstring& word)
 {
-	const char* w = word.c_str();
-	size_t n = word.size();
-	if (std::strlen(key) != n)
-		return false;
-	for (size_t i = 0; i < n; ++i)
-		if (tolower_(key[i]) != tolower_(w[i]))
-			return false;
-	return true;
+	return ascii_iequals(key, word);
 }
 
 // Collects the content of a string literal; flushes into the target every 512
@@ -199,8 +187,8 @@ UInt32 word_hash(const char* s, size_t n, Fold fold)
 struct same_byte {
 	char operator()(char c) const { return c; }
 };
-struct ascii_lower {
-	char operator()(char c) const { return tolower_(c); }
+struct lower_byte {
+	char operator()(char c) const { return ascii_lower(c); }
 };
 
 // At most this many keyword tables get a searchable form; a scanner given
@@ -233,7 +221,7 @@ public:
 			fLengths.push_back(std::strlen(key));
 			add(fExact, static_cast<int>(r), same_byte());
 			if (is_ascii(key))
-				add(fFolded, static_cast<int>(r), ascii_lower());
+				add(fFolded, static_cast<int>(r), lower_byte());
 			else
 				fOthers.push_back(static_cast<int>(r));
 		}
@@ -254,7 +242,7 @@ public:
 	// The keyword code of word, or ident_ when no row matches.
 	int find(const cstring& word, bool exact) const
 	{
-		int row = exact ? lookup(fExact, word, same_byte()) : lookup(fFolded, word, ascii_lower());
+		int row = exact ? lookup(fExact, word, same_byte()) : lookup(fFolded, word, lower_byte());
 		if (!exact && !fOthers.empty()) {
 			const cstring lowered = word.lower();
 			for (int r : fOthers) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/clogfile.h"
 #include "base/datetime.h"
 
@@ -488,22 +489,6 @@ int terminal_of(int token)
 	return T_ERROR;
 }
 
-// ASCII case-insensitive equality (names and format words are ASCII).
-bool equal_nocase(const cstring& a, const char* b)
-{
-	size_t i = 0;
-	for (; i < a.size() && b[i]; ++i) {
-		char x = a[i], y = b[i];
-		if (x >= 'a' && x <= 'z')
-			x = static_cast<char>(x - 'a' + 'A');
-		if (y >= 'a' && y <= 'z')
-			y = static_cast<char>(y - 'a' + 'A');
-		if (x != y)
-			return false;
-	}
-	return i == a.size() && !b[i];
-}
-
 // v as a text literal that the lexer (with backslash escapes) reads back as
 // exactly v: quotes doubled, backslashes doubled.
 cstring text_literal(const cstring& v)
@@ -627,7 +612,7 @@ void condition::define(const cstring& attr, const cstring& v, bool quote)
 		const int token = scanner.yylex(true, true);
 		if (token == cscanner::eof_)
 			break;
-		if (token == cscanner::ident_ && equal_nocase(scanner.yytext, attr.c_str()))
+		if (token == cscanner::ident_ && ascii_iequals(scanner.yytext, attr.c_str()))
 			current += quote ? text_literal(v) : v;
 		else if (token == cscanner::string_)
 			current += text_literal(scanner.yytext);
@@ -918,7 +903,7 @@ void condition::reduce(SInt32 r, SInt32 first, yydata& out)
 void condition::to_char(cstring& res, SInt32 v, const cstring& fmt)
 {
 	res = format_long(v);
-	if (equal_nocase(fmt, "D"))
+	if (ascii_iequals(fmt, "D"))
 		res = res.substr(0, 1);
 }
 
@@ -931,7 +916,7 @@ void condition::to_char(cstring& res, const cstring& v, const cstring& fmt)
 {
 	static const char* const parts[] = {"DAY", "MONTH", "YEAR", "MINUTE", "SECOND"};
 	for (int i = 0; i < 5; ++i) {
-		if (!equal_nocase(fmt, parts[i]))
+		if (!ascii_iequals(fmt, parts[i]))
 			continue;
 		const datetime date(v, shortDateTime);
 		const short values[] = {date.day(), date.month(), date.year(), date.minute(), date.second()};

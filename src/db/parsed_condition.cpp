@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/asciicase.h"
+
 atom::atom(const cstring& value) : value(value) {}
 
 void atom::link(atom* p, atom* q)
@@ -81,10 +83,7 @@ bool parsed_condition::is_word(const char* word) const
 	const cstring& t = scanner->yytext;
 	size_t i = 0;
 	for (; i < t.size() && word[i]; ++i) {
-		char c = t[i];
-		if (c >= 'a' && c <= 'z')
-			c = static_cast<char>(c - 'a' + 'A');
-		if (c != word[i])
+		if (ascii_upper(t[i]) != word[i])
 			return false;
 	}
 	return i == t.size() && !word[i];

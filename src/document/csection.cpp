@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/asciicase.h"
 #include "base/textconv.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -301,7 +302,7 @@ cstring dec2roman(long intnum, bool lower)
 		return dec2arabic(intnum, 0);
 	std::string out = roman_numeral(intnum);
 	if (lower)
-		std::transform(out.begin(), out.end(), out.begin(), [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+		ascii_lower_in_place(out);
 	return cstring(out);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/asciicase.h"
 #include "base/wordvalues.h"
 
 namespace CSS {
@@ -100,10 +101,7 @@ CAttributeFontStretch::StretchType CAttributeFontStretch::stringToStretchType(co
 		{"normal", kStretchTypeNormal}, {"semi-expanded", kStretchTypeSemiExpanded},
 		{"expanded", kStretchTypeExpanded}, {"extra-expanded", kStrechtTypeExtraExpanded},
 		{"ultra-expanded", kStretchTypeUltraExpanded}};
-	std::string lower(text);
-	for (char& c : lower)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
+	const std::string lower = ascii_lowered(std::string(text));
 	return word_value(lower, names, kStretchTypeNormal);
 }
 
@@ -338,10 +336,7 @@ double valueToPt(const cstring& value)
 	if (value.empty())
 		return -1;
 	const double number = std::strtod(value.c_str(), nullptr);
-	std::string lower(value);
-	for (char& c : lower)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
+	const std::string lower = ascii_lowered(std::string(value));
 	auto has = [&](const char* unit) { return lower.find(unit) != std::string::npos; };
 	if (has("pt") || has("px"))
 		return number;

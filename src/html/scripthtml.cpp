@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/asciicase.h"
 #include "base/corestate.h"
 #include "base/runlimits.h"
 #include "sdk/calert.h"
@@ -38,9 +39,7 @@ bool is_name_char(char c)
 // Elements that never hold content, so never nest.
 bool is_void_element(std::string name)
 {
-	for (char& c : name)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
+	ascii_lower_in_place(name);
 	static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
 		"param", "source", "track", "wbr"};
 	for (const char* v : kVoid)

@@ -6,6 +6,7 @@
 // backslash-escaped brackets, and character escapes "<0x" + four hex digits +
 // ">" which are text, not tags. All scanning is bounded by the string's length.
 
+#include "base/asciicase.h"
 #include "base/cstring.h"
 
 #include <climits>
@@ -28,27 +29,18 @@ const int kReplaceShortHeaders = 6;
 const size_t kLongHeaderLength = 11;
 const size_t kShortHeaderLength = 4;
 
-// Headers are ASCII, so upper-casing their bytes one by one compares them
+// Headers are ASCII, so upper-casing their ASCII letters compares them
 // without regard to case; the text around them is never touched.
-std::string ascii_upper(const std::string& s)
-{
-	std::string out(s);
-	for (char& c : out)
-		if (c >= 'a' && c <= 'z')
-			c = char(c - 'a' + 'A');
-	return out;
-}
-
 HeaderKind header_kind(const std::string& text, int shortForms)
 {
 	std::string head;
 	if (text.size() >= kLongHeaderLength) {
-		head = ascii_upper(text.substr(0, kLongHeaderLength));
+		head = ascii_uppered(text.substr(0, kLongHeaderLength));
 		for (const char* form : kLongHeaders)
 			if (head == form)
 				return kLongHeader;
 	} else if (text.size() >= kShortHeaderLength) {
-		head = ascii_upper(text.substr(0, kShortHeaderLength));
+		head = ascii_uppered(text.substr(0, kShortHeaderLength));
 	} else {
 		return kNoHeader;
 	}
@@ -140,7 +132,7 @@ cstring cstring::TaggedTextToPlainText(bool convertUnicodes) const
 			if (is_char_escape(b, i)) {
 				// Escapes are text, inside a tag as well; written in one form.
 				out += "<0x";
-				out += ascii_upper(b.substr(i + 3, 4));
+				out += ascii_uppered(b.substr(i + 3, 4));
 				out += '>';
 				i += 8;
 			} else {

@@ -8,27 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include "base/asciicase.h"
 #include "base/base64.h"
 
 namespace {
 
 constexpr size_t kMaxPartHeader = 65536;
-
-char lower(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool iequals(std::string_view a, std::string_view b)
-{
-	if (a.size() != b.size())
-		return false;
-	for (size_t i = 0; i < a.size(); i++) {
-		if (lower(a[i]) != lower(b[i]))
-			return false;
-	}
-	return true;
-}
 
 std::string_view trim(std::string_view s)
 {
@@ -57,7 +42,7 @@ soap_mime_encoding encoding_of(std::string_view value)
 		{"quoted-printable", SOAP_MIME_QUOTED_PRINTABLE}, {"base64", SOAP_MIME_BASE64},
 		{"ietf-token", SOAP_MIME_IETF_TOKEN}, {"x-token", SOAP_MIME_X_TOKEN}};
 	for (const row& r : rows) {
-		if (iequals(value, r.name))
+		if (ascii_iequals(value, r.name))
 			return r.encoding;
 	}
 	return SOAP_MIME_NONE;
@@ -149,15 +134,15 @@ int split_mime(soap* ctx, std::string_view contentType, std::string_view body, s
 				continue;
 			const std::string_view key = trim(line.substr(0, colon));
 			const std::string_view value = trim(line.substr(colon + 1));
-			if (iequals(key, "Content-Type"))
+			if (ascii_iequals(key, "Content-Type"))
 				part.type = value;
-			else if (iequals(key, "Content-ID"))
+			else if (ascii_iequals(key, "Content-ID"))
 				part.id = strip_angles(value);
-			else if (iequals(key, "Content-Transfer-Encoding"))
+			else if (ascii_iequals(key, "Content-Transfer-Encoding"))
 				part.encoding = encoding_of(value);
-			else if (iequals(key, "Content-Location"))
+			else if (ascii_iequals(key, "Content-Location"))
 				part.location = value;
-			else if (iequals(key, "Content-Description"))
+			else if (ascii_iequals(key, "Content-Description"))
 				part.description = value;
 		}
 		const size_t contentBegin = headersEnd + 4;
@@ -324,7 +309,7 @@ std::string soap_header_param(std::string_view value, std::string_view name)
 			result.assign(trim(value.substr(v, semi == std::string_view::npos ? std::string_view::npos : semi - v)));
 			pos = semi;
 		}
-		if (iequals(key, name))
+		if (ascii_iequals(key, name))
 			return result;
 	}
 	return std::string();
@@ -334,9 +319,9 @@ int soap_split_message(soap* ctx, std::string_view contentType, std::string_view
 	std::string_view& root)
 {
 	const std::string_view base = trim(contentType.substr(0, contentType.find(';')));
-	if (iequals(base, "multipart/related"))
+	if (ascii_iequals(base, "multipart/related"))
 		return split_mime(ctx, contentType, body, storage, root);
-	if (iequals(base, "application/dime"))
+	if (ascii_iequals(base, "application/dime"))
 		return split_dime(ctx, body, storage, root);
 	root = body;
 	return kSoapOK;

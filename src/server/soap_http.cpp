@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/asciicase.h"
 #include "base/runlimits.h"
 #include "server/soap_attach.h"
 #include "server/soap_envelope.h"
@@ -90,20 +91,6 @@ struct exchange {
 	bool bodyLogged = false;
 };
 
-bool starts_with_nocase(std::string_view line, std::string_view word)
-{
-	if (line.size() < word.size())
-		return false;
-	for (size_t i = 0; i < word.size(); i++) {
-		char c = line[i];
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-		if (c != word[i])
-			return false;
-	}
-	return true;
-}
-
 std::string_view header_value(std::string_view line, size_t nameLength)
 {
 	std::string_view v = line.substr(nameLength);
@@ -131,9 +118,9 @@ size_t on_header(char* data, size_t size, size_t n, void* user)
 		x->status = sp == std::string_view::npos ? 0 : atoi(std::string(line.substr(sp + 1, 3)).c_str());
 	} else if (line == "\r\n" || line == "\n") {
 		x->headersDone = true;
-	} else if (starts_with_nocase(line, "content-type:")) {
+	} else if (ascii_istarts_with(line, "content-type:")) {
 		x->contentType = header_value(line, 13);
-	} else if (starts_with_nocase(line, "transfer-encoding:")) {
+	} else if (ascii_istarts_with(line, "transfer-encoding:")) {
 		x->chunkedIn = header_value(line, 18).find("chunked") != std::string_view::npos;
 	}
 	return size * n;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/asciicase.h"
 #include "base/clogfile.h"
 #include "base/cstring.h"
 #include "base/textconv.h"
@@ -61,16 +62,7 @@ bool is_name_end(char c)
 
 bool iequal_at(std::string_view text, size_t pos, std::string_view word)
 {
-	if (pos + word.size() > text.size())
-		return false;
-	for (size_t i = 0; i < word.size(); i++) {
-		char a = text[pos + i], b = word[i];
-		if (a >= 'A' && a <= 'Z')
-			a = static_cast<char>(a - 'A' + 'a');
-		if (a != b)
-			return false;
-	}
-	return true;
+	return pos <= text.size() && ascii_istarts_with(text.substr(pos), word);
 }
 
 }  // namespace

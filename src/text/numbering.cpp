@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/asciicase.h"
 #include "base/cstring.h"
 #include "base/textconv.h"
 #include "document/cdocument.h"
@@ -143,8 +144,7 @@ cstring roman(long num, bool upper)
 {
 	std::string out = roman_numeral(num);
 	if (!upper)
-		for (char& c : out)
-			c = static_cast<char>(c - 'A' + 'a');
+		ascii_lower_in_place(out);
 	return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include "edit/document/docexport.h"
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "document/cdocument.h"
@@ -16,14 +17,6 @@
 namespace document {
 
 namespace {
-
-cstring lower(cstring s)
-{
-	for (char& c : s)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-	return s;
-}
 
 // The name of a file name without its extension.
 cstring stem(const cstring& name)
@@ -71,7 +64,7 @@ cstring preset_setting(const cstring& preset, const cstring& current)
 		const size_t dot = s.rfind('.');
 		const size_t slash = s.rfind('/');
 		const bool hasExt = dot != cstring::npos && (slash == cstring::npos || dot > slash);
-		if (!hasExt || lower(s.substr(dot + 1)) != "joboptions")
+		if (!hasExt || ascii_lowered(cstring(s.substr(dot + 1))) != "joboptions")
 			s += ".joboptions";
 	}
 	return s;

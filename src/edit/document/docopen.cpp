@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/safewrite.h"
@@ -44,9 +45,7 @@ cstring lower_ext(const cfile& f)
 	const cstring name = f.name('/', false);
 	const size_t dot = name.rfind('.');
 	cstring e = dot == cstring::npos ? cstring() : name.substr(dot + 1);
-	for (char& c : e)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
+	ascii_lower_in_place(e);
 	return e;
 }
 

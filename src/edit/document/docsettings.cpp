@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/clist.h"
 #include "base/regularfile.h"
@@ -38,17 +39,6 @@
 #include "xmldb/cxmltree.h"
 
 namespace document {
-
-namespace {
-
-cstring upper(cstring s)
-{
-	for (char& c : s)
-		if (c >= 'a' && c <= 'z')
-			c = static_cast<char>(c - 'a' + 'A');
-	return s;
-}
-}  // namespace
 
 ErrorCode schwarzfilmtausch(const UIDRef& docRef)
 {
@@ -111,7 +101,8 @@ bool sortByAlpha(const cstring* a, const cstring* b)
 {
 	if (!a || !b)
 		return false;
-	const cstring A = upper(*a), B = upper(*b), empty = upper(kDataPanelEmptyStringKey);
+	const cstring A = ascii_uppered(*a), B = ascii_uppered(*b);
+	const cstring empty = ascii_uppered(cstring(kDataPanelEmptyStringKey));
 	if (A == empty || B == empty || A == "-" || B == "-")
 		return false;
 	auto blanks = [](cstring s) {
@@ -134,10 +125,7 @@ void get_styles(const UIDRef& docRef, const cstring& listName, StringList* li)
 		PMIID iid;
 	} kLists[] = {{"parastyles", IID_IPARASTYLE}, {"charstyles", IID_ICHARSTYLE}, {"objstyles", IID_IOBJECTSTYLE},
 		{"tablestyles", IID_ITABLESTYLE}, {"cellstyles", IID_ICELLSTYLE}};
-	cstring lower = listName;
-	for (char& c : lower)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
+	const cstring lower = ascii_lowered(listName);
 	for (const auto& l : kLists) {
 		if (lower != l.name)
 			continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/asciicase.h"
 #include "base/corestate.h"
 #include "base/typedlists.h"
 #include "xml/cxml.h"
@@ -125,11 +126,7 @@ SInt64 int_from_node(XMLNode* node) { return static_cast<SInt64>(node_text(node)
 
 SInt64 int_from_boolean_node(XMLNode* node)
 {
-	cstring t = node_text(node);
-	for (char& c : t)
-		if (c >= 'a' && c <= 'z')
-			c = static_cast<char>(c - 'a' + 'A');
-	return t == "TRUE" ? 1 : 0;
+	return ascii_uppered(node_text(node)) == "TRUE" ? 1 : 0;
 }
 
 float float_from_node(XMLNode* node)
