@@ -39,7 +39,7 @@ TEST(PlaceholderTag, Cases)
 				return std::string(cstring(nullptr, "%s %ld %ld %ld %ld %ld %ld %ld %s %d %d %d %d", t.GetName().c_str(),
 					t.GetState(), t.GetLineBasement(), t.GetNextPage(), t.GetPrevPage(), t.GetChapter(), t.IsInternal(),
 					t.GetOldLock(), slots.c_str(), t.IsLinked(), static_cast<int>(t.GetType()), t.IsValid(),
-					t.GetCreated().write(yyyymmddhhmmss) == cstring(now14())));
+					is_now14(t.GetCreated().write(yyyymmddhhmmss))));
 			},
 			"qz 1 2 -1 -1 -1 0 0 000000000000000 0 0 0 1"},
 		{"line basement",
@@ -101,7 +101,7 @@ TEST(PlaceholderTag, Cases)
 				t.SetCreated(datetime(cstring("20190323122707"), yyyymmddhhmmss));
 				t.SetTable("murel");
 				std::string out = std::string(t.GetTable()) + " " + std::to_string(t.IsValid()) + " " +
-					std::to_string(t.GetCreated().write(yyyymmddhhmmss) == cstring(now14()));
+					std::to_string(is_now14(t.GetCreated().write(yyyymmddhhmmss)));
 				t.SetCreated(datetime(cstring("20190323122707"), yyyymmddhhmmss));
 				t.SetTable("murel");
 				return out + " " + std::string(t.GetCreated().write(yyyymmddhhmmss));
@@ -110,7 +110,7 @@ TEST(PlaceholderTag, Cases)
 		{"future creation reads now",
 			[](Tag& t, Doc&) {
 				t.SetCreated(datetime(cstring("29990101000000"), yyyymmddhhmmss));
-				return std::to_string(t.GetCreated().write(yyyymmddhhmmss) == cstring(now14()));
+				return std::to_string(is_now14(t.GetCreated().write(yyyymmddhhmmss)));
 			},
 			"1"},
 		{"hold frame",
@@ -176,7 +176,7 @@ TEST(PlaceholderTag, Cases)
 				std::string out(cstring(nullptr, "%s %ld %ld %ld [%s] %s %d %ld %ld %ld %ld %d", c.GetName().c_str(),
 					c.GetID().l1, c.GetChapter(), c.GetUID().uid, c.GetGroupMembers().c_str(),
 					c.GetCreated().write(yyyymmddhhmmss).c_str(),
-					c.GetModified().write(yyyymmddhhmmss) == cstring(now14()), c.GetWatchGeometry(),
+					is_now14(c.GetModified().write(yyyymmddhhmmss)), c.GetWatchGeometry(),
 					c.GetObjectNameID(), c.GetPageitemID(), c.GetLineBasement(), !first.empty()));
 				t.SetUniqueID("u1");
 				c.CopyFrom(&t);
@@ -212,7 +212,7 @@ TEST(PlaceholderTag, Cases)
 				t.SetState(4, UIDRef::gNull, 0, 0, false);
 				out += " " + std::to_string(t.GetState()) + " " + std::string(t.GetModified().write(yyyymmddhhmmss));
 				t.SetState(4, t.GetMyUIDRef(), true);
-				return out + " " + std::to_string(t.GetModified().write(yyyymmddhhmmss) == cstring(now14()));
+				return out + " " + std::to_string(is_now14(t.GetModified().write(yyyymmddhhmmss)));
 			},
 			"20190323122707 4 20190323122707 1"},
 		{"last PPP",

@@ -36,7 +36,10 @@ TEST(PlaceholderTagString, NewTagLine)
 {
 	Tag t(nullptr);
 	const std::string line(t.WriteToString());
-	const std::string now = now14();
+	// The stamps written at construction, checked to be now.
+	std::smatch created;
+	const bool stamped = std::regex_search(line, created, std::regex("Created='([0-9]{14})'"));
+	const std::string now = stamped && is_now14(cstring(created[1].str().c_str())) ? created[1].str() : now14();
 	// 61 pairs, each key once.
 	const std::regex key("(^| )([A-Za-z0-9_]+)=");
 	EXPECT_EQ(std::distance(std::sregex_iterator(line.begin(), line.end(), key), std::sregex_iterator()), 61);
@@ -109,8 +112,8 @@ TEST(PlaceholderTagString, Cases)
 							   [](Tag& t) {
 								   const std::string c(t.GetCreated().write(yyyymmddhhmmss));
 								   const std::string m(t.GetModified().write(yyyymmddhhmmss));
-								   return (c == now14() ? std::string("now") : c) + "/" +
-									   (m == now14() ? std::string("now") : m);
+								   return (is_now14(cstring(c.c_str())) ? std::string("now") : c) + "/" +
+									   (is_now14(cstring(m.c_str())) ? std::string("now") : m);
 							   }) +
 						" ";
 				return out;
@@ -132,7 +135,7 @@ TEST(PlaceholderTagString, Cases)
 				return read_into(doc, "Foo=1 Placeholder=3", ids) + read_into(doc, "Placeholder 3 ID=4", ids) +
 					read_into(doc, "PageitemID=5 Placeholder 3 ID=9", [](Tag& t) {
 						return std::to_string(t.GetPageitemID()) + "," + std::to_string(t.GetID().l1) + "," +
-							std::to_string(t.GetCreated().write(yyyymmddhhmmss) == cstring(now14()));
+							std::to_string(is_now14(t.GetCreated().write(yyyymmddhhmmss)));
 					});
 			},
 			"3,0 0,0 5,0,1"},
