@@ -663,20 +663,12 @@ int64_t cinterpreter::fast_builtin(const fast_expr& f, std::vector<int64_t>& val
 
 int64_t cinterpreter::fast_script_call(int64_t def, const int64_t* args, size_t count)
 {
-	// As pfunction: the argument lists of the depth held while the body
-	// runs, the argument slots counted.
-	if (fArgLists.size() <= fArgDepth)
-		fArgLists.emplace_back();
-	std::vector<int64_t>& values = fArgLists[fArgDepth].values;
-	values.assign(args, args + count);
-	struct depth_hold {
-		size_t& depth;
-		~depth_hold() { --depth; }
-	} hold{++fArgDepth};
+	// As pfunction, the argument slots counted; the arguments are read
+	// where they are (the parameters hold them before the body runs).
 	const size_t owned = fOwned.size();
-	if (fUsed + 8 * values.size() > fScriptMax)
+	if (fUsed + 8 * count > fScriptMax)
 		error(MEMERR);
-	call_script(def, values);
+	call_script(def, args, count);
 	release_to(fSyms.size(), owned);
 	return frtn;
 }
@@ -744,6 +736,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	auto put = [&](uint8_t slot, int64_t v) { memcpy(vars[slot], &v, 8); };
 	int64_t stack[kMaxOps];
 	int64_t held[fast_expr::kNames];  // the variables' storage, kept over a script function's call
+	unsigned char* heldBytes[fast_expr::kNames];  // and their bytes (an assigned one's: its 8)
 	bool called = false;
 	size_t n = 0;
 	for (size_t k = 0; k < count; ++k) {
@@ -803,7 +796,12 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		case kAssign: {
 			int64_t& r = stack[n - 1];
 			if (called) {
-				store8(held[op.slot], r);  // checked: the call may have ended it
+				// (the call may have ended it: its bytes are where they
+				// were while it lives)
+				if (fSpace->lives(held[op.slot]))
+					memcpy(heldBytes[op.slot], &r, 8);
+				else
+					store8(held[op.slot], r);
 				break;
 			}
 			if (op.oper == '=') {
@@ -848,6 +846,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		case kScriptCall: {
 			const auto args = static_cast<size_t>(op.value);
 			std::copy(f.storage.begin(), f.storage.end(), held);
+			std::copy(f.bytes.begin(), f.bytes.end(), heldBytes);
 			const int64_t def = f.scriptDef;
 			called = true;
 			n -= args;
