@@ -557,7 +557,8 @@ int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 		spare.pop_back();
 		// (a built-in may have ended it through a forged address since;
 		// while it lives its bytes stay where they were)
-		unsigned char* p = e.bytes && fSpace->lives(e.handle) ? e.bytes : fSpace->fixed_bytes(e.handle, size);
+		const bool lives = e.bytes && (e.ended == fSpace->ended() || fSpace->lives(e.handle));
+		unsigned char* p = lives ? e.bytes : fSpace->fixed_bytes(e.handle, size);
 		if (p) {
 			if (bytes)
 				*bytes = p;
@@ -575,10 +576,11 @@ int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 void cinterpreter::end_storage(const symbol& s)
 {
 	std::vector<spare_storage>& spare = fSpareStorage[s.size == 1 && s.ind == 0 ? 0 : 1];
-	if (s.addressed || spare.size() >= kSpareStorage || !fSpace->lives(s.storage))
+	// (one a built-in ended is passed over when a new symbol asks)
+	if (s.addressed || spare.size() >= kSpareStorage)
 		fSpace->release(s.storage);
 	else
-		spare.push_back({s.storage, s.bytes});
+		spare.push_back({s.storage, s.bytes, fSpace->ended()});
 }
 
 int64_t cinterpreter::allocate(size_t size)

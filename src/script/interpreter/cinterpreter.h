@@ -474,6 +474,7 @@ private:
 	struct spare_storage {
 		int64_t handle;
 		unsigned char* bytes;  // where they were while it lived (null: not known)
+		uint64_t ended;  // the space's ended entries then (the same: it lives)
 	};
 	std::vector<spare_storage> fSpareStorage[2];
 	int64_t new_storage(size_t size, unsigned char** bytes = nullptr);

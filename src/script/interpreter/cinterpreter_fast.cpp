@@ -737,6 +737,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	int64_t stack[kMaxOps];
 	int64_t held[fast_expr::kNames];  // the variables' storage, kept over a script function's call
 	unsigned char* heldBytes[fast_expr::kNames];  // and their bytes (an assigned one's: its 8)
+	uint64_t heldEnded = 0;  // the space's ended entries before the call
 	bool called = false;
 	size_t n = 0;
 	for (size_t k = 0; k < count; ++k) {
@@ -798,7 +799,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 			if (called) {
 				// (the call may have ended it: its bytes are where they
 				// were while it lives)
-				if (fSpace->lives(held[op.slot]))
+				if (fSpace->ended() == heldEnded || fSpace->lives(held[op.slot]))
 					memcpy(heldBytes[op.slot], &r, 8);
 				else
 					store8(held[op.slot], r);
@@ -847,6 +848,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 			const auto args = static_cast<size_t>(op.value);
 			std::copy(f.storage.begin(), f.storage.end(), held);
 			std::copy(f.bytes.begin(), f.bytes.end(), heldBytes);
+			heldEnded = fSpace->ended();
 			const int64_t def = f.scriptDef;
 			called = true;
 			n -= args;
