@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripterrors.h"
@@ -702,13 +701,24 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	// of its depth, as a call of the general evaluation) before its
 	// arguments run; a script function's call at kScriptEnter.
 	const bool isCall = ops[count - 1].code == kCall;
-	std::optional<depth_guard> guard, frameGuard;
+	// The levels of the general evaluation's depth taken (as depth_guard
+	// takes one), given back at the end.
+	struct levels_held {
+		int& depth;
+		int n = 0;
+		~levels_held() { depth -= n; }
+	} levels{fDepth};
+	auto take_level = [&]() {
+		if (++fDepth > fMaxDepth)
+			error(MEMERR, "nesting too deep");
+		++levels.n;
+	};
 	std::vector<int64_t>* values = nullptr;
 	std::vector<uint8_t>* types = nullptr;
 	int64_t* argValue = nullptr;
 	uint8_t* argType = nullptr;
 	if (isCall) {
-		guard.emplace(*this);
+		take_level();
 		count_step();
 		if (fArgLists.size() <= fArgDepth)
 			fArgLists.emplace_back();
@@ -840,8 +850,8 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		case kCall: stack[n++] = fast_builtin(f, *values, *types); break;
 		case kScriptEnter:
 			// The general evaluation's depth for the call's levels, and its step.
-			guard.emplace(*this);
-			frameGuard.emplace(*this);
+			take_level();
+			take_level();
 			count_step();
 			break;
 		case kScriptCall: {
