@@ -672,6 +672,18 @@ int64_t cinterpreter::fast_script_call(int64_t def, const int64_t* args, size_t 
 	return frtn;
 }
 
+namespace {
+
+// The levels of the general evaluation's depth a program took (as
+// depth_guard takes one), given back at its end.
+struct levels_held {
+	int& depth;
+	int n = 0;
+	~levels_held() { depth -= n; }
+};
+
+}  // namespace
+
 bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
 	if (fFastAt.size() != fTok.size())
@@ -701,13 +713,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	// of its depth, as a call of the general evaluation) before its
 	// arguments run; a script function's call at kScriptEnter.
 	const bool isCall = ops[count - 1].code == kCall;
-	// The levels of the general evaluation's depth taken (as depth_guard
-	// takes one), given back at the end.
-	struct levels_held {
-		int& depth;
-		int n = 0;
-		~levels_held() { depth -= n; }
-	} levels{fDepth};
+	levels_held levels{fDepth};
 	auto take_level = [&]() {
 		if (++fDepth > fMaxDepth)
 			error(MEMERR, "nesting too deep");
