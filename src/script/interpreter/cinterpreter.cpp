@@ -515,9 +515,14 @@ int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
 	if (fUsed + kSymbolCost + storage > fScriptMax)
 		error(TABLEOVERFLOW, fNames[nameId].name);
-	const int64_t h = new_storage(storage, bytes);
+	unsigned char* at = nullptr;
+	const int64_t h = new_storage(storage, &at);
 	if (!h)
 		error(TABLEOVERFLOW, fNames[nameId].name);
+	if (bytes)
+		*bytes = at;
+	else
+		memset(at, 0, storage);
 	fUsed += kSymbolCost + storage;
 	// Made in place, named by its number alone.
 	symbol& s = fSyms.emplace_back();
@@ -525,12 +530,13 @@ int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8
 	s.ind = ind;
 	s.type = type;
 	s.storage = h;
+	s.bytes = at;
 	s.nameId = nameId;
-	s.serial = ++fSymbolSerial;
 	const int index = static_cast<int>(fSyms.size() - 1);
 	name_info& n = fNames[nameId];
 	s.older = n.newest;
 	n.newest = index;
+	s.serial = scope ? local_serial(s) : ++fSymbolSerial;
 	if (scope == 0)
 		n.global = index;
 	return index;
@@ -545,17 +551,20 @@ constexpr size_t kSpareStorage = 64;
 
 int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 {
-	std::vector<int64_t>& spare = fSpareStorage[size == 1 ? 0 : 1];
+	std::vector<spare_storage>& spare = fSpareStorage[size == 1 ? 0 : 1];
 	while (!spare.empty()) {
-		const int64_t h = spare.back();
+		const spare_storage e = spare.back();
 		spare.pop_back();
-		// (a built-in may have ended it through a forged address since)
-		if (unsigned char* p = fSpace->fixed_bytes(h, size)) {
+		// (a built-in may have ended it through a forged address since;
+		// while it lives its bytes stay where they were)
+		const bool lives = e.bytes && (e.ended == fSpace->ended() || fSpace->lives(e.handle));
+		unsigned char* p = lives ? e.bytes : fSpace->fixed_bytes(e.handle, size);
+		if (p) {
 			if (bytes)
 				*bytes = p;
 			else
 				memset(p, 0, size);
-			return h;
+			return e.handle;
 		}
 	}
 	const int64_t h = fSpace->alloc(size);
@@ -566,11 +575,12 @@ int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 
 void cinterpreter::end_storage(const symbol& s)
 {
-	std::vector<int64_t>& spare = fSpareStorage[s.size == 1 && s.ind == 0 ? 0 : 1];
-	if (s.addressed || spare.size() >= kSpareStorage || !fSpace->lives(s.storage))
+	std::vector<spare_storage>& spare = fSpareStorage[s.size == 1 && s.ind == 0 ? 0 : 1];
+	// (one a built-in ended is passed over when a new symbol asks)
+	if (s.addressed || spare.size() >= kSpareStorage)
 		fSpace->release(s.storage);
 	else
-		spare.push_back(s.storage);
+		spare.push_back({s.storage, s.bytes, fSpace->ended()});
 }
 
 int64_t cinterpreter::allocate(size_t size)
@@ -586,10 +596,26 @@ int64_t cinterpreter::allocate(size_t size)
 	return h;
 }
 
+uint64_t cinterpreter::local_serial(const symbol& s)
+{
+	const size_t at = fSyms.size() - 1;
+	if (at < fEndedSyms.size()) {
+		const ended_symbol& e = fEndedSyms[at];
+		if (e.serial && e.below == (at ? fSyms[at - 1].serial : 0) && e.storage == s.storage && e.nameId == s.nameId &&
+			e.older == s.older && e.size == s.size && e.ind == s.ind && e.type == s.type)
+			return e.serial;
+	}
+	return ++fSymbolSerial;
+}
+
 void cinterpreter::release_rest(size_t symbols, size_t owned)
 {
+	if (fEndedSyms.size() < fSyms.size())
+		fEndedSyms.resize(fSyms.size());
 	while (fSyms.size() > symbols) {
 		const symbol& s = fSyms.back();
+		const size_t at = fSyms.size() - 1;
+		fEndedSyms[at] = {s.serial, at ? fSyms[at - 1].serial : 0, s.storage, s.nameId, s.older, s.size, s.ind, s.type};
 		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
 		end_storage(s);
 		// Symbols go newest first: s is the newest of its name.
@@ -1166,7 +1192,7 @@ std::string cinterpreter::get_sym_name(int64_t functionValue)
 	return std::string();
 }
 
-void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& values)
+void cinterpreter::declare_params(size_t scope, const int64_t* values, size_t count)
 {
 	const size_t def = fPos;
 	auto store = [&](int s, const param_decl& d, int64_t v) {
@@ -1175,10 +1201,10 @@ void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& valu
 		else
 			store8(fSyms[static_cast<size_t>(s)].storage, v);
 	};
-	if (const param_plan* plan = param_plan_of(def, values.size())) {
+	if (const param_plan* plan = param_plan_of(def, count)) {
 		// The names were checked against each other when the plan was made,
 		// and nothing else lies in the new scope.
-		for (size_t i = 0; i < values.size(); ++i) {
+		for (size_t i = 0; i < count; ++i) {
 			const param_decl& d = plan->params[i];
 			unsigned char* p = nullptr;
 			push_symbol(scope, d.name, d.size, d.ind, d.type, &p);
@@ -1192,9 +1218,9 @@ void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& valu
 	}
 	param_plan plan;
 	plan.def = def;
-	plan.args = values.size();
+	plan.args = count;
 	needtoken('(');
-	for (size_t i = 0; i < values.size(); ++i) {
+	for (size_t i = 0; i < count; ++i) {
 		const unsigned char t = nexttoken();
 		if (!is_type(t))
 			error(PARAMERR);
@@ -1203,7 +1229,7 @@ void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& valu
 		const param_decl d{pname, static_cast<uint8_t>(t == tok::kChar ? 1 : 8), static_cast<uint8_t>(ind), tokentype(t, ind)};
 		store(addsymbol(scope, pname, d.size, d.ind, d.type), d, values[i]);
 		plan.params.push_back(d);
-		if (i + 1 < values.size())
+		if (i + 1 < count)
 			needtoken(',');
 	}
 	needtoken(')');
@@ -1218,7 +1244,7 @@ void cinterpreter::declare_params(size_t scope, const std::vector<int64_t>& valu
 	}
 }
 
-void cinterpreter::call_script(int64_t def, const std::vector<int64_t>& values)
+void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 {
 	if (fUsed + kCallFrame > fScriptMax)
 		error(MEMERR);
@@ -1229,7 +1255,7 @@ void cinterpreter::call_script(int64_t def, const std::vector<int64_t>& values)
 	} f{fUsed};
 	fPos = static_cast<size_t>(def);
 	const size_t scope = fSyms.size();
-	declare_params(scope, values);
+	declare_params(scope, values, count);
 	const size_t savedScope = fScope;
 	fScope = scope;
 	compound_statement(scope);
@@ -1297,7 +1323,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, std::string_view name, ui
 	}
 	type = 255;
 	if (def >= 0) {
-		call_script(def, values);
+		call_script(def, values.data(), values.size());
 	} else {
 		const size_t row = static_cast<size_t>(-def - 1);
 		if (!fCheckOnly) {

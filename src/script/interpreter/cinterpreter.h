@@ -384,6 +384,7 @@ private:
 		// A value holds the address of its storage (unary &): the storage
 		// ends with the symbol, so that the value goes stale.
 		bool addressed = false;
+		unsigned char* bytes = nullptr;  // its storage's bytes (null: not known)
 		uint64_t serial = 0;  // its number among every symbol the interpreter made (from 1)
 	};
 	struct env {
@@ -470,7 +471,12 @@ private:
 	// entry from a new one, and a call's parameters get the storage their
 	// names had in the call before, so the number expressions that read
 	// them find it where it was. Emptied with the symbols.
-	std::vector<int64_t> fSpareStorage[2];
+	struct spare_storage {
+		int64_t handle;
+		unsigned char* bytes;  // where they were while it lived (null: not known)
+		uint64_t ended;  // the space's ended entries then (the same: it lives)
+	};
+	std::vector<spare_storage> fSpareStorage[2];
 	int64_t new_storage(size_t size, unsigned char** bytes = nullptr);
 	void end_storage(const symbol& s);
 
@@ -529,11 +535,11 @@ private:
 	// Declares the parameters of a call from the definition at fPos (its
 	// '('), each holding its argument, fPos left on the body; through the
 	// definition's plan when it has one for that many arguments.
-	void declare_params(size_t scope, const std::vector<int64_t>& values);
+	void declare_params(size_t scope, const int64_t* values, size_t count);
 	// The body of the script function at def run with the arguments' values
 	// (its frame counted, its parameters and locals gone afterwards); frtn
 	// holds its result.
-	void call_script(int64_t def, const std::vector<int64_t>& values);
+	void call_script(int64_t def, const int64_t* values, size_t count);
 
 	// expressions
 	int64_t expression(size_t sp);
@@ -767,6 +773,19 @@ private:
 	uint64_t fSymbolChanges = 1;
 	uint64_t fSymbolSerial = 0;
 	uint64_t symbols_top() const { return fSyms.empty() ? 0 : fSyms.back().serial; }
+	// The latest symbol ended at each place of the table, with the number
+	// of the one below it then: a local made there again with the same
+	// fields and storage, on the same symbols, makes the table as it was
+	// and takes that number again (the names resolve as they did).
+	struct ended_symbol {
+		uint64_t serial = 0, below = 0;
+		int64_t storage = 0;
+		uint32_t nameId = 0;
+		int older = -1;
+		uint8_t size = 0, ind = 0, type = 0;
+	};
+	std::vector<ended_symbol> fEndedSyms;
+	uint64_t local_serial(const symbol& s);
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
 	struct fast_compiler;
 	// The value of the number expression at fPos, fPos moved behind it;

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripterrors.h"
@@ -663,23 +662,27 @@ int64_t cinterpreter::fast_builtin(const fast_expr& f, std::vector<int64_t>& val
 
 int64_t cinterpreter::fast_script_call(int64_t def, const int64_t* args, size_t count)
 {
-	// As pfunction: the argument lists of the depth held while the body
-	// runs, the argument slots counted.
-	if (fArgLists.size() <= fArgDepth)
-		fArgLists.emplace_back();
-	std::vector<int64_t>& values = fArgLists[fArgDepth].values;
-	values.assign(args, args + count);
-	struct depth_hold {
-		size_t& depth;
-		~depth_hold() { --depth; }
-	} hold{++fArgDepth};
+	// As pfunction, the argument slots counted; the arguments are read
+	// where they are (the parameters hold them before the body runs).
 	const size_t owned = fOwned.size();
-	if (fUsed + 8 * values.size() > fScriptMax)
+	if (fUsed + 8 * count > fScriptMax)
 		error(MEMERR);
-	call_script(def, values);
+	call_script(def, args, count);
 	release_to(fSyms.size(), owned);
 	return frtn;
 }
+
+namespace {
+
+// The levels of the general evaluation's depth a program took (as
+// depth_guard takes one), given back at its end.
+struct levels_held {
+	int& depth;
+	int n = 0;
+	~levels_held() { depth -= n; }
+};
+
+}  // namespace
 
 bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
@@ -710,13 +713,18 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	// of its depth, as a call of the general evaluation) before its
 	// arguments run; a script function's call at kScriptEnter.
 	const bool isCall = ops[count - 1].code == kCall;
-	std::optional<depth_guard> guard, frameGuard;
+	levels_held levels{fDepth};
+	auto take_level = [&]() {
+		if (++fDepth > fMaxDepth)
+			error(MEMERR, "nesting too deep");
+		++levels.n;
+	};
 	std::vector<int64_t>* values = nullptr;
 	std::vector<uint8_t>* types = nullptr;
 	int64_t* argValue = nullptr;
 	uint8_t* argType = nullptr;
 	if (isCall) {
-		guard.emplace(*this);
+		take_level();
 		count_step();
 		if (fArgLists.size() <= fArgDepth)
 			fArgLists.emplace_back();
@@ -744,6 +752,8 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 	auto put = [&](uint8_t slot, int64_t v) { memcpy(vars[slot], &v, 8); };
 	int64_t stack[kMaxOps];
 	int64_t held[fast_expr::kNames];  // the variables' storage, kept over a script function's call
+	unsigned char* heldBytes[fast_expr::kNames];  // and their bytes (an assigned one's: its 8)
+	uint64_t heldEnded = 0;  // the space's ended entries before the call
 	bool called = false;
 	size_t n = 0;
 	for (size_t k = 0; k < count; ++k) {
@@ -803,7 +813,12 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		case kAssign: {
 			int64_t& r = stack[n - 1];
 			if (called) {
-				store8(held[op.slot], r);  // checked: the call may have ended it
+				// (the call may have ended it: its bytes are where they
+				// were while it lives)
+				if (fSpace->ended() == heldEnded || fSpace->lives(held[op.slot]))
+					memcpy(heldBytes[op.slot], &r, 8);
+				else
+					store8(held[op.slot], r);
 				break;
 			}
 			if (op.oper == '=') {
@@ -841,13 +856,15 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		case kCall: stack[n++] = fast_builtin(f, *values, *types); break;
 		case kScriptEnter:
 			// The general evaluation's depth for the call's levels, and its step.
-			guard.emplace(*this);
-			frameGuard.emplace(*this);
+			take_level();
+			take_level();
 			count_step();
 			break;
 		case kScriptCall: {
 			const auto args = static_cast<size_t>(op.value);
 			std::copy(f.storage.begin(), f.storage.end(), held);
+			std::copy(f.bytes.begin(), f.bytes.end(), heldBytes);
+			heldEnded = fSpace->ended();
 			const int64_t def = f.scriptDef;
 			called = true;
 			n -= args;

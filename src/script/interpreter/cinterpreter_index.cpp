@@ -18,11 +18,12 @@ namespace script {
 void cinterpreter::clear_symbols()
 {
 	fSyms.clear();
+	fEndedSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
-	for (std::vector<int64_t>& spare : fSpareStorage)
+	for (std::vector<spare_storage>& spare : fSpareStorage)
 		spare.clear();  // ended with the run's entries
 	++fSymbolChanges;
 	clear_index();
