@@ -348,13 +348,19 @@ private:
 	// values; otherwise plan is null (select_nodes makes it).
 	bool analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList& clauses, cstring& ordCols,
 		query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, std::vector<cstring>& values);
-	// The index of the integer field of the records a node clause selects,
-	// made at the first question for a tree of the cache and kept with the
-	// parsed file until it changes (as a definition's index): null when the
-	// engine has no cached tree, when there are fewer than
-	// kAutomaticIndexRecords records or when one of them has the field
-	// other than once.
-	cxml::index* automatic_index(const cstring& recordPath, const cstring& field);
+	// The index of a field of the records a node clause selects, its keys
+	// compared as numbers (numeric) or as texts, made at the first question
+	// for a tree of the cache and kept with the parsed file until it changes
+	// (as a definition's index): null when the engine has no cached tree,
+	// when there are fewer than kAutomaticIndexRecords records, when one of
+	// them has the field other than once or, for a field that is not an
+	// integer field, when a key holds a quote, a backslash or a control
+	// character.
+	cxml::index* automatic_index(const cstring& recordPath, const cstring& field, bool numeric);
+	// Which automatic index answers the comparison a of field name with
+	// value by "=" (alone: the where text's only comparison): 1 a numeric
+	// one, 2 one of texts, 0 none.
+	int automatic_kind(cstring& name, const index_atom& a, const cstring& value, bool alone);
 	// One column of an xmlget's column list.
 	struct wanted_column {
 		cstring name;

@@ -269,7 +269,8 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	if (!idx || idx->sorted.empty())
 		return result;
 	const std::vector<XMLNode*>& v = idx->sorted;
-	stIsInt = isIntegerNodeName(v.front()->fName);
+	// An automatic index keeps the numbers of a numeric one.
+	stIsInt = idx->automatic ? !idx->keys.empty() : isIntegerNodeName(v.front()->fName);
 
 	// The key as a number once, not at every comparison; the nodes' numbers
 	// as the index keeps them when it has them.
@@ -319,13 +320,26 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	return result;
 }
 
-cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring& field)
+cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring& field, bool numeric)
 {
 	if (!parser || !root || !fTreeBuffer || fromNode)
 		return nullptr;
-	const cstring path = recordPath + "." + field;
+	// The index of texts is named apart from the numeric one of the field
+	// (no node path holds a blank).
+	const cstring path = recordPath + "." + field + (numeric ? "" : " text");
 	if (cxml::index* known = find_index(path))
-		return known->ok ? known : nullptr;
+		return known->automatic && known->ok ? known : nullptr;
+	cstring fieldName = field;
+	// A key of a text field reaches the filter as a quoted text: only a key
+	// that every reading of the quotes gives back alike is kept.
+	const bool asText = !isIntegerNodeName(fieldName);
+	const auto plain = [](const std::string& text) {
+		for (char c : text) {
+			if (c == '"' || c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+				return false;
+		}
+		return true;
+	};
 	// The records as a statement's node clause finds them, each with
 	// exactly one field node (else a walk would find what the index cannot
 	// tell: a record without the field, or one with several).
@@ -346,15 +360,14 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 				key = c;
 			}
 		}
-		usable = usable && key != nullptr;
+		usable = usable && key != nullptr && (!asText || plain(key->content));
 		keys.push_back(key);
 	}
 	XMLNodes sorted;
 	std::vector<SInt32> numbers;
 	if (usable) {
-		cstring firstName = field;
-		stIsInt = isIntegerNodeName(firstName);
-		if (stIsInt) {
+		stIsInt = numeric;
+		if (numeric) {
 			// Each key read as a number once; the same stable order as
 			// sortNodes gives.
 			std::vector<std::pair<SInt32, XMLNode*>> byNumber;

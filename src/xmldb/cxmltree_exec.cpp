@@ -438,6 +438,28 @@ bool cxmltree::where_plan::operator==(const where_plan& o) const
 	return true;
 }
 
+int cxmltree::automatic_kind(cstring& name, const index_atom& a, const cstring& value, bool alone)
+{
+	// The filter compares an integer field as a number; a text field with an
+	// integer as its text read as a number, with a text byte by byte. The
+	// index keeps its keys so (see automatic_index), for literals that every
+	// reading takes alike: a decimal integer of at most nine digits, a text
+	// without quotes or backslashes.
+	const std::string& v = value;
+	const bool integerField = isIntegerNodeName(name);
+	if (a.integerLiteral && integerField)
+		return 1;
+	// Otherwise only a where text of this comparison alone: a walk tells of
+	// a record without another field of the text, the index's rows cannot.
+	if (!alone)
+		return 0;
+	if (a.integerLiteral)
+		return !v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
+	if (a.isString && !integerField)
+		return v.find_first_of("\"'\\") == std::string::npos ? 2 : 0;
+	return 0;
+}
+
 bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values,
 	XMLNodes& selection, bool& stop)
 {
@@ -482,25 +504,29 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 			path += '.';
 			path += name;
 			idx = find_index(path);
-			// An automatic index that found the records unfit answers nothing.
-			if (idx && idx->automatic && !idx->ok)
+			// The engine's own indexes are asked for below, by their kind.
+			if (idx && idx->automatic)
 				idx = nullptr;
 			if (idx)
 				field = name;
 		}
-		// An integer field compared with an integer literal is compared as a
-		// number by the filter as by the index: such a filter gets an
-		// automatic index when the folder defines none.
-		if (!idx && a.names.size() == 1 && a.literals == 1 && a.integerLiteral && (a.op == "=" || a.op == "==")) {
-			cstring firstName = a.names.front();
-			if (isIntegerNodeName(firstName)) {
-				idx = automatic_index(firstClause->node, firstName);
-				if (idx)
-					field = firstName;
-			}
+		bool automatic = false;
+		if (!idx && a.names.size() == 1 && a.literals == 1 && (a.op == "=" || a.op == "==")) {
+			cstring name = a.names.front();
+			const int kind = automatic_kind(name, a, value, plan.atoms.size() == 1);
+			idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1) : nullptr;
+			automatic = idx != nullptr;
+			if (idx)
+				field = name;
 		}
 		if (!idx || value.empty())
 			continue;
+		if (automatic) {
+			usable = true;
+			chosen = &a;
+			chosenValue = &value;
+			continue;
+		}
 		if (!(a.op == "=" || a.op == "==" || (a.op == "like" && a.isString && value.find('%') == std::string::npos)))
 			continue;
 		// The index answers only a comparison of one field with one literal
@@ -533,7 +559,9 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	// An automatic index holds exactly one field node per record and
 	// compares as the filter does, so when the where text is nothing but
 	// that comparison its hits need no second look.
-	const bool exact = idx->automatic && used == 0 && plan.atoms.size() == 1 && !chosen->alt && plan.plainEquality;
+	// (An integer field only: a text field is compared through its text.)
+	const bool exact = idx->automatic && used == 0 && plan.atoms.size() == 1 && !chosen->alt && plan.plainEquality &&
+		isIntegerNodeName(field);
 	// With that one clause only, the hits' records are the selection.
 	const bool direct = exact && clauses.length() == 1;
 

@@ -435,6 +435,90 @@ TEST(XMLPoolCache, IndexLookupsByKeptNumbersAsByTheNodes)
 	EXPECT_TRUE(found(&kept, "3").empty());
 }
 
+// A filter on a field that is not an integer field (a child element of the
+// records, with integers and texts as keys) answers through the cache as a
+// walk does: the same rows in the same order, for repeated keys, keys
+// written otherwise ("07"), a key no record has, a record without the key or
+// with it twice, and a file changed between two statements.
+TEST(XMLPoolCache, FiltersByAFieldOfTextsAnswerAsAWalkDoes)
+{
+	changefolder f;
+	const auto write = [&](const char* name, int gap, int twice) {
+		const std::vector<std::string> keys = {"3", "4", "3", "07", "x1", "7", "3", "x1", "", "12", "4", "3"};
+		std::string text = "<?xml version=\"1.0\"?>\n<prices>\n";
+		for (size_t i = 0; i < keys.size(); ++i) {
+			text += "<price>";
+			if (static_cast<int>(i) != gap)
+				text += "<product>" + keys[i] + "</product>";
+			if (static_cast<int>(i) == twice)
+				text += "<product>" + keys[i] + "</product>";
+			text += "<quantity>" + std::to_string((i * 7) % 5) + "</quantity><value>v" + std::to_string(i) +
+				"</value></price>\n";
+		}
+		xmltest::write_file(f.dir.file(name), text + "</prices>\n");
+	};
+	write("prices.xml", -1, -1);
+	write("gap.xml", 5, -1);
+	write("twice.xml", -1, 2);
+	const auto engine = [&](const char* name, bool cached) {
+		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
+			&f.files, cxml::kParserDefault);
+		t->fQuiet = true;
+		return std::unique_ptr<cxmltree>(t);
+	};
+	const std::string head = "xmlget value, quantity node prices.price where ";
+	const std::vector<std::string> conditions = {
+		"product = 3",
+		"product == 4",
+		"product = 7",
+		"product = 07",
+		"product = 0",
+		"product = 99",
+		"product = \"3\"",
+		"product = '07'",
+		"product = \"x1\"",
+		"product = \"\"",
+		"product = \"nothing\"",
+		"3 = product",
+		"product = 3 and quantity = 2",
+		"product = 3 or product = 4",
+		"product <> 3",
+		"product > 3",
+		"product like \"x%\"",
+		"product = 3 orderby quantity",
+		"product = 12 node value",
+		"product = 3.0",
+		"product = 0x3",
+		"product = 1234567890",
+	};
+	for (const char* file : {"prices.xml", "gap.xml", "twice.xml"}) {
+		auto cached = engine(file, true);
+		auto walked = engine(file, false);
+		for (const std::string& c : conditions) {
+			EXPECT_EQ(xst::rows(*cached, head + c, 2), xst::rows(*walked, head + c, 2)) << file << ": " << c;
+			cstring a, b;
+			EXPECT_EQ(cached->get_exec_error(a), walked->get_exec_error(b)) << file << ": " << c;
+		}
+	}
+	auto cached = engine("prices.xml", true);
+	EXPECT_EQ(xst::rows(*cached, head + "product = 3", 2), (std::vector<std::string>{"v0|0", "v2|4", "v6|2", "v11|2"}));
+	EXPECT_EQ(xst::rows(*cached, head + "product = 7", 2), (std::vector<std::string>{"v3|1", "v5|0"}));
+	EXPECT_EQ(xst::rows(*cached, head + "product = '7'", 2), (std::vector<std::string>{"v5|0"}));
+	EXPECT_EQ(xst::rows(*cached, head + "product = \"x1\"", 2), (std::vector<std::string>{"v4|3", "v7|4"}));
+	// Changed on disk between two statements: the next one reads it again.
+	std::string text = xmltest::read_file(f.dir.file("prices.xml"));
+	text.replace(text.find("<product>4</product>"), 20, "<product>3</product>");
+	xmltest::write_file(f.dir.file("prices.xml"), text);
+	auto walked = engine("prices.xml", false);
+	for (const std::string& c : conditions)
+		EXPECT_EQ(xst::rows(*cached, head + c, 2), xst::rows(*walked, head + c, 2)) << "changed: " << c;
+	EXPECT_EQ(xst::rows(*cached, head + "product = 3", 2),
+		(std::vector<std::string>{"v0|0", "v1|2", "v2|4", "v6|2", "v11|2"}));
+	write("prices.xml", 0, -1);
+	EXPECT_EQ(xst::rows(*cached, head + "product = 3", 2), (std::vector<std::string>{"v2|4", "v6|2", "v11|2"}));
+	EXPECT_EQ(xst::rows(*cached, head + "product = '3'", 2), (std::vector<std::string>{"v2|4", "v6|2", "v11|2"}));
+}
+
 TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
 {
 	changefolder f;
