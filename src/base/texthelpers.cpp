@@ -67,6 +67,26 @@ std::string escape_chars(std::string_view text, std::initializer_list<char_escap
 	return out;
 }
 
+std::string literal_escape(const std::string& value)
+{
+	std::string r;
+	r.reserve(value.size());
+	for (const char c : value) {
+		const unsigned char u = static_cast<unsigned char>(c);
+		if (c == '\\' || c == '"') {
+			r += '\\';
+			r += c;
+		} else if (u < 32 || u == 127) {
+			char b[8];
+			std::snprintf(b, sizeof b, "\\x%02X", u);
+			r += b;
+		} else {
+			r += c;
+		}
+	}
+	return r;
+}
+
 std::string percent_encode(const std::string& text, const char* keep)
 {
 	std::string out;

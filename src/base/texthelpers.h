@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers used across the program: decimal and hexadecimal digits, the
-// percent-encoding of URLs and form values, the copy of a text into a
+// percent-encoding of URLs and form values, the escaped literals of
+// generated script text, the copy of a text into a
 // fixed character array and the replacement of single bytes by a table. The PDF kit keeps its own (it includes nothing
 // outside itself).
 
@@ -79,6 +80,11 @@ std::string replace_all(std::string_view text, std::string_view search, std::str
 // Every "%" followed by two hexadecimal digits (either case) becomes the byte
 // they give; every other byte, a lone "%" included, stays as it is.
 std::string percent_decode(const std::string& text);
+
+// The value written between double quotes in generated script text:
+// backslashes doubled, quotes escaped, control bytes (and DEL) as \xHH, so
+// that the script reads back every byte as it was.
+std::string literal_escape(const std::string& value);
 
 // The text printf makes of format and args, whole (a zero byte it makes
 // stays in); empty when the formatter refuses it. args is read through a

@@ -1,5 +1,6 @@
 #include "edit/xmlscript.h"
 
+#include "base/texthelpers.h"
 #include "document/cdocument.h"
 #include "facades/xmlfacades.h"
 
@@ -24,6 +25,11 @@ long add_attribute(XMLNode* element, const char* name, const char* value)
 			return commands.SetAttributeValue(element, key, val);
 	}
 	return commands.CreateAttribute(element, key, val);
+}
+
+std::string exec_text(const std::string& documentId, const std::string& script)
+{
+	return "\nchar\t\tgDocumentID[]   = \"" + literal_escape(documentId) + "\";\n#pragma _start_\n" + script;
 }
 
 void set_image_href(const UIDRef& frame, const cstring& fullPath)

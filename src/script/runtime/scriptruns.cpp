@@ -11,26 +11,6 @@
 
 namespace script {
 
-std::string literal_escape(const std::string& value)
-{
-	std::string r;
-	r.reserve(value.size());
-	for (const char c : value) {
-		const unsigned char u = static_cast<unsigned char>(c);
-		if (c == '\\' || c == '"') {
-			r += '\\';
-			r += c;
-		} else if (u < 32 || u == 127) {
-			char b[8];
-			snprintf(b, sizeof b, "\\x%02X", u);
-			r += b;
-		} else {
-			r += c;
-		}
-	}
-	return r;
-}
-
 std::string replace_mac_nbsp(std::string text)
 {
 	// 0xCA is a lead byte of two-byte sequences, never a continuation byte:

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "base/texthelpers.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/uid.h"
@@ -19,10 +20,8 @@ class datapool;
 
 namespace script {
 
-// The value written between double quotes in generated script text:
-// backslashes doubled, quotes escaped, control bytes (and DEL) as \xHH, so
-// that the script reads back every byte as it was.
-std::string literal_escape(const std::string& value);
+// The escaped literals of generated script text (base/texthelpers.h).
+using ::literal_escape;
 
 // The work-space size of script runs.
 constexpr int kScriptBufferSize = 1 << 20;

@@ -24,15 +24,6 @@
 
 using namespace script;
 
-namespace xmlscript {
-
-std::string exec_text(const std::string& documentId, const std::string& script)
-{
-	return "\nchar\t\tgDocumentID[]   = \"" + literal_escape(documentId) + "\";\n#pragma _start_\n" + script;
-}
-
-}  // namespace xmlscript
-
 namespace xmlscript::attributes {
 
 using xmlstruct::context_element;
