@@ -327,26 +327,6 @@ void install_script()
 	// The keys that placeholder statements do not know themselves.
 	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
 					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };
-	// The frame-info rows store their records through the frame-info store.
-	h.frameinfo.write = [](const UIDRef& doc, const UIDList& frames, uint32 flags, uint32 type, uint32 conflict) {
-		return FrameInfoHandler::writeFrameInfo(doc, frames, flags, type, conflict);
-	};
-	h.frameinfo.remove = [](const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict) {
-		return FrameInfoHandler::deleteFrameInfo(doc, frames, flags, type, conflict);
-	};
-	h.frameinfo.remove_document = [](const UIDRef& doc) { return FrameInfoHandler::deleteFrameInfo(doc); };
-	h.frameinfo.restore = [](const UIDRef& doc, const UIDList& frames, uint32 props, uint32 flags, uint32 type,
-							  uint32 conflict) {
-		return FrameInfoHandler::restoreFrameInfo(doc, frames, props, flags, type, conflict);
-	};
-	h.frameinfo.frame_record = [](const UIDRef& doc, const UIDRef& frame, cstring& frameType, idtype& recordId) {
-		FrameInfos r;
-		if (FrameInfoHandler::getFrameInfo(doc, frame, r, false) != 0)
-			return ErrorCode(-1);
-		frameType = r.frameType;
-		recordId = idtype(r.recordId, r.recordId2, r.recordId3, r.recordStringId);
-		return ErrorCode(0);
-	};
 	// Data files re-pointed through the data-file service.
 	h.datafiles.change = &IDataFilesServiceUtils::change_datafile;
 	h.datafiles.enable = &IDataFilesServiceUtils::enable_datafile;
@@ -372,7 +352,26 @@ void install_script()
 	e.tag_filter = h.tag_filter;
 	e.url_check = h.url.check;
 	e.url_update = h.url.update;
-	e.frame_record = h.frameinfo.frame_record;
+	// The frame-info rows store their records through the frame-info store.
+	e.frameinfo.write = [](const UIDRef& doc, const UIDList& frames, uint32 flags, uint32 type, uint32 conflict) {
+		return FrameInfoHandler::writeFrameInfo(doc, frames, flags, type, conflict);
+	};
+	e.frameinfo.remove = [](const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict) {
+		return FrameInfoHandler::deleteFrameInfo(doc, frames, flags, type, conflict);
+	};
+	e.frameinfo.remove_document = [](const UIDRef& doc) { return FrameInfoHandler::deleteFrameInfo(doc); };
+	e.frameinfo.restore = [](const UIDRef& doc, const UIDList& frames, uint32 props, uint32 flags, uint32 type,
+							  uint32 conflict) {
+		return FrameInfoHandler::restoreFrameInfo(doc, frames, props, flags, type, conflict);
+	};
+	e.frameinfo.frame_record = [](const UIDRef& doc, const UIDRef& frame, cstring& frameType, idtype& recordId) {
+		FrameInfos r;
+		if (FrameInfoHandler::getFrameInfo(doc, frame, r, false) != 0)
+			return ErrorCode(-1);
+		frameType = r.frameType;
+		recordId = idtype(r.recordId, r.recordId2, r.recordId3, r.recordStringId);
+		return ErrorCode(0);
+	};
 	e.masteritems_loader = h.masteritems_loader;
 	e.linklist_records = h.linklist_records;
 	e.rich_text_converter = h.rich_text_converter;

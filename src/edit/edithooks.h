@@ -3,7 +3,7 @@
 // them (HTML conversion, the placeholder loader, the file import of images
 // and its placement codes, URL images, the frames of in-text tags, the tag
 // filter of element lists, the link states of URL frames, the frame-info
-// records, the master items' placeholders, the records of link lists, the
+// store, the master items' placeholders, the records of link lists, the
 // notes of PDF files, the placeholders and page templates of the frames of
 // in-text tags).
 // The driver hands them down in one piece at start-up (driver/startup.h).
@@ -30,6 +30,28 @@ class IDataLinkDataTagTextAttr;
 class cxml;
 
 namespace edit {
+
+// The frame-info store of the services layer (records of built frames kept
+// in the data pool). Empty: writing, deleting and restoring answer -1, and no
+// frame has a record (-1).
+struct frameinfo_services {
+	// Stores (write), deletes (remove) the records of the frames under the
+	// search flags, document type and conflict behaviour, or deletes every
+	// record of the document (remove_document): the store's result.
+	ErrorCode (*write)(const UIDRef& docRef, const UIDList& frames, uint32 searchFlags, uint32 documentType,
+		uint32 conflict) = nullptr;
+	ErrorCode (*remove)(const UIDRef& docRef, UIDList& frames, uint32 searchFlags, uint32 documentType,
+		uint32 conflict) = nullptr;
+	ErrorCode (*remove_document)(const UIDRef& docRef) = nullptr;
+	// Loads the frames' stored records and puts the properties of the
+	// property flags back onto the frames: the store's result.
+	ErrorCode (*restore)(const UIDRef& docRef, const UIDList& frames, uint32 propertyFlags, uint32 searchFlags,
+		uint32 documentType, uint32 conflict) = nullptr;
+	// The frame type ("graphic", "text" or "undefined") and record id of
+	// the frame's record; -1 (outputs untouched) when it has none.
+	ErrorCode (*frame_record)(const UIDRef& docRef, const UIDRef& frame, cstring& frameType, idtype& recordId) =
+		nullptr;
+};
 
 struct hooks {
 	// HTML (UTF-8) to tagged text beginning with "%!TT"; unescapeMode is the
@@ -63,11 +85,7 @@ struct hooks {
 	// update from the links. Empty: 1295 (no link state) for URL frames.
 	void (*url_check)(const UIDList& frames, int32 flags, std::vector<int32>& states) = nullptr;
 	ErrorCode (*url_update)(const UIDList& frames, int32 flags) = nullptr;
-	// The frame type ("graphic", "text" or "undefined") and record id of
-	// the frame's frame-info record; -1 (outputs untouched) when it has
-	// none. Empty: no frame has a record.
-	ErrorCode (*frame_record)(const UIDRef& docRef, const UIDRef& frame, cstring& frameType, idtype& recordId) =
-		nullptr;
+	frameinfo_services frameinfo;
 	// Overrides the master items of page pageNumber (negative: of all pages)
 	// of the front document onto their pages and loads their placeholders
 	// (classID 0: every class). Empty: every master item is overridden, no

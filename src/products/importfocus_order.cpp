@@ -10,11 +10,11 @@
 #include "base/corestate.h"
 #include "base/mergesort.h"
 #include "document/pagetemplates.h"
+#include "edit/document/docframes.h"
 #include "edit/item/itemscript.h"
 #include "placeholders/taglinkservice.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
-#include "script/document/docplace.h"
 #include "services/vomragroups.h"
 
 namespace {

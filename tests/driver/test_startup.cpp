@@ -142,11 +142,6 @@ const script_row kScriptRows[] = {
 	{"frames.set_record", [](const script::hooks& h) { return h.frames.set_record != nullptr; }, true},
 	{"frames.change_frame_tags", [](const script::hooks& h) { return h.frames.change_frame_tags != nullptr; }, true},
 	{"frames.change_text_tags", [](const script::hooks& h) { return h.frames.change_text_tags != nullptr; }, true},
-	{"frameinfo.write", [](const script::hooks& h) { return h.frameinfo.write != nullptr; }, true},
-	{"frameinfo.remove", [](const script::hooks& h) { return h.frameinfo.remove != nullptr; }, true},
-	{"frameinfo.remove_document", [](const script::hooks& h) { return h.frameinfo.remove_document != nullptr; }, true},
-	{"frameinfo.restore", [](const script::hooks& h) { return h.frameinfo.restore != nullptr; }, true},
-	{"frameinfo.frame_record", [](const script::hooks& h) { return h.frameinfo.frame_record != nullptr; }, true},
 	{"datafiles.change", [](const script::hooks& h) { return h.datafiles.change != nullptr; }, true},
 	{"datafiles.enable", [](const script::hooks& h) { return h.datafiles.enable != nullptr; }, true},
 	{"datafiles.commit_global", [](const script::hooks& h) { return h.datafiles.commit_global != nullptr; }, true},
@@ -184,7 +179,12 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_EQ(e.tag_filter, script::get_hooks().tag_filter);
 	EXPECT_EQ(e.url_check, script::get_hooks().url.check);
 	EXPECT_EQ(e.url_update, script::get_hooks().url.update);
-	EXPECT_EQ(e.frame_record, script::get_hooks().frameinfo.frame_record);
+	// The frame-info store is theirs alone.
+	EXPECT_NE(e.frameinfo.write, nullptr);
+	EXPECT_NE(e.frameinfo.remove, nullptr);
+	EXPECT_NE(e.frameinfo.remove_document, nullptr);
+	EXPECT_NE(e.frameinfo.restore, nullptr);
+	EXPECT_NE(e.frameinfo.frame_record, nullptr);
 	EXPECT_EQ(e.masteritems_loader, script::get_hooks().masteritems_loader);
 	EXPECT_EQ(e.linklist_records, script::get_hooks().linklist_records);
 	EXPECT_EQ(e.rich_text_converter, script::get_hooks().rich_text_converter);

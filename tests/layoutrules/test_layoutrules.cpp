@@ -11,6 +11,7 @@
 #include "../common/main_log.h"
 #include "../common/services.h"
 #include "document/iapplication.h"
+#include "edit/document/docframes.h"
 #include "edit/frame/frametemplate.h"
 #include "items/cgroup.h"
 #include "items/placeholdertag.h"
@@ -18,7 +19,6 @@
 #include "layoutrules/layoutrules.h"
 #include "layoutrules/lr_internal.h"
 #include "placeholders/taglinkservice.h"
-#include "script/document/docplace.h"
 #include "script/host/execscript.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "base/cfile.h"
@@ -13,6 +14,8 @@
 #include "document/cpage.h"
 #include "edit/document/docscript.h"
 #include "edit/edithooks.h"
+#include "edit/frame/frameref.h"
+#include "edit/frame/frametemplate.h"
 #include "edit/item/itemscript.h"
 #include "facades/itemref.h"
 #include "facades/layoutfacades.h"
@@ -33,6 +36,19 @@ bool on_pasteboard(const UIDRef& ref, cdocument& doc, int32 page)
 		return true;
 	const PMRect_ box = item->GetStrokeBoundingBox();
 	return box.Right() < 0 || box.Bottom() < 0 || box.Left() > p->fSize.X() || box.Top() > p->fSize.Y();
+}
+
+int32 spread_index(chierarchy* item)
+{
+	cpage* page = item->get_page();
+	cdocument* doc = item->get_document();
+	return doc ? doc->get_spread_index(page ? page->get_spread() : nullptr) : -1;
+}
+
+std::string smart_label(const UIDRef& frameRef)
+{
+	const frame::smart_item_data d(frameRef, true);
+	return std::string(d.label.c_str(), d.label.size());
 }
 }  // namespace
 
@@ -97,6 +113,47 @@ LongintList* get_vomragroups(const UIDRef& docRef)
 	for (SInt64 id : ids)
 		list->insert(id);
 	return list;
+}
+
+bool sort_by_kennung(const UIDRef& a, const UIDRef& b)
+{
+	if (!a.fDB || !b.fDB || a.fUID == 0 || b.fUID == 0)
+		return false;
+	chierarchy* ia = frame::page_item(a);
+	chierarchy* ib = frame::page_item(b);
+	if (a.fDB == b.fDB && ia && ib) {
+		const int32 sa = spread_index(ia), sb = spread_index(ib);
+		if (sa != sb)
+			return sa < sb;
+	}
+	return smart_label(a) < smart_label(b);
+}
+
+ErrorCode write_frame_infos(const UIDRef& docRef, const UIDList& frames, uint32 searchFlags, uint32 documentType,
+	uint32 conflict)
+{
+	const auto write = edit::get_hooks().frameinfo.write;
+	return write ? write(docRef, frames, searchFlags, documentType, conflict) : -1;
+}
+
+ErrorCode remove_frame_infos(const UIDRef& docRef, UIDList& frames, uint32 searchFlags, uint32 documentType,
+	uint32 conflict)
+{
+	const auto remove = edit::get_hooks().frameinfo.remove;
+	return remove ? remove(docRef, frames, searchFlags, documentType, conflict) : -1;
+}
+
+ErrorCode remove_document_frame_infos(const UIDRef& docRef)
+{
+	const auto remove = edit::get_hooks().frameinfo.remove_document;
+	return remove ? remove(docRef) : -1;
+}
+
+ErrorCode restore_frame_infos(const UIDRef& docRef, const UIDList& frames, uint32 propertyFlags, uint32 searchFlags,
+	uint32 documentType, uint32 conflict)
+{
+	const auto restore = edit::get_hooks().frameinfo.restore;
+	return restore ? restore(docRef, frames, propertyFlags, searchFlags, documentType, conflict) : -1;
 }
 
 }  // namespace document

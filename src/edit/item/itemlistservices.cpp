@@ -1,5 +1,5 @@
 // The frames of a group by the kind of their frame-info records, which the
-// frame-info store of the services layer keeps (edit::hooks frame_record;
+// frame-info store of the services layer keeps (edit::hooks frameinfo;
 // without it the kind filters 1 and 2 pass no frame).
 
 #include <memory>
@@ -24,7 +24,7 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 groupID, int32
 	LongintList dones;
 	if (get_vomragroup_members(groupID, members, true, dones) != 0)
 		return -1;
-	const auto record = edit::get_hooks().frame_record;
+	const auto record = edit::get_hooks().frameinfo.frame_record;
 	for (int32 i = 0; i < members.Length(); ++i) {
 		const UIDRef member = members.GetRef(i);
 		cstring kind;

@@ -188,6 +188,22 @@ ErrorCode move(const UIDRef& mv, const UIDRef& before);
 ErrorCode select(const UIDRef& layerRef);
 // Changes nothing: 1200 for an undefined layer, else 0.
 ErrorCode expendable(const UIDRef& layerRef, bool state);
+// The state flags of a layer. Read, a layer its document does not list is
+// visible, unlocked and not printable; set, 1200 for an undefined layer and
+// for one not listed -1 (kPrintable: 1200).
+enum state_flag { kVisible, kLocked, kPrintable };
+bool get_flag(const UIDRef& layerRef, state_flag flag);
+ErrorCode set_flag(const UIDRef& layerRef, state_flag flag, bool on);
+// Deletes the layer: 1200 for an undefined layer, else the document's
+// answer.
+ErrorCode remove(const UIDRef& layerRef);
+// The layer of a page item: its name (for a layer its document does not
+// list the name of the document's last layer; empty for no page item) and
+// its index (-3 for no page item or a layer not listed).
+cstring item_layer_name(const UIDRef& frame);
+int32 item_layer_index(const UIDRef& frame);
+// The name of the selected (front) layer of the document; empty for none.
+cstring selected_name(const UIDRef& docRef);
 // Renames the layer to default_name(its document, prefix): 114 for an
 // undefined layer, 1210 without free name.
 ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix);
@@ -198,6 +214,10 @@ ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix);
 ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& before, bool doSelect);
 // add with the name default_name(docRef, prefix); 1210 when none is free.
 ErrorCode add_prefixed(const UIDRef& docRef, const cstring& prefix, const UIDRef& before, bool doSelect);
+// Adds a layer to the front document at index pos of its list (outside the
+// list: at the end), named name ("Layer <count + 1>" when empty), selected
+// with doSelect. An existing name adds nothing (0); -50 without document.
+ErrorCode add_at(const cstring& name, int64_t pos, bool doSelect);
 // Puts the page items of from on to and deletes from: 1200 for an
 // undefined layer, -1 for layers of two documents, the same layer or one
 // not listed (nothing changes then).

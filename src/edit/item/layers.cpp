@@ -110,6 +110,12 @@ cstring name(const UIDRef& layerRef)
 	return l ? l->GetName() : cstring();
 }
 
+cstring selected_name(const UIDRef& docRef)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	return doc ? name(UIDRef(&doc->fDB, doc->fFrontLayer)) : cstring();
+}
+
 UIDRef get_uid(const UIDRef& frame)
 {
 	chierarchy* item = item_of(frame);
@@ -237,6 +243,56 @@ ErrorCode select(const UIDRef& layerRef)
 
 ErrorCode expendable(const UIDRef& layerRef, bool) { return layerRef ? 0 : rowcodes::kCannotFindLayer; }
 
+namespace {
+// The member of each state flag.
+bool16 clayer::* const kFlagMembers[] = {&clayer::fVisible, &clayer::fLocked, &clayer::fPrintable};
+}  // namespace
+
+bool get_flag(const UIDRef& layerRef, state_flag flag)
+{
+	clayer* l = layer_of(layerRef);
+	return l ? l->*kFlagMembers[flag] != 0 : flag == kVisible;
+}
+
+ErrorCode set_flag(const UIDRef& layerRef, state_flag flag, bool on)
+{
+	if (!layerRef)
+		return rowcodes::kCannotFindLayer;
+	clayer* l = layer_of(layerRef);
+	if (!l)
+		return flag == kPrintable ? rowcodes::kCannotFindLayer : -1;
+	l->*kFlagMembers[flag] = on;
+	return 0;
+}
+
+ErrorCode remove(const UIDRef& layerRef)
+{
+	cdocument* doc = doc_of_layer(layerRef);
+	if (!doc || !layerRef)
+		return rowcodes::kCannotFindLayer;
+	return doc->remove_layer(layerRef.fUID);
+}
+
+cstring item_layer_name(const UIDRef& frame)
+{
+	if (!frame)
+		return cstring();
+	const UIDRef root(frame.fDB, frame.fDB->GetRootUID());
+	const int32 at = frame.fDB->get_document() ? index(root, get_uid(frame)) : kNoLayer;
+	return name(find(root, static_cast<long>(at < 0 ? kNoLayer : at)));
+}
+
+int32 item_layer_index(const UIDRef& frame)
+{
+	if (!frame)
+		return kNoLayer;
+	const UIDRef l = get_uid(frame);
+	if (!l)
+		return kNoLayer;
+	const int32 at = index(UIDRef(frame.fDB, frame.fDB->GetRootUID()), l);
+	return at >= 0 ? at : kNoLayer;
+}
+
 ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix)
 {
 	cdocument* doc = doc_of_layer(old);
@@ -284,6 +340,21 @@ ErrorCode add_prefixed(const UIDRef& docRef, const cstring& prefix, const UIDRef
 	if (n.empty())
 		return kTooManyLayers;
 	return add_plain(docRef, n, before, doSelect);
+}
+
+ErrorCode add_at(const cstring& name, int64_t pos, bool doSelect)
+{
+	cdocument* doc = GetFrontDocument();
+	if (!doc)
+		return -50;
+	const int32 n = doc->count_layer();
+	const cstring layerName = name.empty() ? cstring("Layer " + std::to_string(n + 1)) : name;
+	if (taken(doc, layerName))
+		return 0;
+	auto* l = new clayer(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), layerName, true, true, false, true,
+		n >= 2 ? n - 1 : 1);
+	doc->add_layer(l, pos < 0 || pos >= n ? static_cast<int32>(kNoPosition) : static_cast<int32>(pos));
+	return doSelect ? select(UIDRef(&doc->fDB, l->fUIDRef.fUID)) : 0;
 }
 
 namespace {

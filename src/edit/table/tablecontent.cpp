@@ -186,6 +186,63 @@ long image_tag(const cstring& path, double width, double height, long align, dou
 	return 0;
 }
 
+namespace {
+// Gives the image tags of the cell story that name path and have no frame
+// yet a frame of their size showing the image.
+void place_tag_images(const UIDRef& t, long col, long row, const cstring& path, double w, double h)
+{
+	ctablemodel* m = model(t);
+	GridAddress a(static_cast<int32>(row), static_cast<int32>(col));
+	if (!m || !justify_cells(t, a))
+		return;
+	ccell* cell = m->GetCell(a.row, a.col);
+	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
+	IDataBase* db = story ? story->fUIDRef.fDB : nullptr;
+	if (!db || !story->get_ctext())
+		return;
+	clist_iterator<ctext::style> it(&story->get_ctext()->fStyles);
+	for (ctext::style* s = it.first(); s; s = it.next()) {
+		auto* in = dynamic_cast<cinline*>(s->fProperty);
+		if (!in || in->get_frame() || in->mytag.value.find(path) == std::string::npos)
+			continue;
+		auto* frame = new chierarchy(UIDRef(db, db->get_next_uid()), story, PMRect_(0, 0, w, h));
+		in->set_frame(frame, true);
+		if (frame->set_image(path, PMPoint(0, 0), nullptr, 0, 0) != 0)
+			wlog("# table::insertimage : cannot place '%s'\n", path.c_str());
+	}
+}
+}  // namespace
+
+long insert_image(const UIDRef& table, long left, long top, const cstring& path, double width, double height,
+	long align, double size, long clipindex, long clipflags, bool cliptoframe, double tolerance, double minpath,
+	double clipinset, long start, long len)
+{
+	if (!uid_test(table))
+		return tableRefErr;
+	const cfile file{path};
+	if (path.empty() || !file.exists() || file.is_folder())
+		return fileNotFoundErr;
+	PMRect_ box;
+	if (get_cellsize(table, left, top, true, box) == 0) {
+		if (width < 0)
+			width = ToDouble(box.Width());
+		if (height < 0)
+			height = ToDouble(box.Height());
+	}
+	if (width < 0 || height < 0)
+		return noFrameGeometryErr;
+	cstring tag;
+	const cstring full = file.fullpath();
+	if (const long e = image_tag(full, width, height, align, size, clipindex, clipflags, cliptoframe, tolerance,
+			minpath, clipinset, tag);
+		e != 0)
+		return e;
+	const long r = insert_taggedtext(table, left, top, tag, start, len);
+	if (r == 0)
+		place_tag_images(table, left, top, full, width, height);
+	return r;
+}
+
 // --- calculations ---
 
 namespace {

@@ -258,4 +258,83 @@ long unmerge(const UIDRef& table, long left, long top)
 	return t ? t->Unmerge(a) : tableRefErr;
 }
 
+// --- break settings ---
+
+namespace {
+// Row r of the table; null with err 11 without table, 12 for a row outside
+// it.
+crow* row_of(const UIDRef& table, long r, long& err)
+{
+	ctablemodel* m = model(table);
+	err = tableRefErr;
+	if (!m)
+		return nullptr;
+	err = tableIndexErr;
+	if (r < 0 || r >= m->GetTotalRows().count)
+		return nullptr;
+	err = 0;
+	return m->GetRow(static_cast<int32>(r));
+}
+}  // namespace
+
+bool get_keep_with_next_row(const UIDRef& table, long row)
+{
+	long err = 0;
+	crow* r = row_of(table, row, err);
+	return r && r->GetKeepWithNext();
+}
+
+long get_row_start(const UIDRef& table, long row)
+{
+	long err = 0;
+	crow* r = row_of(table, row, err);
+	return r ? r->GetStartAt() : 0;
+}
+
+long set_keep_with_next_row(const UIDRef& table, long row, bool keep)
+{
+	long err = 0;
+	crow* r = row_of(table, row, err);
+	if (r)
+		r->SetKeepWithNext(keep);
+	return err;
+}
+
+long set_row_start(const UIDRef& table, long row, long startAt)
+{
+	long err = 0;
+	crow* r = row_of(table, row, err);
+	if (r)
+		r->SetStartAt(static_cast<Tables::ERowStartAtValue>(startAt));
+	return err;
+}
+
+long get_table_setting(const UIDRef& table, table_setting which)
+{
+	ctablemodel* m = model(table);
+	if (!m)
+		return 0;
+	switch (which) {
+	case kHeadersStart: return m->GetStartHeadersOn();
+	case kFootersStart: return m->GetStartFootersOn();
+	case kSkipFirstHeader: return m->GetSkipFirstHeader() ? 1 : 0;
+	case kSkipLastFooter: break;
+	}
+	return m->GetSkipLastFooter() ? 1 : 0;
+}
+
+long set_table_setting(const UIDRef& table, table_setting which, long value)
+{
+	ctablemodel* m = model(table);
+	if (!m)
+		return tableRefErr;
+	switch (which) {
+	case kHeadersStart: m->SetStartHeadersOn(static_cast<Tables::EHeaderFootersBreakValues>(value)); break;
+	case kFootersStart: m->SetStartFootersOn(static_cast<Tables::EHeaderFootersBreakValues>(value)); break;
+	case kSkipFirstHeader: m->SetSkipFirstHeader(value != 0); break;
+	case kSkipLastFooter: m->SetSkipLastFooter(value != 0); break;
+	}
+	return 0;
+}
+
 }  // namespace table

@@ -107,6 +107,20 @@ long unmerge(const UIDRef& table, long left, long top);
 // horizontal have no effect): 12 for an area that cannot be adjusted to
 // whole cells, -1 otherwise (also without a table model).
 long justification(const UIDRef& table, long left, long top, long right, long bottom, int vertical, int horizontal);
+// The break settings of row row: keep with next and the start (false and 0
+// without table or for a row outside it); setting them answers 11 without
+// table, 12 for a row outside it.
+bool get_keep_with_next_row(const UIDRef& table, long row);
+long get_row_start(const UIDRef& table, long row);
+long set_keep_with_next_row(const UIDRef& table, long row, bool keep);
+long set_row_start(const UIDRef& table, long row, long startAt);
+// The break settings of the table (0 when reading without table; setting
+// answers 11 without table): the start of the headers and footers
+// (Tables::EHeaderFootersBreakValues) and the skips of the first header and
+// the last footer (1 or 0).
+enum table_setting { kHeadersStart = 0, kFootersStart = 1, kSkipFirstHeader = 2, kSkipLastFooter = 3 };
+long get_table_setting(const UIDRef& table, table_setting which);
+long set_table_setting(const UIDRef& table, table_setting which, long value);
 
 // --- sizes and overset (tablesizes.cpp) ---
 long get_cellsize(const UIDRef& table, long left, long top, bool insetRelative, PMRect_& bbox);
@@ -194,6 +208,16 @@ long clear(const UIDRef& table, long left, long top, long right, long bottom);
 // the tag cannot carry.
 long image_tag(const cstring& path, double width, double height, long align, double size, long clipindex,
 	long clipflags, bool cliptoframe, double tolerance, double minpath, double clipinset, cstring& tag);
+// Inserts the image file path into cell (left, top) at [start, start + len)
+// of its text: the image tag of image_tag (a width or height below 0 takes
+// the cell's inner size) and then, for the tags of the cell story that name
+// the file and have no frame yet, a frame of that size showing the image (a
+// failed placement is logged). 11 for a table failing the UID test, -43 for
+// an empty path, a missing file or a folder, 115 when no size is known,
+// else the answer of image_tag or insert_taggedtext.
+long insert_image(const UIDRef& table, long left, long top, const cstring& path, double width, double height,
+	long align, double size, long clipindex, long clipflags, bool cliptoframe, double tolerance, double minpath,
+	double clipinset, long start, long len);
 
 // --- data-driven attributes and calculations (tablecalc.cpp) ---
 double sum(const UIDRef& table, const GridAddress& dest, const cstring& groups, long* pN, long row, long col);

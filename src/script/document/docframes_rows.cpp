@@ -1,7 +1,7 @@
 // The script rows over the operations of edit/document/docframes.cpp, which does the work:
 // Frame lists of documents, the frame-info rows and the diagnostic rows of
 // documents. Frame infos are records the frame-info store of the services
-// layer keeps outside the document (script::hooks frameinfo; without it
+// layer keeps outside the document (edit::hooks frameinfo; without it
 // writing and deleting answer -1, and applying 0 once the frames were
 // collected). A placeholder-record filter takes the record ids of a script
 // link list through script::hooks linklist_records.
@@ -43,30 +43,13 @@ UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptabl
 // that is not a link list of the script.
 void* link_list(const callargs& a, int i) { return a.object(i, kLinklist); }
 
-// The frame-info store's write and delete of a frame list; -1 without it.
-ErrorCode store_write(const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict)
-{
-	const auto write = get_hooks().frameinfo.write;
-	return write ? write(doc, frames, flags, type, conflict) : -1;
-}
-
-ErrorCode store_remove(const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict)
-{
-	const auto remove = get_hooks().frameinfo.remove;
-	return remove ? remove(doc, frames, flags, type, conflict) : -1;
-}
-
-using store_call = ErrorCode (*)(const UIDRef&, UIDList&, uint32, uint32, uint32);
-
 // Restoring: the property flags, then search flags, document type and
 // conflict behaviour from the argument at First on (15, 0, 0 by default).
 ErrorCode store_restore(const UIDRef& doc, const UIDList& frames, const callargs& a, int first)
 {
-	const auto restore = get_hooks().frameinfo.restore;
-	if (!restore)
-		return -1;
-	return restore(doc, frames, static_cast<uint32>(a.integer(first - 1, 0)), static_cast<uint32>(a.integer(first, 15)),
-		static_cast<uint32>(a.integer(first + 1, 0)), static_cast<uint32>(a.integer(first + 2, 0)));
+	return document::restore_frame_infos(doc, frames, static_cast<uint32>(a.integer(first - 1, 0)),
+		static_cast<uint32>(a.integer(first, 15)), static_cast<uint32>(a.integer(first + 1, 0)),
+		static_cast<uint32>(a.integer(first + 2, 0)));
 }
 
 // document::apply_frame_info: 0 once the frames were collected, whatever
@@ -111,7 +94,7 @@ int64_t SI_frame_apply_frame_info(cinterpreter& ip, callargs& a)
 // that fails), then the store answers. The search flags, document type and
 // conflict behaviour follow the document (flags 15, type 0, conflict
 // Conflict by default).
-template <store_call Store, int64_t Conflict, int PageArg, int KindArg>
+template <auto Store, int64_t Conflict, int PageArg, int KindArg>
 int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
@@ -130,13 +113,12 @@ int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
 		return rowcodes::kNoFrontDocument;
-	const auto remove = get_hooks().frameinfo.remove_document;
-	return remove ? remove(ref) : -1;
+	return document::remove_document_frame_infos(ref);
 }
 
 // Frame infos of one frame: 201 without document, 1244 for frame 0, else the
 // store's answer for a list of that frame.
-template <store_call Store, int64_t Conflict>
+template <auto Store, int64_t Conflict>
 int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
 	UIDRef ref;

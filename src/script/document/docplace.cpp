@@ -17,6 +17,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "edit/document/docframes.h"
 #include "edit/document/docscript.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
@@ -386,19 +387,6 @@ ErrorCode exec_pageitemscript(datapool pool, int32& pageitemID, const idtype& ob
 
 namespace {
 
-int32 spread_index(chierarchy* item)
-{
-	cpage* page = item->get_page();
-	cdocument* doc = item->get_document();
-	return doc ? doc->get_spread_index(page ? page->get_spread() : nullptr) : -1;
-}
-
-std::string smart_label(const UIDRef& frameRef)
-{
-	const frame::smart_item_data d(frameRef, true);
-	return std::string(d.label.c_str(), d.label.size());
-}
-
 // The OnCreate rules of the placed frames in label order.
 // The autoload of the placed frames: the text placeholders of each frame,
 // then its frame placeholders, then its build placeholders. A frame that a
@@ -467,20 +455,6 @@ void run_create_rules(const UIDList& frames, const idtype& objID)
 }
 
 }  // namespace
-
-bool sort_by_kennung(const UIDRef& a, const UIDRef& b)
-{
-	if (!a.fDB || !b.fDB || a.fUID == 0 || b.fUID == 0)
-		return false;
-	chierarchy* ia = frame::page_item(a);
-	chierarchy* ib = frame::page_item(b);
-	if (a.fDB == b.fDB && ia && ib) {
-		const int32 sa = spread_index(ia), sb = spread_index(ib);
-		if (sa != sb)
-			return sa < sb;
-	}
-	return smart_label(a) < smart_label(b);
-}
 
 ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& attr, const cstring& table,
 	int32 ID, const idtype& objID, const PMPoint& in_position, int32 page, const cstring& layer,

@@ -40,12 +40,6 @@ namespace document {
 // pool, datapool::current().
 datapool placement_pool();
 
-// Label order of frames: true when a goes before b. Frames of one document
-// go by the index of their pages' spreads (a frame without page counts as
-// the null page), others by their smart-item labels; false for a null
-// reference or UID 0 on either side.
-bool sort_by_kennung(const UIDRef& a, const UIDRef& b);
-
 // Runs the page-item script of pageitemID (see above). 0 when there is no
 // script or it ran (pageitemID then holds the id the script left, newPos the
 // position it set when it flagged a change; out_scriptID the script id);

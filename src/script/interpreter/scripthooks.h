@@ -1,7 +1,7 @@
 #pragma once
 // script::hooks: what the script functions need of the layers above them
 // (core services, HTML conversion, the file import, the message catalogue,
-// placeholders, URL images, the frame-info store). The driver hands them down
+// placeholders, URL images). The driver hands them down
 // in one piece at start-up (driver/startup.h).
 //
 // Every member may be empty; an empty member keeps the fallback written
@@ -78,28 +78,6 @@ struct url_services {
 	cstring (*head_tag)(const UIDRef& frame) = nullptr;
 };
 
-// The frame-info store of the services layer (records of built frames kept
-// in the data pool). Empty: writing, deleting and restoring answer -1, and no
-// frame has a record (-1).
-struct frameinfo_services {
-	// Stores (write), deletes (remove) the records of the frames under the
-	// search flags, document type and conflict behaviour, or deletes every
-	// record of the document (remove_document): the store's result.
-	ErrorCode (*write)(const UIDRef& docRef, const UIDList& frames, uint32 searchFlags, uint32 documentType,
-		uint32 conflict) = nullptr;
-	ErrorCode (*remove)(const UIDRef& docRef, UIDList& frames, uint32 searchFlags, uint32 documentType,
-		uint32 conflict) = nullptr;
-	ErrorCode (*remove_document)(const UIDRef& docRef) = nullptr;
-	// Loads the frames' stored records and puts the properties of the
-	// property flags back onto the frames: the store's result.
-	ErrorCode (*restore)(const UIDRef& docRef, const UIDList& frames, uint32 propertyFlags, uint32 searchFlags,
-		uint32 documentType, uint32 conflict) = nullptr;
-	// The frame type ("graphic", "text" or "undefined") and record id of
-	// the frame's record; -1 (outputs untouched) when it has none.
-	ErrorCode (*frame_record)(const UIDRef& docRef, const UIDRef& frame, cstring& frameType, idtype& recordId) =
-		nullptr;
-};
-
 // The document missions of the stored objects. Empty: every operation
 // answers -1 (the count 0).
 struct mission_services {
@@ -123,7 +101,6 @@ struct hooks {
 	datafile_services datafiles;
 	url_services url;
 	message_services message;
-	frameinfo_services frameinfo;
 	mission_services missions;
 	// HTML (UTF-8) to tagged text beginning with "%!TT"; unescapeMode is the
 	// CSS unescape mode (-1 any, 0 hex, 1 slash). Empty: text insertion

@@ -3,7 +3,7 @@
 // magnets and layout rules and area-built frames (the product trailers are
 // rows of the product service, products/productrows.cpp).
 //
-// Frame infos go to the frame-info store of the services layer (script::hooks
+// Frame infos go to the frame-info store of the services layer (edit::hooks
 // frameinfo; without it the rows answer -1 after their checks). This system
 // has no layout-rule engine: magnets and layout rules do nothing and answer
 // 0. URL lists link and embed local
@@ -16,6 +16,7 @@
 
 #include "base/cfile.h"
 #include "base/typedlists.h"
+#include "edit/document/docframes.h"
 #include "edit/document/doclinks.h"
 #include "edit/document/docscript.h"
 #include "edit/frame/areahooks.h"
@@ -50,13 +51,11 @@ bool has_link_tag(const UIDRef& ref) { return !URLLink::getScriptTag(ref, URLLin
 // The frame-info store's write and delete (-1 without it).
 ErrorCode store_call(bool write, const UIDRef& doc, UIDList& frames, const callargs& a, int64_t conflict)
 {
-	const frameinfo_services& store = get_hooks().frameinfo;
 	const uint32 flags = static_cast<uint32>(a.integer(2, 15));
 	const uint32 type = static_cast<uint32>(a.integer(3, 0));
 	const uint32 c = static_cast<uint32>(a.integer(4, conflict));
-	if (write)
-		return store.write ? store.write(doc, frames, flags, type, c) : -1;
-	return store.remove ? store.remove(doc, frames, flags, type, c) : -1;
+	return write ? document::write_frame_infos(doc, frames, flags, type, c)
+				 : document::remove_frame_infos(doc, frames, flags, type, c);
 }
 
 // The frame-info rows of a group (listForm false: the group's frames under
@@ -94,11 +93,10 @@ int64_t SI_apply_frame_info(cinterpreter& ip, callargs& a)
 	else if (itemlist::get_frames(doc, group, static_cast<int32>(a.integer(1, 0)), static_cast<int32>(a.integer(6, 0))) !=
 		0)
 		return -1;
-	const auto restore = get_hooks().frameinfo.restore;
-	if (!frames || !restore)
+	if (!frames)
 		return -1;
-	return restore(doc, *frames, static_cast<uint32>(a.integer(2, 0)), static_cast<uint32>(a.integer(3, 15)),
-		static_cast<uint32>(a.integer(4, 0)), static_cast<uint32>(a.integer(5, 0)));
+	return document::restore_frame_infos(doc, *frames, static_cast<uint32>(a.integer(2, 0)),
+		static_cast<uint32>(a.integer(3, 15)), static_cast<uint32>(a.integer(4, 0)), static_cast<uint32>(a.integer(5, 0)));
 }
 
 int64_t SI_remove_url_links(cinterpreter&, callargs& a)

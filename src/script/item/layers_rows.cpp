@@ -2,19 +2,8 @@
 // Layers for scripts: lookup by name and index, names, renames and the
 // order of the document's layer list, and the layer:: rows.
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "document/cdocument.h"
-#include "document/clayer.h"
-#include "document/cpage.h"
-#include "document/iapplication.h"
-#include "edit/document/docscript.h"
-#include "edit/frame/framescript.h"
 #include "edit/item/itemscript.h"
 #include "edit/rowcodes.h"
-#include "facades/itemref.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/rowbind.h"
 #include "script/item/rowtables.h"
@@ -32,8 +21,7 @@ int32 count_front() { return layer::count(kFront); }
 
 int64_t SI_front_name(cinterpreter& ip, callargs& a)
 {
-	cdocument* doc = GetFrontDocument();
-	return put_text_or_0(ip, a, 0, doc ? layer::name(UIDRef(&doc->fDB, doc->fFrontLayer)) : cstring());
+	return put_text_or_0(ip, a, 0, layer::selected_name(kFront));
 }
 
 int64_t SI_name(cinterpreter& ip, callargs& a)
@@ -52,30 +40,16 @@ int64_t SI_index(cinterpreter&, callargs& a)
 	return i >= 0 ? i : -1;
 }
 
-int64_t SI_get_name(cinterpreter& ip, callargs& a)
+// The page item of argument 0; the null reference for none.
+UIDRef item_arg(const callargs& a)
 {
 	const UIDRef* f = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
-	cstring s;
-	if (f && *f) {
-		const UIDRef lay = layer::get_uid(*f);
-		cdocument* doc = f->fDB->get_document();
-		const int32 at = doc ? layer::index(UIDRef(f->fDB, f->fDB->GetRootUID()), lay) : -3;
-		s = layer::name(layer::find(UIDRef(f->fDB, f->fDB->GetRootUID()), static_cast<long>(at < 0 ? -3 : at)));
-	}
-	return ip.own_result(a, s);
+	return f ? *f : UIDRef();
 }
 
-int64_t SI_get_index(cinterpreter&, callargs& a)
-{
-	const UIDRef* f = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
-	if (!f || !*f)
-		return -3;
-	const UIDRef lay = layer::get_uid(*f);
-	if (!lay)
-		return -3;
-	const int32 at = layer::index(UIDRef(f->fDB, f->fDB->GetRootUID()), lay);
-	return at >= 0 ? at : -3;
-}
+int64_t SI_get_name(cinterpreter& ip, callargs& a) { return ip.own_result(a, layer::item_layer_name(item_arg(a))); }
+
+int64_t SI_get_index(cinterpreter&, callargs& a) { return layer::item_layer_index(item_arg(a)); }
 
 UIDRef layer_arg(const callargs& a, int i, bool byIndex)
 {
@@ -102,40 +76,21 @@ int64_t SI_move_ni(cinterpreter&, callargs& a) { return move_by(a, false, true);
 int64_t SI_move_ii(cinterpreter&, callargs& a) { return move_by(a, true, true); }
 int64_t SI_move_in(cinterpreter&, callargs& a) { return move_by(a, true, false); }
 
-int64_t get_visible_by(callargs& a, bool byIndex)
+// A state flag of the layer of argument 0 (1 or 0); an empty name names no
+// layer.
+int64_t flag_by(callargs& a, bool byIndex, layer::state_flag flag)
 {
-	if (!byIndex && a.str(0).empty())
-		return 1;
-	const UIDRef l = layer_arg(a, 0, byIndex);
-	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
-	clayer* lay = doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
-	return lay ? (lay->IsVisible() ? 1 : 0) : 1;
+	const UIDRef l = !byIndex && a.str(0).empty() ? UIDRef() : layer_arg(a, 0, byIndex);
+	return layer::get_flag(l, flag) ? 1 : 0;
 }
-int64_t SI_get_visible(cinterpreter&, callargs& a) { return get_visible_by(a, false); }
-int64_t SI_get_visible_i(cinterpreter&, callargs& a) { return get_visible_by(a, true); }
-
-int64_t get_lock_by(callargs& a, bool byIndex)
-{
-	if ((!byIndex && a.str(0).empty()))
-		return 0;
-	const UIDRef l = layer_arg(a, 0, byIndex);
-	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
-	clayer* lay = doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
-	return lay && lay->IsLocked() ? 1 : 0;
-}
-int64_t SI_get_lock(cinterpreter&, callargs& a) { return get_lock_by(a, false); }
-int64_t SI_get_lock_i(cinterpreter&, callargs& a) { return get_lock_by(a, true); }
-
-clayer* layer_obj(const UIDRef& l)
-{
-	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
-	return doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
-}
+int64_t SI_get_visible(cinterpreter&, callargs& a) { return flag_by(a, false, layer::kVisible); }
+int64_t SI_get_visible_i(cinterpreter&, callargs& a) { return flag_by(a, true, layer::kVisible); }
+int64_t SI_get_lock(cinterpreter&, callargs& a) { return flag_by(a, false, layer::kLocked); }
+int64_t SI_get_lock_i(cinterpreter&, callargs& a) { return flag_by(a, true, layer::kLocked); }
+int64_t SI_get_printable(cinterpreter&, callargs& a) { return flag_by(a, false, layer::kPrintable); }
 
 int64_t select_by(callargs& a, bool byIndex)
 {
-	if (!GetFrontDocument())
-		return 114;
 	return layer::select(layer_arg(a, 0, byIndex));
 }
 
@@ -158,23 +113,7 @@ int64_t add_prefixed_by(callargs& a, bool byIndex)
 int64_t SI_add_prefixed(cinterpreter&, callargs& a) { return add_prefixed_by(a, false); }
 int64_t SI_add_prefixed_i(cinterpreter&, callargs& a) { return add_prefixed_by(a, true); }
 
-int64_t SI_add_i(cinterpreter&, callargs& a)
-{
-	cdocument* doc = GetFrontDocument();
-	if (!doc)
-		return kArgMissing;
-	const int32 n = doc->count_layer();
-	std::string name = a.str(0);
-	if (name.empty())
-		name = "Layer " + std::to_string(n + 1);
-	if (doc->find_layer(cstring(name), false).uid != 0)
-		return 0;
-	auto* lay = new clayer(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), cstring(name), true, true, false, true,
-		n >= 2 ? n - 1 : 1);
-	const int64_t pos = a.integer(1);
-	doc->add_layer(lay, pos < 0 || pos >= n ? static_cast<int32>(kNoPosition) : static_cast<int32>(pos));
-	return a.integer(2) != 0 ? layer::select(UIDRef(&doc->fDB, lay->fUIDRef.fUID)) : 0;
-}
+int64_t SI_add_i(cinterpreter&, callargs& a) { return layer::add_at(a.str(0), a.integer(1), a.integer(2) != 0); }
 
 int64_t merge_by(callargs& a, bool fromIndex, bool toIndex)
 {
@@ -199,28 +138,16 @@ int64_t SI_select_i(cinterpreter&, callargs& a) { return select_by(a, true); }
 
 int64_t set_visible_by(callargs& a, bool byIndex)
 {
-	const UIDRef l = layer_arg(a, 0, byIndex);
-	if (!l)
-		return 1200;
-	clayer* lay = layer_obj(l);
-	if (!lay)
-		return -1;
-	lay->fVisible = a.integer(1) != 0;
-	return 0;
+	return layer::set_flag(layer_arg(a, 0, byIndex), layer::kVisible, a.integer(1) != 0);
 }
 int64_t SI_set_visible(cinterpreter&, callargs& a) { return set_visible_by(a, false); }
 int64_t SI_set_visible_i(cinterpreter&, callargs& a) { return set_visible_by(a, true); }
 
 int64_t lock_by(callargs& a, bool byIndex, bool locked)
 {
-	const UIDRef l = layer_arg(a, 0, byIndex);
-	if (!l || (!byIndex && a.str(0).empty()))
-		return 1200;
-	clayer* lay = layer_obj(l);
-	if (!lay)
-		return -1;
-	lay->SetLock(locked);
-	return 0;
+	if (!byIndex && a.str(0).empty())
+		return rowcodes::kCannotFindLayer;
+	return layer::set_flag(layer_arg(a, 0, byIndex), layer::kLocked, locked);
 }
 int64_t SI_lock(cinterpreter&, callargs& a) { return lock_by(a, false, true); }
 int64_t SI_lock_i(cinterpreter&, callargs& a) { return lock_by(a, true, true); }
@@ -229,32 +156,16 @@ int64_t SI_unlock_i(cinterpreter&, callargs& a) { return lock_by(a, true, false)
 
 int64_t remove_by(callargs& a, bool byIndex)
 {
-	const UIDRef l = layer_arg(a, 0, byIndex);
-	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
-	if (!doc || !l)
-		return 1200;
-	return doc->remove_layer(l.fUID);
+	return layer::remove(layer_arg(a, 0, byIndex));
 }
 int64_t SI_layer_remove(cinterpreter&, callargs& a) { return remove_by(a, false); }
 int64_t SI_remove_i(cinterpreter&, callargs& a) { return remove_by(a, true); }
-
-int64_t SI_get_printable(cinterpreter&, callargs& a)
-{
-	if (a.str(0).empty())
-		return 0;
-	clayer* lay = layer_obj(layer::find(kFront, a.str(0)));
-	return lay && lay->IsPrintable() ? 1 : 0;
-}
 
 int64_t SI_set_printable(cinterpreter&, callargs& a)
 {
 	if (a.str(0).empty())
 		return 1116;
-	clayer* lay = layer_obj(layer::find(kFront, a.str(0)));
-	if (!lay)
-		return 1200;
-	lay->fPrintable = a.integer(1, 1) != 0;
-	return 0;
+	return layer::set_flag(layer::find(kFront, a.str(0)), layer::kPrintable, a.integer(1, 1) != 0);
 }
 
 }  // namespace

@@ -8,20 +8,16 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/cfile.h"
 #include "base/corestate.h"
 #include "document/idatabase.h"
 #include "edit/table/tableattrs.h"
 #include "edit/table/tableparents.h"
-#include "items/chierarchy.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/unsupported.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "tables/tablelists.h"
-#include "text/cinline.h"
-#include "text/ctext.h"
 #include "text/ctextmodel.h"
 
 using namespace script;
@@ -100,63 +96,12 @@ int64_t SI_insert_taggedtext(cinterpreter&, callargs& a)
 		cstring(a.str(3)), static_cast<long>(a.integer(4, 0)), static_cast<long>(a.integer(5, -1)));
 }
 
-// Gives the image tags of the cell story that name path and have no frame
-// yet a frame of their size showing the image.
-void place_tag_images(const UIDRef& t, long col, long row, const cstring& path, double w, double h)
-{
-	ctablemodel* m = table::model(t);
-	GridAddress a(static_cast<int32>(row), static_cast<int32>(col));
-	if (!m || !table::justify_cells(t, a))
-		return;
-	ccell* cell = m->GetCell(a.row, a.col);
-	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
-	IDataBase* db = story ? story->fUIDRef.fDB : nullptr;
-	if (!db || !story->get_ctext())
-		return;
-	clist_iterator<ctext::style> it(&story->get_ctext()->fStyles);
-	for (ctext::style* s = it.first(); s; s = it.next()) {
-		auto* in = dynamic_cast<cinline*>(s->fProperty);
-		if (!in || in->get_frame() || in->mytag.value.find(path) == std::string::npos)
-			continue;
-		auto* frame = new chierarchy(UIDRef(db, db->get_next_uid()), story, PMRect_(0, 0, w, h));
-		in->set_frame(frame, true);
-		if (frame->set_image(path, PMPoint(0, 0), nullptr, 0, 0) != 0)
-			wlog("# table::insertimage : cannot place '%s'\n", path.c_str());
-	}
-}
-
 int64_t SI_insertimage(cinterpreter&, callargs& a)
 {
-	const UIDRef t = table_ref(a, 0);
-	if (!table::uid_test(t))
-		return table::tableRefErr;
-	const std::string raw = a.str(3);
-	const cfile file{cstring(raw)};
-	if (raw.empty() || !file.exists() || file.is_folder())
-		return table::fileNotFoundErr;
-	const long col = static_cast<long>(a.integer(1)), row = static_cast<long>(a.integer(2));
-	double w = a.number(4, -1.0f), h = a.number(5, -1.0f);
-	PMRect_ box;
-	if (table::get_cellsize(t, col, row, true, box) == 0) {
-		if (w < 0)
-			w = ToDouble(box.Width());
-		if (h < 0)
-			h = ToDouble(box.Height());
-	}
-	if (w < 0 || h < 0)
-		return table::noFrameGeometryErr;
-	cstring tag;
-	const cstring full = file.fullpath();
-	if (const long e = table::image_tag(full, w, h, static_cast<long>(a.integer(6, 5)), a.number(7),
-			static_cast<long>(a.integer(10, -2)), static_cast<long>(a.integer(12, 4)), a.integer(11) != 0,
-			a.number(13), a.number(14), a.number(15), tag);
-		e != 0)
-		return e;
-	const long r = table::insert_taggedtext(t, col, row, tag, static_cast<long>(a.integer(8, 0)),
-		static_cast<long>(a.integer(9, -1)));
-	if (r == 0)
-		place_tag_images(t, col, row, full, w, h);
-	return r;
+	return table::insert_image(table_ref(a, 0), static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
+		cstring(a.str(3)), a.number(4, -1.0f), a.number(5, -1.0f), static_cast<long>(a.integer(6, 5)), a.number(7),
+		static_cast<long>(a.integer(10, -2)), static_cast<long>(a.integer(12, 4)), a.integer(11) != 0, a.number(13),
+		a.number(14), a.number(15), static_cast<long>(a.integer(8, 0)), static_cast<long>(a.integer(9, -1)));
 }
 
 int64_t SI_copy_content(cinterpreter& ip, callargs& a)

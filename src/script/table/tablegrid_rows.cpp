@@ -130,77 +130,36 @@ int64_t SI_unmerge(cinterpreter&, callargs& a)
 
 // --- break settings ---
 
-crow* row_of(const UIDRef& t, long r, long& err)
-{
-	ctablemodel* m = table::model(t);
-	err = table::tableRefErr;
-	if (!m)
-		return nullptr;
-	err = table::tableIndexErr;
-	if (r < 0 || r >= m->GetTotalRows().count)
-		return nullptr;
-	err = 0;
-	return m->GetRow(static_cast<int32>(r));
-}
-
 int64_t SI_get_keep_with_next_row(cinterpreter&, callargs& a)
 {
-	long err = 0;
-	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.integer(1)), err);
-	return r && r->GetKeepWithNext() ? 1 : 0;
+	return a.count() >= 2 && table::get_keep_with_next_row(table_ref(a, 0), static_cast<long>(a.integer(1))) ? 1 : 0;
 }
 
 int64_t SI_get_row_start(cinterpreter&, callargs& a)
 {
-	long err = 0;
-	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.integer(1)), err);
-	return r ? r->GetStartAt() : 0;
+	return a.count() < 2 ? 0 : table::get_row_start(table_ref(a, 0), static_cast<long>(a.integer(1)));
 }
 
 template <bool Keep>
 int64_t set_row_setting(cinterpreter&, callargs& a)
 {
-	long err = 0;
-	crow* r = row_of(table_ref(a, 0), static_cast<long>(a.integer(1)), err);
-	if (!r)
-		return err;
-	if (Keep)
-		r->SetKeepWithNext(a.integer(2) != 0);
-	else
-		r->SetStartAt(static_cast<Tables::ERowStartAtValue>(a.integer(2)));
-	return 0;
+	const UIDRef t = table_ref(a, 0);
+	const long row = static_cast<long>(a.integer(1));
+	return Keep ? table::set_keep_with_next_row(t, row, a.integer(2) != 0)
+				: table::set_row_start(t, row, static_cast<long>(a.integer(2)));
 }
 
-// Table settings: 0 headers start, 1 footers start, 2 skip first header, 3
-// skip last footer.
 template <int Which>
 int64_t get_table_setting(cinterpreter&, callargs& a)
 {
-	ctablemodel* m = a.count() < 1 ? nullptr : table::model(table_ref(a, 0));
-	if (!m)
-		return 0;
-	switch (Which) {
-	case 0: return m->GetStartHeadersOn();
-	case 1: return m->GetStartFootersOn();
-	case 2: return m->GetSkipFirstHeader() ? 1 : 0;
-	default: return m->GetSkipLastFooter() ? 1 : 0;
-	}
+	return a.count() < 1 ? 0 : table::get_table_setting(table_ref(a, 0), static_cast<table::table_setting>(Which));
 }
 
 template <int Which>
 int64_t set_table_setting(cinterpreter&, callargs& a)
 {
-	ctablemodel* m = table::model(table_ref(a, 0));
-	if (!m)
-		return table::tableRefErr;
-	const int64_t v = a.integer(1);
-	switch (Which) {
-	case 0: m->SetStartHeadersOn(static_cast<Tables::EHeaderFootersBreakValues>(v)); break;
-	case 1: m->SetStartFootersOn(static_cast<Tables::EHeaderFootersBreakValues>(v)); break;
-	case 2: m->SetSkipFirstHeader(v != 0); break;
-	default: m->SetSkipLastFooter(v != 0); break;
-	}
-	return 0;
+	return table::set_table_setting(table_ref(a, 0), static_cast<table::table_setting>(Which),
+		static_cast<long>(a.integer(1)));
 }
 
 }  // namespace
