@@ -90,6 +90,18 @@ std::unique_ptr<UIDList> link_frames(const UIDRef& docRef, bool withInlines = fa
 	return out;
 }
 
+bool has_link_tag(const UIDRef& ref) { return !URLLink::getScriptTag(ref, URLLink::stLinkTag).empty(); }
+
+// Files every entry of the checked list by its state (a missing state
+// counts as an error).
+void file_by_link_states(const UIDList& frames, const std::vector<int32>& states, UIDList* outdated, UIDList* failed)
+{
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		const int32 s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
+		file_by_link_state(s, frames.At(i), outdated, failed);
+	}
+}
+
 bool is_cross_reference(const cstring& type) { return type == "xref_page_number" || type == "xref_chpater_number"; }
 
 }  // namespace
@@ -152,10 +164,38 @@ ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* miss
 		return rowcodes::kNoLinkState;
 	std::vector<int32> states;
 	check(*list, flags, states);
-	for (int32 i = 0; i < list->Length(); ++i) {
-		const int32 s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
-		file_by_link_state(s, list->At(i), outdated, missing);
-	}
+	file_by_link_states(*list, states, outdated, missing);
+	return 0;
+}
+
+ErrorCode check_url_list(const UIDList& frames, UIDList* outdated, UIDList* failed, int32 flags)
+{
+	if (frames.IsEmpty())
+		return -1;
+	if (outdated)
+		outdated->Clear();
+	if (failed)
+		failed->Clear();
+	std::vector<int32> states;
+	if (const auto check = edit::get_hooks().url_check)
+		check(frames, flags, states);
+	else
+		for (int32 i = 0; i < frames.Length(); ++i)
+			states.push_back(has_link_tag(frames.GetRef(i)) ? static_cast<int32>(URLLink::LinkState::kError)
+															: static_cast<int32>(URLLink::LinkState::kOk));
+	file_by_link_states(frames, states, outdated, failed);
+	return 0;
+}
+
+ErrorCode update_url_list(const UIDList& frames, int32 flags)
+{
+	if (frames.IsEmpty())
+		return 0;
+	if (const auto update = edit::get_hooks().url_update)
+		return update(frames, flags | URLLink::kCanDeleteOld);
+	for (int32 i = 0; i < frames.Length(); ++i)
+		if (has_link_tag(frames.GetRef(i)))
+			return rowcodes::kNoLinkState;
 	return 0;
 }
 

@@ -38,6 +38,13 @@ ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* miss
 void file_by_link_state(int32 state, UID entry, UIDList* outdated, UIDList* failed);
 // 0 without URL frames; -1 for no document.
 ErrorCode update_url_links(const UIDRef& docRef, int32 flags);
+// The same for the frames of a list: -1 for an empty list (the lists
+// untouched) in the check, 0 in the update. A frame the link service gives
+// no state counts as failed; without the service a frame with a link tag
+// counts as failed (the others as fine) and the update answers 1295 when
+// the list holds one, else 0.
+ErrorCode check_url_list(const UIDList& frames, UIDList* outdated, UIDList* failed, int32 flags);
+ErrorCode update_url_list(const UIDList& frames, int32 flags);
 // "<folder>/<name without extension>_Links" of the document's file; empty
 // for no document or a document without file.
 cstring get_image_url_folder(const UIDRef& docRef);

@@ -6,9 +6,9 @@
 // Frame infos go to the frame-info store of the services layer (edit::hooks
 // frameinfo; without it the rows answer -1 after their checks). This system
 // has no layout-rule engine: magnets and layout rules do nothing and answer
-// 0. URL lists link and embed local
-// files at once and hand URLs to the link service (script::hooks url;
-// without it URLs answer 1298, download failed, and linked frames 1295).
+// 0. URL lists link and embed local files at once and hand URLs to the link
+// service (script::hooks url; without it URLs answer 1298, download
+// failed); their checks and updates are those of edit/document/doclinks.h.
 
 #include <memory>
 #include <string>
@@ -45,8 +45,6 @@ int64_t url_frames(const callargs& a, UIDList*& frames)
 	frames = a.object<UIDList>(0, kItemlist);
 	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : rowcodes::kNoFrameList;
 }
-
-bool has_link_tag(const UIDRef& ref) { return !URLLink::getScriptTag(ref, URLLink::stLinkTag).empty(); }
 
 // The frame-info store's write and delete (-1 without it).
 ErrorCode store_call(bool write, const UIDRef& doc, UIDList& frames, const callargs& a, int64_t conflict)
@@ -114,29 +112,8 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 	UIDList* frames = nullptr;
 	if (const int64_t e = url_frames(a, frames))
 		return e;
-	if (frames->IsEmpty())
-		return -1;
-	UIDList* outdated = a.object<UIDList>(1, kItemlist);
-	UIDList* failed = a.object<UIDList>(2, kItemlist);
-	if (outdated)
-		outdated->Clear();
-	if (failed)
-		failed->Clear();
-	const auto check = script::get_hooks().url.check;
-	std::vector<int32> states;
-	if (check)
-		check(*frames, static_cast<int32>(a.integer(3)), states);
-	for (int32 i = 0; i < frames->Length(); i++) {
-		// Without the link service a linked URL's state is unknown, which
-		// counts as failed.
-		int32 s = URLLink::LinkState::kOk;
-		if (check)
-			s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
-		else if (has_link_tag(frames->GetRef(i)))
-			s = URLLink::LinkState::kError;
-		document::file_by_link_state(s, frames->At(i), outdated, failed);
-	}
-	return 0;
+	return document::check_url_list(*frames, a.object<UIDList>(1, kItemlist), a.object<UIDList>(2, kItemlist),
+		static_cast<int32>(a.integer(3)));
 }
 
 int64_t SI_update_url_links(cinterpreter&, callargs& a)
@@ -144,14 +121,7 @@ int64_t SI_update_url_links(cinterpreter&, callargs& a)
 	UIDList* frames = nullptr;
 	if (const int64_t e = url_frames(a, frames))
 		return e;
-	if (frames->IsEmpty())
-		return 0;
-	if (const auto update = script::get_hooks().url.update)
-		return update(*frames, static_cast<int32>(a.integer(1)) | URLLink::kCanDeleteOld);
-	for (int32 i = 0; i < frames->Length(); i++)
-		if (has_link_tag(frames->GetRef(i)))
-			return rowcodes::kNoLinkState;
-	return 0;
+	return document::update_url_list(*frames, static_cast<int32>(a.integer(1)));
 }
 
 // link_urls and embed_urls: the same length of both lists; local files are

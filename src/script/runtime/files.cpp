@@ -402,16 +402,24 @@ int64_t SI_uncurtain(cinterpreter& ip, callargs& args)
 	return scvalues::hold_text(ip, stUncurtainHolder, out);
 }
 
+// The file that path argument i names when it passes test: 0 with f set;
+// emptyErr for an empty path, failErr for a file that fails the test.
+int64_t file_arg(const callargs& args, int i, bool (cfile::*test)() const, int64_t emptyErr, int64_t failErr, cfile& f)
+{
+	const std::string p = args.str(i);
+	if (p.empty())
+		return emptyErr;
+	f = script_file(p);
+	return (f.*test)() ? 0 : failErr;
+}
+
 // ---------------------------------------------------------------- archives
 
 int64_t SI_zip(cinterpreter&, callargs& args)
 {
-	const std::string s = args.str(0);
-	if (s.empty())
-		return kNotFound;
-	const cfile src = script_file(s);
-	if (!src.exists())
-		return kNotFound;
+	cfile src;
+	if (const int64_t e = file_arg(args, 0, &cfile::exists, kNotFound, kNotFound, src))
+		return e;
 	const std::string name = src.name('/', false);
 	std::string archive = args.str(1);
 	if (archive.empty()) {
@@ -432,12 +440,9 @@ int64_t SI_zip(cinterpreter&, callargs& args)
 
 int64_t SI_unzip(cinterpreter&, callargs& args)
 {
-	const std::string z = args.str(0);
-	if (z.empty())
-		return kNotFound;
-	cfile archive = script_file(z);
-	if (!archive.is_file())
-		return kNotFound;
+	cfile archive;
+	if (const int64_t e = file_arg(args, 0, &cfile::is_file, kNotFound, kNotFound, archive))
+		return e;
 	const std::string d = args.str(1);
 	const cstring dest = d.empty() ? archive.path('/') : script_file(d).full_path;
 	auto* list = static_cast<StringListCl*>(args.object(3, kCLStringList));
@@ -458,12 +463,9 @@ int64_t SI_unzip(cinterpreter&, callargs& args)
 
 int64_t SI_get_date(cinterpreter& ip, callargs& args)
 {
-	const std::string p = args.str(0);
-	if (p.empty())
-		return kItemEmptyErr;
-	const cfile f = script_file(p);
-	if (!f.exists())
-		return -1;
+	cfile f;
+	if (const int64_t e = file_arg(args, 0, &cfile::exists, kItemEmptyErr, -1, f))
+		return e;
 	const int64_t what = args.integer(1);
 	const datetime dt = (what == 0 || what == 1 || what == 3) ? f.get_date(static_cast<cfile::date_type>(what))
 															  : datetime::zero();
@@ -474,12 +476,9 @@ int64_t SI_get_date(cinterpreter& ip, callargs& args)
 
 int64_t SI_set_date(cinterpreter&, callargs& args)
 {
-	const std::string p = args.str(0);
-	if (p.empty())
-		return kItemEmptyErr;
-	cfile f = script_file(p);
-	if (!f.exists())
-		return -1;
+	cfile f;
+	if (const int64_t e = file_arg(args, 0, &cfile::exists, kItemEmptyErr, -1, f))
+		return e;
 	datetime dt;
 	const std::string given = args.str(2);
 	if (args.count() == 3 && !given.empty())

@@ -169,6 +169,18 @@ struct callslot {
 };
 using callslots = std::vector<std::unique_ptr<callslot>>;
 
+// Appends the slot of parameter number, which argument arg holds.
+void add_slot(callslots& slots, param_type kind, int type, int number, int arg, bool big)
+{
+	auto c = std::make_unique<callslot>();
+	c->kind = kind;
+	c->type = type;
+	c->number = number;
+	c->arg = arg;
+	c->big = big;
+	slots.push_back(std::move(c));
+}
+
 // Binds one parameter; other value types are not bound.
 void bind_slot(cinterpreter& ip, callargs& args, database::procedure& proc, callslot& c)
 {
@@ -291,20 +303,14 @@ int64_t SQL_call(cinterpreter& ip, callargs& args)
 		if (d->col_type != param_in && d->col_type != param_out && d->col_type != param_inout &&
 			d->col_type != param_return)
 			continue;
-		auto c = std::make_unique<callslot>();
-		c->kind = static_cast<param_type>(d->col_type);
-		c->type = d->data_type;
-		c->big = d->is_bigint();
-		c->number = static_cast<int>(d->position);
-		if (c->kind == param_return) {
-			if (args.value(2) == 0)
-				return 4;
-			c->arg = 2;
-		} else {
-			// A number the arguments cannot hold reads as a missing argument.
-			c->arg = d->position > 0 && d->position < 1000000 ? static_cast<int>(d->position) + 2 : -1;
-		}
-		slots.push_back(std::move(c));
+		const auto kind = static_cast<param_type>(d->col_type);
+		if (kind == param_return && args.value(2) == 0)
+			return 4;
+		// A number the arguments cannot hold reads as a missing argument.
+		const int arg = kind == param_return ? 2
+			: d->position > 0 && d->position < 1000000 ? static_cast<int>(d->position) + 2
+													   : -1;
+		add_slot(slots, kind, d->data_type, static_cast<int>(d->position), arg, d->is_bigint());
 	}
 	return run_procedure(ip, args, *proc, slots, false);
 }
@@ -342,31 +348,23 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 	callslots slots;
 	int number = 1;
 	if (args.value(2) != 0) {
-		auto c = std::make_unique<callslot>();
-		c->kind = param_return;
-		c->type = type_of(args.integer(3, 0));
-		if (!c->type)
+		const int type = type_of(args.integer(3, 0));
+		if (!type)
 			return 6;
-		c->number = number++;
-		c->arg = 2;
-		slots.push_back(std::move(c));
+		add_slot(slots, param_return, type, number++, 2, false);
 	}
 	for (int64_t k = 0; k < n; ++k) {
 		const int first = static_cast<int>(5 + 3 * k);
 		const int64_t kind = args.integer(first + 1);
 		if (kind < 1 || kind > 3)
 			return 7;
-		auto c = std::make_unique<callslot>();
-		c->kind = static_cast<param_type>(kind);
-		c->type = type_of(args.integer(first + 2));
-		if (!c->type)
+		const int type = type_of(args.integer(first + 2));
+		if (!type)
 			return 6;
 		// Undescribed integer inputs go as the integer type while they fit it.
-		if (c->kind == param_in && c->type == bind_type_long)
-			c->big = args.integer(first) < INT32_MIN || args.integer(first) > INT32_MAX;
-		c->number = number++;
-		c->arg = first;
-		slots.push_back(std::move(c));
+		const bool big = kind == param_in && type == bind_type_long &&
+			(args.integer(first) < INT32_MIN || args.integer(first) > INT32_MAX);
+		add_slot(slots, static_cast<param_type>(kind), type, number++, first, big);
 	}
 	return run_procedure(ip, args, *proc, slots, true);
 }
