@@ -286,65 +286,75 @@ void svgcoords::add_offsets(double xoff, double yoff)
 	}
 }
 
-svgnodes svgcoords::get_bboxes()
+namespace {
+// The nodes of every frame, each frame calculated first: node_of(frame, out)
+// appends them with the options that merge gives of options.
+template <class NodesOf>
+svgnodes frame_nodes(std::vector<std::unique_ptr<svgframe>>& frames, const svgoptions* options,
+	void (*merge)(const svgoptions*, svgoptions*), NodesOf nodes_of)
 {
 	svgoptions merged;
-	svgoptions::mergeBboxOptions(bboxOptions, &merged);
+	merge(options, &merged);
 	svgnodes out;
 	for (auto& f : frames) {
 		f->calculate();
-		for (int k = 0; k < 2; ++k) {
-			auto node = std::make_unique<XMLNode>("rect", XMLNode::kNormal);
-			add_box_attributes(node.get(), k == 0 ? f->bbox : f->bbox2);
-			add_options(node.get(), merged);
-			if (const cstring tr = f->get_transformstr(); k == 1 && !tr.empty())
-				node->add_attr_child("transform", tr);
-			out.push_back(std::move(node));
-		}
+		nodes_of(*f, merged, out);
 	}
 	return out;
+}
+}  // namespace
+
+svgnodes svgcoords::get_bboxes()
+{
+	return frame_nodes(frames, bboxOptions, &svgoptions::mergeBboxOptions,
+		[](svgframe& f, const svgoptions& merged, svgnodes& out) {
+			for (int k = 0; k < 2; ++k) {
+				auto node = std::make_unique<XMLNode>("rect", XMLNode::kNormal);
+				add_box_attributes(node.get(), k == 0 ? f.bbox : f.bbox2);
+				add_options(node.get(), merged);
+				if (const cstring tr = f.get_transformstr(); k == 1 && !tr.empty())
+					node->add_attr_child("transform", tr);
+				out.push_back(std::move(node));
+			}
+		});
 }
 
 svgnodes svgcoords::get_areas()
 {
-	svgoptions merged;
-	svgoptions::mergeAreaOptions(areaOptions, &merged);
-	svgnodes out;
-	for (auto& f : frames) {
-		f->calculate();
-		const PMRect_& b = f->bbox;
-		std::unique_ptr<XMLNode> node;
-		if (f->type == kSVGOval) {
-			const PMReal rx = (b.right - b.left) / 2.0, ry = (b.bottom - b.top) / 2.0;
-			if (rx == ry) {
-				node = std::make_unique<XMLNode>("circle", XMLNode::kNormal);
-				node->add_attr_child("r", svg_number(ToDouble(ry)));
+	return frame_nodes(frames, areaOptions, &svgoptions::mergeAreaOptions,
+		[](svgframe& f, const svgoptions& merged, svgnodes& out) {
+			const PMRect_& b = f.bbox;
+			std::unique_ptr<XMLNode> node;
+			if (f.type == kSVGOval) {
+				const PMReal rx = (b.right - b.left) / 2.0, ry = (b.bottom - b.top) / 2.0;
+				if (rx == ry) {
+					node = std::make_unique<XMLNode>("circle", XMLNode::kNormal);
+					node->add_attr_child("r", svg_number(ToDouble(ry)));
+				} else {
+					node = std::make_unique<XMLNode>("ellipse", XMLNode::kNormal);
+					node->add_attr_child("rx", svg_number(ToDouble(rx)));
+					node->add_attr_child("ry", svg_number(ToDouble(ry)));
+				}
+				node->add_attr_child("cx", svg_number(ToDouble(b.left + rx)));
+				node->add_attr_child("cy", svg_number(ToDouble(b.top + ry)));
+			} else if (f.type == kSVGRect) {
+				node = std::make_unique<XMLNode>("rect", XMLNode::kNormal);
+				add_box_attributes(node.get(), b);
 			} else {
-				node = std::make_unique<XMLNode>("ellipse", XMLNode::kNormal);
-				node->add_attr_child("rx", svg_number(ToDouble(rx)));
-				node->add_attr_child("ry", svg_number(ToDouble(ry)));
+				node = std::make_unique<XMLNode>("polygon", XMLNode::kNormal);
+				cstring pts;
+				for (const PMPoint& p : f.points) {
+					if (!pts.empty())
+						pts += " ";
+					pts += svg_number(ToDouble(p.x)) + "," + svg_number(ToDouble(p.y));
+				}
+				node->add_attr_child("points", pts);
 			}
-			node->add_attr_child("cx", svg_number(ToDouble(b.left + rx)));
-			node->add_attr_child("cy", svg_number(ToDouble(b.top + ry)));
-		} else if (f->type == kSVGRect) {
-			node = std::make_unique<XMLNode>("rect", XMLNode::kNormal);
-			add_box_attributes(node.get(), b);
-		} else {
-			node = std::make_unique<XMLNode>("polygon", XMLNode::kNormal);
-			cstring pts;
-			for (const PMPoint& p : f->points) {
-				if (!pts.empty())
-					pts += " ";
-				pts += svg_number(ToDouble(p.x)) + "," + svg_number(ToDouble(p.y));
-			}
-			node->add_attr_child("points", pts);
-		}
-		if (const cstring tr = f->get_transformstr(); !tr.empty())
-			node->add_attr_child("transform", tr);
-		add_options(node.get(), merged);
-		out.push_back(std::move(node));
-	}
-	return out;
+			if (const cstring tr = f.get_transformstr(); !tr.empty())
+				node->add_attr_child("transform", tr);
+			add_options(node.get(), merged);
+			out.push_back(std::move(node));
+		});
 }
 
 cstring svgcoords::debug_bbox() { return debug_text(get_bboxes()); }

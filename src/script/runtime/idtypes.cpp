@@ -310,12 +310,7 @@ struct idlist_traits : heldlist_traits<idtype, kIdTypeList, kIdType, true> {
 	{
 		return scidtype::idtypelist_to_xml(l, a.str(1, "recordids"), a.str(2, "cscript-recordids"));
 	}
-	static scidlist_t* from_xml(const cstring& xml, callargs&)
-	{
-		scidlist_t* l = new scidlist_t;
-		valuexml::read_items(xml, "recordid", [&](XMLNode* item) { l->put(new scid_t(scidtype::id_from_node(item))); });
-		return l;
-	}
+	static scidlist_t* from_xml(const cstring& xml, callargs&) { return read_xml(xml, "recordid", scidtype::id_from_node); }
 	static int64_t xml_result(cinterpreter& ip, callargs&, const cstring& xml) { return scvalues::hold_text(ip, stdXml, xml); }
 };
 
@@ -414,9 +409,7 @@ struct elementlist_traits : heldlist_traits<element, kElementList, kElement, tru
 	}
 	static scelementlist_t* from_xml(const cstring& xml, callargs&)
 	{
-		scelementlist_t* l = new scelementlist_t;
-		valuexml::read_items(xml, "element", [&](XMLNode* item) { l->put(new scelement_t(scidtype::element_from_node(item))); });
-		return l;
+		return read_xml(xml, "element", scidtype::element_from_node);
 	}
 	static int64_t xml_result(cinterpreter& ip, callargs&, const cstring& xml)
 	{

@@ -47,6 +47,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/rowjoin.h"
 #include "script/runtime/valueargs.h"
+#include "script/runtime/valuexml.h"
 #include "sdk/resultcodes.h"
 
 namespace script {
@@ -214,6 +215,15 @@ struct heldlist_traits {
 		return v;
 	}
 	static void add(list& l, const V& v) { l.put(new entry(v)); }
+	// A new list of the children named item of the top element of an XML
+	// text, each value read by read.
+	template <class Read>
+	static list* read_xml(const cstring& xml, const char* item, Read read)
+	{
+		auto* l = new list;
+		valuexml::read_items(xml, item, [&](XMLNode* n) { add(*l, read(n)); });
+		return l;
+	}
 	static void give_up(cinterpreter&, list& l) { l.let_go(); }
 
 	// The rows of the entries and lists themselves. The entry argument i
