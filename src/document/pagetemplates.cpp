@@ -12,6 +12,7 @@
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
+#include "base/hookstore.h"
 #include "base/optquote.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -21,11 +22,8 @@
 #include "xmldb/cxmltree.h"
 
 namespace pagetemplates {
-namespace {
-hooks stHooks;
-}
-void set_hooks(const hooks& h) { stHooks = h; }
-const hooks& get_hooks() { return stHooks; }
+void set_hooks(const hooks& h) { hook_store<hooks>() = h; }
+const hooks& get_hooks() { return hook_store<hooks>(); }
 }  // namespace pagetemplates
 
 namespace {

@@ -1,7 +1,8 @@
 #include "edit/edithooks.h"
 
+#include "base/hookstore.h"
+
 namespace edit {
-namespace { hooks stHooks; }  // namespace
-void set_hooks(const hooks& h) { stHooks = h; }
-const hooks& get_hooks() { return stHooks; }
+void set_hooks(const hooks& h) { hook_store<hooks>() = h; }
+const hooks& get_hooks() { return hook_store<hooks>(); }
 }  // namespace edit

@@ -1,29 +1,31 @@
 #include "services/servicehooks.h"
 
+#include "base/hookstore.h"
+
 namespace services {
 
-namespace {
-hooks stHooks;
-}  // namespace
+void set_hooks(const hooks& h) { hook_store<hooks>() = h; }
 
-void set_hooks(const hooks& h) { stHooks = h; }
-
-const hooks& get_hooks() { return stHooks; }
+const hooks& get_hooks() { return hook_store<hooks>(); }
 
 void reset_statements()
 {
-	if (stHooks.reset_statements)
-		stHooks.reset_statements();
+	if (const auto reset = get_hooks().reset_statements)
+		reset();
 }
 
 bool replace_tags(const cstring& org, cstring& dest, ctextmodel* story, int32 start, int32 len, const UIDRef& frame)
 {
-	if (stHooks.replace_tags)
-		return stHooks.replace_tags(org, dest, story, start, len, frame);
+	if (const auto replace = get_hooks().replace_tags)
+		return replace(org, dest, story, start, len, frame);
 	dest = org;
 	return true;
 }
 
-bool set_safe_taggedtext(bool safe) { return stHooks.set_safe_taggedtext && stHooks.set_safe_taggedtext(safe); }
+bool set_safe_taggedtext(bool safe)
+{
+	const auto set = get_hooks().set_safe_taggedtext;
+	return set && set(safe);
+}
 
 }  // namespace services

@@ -1,17 +1,18 @@
 #include "text/texthooks.h"
 
+#include "base/hookstore.h"
+
 namespace text {
 
 namespace {
-hooks stHooks;
 const cstring stNoChunk;
 // The caller's text, which outlives its scope object.
 const cstring* stChunk = &stNoChunk;
 }  // namespace
 
-void set_hooks(const hooks& h) { stHooks = h; }
+void set_hooks(const hooks& h) { hook_store<hooks>() = h; }
 
-const hooks& get_hooks() { return stHooks; }
+const hooks& get_hooks() { return hook_store<hooks>(); }
 
 const cstring& current_chunk() { return *stChunk; }
 

@@ -1,13 +1,11 @@
 #include "edit/frame/areahooks.h"
 
+#include "base/hookstore.h"
+
 namespace areabuild {
 
-namespace {
-hooks stHooks;
-}  // namespace
+void set_hooks(const hooks& h) { hook_store<hooks>() = h; }
 
-void set_hooks(const hooks& h) { stHooks = h; }
-
-const hooks& get_hooks() { return stHooks; }
+const hooks& get_hooks() { return hook_store<hooks>(); }
 
 }  // namespace areabuild

@@ -1,20 +1,19 @@
 #include "edit/frame/policyhooks.h"
 
+#include "base/hookstore.h"
+
 namespace framepolicy {
 
-namespace {
-hooks stHooks;
-}  // namespace
+void set_hooks(const hooks& h) { hook_store<hooks>() = h; }
 
-void set_hooks(const hooks& h) { stHooks = h; }
-
-const hooks& get_hooks() { return stHooks; }
+const hooks& get_hooks() { return hook_store<hooks>(); }
 
 ErrorCode apply_layout_rules(const UIDRef& frameRef, int32 what, const idtype& objID)
 {
-	if (!stHooks.apply_layout_rules)
+	const auto apply = get_hooks().apply_layout_rules;
+	if (!apply)
 		return 0;
-	return stHooks.apply_layout_rules(frameRef, what, false, true, nullptr, objID, UIDRef(), cstring(), cstring(),
+	return apply(frameRef, what, false, true, nullptr, objID, UIDRef(), cstring(), cstring(),
 		cstring(), UIDList(), true, true);
 }
 
