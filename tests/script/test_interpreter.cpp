@@ -237,6 +237,11 @@ TEST(Interpreter, ScriptCallsEveryTurn)
 		 "int main () { int i; char c = 'a'; float f = 0.0; for (i = 0; i < 3; i++) { c = up (c, 1); "
 		 "f = half (f, 1.5); } printf (\"%c %.3f\", c, f); return 0; }",
 			"d 2.625"},
+		// A return from blocks inside the body, the body on lines of its own.
+		{"int pick (int a, int b)\n{\nif (a > b) { { return a; } }\nreturn b;\n}\n"
+		 "int main () { int i; int s = 0; for (i = 0; i < 4; i++) { s = s + pick (i, 2); } printf (\"%d\", s); "
+		 "return 0; }",
+			"9"},
 		// A parameter whose address the call hands on.
 		{"int inc (int* p) { *p = *p + 1; return 0; } int twice (int v, int w) { inc (&v); inc (&v); return v + w; } "
 		 "int main () { int i; int s = 0; for (i = 0; i < 3; i++) { s = twice (s, i); } printf (\"%d\", s); "

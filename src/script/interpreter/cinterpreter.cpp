@@ -291,6 +291,18 @@ void cinterpreter::missing(unsigned char t)
 	error(MISSING, token2str(b, 0));
 }
 
+unsigned char cinterpreter::peek_past_lines()
+{
+	// (read through locals: a store of a byte could be any member)
+	const char* const text = fTok.data();
+	const size_t size = fTok.size();
+	size_t at = fPos;
+	while (at < size && static_cast<unsigned char>(text[at]) == tok::kLine)
+		++at;
+	fPos = at;
+	return at < size ? static_cast<unsigned char>(text[at]) : tok::kEnd;
+}
+
 std::string cinterpreter::take_text()
 {
 	const size_t z = fTok.find('\0', fPos);
@@ -985,10 +997,9 @@ void cinterpreter::compound_statement(size_t sp)
 	const size_t open = fPos;
 	const size_t syms = fSyms.size(), owned = fOwned.size();
 	needtoken('{');
-	const size_t scope = fSyms.size();
 	while (is_type(peek())) {
 		const unsigned char t = nexttoken();
-		declarators(scope, t, false);
+		declarators(syms, t, false);
 	}
 	(void)sp;
 	for (unsigned char t = peek(); t != '}' && !breaking && !returning; t = peek()) {
@@ -1002,6 +1013,12 @@ void cinterpreter::compound_statement(size_t sp)
 	release_to(syms, owned);
 	if (!breaking && !returning) {
 		++fPos;  // every statement read: the '}' they stopped at is the block's
+		return;
+	}
+	// Behind the block: at its '{' the index holds where it closes, or the
+	// scan finds it.
+	if (open < fAux.size() && fTok[open] == '{' && fAux[open]) {
+		fPos = fAux[open];
 		return;
 	}
 	fPos = open;

@@ -417,6 +417,8 @@ private:
 
 	// tokens
 	unsigned char peek();
+	// peek at line marks (or the end): fPos moved past the marks.
+	unsigned char peek_past_lines();
 	unsigned char nexttoken();
 	bool iftoken(unsigned char t);
 	void needtoken(unsigned char t);

@@ -99,14 +99,13 @@ inline bool is_text_type(uint8_t t) { return t == char_ || t == string_ || t == 
 
 inline unsigned char cinterpreter::peek()
 {
-	// (read through locals: a store of a byte could be any member)
-	const char* const text = fTok.data();
-	const size_t size = fTok.size();
-	size_t at = fPos;
-	while (at < size && static_cast<unsigned char>(text[at]) == tok::kLine)
-		++at;
-	fPos = at;
-	return at < size ? static_cast<unsigned char>(text[at]) : tok::kEnd;
+	const size_t at = fPos;
+	if (at < fTok.size()) {
+		const auto t = static_cast<unsigned char>(fTok[at]);
+		if (t != tok::kLine)
+			return t;
+	}
+	return peek_past_lines();
 }
 
 inline unsigned char cinterpreter::nexttoken()
@@ -186,8 +185,9 @@ inline int cinterpreter::own_symbol(size_t scope, uint32_t nameId) const
 	return -1;
 }
 
-inline int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type,
-	unsigned char** bytes)
+// (in place: a call's parameters are made here)
+[[gnu::always_inline]] inline int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind,
+	uint8_t type, unsigned char** bytes)
 {
 	const bool byte = size == 1 && ind == 0;
 	const size_t storage = byte ? 1 : 8;
