@@ -56,14 +56,37 @@ void expect_same_runs(const std::string& a, const std::string& b, const std::str
 	}
 }
 
+// A script with the output it must print without an error.
+struct clean_run {
+	std::string src;
+	const char* out;
+};
+
+template <size_t N>
+void expect_clean_runs(const clean_run (&cases)[N])
+{
+	for (const auto& c : cases) {
+		const outcome o = run_script(c.src);
+		EXPECT_EQ(o.out, c.out) << c.src;
+		EXPECT_EQ(o.err, 0) << c.src << " " << cinterpreter::stErrDescr;
+		EXPECT_TRUE(o.ok) << c.src;
+	}
+}
+
+// A script that prints out and then fails with err at line.
+void expect_failed_run(const std::string& src, const char* out, int err, int line)
+{
+	const outcome o = run_script(src);
+	EXPECT_EQ(o.out, out) << src;
+	EXPECT_EQ(o.err, err) << src;
+	EXPECT_EQ(o.line, line) << src;
+}
+
 }  // namespace
 
 TEST(Interpreter, Values)
 {
-	struct {
-		std::string src;
-		const char* out;
-	} cases[] = {
+	const clean_run cases[] = {
 		{M("printf (\"%d %d %d %d\\n\", 20 - 5 - 5, 64 / 8 / 2, 2 < 3 < 4, 5 - 2 * 2);"), "20 16 0 1\n"},
 		// Initialisers that name variables take their values.
 		{"int a = 5; int b = a; char s[8] = \"xy\"; char t[8] = s; int main () { int d = b; char* u = s; "
@@ -115,12 +138,7 @@ TEST(Interpreter, Values)
 		 "f (2); printf (\"%d\", n); return 0; }",
 			"3 9 2 7 0 7 10 7 20 1"},
 	};
-	for (const auto& c : cases) {
-		const outcome o = run_script(c.src);
-		EXPECT_EQ(o.out, c.out) << c.src;
-		EXPECT_EQ(o.err, 0) << c.src << " " << cinterpreter::stErrDescr;
-		EXPECT_TRUE(o.ok) << c.src;
-	}
+	expect_clean_runs(cases);
 }
 
 // Integer expressions run from their program after the first evaluation:
@@ -130,10 +148,7 @@ TEST(Interpreter, Values)
 // parameter hiding a global) and the errors.
 TEST(Interpreter, IntegerExpressionsEveryTurn)
 {
-	struct {
-		std::string src;
-		const char* out;
-	} cases[] = {
+	const clean_run cases[] = {
 		// Right grouping, levels, unary operators, steps and their order.
 		{M("int a; int b; int c; int t; for (t = 0; t < 3; t++) { a = 20; b = 5; c = a - b - 5; printf (\"%d \", c); "
 		   "c = 64 / 8 / 2; printf (\"%d \", c); c = 1 < 2 < 3; printf (\"%d \", c); c = !0 + ~0 + -3; "
@@ -180,18 +195,65 @@ TEST(Interpreter, IntegerExpressionsEveryTurn)
 		   "printf (\"%d \", k); }"),
 			"3.5 6 3.5 7 "},
 	};
-	for (const auto& c : cases) {
-		const outcome o = run_script(c.src);
-		EXPECT_EQ(o.out, c.out) << c.src;
-		EXPECT_EQ(o.err, 0) << c.src << " " << cinterpreter::stErrDescr;
-		EXPECT_TRUE(o.ok) << c.src;
-	}
+	expect_clean_runs(cases);
 	// An error of a later turn is reported at its line, after the turns before it.
-	const outcome o = run_script("int main () {\nint i; int x; int d = 2;\nfor (i = 0; i < 5; i++) {\nprintf (\"%d \", 6 / d);\n"
-								 "d = d -\n1;\nx = x + 10 /\nd; }\nreturn 0; }");
-	EXPECT_EQ(o.out, "3 6 ");
-	EXPECT_EQ(o.err, DIVIDEERR);
-	EXPECT_EQ(o.line, 8);
+	expect_failed_run("int main () {\nint i; int x; int d = 2;\nfor (i = 0; i < 5; i++) {\nprintf (\"%d \", 6 / d);\n"
+					  "d = d -\n1;\nx = x + 10 /\nd; }\nreturn 0; }",
+		"3 6 ", DIVIDEERR, 8);
+}
+
+// Script functions called on every turn of a loop (their parameters and
+// locals made and ended at each call, the later calls on the storage and
+// programs of the earlier ones) give what each call alone gives.
+TEST(Interpreter, ScriptCallsEveryTurn)
+{
+	const clean_run cases[] = {
+		// Recursion: the same parameters at several depths at once.
+		{"int sum (int a, int b) { if (b == 0) return a; return sum (a + b, b - 1); } "
+		 "int main () { int i; int s = 0; for (i = 0; i < 4; i++) { s = sum (s, i); } printf (\"%d\", s); return 0; }",
+			"10"},
+		// A parameter and a local hide the globals of their names.
+		{"int ga = 100; int gb = 7; int add (int ga, int c) { int gb = ga * 2; return ga + gb + c; } "
+		 "int main () { int i; int s = 0; for (i = 0; i < 3; i++) { s = add (s, i); printf (\"%d \", s); } "
+		 "printf (\"%d %d\", ga, gb); return 0; }",
+			"0 1 5 100 7"},
+		// A pointer and an array handed to the function, written through.
+		{"int put (int* p, int v) { *p = *p + v; return *p; } "
+		 "int fill (int* a, int n) { int k; for (k = 0; k < n; k++) { a[k] = a[k] + k; } return a[n - 1]; } "
+		 "int main () { int i; int s = 0; int t; int x = 0; int arr[4]; for (i = 0; i < 4; i++) arr[i] = 0; "
+		 "for (i = 0; i < 3; i++) { s = put (&x, i); t = fill (arr, 4); s = s + t; } "
+		 "printf (\"%d %d %d %d\", x, s, arr[1], arr[3]); return 0; }",
+			"3 12 3 9"},
+		// An early return from inside a loop, a break out of loops inside
+		// the function, and the call's value inside a larger expression.
+		{"int find (int n, int stop) { int k; for (k = 0; k < n; k++) { if (k == stop) return k * 10; } return -1; } "
+		 "int big (int n) { int k; int r = 0; while (1) { r = r + n; if (r > 20) break; } "
+		 "for (k = 0; k < 3; k++) { if (k == 1) break; r = r + 1; } return r; } "
+		 "int main () { int i; int s = 0; int t; for (i = 0; i < 4; i++) { t = find (3, i); s = s + t; "
+		 "s = s + big (i + 5); } printf (\"%d\", s); return 0; }",
+			"127"},
+		// Parameters of one byte and of floats.
+		{"char up (char c, int d) { return c + d; } float half (float x, float k) { return x / 2.0 + k; } "
+		 "int main () { int i; char c = 'a'; float f = 0.0; for (i = 0; i < 3; i++) { c = up (c, 1); "
+		 "f = half (f, 1.5); } printf (\"%c %.3f\", c, f); return 0; }",
+			"d 2.625"},
+		// A return from blocks inside the body, the body on lines of its own.
+		{"int pick (int a, int b)\n{\nif (a > b) { { return a; } }\nreturn b;\n}\n"
+		 "int main () { int i; int s = 0; for (i = 0; i < 4; i++) { s = s + pick (i, 2); } printf (\"%d\", s); "
+		 "return 0; }",
+			"9"},
+		// A parameter whose address the call hands on.
+		{"int inc (int* p) { *p = *p + 1; return 0; } int twice (int v, int w) { inc (&v); inc (&v); return v + w; } "
+		 "int main () { int i; int s = 0; for (i = 0; i < 3; i++) { s = twice (s, i); } printf (\"%d\", s); "
+		 "return 0; }",
+			"9"},
+	};
+	expect_clean_runs(cases);
+	// An error inside the function on a later call is reported at its line
+	// in the function, after the calls before it.
+	expect_failed_run("int div (int a, int b) {\nreturn a /\nb; }\nint main () { int i; int s = 0;\n"
+					  "for (i = 3; i > -1; i--) { s = div (s + 6, i); printf (\"%d \", s); }\nreturn 0; }",
+		"2 4 10 ", DIVIDEERR, 3);
 }
 
 // Number expressions of int and float variables give the same values, side

@@ -30,7 +30,6 @@ namespace {
 
 constexpr size_t kReadBuffer = 512;   // part of the budget, as the read buffer of the work area
 constexpr size_t kLineReserve = 256;  // room kept free at the end of the area while loading
-constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
 // Bytes of the budget a running script function's call takes (its frame),
 // so that recursion runs out of the work area (MEMERR) well before the
 // nesting limit: a level of a small recursive function costs about 6 to 12
@@ -292,6 +291,18 @@ void cinterpreter::missing(unsigned char t)
 	error(MISSING, token2str(b, 0));
 }
 
+unsigned char cinterpreter::peek_past_lines()
+{
+	// (read through locals: a store of a byte could be any member)
+	const char* const text = fTok.data();
+	const size_t size = fTok.size();
+	size_t at = fPos;
+	while (at < size && static_cast<unsigned char>(text[at]) == tok::kLine)
+		++at;
+	fPos = at;
+	return at < size ? static_cast<unsigned char>(text[at]) : tok::kEnd;
+}
+
 std::string cinterpreter::take_text()
 {
 	const size_t z = fTok.find('\0', fPos);
@@ -470,11 +481,10 @@ int cinterpreter::outside_symbol(std::string_view name)
 			fOutsideFound = true;  // no longer told in full
 		return -1;
 	}
-	s.name = std::string(name);
-	fOutside.push_back(std::move(s));
+	const int idx = -static_cast<int>(fOutside.size()) - 2;
+	s.outsideName = &fOutsideIndex.emplace(std::string(name), idx).first->first;
+	fOutside.push_back(s);
 	++fSymbolChanges;
-	const int idx = -static_cast<int>(fOutside.size()) - 1;
-	fOutsideIndex.emplace(std::string(name), idx);
 	return idx;
 }
 
@@ -510,36 +520,14 @@ int cinterpreter::addsymbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t
 	return push_symbol(scope, nameId, size, ind, type);
 }
 
-int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type, unsigned char** bytes)
+int64_t cinterpreter::symbol_storage(bool byte, uint32_t nameId, unsigned char** at)
 {
-	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
-	if (fUsed + kSymbolCost + storage > fScriptMax)
+	if (fUsed + kSymbolCost + (byte ? 1 : 8) > fScriptMax)
 		error(TABLEOVERFLOW, fNames[nameId].name);
-	unsigned char* at = nullptr;
-	const int64_t h = new_storage(storage, &at);
+	const int64_t h = new_storage(byte ? 1 : 8, at);
 	if (!h)
 		error(TABLEOVERFLOW, fNames[nameId].name);
-	if (bytes)
-		*bytes = at;
-	else
-		memset(at, 0, storage);
-	fUsed += kSymbolCost + storage;
-	// Made in place, named by its number alone.
-	symbol& s = fSyms.emplace_back();
-	s.size = size;
-	s.ind = ind;
-	s.type = type;
-	s.storage = h;
-	s.bytes = at;
-	s.nameId = nameId;
-	const int index = static_cast<int>(fSyms.size() - 1);
-	name_info& n = fNames[nameId];
-	s.older = n.newest;
-	n.newest = index;
-	s.serial = scope ? local_serial(s) : ++fSymbolSerial;
-	if (scope == 0)
-		n.global = index;
-	return index;
+	return h;
 }
 
 namespace {
@@ -573,16 +561,6 @@ int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 	return h;
 }
 
-void cinterpreter::end_storage(const symbol& s)
-{
-	std::vector<spare_storage>& spare = fSpareStorage[s.size == 1 && s.ind == 0 ? 0 : 1];
-	// (one a built-in ended is passed over when a new symbol asks)
-	if (s.addressed || spare.size() >= kSpareStorage)
-		fSpace->release(s.storage);
-	else
-		spare.push_back({s.storage, s.bytes, fSpace->ended()});
-}
-
 int64_t cinterpreter::allocate(size_t size)
 {
 	size = (size + 1) & ~size_t{1};
@@ -596,32 +574,38 @@ int64_t cinterpreter::allocate(size_t size)
 	return h;
 }
 
-uint64_t cinterpreter::local_serial(const symbol& s)
-{
-	const size_t at = fSyms.size() - 1;
-	if (at < fEndedSyms.size()) {
-		const ended_symbol& e = fEndedSyms[at];
-		if (e.serial && e.below == (at ? fSyms[at - 1].serial : 0) && e.storage == s.storage && e.nameId == s.nameId &&
-			e.older == s.older && e.size == s.size && e.ind == s.ind && e.type == s.type)
-			return e.serial;
-	}
-	return ++fSymbolSerial;
-}
-
 void cinterpreter::release_rest(size_t symbols, size_t owned)
 {
-	if (fEndedSyms.size() < fSyms.size())
-		fEndedSyms.resize(fSyms.size());
-	while (fSyms.size() > symbols) {
-		const symbol& s = fSyms.back();
-		const size_t at = fSyms.size() - 1;
-		fEndedSyms[at] = {s.serial, at ? fSyms[at - 1].serial : 0, s.storage, s.nameId, s.older, s.size, s.ind, s.type};
-		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
-		end_storage(s);
-		// Symbols go newest first: s is the newest of its name.
-		if (s.nameId < fNames.size() && fNames[s.nameId].newest >= 0)
-			fNames[s.nameId].newest = s.older;
-		fSyms.pop_back();
+	const size_t top = fSyms.size();
+	if (top > symbols) {
+		if (fEndedSyms.size() < top)
+			fEndedSyms.resize(top);
+		// (through locals: nothing below changes the tables, and a store of
+		// a byte could be any member)
+		const symbol* const syms = fSyms.data();
+		ended_symbol* const ended = fEndedSyms.data();
+		name_info* const names = fNames.data();
+		const size_t nameCount = fNames.size();
+		size_t used = fUsed;
+		for (size_t at = top; at > symbols; --at) {
+			const symbol& s = syms[at - 1];
+			ended[at - 1] = {s.serial, at > 1 ? syms[at - 2].serial : 0, s.storage, s.nameId, s.older, s.size, s.ind, s.type};
+			const bool byte = s.size == 1 && s.ind == 0;
+			used -= kSymbolCost + (byte ? 1 : 8);
+			// Its storage is kept for a new symbol unless a value holds its
+			// address (one a built-in ended is passed over when a new symbol
+			// asks).
+			std::vector<spare_storage>& spare = fSpareStorage[byte ? 0 : 1];
+			if (s.addressed || spare.size() >= kSpareStorage)
+				fSpace->release(s.storage);
+			else
+				spare.push_back({s.storage, s.bytes, fSpace->ended()});
+			// Symbols go newest first: s is the newest of its name.
+			if (s.nameId < nameCount && names[s.nameId].newest >= 0)
+				names[s.nameId].newest = s.older;
+		}
+		fUsed = used;
+		fSyms.resize(symbols);
 	}
 	while (fOwned.size() > owned) {
 		fUsed -= fSpace->size_of(fOwned.back());
@@ -726,8 +710,9 @@ std::string cinterpreter::symname(const env& e) const
 {
 	if (e.sym >= 0)
 		return static_cast<size_t>(e.sym) < fSyms.size() ? name_of(fSyms[static_cast<size_t>(e.sym)]) : std::string();
-	return e.sym < -1 && static_cast<size_t>(-e.sym - 2) < fOutside.size() ? fOutside[static_cast<size_t>(-e.sym - 2)].name
-	                                                                       : std::string();
+	return e.sym < -1 && static_cast<size_t>(-e.sym - 2) < fOutside.size()
+		? name_of(fOutside[static_cast<size_t>(-e.sym - 2)])
+		: std::string();
 }
 
 // ---------------------------------------------------------------- declarations
@@ -735,7 +720,6 @@ std::string cinterpreter::symname(const env& e) const
 int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8_t ind, int64_t value)
 {
 	symbol s;
-	s.name = name;
 	s.size = type == char_ || type == string_ ? 1 : 8;
 	s.ind = ind;
 	s.type = type;
@@ -746,10 +730,10 @@ int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8
 	if (!s.storage)
 		return 0;
 	memcpy(fSpace->resolve(s.storage, 8), &value, 8);
-	fOutside.push_back(std::move(s));
+	s.outsideName = &fOutsideIndex.emplace(name, -static_cast<int>(fOutside.size()) - 2).first->first;
+	fOutside.push_back(s);
 	++fSymbolChanges;
-	fOutsideIndex.emplace(name, -static_cast<int>(fOutside.size()) - 1);
-	return fOutside.back().storage;
+	return s.storage;
 }
 
 bool cinterpreter::find_by_addr(int64_t address, std::string* name, uint8_t* type) const
@@ -1013,20 +997,28 @@ void cinterpreter::compound_statement(size_t sp)
 	const size_t open = fPos;
 	const size_t syms = fSyms.size(), owned = fOwned.size();
 	needtoken('{');
-	const size_t scope = fSyms.size();
 	while (is_type(peek())) {
 		const unsigned char t = nexttoken();
-		declarators(scope, t, false);
+		declarators(syms, t, false);
 	}
 	(void)sp;
-	while (peek() != '}' && !breaking && !returning) {
-		if (peek() == tok::kEnd)
+	for (unsigned char t = peek(); t != '}' && !breaking && !returning; t = peek()) {
+		if (t == tok::kEnd)
 			error(MATCHERR, "{");
-		statements(fScope);
+		if (t == '{')
+			compound_statement(fScope);
+		else
+			statement(fScope);
 	}
 	release_to(syms, owned);
 	if (!breaking && !returning) {
 		++fPos;  // every statement read: the '}' they stopped at is the block's
+		return;
+	}
+	// Behind the block: at its '{' the index holds where it closes, or the
+	// scan finds it.
+	if (open < fAux.size() && fTok[open] == '{' && fAux[open]) {
+		fPos = fAux[open];
 		return;
 	}
 	fPos = open;
@@ -1039,6 +1031,33 @@ void cinterpreter::statement(size_t sp)
 	count_step();
 	const size_t at = fPos;
 	const unsigned char t = nexttoken();
+	// The commonest kinds here, the others (with more to hold) apart.
+	switch (t) {
+	case tok::kReturn:
+		if (peek() != ';') {
+			const int64_t v = expression(sp);
+			if (!skipping)
+				frtn = v;
+		}
+		needtoken(';');
+		if (!skipping)
+			returning = true;
+		return;
+	case '(':
+	case '*':
+	case tok::kInc:
+	case tok::kDec:
+	case tok::kIdent:
+		fPos = at;
+		expression(sp);
+		needtoken(';');
+		return;
+	default: other_statement(sp, t, at);
+	}
+}
+
+[[gnu::noinline]] void cinterpreter::other_statement(size_t sp, unsigned char t, size_t at)
+{
 	switch (t) {
 	case tok::kIf: {
 		needtoken('(');
@@ -1142,31 +1161,12 @@ void cinterpreter::statement(size_t sp)
 		breaking = false;
 		return;
 	}
-	case tok::kReturn:
-		if (peek() != ';') {
-			const int64_t v = expression(sp);
-			if (!skipping)
-				frtn = v;
-		}
-		needtoken(';');
-		if (!skipping)
-			returning = true;
-		return;
 	case tok::kBreak:
 		needtoken(';');
 		if (!skipping)
 			breaking = true;
 		return;
 	case ';':
-		return;
-	case '(':
-	case '*':
-	case tok::kInc:
-	case tok::kDec:
-	case tok::kIdent:
-		fPos = at;
-		expression(sp);
-		needtoken(';');
 		return;
 	default:
 		fPos = at;

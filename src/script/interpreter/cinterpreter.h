@@ -376,16 +376,18 @@ protected:
 
 private:
 	struct symbol {
-		std::string name;  // an outside symbol's (a run's symbol is named by nameId)
+		// An outside symbol's name (the key of its fOutsideIndex entry, which
+		// stays while the symbol does); a run's symbol is named by nameId.
+		const std::string* outsideName = nullptr;
 		int64_t storage = 0;  // handle of the value's storage
-		uint8_t size = 8, ind = 0, type = int_;
+		unsigned char* bytes = nullptr;  // its storage's bytes (null: not known)
+		uint64_t serial = 0;  // its number among every symbol the interpreter made (from 1)
 		uint32_t nameId = UINT32_MAX;  // its entry in fNames (symbols of the run)
 		int older = -1;  // the symbol of the same name declared before it (-1: none)
+		uint8_t size = 8, ind = 0, type = int_;
 		// A value holds the address of its storage (unary &): the storage
 		// ends with the symbol, so that the value goes stale.
 		bool addressed = false;
-		unsigned char* bytes = nullptr;  // its storage's bytes (null: not known)
-		uint64_t serial = 0;  // its number among every symbol the interpreter made (from 1)
 	};
 	struct env {
 		int64_t value = 0;
@@ -415,6 +417,8 @@ private:
 
 	// tokens
 	unsigned char peek();
+	// peek at line marks (or the end): fPos moved past the marks.
+	unsigned char peek_past_lines();
 	unsigned char nexttoken();
 	bool iftoken(unsigned char t);
 	void needtoken(unsigned char t);
@@ -447,6 +451,10 @@ private:
 	// value at once).
 	int push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type,
 		unsigned char** bytes = nullptr);
+	// The storage of a new symbol (one byte or eight) when no spare entry
+	// serves, its bytes at *at: TABLEOVERFLOW beyond the budget or the space.
+	int64_t symbol_storage(bool byte, uint32_t nameId, unsigned char** at);
+	static constexpr size_t kSymbolCost = 32;  // bytes of the budget one symbol takes
 	int findsymbol(size_t scope, uint32_t nameId);
 	// The global symbol of name still declared, or -1.
 	int global_of(std::string_view name) const;
@@ -459,7 +467,8 @@ private:
 	// The name of a symbol of the run or an outside symbol.
 	const std::string& name_of(const symbol& s) const
 	{
-		return s.nameId < fNames.size() ? fNames[s.nameId].name : s.name;
+		static const std::string none;
+		return s.nameId < fNames.size() ? fNames[s.nameId].name : s.outsideName ? *s.outsideName : none;
 	}
 	int64_t allocate(size_t size);
 	int64_t literal(size_t pos, const std::string& text);
@@ -478,7 +487,6 @@ private:
 	};
 	std::vector<spare_storage> fSpareStorage[2];
 	int64_t new_storage(size_t size, unsigned char** bytes = nullptr);
-	void end_storage(const symbol& s);
 
 	// memory
 	int64_t load8(int64_t h);
@@ -503,6 +511,9 @@ private:
 	// Counts one step against max_steps.
 	void count_step();
 	void statement(size_t sp);
+	// The statement kinds statement leaves to it (t its first token, at
+	// where the statement starts).
+	void other_statement(size_t sp, unsigned char t, size_t at);
 	void skip_statements(size_t sp);
 	// A call of the function value fn at fPos (its '('); name is the
 	// callee's identifier (messages, a built-in's own results).
@@ -763,6 +774,12 @@ private:
 		size_t end = 0;
 		uint8_t type = int_;  // the type of an expression's value (int_ or float_)
 		bool usable = false;
+		bool calls = false;  // it calls a built-in or a script function
+		bool builtinCall = false;  // a statement's call of a built-in
+		// The callee's slot (or kNoCallee) and the function value it held at
+		// the latest check: another value there, and the check runs again.
+		uint8_t watchSlot = kNoCallee;
+		int64_t watchFn = 0;
 	};
 	std::vector<fast_expr> fFast;
 	// What a name resolves to, and with which fields, follows from the
@@ -785,7 +802,6 @@ private:
 		uint8_t size = 0, ind = 0, type = 0;
 	};
 	std::vector<ended_symbol> fEndedSyms;
-	uint64_t local_serial(const symbol& s);
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
 	struct fast_compiler;
 	// The value of the number expression at fPos, fPos moved behind it;
@@ -793,6 +809,12 @@ private:
 	// type (an argument of a call) also the value's type, and false for a
 	// call statement's program.
 	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
+	// Makes the program of the expression at fPos (fPos unchanged).
+	[[gnu::noinline]] void add_fast(size_t sp);
+	// Runs a program whose names hold: its value, fPos behind it (Calls: a
+	// program that calls, with the call's levels, step and arguments).
+	template <bool Calls>
+	void run_fast(fast_expr& f, int64_t& value);
 	// A program's call of its built-in with the arguments made; its result.
 	int64_t fast_builtin(const fast_expr& f, std::vector<int64_t>& values, std::vector<uint8_t>& types);
 	// A program's call of the script function at def with count arguments;

@@ -509,10 +509,13 @@ bool cinterpreter::compile_fast(size_t sp, fast_expr& out)
 	}
 	if (script && builtin)
 		out.usable = false;
-	if (out.usable && out.ops.back().code == kCall)
+	out.builtinCall = out.usable && out.ops.back().code == kCall;
+	if (out.builtinCall)
 		out.calleeName = fNames[out.names[out.ops.back().slot]].name;
-	for (const fast_op& op : out.ops)
+	for (const fast_op& op : out.ops) {
 		out.args += op.code == kArgInt || op.code == kArgVar || op.code == kArgText;
+		out.calls = out.calls || op.code == kCall || op.code == kScriptEnter;
+	}
 	out.storage.assign(out.names.size(), 0);
 	out.bytes.assign(out.names.size(), nullptr);
 	return out.usable;
@@ -599,6 +602,9 @@ bool cinterpreter::check_fast_names(size_t sp, fast_expr& f)
 		}
 		vars[i] = f.bytes[i];
 	}
+	// (a program calls one function at most: a built-in or a script function)
+	f.watchSlot = f.calleeSlot != fast_expr::kNoCallee ? f.calleeSlot : f.scriptSlot;
+	f.watchFn = f.calleeSlot != fast_expr::kNoCallee ? f.callee : f.scriptFn;
 	f.checkedSymbols = fSymbolChanges;
 	f.checkedTop = symbols_top();
 	f.checkedEnded = fSpace->ended();
@@ -615,15 +621,10 @@ inline bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
 	// another function.
 	bool checked = f.checkedSymbols == fSymbolChanges && f.checkedTop == symbols_top() &&
 		f.checkedEnded == fSpace->ended() && f.checkedScope == sp;
-	if (checked && f.calleeSlot != fast_expr::kNoCallee) {
+	if (checked && f.watchSlot != fast_expr::kNoCallee) {
 		int64_t fn;
-		memcpy(&fn, f.vars[f.calleeSlot], 8);
-		checked = fn == f.callee;
-	}
-	if (checked && f.scriptSlot != fast_expr::kNoCallee) {
-		int64_t fn;
-		memcpy(&fn, f.vars[f.scriptSlot], 8);
-		checked = fn == f.scriptFn;
+		memcpy(&fn, f.vars[f.watchSlot], 8);
+		checked = fn == f.watchFn;
 	}
 	return checked || check_fast_names(sp, f);
 }
@@ -684,35 +685,53 @@ struct levels_held {
 
 }  // namespace
 
+void cinterpreter::add_fast(size_t sp)
+{
+	fast_expr f;
+	compile_fast(sp, f);
+	fFast.push_back(std::move(f));
+	fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
+}
+
 bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
 	if (fFastAt.size() != fTok.size())
 		fFastAt.resize(fTok.size());
 	if (fPos >= fFastAt.size())
 		return false;
-	if (!fFastAt[fPos]) {
-		fast_expr f;
-		compile_fast(sp, f);
-		fFast.push_back(std::move(f));
-		fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
-	}
+	if (!fFastAt[fPos])
+		add_fast(sp);
 	// A script function's call may add programs (fFast moves; the ops stay
 	// where they are) and evaluate this one again in another scope: what
 	// the rest needs is read before.
 	fast_expr& f = fFast[fFastAt[fPos] - 1];
-	if (!f.usable || (type && f.ops.back().code == kCall) || !fast_names_hold(sp, f))
+	if (!f.usable || (type && f.builtinCall) || !fast_names_hold(sp, f))
 		return false;
+	if (type)
+		*type = f.type;
+	if (f.calls)
+		run_fast<true>(f, value);
+	else
+		run_fast<false>(f, value);
+	return true;
+}
+
+template <bool Calls>
+void cinterpreter::run_fast(fast_expr& f, int64_t& value)
+{
 	unsigned char* const* vars = f.vars;
 	const bool* byteVar = f.byteVar;
 	const uint8_t* argTypes = f.argTypes;
 	const fast_op* const ops = f.ops.data();
 	const size_t count = f.ops.size();
 	const size_t end = f.end;
-	const uint8_t valueType = f.type;
+	const size_t names = f.names.size();
+	const int64_t* const storage = f.storage.data();
+	unsigned char* const* const bytesOf = f.bytes.data();
 	// A built-in's call counts its step and holds its argument lists (those
 	// of its depth, as a call of the general evaluation) before its
 	// arguments run; a script function's call at kScriptEnter.
-	const bool isCall = ops[count - 1].code == kCall;
+	const bool isCall = Calls && ops[count - 1].code == kCall;
 	levels_held levels{fDepth};
 	auto take_level = [&]() {
 		if (++fDepth > fMaxDepth)
@@ -812,7 +831,7 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 		}
 		case kAssign: {
 			int64_t& r = stack[n - 1];
-			if (called) {
+			if (Calls && called) {
 				// (the call may have ended it: its bytes are where they
 				// were while it lives)
 				if (fSpace->ended() == heldEnded || fSpace->lives(held[op.slot]))
@@ -836,50 +855,55 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 			r = v;
 			break;
 		}
-		case kArgInt:
-			*argValue++ = stack[--n];
-			*argType++ = op.oper;
+		default:
+			if constexpr (Calls) {
+				switch (op.code) {
+				case kArgInt:
+					*argValue++ = stack[--n];
+					*argType++ = op.oper;
+					break;
+				case kArgVar: {
+					*argValue++ = byteVar[op.slot] ? static_cast<signed char>(*vars[op.slot]) : load(op.slot);
+					*argType++ = argTypes[op.slot];
+					break;
+				}
+				case kArgText: {
+					string_info& si = fStrings[static_cast<size_t>(op.value)];
+					if (!si.handle)
+						make_literal(si);
+					*argValue++ = si.handle;
+					*argType++ = char_;
+					break;
+				}
+				case kCall: stack[n++] = fast_builtin(f, *values, *types); break;
+				case kScriptEnter:
+					// The general evaluation's depth for the call's levels, and its step.
+					take_level();
+					take_level();
+					count_step();
+					break;
+				case kScriptCall: {
+					const auto args = static_cast<size_t>(op.value);
+					for (size_t i = 0; i < names; ++i) {
+						held[i] = storage[i];
+						heldBytes[i] = bytesOf[i];
+					}
+					heldEnded = fSpace->ended();
+					const int64_t def = f.scriptDef;
+					called = true;
+					n -= args;
+					stack[n] = fast_script_call(def, stack + n, args);
+					++n;
+					break;
+				}
+				default: break;
+				}
+			}
 			break;
-		case kArgVar: {
-			*argValue++ = byteVar[op.slot] ? static_cast<signed char>(*vars[op.slot]) : load(op.slot);
-			*argType++ = argTypes[op.slot];
-			break;
-		}
-		case kArgText: {
-			string_info& si = fStrings[static_cast<size_t>(op.value)];
-			if (!si.handle)
-				make_literal(si);
-			*argValue++ = si.handle;
-			*argType++ = char_;
-			break;
-		}
-		case kCall: stack[n++] = fast_builtin(f, *values, *types); break;
-		case kScriptEnter:
-			// The general evaluation's depth for the call's levels, and its step.
-			take_level();
-			take_level();
-			count_step();
-			break;
-		case kScriptCall: {
-			const auto args = static_cast<size_t>(op.value);
-			std::copy(f.storage.begin(), f.storage.end(), held);
-			std::copy(f.bytes.begin(), f.bytes.end(), heldBytes);
-			heldEnded = fSpace->ended();
-			const int64_t def = f.scriptDef;
-			called = true;
-			n -= args;
-			stack[n] = fast_script_call(def, stack + n, args);
-			++n;
-			break;
-		}
-		default: break;
 		}
 	}
 	value = n ? stack[n - 1] : 0;
-	if (type)
-		*type = valueType;
 	fPos = end;
-	return true;
 }
 
 }  // namespace script

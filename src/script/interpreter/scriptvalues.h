@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripterrors.h"
@@ -98,9 +99,13 @@ inline bool is_text_type(uint8_t t) { return t == char_ || t == string_ || t == 
 
 inline unsigned char cinterpreter::peek()
 {
-	while (fPos < fTok.size() && static_cast<unsigned char>(fTok[fPos]) == tok::kLine)
-		++fPos;
-	return fPos < fTok.size() ? static_cast<unsigned char>(fTok[fPos]) : tok::kEnd;
+	const size_t at = fPos;
+	if (at < fTok.size()) {
+		const auto t = static_cast<unsigned char>(fTok[at]);
+		if (t != tok::kLine)
+			return t;
+	}
+	return peek_past_lines();
 }
 
 inline unsigned char cinterpreter::nexttoken()
@@ -138,7 +143,9 @@ inline void cinterpreter::release_to(size_t symbols, size_t owned)
 		release_rest(symbols, owned);
 }
 
-inline int64_t cinterpreter::expression(size_t sp)
+// (in place at every caller: a statement's expression is most often a
+// program's, and a call here costs as much as running a short one)
+[[gnu::always_inline]] inline int64_t cinterpreter::expression(size_t sp)
 {
 	int64_t v;
 	if (!skipping && fast_expression(sp, v))
@@ -176,6 +183,57 @@ inline int cinterpreter::own_symbol(size_t scope, uint32_t nameId) const
 	if (n.global >= 0 && static_cast<size_t>(n.global) < fSyms.size())
 		return n.global;
 	return -1;
+}
+
+// (in place: a call's parameters are made here)
+[[gnu::always_inline]] inline int cinterpreter::push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind,
+	uint8_t type, unsigned char** bytes)
+{
+	const bool byte = size == 1 && ind == 0;
+	const size_t storage = byte ? 1 : 8;
+	unsigned char* at = nullptr;
+	int64_t h;
+	// The newest spare entry while no entry ended since it was kept (its
+	// bytes where they were); any other case through symbol_storage.
+	std::vector<spare_storage>& spare = fSpareStorage[byte ? 0 : 1];
+	if (fUsed + kSymbolCost + storage <= fScriptMax && !spare.empty() && spare.back().bytes &&
+		spare.back().ended == fSpace->ended()) {
+		h = spare.back().handle;
+		at = spare.back().bytes;
+		spare.pop_back();
+	} else {
+		h = symbol_storage(byte, nameId, &at);
+	}
+	if (bytes)
+		*bytes = at;
+	else
+		memset(at, 0, storage);
+	fUsed += kSymbolCost + storage;
+	const size_t index = fSyms.size();
+	name_info& n = fNames[nameId];
+	const int older = n.newest;
+	// A local takes the number of the one ended last at its place when it
+	// makes the table as it was then (see ended_symbol).
+	uint64_t serial = 0;
+	if (scope && index < fEndedSyms.size()) {
+		const ended_symbol& e = fEndedSyms[index];
+		if (e.serial && e.storage == h && e.nameId == nameId && e.older == older && e.size == size && e.ind == ind &&
+			e.type == type && e.below == (index ? fSyms[index - 1].serial : 0))
+			serial = e.serial;
+	}
+	// Named by its number alone.
+	fSyms.push_back({.storage = h,
+		.bytes = at,
+		.serial = serial ? serial : ++fSymbolSerial,
+		.nameId = nameId,
+		.older = older,
+		.size = size,
+		.ind = ind,
+		.type = type});
+	n.newest = static_cast<int>(index);
+	if (scope == 0)
+		n.global = static_cast<int>(index);
+	return static_cast<int>(index);
 }
 
 struct cinterpreter::depth_guard {
