@@ -51,12 +51,27 @@ void append_quoted(cstring& out, const cstring& text, bool toTagged)
 	const cstring tagged = convert ? cstring(s_UTF8Str2TaggedText(text.c_str())) : cstring();
 	const cstring& from = convert ? tagged : text;
 	out += '\'';
-	for (const char c : from) {
-		if (c == '\\' || c == '\'')
-			out += c;
-		out += c;
+	// The stretches without a quote or a backslash go in whole.
+	const std::string_view quoted(from);
+	for (size_t at = 0;;) {
+		const size_t special = quoted.find_first_of("\\'", at);
+		out.append(quoted.data() + at, (special == std::string_view::npos ? quoted.size() : special) - at);
+		if (special == std::string_view::npos)
+			break;
+		out += quoted[special];
+		out += quoted[special];
+		at = special + 1;
 	}
 	out += '\'';
+}
+
+// The UTF-8 text of the tagged text v: v itself where it holds no "<" (no
+// escape to convert).
+cstring utf8_of_tagged(const cstring& v)
+{
+	if (v.find('<') == std::string::npos)
+		return v;
+	return cstring(s_TaggedText2UTF8StrNoConv(v.c_str()));
 }
 
 // The fourteen digits of a date (yyyymmddhhmmss) into out, terminated: the
@@ -380,8 +395,8 @@ void read_text(IDataLinkDataTagTextAttr* t, int which, const cstring& v, cstring
 {
 	datetime dt;
 	switch (which) {
-	case 0: t->SetInfos1(cstring(s_TaggedText2UTF8StrNoConv(v.c_str()))); break;
-	case 1: t->SetInfos2(cstring(s_TaggedText2UTF8StrNoConv(v.c_str()))); break;
+	case 0: t->SetInfos1(utf8_of_tagged(v)); break;
+	case 1: t->SetInfos2(utf8_of_tagged(v)); break;
 	case 2: case 3: case 4: case 5: fixes[which - 2] = v; break;
 	case 6: if (read_date(v, dt)) t->SetCreated(dt); break;
 	case 7: if (read_date(v, dt)) t->SetModified(dt); break;
@@ -778,7 +793,7 @@ void ctag::set_value(const cstring& val)
 	auto* tag = new DataLinkDataTagTextAttr(nullptr);
 	DataLinkAttrImportExport(tag).SetTagValue(val, nullptr);
 	idtype id = tag->GetID();
-	id.s1 = cstring(s_TaggedText2UTF8StrNoConv(id.s1.c_str()));
+	id.s1 = utf8_of_tagged(id.s1);
 	tag->SetID(id);
 	fData = tag;
 }
