@@ -1,6 +1,7 @@
 #include "text/ctag.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -393,13 +394,17 @@ int string_key(std::string_view key)
 // postfixes wait in fixes for the end.
 void read_text(IDataLinkDataTagTextAttr* t, int which, const cstring& v, cstring (&fixes)[4])
 {
-	datetime dt;
 	switch (which) {
 	case 0: t->SetInfos1(utf8_of_tagged(v)); break;
 	case 1: t->SetInfos2(utf8_of_tagged(v)); break;
 	case 2: case 3: case 4: case 5: fixes[which - 2] = v; break;
-	case 6: if (read_date(v, dt)) t->SetCreated(dt); break;
-	case 7: if (read_date(v, dt)) t->SetModified(dt); break;
+	case 6:
+	case 7: {
+		datetime dt;
+		if (read_date(v, dt))
+			(t->*(which == 6 ? &Tag::SetCreated : &Tag::SetModified))(dt);
+		break;
+	}
 	case 8: t->SetLayoutRules(v); break;
 	case 9: t->SetFunctionVariables(v); break;
 	case 10: t->SetValueHashes(v); break;
@@ -423,6 +428,14 @@ void finish_read(IDataLinkDataTagTextAttr* t, bool definitionRead, const cstring
 	t->SetPostfix(fixes[2]);
 	t->SetPostfixIfEmpty(fixes[3]);
 }
+
+// The bytes of an identifier behind its first: ASCII letters, digits, "_".
+constexpr std::array<bool, 256> kIdentBytes = [] {
+	std::array<bool, 256> in{};
+	for (int c = 0; c < 256; ++c)
+		in[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+	return in;
+}();
 
 // A text form as GetTagValue writes it, read without the scanner: the five
 // parts of the id and the keys, each token where the scanner (as
@@ -453,12 +466,11 @@ public:
 	int fKeyCount = 0;
 
 private:
-	static bool is_space(char c)
-	{
-		return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-	}
+	// Blank, tab, LF, VT, FF and CR.
+	static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 	static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 	static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
 	void skip_space()
 	{
 		while (fAt < fText.size() && is_space(fText[fAt]))
@@ -539,7 +551,7 @@ bool quick_form::ident(std::string_view& out)
 	size_t p = fAt;
 	if (p == fText.size() || !is_letter(fText[p]))
 		return false;
-	while (p < fText.size() && (is_letter(fText[p]) || is_digit(fText[p])))
+	while (p < fText.size() && kIdentBytes[static_cast<unsigned char>(fText[p])])
 		++p;
 	if (!ends_at(p, true))
 		return false;
