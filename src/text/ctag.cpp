@@ -48,6 +48,10 @@ bool tagged_as_is(const cstring& text)
 // of the quoting into its bytes.
 void append_quoted(cstring& out, const cstring& text, bool toTagged)
 {
+	if (text.empty()) {
+		out.append("''", 2);
+		return;
+	}
 	const bool convert = toTagged && !tagged_as_is(text);
 	const cstring tagged = convert ? cstring(s_UTF8Str2TaggedText(text.c_str())) : cstring();
 	const cstring& from = convert ? tagged : text;
@@ -320,7 +324,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	}
 	out += ' ';
 	append_quoted(out, sid, true);
-	out += ", definition";
+	out += std::string_view(", definition");
 	for (const auto get : kDefinitionGetters) {
 		out += ' ';
 		append_decimal(out, (t->*get)());
@@ -349,7 +353,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		for (int i = 0; i < kTexts; ++i)
 			texts[i] = &copies[i];
 	}
-	const auto text = [&](const char* key, int which, bool toTagged) {
+	const auto text = [&](std::string_view key, int which, bool toTagged) {
 		out += key;
 		append_quoted(out, *texts[which], toTagged);
 	};
@@ -359,7 +363,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	text(", prefixifempty ", kPrefixIfEmpty, true);
 	text(", postfix ", kPostfix, true);
 	text(", postfixifempty ", kPostfixIfEmpty, true);
-	const auto date = [&](const char* key, const datetime& dt) {
+	const auto date = [&](std::string_view key, const datetime& dt) {
 		char digits[15];
 		date_digits(dt, digits);
 		out += key;
