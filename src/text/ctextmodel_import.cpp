@@ -863,7 +863,7 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 {
 	const std::string& in = import;
 	int len = 0;
-	if (ctextmodel::search_next_tag(import, len, 0) != 0 || !starts(in, 0, "<ParaStyle:"))
+	if (!starts(in, 0, "<ParaStyle:") || ctextmodel::search_next_tag(import, len, 0) != 0)
 		return false;
 	ctext& text = *story.fText;
 	const cstring tag(in.substr(0, static_cast<size_t>(len)));
