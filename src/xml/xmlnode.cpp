@@ -539,7 +539,7 @@ XMLNode* XMLNode::clone()
 	copy->write_as_comment = write_as_comment;
 	copy->isCDATA = isCDATA;
 
-	if (attributes* own = typed_attributes(); own && own->length() > 0) {
+	if (attributes* own = typed_attributes()) {
 		clist_iterator<attribute> ait(own);
 		for (attribute* a = ait.first(); a; a = ait.next())
 			copy->rare().attribs.insert(new attribute(*a));

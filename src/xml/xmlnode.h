@@ -134,9 +134,12 @@ public:
 	// Deletes the children, then the attribute objects.
 	~XMLNode();
 
-	// The typed attributes in insertion order (owned by the node); null until
-	// the first one is made.
-	attributes* typed_attributes() const { return fRare ? &fRare->attribs : nullptr; }
+	// The typed attributes in insertion order (owned by the node); null while
+	// there is none.
+	attributes* typed_attributes() const
+	{
+		return fRare && fRare->attribs.length() > 0 ? &fRare->attribs : nullptr;
+	}
 
 	// Names from the topmost ancestor that still has a parent down to this
 	// node, joined by "."; empty for a node without a parent.

@@ -319,6 +319,34 @@ TEST(XMLNode, CloneIsDeep)
 	EXPECT_EQ(cd->ucl, unicode_utf8);
 }
 
+// An instruction's target and its typed attributes are independent: each
+// keeps its value while the other is set, dropped or copied.
+TEST(XMLNode, InstructionTargetBesideTypedAttributes)
+{
+	XMLNode pi("t", XMLNode::kProcessingInstruction);
+	EXPECT_EQ(pi.pitarget(), "");
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	pi.set_pitarget("");
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	pi.set_pitarget("run now");
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	pi.add_attr("k", "7");
+	ASSERT_NE(pi.find_attr("k"), nullptr);
+	EXPECT_EQ(pi.find_attr("k")->Long, 7);
+	EXPECT_EQ(pi.pitarget(), "run now");
+	std::unique_ptr<XMLNode> copy(pi.clone());
+	EXPECT_EQ(copy->pitarget(), "");
+	ASSERT_NE(copy->find_attr("k"), nullptr);
+	pi.delete_subtree();
+	EXPECT_EQ(pi.find_attr("k"), nullptr);
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	EXPECT_EQ(pi.pitarget(), "run now");
+	pi.set_pitarget("");
+	EXPECT_EQ(pi.pitarget(), "");
+	pi.remove_attr("k");
+	EXPECT_EQ(copy->find_attr("k")->Long, 7);
+}
+
 namespace {
 
 // The typed attribute key of n as attr_val of each type reads it, then the
