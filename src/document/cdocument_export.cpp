@@ -15,6 +15,8 @@
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "document/cspread.h"
+#include "items/chierarchy.h"
 #include "document/pdfsetup.h"
 #include "items/itemlimits.h"
 #include "items/skippedcontent.h"
@@ -50,6 +52,32 @@ cstring with_extension(const cstring& path, const char* ext)
 bool safe_option_value(const cstring& value)
 {
 	return value.find_first_of("{}") == std::string::npos;
+}
+
+// Ends the export of a spread's own text frames outside a chain as soon as
+// the spread is written: no later page draws them, so what their stories
+// hold only while they are exported (flows, line and link records) goes
+// spread by spread instead of with the whole document. Chained frames, whose
+// story later frames go on with, and master items, which every page draws,
+// end with the document. 0, or the first failing frame's result.
+ErrorCode end_spread_texts(cspread* spread, PDF* pdf)
+{
+	clist_iterator<cpage> pages(&spread->fPages);
+	for (cpage* page = pages.first(); page; page = pages.next()) {
+		clist_iterator<chierarchy> it(&page->fChildren);
+		for (chierarchy* item = it.first(); item; item = it.next()) {
+			if (item->get_type() != chierarchy::kTypeText || item->fNext || item->fPrev)
+				continue;
+			cdocobject* parent = item->fParent;
+			item->set_drawing_page(page);
+			const ErrorCode err = item->export_(pdf, cdocobject::kExportDone, true);
+			item->set_drawing_page(nullptr);
+			item->fParent = parent;
+			if (err != 0)
+				return err;
+		}
+	}
+	return 0;
 }
 
 }  // namespace
@@ -258,6 +286,8 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			clist_iterator<cspread> it(&fSpreads);
 			for (cspread* sp = it.first(); sp; sp = it.next()) {
 				result = sp->export_(pdf, kExport, true, pages);
+				if (result == 0)
+					result = end_spread_texts(sp, pdf);
 				if (result != 0)
 					break;
 			}

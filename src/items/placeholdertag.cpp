@@ -153,7 +153,7 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 		e.fAdaptGroup.clear();
 		fGroupMembers.clear();
 		fImageInfos.reset();
-		e.fSmartItemInfos.clear();
+		fSmartItemInfos.reset();
 	}
 	set_extras(e);
 }
@@ -382,7 +382,16 @@ PMRect_ DataLinkDataTagTextAttr::GetOldFrame() const
 
 void DataLinkDataTagTextAttr::HoldFrame2() { set_extra(&tag_extras::fOldFrame2, owner_bbox()); }
 
-void DataLinkDataTagTextAttr::HoldFrame3() { set_extra(&tag_extras::fOldFrame3, owner_bbox()); }
+void DataLinkDataTagTextAttr::HoldFrame3()
+{
+	const PMRect_ box = owner_bbox();
+	if (box == PMRect_(0, 0, 0, 0))
+		fOldFrame3.reset();
+	else if (fOldFrame3)
+		*fOldFrame3 = box;
+	else
+		fOldFrame3 = std::make_unique<PMRect_>(box);
+}
 
 // The transformation is not held: nothing reads it.
 void DataLinkDataTagTextAttr::HoldMatrix() {}

@@ -118,7 +118,6 @@ class IDataLinkDataTagTextAttr;
 	X(PMString, AdaptGroup, fAdaptGroup) \
 	X(cstring, FunctionVariables, fFunctionVariables) \
 	X(cstring, ValueHashes, fValueHashes) \
-	X(cstring, SmartItemInfos, fSmartItemInfos) \
 	X(PMPoint, GroupRectLT, fGroupRectLT) \
 	X(PMPoint, GroupRectLB, fGroupRectLB) \
 	X(PMPoint, GroupRectRB, fGroupRectRB) \
@@ -198,6 +197,7 @@ public:
 	VOMRA_TAG_RESERVED(VOMRA_TAG_DECLARE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_ACCESSOR_DECLARE)
 	VOMRA_ACCESSOR_DECLARE(cstring, ImageInfos, fImageInfos)
+	VOMRA_ACCESSOR_DECLARE(cstring, SmartItemInfos, fSmartItemInfos)
 	virtual idlist& GetChildren() = 0;
 	virtual bool IsLinked() const = 0;
 	virtual void SetID(const idtype& id) = 0;
@@ -302,6 +302,8 @@ public:
 	VOMRA_TAG_EXTRAS(VOMRA_TAG_DEFINE_EXTRA)
 	cstring GetImageInfos() const override { return optional_text(fImageInfos); }
 	void SetImageInfos(const cstring& v) override { set_optional_text(fImageInfos, v); }
+	cstring GetSmartItemInfos() const override { return optional_text(fSmartItemInfos); }
+	void SetSmartItemInfos(const cstring& v) override { set_optional_text(fSmartItemInfos, v); }
 	idlist& GetChildren() override { return children; }
 	bool IsLinked() const override { return numbers[kRecordID] > 0; }
 	void SetID(const idtype& id) override;
@@ -354,7 +356,7 @@ public:
 	void HoldFrame2() override;
 	PMRect_ GetOldFrame2() const override { return extras().fOldFrame2; }
 	void HoldFrame3() override;
-	PMRect_ GetOldFrame3() const override { return extras().fOldFrame3; }
+	PMRect_ GetOldFrame3() const override { return fOldFrame3 ? *fOldFrame3 : PMRect_(0, 0, 0, 0); }
 	void HoldMatrix() override;
 	PMMatrix GetOldMatrix() const override { return PMMatrix(); }
 	void HoldMembers() override;
@@ -399,11 +401,9 @@ public:
 		cstring fFunctionVariables;
 		cstring fValueHashes;
 		cstring fAdaptGroup;
-		cstring fSmartItemInfos;
 		cstring fUniqueTmpID;
 		PMPoint fGroupRectLT, fGroupRectLB, fGroupRectRB, fGroupRectRT;
 		PMRect_ fOldFrame2;
-		PMRect_ fOldFrame3;
 		cstring fOldMembers;
 		cstring fPageBreakBkLayer;
 		PMRect_ fOriginBBox;
@@ -542,6 +542,12 @@ private:
 	// attributes so that a picture frame does not make that block for it;
 	// null for the empty text.
 	std::unique_ptr<cstring> fImageInfos;
+	// The same for the infos of a smart item (SetSmartItemInfos), which every
+	// copy of such an item's frame gets, and the box the layout rules hold
+	// (HoldFrame3) of every frame they apply to: null for the empty text and
+	// for the box (0, 0, 0, 0).
+	std::unique_ptr<cstring> fSmartItemInfos;
+	std::unique_ptr<PMRect_> fOldFrame3;
 	// The held frame box of the owner (HoldFrame*): (0, 0, 0, 0) without one.
 	PMRect_ owner_bbox() const;
 };

@@ -172,7 +172,7 @@ cstring DataLinkDataTagTextAttr::WriteToString()
 	const bool noStringIDs = h.keeps_string_ids && h.keeps_string_ids() == 0;
 
 	cstring out;
-	out.reserve(1024 + reserved().fReservedID4.s1.size() + extras().fSmartItemInfos.size());
+	out.reserve(1024 + reserved().fReservedID4.s1.size() + GetSmartItemInfos().size());
 	for (const key_row& row : kKeys) {
 		if (&row != kKeys)
 			out += ' ';

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -79,14 +80,13 @@ public:
 		cstring publicID;
 	};
 
-	// A named node index of the statement engine; nodes point into the tree
-	// and are not owned. sorted holds the same nodes in their order (given
-	// sorted) for lookups by halving. An automatic index is one the engine
+	// A named node index of the statement engine; its nodes point into the
+	// tree and are not owned. sorted holds them in the order given (sorted)
+	// for lookups by halving. An automatic index is one the engine
 	// made itself for a statement's filter (not one of the folder's index
 	// definitions); one that is not ok says that the filter cannot use one.
 	struct index {
 		cstring path;
-		XMLNodes nodes;
 		std::vector<XMLNode*> sorted;
 		bool unique = false;
 		bool ok = false;
@@ -94,11 +94,9 @@ public:
 		// With an automatic index of an integer field: the key of each node
 		// of sorted as a number, read once when the index was made.
 		std::vector<SInt32> keys;
-		index(const cstring& path, const XMLNodes& nodes, bool unique) : path(path), nodes(nodes), unique(unique)
+		index(const cstring& path, std::vector<XMLNode*> nodes, bool unique)
+			: path(path), sorted(std::move(nodes)), unique(unique)
 		{
-			clist_iterator<XMLNode> it(&this->nodes);
-			for (XMLNode* n = it.first(); n; n = it.next())
-				sorted.push_back(n);
 		}
 	};
 	class indexe : public typedlist<index> {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/cscanner.h"
-#include "base/optionaltext.h"
 #include "xml/cxml.h"
 
 // --- attribute ---
@@ -79,8 +78,8 @@ XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
 // --- XMLNode ---
 
 // A document holds a node for every element and attribute: a node stays
-// within the allocator's 112-byte size class.
-static_assert(sizeof(XMLNode) <= 104);
+// within the allocator's 96-byte size class.
+static_assert(sizeof(XMLNode) <= 96);
 
 XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
@@ -111,11 +110,19 @@ void XMLNode::delete_children()
 void XMLNode::delete_subtree()
 {
 	free_children();
-	if (attribs) {
-		attribs->clear(true);
-		delete attribs;
-		attribs = nullptr;
+	// The instruction target is no part of the subtree: it stays.
+	if (fRare) {
+		fRare->attribs.clear(true);
+		if (fRare->pitarget.empty())
+			fRare.reset();
 	}
+}
+
+XMLNode::rare_parts& XMLNode::rare()
+{
+	if (!fRare)
+		fRare = std::make_unique<rare_parts>();
+	return *fRare;
 }
 
 void XMLNode::take_children(std::vector<XMLNode*>& out)
@@ -217,9 +224,7 @@ void XMLNode::add_comment(const cstring& comment)
 void XMLNode::add_attr(const cstring& key, const cstring& value)
 {
 	remove_attr(key);
-	if (!attribs)
-		attribs = new attributes;
-	attribs->insert(new attribute(key, value));
+	rare().attribs.insert(new attribute(key, value));
 }
 
 void XMLNode::remove_attr(const cstring& key)
@@ -229,16 +234,16 @@ void XMLNode::remove_attr(const cstring& key)
 		if (c->attr_pending && c->fName == key)
 			c->attr_pending = false;
 	}
-	if (!attribs)
+	if (!fRare)
 		return;
 	std::vector<attribute*> same;
-	clist_iterator<attribute> it(attribs);
+	clist_iterator<attribute> it(&fRare->attribs);
 	for (attribute* a = it.first(); a; a = it.next()) {
 		if (a->key == key)
 			same.push_back(a);
 	}
 	for (attribute* a : same) {
-		attribs->remove(static_cast<void*>(a));
+		fRare->attribs.remove(static_cast<void*>(a));
 		delete a;
 	}
 }
@@ -263,7 +268,7 @@ attribute* XMLNode::find_attr(const cstring& key)
 {
 	if (key.empty())
 		return nullptr;
-	clist_iterator<attribute> it(attribs);
+	clist_iterator<attribute> it(typed_attributes());
 	for (attribute* a = it.first(); a; a = it.next()) {
 		if (a->key == key)
 			return a;
@@ -272,10 +277,8 @@ attribute* XMLNode::find_attr(const cstring& key)
 	for (XMLNode* c = cit.first(); c; c = cit.next()) {
 		if (c->attr_pending && c->write_as_attribute && c->fName == key) {
 			c->attr_pending = false;
-			if (!attribs)
-				attribs = new attributes;
 			attribute* a = new attribute(key, c->content);
-			attribs->insert(a);
+			rare().attribs.insert(a);
 			return a;
 		}
 	}
@@ -344,9 +347,17 @@ cstring XMLNode::name(QNamePart part)
 	return cstring();
 }
 
-const cstring& XMLNode::pitarget() const { return optional_text(fPITarget); }
+const cstring& XMLNode::pitarget() const
+{
+	static const cstring none;
+	return fRare ? fRare->pitarget : none;
+}
 
-void XMLNode::set_pitarget(const cstring& text) { set_optional_text(fPITarget, text); }
+void XMLNode::set_pitarget(const cstring& text)
+{
+	if (fRare || !text.empty())
+		rare().pitarget = text;
+}
 
 cstring XMLNode::atname() const
 {
@@ -528,11 +539,10 @@ XMLNode* XMLNode::clone()
 	copy->write_as_comment = write_as_comment;
 	copy->isCDATA = isCDATA;
 
-	if (attribs) {
-		copy->attribs = new attributes;
-		clist_iterator<attribute> ait(attribs);
+	if (attributes* own = typed_attributes()) {
+		clist_iterator<attribute> ait(own);
 		for (attribute* a = ait.first(); a; a = ait.next())
-			copy->attribs->insert(new attribute(*a));
+			copy->rare().attribs.insert(new attribute(*a));
 	}
 
 	if (fChildren) {

@@ -120,7 +120,6 @@ public:
 	bool attr_pending : 1 = false;
 	unicode_level ucl : 2 = no_unicode;
 	cstring content;          // element text, attribute value, comment markup, text-child text
-	attributes* attribs = nullptr;  // owned with its attributes; null until the first typed attribute
 	XMLNode* parent = nullptr;      // not owned
 	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
 	cstring fName;
@@ -134,6 +133,13 @@ public:
 	XMLNode& operator=(const XMLNode&) = delete;
 	// Deletes the children, then the attribute objects.
 	~XMLNode();
+
+	// The typed attributes in insertion order (owned by the node); null while
+	// there is none.
+	attributes* typed_attributes() const
+	{
+		return fRare && fRare->attribs.length() > 0 ? &fRare->attribs : nullptr;
+	}
 
 	// Names from the topmost ancestor that still has a parent down to this
 	// node, joined by "."; empty for a node without a parent.
@@ -199,7 +205,7 @@ public:
 	void add_attr_child(const cstring& ckey, const cstring& cvalue);
 
 	// The typed attribute of that key; a pending one is made from the first
-	// attribute child of that name and kept in attribs.
+	// attribute child of that name and kept with the typed attributes.
 	attribute* find_attr(const cstring& key);
 	// The first descendant named nname, depth-first in document order; every
 	// kind of child takes part. This node itself is not tested.
@@ -232,8 +238,19 @@ private:
 	// Moves the children to the end of out and drops the child list.
 	void take_children(std::vector<XMLNode*>& out);
 
-	// Held apart: few nodes are processing instructions.
-	std::unique_ptr<cstring> fPITarget;
+	// Held apart, made on the first typed attribute or instruction target:
+	// few nodes carry either, and one pointer for both keeps a node within
+	// the allocator's 96-byte size class.
+	struct rare_parts {
+		attributes attribs;  // owned with its attributes
+		cstring pitarget;
+		rare_parts() = default;
+		rare_parts(const rare_parts&) = delete;
+		rare_parts& operator=(const rare_parts&) = delete;
+		~rare_parts() { attribs.clear(true); }
+	};
+	rare_parts& rare();
+	std::unique_ptr<rare_parts> fRare;
 };
 
 // Hands the children of node that are written as elements (not as a comment

@@ -219,24 +219,21 @@ void cxmltree::create_index(cxmlindex::entry* entry)
 		set_exec_error(1293, "Error on traversing nodes while creating index.");
 		if (!fQuiet)
 			clogfile::write(cstring("#\t-> Creating empty index.\n"));
-		cxml::index* empty = new cxml::index(path, XMLNodes(), entry->unique);
+		cxml::index* empty = new cxml::index(path, {}, entry->unique);
 		empty->ok = false;
 		parser->fIndexe.insert(empty);
 		return;
 	}
-	if (selection.length() > 1) {
-		cstring firstName = selection.first()->name();
+	std::vector<XMLNode*> v;
+	clist_iterator<XMLNode> it(&selection);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		v.push_back(n);
+	if (v.size() > 1) {
+		cstring firstName = v.front()->name();
 		stIsInt = isIntegerNodeName(firstName);
-		std::vector<XMLNode*> v;
-		clist_iterator<XMLNode> it(&selection);
-		for (XMLNode* n = it.first(); n; n = it.next())
-			v.push_back(n);
 		sort_nodes(v);
-		selection.clear(false);
-		for (XMLNode* n : v)
-			selection.insert(n);
 	}
-	cxml::index* idx = new cxml::index(path, selection, entry->unique);
+	cxml::index* idx = new cxml::index(path, std::move(v), entry->unique);
 	idx->ok = true;
 	parser->fIndexe.insert(idx);
 	if (!fQuiet)
@@ -363,7 +360,6 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		usable = usable && key != nullptr && (!asText || plain(key->content));
 		keys.push_back(key);
 	}
-	XMLNodes sorted;
 	std::vector<SInt32> numbers;
 	if (usable) {
 		stIsInt = numeric;
@@ -384,10 +380,10 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		} else {
 			sort_nodes(keys);
 		}
-		for (XMLNode* k : keys)
-			sorted.insert(k);
+	} else {
+		keys.clear();
 	}
-	cxml::index* idx = new cxml::index(path, sorted, false);
+	cxml::index* idx = new cxml::index(path, std::move(keys), false);
 	idx->ok = usable;
 	idx->automatic = true;
 	idx->keys = std::move(numbers);

@@ -535,7 +535,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		// without escapes, so a value holding a double quote is not trusted.
 		if (a.names.size() != 1 || a.literals != 1 || (a.isString && value.find('"') != std::string::npos))
 			continue;
-		XMLNode* sample = idx->nodes.first();
+		XMLNode* sample = idx->sorted.empty() ? nullptr : idx->sorted.front();
 		if (sample && isIntegerNodeName(sample->fName) == a.isString)
 			continue;
 		usable = true;

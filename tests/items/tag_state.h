@@ -88,14 +88,15 @@ inline std::string tag_state(DataLinkDataTagTextAttr& t)
 		out += " " + real_bits(p.x) + ":" + real_bits(p.y);
 	for (const PMString* s : {&e.fPreRuleParams, &e.fPostRuleParams, &e.fAdParams, &e.fInfo1, &e.fInfo2})
 		out += " [" + std::string(*s) + "]" + std::to_string(s->fTranslated) + std::to_string(s->fTranslatable);
-	out += " [" + std::string(t.GetImageInfos()) + "]";
-	for (const cstring* s : {&e.fFunctionVariables, &e.fValueHashes, &e.fAdaptGroup, &e.fSmartItemInfos,
+	out += " [" + std::string(t.GetImageInfos()) + "] [" + std::string(t.GetSmartItemInfos()) + "]";
+	for (const cstring* s : {&e.fFunctionVariables, &e.fValueHashes, &e.fAdaptGroup,
 			 &e.fUniqueTmpID, &e.fOldMembers, &e.fPageBreakBkLayer, &e.fPrefix, &e.fPostfix, &e.fPrefixIfEmpty,
 			 &e.fPostfixIfEmpty, &e.fLastPPPStart, &e.fLastPPPEnd})
 		out += " [" + std::string(*s) + "]";
 	for (const PMPoint* p : {&e.fGroupRectLT, &e.fGroupRectLB, &e.fGroupRectRB, &e.fGroupRectRT})
 		out += " " + real_bits(p->x) + ":" + real_bits(p->y);
-	for (const PMRect_* r : {&e.fOldFrame2, &e.fOldFrame3, &e.fOriginBBox})
+	const PMRect_ held3 = t.GetOldFrame3();
+	for (const PMRect_* r : {&e.fOldFrame2, &held3, &e.fOriginBBox})
 		out += " " + rect_bits(*r);
 	// The tag macros as they are replaced.
 	cstring macros("<Placeholder> <Class> <Select> <Group> <&Name> <&Table> <&Infos1> <&Infos2> <Chapter> "

@@ -146,6 +146,14 @@ TEST(PlaceholderTag, Cases)
 					std::to_string(ToDouble(t.GetOldFrame3().bottom));
 			},
 			"10.000000 20.000000 110.000000 220.000000 220.000000"},
+		{"hold frame 3 makes no block",
+			[](Tag& t, Doc&) {
+				const bool before = t.has_extras();
+				t.HoldFrame3();
+				return std::to_string(before) + std::to_string(t.has_extras()) + " " +
+					std::to_string(ToDouble(t.GetOldFrame3().bottom));
+			},
+			"00 220.000000"},
 		{"jumping frame",
 			[A, B](Tag& t, Doc&) {
 				std::string out;
@@ -299,30 +307,39 @@ TEST(PlaceholderTag, RareAttributesKeptApartUntilSet)
 	EXPECT_EQ(std::string(copied.WriteToString()).substr(0, 40), std::string(set.WriteToString()).substr(0, 40));
 }
 
-// The infos of a placed picture, which every picture frame's tag gets, are
-// kept apart from the block of rarely set attributes: they make no block, and
-// copies, the text form and a reset of their group carry or clear them as
-// before.
-TEST(PlaceholderTag, ImageInfosMakeNoBlockOfRareAttributes)
+// The infos of a placed picture, which every picture frame's tag gets, and
+// those of a smart item, which every copy of its frames gets, are kept apart
+// from the block of rarely set attributes: they make no block, and copies,
+// the text form and a reset of their group carry or clear them as before.
+TEST(PlaceholderTag, FrameInfosMakeNoBlockOfRareAttributes)
 {
-	Tag t(nullptr);
-	t.SetImageInfos("17 0.000000");
-	EXPECT_FALSE(t.has_extras());
-	EXPECT_EQ(std::string(t.GetImageInfos()), "17 0.000000");
-	Tag copy(nullptr);
-	copy.CopyFrom(&t);
-	EXPECT_EQ(std::string(copy.GetImageInfos()), "17 0.000000");
-	EXPECT_FALSE(copy.has_extras());
-	Tag read(nullptr);
-	read.ReadFromString(t.WriteToString(), false);
-	EXPECT_EQ(std::string(read.GetImageInfos()), "17 0.000000");
-	EXPECT_FALSE(read.has_extras());
-	t.SetImageInfos("");
-	EXPECT_EQ(std::string(t.GetImageInfos()), "");
-	copy.Init(9);
-	EXPECT_EQ(std::string(copy.GetImageInfos()), "");
-	read.Init(0);
-	EXPECT_EQ(std::string(read.GetImageInfos()), "");
+	struct text_case {
+		const char* name;
+		void (Tag::*set)(const cstring&);
+		cstring (Tag::*get)() const;
+	};
+	for (const text_case& c : {text_case{"image infos", &Tag::SetImageInfos, &Tag::GetImageInfos},
+			 text_case{"smart item infos", &Tag::SetSmartItemInfos, &Tag::GetSmartItemInfos}}) {
+		SCOPED_TRACE(c.name);
+		Tag t(nullptr);
+		(t.*c.set)("17 0.000000");
+		EXPECT_FALSE(t.has_extras());
+		EXPECT_EQ(std::string((t.*c.get)()), "17 0.000000");
+		Tag copy(nullptr);
+		copy.CopyFrom(&t);
+		EXPECT_EQ(std::string((copy.*c.get)()), "17 0.000000");
+		EXPECT_FALSE(copy.has_extras());
+		Tag read(nullptr);
+		read.ReadFromString(t.WriteToString(), false);
+		EXPECT_EQ(std::string((read.*c.get)()), "17 0.000000");
+		EXPECT_FALSE(read.has_extras());
+		(t.*c.set)("");
+		EXPECT_EQ(std::string((t.*c.get)()), "");
+		copy.Init(9);
+		EXPECT_EQ(std::string((copy.*c.get)()), "");
+		read.Init(0);
+		EXPECT_EQ(std::string((read.*c.get)()), "");
+	}
 }
 
 // The reserved ids (old frame, unique id, layout rules and the numbers kept

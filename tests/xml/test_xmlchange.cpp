@@ -406,11 +406,11 @@ TEST(XMLPoolCache, IndexLookupsByKeptNumbersAsByTheNodes)
 		text += "<rec><id>" + std::to_string(ids[i]) + "</id><n>" + std::to_string(i) + "</n></rec>";
 	cxml doc(nullptr, true);
 	ASSERT_TRUE(doc.parse_text(cstring(text + "</r>"), "/mem/ids.xml", cxml::kParserOld));
-	XMLNodes keys;
+	std::vector<XMLNode*> keys;
 	std::vector<SInt32> numbers;
 	clist_iterator<XMLNode> it(doc.root->fChildren->first()->fChildren);
 	for (XMLNode* rec = it.first(); rec; rec = it.next()) {
-		keys.insert(rec->find_child("id"));
+		keys.push_back(rec->find_child("id"));
 		numbers.push_back(rec->find_child("id")->content.operator SInt32());
 	}
 	cxml::index kept(cstring("r.rec.id"), keys, false);

@@ -26,8 +26,8 @@ std::string full_dump(XMLNode* n, cxml* deferred = nullptr)
 		std::to_string(n->encoding) + "}";
 	if (!n->content.empty())
 		s += "='" + std::string(n->content) + "'";
-	if (n->attribs) {
-		clist_iterator<attribute> it(n->attribs);
+	if (n->typed_attributes()) {
+		clist_iterator<attribute> it(n->typed_attributes());
 		for (attribute* a = it.first(); a; a = it.next())
 			s += "[" + std::string(a->key) + "=" + std::string(a->String) + "]";
 	}

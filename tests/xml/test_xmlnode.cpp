@@ -97,9 +97,9 @@ TEST(XMLNode, AttributesAreHeldTwice)
 	EXPECT_EQ(dump(&n), "e(@k='43' @s='text' @c='#FF0000')");
 	// add_attr with an existing key leaves one attribute, now last.
 	n.add_attr("k", "44");
-	ASSERT_EQ(n.attribs->length(), 3);
-	EXPECT_EQ(n.attribs->get_object(2)->key, "k");
-	EXPECT_EQ(n.attribs->get_object(2)->Long, 44);
+	ASSERT_EQ(n.typed_attributes()->length(), 3);
+	EXPECT_EQ(n.typed_attributes()->get_object(2)->key, "k");
+	EXPECT_EQ(n.typed_attributes()->get_object(2)->Long, 44);
 	// The hexadecimal colour writes back unchanged.
 	cstring out;
 	n.write(out, 0, true, false);
@@ -309,14 +309,42 @@ TEST(XMLNode, CloneIsDeep)
 	EXPECT_EQ(c->parent, nullptr);
 	EXPECT_EQ(c->ucl, unicode_16bit);
 	EXPECT_EQ(c->encoding, kCFStringEncodingUnicode);
-	ASSERT_EQ(c->attribs->length(), 1);
-	EXPECT_NE(c->attribs->get_object(0), n.attribs->get_object(0));
-	EXPECT_EQ(c->attribs->get_object(0)->String, "v");
+	ASSERT_EQ(c->typed_attributes()->length(), 1);
+	EXPECT_NE(c->typed_attributes()->get_object(0), n.typed_attributes()->get_object(0));
+	EXPECT_EQ(c->typed_attributes()->get_object(0)->String, "v");
 	XMLNode* cd = c->fChildren->get_object(2);
 	EXPECT_EQ(cd->parent, c.get());
 	EXPECT_TRUE(cd->writable);
 	EXPECT_FALSE(cd->closed);
 	EXPECT_EQ(cd->ucl, unicode_utf8);
+}
+
+// An instruction's target and its typed attributes are independent: each
+// keeps its value while the other is set, dropped or copied.
+TEST(XMLNode, InstructionTargetBesideTypedAttributes)
+{
+	XMLNode pi("t", XMLNode::kProcessingInstruction);
+	EXPECT_EQ(pi.pitarget(), "");
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	pi.set_pitarget("");
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	pi.set_pitarget("run now");
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	pi.add_attr("k", "7");
+	ASSERT_NE(pi.find_attr("k"), nullptr);
+	EXPECT_EQ(pi.find_attr("k")->Long, 7);
+	EXPECT_EQ(pi.pitarget(), "run now");
+	std::unique_ptr<XMLNode> copy(pi.clone());
+	EXPECT_EQ(copy->pitarget(), "");
+	ASSERT_NE(copy->find_attr("k"), nullptr);
+	pi.delete_subtree();
+	EXPECT_EQ(pi.find_attr("k"), nullptr);
+	EXPECT_EQ(pi.typed_attributes(), nullptr);
+	EXPECT_EQ(pi.pitarget(), "run now");
+	pi.set_pitarget("");
+	EXPECT_EQ(pi.pitarget(), "");
+	pi.remove_attr("k");
+	EXPECT_EQ(copy->find_attr("k")->Long, 7);
 }
 
 namespace {
@@ -432,7 +460,7 @@ TEST(XMLNode, TypedAttributesOfParsedElements)
 	whole.e->content = "text";
 	whole.e->delete_subtree();
 	EXPECT_EQ(whole.e->fChildren, nullptr);
-	EXPECT_EQ(whole.e->attribs, nullptr);
+	EXPECT_EQ(whole.e->typed_attributes(), nullptr);
 	check(whole.e, {{"g", "none / -"}, {"i", "none / -"}, {"r", "none / -"}}, "without subtree");
 	EXPECT_EQ(whole.doc.root->find_subnode("e"), whole.e);
 	EXPECT_EQ(std::string(whole.e->content), "text");
