@@ -394,6 +394,12 @@ void graphics_option_step(PDF* p, std::string_view text)
 		g = &read.keep(text, std::move(fresh));
 	}
 	gstate& st = p->state_canvas().state();
+	// Line options alone cannot fail once read: they go to the state in
+	// place.
+	if (!g->fill && !g->stroke && !g->gstateOnly) {
+		g->apply_line(st.line);
+		return;
+	}
 	linestyle line = st.line;
 	g->apply_line(line);
 	std::vector<std::string> items;
