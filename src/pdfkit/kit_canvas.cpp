@@ -4,6 +4,7 @@
 #include "pdfkit/optlist.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,42 @@ void put(std::string& out, double v)
 	append_num(out, v);
 	out += ' ';
 }
+
+// The texts of the path coordinates written lately, each with its blank,
+// by the value's bits: the sides of a table's cells and the rules of a
+// page share a few numbers. A slot holds the last value that fell on it.
+class coordinate_texts {
+public:
+	void put(std::string& out, double v)
+	{
+		uint64_t bits = 0;
+		std::memcpy(&bits, &v, sizeof bits);
+		slot& s = fSlots[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+		if (s.size == 0 || s.bits != bits) {
+			char text[kNumChars + 1];
+			char* end = write_num(text, v);
+			*end++ = ' ';
+			const auto n = static_cast<size_t>(end - text);
+			if (n > sizeof s.text) {
+				out.append(text, n);
+				return;
+			}
+			std::memcpy(s.text, text, n);
+			s.size = static_cast<unsigned char>(n);
+			s.bits = bits;
+		}
+		out.append(s.text, s.size);
+	}
+
+private:
+	static constexpr int kSlotBits = 8;
+	struct slot {
+		uint64_t bits = 0;
+		unsigned char size = 0;  // 0: empty
+		char text[23];
+	};
+	slot fSlots[size_t(1) << kSlotBits];
+};
 
 }  // namespace
 
@@ -127,8 +164,9 @@ void canvas::concat(const matrix& m)
 
 void canvas::path_point(double x, double y)
 {
-	put(fPath, x);
-	put(fPath, y);
+	thread_local coordinate_texts texts;
+	texts.put(fPath, x);
+	texts.put(fPath, y);
 }
 
 void canvas::moveto(double x, double y)
@@ -260,24 +298,29 @@ void canvas::write_color(const color& c, bool fill)
 	std::string& o = fOps;
 	emitted& have = fStack.back().have;
 	const color& old = fill ? have.fill : have.stroke;
-	std::string name;
-	QPDFObjectHandle object;
 	switch (c.kind) {
 	case color::kGray:
-		put(o, c.c[0]);
-		o += fill ? "g\n" : "G\n";
-		break;
 	case color::kRGB:
-		for (int i = 0; i < 3; ++i)
-			put(o, c.c[i]);
-		o += fill ? "rg\n" : "RG\n";
+	case color::kCMYK: {
+		// Items in a row repeat their colours: a device colour written
+		// last is written again from its text.
+		written<color>& w = fColorText[fill ? 0 : 1];
+		if (!w.known || w.value != c) {
+			w.text.clear();
+			const int n = c.kind == color::kGray ? 1 : c.kind == color::kRGB ? 3 : 4;
+			for (int i = 0; i < n; ++i)
+				put(w.text, c.c[i]);
+			static const char* const kOperator[2][3] = { { "G\n", "RG\n", "K\n" }, { "g\n", "rg\n", "k\n" } };
+			w.text += kOperator[fill ? 1 : 0][c.kind];
+			w.value = c;
+			w.known = true;
+		}
+		o += w.text;
 		break;
-	case color::kCMYK:
-		for (int i = 0; i < 4; ++i)
-			put(o, c.c[i]);
-		o += fill ? "k\n" : "K\n";
-		break;
+	}
 	default: {
+		std::string name;
+		QPDFObjectHandle object;
 		fSpaces.resource(c, name, object);
 		use("ColorSpace", name, object);
 		if (old.kind != c.kind || old.handle != c.handle) {
@@ -317,8 +360,15 @@ void canvas::sync_line()
 		return;
 	std::string& o = fOps;
 	if (want.width != have.width) {
-		put(o, want.width);
-		o += "w\n";
+		written<double>& w = fWidthText;
+		if (!w.known || w.value != want.width) {
+			w.text.clear();
+			put(w.text, want.width);
+			w.text += "w\n";
+			w.value = want.width;
+			w.known = true;
+		}
+		o += w.text;
 	}
 	if (want.cap != have.cap)
 		o += std::to_string(want.cap) + " J\n";
@@ -371,11 +421,18 @@ void canvas::set_rise(double rise)
 	}
 }
 
-void canvas::apply_gstate(const std::string& name, QPDFObjectHandle object, const linestyle* line,
+void canvas::apply_gstate(const std::string& name, const QPDFObjectHandle& object, const linestyle* line,
 		unsigned mask)
 {
-	use("ExtGState", name, object);
-	fOps += '/' + name + " gs\n";
+	// A name used last is among the resources already (a name keeps its
+	// object).
+	if (name != fLastGstate) {
+		use("ExtGState", name, object);
+		fLastGstate = name;
+	}
+	fOps += '/';
+	fOps += name;
+	fOps += " gs\n";
 	if (!line || !mask)
 		return;
 	level& l = fStack.back();

@@ -123,7 +123,7 @@ public:
 
 	// Applies a graphics-state object; line values it sets are given so the
 	// state tracking stays right (null: it sets none).
-	void apply_gstate(const std::string& name, QPDFObjectHandle object, const linestyle* line,
+	void apply_gstate(const std::string& name, const QPDFObjectHandle& object, const linestyle* line,
 			unsigned lineMask);
 
 	// Resources used by the content: kind is "Font", "XObject", "ExtGState",
@@ -169,6 +169,16 @@ private:
 	std::map<std::string, std::map<std::string, QPDFObjectHandle>> fResources;
 	int fFontNoted = 0;
 	bool fHasFontNoted = false;
+	std::string fLastGstate;  // the graphics-state resource applied last
+	// The operands and operator written last for a kind of value.
+	template <class V>
+	struct written {
+		V value{};
+		bool known = false;
+		std::string text;
+	};
+	written<color> fColorText[2];  // stroke, fill: device colours only
+	written<double> fWidthText;
 };
 
 class optlist;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -356,14 +357,16 @@ color make_color(const std::string& space, double c1, double c2, double c3, doub
 	// The device and Lab spaces: the first n values are the components.
 	struct plain_space {
 		const char* name;
+		size_t size;
 		color::kind_t kind;
 		int n;
 	};
-	static constexpr plain_space kPlain[] = {
-		{"gray", color::kGray, 1}, {"rgb", color::kRGB, 3}, {"cmyk", color::kCMYK, 4}, {"lab", color::kLab, 3}};
+	static constexpr plain_space kPlain[] = { { "gray", 4, color::kGray, 1 }, { "rgb", 3, color::kRGB, 3 },
+		{ "cmyk", 4, color::kCMYK, 4 }, { "lab", 3, color::kLab, 3 } };
 	const plain_space* plain = nullptr;
+	const size_t size = std::strlen(s);
 	for (const plain_space& row : kPlain) {
-		if (strcasecmp(s, row.name) == 0) {
+		if (size == row.size && strcasecmp(s, row.name) == 0) {
 			plain = &row;
 			break;
 		}

@@ -558,8 +558,9 @@ int document::create_gstate(const optlist& opts)
 	if (known != fGstateIndex.end())
 		return known->second;
 	g.dict = fPdf->makeIndirectObject(d);
+	const int handle = static_cast<int>(fGstates.size());
+	g.name = "GS" + std::to_string(handle);
 	fGstates.push_back(g);
-	int handle = static_cast<int>(fGstates.size() - 1);
 	fGstateIndex.emplace(std::move(key), handle);
 	return handle;
 }

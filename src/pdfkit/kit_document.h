@@ -156,8 +156,15 @@ public:
 		QPDFObjectHandle dict;
 		linestyle line;
 		unsigned mask = 0;
+		std::string name;  // its resource name, "GS" and the handle
 	};
 	gstate_object& get_gstate(int handle);
+	// Sets the graphics state of handle in cv.
+	void apply_gstate(canvas& cv, int handle)
+	{
+		const gstate_object& g = get_gstate(handle);
+		cv.apply_gstate(g.name, g.dict, &g.line, g.mask);
+	}
 
 	// Writes fonts, pages and the catalogue and renames the file into place.
 	void finish(fontlist& fonts);

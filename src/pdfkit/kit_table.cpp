@@ -578,9 +578,10 @@ void kittable::draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, dou
 		cv.restore();
 	};
 	if (c.box.gstate >= 0) {
-		document::gstate_object& g = p.doc().get_gstate(c.box.gstate);
+		document& d = p.doc();
+		d.get_gstate(c.box.gstate);  // a handle not made fails before the save
 		cv.save();
-		cv.apply_gstate("GS" + std::to_string(c.box.gstate), g.dict, &g.line, g.mask);
+		d.apply_gstate(cv, c.box.gstate);
 		draw();
 		cv.restore();
 	} else {

@@ -792,9 +792,10 @@ struct drawer {
 			body();
 			return;
 		}
-		document::gstate_object& g = p.doc().get_gstate(gs);
+		document& d = p.doc();
+		d.get_gstate(gs);  // a handle not made fails before the save
 		cv.save();
-		cv.apply_gstate("GS" + std::to_string(gs), g.dict, &g.line, g.mask);
+		d.apply_gstate(cv, gs);
 		body();
 		cv.restore();
 	}

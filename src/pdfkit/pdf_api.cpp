@@ -304,29 +304,158 @@ void PDF_end_page_ext(PDF* p, const char* optlist_)
 
 namespace {
 
-// Saving and restoring end a path under construction first.
+// The steps of the graphics calls, each the body of its call (run inside
+// the call's trap): PDF_stroke_line runs a line's calls as these steps.
+
+// PDF_save and PDF_restore: a path under construction is ended first.
 template <typename Step>
-void state_step(PDF* p, const char* function, Step step)
+void state_step(PDF* p, Step step)
 {
-	trap(p, function, false, [&] {
-		p->doc();
-		canvas* cv = p->fDoc->current();
-		if (cv && cv->in_path())
-			p->drawing(false);
-		step(p->state_canvas());
-	});
+	p->doc();
+	canvas* cv = p->fDoc->current();
+	if (cv && cv->in_path())
+		p->drawing(false);
+	step(p->state_canvas());
+}
+
+void save_step(PDF* p)
+{
+	state_step(p, [](canvas& cv) { cv.save(); });
+}
+
+void restore_step(PDF* p)
+{
+	state_step(p, [](canvas& cv) { cv.restore(); });
+}
+
+// PDF_set_gstate.
+void gstate_step(PDF* p, int handle)
+{
+	p->doc().apply_gstate(p->state_canvas(), handle);
+}
+
+// PDF_setlinewidth.
+void linewidth_step(PDF* p, double width)
+{
+	if (!(width >= 0) || !std::isfinite(width))
+		fail(kErrParameter, "Line width " + num(width) + " must not be negative");
+	p->state_canvas().state().line.width = width;
+}
+
+// An option list of PDF_set_graphics_option as read once: the line values
+// it gives (lineMask: which) and whether it holds the other options.
+struct graphics_options {
+	optlist opts;
+	linestyle line;
+	unsigned lineMask = 0;
+	bool fill = false, stroke = false, gstateOnly = false;
+
+	// The line style as the list's line options leave it.
+	void apply_line(linestyle& to) const
+	{
+		// A dash pattern and its phase share one bit of the mask: the
+		// list gives them (one of them or both) again.
+		if (lineMask & canvas::kDash) {
+			parse_line_options(opts, to);
+			return;
+		}
+		if (lineMask & canvas::kWidth)
+			to.width = line.width;
+		if (lineMask & canvas::kCap)
+			to.cap = line.cap;
+		if (lineMask & canvas::kJoin)
+			to.join = line.join;
+		if (lineMask & canvas::kMiter)
+			to.miter = line.miter;
+		if (lineMask & canvas::kFlatness)
+			to.flatness = line.flatness;
+	}
+};
+
+// PDF_set_graphics_option.
+void graphics_option_step(PDF* p, std::string_view text)
+{
+	// Runs of lines repeat their options: a text among the last ones asked
+	// for is not read again (a text that fails is not kept).
+	thread_local recent_answers<std::string, graphics_options, 4> read;
+	const graphics_options* g = read.find(text);
+	if (!g) {
+		graphics_options fresh;
+		fresh.opts = optlist::parse(text);
+		fresh.lineMask = parse_line_options(fresh.opts, fresh.line);
+		fresh.fill = fresh.opts.has("fillcolor");
+		fresh.stroke = fresh.opts.has("strokecolor");
+		// Options that only a graphics-state object can carry make one.
+		static const char* kGstateOnly[] = { "opacityfill", "opacitystroke", "blendmode", "overprintfill",
+			"overprintstroke", "overprintmode", "alphaisshape", "textknockout", "strokeadjust", "smoothness",
+			"renderingintent" };
+		for (const char* k : kGstateOnly)
+			fresh.gstateOnly = fresh.gstateOnly || fresh.opts.has(k);
+		g = &read.keep(text, std::move(fresh));
+	}
+	gstate& st = p->state_canvas().state();
+	// Line options alone cannot fail once read: they go to the state in
+	// place.
+	if (!g->fill && !g->stroke && !g->gstateOnly) {
+		g->apply_line(st.line);
+		return;
+	}
+	linestyle line = st.line;
+	g->apply_line(line);
+	std::vector<std::string> items;
+	color fill = st.fill, stroke = st.stroke;
+	if (g->fill && g->opts.get_items("fillcolor", items))
+		fill = parse_color(items, p->fDoc->spaces(), p->fDoc->icc(), "fillcolor");
+	if (g->stroke && g->opts.get_items("strokecolor", items))
+		stroke = parse_color(items, p->fDoc->spaces(), p->fDoc->icc(), "strokecolor");
+	if (g->gstateOnly)
+		gstate_step(p, p->doc().create_gstate(g->opts));
+	st.line = line;
+	st.fill = fill;
+	st.stroke = stroke;
+}
+
+// PDF_setcolor for fill, stroke or both.
+void color_step(PDF* p, bool fill, bool stroke, const std::string& space, double c1, double c2, double c3,
+	double c4)
+{
+	document& d = p->doc();
+	color c = make_color(space, c1, c2, c3, c4, d.spaces(), d.icc());
+	gstate& st = p->state_canvas().state();
+	if (fill)
+		st.fill = c;
+	if (stroke)
+		st.stroke = c;
+}
+
+// PDF_moveto and PDF_lineto.
+void moveto_step(PDF* p, double x, double y)
+{
+	finite(x, "Coordinate");
+	finite(y, "Coordinate");
+	p->drawing().moveto(x, y);
+}
+
+void lineto_step(PDF* p, double x, double y)
+{
+	finite(x, "Coordinate");
+	finite(y, "Coordinate");
+	canvas& cv = p->drawing();
+	if (!cv.has_current_point())
+		fail(kErrScope, "PDF_lineto needs a current point (PDF_moveto first)");
+	cv.lineto(x, y);
 }
 
 }  // namespace
 
 void PDF_save(PDF* p)
 {
-	state_step(p, "PDF_save", [](pdfkit::canvas& cv) { cv.save(); });
+	trap(p, "PDF_save", false, [&] { save_step(p); });
 }
 
 void PDF_restore(PDF* p)
 {
-	state_step(p, "PDF_restore", [](pdfkit::canvas& cv) { cv.restore(); });
+	trap(p, "PDF_restore", false, [&] { restore_step(p); });
 }
 
 void PDF_translate(PDF* p, double tx, double ty)
@@ -372,45 +501,12 @@ void PDF_concat(PDF* p, double a, double b, double c, double d, double e, double
 
 void PDF_setlinewidth(PDF* p, double width)
 {
-	trap(p, "PDF_setlinewidth", false, [&] {
-		if (!(width >= 0) || !std::isfinite(width))
-			fail(kErrParameter, "Line width " + num(width) + " must not be negative");
-		p->state_canvas().state().line.width = width;
-	});
+	trap(p, "PDF_setlinewidth", false, [&] { linewidth_step(p, width); });
 }
 
 void PDF_set_graphics_option(PDF* p, const char* optlist_)
 {
-	trap(p, "PDF_set_graphics_option", false, [&] {
-		optlist opts = optlist::parse(optlist_);
-		canvas& cv = p->state_canvas();
-		gstate& st = cv.state();
-		linestyle line = st.line;
-		parse_line_options(opts, line);
-		std::vector<std::string> items;
-		color fill = st.fill, stroke = st.stroke;
-		if (opts.get_items("fillcolor", items))
-			fill = parse_color(items, p->fDoc->spaces(), p->fDoc->icc(), "fillcolor");
-		if (opts.get_items("strokecolor", items))
-			stroke = parse_color(items, p->fDoc->spaces(), p->fDoc->icc(), "strokecolor");
-		// Options that only a graphics-state object can carry make one.
-		static const char* kGstateOnly[] = { "opacityfill", "opacitystroke", "blendmode", "overprintfill",
-			"overprintstroke", "overprintmode", "alphaisshape", "textknockout", "strokeadjust",
-			"smoothness", "renderingintent" };
-		bool needsGstate = false;
-		for (const char* k : kGstateOnly)
-			if (opts.has(k))
-				needsGstate = true;
-		if (needsGstate) {
-			document& d = p->doc();
-			int h = d.create_gstate(opts);
-			document::gstate_object& g = d.get_gstate(h);
-			cv.apply_gstate("GS" + std::to_string(h), g.dict, &g.line, g.mask);
-		}
-		st.line = line;
-		st.fill = fill;
-		st.stroke = stroke;
-	});
+	trap(p, "PDF_set_graphics_option", false, [&] { graphics_option_step(p, optlist_ ? optlist_ : ""); });
 }
 
 int PDF_create_gstate(PDF* p, const char* optlist_)
@@ -422,10 +518,7 @@ int PDF_create_gstate(PDF* p, const char* optlist_)
 
 void PDF_set_gstate(PDF* p, int gstate_)
 {
-	trap(p, "PDF_set_gstate", false, [&] {
-		document::gstate_object& g = p->doc().get_gstate(gstate_);
-		p->state_canvas().apply_gstate("GS" + std::to_string(gstate_), g.dict, &g.line, g.mask);
-	});
+	trap(p, "PDF_set_gstate", false, [&] { gstate_step(p, gstate_); });
 }
 
 // --- Colour -------------------------------------------------------------------
@@ -439,13 +532,7 @@ void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, double c1,
 		bool stroke = type == "stroke" || type == "fillstroke" || type == "both";
 		if (!fill && !stroke)
 			fail(kErrParameter, "Color type '" + type + "' is not fill, stroke or fillstroke");
-		document& d = p->doc();
-		color c = make_color(text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4, d.spaces(), d.icc());
-		gstate& st = p->state_canvas().state();
-		if (fill)
-			st.fill = c;
-		if (stroke)
-			st.stroke = c;
+		color_step(p, fill, stroke, text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4);
 	});
 }
 
@@ -486,23 +573,12 @@ int PDF_load_iccprofile(PDF* p, const char* profilename, int len, const char* op
 
 void PDF_moveto(PDF* p, double x, double y)
 {
-	trap(p, "PDF_moveto", false, [&] {
-		finite(x, "Coordinate");
-		finite(y, "Coordinate");
-		p->drawing().moveto(x, y);
-	});
+	trap(p, "PDF_moveto", false, [&] { moveto_step(p, x, y); });
 }
 
 void PDF_lineto(PDF* p, double x, double y)
 {
-	trap(p, "PDF_lineto", false, [&] {
-		finite(x, "Coordinate");
-		finite(y, "Coordinate");
-		canvas& cv = p->drawing();
-		if (!cv.has_current_point())
-			fail(kErrScope, "PDF_lineto needs a current point (PDF_moveto first)");
-		cv.lineto(x, y);
-	});
+	trap(p, "PDF_lineto", false, [&] { lineto_step(p, x, y); });
 }
 
 void PDF_curveto(PDF* p, double x1, double y1, double x2, double y2, double x3, double y3)
@@ -569,70 +645,18 @@ void PDF_stroke_line(PDF* p, int gstate_, const char* lineoptions, const char* c
 		double c3, double c4, double width, double x1, double y1, double x2, double y2)
 {
 	trap(p, "PDF_stroke_line", false, [&] {
-		// The steps of the separate calls, each checked as they check it.
-		document& d = p->doc();
-		auto save = [p]() {
-			canvas* cv = p->fDoc->current();
-			if (cv && cv->in_path())
-				p->drawing(false);
-			p->state_canvas().save();
-		};
-		save();
-		if (gstate_ != -1) {
-			document::gstate_object& g = d.get_gstate(gstate_);
-			p->state_canvas().apply_gstate("GS" + std::to_string(gstate_), g.dict, &g.line, g.mask);
-		}
-		save();
-		// The lines of a table repeat their options: the last text is read
-		// once, into the values it sets (a dash pattern or phase read again
-		// each time: the two share one bit of the answer).
-		thread_local std::string lastText;
-		thread_local optlist lastOpts;
-		thread_local linestyle lastLine;
-		thread_local unsigned lastMask = 0;
-		const std::string_view text(lineoptions ? lineoptions : "");
-		if (text != lastText || lastText.empty()) {
-			optlist opts = optlist::parse(text);
-			linestyle parsed;
-			const unsigned mask = parse_line_options(opts, parsed);
-			lastOpts = std::move(opts);
-			lastLine = parsed;
-			lastMask = mask;
-			lastText = text;
-		}
-		gstate& st = p->state_canvas().state();
-		linestyle line = st.line;
-		if (lastMask & canvas::kDash) {
-			parse_line_options(lastOpts, line);
-		} else {
-			if (lastMask & canvas::kWidth)
-				line.width = lastLine.width;
-			if (lastMask & canvas::kCap)
-				line.cap = lastLine.cap;
-			if (lastMask & canvas::kJoin)
-				line.join = lastLine.join;
-			if (lastMask & canvas::kMiter)
-				line.miter = lastLine.miter;
-			if (lastMask & canvas::kFlatness)
-				line.flatness = lastLine.flatness;
-		}
-		st.line = line;
-		st.stroke = make_color(text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4, d.spaces(), d.icc());
-		if (!(width >= 0) || !std::isfinite(width))
-			fail(kErrParameter, "Line width " + num(width) + " must not be negative");
-		st.line.width = width;
-		for (double v : { x1, y1, x2, y2 })
-			finite(v, "Coordinate");
-		canvas& cv = p->drawing();
-		cv.moveto(x1, y1);
-		cv.lineto(x2, y2);
-		cv.paint("S");
-		for (int k = 0; k < 2; ++k) {
-			canvas* open = p->fDoc->current();
-			if (open && open->in_path())
-				p->drawing(false);
-			p->state_canvas().restore();
-		}
+		save_step(p);
+		if (gstate_ != -1)
+			gstate_step(p, gstate_);
+		save_step(p);
+		graphics_option_step(p, lineoptions ? lineoptions : "");
+		color_step(p, false, true, text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4);
+		linewidth_step(p, width);
+		moveto_step(p, x1, y1);
+		lineto_step(p, x2, y2);
+		paint(p, "S");
+		restore_step(p);
+		restore_step(p);
 	});
 }
 

@@ -38,16 +38,14 @@ double stroke_order(ctablemodel* table)
 
 // The inset of one end of side R (horizontal: a top or bottom side) from the
 // four arms meeting there: positive shortens, negative lengthens.
-double end_inset(const stroke_data& R, const stroke_data arms[4], bool horizontal, double O, bool outerRowOrCol)
+double end_inset(const stroke_data& R, const corner_arm arms[4], bool horizontal, double O, bool outerRowOrCol)
 {
-	const stroke_data &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
-	stroke_data E;
+	const corner_arm &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
+	corner_arm E;
 	E.width = R.width;
-	E.type = R.type;
+	E.type = &R.type;
 	E.col = R.col;
 	E.tint = R.tint;
-	E.gapcol = nullptr;
-	E.gaptint = 100;
 	const bool lr = L == R4, ud = U == D;
 	if (lr && ud) {
 		if (O == 2)
@@ -58,7 +56,7 @@ double end_inset(const stroke_data& R, const stroke_data arms[4], bool horizonta
 		return horizontal ? 0 : L.width;
 	if (ud)
 		return horizontal ? D.width : 0;
-	const stroke_data* pairs[4][2] = { { &L, &U }, { &U, &R4 }, { &R4, &D }, { &D, &L } };
+	const corner_arm* pairs[4][2] = { { &L, &U }, { &U, &R4 }, { &R4, &D }, { &D, &L } };
 	for (auto& pr : pairs) {
 		if (*pr[0] == *pr[1] && pr[0]->width > 0) {
 			const double w = pr[0]->width;
@@ -179,6 +177,27 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	return true;
 }
 
+const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, bool isStart)
+{
+	const stroke_data::corner k = side.corner_at(table, isStart);
+	if (!fLastCorners || fLastRow != k.row) {
+		std::vector<corner_arms>& row = fCorners[k.row];
+		if (row.empty())
+			row.resize((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 2);
+		fLastRow = k.row;
+		fLastCorners = &row;
+	}
+	const size_t i = static_cast<size_t>(std::max<int32>(k.col, 0)) * 2 + (k.down ? 1 : 0);
+	if (i >= fLastCorners->size())
+		fLastCorners->resize(i + 1);
+	corner_arms& c = (*fLastCorners)[i];
+	if (!c.known) {
+		side.find_arms(table, k, c.arm);
+		c.known = true;
+	}
+	return c.arm;
+}
+
 int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
 	bool blueStrokes, stroke_data* p_result, bool* p_canDraw, edge_pen* pen)
 {
@@ -219,11 +238,24 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	if (!blueStrokes) {
 		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
 									  : (col0 == 0 || col0 == table->fColNum - 1);
-		stroke_data arms[4];
-		get_max_cross_width(table, true, arms);
-		startW = end_inset(R, arms, horizontal, O, outer);
-		get_max_cross_width(table, false, arms);
-		endW = end_inset(R, arms, horizontal, O, outer);
+		// The arms of the end before carry the tint into an arm of no side
+		// at the end after.
+		corner_arm arms[4];
+		for (const bool isStart : { true, false }) {
+			corner_arm found[4];
+			const corner_arm* at = found;
+			if (pen)
+				at = pen->arms(table, *this, isStart);
+			else
+				find_arms(table, corner_at(table, isStart), found);
+			for (int a = 0; a < 4; ++a) {
+				const double tint = arms[a].tint;
+				arms[a] = at[a];
+				if (!at[a].picked)
+					arms[a].tint = tint;
+			}
+			(isStart ? startW : endW) = end_inset(R, arms, horizontal, O, outer);
+		}
 	}
 	PMPoint start, end;
 	switch (s) {

@@ -387,6 +387,72 @@ double stroke_data::get_width(ctablemodel* table, int32 r, int32 c, int32 side, 
 	return get_width(table, first_index(table, r, c) + side, nullptr, nullptr, &result_stroke);
 }
 
+bool corner_arm::operator==(const corner_arm& o) const
+{
+	static const cstring none;
+	return width == o.width && same_type(type ? *type : none, o.type ? *o.type : none) && same_color(col, o.col) &&
+		tint == o.tint;
+}
+
+stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStart) const
+{
+	const int32 r = row(table), c = column(table), s = side();
+	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
+		(s == kBottom && !isStart);
+	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
+	return { down ? r + 1 : r, right ? c + 1 : c, down };
+}
+
+void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const
+{
+	const int32 R = k.row, C = k.col;
+	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum;
+	struct cand {
+		int32 r, c, side;
+	};
+	// The two candidates of each arm: left, up, right, down.
+	const cand cands[4][2] = {
+		{ { R, C - 1, kTop }, { R - 1, C - 1, kBottom } },
+		{ { R - 1, C, kLeft }, { R - 1, C - 1, kRight } },
+		{ { R, C, kTop }, { R - 1, C, kBottom } },
+		{ { R, C, kLeft }, { k.down ? R - 1 : R, C - 1, kRight } },
+	};
+	auto valid = [&](const cand& cd) {
+		if (!table->IsValid(GridAddress(cd.r, cd.c)))
+			return false;
+		if (cd.side == kTop && header > 0 && cd.r == header)
+			return false;
+		if (cd.side == kBottom && footer > 0 && cd.r == rows - footer - 1)
+			return false;
+		return true;
+	};
+	for (int a = 0; a < 4; ++a) {
+		arms[a] = corner_arm();
+		const stroke_data* pick = nullptr;
+		for (int pass = 0; pass < 2 && !pick; ++pass)
+			for (int n = 0; n < 2 && !pick; ++n) {
+				const cand& cd = cands[a][n];
+				if (!valid(cd))
+					continue;
+				const stroke_data* rec = at(table, first_index(table, cd.r, cd.c) + cd.side);
+				if (rec && (pass == 1 || rec->inited))
+					pick = rec;
+			}
+		if (!pick)
+			continue;
+		const stroke_data* o = pick->get_overlay(table);
+		corner_arm& arm = arms[a];
+		arm.picked = true;
+		arm.width = o && o->width_owner < pick->width_owner ? o->width : pick->width;
+		arm.type = o && o->type_owner < pick->type_owner ? &o->type : &pick->type;
+		arm.col = o && o->col_owner < pick->col_owner ? o->col : pick->col;
+		arm.tint = o && o->tint_owner < pick->tint_owner ? o->tint : pick->tint;
+		const ccolor* co = arm.col;
+		if (co && (!co->is_valid_color() || co->fName == "None" || co->fName == "none"))
+			arm.width = 0;
+	}
+}
+
 double stroke_data::get_max_cross_width(ctablemodel* table, bool isStart, stroke_data* results) const
 {
 	if (results)
@@ -397,70 +463,23 @@ double stroke_data::get_max_cross_width(ctablemodel* table, bool isStart, stroke
 		}
 	if (!table || !owner)
 		return 0;
-	const int32 r = row(table), c = column(table), s = side();
-	// The corner is the top-left corner of grid position (R, C).
-	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
-		(s == kBottom && !isStart);
-	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
-	const int32 R = down ? r + 1 : r, C = right ? c + 1 : c;
-	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum;
-	struct cand {
-		int32 r, c, side;
-	};
-	// The two candidates of each arm: left, up, right, down.
-	const cand cands[4][2] = {
-		{ { R, C - 1, kTop }, { R - 1, C - 1, kBottom } },
-		{ { R - 1, C, kLeft }, { R - 1, C - 1, kRight } },
-		{ { R, C, kTop }, { R - 1, C, kBottom } },
-		{ { R, C, kLeft }, { down ? R - 1 : R, C - 1, kRight } },
-	};
-	auto valid = [&](const cand& k) {
-		if (!table->IsValid(GridAddress(k.r, k.c)))
-			return false;
-		if (k.side == kTop && header > 0 && k.r == header)
-			return false;
-		if (k.side == kBottom && footer > 0 && k.r == rows - footer - 1)
-			return false;
-		return true;
-	};
+	corner_arm arms[4];
+	find_arms(table, corner_at(table, isStart), arms);
 	double w[4] = { 0, 0, 0, 0 };
 	for (int a = 0; a < 4; ++a) {
-		const stroke_data* pick = nullptr;
-		for (int pass = 0; pass < 2 && !pick; ++pass)
-			for (int k = 0; k < 2 && !pick; ++k) {
-				const cand& cd = cands[a][k];
-				if (!valid(cd))
-					continue;
-				const stroke_data* rec = at(table, first_index(table, cd.r, cd.c) + cd.side);
-				if (rec && (pass == 1 || rec->inited))
-					pick = rec;
-			}
-		if (!pick)
+		if (!arms[a].picked)
 			continue;
-		const stroke_data* o = pick->get_overlay(table);
-		double aw = pick->width, at_ = pick->tint;
-		cstring ty = pick->type;
-		ccolor* co = pick->col;
-		if (o && o->width_owner < pick->width_owner)
-			aw = o->width;
-		if (o && o->type_owner < pick->type_owner)
-			ty = o->type;
-		if (o && o->col_owner < pick->col_owner)
-			co = o->col;
-		if (o && o->tint_owner < pick->tint_owner)
-			at_ = o->tint;
-		if (co && (!co->is_valid_color() || co->fName == "None" || co->fName == "none"))
-			aw = 0;
-		w[a] = aw;
+		w[a] = arms[a].width;
 		if (results) {
-			results[a].width = aw;
-			results[a].type = ty;
-			results[a].col = co;
-			results[a].tint = at_;
+			results[a].width = arms[a].width;
+			results[a].type = *arms[a].type;
+			results[a].col = arms[a].col;
+			results[a].tint = arms[a].tint;
 		}
 	}
 	double order = 2;
 	table_number(table->GetProperty(IID_ITABLE_STROKEORDER, nullptr), order);
+	const int32 s = side();
 	const bool horizontal = s == kTop || s == kBottom;
 	const bool A = w[0] != w[2] && w[1] == w[3];
 	if (order == 2) {

@@ -14,6 +14,9 @@
 // Ownership: colours, the cell and the array are not owned. Copies share
 // them. Failure: nothing fails; missing tables or records give 0 or null.
 
+#include <unordered_map>
+#include <vector>
+
 #include "base/cstring.h"
 #include "sdk/iids.h"
 #include "sdk/pmreal.h"
@@ -32,6 +35,21 @@ class IDataBase;
 // A real or integer property as a number; false (out unchanged) for anything
 // else, null included.
 bool table_number(cproperty* p, double& out);
+
+// One arm of a corner as the fitting of a side's end reads it: the side
+// running away from the corner (picked), its winning width, type, colour
+// and tint. An arm with no side has no width, type or colour.
+struct corner_arm {
+	bool picked = false;
+	double width = 0;
+	const cstring* type = nullptr;  // null: no type
+	ccolor* col = nullptr;
+	double tint = 100;
+
+	// Width, type (ignoring case), colour (same object or equal) and tint,
+	// as stroke_data compares them.
+	bool operator==(const corner_arm& o) const;
+};
 
 class stroke_data {
 public:
@@ -122,6 +140,17 @@ public:
 	// The four arms (left, up, right, down) meeting at the start (isStart)
 	// or the end of this side into results (may be null); the crossing width.
 	double get_max_cross_width(ctablemodel* table, bool isStart, stroke_data* results) const;
+	// The corner at the start (isStart) or the end of this side: the top
+	// left corner of grid position (row, col); down for the corners whose
+	// down arm is looked for in the row above too (see find_arms).
+	struct corner {
+		int32 row = 0, col = 0;
+		bool down = false;
+	};
+	corner corner_at(const ctablemodel* table, bool isStart) const;
+	// The four arms (left, up, right, down) of corner k among the sides of
+	// this record's array.
+	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const;
 
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
 	// coordinates, 1 resolved or drawn as part of a longer dotted line,
@@ -146,11 +175,18 @@ private:
 // stroke drawer does (the same content, butt ends), in one kit call, with
 // the kit values of the colours met last. The colours must stay in place
 // while the pen lives.
+//
+// The pen also keeps the arms of the corners met in the pass: a corner
+// joins up to four sides, each drawn twice where two cells meet. The
+// sides' values must stay as they are while the pen lives.
 class edge_pen {
 public:
 	// Draws side R from start to end; false when R is not a solid side of
 	// a colour the pen knows how to set (the caller draws it then).
 	bool stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint& start, const PMPoint& end);
+	// The arms of the corner at the start (isStart) or the end of side, as
+	// side.find_arms finds them.
+	const corner_arm* arms(ctablemodel* table, const stroke_data& side, bool isStart);
 
 private:
 	struct colour {
@@ -166,4 +202,13 @@ private:
 	colour fColours[kColours];
 	size_t fUsed = 0, fNext = 0;
 	int fGstate = -1;
+
+	// The corners of one grid row, by column and down flag.
+	struct corner_arms {
+		bool known = false;
+		corner_arm arm[4];
+	};
+	std::unordered_map<int32, std::vector<corner_arms>> fCorners;
+	int32 fLastRow = 0;
+	std::vector<corner_arms>* fLastCorners = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -384,7 +385,8 @@ TEST(PdfkitGraphics, ColorErrors)
 }
 
 // A stroked line in one call writes what the calls it stands for write,
-// whatever the line options, the colour and the state around it.
+// whatever the line options, the colour and the state around it, also
+// where the lines of a run change their options and colours.
 TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 {
 	struct line_case {
@@ -400,7 +402,9 @@ TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 		{ "dasharray={2 1} dashphase=1", "rgb", { 1, 0, 0, 0 }, true, false },
 		{ "", "cmyk", { 0.2, 0.4, 0, 0 }, true, true },
 	};
-	for (const line_case& k : cases) {
+	const size_t count = sizeof cases / sizeof cases[0];
+	for (size_t c = 0; c < count; ++c) {
+		const line_case& k = cases[c];
 		kittest::tempdir dir;
 		std::string content[2];
 		for (int oneCall = 0; oneCall < 2; ++oneCall) {
@@ -412,19 +416,22 @@ TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 			if (k.roundBefore)
 				PDF_set_graphics_option(p, "linecap=round");
 			const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
-			for (int n = 0; n < 3; ++n) {
-				const double y = 20 + 30 * n;
+			// Lines of the case's values, and between them one of the next
+			// case's options and colour at the width of the line before.
+			for (int n = 0; n < 5; ++n) {
+				const line_case& l = n == 2 ? cases[(c + 1) % count] : k;
+				const double y = 20 + 30 * n, width = 0.5 + (n == 2 ? 1 : n);
 				if (oneCall) {
-					PDF_stroke_line(p, g, k.lineOptions, k.space, k.c[0], k.c[1], k.c[2], k.c[3], 0.5 + n, 10, y, 150, y);
+					PDF_stroke_line(p, g, l.lineOptions, l.space, l.c[0], l.c[1], l.c[2], l.c[3], width, 10, y, 150, y);
 					continue;
 				}
 				PDF_save(p);
 				if (g != -1)
 					PDF_set_gstate(p, g);
 				PDF_save(p);
-				PDF_set_graphics_option(p, k.lineOptions);
-				PDF_setcolor(p, "stroke", k.space, k.c[0], k.c[1], k.c[2], k.c[3]);
-				PDF_setlinewidth(p, 0.5 + n);
+				PDF_set_graphics_option(p, l.lineOptions);
+				PDF_setcolor(p, "stroke", l.space, l.c[0], l.c[1], l.c[2], l.c[3]);
+				PDF_setlinewidth(p, width);
 				PDF_moveto(p, 10, y);
 				PDF_lineto(p, 150, y);
 				PDF_stroke(p);
@@ -444,6 +451,68 @@ TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 		EXPECT_NE(content[0].find(" l\nS\n"), std::string::npos) << k.lineOptions;
 		EXPECT_EQ(content[0], content[1]) << k.lineOptions;
 	}
+}
+
+// Runs of short lines, as a table's cell sides are drawn: each line in a
+// state of its own writes its own colour, width and coordinates, whatever
+// the lines before it wrote (more coordinates than a page's rules share).
+TEST(PdfkitGraphics, RunsOfLinesWriteEachLinesValues)
+{
+	struct look {
+		const char* space;
+		double c[4];
+		const char* written;  // the stroke colour's operator
+	};
+	const look looks[] = {
+		{ "gray", { 0.5, 0, 0, 0 }, "0.5 G\n" },
+		{ "rgb", { 1, 0, 0, 0 }, "1 0 0 RG\n" },
+		{ "cmyk", { 0, 0, 0, 1 }, "0 0 0 1 K\n" },
+		{ "rgb", { 1, 0, 0, 0 }, "1 0 0 RG\n" },
+		{ "cmyk", { 0, 0.25, 0, 1 }, "0 0.25 0 1 K\n" },
+	};
+	const double widths[] = { 0.5, 1, 0.5, 2 };
+	// Numbers as PDF content has them: at most four decimals, no trailing
+	// zeros.
+	auto text = [](double v) {
+		char buf[32];
+		std::snprintf(buf, sizeof buf, "%.4f", v);
+		std::string t = buf;
+		while (t.back() == '0')
+			t.pop_back();
+		if (t.back() == '.')
+			t.pop_back();
+		return t;
+	};
+	kittest::tempdir dir;
+	const std::string path = dir.file("runs.pdf");
+	PDF* p = PDF_new();
+	PDF_set_option(p, "compress=0");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 200, 200, "");
+	std::string expected;
+	const int lines = 600;
+	for (int i = 0; i < lines; ++i) {
+		const look& k = looks[i % 5];
+		const double width = widths[i % 4];
+		const double x1 = 10 + (i % 7) * 1.5, x2 = 150 + (i % 3) * 0.0625, y = 5 + i * 0.3125;
+		PDF_save(p);
+		PDF_setcolor(p, "stroke", k.space, k.c[0], k.c[1], k.c[2], k.c[3]);
+		PDF_setlinewidth(p, width);
+		PDF_moveto(p, x1, y);
+		PDF_lineto(p, x2, y);
+		PDF_stroke(p);
+		PDF_restore(p);
+		// The page's state has a line width of 1: such a line writes none.
+		expected += std::string("q\n") + k.written + (width == 1 ? "" : text(width) + " w\n") + text(x1) + " " +
+			text(y) + " m\n" + text(x2) + " " + text(y) + " l\nS\nQ\n";
+	}
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	const std::string qdf = kittest::run_ok({ "qpdf", "--qdf", "--no-original-object-ids", path, "-" });
+	const size_t at = qdf.find("q\n");
+	ASSERT_NE(at, std::string::npos);
+	EXPECT_EQ(qdf.substr(at, expected.size()), expected);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -543,6 +545,96 @@ TEST(CellStrokes, CrossingWidthByStrokeOrder)
 	on.t->fProperties.insert(new cint32val(1L, IID_ITABLE_STROKEORDER));
 	EXPECT_DOUBLE_EQ(top11.get_max_cross_width(on.t, true, nullptr), 0.0);
 	EXPECT_DOUBLE_EQ(left11.get_max_cross_width(on.t, true, nullptr), 1.0);
+}
+
+// The sides of one pass fit their ends to the corners they meet as sides
+// drawn each with a pen of its own do: a pen finds the arms of a corner once
+// for all the sides that meet there (up to four, each drawn twice where
+// two cells meet), among sides of many widths, colours and tints, some of
+// no width, with a header row repeated above a later body row.
+TEST(CellStrokes, PenFitsEachCornerOnceForAllItsSides)
+{
+	Doc doc;
+	TableOn on(doc.db(), 5, 3, 1);
+	const PMIID widthOf[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+		IID_ICELL_BOTTOMSTROKE_WIDTH };
+	const PMIID tintOf[4] = { IID_ICELL_LEFTSTROKE_TINT, IID_ICELL_TOPSTROKE_TINT, IID_ICELL_RIGHTSTROKE_TINT,
+		IID_ICELL_BOTTOMSTROKE_TINT };
+	const PMIID colourOf[4] = { IID_ICELL_LEFTSTROKE_COLOR, IID_ICELL_TOPSTROKE_COLOR, IID_ICELL_RIGHTSTROKE_COLOR,
+		IID_ICELL_BOTTOMSTROKE_COLOR };
+	for (int32 r = 0; r < 5; ++r)
+		for (int32 c = 0; c < 3; ++c)
+			for (int s = 0; s < 4; ++s) {
+				const int n = r * 7 + c * 3 + s;
+				on.cell_prop(r, c, new crealval(0.5 * (n % 5), widthOf[s]));
+				if (n % 3 == 0)
+					on.cell_prop(r, c, new crealval(50.0, tintOf[s]));
+				if (n % 4 == 1)
+					on.cell_prop(r, c, new ccolor("", "rgb", 1, 0, 0, 0, colourOf[s]));
+			}
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	// The header row, then body rows 3 and 4 (rows 1 and 2 in an earlier
+	// frame).
+	on.t->fFirstPartialBodyRow = 4;
+	on.t->fLastPartialBodyRow = 5;
+	const int32 shown[] = { 0, 3, 4 };
+	for (size_t k = 0; k < 3; ++k)
+		for (int32 c = 0; c < 3; ++c)
+			for (int s = 0; s < 4; ++s) {
+				stroke_data& sd = rec.sdata[rec.idx(shown[k], c) + s];
+				sd.coords_inited = true;
+				sd.l = 10 + 50 * c;
+				sd.r = sd.l + 50;
+				sd.t = 10 + 20 * static_cast<double>(k);
+				sd.b = sd.t + 20;
+			}
+	const testutil::temp_dir dir("cornerpen");
+	std::string content[2];
+	for (int own = 0; own < 2; ++own) {
+		const std::string path = dir.file(std::to_string(own) + ".pdf");
+		PDF* p = PDF_new();
+		PDF_set_option(p, "compress=0");
+		PDF_begin_document(p, path.c_str(), 0, "");
+		PDF_begin_page_ext(p, 300, 300, "");
+		edge_pen shared;
+		for (const int32 r : shown)
+			for (int32 c = 0; c < 3; ++c)
+				for (int s = 0; s < 4; ++s) {
+					edge_pen mine;
+					rec.sdata[rec.idx(r, c) + s].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false, nullptr,
+						nullptr, own ? &mine : &shared);
+				}
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+		std::ifstream in(path, std::ios::binary);
+		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		const size_t from = bytes.find("q\n"), to = bytes.find("endstream", from);
+		ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+		content[own] = bytes.substr(from, to - from);
+	}
+	// The pen answers each end the arms found for it alone.
+	edge_pen pen;
+	for (const int32 r : shown)
+		for (int32 c = 0; c < 3; ++c)
+			for (int s = 0; s < 4; ++s)
+				for (const bool isStart : { true, false }) {
+					SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c) + " side " + std::to_string(s) +
+						(isStart ? " start" : " end"));
+					const stroke_data& sd = rec.sdata[rec.idx(r, c) + s];
+					corner_arm alone[4];
+					sd.find_arms(on.t, sd.corner_at(on.t, isStart), alone);
+					const corner_arm* answered = pen.arms(on.t, sd, isStart);
+					for (int a = 0; a < 4; ++a) {
+						EXPECT_EQ(answered[a].picked, alone[a].picked) << a;
+						EXPECT_TRUE(answered[a] == alone[a]) << a;
+					}
+				}
+	// Sides of both colours, of a tint and of several widths were drawn.
+	for (const char* op : { "1 0 0 RG\n", "1 0.5 0.5 RG\n", "0 0 0 1 K\n", "0 0 0 0.5 K\n", "0.5 w\n", "2 w\n" })
+		EXPECT_NE(content[0].find(op), std::string::npos) << op;
+	EXPECT_EQ(content[0], content[1]);
 }
 
 TEST(TableSizes, RowHeightsAndInnerSize)
