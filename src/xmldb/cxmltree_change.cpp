@@ -323,7 +323,13 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		return nullptr;
 	// The index of texts is named apart from the numeric one of the field
 	// (no node path holds a blank).
-	const cstring path = recordPath + "." + field + (numeric ? "" : " text");
+	cstring path;
+	path.reserve(recordPath.size() + field.size() + 6);
+	path += recordPath;
+	path += '.';
+	path += field;
+	if (!numeric)
+		path += " text";
 	if (cxml::index* known = find_index(path))
 		return known->automatic && known->ok ? known : nullptr;
 	cstring fieldName = field;
