@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 #include <zlib.h>
 
 #include "base/corestate.h"
@@ -15,6 +16,7 @@
 #include "tables/tabletags.h"
 #include "text/chyperlink.h"
 #include "text/cinline.h"
+#include "text/ctag.h"
 #include "text/ctextmodel.h"
 
 const cstring ctablemodel::stTableMark("TTT");
@@ -132,6 +134,9 @@ bool story_kept_whole(ctextmodel& story)
 		return false;
 	clist_iterator<ctext::style> it(&story.get_ctext()->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {
+		// A placeholder run (of a final class) is neither.
+		if (run->fProperty && typeid(*run->fProperty) == typeid(ctag))
+			continue;
 		if (dynamic_cast<cinline*>(run->fProperty) || dynamic_cast<chyperlink*>(run->fProperty))
 			return false;
 	}

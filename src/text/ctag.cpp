@@ -1,6 +1,7 @@
 #include "text/ctag.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -47,16 +48,35 @@ bool tagged_as_is(const cstring& text)
 // of the quoting into its bytes.
 void append_quoted(cstring& out, const cstring& text, bool toTagged)
 {
+	if (text.empty()) {
+		out.append("''", 2);
+		return;
+	}
 	const bool convert = toTagged && !tagged_as_is(text);
 	const cstring tagged = convert ? cstring(s_UTF8Str2TaggedText(text.c_str())) : cstring();
 	const cstring& from = convert ? tagged : text;
 	out += '\'';
-	for (const char c : from) {
-		if (c == '\\' || c == '\'')
-			out += c;
-		out += c;
+	// The stretches without a quote or a backslash go in whole.
+	const std::string_view quoted(from);
+	for (size_t at = 0;;) {
+		const size_t special = quoted.find_first_of("\\'", at);
+		out.append(quoted.data() + at, (special == std::string_view::npos ? quoted.size() : special) - at);
+		if (special == std::string_view::npos)
+			break;
+		out += quoted[special];
+		out += quoted[special];
+		at = special + 1;
 	}
 	out += '\'';
+}
+
+// The UTF-8 text of the tagged text v: v itself where it holds no "<" (no
+// escape to convert).
+cstring utf8_of_tagged(const cstring& v)
+{
+	if (v.find('<') == std::string::npos)
+		return v;
+	return cstring(s_TaggedText2UTF8StrNoConv(v.c_str()));
 }
 
 // The fourteen digits of a date (yyyymmddhhmmss) into out, terminated: the
@@ -304,7 +324,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	}
 	out += ' ';
 	append_quoted(out, sid, true);
-	out += ", definition";
+	out += std::string_view(", definition");
 	for (const auto get : kDefinitionGetters) {
 		out += ' ';
 		append_decimal(out, (t->*get)());
@@ -333,7 +353,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		for (int i = 0; i < kTexts; ++i)
 			texts[i] = &copies[i];
 	}
-	const auto text = [&](const char* key, int which, bool toTagged) {
+	const auto text = [&](std::string_view key, int which, bool toTagged) {
 		out += key;
 		append_quoted(out, *texts[which], toTagged);
 	};
@@ -343,7 +363,7 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	text(", prefixifempty ", kPrefixIfEmpty, true);
 	text(", postfix ", kPostfix, true);
 	text(", postfixifempty ", kPostfixIfEmpty, true);
-	const auto date = [&](const char* key, const datetime& dt) {
+	const auto date = [&](std::string_view key, const datetime& dt) {
 		char digits[15];
 		date_digits(dt, digits);
 		out += key;
@@ -358,22 +378,239 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	*value = std::move(out);
 }
 
-int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
+namespace {
+
+// The keys of the texts of the text form, in the order of read_text's cases.
+constexpr std::string_view kStringKeys[] = {"infos1", "infos2", "prefix", "prefixifempty", "postfix", "postfixifempty",
+	"created", "modified", "rules", "functionvariables", "valuehashes"};
+constexpr int kStringKeyCount = static_cast<int>(std::size(kStringKeys));
+
+// The number of key among kStringKeys; -1 for none.
+int string_key(std::string_view key)
 {
-	if (!fTag)
-		return kInvalidValue;
-	IDataLinkDataTagTextAttr* t = fTag;
-	t->SetTable("murel");
+	for (int i = 0; i < kStringKeyCount; ++i)
+		if (key == kStringKeys[i])
+			return i;
+	return -1;
+}
+
+// Takes the text v of the key numbered which into t; the four pre- and
+// postfixes wait in fixes for the end.
+void read_text(IDataLinkDataTagTextAttr* t, int which, const cstring& v, cstring (&fixes)[4])
+{
+	switch (which) {
+	case 0: t->SetInfos1(utf8_of_tagged(v)); break;
+	case 1: t->SetInfos2(utf8_of_tagged(v)); break;
+	case 2: case 3: case 4: case 5: fixes[which - 2] = v; break;
+	case 6:
+	case 7: {
+		datetime dt;
+		if (read_date(v, dt))
+			(t->*(which == 6 ? &Tag::SetCreated : &Tag::SetModified))(dt);
+		break;
+	}
+	case 8: t->SetLayoutRules(v); break;
+	case 9: t->SetFunctionVariables(v); break;
+	case 10: t->SetValueHashes(v); break;
+	default: break;
+	}
+}
+
+// The end of a read: the definition of the data pool where the text gave
+// none, then the pre- and postfixes.
+void finish_read(IDataLinkDataTagTextAttr* t, bool definitionRead, const cstring (&fixes)[4])
+{
+	if (!definitionRead) {
+		wlog("# No definition given in qz-tag of TaggedText for place holder %ld. Taking place holder definition "
+			 "from data pool.\n",
+			static_cast<long>(t->GetPlaceholderID()));
+		if (const auto define = text::get_hooks().define_tag)
+			define(t, t->GetPlaceholderID(), t->GetID());
+	}
+	t->SetPrefix(fixes[0]);
+	t->SetPrefixIfEmpty(fixes[1]);
+	t->SetPostfix(fixes[2]);
+	t->SetPostfixIfEmpty(fixes[3]);
+}
+
+// The bytes of an identifier behind its first: ASCII letters, digits, "_".
+constexpr std::array<bool, 256> kIdentBytes = [] {
+	std::array<bool, 256> in{};
+	for (int c = 0; c < 256; ++c)
+		in[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+	return in;
+}();
+
+// A text form as GetTagValue writes it, read without the scanner: the five
+// parts of the id and the keys, each token where the scanner (as
+// read_scanned sets it up) would find the same one. Anything the scanner
+// might read otherwise fails the read: a comment or any other byte between
+// the tokens, a number with a plus sign, in hexadecimal or followed by
+// anything but white space or a comma, a text in double quotes, with a
+// doubled quote, a backslash or a control byte, an unknown key, a definition
+// of other than ten numbers, more than kMostKeys keys.
+class quick_form {
+public:
+	static constexpr int kMostKeys = 24;
+	struct key_value {
+		int which;  // a number of kStringKeys, kDefinition or kApplyInfos
+		std::string_view text;
+	};
+	enum { kDefinition = -1, kApplyInfos = -2 };
+
+	explicit quick_form(std::string_view text) : fText(text) {}
+	// Reads the whole text; false where it is not of that form.
+	bool read();
+
+	int32 fPlaceholder = 0;
+	int32 fNumbers[3] = {};
+	std::string_view fStringID;
+	int32 fDefinition[10] = {};
+	key_value fKeys[kMostKeys] = {};
+	int fKeyCount = 0;
+
+private:
+	// Blank, tab, LF, VT, FF and CR.
+	static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+	static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+	static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+	void skip_space()
+	{
+		while (fAt < fText.size() && is_space(fText[fAt]))
+			++fAt;
+	}
+	bool at_end()
+	{
+		skip_space();
+		return fAt == fText.size();
+	}
+	// Whether the token behind position p ends there: the text's end, white
+	// space, a comma or (with quote) a quote.
+	bool ends_at(size_t p, bool quote) const
+	{
+		return p == fText.size() || is_space(fText[p]) || fText[p] == ',' || (quote && fText[p] == '\'');
+	}
+	bool comma();
+	bool number(int32& out);
+	bool quoted(std::string_view& out);
+	bool ident(std::string_view& out);
+
+	std::string_view fText;
+	size_t fAt = 0;
+};
+
+bool quick_form::comma()
+{
+	skip_space();
+	if (fAt == fText.size() || fText[fAt] != ',')
+		return false;
+	++fAt;
+	return true;
+}
+
+bool quick_form::number(int32& out)
+{
+	skip_space();
+	size_t p = fAt;
+	const bool negative = p < fText.size() && fText[p] == '-';
+	if (negative)
+		++p;
+	if (p == fText.size() || !is_digit(fText[p]))
+		return false;
+	// Accumulated as the scanner does: unsigned, wrapping, then cut to 32 bits.
+	UInt64 value = 0;
+	while (p < fText.size() && is_digit(fText[p]))
+		value = value * 10 + static_cast<UInt64>(fText[p++] - '0');
+	if (!ends_at(p, false))
+		return false;
+	if (negative)
+		value = 0 - value;
+	out = static_cast<SInt32>(value);
+	fAt = p;
+	return true;
+}
+
+bool quick_form::quoted(std::string_view& out)
+{
+	skip_space();
+	if (fAt == fText.size() || fText[fAt] != '\'')
+		return false;
+	const size_t end = fText.find('\'', fAt + 1);
+	if (end == std::string_view::npos || (end + 1 < fText.size() && fText[end + 1] == '\''))
+		return false;
+	for (size_t i = fAt + 1; i < end; ++i) {
+		const auto c = static_cast<unsigned char>(fText[i]);
+		if (c == '\\' || c < 0x20)
+			return false;
+	}
+	out = fText.substr(fAt + 1, end - fAt - 1);
+	fAt = end + 1;
+	return true;
+}
+
+bool quick_form::ident(std::string_view& out)
+{
+	skip_space();
+	size_t p = fAt;
+	if (p == fText.size() || !is_letter(fText[p]))
+		return false;
+	while (p < fText.size() && kIdentBytes[static_cast<unsigned char>(fText[p])])
+		++p;
+	if (!ends_at(p, true))
+		return false;
+	out = fText.substr(fAt, p - fAt);
+	fAt = p;
+	return true;
+}
+
+bool quick_form::read()
+{
+	if (!number(fPlaceholder) || !comma())
+		return false;
+	for (int32& n : fNumbers) {
+		if (!number(n) || !comma())
+			return false;
+	}
+	if (!quoted(fStringID))
+		return false;
+	while (!at_end()) {
+		std::string_view key;
+		if (fKeyCount == kMostKeys || !comma() || !ident(key))
+			return false;
+		key_value& kv = fKeys[fKeyCount++];
+		if (key == "definition") {
+			kv.which = kDefinition;
+			for (int32& n : fDefinition) {
+				if (!number(n))
+					return false;
+			}
+			continue;
+		}
+		if (key == "apply_infos") {
+			kv.which = kApplyInfos;
+			continue;
+		}
+		kv.which = string_key(key);
+		if (kv.which < 0 || !quoted(kv.text))
+			return false;
+	}
+	return true;
+}
+
+// SetTagValue through the scanner: any text.
+int read_scanned(IDataLinkDataTagTextAttr* t, const cstring& value)
+{
 	// The settings of the function-variable reader: no keywords, signed
 	// numbers, no operators, comments and white space skipped, backslash
 	// escapes in quoted strings.
 	cscanner sc(value, nullptr, true, cscanner::cplus, true, false, true, false);
 	auto next = [&] { return sc.yylex(true, true); };
 	if (next() != cscanner::integer_)
-		return kInvalidValue;
+		return DataLinkAttrImportExport::kInvalidValue;
 	t->SetPlaceholderID(sc.yylong);
 	if (next() != ',' || next() != cscanner::integer_)
-		return kInvalidValue;
+		return DataLinkAttrImportExport::kInvalidValue;
 	idtype id(sc.yylong, 0, 0, cstring());
 	// The record id ends where the expected part does not come; an
 	// identifier there starts the key list.
@@ -406,7 +643,7 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 
 	// Key list.
 	cstring fixes[4];
-	int definitionRead = 0;
+	bool definitionRead = false;
 	for (;;) {
 		if (!pending) {
 			if (next() != ',' || next() != cscanner::ident_)
@@ -421,19 +658,14 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 				(t->*kDefinitionSetters[n++])(sc.yylong);
 			}
 			if (n == 10)
-				definitionRead = 1;
+				definitionRead = true;
 			else
 				break;
 			continue;
 		}
 		if (key == "apply_infos")
 			continue;
-		static const char* const kStringKeys[] = {"infos1", "infos2", "prefix", "prefixifempty", "postfix",
-			"postfixifempty", "created", "modified", "rules", "functionvariables", "valuehashes"};
-		int which = -1;
-		for (int i = 0; i < 11; ++i)
-			if (key == kStringKeys[i])
-				which = i;
+		const int which = string_key(key);
 		if (which < 0) {
 			// An unknown key: its value is passed over.
 			next();
@@ -441,31 +673,53 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 		}
 		if (next() != cscanner::string_)
 			break;
-		const cstring v = sc.yytext;
-		datetime dt;
-		switch (which) {
-		case 0: t->SetInfos1(cstring(s_TaggedText2UTF8StrNoConv(v.c_str()))); break;
-		case 1: t->SetInfos2(cstring(s_TaggedText2UTF8StrNoConv(v.c_str()))); break;
-		case 2: case 3: case 4: case 5: fixes[which - 2] = v; break;
-		case 6: if (read_date(v, dt)) t->SetCreated(dt); break;
-		case 7: if (read_date(v, dt)) t->SetModified(dt); break;
-		case 8: t->SetLayoutRules(v); break;
-		case 9: t->SetFunctionVariables(v); break;
-		case 10: t->SetValueHashes(v); break;
+		read_text(t, which, sc.yytext, fixes);
+	}
+	finish_read(t, definitionRead, fixes);
+	return DataLinkAttrImportExport::kNoError;
+}
+
+// A text of quick_form (no zero byte).
+cstring text_of(std::string_view v)
+{
+	return cstring(v.data(), static_cast<UInt32>(v.size()));
+}
+
+// SetTagValue of a text quick_form read: the setters read_scanned calls for
+// it, in its order.
+void read_quick(IDataLinkDataTagTextAttr* t, const quick_form& form)
+{
+	t->SetPlaceholderID(form.fPlaceholder);
+	t->SetID(idtype(form.fNumbers[0], form.fNumbers[1], form.fNumbers[2], text_of(form.fStringID)));
+	cstring fixes[4];
+	bool definitionRead = false;
+	for (int k = 0; k < form.fKeyCount; ++k) {
+		const quick_form::key_value& kv = form.fKeys[k];
+		if (kv.which == quick_form::kDefinition) {
+			for (int n = 0; n < 10; ++n)
+				(t->*kDefinitionSetters[n])(form.fDefinition[n]);
+			definitionRead = true;
+		} else if (kv.which >= 0) {
+			read_text(t, kv.which, text_of(kv.text), fixes);
 		}
 	}
-	if (!definitionRead) {
-		wlog("# No definition given in qz-tag of TaggedText for place holder %ld. Taking place holder definition "
-			 "from data pool.\n",
-			static_cast<long>(t->GetPlaceholderID()));
-		if (const auto define = text::get_hooks().define_tag)
-			define(t, t->GetPlaceholderID(), t->GetID());
+	finish_read(t, definitionRead, fixes);
+}
+
+}  // namespace
+
+int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
+{
+	if (!fTag)
+		return kInvalidValue;
+	fTag->SetTable("murel");
+	// The scanner reads up to the first zero byte.
+	quick_form form{std::string_view(value.c_str())};
+	if (form.read()) {
+		read_quick(fTag, form);
+		return kNoError;
 	}
-	t->SetPrefix(fixes[0]);
-	t->SetPrefixIfEmpty(fixes[1]);
-	t->SetPostfix(fixes[2]);
-	t->SetPostfixIfEmpty(fixes[3]);
-	return kNoError;
+	return read_scanned(fTag, value);
 }
 
 bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b)
@@ -519,6 +773,23 @@ cstring ctag::write(info_type tp) const
 	return "<qz:>";
 }
 
+std::optional<bool> ctag::written_starts_with(std::string_view prefix) const
+{
+	if (!fData)
+		return std::string_view("<qz:>").starts_with(prefix);
+	// The text form begins with a space, the placeholder id and a comma.
+	cstring head("<qz: ");
+	append_decimal(head, fData->GetPlaceholderID());
+	head += ',';
+	const std::string_view known(head);
+	const size_t n = std::min(prefix.size(), known.size());
+	if (prefix.substr(0, n) != known.substr(0, n))
+		return false;
+	if (prefix.size() <= known.size())
+		return true;
+	return std::nullopt;
+}
+
 ctag* ctag::duplicate_tag(IDataBase*) { return new ctag(fData, true); }
 
 void ctag::set_value(IDataLinkDataTagTextAttr* v) { set_value(text_form(v)); }
@@ -538,7 +809,7 @@ void ctag::set_value(const cstring& val)
 	auto* tag = new DataLinkDataTagTextAttr(nullptr);
 	DataLinkAttrImportExport(tag).SetTagValue(val, nullptr);
 	idtype id = tag->GetID();
-	id.s1 = cstring(s_TaggedText2UTF8StrNoConv(id.s1.c_str()));
+	id.s1 = utf8_of_tagged(id.s1);
 	tag->SetID(id);
 	fData = tag;
 }

@@ -23,6 +23,8 @@
 // attributes read so far.
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "styles/cproperty.h"
 
@@ -74,6 +76,11 @@ public:
 	// kName: "qz"; kContent: the tag's text form; kAll: "<qz:" + text + ">";
 	// any other value "<qz:>".
 	cstring write(info_type tp) const override;
+	// Whether write(kAll) starts with prefix, told without writing the text
+	// form from its head ("<qz: ", the placeholder id and its comma; all of
+	// "<qz:>" for an end run); nullopt for a prefix that holds the whole head
+	// and more.
+	std::optional<bool> written_starts_with(std::string_view prefix) const;
 	// A start run holds a tag, an end run none (the text form is written only
 	// for a tag).
 	bool has_content() const override { return fData != nullptr; }

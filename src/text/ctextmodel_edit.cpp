@@ -46,6 +46,10 @@ bool written_starts_with(const cproperty& p, std::string_view prefix)
 		if (const std::optional<bool> known = textscan::tag_text_starts_with(t.fName, t.fValue, prefix))
 			return *known;
 	}
+	if (typeid(p) == typeid(ctag)) {
+		if (const std::optional<bool> known = static_cast<const ctag&>(p).written_starts_with(prefix))
+			return *known;
+	}
 	return std::string_view(p.write(cproperty::kAll)).starts_with(prefix);
 }
 

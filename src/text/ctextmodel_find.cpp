@@ -784,17 +784,17 @@ int ctextmodel::search_next_tag(const cstring& in_str, int& length, int start)
 			continue;
 		}
 		if (open >= 0 && (c == '\'' || c == '"')) {
+			// The quoted value ends at its next quote but a doubled one.
 			size_t j = i + 1;
-			for (;; ++j) {
-				if (j >= s.size())
+			for (;;) {
+				j = s.find(c, j);
+				if (j == std::string::npos)
 					return -1;
-				if (s[j] == c) {
-					if (j + 1 < s.size() && s[j + 1] == c) {
-						++j;
-						continue;
-					}
-					break;
+				if (j + 1 < s.size() && s[j + 1] == c) {
+					j += 2;
+					continue;
 				}
+				break;
 			}
 			i = j;
 			continue;

@@ -710,12 +710,57 @@ bool plain_character_tags(std::string_view tail)
 	return std::none_of(kTagPatterns.begin(), kTagPatterns.end(), [tail](std::string_view f) { return holds_text(tail, f); });
 }
 
+// Whether v, the value of a placeholder tag "<qz:" v ">", is one no pass
+// finds anything in: printable ASCII without "<", ">" (the tag ends at the
+// first), backslash and double quote. Its single quotes are the only ones of
+// the text (plain text holds none): quotes tells whether it holds one.
+bool plain_tag_value(std::string_view v, bool& quotes)
+{
+	for (const char c : v) {
+		if (c == '\'')
+			quotes = true;
+		else if (!kPlainBytes[static_cast<unsigned char>(c)])
+			return false;
+	}
+	return true;
+}
+
+// Whether protect_function_variables leaves s as it stands: the value behind
+// every "functionvariables '" it finds ends (at a single quote) before any
+// "<" or ">" it would change, as its own walk goes.
+bool function_variables_untouched(std::string_view s)
+{
+	static constexpr std::string_view kHead = "functionvariables '";
+	for (size_t at = find_text(s, kHead); at != std::string_view::npos; at = find_text(s, kHead, at)) {
+		size_t i = at + kHead.size();
+		for (; i < s.size(); ++i) {
+			if (s[i] == '\'') {
+				if (i + 1 < s.size() && s[i + 1] == '\'') {
+					++i;
+					continue;
+				}
+				break;
+			}
+			if (s[i] == '<' || s[i] == '>')
+				return false;
+		}
+		at = i;
+	}
+	return true;
+}
+
 // Whether the passes over the working copy and the converted text leave txt
-// as it stands but for its "%!TT" head: plain text, behind at most one
-// paragraph tag at the start whose name is plain text too (and not that of
-// the automatic style) and in front of plain character tags at the end
-// (plain_character_tags); tagged tells whether there is such a tag.
-bool untouched_by_passes(const std::string& txt, bool& tagged)
+// as it stands but for its "%!TT" head: plain text and placeholder tags with
+// plain values (plain_tag_value), behind at most one paragraph tag at the
+// start whose name is plain text too (and not that of the automatic style)
+// and in front of plain character tags at the end (plain_character_tags);
+// tagged tells whether there is such a tag. The quotes of the placeholder
+// values take a story without typographic quotes (replace_quotas changes
+// nothing there) and no function-variable value that protect_function_variables
+// would change. No other pass finds anything in a placeholder tag: its "<"
+// has a "q" behind it, which starts no escape and no other tag a pass looks
+// for, and its text holds no line end, backslash or marker byte.
+bool untouched_by_passes(const std::string& txt, bool typographicQuotes, bool& tagged)
 {
 	std::string_view s = std::string_view(txt).substr(starts(txt, 0, "%!TT") ? 4 : 0);
 	tagged = starts(s, 0, "<ParaStyle:");
@@ -732,7 +777,24 @@ bool untouched_by_passes(const std::string& txt, bool& tagged)
 	if (tags == std::string_view::npos)
 		return plain_bytes(s);
 	tagged = true;
-	return plain_bytes(s.substr(0, tags)) && plain_character_tags(s.substr(tags));
+	bool quotes = false;
+	for (size_t at = 0;;) {
+		const size_t lt = s.find('<', at);
+		if (!plain_bytes(s.substr(at, lt == std::string_view::npos ? std::string_view::npos : lt - at)))
+			return false;
+		if (lt == std::string_view::npos)
+			break;
+		if (!starts(s, lt, "<qz:")) {
+			if (!plain_character_tags(s.substr(lt)))
+				return false;
+			break;
+		}
+		const size_t close = s.find('>', lt);
+		if (close == std::string_view::npos || !plain_tag_value(s.substr(lt + 4, close - lt - 4), quotes))
+			return false;
+		at = close + 1;
+	}
+	return !quotes || (!typographicQuotes && function_variables_untouched(s));
 }
 
 // B2. The text the tag scan reads: outshinings prepared, the markup
@@ -801,7 +863,7 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 {
 	const std::string& in = import;
 	int len = 0;
-	if (ctextmodel::search_next_tag(import, len, 0) != 0 || !starts(in, 0, "<ParaStyle:"))
+	if (!starts(in, 0, "<ParaStyle:") || ctextmodel::search_next_tag(import, len, 0) != 0)
 		return false;
 	ctext& text = *story.fText;
 	const cstring tag(in.substr(0, static_cast<size_t>(len)));
@@ -1144,7 +1206,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	// A text the passes leave as it stands (their traces off) goes to the
 	// tag scan as it is; without a tag it is the plain text.
 	bool tagged = false;
-	const bool asIs = !gWholeList && untouched_by_passes(txt, tagged) && !dump_enabled("c");
+	const bool asIs = !gWholeList && untouched_by_passes(txt, fTypographicQuotas, tagged) && !dump_enabled("c");
 
 	// B. Conversion.
 	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)

@@ -99,6 +99,52 @@ TEST(TagText, MalformedValuesStopReadingOnly)
 	EXPECT_EQ(one->GetID(), idtype(4711, 0, 0, cstring()));
 }
 
+// Every way of writing a value that the reader's rules allow gives the tag
+// those rules say: white space and comments between the parts, double
+// quotes, doubled quotes and escapes in texts, signed, hexadecimal and
+// overlong numbers, keys in any order, unknown keys, a definition of more or
+// fewer than ten numbers.
+TEST(TagText, EveryWritingReadsByTheRules)
+{
+	struct Case {
+		std::string text;
+		int32 placeholder;
+		idtype id;
+		int32 storeID, loadConstraint;
+		const char* prefix;
+		const char* infos1;
+	};
+	const std::string def = "definition 1 2 3 4 5 6 7 8 9 10";
+	const idtype ab(1, 2, 3, "ab");
+	const std::vector<Case> cases = {
+		{" 7, 1, 2, 3, 'ab', " + def + ", prefix 'p', infos1 'i'", 7, ab, 4, 10, "p", "i"},
+		{"/* c */ 7 ,1,\t2,\n3 , 'ab' , " + def + " , prefix 'p' // end", 7, ab, 4, 10, "p", ""},
+		{" 7, 1, 2, 3, \"ab\", " + def + ", prefix \"p\"", 7, ab, 4, 10, "p", ""},
+		{" 7, 1, 2, 3, 'a''b', " + def + ", prefix 'p''q'", 7, idtype(1, 2, 3, "a'b"), 4, 10, "p'q", ""},
+		{" 7, 1, 2, 3, 'a\\x41\\'', " + def + ", prefix '\\\\'", 7, idtype(1, 2, 3, "aA'"), 4, 10, "\\", ""},
+		{" 7, 1, 2, 3, 'a\tb', " + def + ", prefix 'p\nq'", 7, idtype(1, 2, 3, "a\tb"), 4, 10, "p\nq", ""},
+		{" 0x10, +1, -2, 4294967299, '', " + def, 16, idtype(1, -2, 3, ""), 4, 10, "", ""},
+		{" 7, 1, 2, 3, 'ab', prefix 'p', color 5, apply_infos, " + def + ", infos1 'i'", 7, ab, 4, 10, "p", "i"},
+		{" 7, 1, 2, 3, 'ab', " + def + " 11, prefix 'p'", 7, ab, 4, 10, "", ""},
+		{" 7, 1, 2, 3, 'ab', definition 1 2 3 4 5.5 6 7 8 9 10, prefix 'p'", 7, ab, 4, 0, "", ""},
+		{" 7, 1, 2, 3, 'ab', prefix:x 'q', " + def + ", prefix 'p'", 7, ab, 4, 10, "p", ""},
+		{" 7, 1, 2, 3, 'ab', " + def + ", prefix 'p'x, infos1 'i'", 7, ab, 4, 10, "p", ""},
+		{" 7, 1, 2, 3, 'ab', " + def + ", prefix 'p', infos1 'i', prefix 'r'", 7, ab, 4, 10, "r", "i"},
+		{" 7, 1, 2, 3, 'ab', " + def + ", prefix 'p'" + std::string(1, '\0') + ", infos1 'i'", 7, ab, 4, 10, "p",
+			""},
+	};
+	for (const Case& c : cases) {
+		auto t = read(c.text);
+		EXPECT_EQ(t->GetPlaceholderID(), c.placeholder) << c.text;
+		EXPECT_EQ(t->GetID(), c.id) << c.text;
+		EXPECT_EQ(t->GetStoreID(), c.storeID) << c.text;
+		EXPECT_EQ(t->GetLoadConstraint(), c.loadConstraint) << c.text;
+		EXPECT_EQ(std::string(t->GetPrefix()), c.prefix) << c.text;
+		EXPECT_EQ(std::string(t->GetInfos1()), c.infos1) << c.text;
+		EXPECT_EQ(std::string(t->GetTable()), "murel") << c.text;
+	}
+}
+
 TEST(FuncVars, StoredTextReadsBack)
 {
 	typedef PlaceHolderFunctionVariableUtils U;

@@ -537,3 +537,32 @@ TEST(TaggedValueText, StartToldAsWritten)
 	EXPECT_EQ(textscan::tag_text_starts_with("outqz", "type 0, 2", "<outqz:type 0,"), std::optional<bool>(true));
 	EXPECT_EQ(textscan::tag_text_starts_with("ParaStyle", "Body", "<qz: 0,"), std::optional<bool>(false));
 }
+
+// A placeholder run tells the start of its written form from its placeholder
+// id as writing it whole does; where the prefix takes more than that head it
+// leaves the answer to the written form.
+TEST(Ctag, StartToldAsWritten)
+{
+	const char* const values[] = {" 0, 1", " 15, 7, 0, 0, 'x'", " -3, 1", " 150, 2", " 1, 2"};
+	const char* const prefixes[] = {"<qz: 0,", "<outqz:type 0,", "", "<", "<qz", "<qz:", "<qz:>", "<qz: 1",
+		"<qz: 15,", "<qz: 15, 7", "<qz: -3,", "<qz: 150", "<qz: 1,", "qz"};
+	int told = 0;
+	for (const char* value : values) {
+		ctag start{cstring(value)};
+		ctag end{cstring()};
+		for (ctag* t : {&start, &end}) {
+			const std::string written = s(t->write(cproperty::kAll));
+			for (const char* prefix : prefixes) {
+				const std::optional<bool> known = t->written_starts_with(prefix);
+				if (!known)
+					continue;
+				++told;
+				EXPECT_EQ(*known, written.starts_with(prefix)) << written << "|" << prefix;
+			}
+		}
+	}
+	EXPECT_GT(told, 120);
+	ctag fifteen{cstring(" 15, 7")};
+	EXPECT_EQ(fifteen.written_starts_with("<qz: 15, 7"), std::nullopt);
+	EXPECT_EQ(fifteen.written_starts_with("<outqz:type 0,"), std::optional<bool>(false));
+}

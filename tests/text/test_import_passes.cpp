@@ -280,6 +280,55 @@ TEST(TextImportPasses, PlainTextsAsThroughAllPasses)
 	}
 }
 
+TEST(TextImportPasses, PlaceholderTextsAsThroughAllPasses)
+{
+	// Placeholder tags with plain values among plain text (the first ones)
+	// go to the tag scan as they stand; each of the others holds a byte, a
+	// quote or a tag some pass may change and goes through the passes. Every
+	// tag carries its dates (one without takes the clock's).
+	const auto q = [](const std::string& more) {
+		return "<qz: 15, 7, 0, 0, '', created '20240131235959', modified '20240131235959'" + more + ">";
+	};
+	const std::string tag = q(", definition 0 1 15 0 0 0 0 0 0 0, infos1 '', prefix 'p', functionvariables '', "
+							  "valuehashes ''");
+	const std::vector<std::string> texts = {"%!TT" + tag + "1<qz:>", tag + "13.07<qz:>",
+		"%!TT<ParaStyle:Body>" + tag + "x<qz:>", "a " + tag + "b<qz:> c", tag + "<qz:>",
+		"%!TT" + q("") + "v<qz:>x" + q(", prefix 'a'") + "w<qz:>", tag + "1<qz:><cColor:Red>", q("") + "x<qz:>",
+		tag + "it's<qz:>", tag + "a\"b<qz:>", q(", infos1 'a\"b'") + "x<qz:>", q(", infos1 'a\\b'") + "x<qz:>",
+		q(", infos1 '<0x0041>'") + "x<qz:>", q(", infos1 'x'") + "a<0x0041><qz:>",
+		q(", functionvariables 'a'") + "x<qz:>", q(", functionvariables 'a''b'") + "x<qz:>",
+		q(", functionvariables 'a") + "x<qz:>", q(", functionvariables '") + "x<qz:>y'",
+		q(", infos1 'functionvariables '") + "x<qz:>", q(", infos1 ''''") + "x<qz:>", q("") + "x\r\n<qz:>",
+		q("") + "x<qz:>\r\n", q("") + "x<ParaStyle:Head>y<qz:>", q("") + "x<cColor:Red><qz:>",
+		q(", infos1 '\xC3\xA9'") + "x<qz:>", q(", infos1 'a\tb'") + "x<qz:>", "<qz: 3", "x<qz:", q("") + "x</qz>",
+		"<qzinline: 3>", "<qzTable: 3, 'a'>x<qz:>", q("") + "x<nl:>y<qz:>",
+		"<ParaStyle:QZAUTODETECT>" + q("") + "x<qz:>", "<ParaStyle:>a<ParaStyle:>" + tag + "b<qz:>",
+		q(", prefix '%!TT'") + "%!TT<qz:>", q("<0x0041") + "x<qz:>", q("<0x0041") + "x<qz:>y" + q("<cafe") + "z<qz:>"};
+	const std::string stories[] = {"", "%!TTold text", "%!TT<ParaStyle:Body>one<ParaStyle:Head>two",
+		"%!TT" + q("") + "v<qz:> plain"};
+	itemtest::Doc doc;
+	long uid = 90000;
+	for (const std::string& story : stories) {
+		for (const std::string& text : texts) {
+			for (const int32 pos : {-1, 0, 2}) {
+				for (const int flags : {0, 1, 2, 3, 4}) {
+					ctextmodel* a = texttest::text_frame(doc, uid++);
+					ctextmodel* b = texttest::text_frame(doc, uid++);
+					if (!story.empty()) {
+						ASSERT_TRUE(same_edit(a, b, {Edit::kInsert, story, -1, 0, false, false, false}));
+					}
+					a->fTypographicQuotas = b->fTypographicQuotas = flags == 4;
+					const bool inDesign = flags & 1;
+					const bool ignPara = flags & 2;
+					ASSERT_TRUE(same_edit(a, b, {Edit::kInsert, text, pos, 0, inDesign, ignPara, pos == 0}))
+						<< text << " into " << story << " at " << pos;
+					EXPECT_EQ(a->has_links(), b->has_links()) << text << " into " << story;
+				}
+			}
+		}
+	}
+}
+
 TEST(TextImportPasses, RandomEditsInPlaceAsOverAllRuns)
 {
 	itemtest::Doc doc;
