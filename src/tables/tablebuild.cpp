@@ -98,6 +98,11 @@ public:
 		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
 		const unsigned held = (fLastHeld >> (kSideValues * ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan))) & 0x3Fu;
 		sd.cell = cell_at(t, r, c);
+		if (!held) {
+			sd.take_found(kept(t, cell_region(t, row, c), at));
+			none_draws_nothing(sd);
+			return;
+		}
 		// The values the cell holds are its own (as GetProperty finds them
 		// first), the others those its region inherits.
 		unsigned inherited = 0;
