@@ -93,21 +93,22 @@ void stroke_data::value_place(const ctablemodel* table, int32 r, int32& row, PMI
 	}
 }
 
-void stroke_data::take_found(const stroke_data& o)
+void stroke_data::take_found(const stroke_data& o, unsigned values)
 {
-	auto take = [](auto& value, Tables::ECellPropertyOwner& owner, const auto& from, Tables::ECellPropertyOwner by) {
-		if (by == Tables::eUnknown)
+	auto take = [values](ValueType vtype, auto& value, Tables::ECellPropertyOwner& owner, const auto& from,
+					Tables::ECellPropertyOwner by) {
+		if (by == Tables::eUnknown || !(values & (1u << vtype)))
 			return;
 		value = from;
 		owner = by;
 	};
-	take(width, width_owner, o.width, o.width_owner);
-	inited = inited || o.width_owner != Tables::eUnknown;
-	take(type, type_owner, o.type, o.type_owner);
-	take(col, col_owner, o.col, o.col_owner);
-	take(gapcol, gapcol_owner, o.gapcol, o.gapcol_owner);
-	take(tint, tint_owner, o.tint, o.tint_owner);
-	take(gaptint, gaptint_owner, o.gaptint, o.gaptint_owner);
+	take(kWidth, width, width_owner, o.width, o.width_owner);
+	inited = inited || (o.width_owner != Tables::eUnknown && (values & (1u << kWidth)));
+	take(kType, type, type_owner, o.type, o.type_owner);
+	take(kCol, col, col_owner, o.col, o.col_owner);
+	take(kGapCol, gapcol, gapcol_owner, o.gapcol, o.gapcol_owner);
+	take(kTint, tint, tint_owner, o.tint, o.tint_owner);
+	take(kGapTint, gaptint, gaptint_owner, o.gaptint, o.gaptint_owner);
 }
 
 void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner)

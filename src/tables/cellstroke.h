@@ -112,8 +112,9 @@ public:
 	// strokes stand for the body's lines next to them.
 	static void value_place(const ctablemodel* table, int32 r, int32& row, PMIID& iid);
 	// Each value other holds from an owner (its owner is known), with the
-	// owner, as set_value would have set it.
-	void take_found(const stroke_data& other);
+	// owner, as set_value would have set it; with values only the value
+	// types whose bit (1 << type) it holds.
+	void take_found(const stroke_data& other, unsigned values = 0x3Fu);
 	// The coinciding side of the neighbouring cell; null.
 	stroke_data* get_overlay(ctablemodel* table) const;
 	// The winning width, tint or gap tint against overlay (null: own value).

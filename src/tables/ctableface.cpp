@@ -77,21 +77,21 @@ bool inherits_properties(const ccell& cell, PMIID first, int32 count)
 	return true;
 }
 
-unsigned inherited_sides_of(const ccell& cell)
+bool held_side_values(const ccell& cell, unsigned& held)
 {
 	constexpr PMIID first = IID_ICELL_LEFTSTROKE_WIDTH, span = 7;
 	static_assert(IID_ICELL_TOPSTROKE_WIDTH == first + span && IID_ICELL_RIGHTSTROKE_WIDTH == first + 2 * span &&
 		IID_ICELL_BOTTOMSTROKE_WIDTH == first + 3 * span && IID_ICELL_LEFTSTROKE_GAPTINT == first + 5);
 	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))
-		return 0;
-	unsigned held = 0;
+		return false;
+	held = 0;
 	clist_iterator<cproperty> own(&const_cast<cproperties&>(cell.fProperties));
 	for (const cproperty* p = own.first(); p; p = own.next()) {
 		const PMIID at = p->fInterfaceID - first;
 		if (at >= 0 && at < 4 * span && at % span < 6)
-			held |= 1u << (at / span);
+			held |= 1u << (6 * (at / span) + at % span);
 	}
-	return ~held & 0xFu;
+	return true;
 }
 
 namespace {

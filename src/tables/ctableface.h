@@ -110,10 +110,13 @@ PMIID cell_region(const ctablemodel* t, int32 r, int32 c);
 // styles): it holds none of them and has no cell style of its own. A
 // non-anchor cell answers false (its anchor's values count).
 bool inherits_properties(const ccell& cell, PMIID first, int32 count);
-// The sides whose six stroke values (from the side's width ID on) the cell
-// takes as inherits_properties(cell, width ID, 6) answers, from one walk:
-// bit s for side s (left, top, right, bottom).
-unsigned inherited_sides_of(const ccell& cell);
+// Which of the six stroke values of each side (from the side's width ID on)
+// an anchor cell without a cell style of its own holds, from one walk: bit
+// 6 * s + k for value k of side s (left, top, right, bottom). Each value it
+// does not hold it takes from its region's cell style or the table
+// (ctablemodel::GetProperty with styles). False (held untouched) for a
+// non-anchor cell or one with a cell style.
+bool held_side_values(const ccell& cell, unsigned& held);
 
 // The tagged-text name and content of one attached property: 0 and both set
 // for an ID other than 0 and a given property; -1 and nothing written

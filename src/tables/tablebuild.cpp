@@ -76,7 +76,8 @@ void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bo
 
 // The sides the cells of one table take from their region's cell style or
 // the table alone, by region and side: most cells of a table set no stroke
-// of their own, and reading the six values costs more than copying them.
+// value of their own or a few (a ruled cell its widths), and reading the
+// six values costs more than copying them.
 class inherited_sides {
 public:
 	// Fills side base of the cell at (r, c) as fill_side does.
@@ -85,54 +86,72 @@ public:
 		int32 row = r;
 		PMIID at = base;
 		stroke_data::value_place(t, r, row, at);
-		const ccell* own = sd.isAlt ? nullptr : cell_at(t, row, c);
+		ccell* own = sd.isAlt ? nullptr : cell_at(t, row, c);
 		if (own && own != fLastCell) {
 			fLastCell = own;
-			fLastInherited = inherited_sides_of(*own);
+			fLastInherits = held_side_values(*own, fLastHeld);
 		}
-		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
-		const unsigned side = 1u << ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan);
-		if (!own || !(fLastInherited & side)) {
+		if (!own || !fLastInherits) {
 			fill_side(sd, t, r, c, base, false);
 			return;
 		}
-		const PMIID region = cell_region(t, row, c);
-		const stroke_data* found = nullptr;
-		// One entry per region and side: the first that matches is the one.
-		for (const entry& e : fKept)
-			if (e.region == region && e.base == at) {
-				found = &e.values;
-				break;
-			}
-		if (!found) {
-			// The cell holds none of the six and has no style of its own:
-			// each value is the one its region inherits.
-			fKept.push_back({ region, at, stroke_data() });
-			stroke_data& values = fKept.back().values;
-			for (int k = 0; k < kSideValues; ++k) {
-				stroke_data::found_value v;
-				v.prop = t->GetInheritedProperty(region, at + k, &v.owner);
-				values.take_value(v, kSideOrder[k], false);
-			}
-			found = &values;
-		}
+		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
+		const unsigned held = (fLastHeld >> (kSideValues * ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan))) & 0x3Fu;
 		sd.cell = cell_at(t, r, c);
-		sd.take_found(*found);
+		if (!held) {
+			sd.take_found(kept(t, cell_region(t, row, c), at));
+			none_draws_nothing(sd);
+			return;
+		}
+		// The values the cell holds are its own (as GetProperty finds them
+		// first), the others those its region inherits.
+		unsigned inherited = 0;
+		for (int k = 0; k < kSideValues; ++k) {
+			if (!(held & (1u << k))) {
+				inherited |= 1u << kSideOrder[k];
+				continue;
+			}
+			stroke_data::found_value v;
+			v.prop = own->fProperties.find(at + k);
+			v.owner = Tables::eDirect;
+			sd.take_value(v, kSideOrder[k], false);
+		}
+		if (inherited)
+			sd.take_found(kept(t, cell_region(t, row, c), at), inherited);
 		none_draws_nothing(sd);
 	}
 
 private:
+	// The six values a cell of region holding none of them and no style of
+	// its own takes for the side at.
+	const stroke_data& kept(ctablemodel* t, PMIID region, PMIID at)
+	{
+		// One entry per region and side: the first that matches is the one.
+		for (const entry& e : fKept)
+			if (e.region == region && e.base == at)
+				return e.values;
+		fKept.push_back({ region, at, stroke_data() });
+		stroke_data& values = fKept.back().values;
+		for (int k = 0; k < kSideValues; ++k) {
+			stroke_data::found_value v;
+			v.prop = t->GetInheritedProperty(region, at + k, &v.owner);
+			values.take_value(v, kSideOrder[k], false);
+		}
+		return values;
+	}
+
 	struct entry {
 		PMIID region, base;
 		stroke_data values;
 	};
 	// A few regions times four sides; a deque keeps the values in place.
 	std::deque<entry> fKept;
-	// The sides the cell asked for last inherits (inherited_sides_of): the
+	// The values the cell asked for last holds (held_side_values): the
 	// sides of one grid position are filled one after the other, and no
 	// cell changes while the sides are filled.
 	const ccell* fLastCell = nullptr;
-	unsigned fLastInherited = 0;
+	bool fLastInherits = false;
+	unsigned fLastHeld = 0;
 };
 
 // One of the table's own sides, read once: each outer record along it takes

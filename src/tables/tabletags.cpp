@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "base/corestate.h"
+#include "base/realtext.h"
 #include "tables/datalinktabletableattr.h"
 #include "document/idatabase.h"
 #include "sdk/calert.h"
@@ -291,14 +292,33 @@ int read_numbers(const std::string& v, const char* seps, int32* out, int n)
 	return n;
 }
 
+// The last real value text of a table's tags and its reading: the cells of
+// a table mostly repeat the same few values tag after tag.
+struct real_memo {
+	std::string text;
+	double value = 0;
+	bool known = false;
+
+	// What crealval::set_str_value reads from v.
+	double read(const cstring& v)
+	{
+		const std::string& t = v;
+		if (!known || t != text) {
+			value = to_real(v);
+			text = t;
+			known = true;
+		}
+		return value;
+	}
+};
+
 // A property of kind kind for iid from the tag value; null for none.
-cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db)
+cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db, real_memo& reals)
 {
 	cproperty* p = nullptr;
 	switch (def.kind) {
 	case Kind::kReal:
-		p = new crealval(0.0, def.iid);
-		break;
+		return new crealval(reals.read(value), def.iid);
 	case Kind::kInt:
 		p = new cint32val(0L, def.iid);
 		break;
@@ -485,6 +505,7 @@ struct table_reader {
 	int32 stylePrio = 0;
 	int sl;
 	SymbolFinder syms;
+	real_memo reals;
 
 	table_reader(ctextmodel* o, IDataBase* d, const cstring& text, int& at, row_replay* r)
 		: owner(o), db(d), txt(text), t(text), s(at), replay(r), sl(at), syms(t)
@@ -617,7 +638,7 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 			: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
 													   : nullptr;
 		if (props)
-			props->insert(make_property(def, value, db));
+			props->insert(make_property(def, value, db, reals));
 	}
 	return step::next;
 }

@@ -133,6 +133,48 @@ void substitute_all(std::string& s, TableRewrite& rw)
 
 }  // namespace
 
+namespace {
+
+// Every head ("<TableStart:") followed by numbers (at least one digit
+// each) with the separators seps between them and then a "<" (an
+// attribute tag nested into it) gets a ">" before that "<"; a "<" so
+// consumed starts no head. False when there is none.
+bool close_nested_heads(std::string& s, std::string_view head, std::string_view seps)
+{
+	auto digits = [&s](size_t& p) {
+		const size_t from = p;
+		while (p < s.size() && s[p] >= '0' && s[p] <= '9')
+			++p;
+		return p > from;
+	};
+	std::string out;
+	size_t copied = 0;
+	for (size_t at = textscan::find_text(s, head); at != std::string::npos;) {
+		size_t p = at + head.size();
+		bool closes = digits(p);
+		for (size_t k = 0; closes && k < seps.size(); ++k)
+			closes = p < s.size() && s[p++] == seps[k] && digits(p);
+		closes = closes && p < s.size() && s[p] == '<';
+		if (!closes) {
+			at = textscan::find_text(s, head, at + 1);
+			continue;
+		}
+		if (out.empty())
+			out.reserve(s.size() + s.size() / 64 + 16);
+		out.append(s, copied, p - copied);
+		out += "><";
+		copied = p + 1;
+		at = textscan::find_text(s, head, copied);
+	}
+	if (copied == 0)
+		return false;
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+	return true;
+}
+
+}  // namespace
+
 bool ctextmodel::transform_table_tags(cstring& txt)
 {
 	std::string& s = txt;
@@ -140,20 +182,19 @@ bool ctextmodel::transform_table_tags(cstring& txt)
 		return true;
 	// The attribute tags nested inside table tags become flat tag
 	// sequences; style definitions go.
-	static TableRewrite kRewrites[] = {{"(<TableStart:[0-9]+,[0-9]+:[0-9]+:[0-9]+)<", "$1><"},
-		{"(<CellStart:[0-9]+,[0-9]+)<", "$1><"}, {">><c([0-9a-zA-Z:]+)", "><c$1"}, {">><p([0-9a-zA-Z:]+)", "><p$1"},
+	close_nested_heads(s, "<TableStart:", ",::");
+	close_nested_heads(s, "<CellStart:", ",");
+	static TableRewrite kRewrites[] = {{">><c([0-9a-zA-Z:]+)", "><c$1"}, {">><p([0-9a-zA-Z:]+)", "><p$1"},
 		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", ""},
 		{"<DefineParaStyle:[^=]*=>", ""}, {"<DefineTableStyle:[^=]*=>", ""}};
-	substitute_all(s, kRewrites[0]);
-	substitute_all(s, kRewrites[1]);
 	static constexpr textscan::text_rewrite kFlatten[] = {{">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:"},
 		{">><ColStart:", "><ColStart:"}, {"<ColStart:<", "<ColStart:><"},
 		{">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight"},
 		{"<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight"}, {">><CellStyle:", "><CellStyle:"},
 		{">><ParaStyle:", "><ParaStyle:"}, {">><CellEnd:>", "><CellEnd:>"}};
 	textscan::rewrite(s, kFlatten);
-	for (size_t i = 2; i < sizeof kRewrites / sizeof kRewrites[0]; ++i)
-		substitute_all(s, kRewrites[i]);
+	for (TableRewrite& rw : kRewrites)
+		substitute_all(s, rw);
 	return false;
 }
 

@@ -60,6 +60,9 @@ void byte_screen::replaced(std::string_view to)
 		if (const int b = bracket(to[i]); b >= 0 && i + 1 < to.size())
 			fAfter[b][static_cast<unsigned char>(to[i + 1])] = true;
 	}
+	// What follows a doubled bracket is not followed through a replacement.
+	for (bool(&after)[256] : fAfterDouble)
+		std::fill(std::begin(after), std::end(after), true);
 	for (int b = 0; b < 2; ++b) {
 		if (to.empty() || bracket(to.back()) == b)
 			std::fill(std::begin(fAfter[b]), std::end(fAfter[b]), true);
@@ -103,8 +106,11 @@ void byte_screen::look_behind(const std::string& s, int b)
 	if (at)
 		fAny[static_cast<unsigned char>(c)] = true;
 	for (; at && at + 1 != end;
-		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1))))
+		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1)))) {
 		fAfter[b][static_cast<unsigned char>(at[1])] = true;
+		if (at[1] == c && at + 2 != end)
+			fAfterDouble[b][static_cast<unsigned char>(at[2])] = true;
+	}
 }
 
 std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view value, std::string_view prefix)

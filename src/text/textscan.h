@@ -37,8 +37,9 @@ inline bool holds_text(std::string_view s, std::string_view needle)
 }
 
 // What a text may hold of the patterns of a rewrite list: which of their
-// first bytes it holds and which bytes follow a "<" or a ">" in it. A
-// pattern whose first byte (or, behind a "<" or a ">", second byte) is not
+// first bytes it holds, which bytes follow a "<" or a ">" in it and which
+// follow a doubled one ("<<", ">>"). A pattern whose first byte (or, behind
+// a "<" or a ">", second byte, behind a doubled one third byte) is not
 // among them is not in the text, so its search can be left out. Only the
 // first bytes of the list are looked for; a replacement adds what it may
 // have made (never taking away what it removed), so the screen stays a
@@ -82,7 +83,11 @@ public:
 		if (p.empty() || !fAny[static_cast<unsigned char>(p[0])])
 			return false;
 		const int b = bracket(p[0]);
-		return p.size() < 2 || b < 0 || fAfter[b][static_cast<unsigned char>(p[1])];
+		if (p.size() < 2 || b < 0)
+			return true;
+		if (!fAfter[b][static_cast<unsigned char>(p[1])])
+			return false;
+		return p.size() < 3 || p[1] != p[0] || fAfterDouble[b][static_cast<unsigned char>(p[2])];
 	}
 	// Every occurrence of some pattern was replaced by to: its bytes are
 	// added, and the bytes that may now follow a bracket (any byte where the
@@ -97,11 +102,13 @@ private:
 	// The bytes of firsts (count of them, none a NUL) the text holds; each is
 	// looked for until it is found.
 	void look_for(const std::string& s, char* firsts, size_t count);
-	// The bytes behind the bracket b, from one to the next.
+	// The bytes behind the bracket b and behind it doubled, from one to the
+	// next.
 	void look_behind(const std::string& s, int b);
 
 	bool fAny[256] = {};
 	bool fAfter[2][256] = {};  // behind a "<", behind a ">"
+	bool fAfterDouble[2][256] = {};  // behind "<<", behind ">>"
 };
 
 // The rewrites of list, in order; the screen of the text they leave.

@@ -200,11 +200,12 @@ TEST(TableFace, OpenGridAnswersEverySlotAsTheTable)
 	EXPECT_EQ(answers(), direct);
 }
 
-// The sides a cell inherits, from one walk, are those inherits_properties
-// answers side by side: cells holding no value, one value of a side at
-// each of its IDs, the unused ID after a side and the IDs around the four,
-// a null item ending the walk, a cell style of its own, and a covered cell.
-TEST(TableFace, InheritedSidesAsAskedSideBySide)
+// The stroke values a cell holds, from one walk, are those inherits_properties
+// finds it holding one by one: cells holding no value, one value of a side
+// at each of its IDs, the unused ID after a side and the IDs around the
+// four, a null item ending the walk, a cell style of its own, and a covered
+// cell.
+TEST(TableFace, HeldSideValuesAsAskedOneByOne)
 {
 	const PMIID first = IID_ICELL_LEFTSTROKE_WIDTH;
 	const PMIID bases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
@@ -213,7 +214,7 @@ TEST(TableFace, InheritedSidesAsAskedSideBySide)
 	for (PMIID iid = first - 2; iid < first + 30; ++iid)
 		held.push_back({ iid });
 	held.push_back({ IID_ICELL_TOPSTROKE_WIDTH + 3, IID_ICELL_BOTTOMSTROKE_WIDTH + 5, IID_ICELL_LEFTINSET });
-	int inheriting = 0;
+	int heldValues = 0, inheriting = 0;
 	for (int variant = 0; variant < 4; ++variant)
 		for (const std::vector<PMIID>& ids : held) {
 			SCOPED_TRACE(std::to_string(variant) + " " + (ids.empty() ? std::string("-") : std::to_string(ids[0])));
@@ -228,14 +229,22 @@ TEST(TableFace, InheritedSidesAsAskedSideBySide)
 				cell->fProperties.insert(new crealval(1.0, iid));
 			if (variant == 2)
 				cell->fStyle = "Own";
-			const unsigned sides = inherited_sides_of(*cell);
-			for (int s = 0; s < 4; ++s) {
-				EXPECT_EQ((sides >> s) & 1u, inherits_properties(*cell, bases[s], 6) ? 1u : 0u) << s;
-				inheriting += (sides >> s) & 1u;
-			}
-			EXPECT_EQ(sides >> 4, 0u);
+			unsigned values = 0;
+			const bool inherits = held_side_values(*cell, values);
+			EXPECT_EQ(inherits, inherits_properties(*cell, IID_ICELL_LEFTINSET + 1000, 1));
+			if (!inherits)
+				continue;
+			++inheriting;
+			for (int s = 0; s < 4; ++s)
+				for (int k = 0; k < 6; ++k) {
+					const unsigned bit = (values >> (6 * s + k)) & 1u;
+					EXPECT_EQ(bit, inherits_properties(*cell, bases[s] + k, 1) ? 0u : 1u) << s << " " << k;
+					heldValues += static_cast<int>(bit);
+				}
+			EXPECT_EQ(values >> 24, 0u);
 		}
-	EXPECT_GT(inheriting, 100);
+	EXPECT_GT(inheriting, 50);
+	EXPECT_GT(heldValues, 40);
 }
 
 // Under a grid scope a cell is found at the place the table itself finds

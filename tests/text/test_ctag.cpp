@@ -566,3 +566,37 @@ TEST(Ctag, StartToldAsWritten)
 	EXPECT_EQ(fifteen.written_starts_with("<qz: 15, 7"), std::nullopt);
 	EXPECT_EQ(fifteen.written_starts_with("<outqz:type 0,"), std::optional<bool>(false));
 }
+
+// The screen of a text answers yes for every pattern the text holds that
+// starts with a bracket or a first byte of the list (short texts read whole,
+// long ones by those bytes and the brackets), and no for
+// a pattern behind a doubled bracket whose next byte never follows one;
+// after a rewrite it still answers yes for what the rewrite made.
+TEST(TextScan, ScreenHoldsWhatTheTextHolds)
+{
+	static constexpr textscan::text_rewrite kList[] = { { ">><CellEnd:>", "><CellEnd:>" }, { "<<", "<" },
+		{ "x", "y" } };
+	std::string ruled, plain;
+	for (int k = 0; k < 40; ++k) {
+		ruled += "<CellStart:1,1><w:0.5>>r" + std::to_string(k) + "<CellEnd:>";
+		plain += "<CellStart:1,1>r" + std::to_string(k) + "<<CellEnd:>";
+	}
+	const std::string texts[] = { ruled, plain, ruled.substr(0, 60), plain.substr(0, 60), ruled + plain, "" };
+	const char* const patterns[] = { ">><CellEnd:>", ">>r", ">>", "><", "<<C", "<<", "<C", "<w:", ">><", "<<<",
+		">>>", "x" };
+	for (const std::string& text : texts) {
+		const textscan::byte_screen screen(text, kList);
+		for (const char* p : patterns)
+			if (text.find(p) != std::string::npos) {
+				EXPECT_TRUE(screen.may_hold(p)) << text.size() << " " << p;
+			}
+	}
+	EXPECT_FALSE(textscan::byte_screen(ruled, kList).may_hold(">><CellEnd:>"));
+	EXPECT_FALSE(textscan::byte_screen(ruled.substr(0, 60), kList).may_hold(">><C"));
+	EXPECT_FALSE(textscan::byte_screen(plain, kList).may_hold("<<x"));
+	static constexpr textscan::text_rewrite kMakes[] = { { ">r", ">><r" } };
+	std::string made = ruled;
+	const textscan::byte_screen after = textscan::rewrite(made, kMakes);
+	ASSERT_NE(made.find(">><r"), std::string::npos);
+	EXPECT_TRUE(after.may_hold(">><r"));
+}

@@ -284,6 +284,13 @@ TEST(TextImport, TableTagRewrite)
 		{"<TableStart:1,1:0:0><DefineTableStyle:T=><DefineParaStyle:P=>>><cColor:Red>x<TableEnd:>",
 			"<TableStart:1,1:0:0>><cColor:Red>x<TableEnd:>"},
 		{"<TableStart:1,1:0:0><Nextstyle:abc ReservedLong6=7 <DefineParaStyle:P<TableEnd:>", "<TableStart:1,1:0:0>"},
+		// Heads without all their numbers, or with a space before the
+		// nested tag, stay; a "<" a head took starts no head of its own.
+		{"<TableStart:1,1:0:0><CellStart:1,1<CellStart:2,2<x>><TableEnd:>",
+			"<TableStart:1,1:0:0><CellStart:1,1><CellStart:2,2<x>><TableEnd:>"},
+		{"<TableStart:1,1:0:0><CellStart:1,<x><CellStart:,1<x><CellStart:12,345<x><CellStart:1,1 <x><TableEnd:>",
+			"<TableStart:1,1:0:0><CellStart:1,<x><CellStart:,1<x><CellStart:12,345><x><CellStart:1,1 <x><TableEnd:>"},
+		{"<TableStart:1,1:0<x><TableStart:1,1:0:7<y><TableEnd:>", "<TableStart:1,1:0<x><TableStart:1,1:0:7><y><TableEnd:>"},
 		// The heads of the other rewrites without a match.
 		{"<TableStart:1,1:0:0>>><c>>><p-<DefineTableStyle:ReservedLong6=7>><TableEnd:>",
 			"<TableStart:1,1:0:0>>><c>>><p-<DefineTableStyle:ReservedLong6=7><TableEnd:>"},
