@@ -1015,8 +1015,12 @@ void cinterpreter::compound_statement(size_t sp)
 		++fPos;  // every statement read: the '}' they stopped at is the block's
 		return;
 	}
-	// Behind the block: at its '{' the index holds where it closes, or the
-	// scan finds it.
+	behind_block(open);
+}
+
+void cinterpreter::behind_block(size_t open)
+{
+	// At its '{' the index holds where it closes, or the scan finds it.
 	if (open < fAux.size() && fTok[open] == '{' && fAux[open]) {
 		fPos = fAux[open];
 		return;
@@ -1284,12 +1288,7 @@ void cinterpreter::return_body(size_t sp, size_t ret)
 		}
 		release_to(syms, owned);
 	}
-	if (open < fAux.size() && fTok[open] == '{' && fAux[open]) {
-		fPos = fAux[open];
-		return;
-	}
-	fPos = open;
-	skippair('{', '}');
+	behind_block(open);
 }
 
 void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)

@@ -508,6 +508,9 @@ private:
 	int64_t lone_literal_value();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
+	// fPos behind the block whose '{' is at open (its statements left
+	// early).
+	void behind_block(size_t open);
 	// Counts one step against max_steps.
 	void count_step();
 	void statement(size_t sp);
