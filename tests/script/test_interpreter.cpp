@@ -411,7 +411,8 @@ TEST(Interpreter, StepBudgetEndsEveryLoop)
 	}
 	// Calls in declarations and conditions only, no statement in between.
 	for (const char* text : {"int f () { int x = f (); } int main () { int y = f (); return 0; }",
-		     "int g () { return 1; } int main () { while (g ()) {} return 0; }"}) {
+		     "int g () { return 1; } int main () { while (g ()) {} return 0; }",
+		     "int g (int a) { return a; } int main () { while (1) g (1); return 0; }"}) {
 		const outcome o = run_bounded(text, 1000);
 		EXPECT_FALSE(o.ok) << text;
 		EXPECT_EQ(o.err, MEMERR) << text;
@@ -871,6 +872,46 @@ TEST(Interpreter, ScriptCallsBothWays)
 	EXPECT_EQ(run_script(head + "v = none (i);" + tail, 1 << 22).out, "2 -3 5 0 2.5000|3 -3 5 0 2.5000|4 -3 5 0 2.5000|");
 	EXPECT_EQ(run_script(head + "G = bump (i);" + tail, 1 << 22).out,
 		"2 -3 0 20 2.5000|3 -3 0 230 2.5000|4 -3 0 2340 2.5000|");
+}
+
+// A body whose first statement is its return runs as any other body: on each
+// call of a loop the same output, error, error text and line as the same
+// body with an empty block before the return.
+TEST(Interpreter, BodiesStartingWithTheirReturn)
+{
+	struct row {
+		const char* defs;  // '@' where the block goes
+		const char* call;
+	};
+	const row rows[] = {
+		{"int f (int a, int b) { @return a + b; }", "v = f (v, t);"},
+		{"int f (int a, int b)\n{\n@return\na\n+\nb\n;\n}", "v = f (v, t);"},
+		{"int f (int a, int b) { @return a / (b - 2); }", "v = f (v, t);"},
+		{"int f (int a, int b) { @return a + b }", "v = f (v, t);"},
+		{"int f (int a, int b) { @return; }", "v = f (v, t);"},
+		{"int f (int a, int b) { @return a - b; printf (\"after\"); }", "v = f (v, t);"},
+		{"int f (int a, int b) { @return (P = &a) != 0; }", "v = f (v, t); v = v + *P;"},
+		{"int f (int a, int b) { @return b > 0 && f (a + 1, b - 1) > 0; }", "v = v + f (v, t);"},
+		{"float h (float x) { @return x * 0.5; } int f (int a, int b) { @return (int) h ((float) (a + b)); }",
+			"v = f (v, t);"},
+		{"int f (int a, int b) { @return a + b; }", "v = f (v, f (t, t));"},
+		{"int f (int a, int b) { @return a + b; }", "printf (\"%d \", f (v, t));"},
+		{"int f (int a, int b) { @return a + b; }", "v = f (v);"},
+	};
+	const std::string main = "int main () { int t; int v = 1; for (t = 0; t < 4; t++) { ";
+	const std::string tail = " printf (\"%d|\", v); } return 0; }";
+	const auto with = [](std::string defs, const char* block) {
+		for (size_t at; (at = defs.find('@')) != std::string::npos;)
+			defs.replace(at, 1, block);
+		return "int* P = 0; " + defs + " ";
+	};
+	for (const row& r : rows)
+		expect_same_runs(with(r.defs, "") + main + r.call + tail, with(r.defs, "{} ") + main + r.call + tail, r.defs);
+	EXPECT_EQ(run_script(with(rows[0].defs, "") + main + rows[0].call + tail).out, "1|2|4|7|");
+	EXPECT_EQ(run_script(with(rows[1].defs, "") + main + rows[1].call + tail).out, "1|2|4|7|");
+	const outcome divide = run_script(with(rows[2].defs, "") + main + rows[2].call + tail);
+	EXPECT_EQ(divide.out, "0|0|");
+	EXPECT_EQ(divide.err, DIVIDEERR);
 }
 
 // The storage of a call's parameters and locals after the call: a pointer

@@ -1015,8 +1015,12 @@ void cinterpreter::compound_statement(size_t sp)
 		++fPos;  // every statement read: the '}' they stopped at is the block's
 		return;
 	}
-	// Behind the block: at its '{' the index holds where it closes, or the
-	// scan finds it.
+	behind_block(open);
+}
+
+void cinterpreter::behind_block(size_t open)
+{
+	// At its '{' the index holds where it closes, or the scan finds it.
 	if (open < fAux.size() && fTok[open] == '{' && fAux[open]) {
 		fPos = fAux[open];
 		return;
@@ -1192,7 +1196,7 @@ std::string cinterpreter::get_sym_name(int64_t functionValue)
 	return std::string();
 }
 
-void cinterpreter::declare_params(size_t scope, const int64_t* values, size_t count)
+size_t cinterpreter::declare_params(size_t scope, const int64_t* values, size_t count)
 {
 	const size_t def = fPos;
 	auto store = [&](int s, const param_decl& d, int64_t v) {
@@ -1214,7 +1218,7 @@ void cinterpreter::declare_params(size_t scope, const int64_t* values, size_t co
 				memcpy(p, &values[i], 8);
 		}
 		fPos = plan->body;
-		return;
+		return plan->ret;
 	}
 	param_plan plan;
 	plan.def = def;
@@ -1237,11 +1241,54 @@ void cinterpreter::declare_params(size_t scope, const int64_t* values, size_t co
 	// Kept for an indexed definition (the tokens there stay as they are
 	// until the index goes).
 	if (def < fAux.size() && fAux[def]) {
+		plan.ret = return_value_at(plan.body);
 		if (fParamPlanAt.size() < fAux.size())
 			fParamPlanAt.resize(fAux.size());
 		fParamPlans.push_back(std::move(plan));
 		fParamPlanAt[def] = static_cast<uint32_t>(fParamPlans.size());
 	}
+	return 0;
+}
+
+size_t cinterpreter::return_value_at(size_t body) const
+{
+	// (as peek passes over line marks)
+	const size_t size = fTok.size();
+	auto past_lines = [&](size_t at) {
+		while (at < size && static_cast<unsigned char>(fTok[at]) == tok::kLine)
+			++at;
+		return at;
+	};
+	if (body >= size || body >= fAux.size() || fTok[body] != '{' || !fAux[body])
+		return 0;
+	const size_t r = past_lines(body + 1);
+	if (r >= size || static_cast<unsigned char>(fTok[r]) != tok::kReturn)
+		return 0;
+	const size_t v = past_lines(r + 1);
+	return v < size && fTok[v] != ';' ? v : 0;
+}
+
+void cinterpreter::return_body(size_t sp, size_t ret)
+{
+	// compound_statement's steps for this body: the block, then its return
+	// statement (no declaration, no other statement before it).
+	const size_t open = fPos;
+	{
+		depth_guard g(*this);
+		++stLevel;
+		count_step();
+		const size_t syms = fSyms.size(), owned = fOwned.size();
+		{
+			depth_guard gs(*this);
+			count_step();
+			fPos = ret;
+			frtn = expression(sp);
+			needtoken(';');
+			returning = true;
+		}
+		release_to(syms, owned);
+	}
+	behind_block(open);
 }
 
 void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
@@ -1255,10 +1302,13 @@ void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 	} f{fUsed};
 	fPos = static_cast<size_t>(def);
 	const size_t scope = fSyms.size();
-	declare_params(scope, values, count);
+	const size_t ret = declare_params(scope, values, count);
 	const size_t savedScope = fScope;
 	fScope = scope;
-	compound_statement(scope);
+	if (ret && !skipping && !breaking && !returning)
+		return_body(scope, ret);
+	else
+		compound_statement(scope);
 	fScope = savedScope;
 	release_to(scope, fOwned.size());
 	returning = breaking = false;

@@ -508,6 +508,9 @@ private:
 	int64_t lone_literal_value();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
+	// fPos behind the block whose '{' is at open (its statements left
+	// early).
+	void behind_block(size_t open);
 	// Counts one step against max_steps.
 	void count_step();
 	void statement(size_t sp);
@@ -531,6 +534,9 @@ private:
 		size_t def = 0;  // the position of the parameter list's '('
 		size_t args = 0;
 		size_t body = 0;
+		// A body whose first statement returns a value ('{' at body, then
+		// 'return'): where the value's expression starts (0: another body).
+		size_t ret = 0;
 		std::vector<param_decl> params;
 	};
 	std::vector<param_plan> fParamPlans;
@@ -545,8 +551,15 @@ private:
 	}
 	// Declares the parameters of a call from the definition at fPos (its
 	// '('), each holding its argument, fPos left on the body; through the
-	// definition's plan when it has one for that many arguments.
-	void declare_params(size_t scope, const int64_t* values, size_t count);
+	// definition's plan when it has one for that many arguments (then the
+	// plan's ret, else 0).
+	size_t declare_params(size_t scope, const int64_t* values, size_t count);
+	// The body at fPos as compound_statement runs it when its first
+	// statement returns the value of the expression at ret.
+	void return_body(size_t sp, size_t ret);
+	// Where the value's expression of the body at body starts when its
+	// first statement returns one (the plan's ret), else 0.
+	size_t return_value_at(size_t body) const;
 	// The body of the script function at def run with the arguments' values
 	// (its frame counted, its parameters and locals gone afterwards); frtn
 	// holds its result.
