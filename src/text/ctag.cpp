@@ -15,6 +15,7 @@
 #include "base/datetime_fields.h"
 #include "base/optquote.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "items/frametags.h"
 #include "items/placeholdertag_memo.h"
 #include "text/texthooks.h"
@@ -472,8 +473,8 @@ public:
 private:
 	// Blank, tab, LF, VT, FF and CR.
 	static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-	static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-	static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+	// An identifier's first byte: one of its bytes that is not a digit.
+	static bool starts_ident(char c) { return kIdentBytes[static_cast<unsigned char>(c)] && !is_digit(c); }
 
 	void skip_space()
 	{
@@ -553,7 +554,7 @@ bool quick_form::ident(std::string_view& out)
 {
 	skip_space();
 	size_t p = fAt;
-	if (p == fText.size() || !is_letter(fText[p]))
+	if (p == fText.size() || !starts_ident(fText[p]))
 		return false;
 	while (p < fText.size() && kIdentBytes[static_cast<unsigned char>(fText[p])])
 		++p;
