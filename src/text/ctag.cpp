@@ -120,6 +120,34 @@ bool read_date(std::string_view text, datetime& out)
 	return true;
 }
 
+// read_date, its answers for the dates read last kept (the tags of one
+// template carry the same few dates).
+bool read_date_kept(std::string_view text, datetime& out)
+{
+	if (text.size() < 14)
+		return false;
+	// The fourteen digits as one number (below 2^47).
+	UInt64 key = 0;
+	for (size_t i = 0; i < 14; ++i) {
+		if (!is_digit(text[i]))
+			return false;
+		key = key * 10 + static_cast<UInt64>(text[i] - '0');
+	}
+	struct answer {
+		bool read = false;
+		datetime date;
+	};
+	thread_local kept_answers<UInt64, answer, kKeptDates> kept;
+	const answer& a = kept.get(key, [&](UInt64) {
+		answer made;
+		made.read = read_date(text, made.date);
+		return made;
+	});
+	if (a.read)
+		out = a.date;
+	return a.read;
+}
+
 // What writing a date as fourteen digits and reading them back gives: the
 // date read, if any, and the halves a tag stores for it (its whole seconds
 // since 1970 split).
@@ -406,7 +434,7 @@ void read_text(IDataLinkDataTagTextAttr* t, int which, const cstring& v, cstring
 	case 6:
 	case 7: {
 		datetime dt;
-		if (read_date(v, dt))
+		if (read_date_kept(v, dt))
 			(t->*(which == 6 ? &Tag::SetCreated : &Tag::SetModified))(dt);
 		break;
 	}
@@ -462,6 +490,11 @@ public:
 	explicit quick_form(std::string_view text) : fText(text) {}
 	// Reads the whole text; false where it is not of that form.
 	bool read();
+	// Reads the whole text where it is laid out exactly as GetTagValue
+	// writes it (single blanks, every key once in its order), with the same
+	// parts and keys read would give it; false for any other text, which read
+	// may still take (read then starts afresh).
+	bool read_written();
 
 	int32 fPlaceholder = 0;
 	int32 fNumbers[3] = {};
@@ -563,6 +596,84 @@ bool quick_form::ident(std::string_view& out)
 	out = fText.substr(fAt, p - fAt);
 	fAt = p;
 	return true;
+}
+
+bool quick_form::read_written()
+{
+	// Read with a cursor of its own, so that a text of another layout
+	// leaves the form as it was for read.
+	const std::string_view t = fText;
+	size_t at = 0;
+	const auto literal = [&](std::string_view s) {
+		if (t.size() - at < s.size() || t.compare(at, s.size(), s) != 0)
+			return false;
+		at += s.size();
+		return true;
+	};
+	// The number right at the cursor; the literal behind it (a comma or a
+	// blank) or the end ends it as the quick reader requires.
+	const auto number = [&](int32& out) {
+		size_t p = at;
+		const bool negative = p < t.size() && t[p] == '-';
+		if (negative)
+			++p;
+		const size_t first = p;
+		UInt64 value = 0;
+		while (p < t.size() && is_digit(t[p]))
+			value = value * 10 + static_cast<UInt64>(t[p++] - '0');
+		if (p == first)
+			return false;
+		out = static_cast<SInt32>(negative ? 0 - value : value);
+		at = p;
+		return true;
+	};
+	// A quoted text as quoted() takes it, right at the cursor.
+	const auto text = [&](std::string_view& out) {
+		if (at == t.size() || t[at] != '\'')
+			return false;
+		size_t p = at + 1;
+		for (; p < t.size() && t[p] != '\''; ++p) {
+			const auto c = static_cast<unsigned char>(t[p]);
+			if (c == '\\' || c < 0x20)
+				return false;
+		}
+		if (p == t.size() || (p + 1 < t.size() && t[p + 1] == '\''))
+			return false;
+		out = t.substr(at + 1, p - at - 1);
+		at = p + 1;
+		return true;
+	};
+	const auto read_all = [&] {
+		if (!literal(" ") || !number(fPlaceholder))
+			return false;
+		for (int32& n : fNumbers) {
+			if (!literal(", ") || !number(n))
+				return false;
+		}
+		if (!literal(", ") || !text(fStringID) || !literal(", definition"))
+			return false;
+		for (int32& n : fDefinition) {
+			if (!literal(" ") || !number(n))
+				return false;
+		}
+		fKeys[fKeyCount++].which = kDefinition;
+		// The keys as GetTagValue writes them, in the order of kStringKeys.
+		static constexpr std::string_view kWritten[] = {", infos1 ", ", infos2 ", ", prefix ", ", prefixifempty ",
+			", postfix ", ", postfixifempty ", ", created ", ", modified ", ", rules ", ", functionvariables ",
+			", valuehashes "};
+		static_assert(std::size(kWritten) == kStringKeyCount);
+		for (int k = 0; k < kStringKeyCount; ++k) {
+			key_value& kv = fKeys[fKeyCount++];
+			kv.which = k;
+			if (!literal(kWritten[k]) || !text(kv.text))
+				return false;
+		}
+		return at == t.size();
+	};
+	if (read_all())
+		return true;
+	fKeyCount = 0;
+	return false;
 }
 
 bool quick_form::read()
@@ -716,11 +827,25 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 	fTag->SetTable("murel");
 	// The scanner reads up to the first zero byte.
 	quick_form form{std::string_view(value.c_str())};
-	if (form.read()) {
+	if (form.read_written() || form.read()) {
 		read_quick(fTag, form);
 		return kNoError;
 	}
 	return read_scanned(fTag, value);
+}
+
+int DataLinkAttrImportExport::read_by(const cstring& value, reader r)
+{
+	if (!fTag)
+		return kInvalidValue;
+	fTag->SetTable("murel");
+	if (r == reader::scanner)
+		return read_scanned(fTag, value);
+	quick_form form{std::string_view(value.c_str())};
+	if (!(r == reader::written ? form.read_written() : form.read()))
+		return kInvalidValue;
+	read_quick(fTag, form);
+	return kNoError;
 }
 
 bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b)

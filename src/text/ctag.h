@@ -45,6 +45,15 @@ public:
 	// value does not begin with the placeholder id, a comma and a number.
 	virtual int SetTagValue(const cstring& value, IDataBase* db);
 
+	// The readers SetTagValue tries in turn: one of the layout GetTagValue
+	// writes, one of any spacing and key order without comments or escapes,
+	// the scanner (any text).
+	enum class reader { written, quick, scanner };
+	// SetTagValue through one reader alone, so that the readers can be
+	// compared: kInvalidValue, with nothing but the table name set, where the
+	// reader does not take the text.
+	int read_by(const cstring& value, reader r);
+
 	IDataLinkDataTagTextAttr* fTag = nullptr;  // not owned
 };
 

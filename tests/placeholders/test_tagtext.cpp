@@ -64,6 +64,93 @@ TEST(TagText, RoundTripKeepsEveryText)
 	}
 }
 
+// The readers of a text form agree: where the reader of the written layout
+// or the quick reader takes a text, the tag is the one the scanner reads.
+// The written-layout reader takes the texts GetTagValue writes of tags
+// whose texts need no quote or backslash doubled, and no other order or set
+// of keys.
+TEST(TagText, ReadersAgree)
+{
+	struct Tag {
+		int32 placeholder;
+		idtype id;
+		const char *prefix, *infos1;
+		bool plain;  // no quote or backslash in its texts
+	};
+	const std::vector<Tag> tags = {
+		{7, idtype(1, 2, 3, "ab"), "", "", true},
+		{15, idtype(4711, 0, 0, ""), "p", "i", true},
+		{-3, idtype(-1, 2147483647, -2147483647, "a'b\\c"), "x'y", "", false},
+		{9, idtype(1, 0, 0, "\xC3\xA4<b>"), "\xC3\xBC", "\xE2\x82\xAC", true},
+		{12, idtype(0, 0, 0, "1, 2"), ", prefix 'q'", "  ", false},
+	};
+	std::vector<std::pair<std::string, bool>> written;
+	for (const Tag& c : tags) {
+		DataLinkDataTagTextAttr t(nullptr);
+		t.SetPlaceholderID(c.placeholder);
+		t.SetID(c.id);
+		t.SetClassID(3);
+		t.SetStoreID(-21);
+		t.SetLoadConstraint(10);
+		t.SetPrefix(cstring(c.prefix));
+		t.SetInfos1(cstring(c.infos1));
+		// A date read back: a tag read without one is stamped now.
+		t.SetCreated(datetime(31, 1, 2024, 23, 59, 59));
+		t.SetModified(datetime(1, 2, 2025, 0, 0, 1));
+		written.emplace_back(write(&t), c.plain);
+	}
+	using reader = DataLinkAttrImportExport::reader;
+	struct Case {
+		std::string text;
+		int written;  // 1: taken by the written-layout reader, 0: not, -1: either
+	};
+	std::vector<Case> cases;
+	for (const auto& [w, plain] : written) {
+		cases.push_back({w, plain ? 1 : 0});
+		const size_t def = w.find(", definition");
+		const size_t infos = w.find(", infos1 ");
+		cases.push_back({"  " + w.substr(1), -1});
+		cases.push_back({w + " ", 0});
+		cases.push_back({w + ", infos1 'z'", 0});
+		cases.push_back({w.substr(0, def) + w.substr(infos) + w.substr(def, infos - def), 0});
+		cases.push_back({w.substr(0, infos) + w.substr(w.find(", infos2 ")), 0});
+		cases.push_back({w.substr(0, infos) + ",infos1 ''" + w.substr(w.find(", infos2 ")), 0});
+		cases.push_back({w.substr(0, def) + ", definition 1 2 3" + w.substr(infos), 0});
+	}
+	const std::string head = " 7, 1, 2, 3, 'ab', definition 1 2 3 4 5 6 7 8 9 10, infos1 '', infos2 '', prefix ";
+	const std::string tail = ", prefixifempty '', postfix '', postfixifempty '', created '20240131235959', modified "
+							 "'20250201000001', rules '', functionvariables '', valuehashes ''";
+	for (const char* prefix : {"'p'", "'p''q'", "'p\\q'", "\"p\"", "'p\tq'", "'p'/* c */", "'p'x"})
+		cases.push_back({head + prefix + tail, std::string(prefix) == "'p'" ? 1 : 0});
+	cases.push_back({" 7, 1, 2, 3, 'ab', definition 1 2 3 4 5 6 7 8 9 10x" + tail, 0});
+	cases.push_back({" 7, 1, 2, 3, 'ab', definition 1 2 3 4 5 6 7 8 9 1" + std::string("0") + tail.substr(0, 40) +
+						 std::string(1, '\0') + tail.substr(40),
+		0});
+	// A month 13 is no date: neither reader sets one.
+	std::string badDate = head + "'p'" + tail;
+	badDate.replace(badDate.find("20250201"), 8, "20241301");
+	cases.push_back({badDate, 1});
+	cases.push_back({" 7, 99999999999, 2, 3, 'ab', definition 1 2 3 4 5 6 7 8 9 10" + head.substr(head.find(", infos1")) +
+						 "''" + tail,
+		1});
+	for (const Case& c : cases) {
+		DataLinkDataTagTextAttr scanned(nullptr);
+		ASSERT_EQ(DataLinkAttrImportExport(&scanned).read_by(cstring(c.text), reader::scanner), 0) << c.text;
+		for (const reader r : {reader::written, reader::quick}) {
+			DataLinkDataTagTextAttr t(nullptr);
+			const int read = DataLinkAttrImportExport(&t).read_by(cstring(c.text), r);
+			if (r == reader::written && c.written >= 0) {
+				EXPECT_EQ(read == 0, c.written == 1) << c.text;
+			}
+			if (read == 0) {
+				EXPECT_EQ(write(&t), write(&scanned)) << c.text;
+			}
+		}
+		// SetTagValue gives what the scanner gives.
+		EXPECT_EQ(write(read(c.text).get()), write(&scanned)) << c.text;
+	}
+}
+
 // A text that is no well-formed UTF-8 before a quote: the quote is not
 // taken into the malformed sequence, so what is written reads back and
 // writes the same.
