@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -346,18 +347,31 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	}
 	cstring out;
 	out.reserve(320);
+	// The numbers go into a buffer and from there into the text at once:
+	// the id's four (13 bytes each at most with their blank and comma), the
+	// definition's key and its ten (12 bytes each at most).
+	char buf[12 + 10 * 12];
+	char* p = buf;
+	const auto number = [&](int32 n) { p = std::to_chars(p, buf + sizeof buf, n).ptr; };
+	const auto flush = [&] {
+		out.append(buf, static_cast<size_t>(p - buf));
+		p = buf;
+	};
 	for (const int32 n : {t->GetPlaceholderID(), id.l1, id.l2, id.l3}) {
-		out += ' ';
-		append_decimal(out, n);
-		out += ',';
+		*p++ = ' ';
+		number(n);
+		*p++ = ',';
 	}
-	out += ' ';
+	*p++ = ' ';
+	flush();
 	append_quoted(out, sid, true);
-	out += std::string_view(", definition");
+	static constexpr std::string_view kDefinitionKey(", definition");
+	p = std::copy(kDefinitionKey.begin(), kDefinitionKey.end(), p);
 	for (const auto get : kDefinitionGetters) {
-		out += ' ';
-		append_decimal(out, (t->*get)());
+		*p++ = ' ';
+		number((t->*get)());
 	}
+	flush();
 	// The texts in the order written: a tag of the concrete class lends its
 	// own, others answer copies.
 	enum { kInfos1, kInfos2, kPrefix, kPrefixIfEmpty, kPostfix, kPostfixIfEmpty, kRules, kVariables, kHashes, kTexts };
@@ -382,28 +396,35 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		for (int i = 0; i < kTexts; ++i)
 			texts[i] = &copies[i];
 	}
-	const auto text = [&](std::string_view key, int which, bool toTagged) {
-		out += key;
-		append_quoted(out, *texts[which], toTagged);
+	// A key and its text; an empty text with its key as one piece.
+	const auto text = [&](std::string_view keyAndEmpty, int which, bool toTagged) {
+		const cstring& v = *texts[which];
+		if (v.empty()) {
+			out += keyAndEmpty;
+			return;
+		}
+		out += keyAndEmpty.substr(0, keyAndEmpty.size() - 2);
+		append_quoted(out, v, toTagged);
 	};
-	text(", infos1 ", kInfos1, true);
-	text(", infos2 ", kInfos2, true);
-	text(", prefix ", kPrefix, true);
-	text(", prefixifempty ", kPrefixIfEmpty, true);
-	text(", postfix ", kPostfix, true);
-	text(", postfixifempty ", kPostfixIfEmpty, true);
+	text(", infos1 ''", kInfos1, true);
+	text(", infos2 ''", kInfos2, true);
+	text(", prefix ''", kPrefix, true);
+	text(", prefixifempty ''", kPrefixIfEmpty, true);
+	text(", postfix ''", kPostfix, true);
+	text(", postfixifempty ''", kPostfixIfEmpty, true);
 	const auto date = [&](std::string_view key, const datetime& dt) {
 		char digits[15];
 		date_digits(dt, digits);
-		out += key;
-		out.append(digits, 14);
-		out += '\'';
+		p = std::copy(key.begin(), key.end(), p);
+		p = std::copy(digits, digits + 14, p);
+		*p++ = '\'';
+		flush();
 	};
 	date(", created '", t->GetCreated());
 	date(", modified '", t->GetModified());
-	text(", rules ", kRules, true);
-	text(", functionvariables ", kVariables, false);
-	text(", valuehashes ", kHashes, true);
+	text(", rules ''", kRules, true);
+	text(", functionvariables ''", kVariables, false);
+	text(", valuehashes ''", kHashes, true);
 	*value = std::move(out);
 }
 

@@ -64,6 +64,27 @@ TEST(TagText, RoundTripKeepsEveryText)
 	}
 }
 
+// The text form of a tag, every part in its place: the numbers with their
+// signs, empty texts as two quotes, the dates as fourteen digits.
+TEST(TagText, WrittenLayout)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetPlaceholderID(-2147483647 - 1);
+	t.SetID(idtype(2147483647, -5, 0, cstring("s")));
+	t.SetClassID(3);
+	t.SetStoreID(-21);
+	t.SetLoadConstraint(10);
+	t.SetInfos2(cstring("i'2"));
+	t.SetPostfix(cstring("\xC3\xBC"));
+	t.SetFunctionVariables(cstring("\xC3\xBC"));
+	t.SetCreated(datetime(31, 1, 2024, 23, 59, 59));
+	t.SetModified(datetime(1, 2, 2025, 0, 0, 1));
+	EXPECT_EQ(write(&t), " -2147483648, 2147483647, -5, 0, 's', definition 3 0 0 -21 0 0 0 0 0 10, infos1 '', "
+						 "infos2 'i''2', prefix '', prefixifempty '', postfix '<0x00FC>', postfixifempty '', created "
+						 "'20240131235959', modified '20250201000001', rules '', functionvariables '\xC3\xBC', "
+						 "valuehashes ''");
+}
+
 // The readers of a text form agree: where the reader of the written layout
 // or the quick reader takes a text, the tag is the one the scanner reads.
 // The written-layout reader takes the texts GetTagValue writes of tags
