@@ -9,7 +9,9 @@
 #include <locale.h>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
+#include "base/optquote.h"
 #include "base/textconv.h"
 #include "base/texthelpers.h"
 
@@ -199,15 +201,53 @@ cstring::cstring(const cstring& str, UInt32 pos, UInt32 len)
 
 cstring::cstring(const std::string& str) : std::string(str) {}
 
+namespace {
+
+// The formats of one number alone that the program writes most ("%f" and
+// "%lf" for a double, "%d" for an int, "%ld" for a long); other for any
+// other format.
+enum class one_number { other, fixed, integer, longInteger };
+
+one_number one_number_format(const char* f)
+{
+	if (f[0] != '%')
+		return one_number::other;
+	const std::string_view rest(f + 1);
+	if (rest == "f" || rest == "lf")
+		return one_number::fixed;
+	if (rest == "d")
+		return one_number::integer;
+	return rest == "ld" ? one_number::longInteger : one_number::other;
+}
+
+}  // namespace
+
 cstring::cstring(char* mbuffer, const char* format, ...)
 {
 	// A caller's buffer is not used: its size is unknown.
 	(void)mbuffer;
-	std::lock_guard<std::mutex> lock(stStringLocked);
 	if (!format || !*format)
 		return;
 	va_list args;
 	va_start(args, format);
+	// One number alone is written as printf writes it, without its cost.
+	switch (one_number_format(format)) {
+	case one_number::fixed:
+		append_fixed6(*this, va_arg(args, double));
+		va_end(args);
+		return;
+	case one_number::integer:
+		append_decimal(*this, va_arg(args, int));
+		va_end(args);
+		return;
+	case one_number::longInteger:
+		append_decimal(*this, va_arg(args, long));
+		va_end(args);
+		return;
+	case one_number::other:
+		break;
+	}
+	std::lock_guard<std::mutex> lock(stStringLocked);
 	// A formatting error (bad wide character, text over INT_MAX bytes)
 	// leaves the string empty; the text ends at a zero byte it makes.
 	assign(vformat(format, args).c_str());

@@ -107,6 +107,29 @@ TEST(CString, OptionNumbersAsPrintfWritesThem)
 	}
 }
 
+// The formats of one number alone, written without printf, give what printf
+// gives; a format with more in it goes through printf.
+TEST(CString, OneNumberFormatsAsPrintf)
+{
+	char want[400];
+	for (double v : {0.0, -0.0, 9.0, -12.5, 1.0 / 3.0, 1.0 / 128.0, 3.0 / 128.0, -5.0 / 128.0, 0.0000005, 123456789.125,
+			 1e20, 2.2250738585072014e-308, 1e300, -1e300}) {
+		for (const char* format : {"%f", "%lf", "%.2f", "%f mm", "%8f"}) {
+			std::snprintf(want, sizeof want, format, v);
+			EXPECT_EQ(std::string(cstring(nullptr, format, v)), want) << format << " " << v;
+		}
+	}
+	for (long v : {0L, -1L, 7L, 2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1}) {
+		std::snprintf(want, sizeof want, "%ld", v);
+		EXPECT_EQ(std::string(cstring(nullptr, "%ld", v)), want) << v;
+		const int i = static_cast<int>(v);
+		for (const char* format : {"%d", "%5d", "%d%%"}) {
+			std::snprintf(want, sizeof want, format, i);
+			EXPECT_EQ(std::string(cstring(nullptr, format, i)), want) << format << " " << i;
+		}
+	}
+}
+
 TEST(CString, TextToNumbers)
 {
 	struct Row {
