@@ -156,11 +156,34 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	return result;
 }
 
+namespace {
+
+// Whether the tagged form of a chunk is the chunk itself: without a line
+// feed for the plain form; for the document form printable ASCII only,
+// without a backslash, "<" or ">" (which it escapes) and without "TTT" (a
+// table anchor's start).
+bool chunk_as_is(const std::string& in, bool forVEZI)
+{
+	if (!forVEZI)
+		return in.find('\n') == std::string::npos;
+	for (const char c : in) {
+		if (c < 0x20 || c > 0x7E || c == '\\' || c == '<' || c == '>')
+			return false;
+	}
+	return in.find("TTT") == std::string::npos;
+}
+
+}  // namespace
+
 int32 ctextmodel::write_tt_chunk(cstring& tt, const cstring& ichunk, bool forVEZI)
 {
 	if (ichunk.empty())
 		return 0;
 	const std::string& in = ichunk;
+	if (chunk_as_is(in, forVEZI)) {
+		tt += in;
+		return 0;
+	}
 	if (!forVEZI) {
 		std::string out;
 		out.reserve(in.size());

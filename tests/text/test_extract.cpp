@@ -51,6 +51,39 @@ const std::string kFullTag = "<qz: 3, 4, 0, 0, '', definition 1 1 5 0 0 0 0 0 0 
                              "prefixifempty '', postfix '', postfixifempty '', created '20240131235959', modified "
                              "'20240131235959', rules '', functionvariables '', valuehashes ''";
 
+// A chunk of plain text in its tagged forms, whether it is taken as it is
+// (printable ASCII without the bytes the forms change) or converted.
+TEST(TextExtract, ChunkForms)
+{
+	struct Case {
+		const char* chunk;
+		const char* document;  // the form for the document (forVEZI)
+		const char* plain;     // the other form
+	};
+	const std::vector<Case> cases = {
+		{"10", "10", "10"},
+		{"Product 12, A-Z ~!", "Product 12, A-Z ~!", "Product 12, A-Z ~!"},
+		{"a<b>c\\", "a\\<b\\>c\\\\", "a<b>c\\"},
+		{"x\ny", "x\r\ny", "x\r\ny"},
+		{"x\r\ny", "x\r\ny", "x\r\r\ny"},
+		{"a\tb", "a\tb", "a\tb"},
+		{"\xC3\xA4", "<0x00E4>", "\xC3\xA4"},
+		{"TTT1234", "TTT1234", "TTT1234"},
+		{"aTTT12345678b", "ab", "aTTT12345678b"},
+		{"TT", "TT", "TT"},
+		{"\x7F", "\x7F", "\x7F"},
+	};
+	Story st("");
+	for (const Case& c : cases) {
+		cstring document("<");
+		st.m.write_tt_chunk(document, cstring(c.chunk), true);
+		EXPECT_EQ(s(document), std::string("<") + c.document) << c.chunk;
+		cstring plain;
+		st.m.write_tt_chunk(plain, cstring(c.chunk), false);
+		EXPECT_EQ(s(plain), c.plain) << c.chunk;
+	}
+}
+
 TEST(TextExtract, TaggedForms)
 {
 	struct Case {
