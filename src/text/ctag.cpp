@@ -336,7 +336,14 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	*value = cstring();
 	if (!fTag)
 		return;
-	IDataLinkDataTagTextAttr* t = fTag;
+	cstring out;
+	out.reserve(320);
+	append_tag_value(out, fTag, db);
+	*value = std::move(out);
+}
+
+void DataLinkAttrImportExport::append_tag_value(cstring& out, IDataLinkDataTagTextAttr* t, IDataBase* db)
+{
 	const idtype id = t->GetID();
 	cstring sid = id.s1;
 	if (!db) {
@@ -345,8 +352,6 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 		sid.replace_all(":", "\\:");
 		sid.replace_all("_", "\\_");
 	}
-	cstring out;
-	out.reserve(320);
 	// The numbers go into a buffer and from there into the text at once:
 	// the id's four (13 bytes each at most with their blank and comma), the
 	// definition's key and its ten (12 bytes each at most).
@@ -425,7 +430,6 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	text(", rules ''", kRules, true);
 	text(", functionvariables ''", kVariables, false);
 	text(", valuehashes ''", kHashes, true);
-	*value = std::move(out);
 }
 
 namespace {
@@ -912,8 +916,12 @@ cstring ctag::write(info_type tp) const
 	if (tp == kContent)
 		return text_form(fData);
 	if (tp == kAll) {
-		cstring out("<qz:");
-		out += text_form(fData);
+		// Written in one text of the room a tag's form mostly takes.
+		cstring out;
+		out.reserve(330);
+		out += "<qz:";
+		if (fData)
+			DataLinkAttrImportExport::append_tag_value(out, fData, reinterpret_cast<IDataBase*>(1));
 		out += '>';
 		return out;
 	}

@@ -41,6 +41,8 @@ public:
 	// The tag's tagged-text value; empty without a tag. With a null db the
 	// string id's "<", ">", ":" and "_" get a backslash in front.
 	virtual void GetTagValue(cstring* value, IDataBase* db) const;
+	// GetTagValue's text of tag (not null) appended to out.
+	static void append_tag_value(cstring& out, IDataLinkDataTagTextAttr* tag, IDataBase* db);
 	// Reads the value into the tag. kInvalidValue without a tag or when the
 	// value does not begin with the placeholder id, a comma and a number.
 	virtual int SetTagValue(const cstring& value, IDataBase* db);
