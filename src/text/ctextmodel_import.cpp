@@ -647,25 +647,36 @@ constexpr std::array<uint8_t, 256> kPlainBytes = [] {
 	return plain;
 }();
 
-// Whether the bytes of s are plain text (kPlainBytes).
-bool plain_bytes(std::string_view s)
+// The bytes of a placeholder tag's plain value: those of plain text and the
+// single quote.
+constexpr std::array<uint8_t, 256> kTagValueBytes = [] {
+	std::array<uint8_t, 256> plain = kPlainBytes;
+	plain[static_cast<unsigned char>('\'')] = 1;
+	return plain;
+}();
+
+// Whether every byte of s is one of bytes (1 there).
+bool all_bytes_in(std::string_view s, const std::array<uint8_t, 256>& bytes)
 {
 	const unsigned char* const p = reinterpret_cast<const unsigned char*>(s.data());
 	const size_t n = s.size();
 	size_t i = 0;
 	// Eight bytes a step, without a branch between them.
 	for (; i + 8 <= n; i += 8) {
-		const unsigned plain = kPlainBytes[p[i]] & kPlainBytes[p[i + 1]] & kPlainBytes[p[i + 2]] & kPlainBytes[p[i + 3]] &
-			kPlainBytes[p[i + 4]] & kPlainBytes[p[i + 5]] & kPlainBytes[p[i + 6]] & kPlainBytes[p[i + 7]];
+		const unsigned plain = bytes[p[i]] & bytes[p[i + 1]] & bytes[p[i + 2]] & bytes[p[i + 3]] & bytes[p[i + 4]] &
+			bytes[p[i + 5]] & bytes[p[i + 6]] & bytes[p[i + 7]];
 		if (!plain)
 			return false;
 	}
 	for (; i < n; ++i) {
-		if (!kPlainBytes[p[i]])
+		if (!bytes[p[i]])
 			return false;
 	}
 	return true;
 }
+
+// Whether the bytes of s are plain text (kPlainBytes).
+bool plain_bytes(std::string_view s) { return all_bytes_in(s, kPlainBytes); }
 
 // Whether tail is a row of character tags "<c" letters ":" value ">" with
 // plain values, none of them one a rewrite of the working copy or of the
@@ -716,12 +727,10 @@ bool plain_character_tags(std::string_view tail)
 // the text (plain text holds none): quotes tells whether it holds one.
 bool plain_tag_value(std::string_view v, bool& quotes)
 {
-	for (const char c : v) {
-		if (c == '\'')
-			quotes = true;
-		else if (!kPlainBytes[static_cast<unsigned char>(c)])
-			return false;
-	}
+	if (!all_bytes_in(v, kTagValueBytes))
+		return false;
+	if (v.find('\'') != std::string_view::npos)
+		quotes = true;
 	return true;
 }
 
