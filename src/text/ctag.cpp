@@ -933,10 +933,10 @@ std::optional<bool> ctag::written_starts_with(std::string_view prefix) const
 	if (!fData)
 		return std::string_view("<qz:>").starts_with(prefix);
 	// The text form begins with a space, the placeholder id and a comma.
-	cstring head("<qz: ");
-	append_decimal(head, fData->GetPlaceholderID());
-	head += ',';
-	const std::string_view known(head);
+	char head[5 + 11 + 1] = {'<', 'q', 'z', ':', ' '};
+	char* end = std::to_chars(head + 5, head + sizeof head - 1, fData->GetPlaceholderID()).ptr;
+	*end++ = ',';
+	const std::string_view known(head, static_cast<size_t>(end - head));
 	const size_t n = std::min(prefix.size(), known.size());
 	if (prefix.substr(0, n) != known.substr(0, n))
 		return false;
