@@ -3,6 +3,7 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/optlist.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,12 @@ namespace pdfkit {
 namespace {
 
 const double kPi = 3.14159265358979323846;
+
+unsigned long long next_serial()
+{
+	static std::atomic<unsigned long long> serial { 0 };
+	return ++serial;
+}
 
 void put(std::string& out, double v)
 {
@@ -56,6 +63,23 @@ private:
 	};
 	slot fSlots[size_t(1) << kSlotBits];
 };
+
+// The text of a path point, as the path collects it.
+void point_text(std::string& out, double x, double y)
+{
+	thread_local coordinate_texts texts;
+	texts.put(out, x);
+	texts.put(out, y);
+}
+
+// The path text of moveto(x1, y1) and lineto(x2, y2).
+void line_text(std::string& out, double x1, double y1, double x2, double y2)
+{
+	point_text(out, x1, y1);
+	out += "m\n";
+	point_text(out, x2, y2);
+	out += "l\n";
+}
 
 }  // namespace
 
@@ -123,13 +147,46 @@ bool linestyle::operator==(const linestyle& o) const
 }
 
 canvas::canvas(colorspaces& spaces, bool topdown, double left, double top)
-	: fSpaces(spaces), fTopdown(topdown)
+	: fSpaces(spaces), fTopdown(topdown), fSerial(next_serial())
 {
 	fStack.emplace_back();
 	// A topdown canvas starts with the flip that puts the origin at the top
 	// left corner of its box; otherwise user space is PDF's default space.
 	if (topdown)
 		concat(matrix { 1, 0, 0, -1, left, top });
+}
+
+
+canvas::line_look canvas::look() const
+{
+	const level& l = fStack.back();
+	return line_look { fSerial, l.want.line, l.have.line, l.have.stroke, fLastGstate };
+}
+
+bool canvas::has_look(const line_look& look) const
+{
+	const level& l = fStack.back();
+	return look.canvas == fSerial && look.gstate == fLastGstate && look.want == l.want.line &&
+			look.have == l.have.line && look.stroke == l.have.stroke;
+}
+
+std::string canvas::line_path(double x1, double y1, double x2, double y2)
+{
+	std::string out;
+	line_text(out, x1, y1, x2, y2);
+	return out;
+}
+
+void canvas::write_line(std::string_view before, double x1, double y1, double x2, double y2, std::string_view after)
+{
+	fOps += before;
+	line_text(fOps, x1, y1, x2, y2);
+	fOps += after;
+	fStartX = x1;
+	fStartY = y1;
+	fX = x2;
+	fY = y2;
+	fHasPoint = false;
 }
 
 void canvas::save()
@@ -164,9 +221,7 @@ void canvas::concat(const matrix& m)
 
 void canvas::path_point(double x, double y)
 {
-	thread_local coordinate_texts texts;
-	texts.put(fPath, x);
-	texts.put(fPath, y);
+	point_text(fPath, x, y);
 }
 
 void canvas::moveto(double x, double y)
