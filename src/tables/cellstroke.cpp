@@ -388,12 +388,10 @@ double stroke_data::get_width(ctablemodel* table, int32 r, int32 c, int32 side, 
 	return get_width(table, first_index(table, r, c) + side, nullptr, nullptr, &result_stroke);
 }
 
-bool corner_arm::operator==(const corner_arm& o) const
+bool corner_arm::same_otherwise(const corner_arm& o) const
 {
 	static const cstring none;
-	// Arms of one record share their type's text.
-	return width == o.width && tint == o.tint && same_color(col, o.col) &&
-		(type == o.type || same_type(type ? *type : none, o.type ? *o.type : none));
+	return same_color(col, o.col) && same_type(type ? *type : none, o.type ? *o.type : none);
 }
 
 stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStart) const
