@@ -63,6 +63,18 @@ struct TableOn {
 	void cell_prop(int32 r, int32 c, cproperty* p) { t->GetCell(r, c)->fProperties.insert(p); }
 };
 
+// Every side of on's cells of width 1 (the table's value), read into rec
+// as a body from row 1 to 3 shows it.
+void read_ruled(TableOn& on, ctable_data& rec)
+{
+	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+			 IID_ICELL_BOTTOMSTROKE_WIDTH })
+		on.t->fProperties.insert(new crealval(1.0, iid));
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	on.t->fFirstPartialBodyRow = 1;
+	on.t->fLastPartialBodyRow = 3;
+}
+
 // The cell texts in the installed font for the helper's lifetime.
 struct installed_font {
 	const cstring old = gDefaultFont;
@@ -435,13 +447,7 @@ TEST(CellStrokes, CornerArmsCompared)
 		red("Red", "rgb", 1, 0, 0, 0, IID_ISTROKECOLOR);
 	const cstring solid("solid"), solid2("solid"), upper("Solid"), dotted("dotted"), empty;
 	const auto arm = [](double width, const cstring* type, ccolor* col, double tint) {
-		corner_arm a;
-		a.picked = true;
-		a.width = width;
-		a.type = type;
-		a.col = col;
-		a.tint = tint;
-		return a;
+		return corner_arm { true, width, type, col, tint };
 	};
 	const struct {
 		const char* what;
@@ -572,13 +578,8 @@ TEST(CellStrokes, CrossingWidthByStrokeOrder)
 {
 	Doc doc;
 	TableOn on(doc.db(), 3, 3);
-	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
-			 IID_ICELL_BOTTOMSTROKE_WIDTH })
-		on.t->fProperties.insert(new crealval(1.0, iid));
 	ctable_data rec;
-	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
-	on.t->fFirstPartialBodyRow = 1;
-	on.t->fLastPartialBodyRow = 3;
+	read_ruled(on, rec);
 	stroke_data arms[4];
 	// The top-left corner of the middle cell: four arms of 1.
 	const stroke_data& top11 = rec.sdata[rec.idx(1, 1) + stroke_data::kTop];
@@ -599,18 +600,13 @@ TEST(CellStrokes, CornerArmsOfNoneBetweenArmsThatDraw)
 {
 	Doc doc;
 	TableOn on(doc.db(), 3, 3);
-	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
-			 IID_ICELL_BOTTOMSTROKE_WIDTH })
-		on.t->fProperties.insert(new crealval(1.0, iid));
 	// The left and right arms of the middle cell's top-left corner: both
 	// sides of each of their lines "None".
 	for (const auto& [r, c, iid] : { std::tuple<int32, int32, PMIID>{ 1, 0, IID_ICELL_TOPSTROKE_COLOR }, { 0, 0, IID_ICELL_BOTTOMSTROKE_COLOR },
 			 { 1, 1, IID_ICELL_TOPSTROKE_COLOR }, { 0, 1, IID_ICELL_BOTTOMSTROKE_COLOR } })
 		on.cell_prop(r, c, new ccolor("None", "rgb", 0, 0, 0, 0, iid));
 	ctable_data rec;
-	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
-	on.t->fFirstPartialBodyRow = 1;
-	on.t->fLastPartialBodyRow = 3;
+	read_ruled(on, rec);
 	stroke_data arms[4];
 	rec.sdata[rec.idx(1, 1) + stroke_data::kLeft].get_max_cross_width(on.t, true, arms);
 	const double want[4] = { 0, 1, 0, 1 };  // left, up, right, down
