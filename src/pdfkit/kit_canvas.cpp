@@ -92,7 +92,8 @@ void line_text(std::string& out, double x1, double y1, double x2, double y2, std
 	*at++ = '\n';
 	const size_t n = static_cast<size_t>(at - text);
 	if (after.size() <= sizeof text - n) {
-		std::memcpy(at, after.data(), after.size());
+		if (!after.empty())
+			std::memcpy(at, after.data(), after.size());
 		out.append(text, n + after.size());
 		return;
 	}
