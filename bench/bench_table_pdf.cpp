@@ -11,7 +11,10 @@
 // figure is the best of three runs. The first shape is rendered also with
 // half its rows; the run fails (exit 1) when a render fails or the full
 // table takes more than 2.6 times the half one (time linear in the rows
-// gives 2).
+// gives 2). That check takes its own runs: half and full rendered one right
+// after the other, in turn half first and full first, five times, and the
+// least processor time of each, so that a change of the processor's clock
+// or load between runs falls on both sizes alike.
 //
 //   bench_table_pdf [work folder] [rows] [program]
 //
@@ -168,6 +171,32 @@ double kit_floor(const std::string& out, const shape& s, int rows)
 
 double best(double a, double b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
+constexpr int kLinearPairs = 5;
+constexpr double kLinearLimit = 2.6;
+
+// The least processor seconds of the first shape's render with half the
+// rows (half) and all of them (full) over kLinearPairs runs of each, the two
+// sizes taken one right after the other, in turn half first and full first;
+// false when a render fails.
+bool linear_times(const std::string& program, const std::string& folder, int rows, double& half, double& full)
+{
+	const shape& s = kShapes[0];
+	const int sizes[2] = { rows / 2 / s.rowsDivisor, rows / s.rowsDivisor };
+	double least[2] = { -1, -1 };
+	for (int pair = 0; pair < kLinearPairs; ++pair)
+		for (int k = 0; k < 2; ++k) {
+			const int which = pair % 2 == 0 ? k : 1 - k;
+			const std::string name = "linear" + std::to_string(which) + "_" + std::to_string(sizes[which]);
+			double peakMB = 0, cpu = -1;
+			if (render(program, folder, name, s, sizes[which], peakMB, cpu) < 0 || cpu < 0)
+				return false;
+			least[which] = best(least[which], cpu);
+		}
+	half = least[0];
+	full = least[1];
+	return true;
+}
+
 struct figures {
 	double wall = -1, cpu = -1, kit = -1, peakMB = 0;
 };
@@ -211,6 +240,12 @@ int main(int argc, char** argv)
 			f.cpu / f.kit, f.peakMB);
 	}
 	std::printf("(render s, kit s: processor time; ratio: render / kit)\n");
-	std::printf("time ratio for twice the rows: %.2f\n", got[0].wall / got[kCount].wall);
-	return got[0].wall <= 2.6 * got[kCount].wall ? 0 : 1;
+	double half = -1, full = -1;
+	if (!linear_times(program, folder, rows, half, full)) {
+		std::printf("a render of the linear-time check failed (see %s)\n", folder.c_str());
+		return 1;
+	}
+	std::printf("time ratio for twice the rows: %.2f (processor time, least of %d each, %.3f s / %.3f s)\n",
+		full / half, kLinearPairs, full, half);
+	return full <= kLinearLimit * half ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/optlist.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,12 @@ namespace pdfkit {
 namespace {
 
 const double kPi = 3.14159265358979323846;
+
+unsigned long long next_serial()
+{
+	static std::atomic<unsigned long long> serial { 0 };
+	return ++serial;
+}
 
 void put(std::string& out, double v)
 {
@@ -28,23 +35,28 @@ class coordinate_texts {
 public:
 	void put(std::string& out, double v)
 	{
+		char text[kNumChars + 1];
+		out.append(text, static_cast<size_t>(put(text, v) - text));
+	}
+	// The same into out (room for kNumChars + 1 bytes); answers the end.
+	char* put(char* out, double v)
+	{
 		uint64_t bits = 0;
 		std::memcpy(&bits, &v, sizeof bits);
 		slot& s = fSlots[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
 		if (s.size == 0 || s.bits != bits) {
-			char text[kNumChars + 1];
-			char* end = write_num(text, v);
+			char* end = write_num(out, v);
 			*end++ = ' ';
-			const auto n = static_cast<size_t>(end - text);
-			if (n > sizeof s.text) {
-				out.append(text, n);
-				return;
-			}
-			std::memcpy(s.text, text, n);
+			const auto n = static_cast<size_t>(end - out);
+			if (n > sizeof s.text)
+				return end;
+			std::memcpy(s.text, out, n);
 			s.size = static_cast<unsigned char>(n);
 			s.bits = bits;
+			return end;
 		}
-		out.append(s.text, s.size);
+		std::memcpy(out, s.text, s.size);
+		return out + s.size;
 	}
 
 private:
@@ -56,6 +68,38 @@ private:
 	};
 	slot fSlots[size_t(1) << kSlotBits];
 };
+
+thread_local coordinate_texts gCoordinateTexts;
+
+// The text of a path point, as the path collects it.
+void point_text(std::string& out, double x, double y)
+{
+	gCoordinateTexts.put(out, x);
+	gCoordinateTexts.put(out, y);
+}
+
+// The path text of moveto(x1, y1) and lineto(x2, y2) and then after.
+void line_text(std::string& out, double x1, double y1, double x2, double y2, std::string_view after)
+{
+	char text[4 * (kNumChars + 1) + 4 + 16];
+	char* at = gCoordinateTexts.put(text, x1);
+	at = gCoordinateTexts.put(at, y1);
+	*at++ = 'm';
+	*at++ = '\n';
+	at = gCoordinateTexts.put(at, x2);
+	at = gCoordinateTexts.put(at, y2);
+	*at++ = 'l';
+	*at++ = '\n';
+	const size_t n = static_cast<size_t>(at - text);
+	if (after.size() <= sizeof text - n) {
+		if (!after.empty())
+			std::memcpy(at, after.data(), after.size());
+		out.append(text, n + after.size());
+		return;
+	}
+	out.append(text, n);
+	out += after;
+}
 
 }  // namespace
 
@@ -123,13 +167,45 @@ bool linestyle::operator==(const linestyle& o) const
 }
 
 canvas::canvas(colorspaces& spaces, bool topdown, double left, double top)
-	: fSpaces(spaces), fTopdown(topdown)
+	: fSpaces(spaces), fTopdown(topdown), fSerial(next_serial())
 {
 	fStack.emplace_back();
 	// A topdown canvas starts with the flip that puts the origin at the top
 	// left corner of its box; otherwise user space is PDF's default space.
 	if (topdown)
 		concat(matrix { 1, 0, 0, -1, left, top });
+}
+
+
+canvas::line_look canvas::look() const
+{
+	const level& l = fStack.back();
+	return line_look { fSerial, l.want.line, l.have.line, l.have.stroke, fLastGstate };
+}
+
+bool canvas::has_look(const line_look& look) const
+{
+	const level& l = fStack.back();
+	return look.canvas == fSerial && look.gstate == fLastGstate && look.want == l.want.line &&
+			look.have == l.have.line && look.stroke == l.have.stroke;
+}
+
+std::string canvas::line_path(double x1, double y1, double x2, double y2)
+{
+	std::string out;
+	line_text(out, x1, y1, x2, y2, std::string_view());
+	return out;
+}
+
+void canvas::write_line(std::string_view before, double x1, double y1, double x2, double y2, std::string_view after)
+{
+	fOps += before;
+	line_text(fOps, x1, y1, x2, y2, after);
+	fStartX = x1;
+	fStartY = y1;
+	fX = x2;
+	fY = y2;
+	fHasPoint = false;
 }
 
 void canvas::save()
@@ -164,9 +240,7 @@ void canvas::concat(const matrix& m)
 
 void canvas::path_point(double x, double y)
 {
-	thread_local coordinate_texts texts;
-	texts.put(fPath, x);
-	texts.put(fPath, y);
+	point_text(fPath, x, y);
 }
 
 void canvas::moveto(double x, double y)

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdfkit {
@@ -143,6 +144,27 @@ public:
 	// Line-style mask bits for apply_gstate.
 	enum : unsigned { kWidth = 1, kCap = 2, kJoin = 4, kMiter = 8, kDash = 16, kFlatness = 32 };
 
+	// What a line stroked in graphics states of its own (PDF_stroke_line:
+	// saved state, graphics-state object, saved state, line values, a device
+	// colour, the path, both states restored) writes depends on besides its
+	// own values: the canvas (its document's graphics-state objects), the
+	// line style asked for and the one written, the stroke colour written
+	// and the graphics-state object applied last. Two such lines with the
+	// same values on canvases of the same look write the same.
+	struct line_look {
+		unsigned long long canvas = 0;  // the canvas' serial number
+		linestyle want, have;
+		color stroke;
+		std::string gstate;
+	};
+	line_look look() const;
+	bool has_look(const line_look& look) const;
+	// The path text moveto(x1, y1) and lineto(x2, y2) collect.
+	std::string line_path(double x1, double y1, double x2, double y2);
+	// Writes before, the path of line_path and after; the current point
+	// values are those the path leaves, and no path stays (as after paint).
+	void write_line(std::string_view before, double x1, double y1, double x2, double y2, std::string_view after);
+
 private:
 	struct emitted {
 		color fill;
@@ -161,6 +183,7 @@ private:
 
 	colorspaces& fSpaces;
 	bool fTopdown;
+	unsigned long long fSerial;  // one number a canvas
 	std::string fOps;
 	std::string fPath;
 	bool fHasPoint = false;

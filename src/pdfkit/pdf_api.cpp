@@ -15,10 +15,12 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 using namespace pdfkit;
@@ -372,8 +374,8 @@ struct graphics_options {
 	}
 };
 
-// PDF_set_graphics_option.
-void graphics_option_step(PDF* p, std::string_view text)
+// PDF_set_graphics_option; true when the options give line values only.
+bool graphics_option_step(PDF* p, std::string_view text)
 {
 	// Runs of lines repeat their options: a text among the last ones asked
 	// for is not read again (a text that fails is not kept).
@@ -398,7 +400,7 @@ void graphics_option_step(PDF* p, std::string_view text)
 	// place.
 	if (!g->fill && !g->stroke && !g->gstateOnly) {
 		g->apply_line(st.line);
-		return;
+		return true;
 	}
 	linestyle line = st.line;
 	g->apply_line(line);
@@ -413,10 +415,11 @@ void graphics_option_step(PDF* p, std::string_view text)
 	st.line = line;
 	st.fill = fill;
 	st.stroke = stroke;
+	return false;
 }
 
-// PDF_setcolor for fill, stroke or both.
-void color_step(PDF* p, bool fill, bool stroke, const std::string& space, double c1, double c2, double c3,
+// PDF_setcolor for fill, stroke or both; the colour set.
+color color_step(PDF* p, bool fill, bool stroke, const std::string& space, double c1, double c2, double c3,
 	double c4)
 {
 	document& d = p->doc();
@@ -426,6 +429,7 @@ void color_step(PDF* p, bool fill, bool stroke, const std::string& space, double
 		st.fill = c;
 	if (stroke)
 		st.stroke = c;
+	return c;
 }
 
 // PDF_moveto and PDF_lineto.
@@ -641,22 +645,88 @@ void PDF_stroke(PDF* p)
 	trap(p, "PDF_stroke", false, [&] { paint(p, "S"); });
 }
 
+namespace {
+
+// What PDF_stroke_line writes behind a line's path.
+constexpr std::string_view kLineEnd = "S\nQ\nQ\n";
+
+// The values of the last line PDF_stroke_line wrote through its steps, the
+// look of the canvas it found (canvas::line_look) and what the steps wrote
+// before the path. A line of the same values, line options that give line
+// values only and a device colour, on a canvas of that look, writes the same
+// with its own path: it is written so at once.
+struct repeated_line {
+	bool known = false;
+	const PDF* p = nullptr;
+	canvas::line_look look;
+	int gstate = -1;
+	std::string options, space;
+	double values[5] = { 0, 0, 0, 0, 0 };  // the colour's, the width
+	std::string before;
+
+	bool repeats(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
+		const double (&values_)[5]) const
+	{
+		return known && p_ == p && gstate_ == gstate && space_ && options_ == options && space_ == space &&
+			std::equal(values_, values_ + 5, values) && !cv.in_path() && cv.has_look(look);
+	}
+};
+
+// The steps of PDF_stroke_line; keeps in last what they wrote for a line
+// that can be repeated.
+void stroke_line_steps(PDF* p, int gstate_, const char* options, const char* colorspace, const double (&values)[5],
+	double x1, double y1, double x2, double y2, repeated_line& last)
+{
+	last.known = false;
+	canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
+	const canvas::line_look look = cv ? cv->look() : canvas::line_look {};
+	const size_t start = cv ? cv->ops().size() : 0;
+	save_step(p);
+	if (gstate_ != -1)
+		gstate_step(p, gstate_);
+	save_step(p);
+	const bool lineOnly = graphics_option_step(p, options);
+	const color k = color_step(p, false, true, text_arg(colorspace, 0, "Color space"), values[0], values[1],
+		values[2], values[3]);
+	linewidth_step(p, values[4]);
+	moveto_step(p, x1, y1);
+	lineto_step(p, x2, y2);
+	paint(p, "S");
+	restore_step(p);
+	restore_step(p);
+	if (!cv || cv != p->fDoc->current() || !lineOnly ||
+		(k.kind != color::kGray && k.kind != color::kRGB && k.kind != color::kCMYK))
+		return;
+	const std::string_view wrote = std::string_view(cv->ops()).substr(start);
+	const std::string path = cv->line_path(x1, y1, x2, y2) + std::string(kLineEnd);
+	if (wrote.size() < path.size() || wrote.substr(wrote.size() - path.size()) != path)
+		return;
+	last.before.assign(wrote.substr(0, wrote.size() - path.size()));
+	last.p = p;
+	last.look = look;
+	last.gstate = gstate_;
+	last.options = options;
+	last.space = colorspace;
+	std::copy(values, values + 5, last.values);
+	last.known = true;
+}
+
+}  // namespace
+
 void PDF_stroke_line(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, double c1, double c2,
 		double c3, double c4, double width, double x1, double y1, double x2, double y2)
 {
 	trap(p, "PDF_stroke_line", false, [&] {
-		save_step(p);
-		if (gstate_ != -1)
-			gstate_step(p, gstate_);
-		save_step(p);
-		graphics_option_step(p, lineoptions ? lineoptions : "");
-		color_step(p, false, true, text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4);
-		linewidth_step(p, width);
-		moveto_step(p, x1, y1);
-		lineto_step(p, x2, y2);
-		paint(p, "S");
-		restore_step(p);
-		restore_step(p);
+		thread_local repeated_line last;
+		const char* options = lineoptions ? lineoptions : "";
+		const double values[5] = { c1, c2, c3, c4, width };
+		canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
+		if (cv && last.repeats(p, *cv, gstate_, options, colorspace, values) && std::isfinite(x1) &&
+			std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) {
+			cv->write_line(last.before, x1, y1, x2, y2, kLineEnd);
+			return;
+		}
+		stroke_line_steps(p, gstate_, options, colorspace, values, x1, y1, x2, y2, last);
 	});
 }
 

@@ -241,8 +241,8 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		// The arms of the end before carry the tint into an arm of no side
 		// at the end after.
 		corner_arm arms[4];
+		corner_arm found[4];
 		for (const bool isStart : { true, false }) {
-			corner_arm found[4];
 			const corner_arm* at = found;
 			if (pen)
 				at = pen->arms(table, *this, isStart);

@@ -388,11 +388,10 @@ double stroke_data::get_width(ctablemodel* table, int32 r, int32 c, int32 side, 
 	return get_width(table, first_index(table, r, c) + side, nullptr, nullptr, &result_stroke);
 }
 
-bool corner_arm::operator==(const corner_arm& o) const
+bool corner_arm::same_otherwise(const corner_arm& o) const
 {
 	static const cstring none;
-	return width == o.width && same_type(type ? *type : none, o.type ? *o.type : none) && same_color(col, o.col) &&
-		tint == o.tint;
+	return same_color(col, o.col) && same_type(type ? *type : none, o.type ? *o.type : none);
 }
 
 stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStart) const
@@ -427,6 +426,10 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 			return false;
 		return true;
 	};
+	// The arms of a corner mostly share one colour: whether it draws is
+	// asked once.
+	const ccolor* lastColor = nullptr;
+	bool lastDraws = false;
 	for (int a = 0; a < 4; ++a) {
 		arms[a] = corner_arm();
 		const stroke_data* pick = nullptr;
@@ -449,7 +452,11 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 		arm.col = o && o->col_owner < pick->col_owner ? o->col : pick->col;
 		arm.tint = o && o->tint_owner < pick->tint_owner ? o->tint : pick->tint;
 		const ccolor* co = arm.col;
-		if (co && (!co->is_valid_color() || co->fName == "None" || co->fName == "none"))
+		if (co && co != lastColor) {
+			lastColor = co;
+			lastDraws = co->is_valid_color() && co->fName != "None" && co->fName != "none";
+		}
+		if (co && !lastDraws)
 			arm.width = 0;
 	}
 }

@@ -47,8 +47,21 @@ struct corner_arm {
 	double tint = 100;
 
 	// Width, type (ignoring case), colour (same object or equal) and tint,
-	// as stroke_data compares them.
-	bool operator==(const corner_arm& o) const;
+	// as stroke_data compares them: arms of the same colour object and type
+	// text (the usual case) are told equal here.
+	bool operator==(const corner_arm& o) const
+	{
+		if (width != o.width || tint != o.tint)
+			return false;
+		if (col == o.col && (type == o.type ||
+								(type && o.type && static_cast<const std::string&>(*type) == *o.type)))
+			return true;
+		return same_otherwise(o);
+	}
+
+private:
+	// Colours of other objects or types of other texts compared.
+	bool same_otherwise(const corner_arm& o) const;
 };
 
 class stroke_data {

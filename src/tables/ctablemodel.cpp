@@ -271,6 +271,13 @@ crows& ctablemodel::rows() const
 	return fRowList;
 }
 
+namespace {
+
+// The window of a table's kept rows packed (2^12 bytes).
+constexpr int kKeptWindowBits = 12;
+
+}  // namespace
+
 void ctablemodel::keep_rows_text(kept_rows&& kept)
 {
 	fRowList.clear(true);
@@ -282,11 +289,13 @@ void ctablemodel::keep_rows_text(kept_rows&& kept)
 		// shrink keeps it as it is. The text of one table is a few kilobytes:
 		// a window and hash of that order (instead of zlib's 32 KB and 64 K
 		// entries, which every stream sets up and clears) pack it as well.
+		// The packing stays in memory: a raw stream, without the zlib
+		// wrapper's checksum.
 		uLongf room = compressBound(fKept->text.size());
 		std::string packed(room, '\0');
 		z_stream z {};
 		bool done = fKept->text.size() <= UINT_MAX && room <= UINT_MAX &&
-			deflateInit2(&z, 1, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
+			deflateInit2(&z, 1, Z_DEFLATED, -kKeptWindowBits, 4, Z_DEFAULT_STRATEGY) == Z_OK;
 		if (done) {
 			z.next_in = reinterpret_cast<Bytef*>(fKept->text.data());
 			z.avail_in = static_cast<uInt>(fKept->text.size());
@@ -313,9 +322,17 @@ std::string ctablemodel::kept_rows::unpacked() const
 	if (!packed)
 		return text;
 	std::string out(size, '\0');
-	uLongf length = size;
-	if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
-			text.size()) != Z_OK || length != size)
+	z_stream z {};
+	bool done = size <= UINT_MAX && text.size() <= UINT_MAX && inflateInit2(&z, -kKeptWindowBits) == Z_OK;
+	if (done) {
+		z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+		z.avail_in = static_cast<uInt>(text.size());
+		z.next_out = reinterpret_cast<Bytef*>(out.data());
+		z.avail_out = static_cast<uInt>(size);
+		done = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == size;
+		inflateEnd(&z);
+	}
+	if (!done)
 		out.clear();
 	return out;
 }

@@ -45,6 +45,7 @@ struct TagDef {
 	// Each tag of a table's text is told apart with its entry: a table has
 	// a few tags a cell.
 	tag_name name = tag_name::kOther;
+	size_t nameSize = 0;  // the bytes of the tag's name
 };
 
 // Tag names looked up by their text in the tagged text, not copied out.
@@ -60,7 +61,7 @@ struct Vocabulary {
 
 	void add(const std::string& name, Target target = Target::kNone, Kind kind = Kind::kNone, PMIID iid = IID_IUNDEF)
 	{
-		byName.emplace(name, TagDef{target, kind, iid});
+		byName.emplace(name, TagDef{target, kind, iid, tag_name::kOther, name.size()});
 		if (target == Target::kTable)
 			tableNames.emplace(iid, name);
 		else if (target == Target::kCell)
@@ -189,6 +190,8 @@ bool verbose_has(const char* letter)
 int gReadDepth = 0;
 // Tables being written, one inside the other.
 int gWriteDepth = 0;
+// Tables read the first time are read dry (read_tables_dry).
+bool gReadDry = true;
 
 struct DepthGuard {
 	int& depth;
@@ -199,7 +202,7 @@ struct DepthGuard {
 };
 
 // The character at byte at is preceded by an odd number of backslashes.
-bool escaped_at(const std::string& s, size_t at)
+bool escaped_at(std::string_view s, size_t at)
 {
 	size_t n = 0;
 	while (n < at && s[at - 1 - n] == '\\')
@@ -373,7 +376,7 @@ const char* start_at_name(Tables::ERowStartAtValue v)
 // Cell content in the form the cell story's import takes: the tagged-text
 // mark in front and, without a nested table, every paragraph style tag but
 // one at the very start on a new paragraph.
-cstring cell_content(const std::string& text, bool inner)
+cstring cell_content(std::string_view text, bool inner)
 {
 	std::string out = "%!TT";
 	if (inner) {
@@ -426,23 +429,64 @@ cstring kept_cell_text(const cstring& text) { return cell_content(text, false); 
 
 namespace {
 
+// The vocabulary's entries found last, by their names: the cells of a table
+// repeat a few tags.
+class recent_tags {
+public:
+	// The entry of the tag tt whose name is one of those kept; null when none.
+	const TagDef* find(std::string_view tt) const
+	{
+		if (tt.empty() || tt[0] == ':')
+			return nullptr;
+		for (const entry& e : fEntries) {
+			const size_t n = e.name.size();
+			if (e.def && tt.size() > n + 1 && tt[n + 1] == ':' && tt.compare(1, n, e.name) == 0)
+				return e.def;
+		}
+		return nullptr;
+	}
+	// Keeps name (text that outlives the keeping) and its entry in place of
+	// the one kept longest.
+	void keep(std::string_view name, const TagDef* def)
+	{
+		fEntries[fNext] = entry{name, def};
+		fNext = (fNext + 1) % kSize;
+	}
+
+private:
+	static constexpr size_t kSize = 8;
+	struct entry {
+		std::string_view name;
+		const TagDef* def = nullptr;
+	};
+	entry fEntries[kSize];
+	size_t fNext = 0;
+};
+
 // The vocabulary's entry of the tag tt ("<Name:...>"); null (reported in a
 // cell trace) for a tag of cell content.
 const TagDef* table_tag_def(std::string_view tt)
 {
+	thread_local recent_tags recent;
+	if (const TagDef* def = recent.find(tt))
+		return def;
 	const size_t colon = tt.find(':');
 	if (colon == std::string_view::npos || colon < 1)
 		return nullptr;
 	const std::string_view name = tt.substr(1, colon - 1);
 	const auto& byName = vocabulary().byName;
-	if (const auto it = byName.find(name); it != byName.end())
+	if (const auto it = byName.find(name); it != byName.end()) {
+		recent.keep(it->first, &it->second);
 		return &it->second;
+	}
 	if (verbose_has("c") || verbose_has("*"))
 		std::printf("Cell content starts with : '%.*s'\n", static_cast<int>(name.size()), name.data());
 	return nullptr;
 }
 
 }  // namespace
+
+void read_tables_dry(bool on) { gReadDry = on; }
 
 bool is_table_tag(const cstring& tt) { return table_tag_def(static_cast<const std::string&>(tt)) != nullptr; }
 
@@ -496,6 +540,20 @@ struct table_reader {
 	int32 uidStep = 0;
 	int32 keptCells = 0;
 	std::unique_ptr<clist_iterator<ccell>> cells;
+	// A table read the first time is read dry from its first row on: the
+	// rows are only followed (row and cell numbers, whether the current cell
+	// took text, the cells that did) until the table's end keeps their text.
+	// Anything a kept table could not hold ends the dry reading: the reading
+	// starts again at the first row and makes rows and cells.
+	struct dry_state {
+		bool on = false;
+		bool tried = false;
+		bool failed = false;
+		int at = -1;  // the first "<RowStart:"
+		int32 row = -1, cell = -1;
+		bool cellFilled = false;
+		int32 texts = 0;  // cells that took text
+	} dry;
 	crow* row = nullptr;
 	int32 rowIndex = -1;
 	ccell* cell = nullptr;
@@ -517,14 +575,21 @@ struct table_reader {
 
 	enum class step { next, end, fail };
 
+	// A current cell to take text and properties.
+	bool in_cell() const { return dry.on ? dry.cell >= 0 : cell != nullptr; }
+
 	UIDRef read();
 	step read_tag(std::string_view tt, int l, const TagDef& def);
 	bool start_table(const cstring& value, int tagAt);
 	void read_row_value(std::string_view name, const cstring& value);
 	void start_cell(const cstring& value);
 	cell_extent find_cell_end();
-	void keep_cell_text(const std::string& text);
-	void read_cell_text(const std::string& text, bool inner);
+	void keep_cell_text(std::string_view text);
+	void read_cell_text(std::string_view text, bool inner);
+	void start_dry(int tagAt);
+	void dry_tag(const TagDef& def, std::string_view value);
+	void end_dry();
+	bool keep_dry_rows();
 };
 
 UIDRef table_reader::read()
@@ -537,15 +602,17 @@ UIDRef table_reader::read()
 		// Once the table stands, a table start in a cell begins the cell's
 		// content: a nested table.
 		const bool nestedStart =
-			table && cell && (tt.starts_with("<TableStart:") || tt.starts_with("<TableStyle:"));
+			table && in_cell() && (tt.starts_with("<TableStart:") || tt.starts_with("<TableStyle:"));
 		const TagDef* def = s >= 0 && s == sl && !nestedStart && !tt.starts_with("<ParaStyle:")
 			? table_tag_def(tt)
 			: nullptr;
 		if (def) {
 			const step next = read_tag(tt, l, *def);
-			if (next == step::end)
+			if (dry.failed)
+				end_dry();
+			else if (next == step::end)
 				break;
-			if (next == step::fail)
+			else if (next == step::fail)
 				return UIDRef::gNull;
 			continue;
 		}
@@ -556,8 +623,13 @@ UIDRef table_reader::read()
 		const int stop = extent.end >= 0 ? extent.end
 			: extent.fallback >= 0		 ? extent.fallback
 										 : static_cast<int>(t.size());
-		if (cell && stop > sl)
-			read_cell_text(t.substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl)), extent.inner);
+		if (in_cell() && stop > sl)
+			read_cell_text(std::string_view(t).substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl)),
+				extent.inner);
+		if (dry.on && (dry.failed || (extent.end < 0 && extent.fallback <= sl))) {
+			end_dry();  // also when the text ends inside the table
+			continue;
+		}
 		if (extent.end >= 0) {
 			s = extent.end + 10;
 		} else if (extent.fallback > sl) {
@@ -577,11 +649,13 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	const int tagAt = s;
 	s += l;
 	sl = s;
-	const size_t colon = tt.find(':');
+	const size_t colon = def.nameSize + 1;
 	const std::string_view name = tt.substr(1, colon - 1);
-	const cstring value(std::string(tt.substr(colon + 1, tt.size() - colon - 2)));
+	const std::string_view valueText = tt.substr(colon + 1, tt.size() - colon - 2);
 	const tag_name kind = def.name;
 	if (kind == tag_name::kTableEnd) {
+		if (dry.on)
+			return keep_dry_rows() ? step::end : step::next;
 		if (keepable && table && rowsAt >= 0)
 			table->keep_rows_text(ctablemodel::kept_rows{
 				t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), firstUID,
@@ -592,7 +666,8 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	if (rowsAt >= 0 && (kind == tag_name::kTableStyle || kind == tag_name::kTableStart ||
 						   kind == tag_name::kColStart || kind == tag_name::kColWidth || def.target == Target::kTable)) {
 		keepable = false;
-		if (replay)
+		dry.failed = dry.on;
+		if (replay || dry.on)
 			return step::next;
 	}
 	// The closing ">" of a nested opening tag that the flattening leaves
@@ -600,6 +675,13 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	// belongs to the tag: tagged text never holds a bare ">".
 	if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>')
 		sl = ++s;
+	if (kind == tag_name::kRowStart && rowsAt < 0 && !replay && table && !dry.tried && gReadDry)
+		start_dry(tagAt);
+	if (dry.on) {
+		dry_tag(def, valueText);
+		return step::next;
+	}
+	const cstring value{std::string(valueText)};
 	if (kind == tag_name::kTableStyle) {
 		tableStyle = value;
 	} else if (kind == tag_name::kTableStart) {
@@ -736,7 +818,7 @@ cell_extent table_reader::find_cell_end()
 
 // Keeps the plain text of the current cell; the table stays keepable while
 // the UIDs of its cell stories follow each other one step apart.
-void table_reader::keep_cell_text(const std::string& text)
+void table_reader::keep_cell_text(std::string_view text)
 {
 	if (replay) {
 		cell->set_text_kept(cell_content(text, false), &replay->next);
@@ -762,9 +844,17 @@ void table_reader::keep_cell_text(const std::string& text)
 // The content of the current cell: text without tables or hyperlinks (which
 // take UIDs as they are read) is kept until the cell story is asked for, the
 // rest goes into the cell story now.
-void table_reader::read_cell_text(const std::string& text, bool inner)
+void table_reader::read_cell_text(std::string_view text, bool inner)
 {
-	if (!inner && text.find("<Hyperlink") == std::string::npos) {
+	if (dry.on) {
+		// Text kept by a cell that has none yet; any other content ends the
+		// dry reading.
+		dry.failed = inner || dry.cellFilled || text.find("<Hyperlink") != std::string_view::npos;
+		dry.cellFilled = true;
+		++dry.texts;
+		return;
+	}
+	if (!inner && text.find("<Hyperlink") == std::string_view::npos) {
 		keep_cell_text(text);
 		return;
 	}
@@ -772,6 +862,74 @@ void table_reader::read_cell_text(const std::string& text, bool inner)
 	InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
 	if (story)
 		story->insert_text(cell_content(text, inner), 0, true, nullptr, false, cstring(), ctextmodel::kRight);
+}
+
+// Begins the dry reading of the rows at the first "<RowStart:>" at tagAt.
+void table_reader::start_dry(int tagAt)
+{
+	dry.on = true;
+	dry.tried = true;
+	dry.at = tagAt;
+	rowsAt = tagAt;
+}
+
+// A tag of the rows read dry: what the full reading would do to its rows
+// and cells is followed as far as a kept table can hold it.
+void table_reader::dry_tag(const TagDef& def, std::string_view value)
+{
+	if (def.name == tag_name::kRowStart) {
+		// A row past the table's rows would start over at its first row.
+		dry.failed = dry.row + 1 >= table->fRowNum;
+		++dry.row;
+		dry.cell = -1;
+		dry.cellFilled = false;
+	} else if (def.name == tag_name::kCellStart) {
+		// Past the row's cells the full reading starts over at its first
+		// cell; a span merges cells.
+		int32 span[2] = {1, 1};
+		read_numbers(std::string(value), ",", span, 2);
+		dry.failed = dry.cell + 1 >= table->fColNum || span[0] > 1 || span[1] > 1;
+		++dry.cell;
+		dry.cellFilled = false;
+	} else if (def.target == Target::kCell && dry.cell >= 0) {
+		// Colours and data attributes may look up or report more than the
+		// value itself.
+		dry.failed = def.kind != Kind::kReal && def.kind != Kind::kInt && def.kind != Kind::kText;
+	}
+}
+
+// Ends a dry reading that met what a kept table cannot hold: the reading
+// goes on at the first row and makes the rows.
+void table_reader::end_dry()
+{
+	s = sl = dry.at;
+	rowsAt = -1;
+	dry.on = false;
+	dry.failed = false;
+}
+
+// At the end of a table read dry: the cells that took text take their UIDs
+// (as the full reading gives them, one after the other) and the table keeps
+// the rows' text; false (the dry reading failed) when the UIDs do not
+// follow each other.
+bool table_reader::keep_dry_rows()
+{
+	IDataBase* cellDB = table->fUIDRef.fDB;
+	UID first;
+	int32 step = 0;
+	for (int32 k = 0; k < dry.texts && !dry.failed; ++k) {
+		const UID uid = cellDB->get_next_uid();
+		if (k == 0)
+			first = uid;
+		else if (k == 1 && (uid.uid - first.uid == 1 || uid.uid - first.uid == -1))
+			step = uid.uid - first.uid;
+		dry.failed = uid.uid != first.uid + k * step || (k > 0 && step == 0);
+	}
+	if (dry.failed)
+		return false;
+	table->keep_rows_text(ctablemodel::kept_rows{
+		t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), first, step == 0 ? 1 : step});
+	return true;
 }
 
 // Reads the table whose tags start at byte s of txt for the story owner

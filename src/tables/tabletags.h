@@ -39,6 +39,12 @@ size_t table_tag_count();
 // empty when it takes none.
 cstring table_tag_name(PMIID iid, bool forCell);
 
+// Whether a table read the first time follows its rows dry until its end
+// keeps their text, making rows and cells only for a table that cannot keep
+// them (on, the default), or makes them as it reads (off: the reading the
+// dry one stands for, which the tests compare it with). Main thread only.
+void read_tables_dry(bool on);
+
 // The kept text of a cell whose story writes text (ctextmodel::get_text in
 // the document form): the form a cell's content takes in a table's tagged
 // text read whole (ccell::set_text_kept).

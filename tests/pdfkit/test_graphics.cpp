@@ -384,6 +384,44 @@ TEST(PdfkitGraphics, ColorErrors)
 	PDF_delete(p);
 }
 
+// The calls PDF_stroke_line stands for.
+void stroke_line_by_steps(PDF* p, int gstate, const char* lineOptions, const char* space, const double (&c)[4],
+	double width, double x1, double y1, double x2, double y2)
+{
+	PDF_save(p);
+	if (gstate != -1)
+		PDF_set_gstate(p, gstate);
+	PDF_save(p);
+	PDF_set_graphics_option(p, lineOptions);
+	PDF_setcolor(p, "stroke", space, c[0], c[1], c[2], c[3]);
+	PDF_setlinewidth(p, width);
+	PDF_moveto(p, x1, y1);
+	PDF_lineto(p, x2, y2);
+	PDF_stroke(p);
+	PDF_restore(p);
+	PDF_restore(p);
+}
+
+// The objects of the pages draw writes (uncompressed, on a 200 x 200 page it
+// finds open) and their content, up to the cross-reference table (the
+// file's identifier differs from run to run).
+std::string pages_drawn(const std::string& path, const std::function<void(PDF*)>& draw)
+{
+	PDF* p = PDF_new();
+	PDF_set_option(p, "compress=0");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 200, 200, "");
+	draw(p);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	const std::string qdf = kittest::run_ok({ "qpdf", "--qdf", "--no-original-object-ids", path, "-" });
+	const size_t page = qdf.find("%% Page 1"), end = qdf.find("\nxref\n");
+	if (page == std::string::npos || end == std::string::npos || page > end)
+		return "no page in " + qdf;
+	return qdf.substr(page, end - page);
+}
+
 // A stroked line in one call writes what the calls it stands for write,
 // whatever the line options, the colour and the state around it, also
 // where the lines of a run change their options and colours.
@@ -407,49 +445,118 @@ TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 		const line_case& k = cases[c];
 		kittest::tempdir dir;
 		std::string content[2];
-		for (int oneCall = 0; oneCall < 2; ++oneCall) {
-			const std::string path = dir.file(std::to_string(oneCall) + ".pdf");
-			PDF* p = PDF_new();
-			PDF_set_option(p, "compress=0");
-			PDF_begin_document(p, path.c_str(), 0, "");
-			PDF_begin_page_ext(p, 200, 200, "");
-			if (k.roundBefore)
-				PDF_set_graphics_option(p, "linecap=round");
-			const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
-			// Lines of the case's values, and between them one of the next
-			// case's options and colour at the width of the line before.
-			for (int n = 0; n < 5; ++n) {
-				const line_case& l = n == 2 ? cases[(c + 1) % count] : k;
-				const double y = 20 + 30 * n, width = 0.5 + (n == 2 ? 1 : n);
-				if (oneCall) {
-					PDF_stroke_line(p, g, l.lineOptions, l.space, l.c[0], l.c[1], l.c[2], l.c[3], width, 10, y, 150, y);
-					continue;
+		for (int oneCall = 0; oneCall < 2; ++oneCall)
+			content[oneCall] = pages_drawn(dir.file(std::to_string(oneCall) + ".pdf"), [&](PDF* p) {
+				if (k.roundBefore)
+					PDF_set_graphics_option(p, "linecap=round");
+				const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
+				// Lines of the case's values, and between them one of the next
+				// case's options and colour at the width of the line before.
+				for (int n = 0; n < 5; ++n) {
+					const line_case& l = n == 2 ? cases[(c + 1) % count] : k;
+					const double y = 20 + 30 * n, width = 0.5 + (n == 2 ? 1 : n);
+					if (oneCall)
+						PDF_stroke_line(p, g, l.lineOptions, l.space, l.c[0], l.c[1], l.c[2], l.c[3], width, 10, y, 150, y);
+					else
+						stroke_line_by_steps(p, g, l.lineOptions, l.space, l.c, width, 10, y, 150, y);
 				}
-				PDF_save(p);
-				if (g != -1)
-					PDF_set_gstate(p, g);
-				PDF_save(p);
-				PDF_set_graphics_option(p, l.lineOptions);
-				PDF_setcolor(p, "stroke", l.space, l.c[0], l.c[1], l.c[2], l.c[3]);
-				PDF_setlinewidth(p, width);
-				PDF_moveto(p, 10, y);
-				PDF_lineto(p, 150, y);
-				PDF_stroke(p);
-				PDF_restore(p);
-				PDF_restore(p);
-			}
-			PDF_end_page_ext(p, "");
-			PDF_end_document(p, "");
-			PDF_delete(p);
-			// The page's objects and its content, up to the cross-reference
-			// table (the file's identifier differs from run to run).
-			const std::string qdf = kittest::run_ok({ "qpdf", "--qdf", "--no-original-object-ids", path, "-" });
-			const size_t page = qdf.find("%% Page 1"), end = qdf.find("\nxref\n");
-			ASSERT_TRUE(page != std::string::npos && end != std::string::npos && page < end);
-			content[oneCall] = qdf.substr(page, end - page);
-		}
+			});
 		EXPECT_NE(content[0].find(" l\nS\n"), std::string::npos) << k.lineOptions;
 		EXPECT_EQ(content[0], content[1]) << k.lineOptions;
+	}
+}
+
+// Lines that repeat the values of the line before, one call each, write
+// what their steps write, also where the state between them changes (a
+// width, dash or colour asked for, a stroke colour or line written, a
+// graphics state applied), where another page, a template or another kit
+// object comes between, and where the options or the colour are not line
+// values and device colours.
+TEST(PdfkitGraphics, RepeatedStrokeLinesWriteWhatTheirStepsWrite)
+{
+	enum class between { nothing, width, dash, fillColor, strokeColor, strokePath, gstate, page, tmpl, otherKit };
+	struct line_case {
+		const char* what;
+		const char* lineOptions;
+		const char* space;  // "spot": a spot colour of its own
+		bool gstate;
+		between step;  // done before the third and fifth lines
+	};
+	const line_case cases[] = {
+		{ "repeated", " linecap=butt", "cmyk", true, between::nothing },
+		{ "no graphics state", " linecap=butt", "gray", false, between::nothing },
+		{ "a width asked for", " linecap=butt", "cmyk", true, between::width },
+		{ "a dash asked for", "", "rgb", true, between::dash },
+		{ "a fill colour asked for", " linecap=butt", "cmyk", true, between::fillColor },
+		{ "a stroke colour asked for", " linecap=butt", "cmyk", true, between::strokeColor },
+		{ "a path stroked", " linecap=butt", "cmyk", true, between::strokePath },
+		{ "a graphics state applied", " linecap=butt", "cmyk", true, between::gstate },
+		{ "another page", " linecap=butt", "cmyk", true, between::page },
+		{ "a template", " linecap=butt", "cmyk", true, between::tmpl },
+		{ "another kit object", " linecap=butt", "cmyk", true, between::otherKit },
+		{ "a spot colour", " linecap=butt", "spot", true, between::nothing },
+		{ "a colour option", "strokecolor={rgb 0 1 0}", "cmyk", true, between::nothing },
+		{ "a graphics-state option", "opacitystroke=0.5", "gray", false, between::nothing },
+	};
+	for (const line_case& k : cases) {
+		kittest::tempdir dir;
+		std::string content[2];
+		for (int oneCall = 0; oneCall < 2; ++oneCall)
+			content[oneCall] = pages_drawn(dir.file(std::to_string(oneCall) + ".pdf"), [&](PDF* p) {
+				PDF* other = PDF_new();
+				PDF_begin_document(other, dir.file("other.pdf").c_str(), 0, "");
+				PDF_begin_page_ext(other, 100, 100, "");
+				const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
+				const int g2 = PDF_create_gstate(p, "linewidth=3");
+				const bool spot = std::string(k.space) == "spot";
+				const double spotColor = spot ? PDF_makespotcolor(p, "Line", 0) : 0;
+				const double c[4] = { spot ? spotColor : 0.25, spot ? 1 : 0.5, 0, 1 };
+				int tmpl = -1;
+				for (int n = 0; n < 7; ++n) {
+					if (n == 2 || n == 4) {
+						switch (k.step) {
+						case between::nothing: break;
+						case between::width: PDF_setlinewidth(p, 2); break;
+						case between::dash: PDF_set_graphics_option(p, "dasharray={2 1}"); break;
+						case between::fillColor: PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0); break;
+						case between::strokeColor: PDF_setcolor(p, "stroke", "gray", 0.5, 0, 0, 0); break;
+						case between::strokePath:
+							PDF_setcolor(p, "stroke", k.space, c[0], c[1], c[2], c[3]);
+							PDF_setlinewidth(p, 0.5);
+							PDF_moveto(p, 0, 0);
+							PDF_lineto(p, 5, 5);
+							PDF_stroke(p);
+							break;
+						case between::gstate: PDF_set_gstate(p, n == 2 ? g2 : g); break;
+						case between::page:
+							PDF_end_page_ext(p, "");
+							PDF_begin_page_ext(p, 200, 200, "");
+							break;
+						case between::tmpl:
+							if (n == 2)
+								tmpl = PDF_begin_template_ext(p, 50, 50, "");
+							else
+								PDF_end_template_ext(p, 0, 0);
+							break;
+						case between::otherKit:
+							PDF_stroke_line(other, -1, " linecap=butt", "cmyk", 0.25, 0.5, 0, 1, 0.5, 1, 1, 9, 9);
+							break;
+						}
+					}
+					const double y = 20 + 20 * n, width = n < 6 ? 0.5 : 1;
+					if (oneCall)
+						PDF_stroke_line(p, g, k.lineOptions, k.space, c[0], c[1], c[2], c[3], width, 10 + n, y, 150, y + n);
+					else
+						stroke_line_by_steps(p, g, k.lineOptions, k.space, c, width, 10 + n, y, 150, y + n);
+				}
+				if (tmpl != -1)
+					PDF_fit_image(p, tmpl, 10, 10, "");
+				PDF_end_page_ext(other, "");
+				PDF_end_document(other, "");
+				PDF_delete(other);
+			});
+		EXPECT_NE(content[0].find(" l\nS\nQ\nQ\n"), std::string::npos) << k.what;
+		EXPECT_EQ(content[0], content[1]) << k.what;
 	}
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../common/cache_scope.h"
@@ -61,6 +62,18 @@ struct TableOn {
 	}
 	void cell_prop(int32 r, int32 c, cproperty* p) { t->GetCell(r, c)->fProperties.insert(p); }
 };
+
+// Every side of on's cells of width 1 (the table's value), read into rec
+// as a body from row 1 to 3 shows it.
+void read_ruled(TableOn& on, ctable_data& rec)
+{
+	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+			 IID_ICELL_BOTTOMSTROKE_WIDTH })
+		on.t->fProperties.insert(new crealval(1.0, iid));
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	on.t->fFirstPartialBodyRow = 1;
+	on.t->fLastPartialBodyRow = 3;
+}
 
 // The cell texts in the installed font for the helper's lifetime.
 struct installed_font {
@@ -424,6 +437,44 @@ TEST(CellStrokes, RegionSidesAsReadValueByValue)
 	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width, 2.0);
 }
 
+// Two corner arms are the same where their widths, tints, colours (the
+// same object or equal ones) and types (ignoring case, no type as the empty
+// one) are: told apart in place for the same colour object and type text,
+// by the full comparison otherwise.
+TEST(CellStrokes, CornerArmsCompared)
+{
+	ccolor black("Black", "cmyk", 0, 0, 0, 1, IID_ISTROKECOLOR), black2("Black", "cmyk", 0, 0, 0, 1, IID_ISTROKECOLOR),
+		red("Red", "rgb", 1, 0, 0, 0, IID_ISTROKECOLOR);
+	const cstring solid("solid"), solid2("solid"), upper("Solid"), dotted("dotted"), empty;
+	const auto arm = [](double width, const cstring* type, ccolor* col, double tint) {
+		return corner_arm { true, width, type, col, tint };
+	};
+	const struct {
+		const char* what;
+		corner_arm a, b;
+		bool same;
+	} cases[] = {
+		{ "one colour and type", arm(1, &solid, &black, 100), arm(1, &solid, &black, 100), true },
+		{ "the same type text", arm(1, &solid, &black, 100), arm(1, &solid2, &black, 100), true },
+		{ "a type in capitals", arm(1, &solid, &black, 100), arm(1, &upper, &black, 100), true },
+		{ "another type", arm(1, &solid, &black, 100), arm(1, &dotted, &black, 100), false },
+		{ "no type and an empty one", arm(1, nullptr, &black, 100), arm(1, &empty, &black, 100), true },
+		{ "no type and one", arm(1, nullptr, &black, 100), arm(1, &solid, &black, 100), false },
+		{ "an equal colour", arm(1, &solid, &black, 100), arm(1, &solid2, &black2, 100), true },
+		{ "an equal colour, a type in capitals", arm(1, &upper, &black, 100), arm(1, &solid, &black2, 100), true },
+		{ "another colour", arm(1, &solid, &black, 100), arm(1, &solid, &red, 100), false },
+		{ "no colour and one", arm(1, &solid, nullptr, 100), arm(1, &solid, &black, 100), false },
+		{ "no colours", arm(1, &solid, nullptr, 100), arm(1, &solid2, nullptr, 100), true },
+		{ "another width", arm(1, &solid, &black, 100), arm(2, &solid, &black, 100), false },
+		{ "another tint", arm(1, &solid, &black, 100), arm(1, &solid, &black, 50), false },
+		{ "arms of no side", corner_arm(), corner_arm(), true },
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(c.a == c.b, c.same) << c.what;
+		EXPECT_EQ(c.b == c.a, c.same) << c.what;
+	}
+}
+
 TEST(CellStrokes, NoneColourAndDrawFilters)
 {
 	Doc doc;
@@ -527,13 +578,8 @@ TEST(CellStrokes, CrossingWidthByStrokeOrder)
 {
 	Doc doc;
 	TableOn on(doc.db(), 3, 3);
-	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
-			 IID_ICELL_BOTTOMSTROKE_WIDTH })
-		on.t->fProperties.insert(new crealval(1.0, iid));
 	ctable_data rec;
-	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
-	on.t->fFirstPartialBodyRow = 1;
-	on.t->fLastPartialBodyRow = 3;
+	read_ruled(on, rec);
 	stroke_data arms[4];
 	// The top-left corner of the middle cell: four arms of 1.
 	const stroke_data& top11 = rec.sdata[rec.idx(1, 1) + stroke_data::kTop];
@@ -545,6 +591,27 @@ TEST(CellStrokes, CrossingWidthByStrokeOrder)
 	on.t->fProperties.insert(new cint32val(1L, IID_ITABLE_STROKEORDER));
 	EXPECT_DOUBLE_EQ(top11.get_max_cross_width(on.t, true, nullptr), 0.0);
 	EXPECT_DOUBLE_EQ(left11.get_max_cross_width(on.t, true, nullptr), 1.0);
+}
+
+// Arms of a corner whose colour is "None" take no width, also between arms
+// that draw: the corner's arms alternate between sides of "None" and of the
+// table's colour.
+TEST(CellStrokes, CornerArmsOfNoneBetweenArmsThatDraw)
+{
+	Doc doc;
+	TableOn on(doc.db(), 3, 3);
+	// The left and right arms of the middle cell's top-left corner: both
+	// sides of each of their lines "None".
+	for (const auto& [r, c, iid] : { std::tuple<int32, int32, PMIID>{ 1, 0, IID_ICELL_TOPSTROKE_COLOR }, { 0, 0, IID_ICELL_BOTTOMSTROKE_COLOR },
+			 { 1, 1, IID_ICELL_TOPSTROKE_COLOR }, { 0, 1, IID_ICELL_BOTTOMSTROKE_COLOR } })
+		on.cell_prop(r, c, new ccolor("None", "rgb", 0, 0, 0, 0, iid));
+	ctable_data rec;
+	read_ruled(on, rec);
+	stroke_data arms[4];
+	rec.sdata[rec.idx(1, 1) + stroke_data::kLeft].get_max_cross_width(on.t, true, arms);
+	const double want[4] = { 0, 1, 0, 1 };  // left, up, right, down
+	for (int a = 0; a < 4; ++a)
+		EXPECT_DOUBLE_EQ(arms[a].width, want[a]) << a;
 }
 
 // The sides of one pass fit their ends to the corners they meet as sides

@@ -354,6 +354,98 @@ TEST(TableTags, RowsKeptAsTextUntilAskedFor)
 	}
 }
 
+namespace {
+
+// What reading tagged (as a fresh document's first story) leaves: whether
+// the table keeps its rows as text, the database's next UID, then all the
+// table holds with the UIDs of its cell stories and the text written back.
+std::string reading_of(const std::string& tagged, bool dry)
+{
+	read_tables_dry(dry);
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read(tagged);
+	read_tables_dry(true);
+	ctablemodel* t = st.table();
+	if (!t)
+		return "no table " + std::to_string(doc.db()->get_next_uid().uid);
+	std::string out = std::to_string(t->rows_kept()) + " " + std::to_string(doc.db()->get_next_uid().uid) + " ";
+	for (int32 r = 0; r < t->fRowNum; ++r)
+		for (int32 c = 0; c < t->fColNum; ++c) {
+			ctextmodel* story = t->GetCell(r, c) ? t->GetCell(r, c)->get_textmodel() : nullptr;
+			out += std::to_string(story ? story->fUIDRef.fUID.uid : 0) + ",";
+		}
+	return out + " " + describe(&st.m) + " " + st.tagged();
+}
+
+}  // namespace
+
+// The first reading of a table follows its rows dry and keeps their text;
+// whatever it reads (a kept table or not, the cell story UIDs, everything the
+// table holds) is what the reading that makes the rows at once leaves.
+TEST(TableTags, DryReadingAsWholeReading)
+{
+	const std::string plain = "<RowStart:><tRowAttrHeight:20><CellStart:1,1><tCellAttrLeftStrokeWeight:0.5>"
+							  "<tcTopStrokeType:Dotted><tCellLeftStrokeOverprint:1>a<CellEnd:>"
+							  "<CellStyle:C1><StylePriority:2><CellStart:1,1><ParaStyle:P1>one<ParaStyle:P2>two<CellEnd:>"
+							  "<RowEnd:><RowStart:><tRowKeeps:1><CellStart:1,1><CellEnd:><CellStart:1,1>d<CellEnd:><RowEnd:>";
+	const struct {
+		const char* what;
+		std::string tagged;
+	} cases[] = {
+		{"plain cells", "<TableStart:2,2:1:0><tCellFillColor:Black><ColStart:><tColAttrWidth:40>" + plain + "<TableEnd:>"},
+		{"a span", "<TableStart:2,2:0:0><RowStart:><CellStart:1,2>ab<CellEnd:><CellStart:1,1><CellEnd:><RowEnd:>"
+				   "<RowStart:><CellStart:1,1>c<CellEnd:><CellStart:1,1>d<CellEnd:><RowEnd:><TableEnd:>"},
+		{"a cell colour", flat_table("<TableStart:1,2:0:0>", 1, 2, {"<tCellFillColor:Black>a", "b"})},
+		{"a cell data attribute", flat_table("<TableStart:1,2:0:0>", 1, 2, {"a", "<qzCell:>b"})},
+		{"a hyperlink", flat_table("<TableStart:1,2:0:0>", 1, 2,
+							{"a", "<Hyperlink:=<HyperlinkName:h><HyperlinkDest:d>>x<HyperlinkEnd:>"})},
+		{"a nested table", flat_table("<TableStart:1,2:0:0>", 1, 2, {"a", flat_table("<TableStart:1,1:0:0>", 1, 1, {"x"})})},
+		{"rows past the table's", flat_table("<TableStart:1,2:0:0>", 3, 2, {"a", "b", "c", "d", "e", "f"})},
+		{"cells past the row's", flat_table("<TableStart:2,1:0:0>", 2, 2, {"a", "b", "c", "d"})},
+		{"no rows", flat_table("<TableStart:0,2:0:0>", 1, 2, {"a", "b"})},
+		{"the text ending in a cell", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:><CellStart:1,1>b"},
+		{"the text ending in a row", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:>"},
+		{"a table tag among the rows", "<TableStart:2,1:0:0><RowStart:><CellStart:1,1>a<CellEnd:><RowEnd:>"
+									   "<tBeforeSpace:4><RowStart:><CellStart:1,1>b<CellEnd:><RowEnd:><TableEnd:>"},
+		{"a column width among the rows", "<TableStart:1,1:0:0><RowStart:><CellStart:1,1>a<CellEnd:><RowEnd:>"
+										  "<ColStart:><tColAttrWidth:40><TableEnd:>"},
+		{"text behind a cell's end", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:>b"
+									 "<CellStart:1,1>c<CellEnd:><RowEnd:><TableEnd:>"},
+		{"text before the first cell", "<TableStart:1,1:0:0><RowStart:>x<CellStart:1,1>a<CellEnd:><RowEnd:><TableEnd:>"},
+		{"a cell value before the first cell", "<TableStart:1,1:0:0><RowStart:><tCellAttrLeftInset:2>"
+											   "<tCellFillColor:Black><CellStart:1,1>a<CellEnd:><RowEnd:><TableEnd:>"},
+		{"empty cells", flat_table("<TableStart:2,2:0:0>", 2, 2, {"", "", "", ""})},
+		{"escaped symbols", flat_table("<TableStart:1,2:0:0>", 1, 2, {"a\\<CellEnd:\\>b", "\\<TableEnd:\\>"})},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(reading_of(c.tagged, true), reading_of(c.tagged, false)) << c.what;
+	// The plain table is the one kept.
+	EXPECT_EQ(reading_of(cases[0].tagged, true).substr(0, 2), "1 ");
+}
+
+// A tag's vocabulary entry found again is the one found first, whatever
+// came between.
+TEST(TableTags, TagsFoundAgain)
+{
+	const struct {
+		const char* tag;
+		bool table;
+	} cases[] = {{"<tCellAttrLeftStrokeWeight:1>", true}, {"<tCellAttrLeftStrokeWeightX:1>", false},
+		{"<tCellAttrLeftStrokeWeight>", false}, {":tCellAttrLeftStrokeWeight:1>", false},
+		{"<:tCellAttrLeftStrokeWeight:1>", false}, {"<tCellAttrLeftStrokeWeigh:1>", false},
+		{"xtCellAttrLeftStrokeWeight:1>", true}, {"<CellEnd:>", true}, {"<CellEnd>", false}, {"<CellEn:>", false},
+		{"<RowStart:>", true}, {"<RowStartX:>", false}, {"<ParaStyle:A>", false}, {"", false}, {"<", false},
+		{"<tCellAttrTopStrokeWeight:1>", true}, {"<tCellAttrRightStrokeWeight:1>", true},
+		{"<tCellAttrBottomStrokeWeight:1>", true}, {"<tRowAttrHeight:1>", true}, {"<CellStart:1,1>", true},
+		{"<TableEnd:>", true}, {"<tCellFillColor:Red>", true}, {"<tCellAttrFillTint:5>", true}};
+	for (int round = 0; round < 3; ++round)
+		for (const auto& c : cases)
+			EXPECT_EQ(is_table_tag(c.tag), c.table) << c.tag << " " << round;
+	for (auto it = std::rbegin(cases); it != std::rend(cases); ++it)
+		EXPECT_EQ(is_table_tag(it->tag), it->table) << it->tag;
+}
+
 TEST(TableTags, ReaderCases)
 {
 	Doc doc;
