@@ -1302,7 +1302,9 @@ void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 	} f{fUsed};
 	fPos = static_cast<size_t>(def);
 	const size_t scope = fSyms.size();
-	const size_t ret = declare_params(scope, values, count);
+	const size_t at = scope ? resting_frame(fPos, count) : 0;
+	const bool framed = at && enter_frame(at, values);
+	const size_t ret = framed ? fParamPlans[at - 1].ret : declare_params(scope, values, count);
 	const size_t savedScope = fScope;
 	fScope = scope;
 	if (ret && !skipping && !breaking && !returning)
@@ -1310,7 +1312,7 @@ void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 	else
 		compound_statement(scope);
 	fScope = savedScope;
-	release_to(scope, fOwned.size());
+	leave_call(static_cast<size_t>(def), count, scope, framed);
 	returning = breaking = false;
 }
 

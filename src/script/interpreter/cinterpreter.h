@@ -530,6 +530,25 @@ private:
 		uint32_t name;
 		uint8_t size, ind, type;
 	};
+	// The frame of a plan's parameters: the storage their symbols have,
+	// kept while no call of the plan runs (resting), so that the next call
+	// fills it instead of making the symbols' storage again. Its symbols are
+	// made as push_symbol makes them, with the numbers they had when the
+	// table below them is as it was (the names resolve as they did), and
+	// ended as release_rest ends them. A recursive call (the frame in use)
+	// and a frame whose storage a value holds the address of go the general
+	// way.
+	struct param_frame {
+		// The symbols of the latest call (their storage, numbers and older
+		// symbols as they were then).
+		std::vector<symbol> syms;
+		uint64_t below = 0;  // the number of the symbol below them then
+		size_t index = 0;  // and their place in the table
+		size_t cost = 0;  // the budget the symbols take
+		uint64_t ended = 0;  // the space's ended entries when it came to rest
+		bool resting = false;  // it holds the storage, no call of it runs
+		bool inUse = false;  // a call runs in it
+	};
 	struct param_plan {
 		size_t def = 0;  // the position of the parameter list's '('
 		size_t args = 0;
@@ -538,6 +557,7 @@ private:
 		// 'return'): where the value's expression starts (0: another body).
 		size_t ret = 0;
 		std::vector<param_decl> params;
+		param_frame frame;
 	};
 	std::vector<param_plan> fParamPlans;
 	std::vector<uint32_t> fParamPlanAt;  // per buffer byte: fParamPlans index + 1 of the list starting there
@@ -560,6 +580,25 @@ private:
 	// Where the value's expression of the body at body starts when its
 	// first statement returns one (the plan's ret), else 0.
 	size_t return_value_at(size_t body) const;
+	// The plan of the definition at def for count arguments whose frame
+	// rests (its number in fParamPlans + 1); 0 for none.
+	size_t resting_frame(size_t def, size_t count) const
+	{
+		if (def >= fParamPlanAt.size() || !fParamPlanAt[def])
+			return 0;
+		const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
+		return p.args == count && p.frame.resting ? fParamPlanAt[def] : 0;
+	}
+	// Makes the parameters' symbols of plan number at - 1 in its resting
+	// frame, each holding its value, fPos on the body: false (nothing
+	// changed) when the frame's storage no longer serves or the budget is
+	// short (the general way then reports it).
+	bool enter_frame(size_t at, const int64_t* values);
+	// Ends the symbols above scope of a call of the definition at def with
+	// count arguments (framed: the call entered the plan's frame): into the
+	// plan's frame when they are its parameters alone and nothing holds
+	// their addresses, else as release_to does.
+	void leave_call(size_t def, size_t count, size_t scope, bool framed);
 	// The body of the script function at def run with the arguments' values
 	// (its frame counted, its parameters and locals gone afterwards); frtn
 	// holds its result.
