@@ -203,6 +203,8 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
 	fTok.clear();
 	clear_symbols();
+	fKeptGlobals.reset();
+	fGlobalsMade = 0;
 	adopt_names();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
@@ -247,6 +249,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	// The end of the run: registered objects freed oldest first, then every
 	// entry of the run.
 	clear_allocs();
+	keep_globals();
 	keep_names();
 	clear_symbols();
 	fSpace->end_owner(fRunOwner);

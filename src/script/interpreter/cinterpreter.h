@@ -355,6 +355,12 @@ public:
 	static void keep_run_indexes(bool on);
 	// The loads that took a kept index so far, and those that took its
 	// declarations with it.
+	// Whether a call of a script function fills its parameters' frame (see
+	// param_frame), and whether a run takes the entries of the globals an
+	// earlier run of its plan kept (see kept_globals): on unless a test
+	// compares the runs without them.
+	static void use_param_frames(bool on);
+	static void keep_run_globals(bool on);
 	static size_t kept_indexes_taken();
 	static size_t kept_plans_taken();
 
@@ -451,6 +457,10 @@ private:
 	// value at once).
 	int push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type,
 		unsigned char** bytes = nullptr);
+	// The symbol push_symbol makes once it has its storage h (its bytes at,
+	// as the symbol's value starts).
+	int enter_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type, int64_t h,
+		unsigned char* at);
 	// The storage of a new symbol (one byte or eight) when no spare entry
 	// serves, its bytes at *at: TABLEOVERFLOW beyond the budget or the space.
 	int64_t symbol_storage(bool byte, uint32_t nameId, unsigned char** at);
@@ -582,13 +592,7 @@ private:
 	size_t return_value_at(size_t body) const;
 	// The plan of the definition at def for count arguments whose frame
 	// rests (its number in fParamPlans + 1); 0 for none.
-	size_t resting_frame(size_t def, size_t count) const
-	{
-		if (def >= fParamPlanAt.size() || !fParamPlanAt[def])
-			return 0;
-		const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
-		return p.args == count && p.frame.resting ? fParamPlanAt[def] : 0;
-	}
+	size_t resting_frame(size_t def, size_t count) const;
 	// Makes the parameters' symbols of plan number at - 1 in its resting
 	// frame, each holding its value, fPos on the body: false (nothing
 	// changed) when the frame's storage no longer serves or the budget is
@@ -754,6 +758,26 @@ private:
 	size_t fKeptAt = 0;
 	uint64_t fKeptMade = 0;
 	void replay_globals(const global_plan& plan);
+	// The entries the globals of a plan's latest run had (its variables'
+	// storage, its string literals and function values), kept by the
+	// process with the plan's index once that run ended: a later run of the
+	// plan takes them (under new handles, so that old ones are stale) and
+	// sets their bytes as a new entry's would be, instead of making them.
+	// Taken by one run at a time; given back at its end as its own globals.
+	struct kept_globals;
+	std::shared_ptr<kept_globals> fKeptGlobals;  // taken by this run
+	size_t fGlobalsAt = 0;  // the kept index whose plan this run replayed or made
+	uint64_t fGlobalsMade = 0;  // and its number (0: none)
+	// For step i of the plan: the global's symbol in the kept storage; false
+	// (nothing made) when there is none or it no longer serves.
+	bool kept_symbol(size_t i, const global_step& d, size_t& s);
+	// The kept entry of the string literal at fPos made the literal's
+	// (fPos behind it); false (nothing changed) when it no longer serves.
+	bool kept_literal(size_t i, int64_t& value);
+	// The kept function value of step i; 0 when it no longer serves.
+	int64_t kept_function(size_t i, const global_step& d);
+	// At a run's end: its globals' entries are kept with the plan's index.
+	void keep_globals();
 	// After declarations made plan for a buffer whose index keep_index
 	// kept: the plan goes with that index (unless it was replaced since).
 	void keep_plan(global_plan&& plan);
@@ -866,7 +890,7 @@ private:
 	// Runs a program whose names hold: its value, fPos behind it (Calls: a
 	// program that calls, with the call's levels, step and arguments).
 	template <bool Calls>
-	void run_fast(fast_expr& f, int64_t& value);
+	[[gnu::always_inline]] inline void run_fast(fast_expr& f, int64_t& value);
 	// A program's call of its built-in with the arguments made; its result.
 	int64_t fast_builtin(const fast_expr& f, std::vector<int64_t>& values, std::vector<uint8_t>& types);
 	// A program's call of the script function at def with count arguments;

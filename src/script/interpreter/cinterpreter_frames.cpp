@@ -9,6 +9,22 @@
 
 namespace script {
 
+namespace {
+
+bool stParamFrames = true;
+
+}  // namespace
+
+void cinterpreter::use_param_frames(bool on) { stParamFrames = on; }
+
+size_t cinterpreter::resting_frame(size_t def, size_t count) const
+{
+	if (!stParamFrames || def >= fParamPlanAt.size() || !fParamPlanAt[def])
+		return 0;
+	const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
+	return p.args == count && p.frame.resting ? fParamPlanAt[def] : 0;
+}
+
 bool cinterpreter::enter_frame(size_t at, const int64_t* values)
 {
 	param_plan& p = fParamPlans[at - 1];
@@ -51,7 +67,8 @@ bool cinterpreter::enter_frame(size_t at, const int64_t* values)
 	}
 	f.index = index;
 	f.below = index ? fSyms[index - 1].serial : 0;
-	fSyms.insert(fSyms.end(), syms, syms + count);
+	for (size_t i = 0; i < count; ++i)
+		fSyms.push_back(syms[i]);
 	fUsed += f.cost;
 	fPos = p.body;
 	return true;
@@ -62,7 +79,7 @@ void cinterpreter::leave_call(size_t def, size_t count, size_t scope, bool frame
 	// (a call in the frame gives it back; another one fills a frame that is
 	// neither resting nor in use)
 	param_plan* p = nullptr;
-	if (scope && def < fParamPlanAt.size() && fParamPlanAt[def]) {
+	if (scope && stParamFrames && def < fParamPlanAt.size() && fParamPlanAt[def]) {
 		p = &fParamPlans[fParamPlanAt[def] - 1];
 		if (p->args != count || (!framed && (p->frame.resting || p->frame.inUse)))
 			p = nullptr;
