@@ -1315,7 +1315,7 @@ void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 	else
 		compound_statement(scope);
 	fScope = savedScope;
-	leave_call(static_cast<size_t>(def), count, scope, framed);
+	leave_call(static_cast<size_t>(def), count, scope, framed ? at : 0);
 	returning = breaking = false;
 }
 

@@ -592,17 +592,24 @@ private:
 	size_t return_value_at(size_t body) const;
 	// The plan of the definition at def for count arguments whose frame
 	// rests (its number in fParamPlans + 1); 0 for none.
-	size_t resting_frame(size_t def, size_t count) const;
+	size_t resting_frame(size_t def, size_t count) const
+	{
+		if (!stParamFrames || def >= fParamPlanAt.size() || !fParamPlanAt[def])
+			return 0;
+		const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
+		return p.args == count && p.frame.resting ? fParamPlanAt[def] : 0;
+	}
+	static inline bool stParamFrames = true;  // see use_param_frames
 	// Makes the parameters' symbols of plan number at - 1 in its resting
 	// frame, each holding its value, fPos on the body: false (nothing
 	// changed) when the frame's storage no longer serves or the budget is
 	// short (the general way then reports it).
 	bool enter_frame(size_t at, const int64_t* values);
 	// Ends the symbols above scope of a call of the definition at def with
-	// count arguments (framed: the call entered the plan's frame): into the
-	// plan's frame when they are its parameters alone and nothing holds
-	// their addresses, else as release_to does.
-	void leave_call(size_t def, size_t count, size_t scope, bool framed);
+	// count arguments (framedAt: the fParamPlans index + 1 of the plan whose
+	// frame the call entered, else 0): into the plan's frame when they are its parameters
+	// alone and nothing holds their addresses, else as release_to does.
+	void leave_call(size_t def, size_t count, size_t scope, size_t framedAt);
 	// The body of the script function at def run with the arguments' values
 	// (its frame counted, its parameters and locals gone afterwards); frtn
 	// holds its result.

@@ -9,21 +9,7 @@
 
 namespace script {
 
-namespace {
-
-bool stParamFrames = true;
-
-}  // namespace
-
 void cinterpreter::use_param_frames(bool on) { stParamFrames = on; }
-
-size_t cinterpreter::resting_frame(size_t def, size_t count) const
-{
-	if (!stParamFrames || def >= fParamPlanAt.size() || !fParamPlanAt[def])
-		return 0;
-	const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
-	return p.args == count && p.frame.resting ? fParamPlanAt[def] : 0;
-}
 
 bool cinterpreter::enter_frame(size_t at, const int64_t* values)
 {
@@ -67,15 +53,35 @@ bool cinterpreter::enter_frame(size_t at, const int64_t* values)
 	}
 	f.index = index;
 	f.below = index ? fSyms[index - 1].serial : 0;
-	for (size_t i = 0; i < count; ++i)
-		fSyms.push_back(syms[i]);
+	fSyms.insert(fSyms.end(), syms, syms + count);
 	fUsed += f.cost;
 	fPos = p.body;
 	return true;
 }
 
-void cinterpreter::leave_call(size_t def, size_t count, size_t scope, bool framed)
+void cinterpreter::leave_call(size_t def, size_t count, size_t scope, size_t framedAt)
 {
+	const bool framed = framedAt != 0;
+	if (framed && fSyms.size() == scope + count) {
+		// Its own symbols, which change in nothing but being addressed.
+		param_plan& fp = fParamPlans[framedAt - 1];
+		symbol* const own = fSyms.data() + scope;
+		bool addressed = false;
+		for (size_t i = 0; i < count; ++i)
+			addressed = addressed || own[i].addressed;
+		if (!addressed) {
+			name_info* const names = fNames.data();
+			for (size_t i = count; i > 0; --i)
+				names[own[i - 1].nameId].newest = own[i - 1].older;  // newest first
+			param_frame& f = fp.frame;
+			f.ended = fSpace->ended();
+			f.resting = true;
+			f.inUse = false;
+			fUsed -= f.cost;
+			fSyms.resize(scope);
+			return;
+		}
+	}
 	// (a call in the frame gives it back; another one fills a frame that is
 	// neither resting nor in use)
 	param_plan* p = nullptr;
