@@ -264,14 +264,17 @@ struct cinterpreter::kept_globals {
 	kept_globals() = default;
 	kept_globals(const kept_globals&) = delete;
 	kept_globals& operator=(const kept_globals&) = delete;
-	// (a handle taken since is stale: nothing ends there)
-	~kept_globals()
+	// Ends the entries still kept (a handle taken since is stale: nothing
+	// ends there).
+	void release()
 	{
-		for (const step& s : steps) {
+		for (step& s : steps) {
 			process_space().release(s.storage);
 			process_space().release(s.value);
+			s = step();
 		}
 	}
+	~kept_globals() { release(); }
 };
 
 struct cinterpreter::index_memo {
@@ -511,7 +514,9 @@ int64_t cinterpreter::kept_function(size_t i, const global_step& d)
 void cinterpreter::keep_globals()
 {
 	// What the run took and left (entries of an earlier run) ends here.
-	fKeptGlobals.reset();
+	std::shared_ptr<kept_globals> k = std::move(fKeptGlobals);
+	if (k)
+		k->release();
 	const uint64_t made = fGlobalsMade;
 	fGlobalsMade = 0;
 	if (!made || !stKeepGlobals)
@@ -522,7 +527,8 @@ void cinterpreter::keep_globals()
 	// (a run nested in this one may have kept its own)
 	if (!m.on || e.made != made || !e.plan || e.globals)
 		return;
-	auto k = std::make_shared<kept_globals>();
+	if (!k)
+		k = std::make_shared<kept_globals>();
 	k->plan = e.plan.get();
 	k->rows = fRows;
 	k->rowCount = fRowCount;

@@ -468,8 +468,11 @@ int64_t scriptspace::renew(int64_t handle)
 {
 	uint32_t off = 0;
 	entry* e = find(handle, off);
-	if (!e || off || !e->held)
-		return 0;
+	return e && !off && e->held ? renewed(e) : 0;
+}
+
+int64_t scriptspace::renewed(entry* e)
+{
 	e->gen = static_cast<uint16_t>((e->gen + 1) & kGenMask);
 	if (e->gen == 0)
 		e->gen = 1;
@@ -488,7 +491,7 @@ unsigned char* scriptspace::renew_memory(int64_t& handle, size_t size)
 	entry* e = find(handle, off);
 	if (!e || off || !e->held || e->k != kMemory || e->bytes.size() != size || size == 0)
 		return nullptr;
-	handle = renew(handle);
+	handle = renewed(e);
 	return e->bytes.data();
 }
 

@@ -171,6 +171,8 @@ private:
 		bool held = false;  // passed to the process by hold, not renewed since
 	};
 	void end(entry* e, bool freeObject);
+	// renew for a held entry: its new handle.
+	int64_t renewed(entry* e);
 	entry* find(int64_t handle, uint32_t& offset);
 	int64_t make(entry*& e);
 	// The bytes of a memory entry or view.
