@@ -20,9 +20,14 @@
 # side's median, and the table gives both loop times and their ratio. Exits
 # 1 when a case's ratio is above LIMIT (3 unless given in the environment).
 #
-#   bench/bench_script.sh <build>/bin [N] [M] [R]
+#   bench/bench_script.sh <build>/bin[/vomra_pdf] [N] [M] [R]
 set -uo pipefail
-bin=$(cd "$1" && pwd)
+# (the binary itself, or the folder holding it)
+if [[ -f "$1" ]]; then
+	exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+else
+	exe=$(cd "$1" && pwd)/vomra_pdf
+fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 N=${2:-10000000}
 M=${3:-100000}
@@ -158,7 +163,7 @@ cpu() {
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 # The command line of each side for one case (commands, not shell functions:
 # they run under time).
-script() { echo "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$1.c" -o "$W/o.pdf"; }
+script() { echo "$exe" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$1.c" -o "$W/o.pdf"; }
 py() { echo "$PY" "$W/$1.py"; }
 # times SIDE CASE: the median of R runs.
 times() {
