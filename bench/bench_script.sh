@@ -17,15 +17,22 @@
 # time (user + system: both run the loop on one thread, and CPU time is what
 # a shared machine disturbs least) of an empty script (start-up, and for
 # vomra_pdf the one-page export around the script) is subtracted from each
-# side's median, and the table gives both loop times and their ratio.
+# side's median, and the table gives both loop times and their ratio. Exits
+# 1 when a case's ratio is above LIMIT (3 unless given in the environment).
 #
-#   bench/bench_script.sh <build>/bin [N] [M] [R]
+#   bench/bench_script.sh <build>/bin[/vomra_pdf] [N] [M] [R]
 set -uo pipefail
-bin=$(cd "$1" && pwd)
+# (the binary itself, or the folder holding it)
+if [[ -f "$1" ]]; then
+	exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+else
+	exe=$(cd "$1" && pwd)/vomra_pdf
+fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 N=${2:-10000000}
 M=${3:-100000}
 R=${4:-5}
+LIMIT=${LIMIT:-3}
 K=$((N / 5))
 PY=/usr/bin/python3
 W=$(mktemp -d)
@@ -156,7 +163,7 @@ cpu() {
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 # The command line of each side for one case (commands, not shell functions:
 # they run under time).
-script() { echo "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$1.c" -o "$W/o.pdf"; }
+script() { echo "$exe" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$1.c" -o "$W/o.pdf"; }
 py() { echo "$PY" "$W/$1.py"; }
 # times SIDE CASE: the median of R runs.
 times() {
@@ -179,8 +186,15 @@ s0=$(times script empty)
 p0=$(times py empty)
 printf 'start-up: vomra_pdf %.3f s, python3 %.3f s (subtracted)\n' "$s0" "$p0"
 printf '%-8s %12s %12s %8s\n' case vomra_pdf python3 ratio
+over=0
 for c in sum global nested call float sort append; do
 	s=$(echo "$(times script "$c") - $s0" | bc -l)
 	p=$(echo "$(times py "$c") - $p0" | bc -l)
-	printf '%-8s %10.3f s %10.3f s %8.2f\n' "$c" "$s" "$p" "$(echo "$s / $p" | bc -l)"
+	ratio=$(echo "$s / $p" | bc -l)
+	printf '%-8s %10.3f s %10.3f s %8.2f\n' "$c" "$s" "$p" "$ratio"
+	if (($(echo "$ratio > $LIMIT" | bc -l))); then
+		echo "bench_script: $c takes more than $LIMIT times as long as $PY" >&2
+		over=1
+	fi
 done
+exit "$over"

@@ -285,6 +285,10 @@ TEST(Interpreter, NumberExpressionsBothWays)
 		{"rf", "x *= 4"}, {"rf", "x /= y"}, {"ri", "i += x"}, {"ri", "i -= y"}, {"ri", "i *= x"}, {"ri", "i /= x"},
 		{"ri", "i %= x"}, {"rf", "x = i"}, {"ri", "i = x"}, {"rf", "x = y = 1.5"}, {"ri", "i = (int) (x = (float) j)"},
 		{"ri", "i + j * k - 3"}, {"ri", "i * 1000000000 * 1000000000 * 1000000000"}, {"ri", "-i / -1 + j % 2"},
+		// An integer operator with a constant or a variable as its right operand.
+		{"ri", "(i + j) % 3 == 1"}, {"ri", "(i - j) % 3 * j > k"}, {"ri", "i % j + -i % 4 + i % -1"},
+		{"ri", "i * j != j * i"}, {"ri", "i - j - k * i"}, {"ri", "(i + 1) * i > i"}, {"ri", "i % k"},
+		{"ri", "(i + 1) / (j + 3)"}, {"ri", "(i + 1) % (j + 3)"},
 		// Errors: divisions by zero (also by a float of no bits, and an int
 		// made of a float cut to 0), a float's % and |.
 		{"rf", "x / z"}, {"rf", "x / k"}, {"ri", "i / z"}, {"ri", "i % y"}, {"ri", "i / (int) y"}, {"rf", "x /= z"},

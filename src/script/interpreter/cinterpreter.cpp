@@ -203,6 +203,8 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
 	fTok.clear();
 	clear_symbols();
+	fKeptGlobals.reset();
+	fGlobalsMade = 0;
 	adopt_names();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
@@ -247,6 +249,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	// The end of the run: registered objects freed oldest first, then every
 	// entry of the run.
 	clear_allocs();
+	keep_globals();
 	keep_names();
 	clear_symbols();
 	fSpace->end_owner(fRunOwner);
@@ -1302,7 +1305,9 @@ void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 	} f{fUsed};
 	fPos = static_cast<size_t>(def);
 	const size_t scope = fSyms.size();
-	const size_t ret = declare_params(scope, values, count);
+	const size_t at = scope ? resting_frame(fPos, count) : 0;
+	const bool framed = at && enter_frame(at, values);
+	const size_t ret = framed ? fParamPlans[at - 1].ret : declare_params(scope, values, count);
 	const size_t savedScope = fScope;
 	fScope = scope;
 	if (ret && !skipping && !breaking && !returning)
@@ -1310,7 +1315,7 @@ void cinterpreter::call_script(int64_t def, const int64_t* values, size_t count)
 	else
 		compound_statement(scope);
 	fScope = savedScope;
-	release_to(scope, fOwned.size());
+	leave_call(static_cast<size_t>(def), count, scope, framed ? at : 0);
 	returning = breaking = false;
 }
 

@@ -355,6 +355,12 @@ public:
 	static void keep_run_indexes(bool on);
 	// The loads that took a kept index so far, and those that took its
 	// declarations with it.
+	// Whether a call of a script function fills its parameters' frame (see
+	// param_frame), and whether a run takes the entries of the globals an
+	// earlier run of its plan kept (see kept_globals): on unless a test
+	// compares the runs without them.
+	static void use_param_frames(bool on);
+	static void keep_run_globals(bool on);
 	static size_t kept_indexes_taken();
 	static size_t kept_plans_taken();
 
@@ -451,6 +457,10 @@ private:
 	// value at once).
 	int push_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type,
 		unsigned char** bytes = nullptr);
+	// The symbol push_symbol makes once it has its storage h (its bytes at,
+	// as the symbol's value starts).
+	int enter_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind, uint8_t type, int64_t h,
+		unsigned char* at);
 	// The storage of a new symbol (one byte or eight) when no spare entry
 	// serves, its bytes at *at: TABLEOVERFLOW beyond the budget or the space.
 	int64_t symbol_storage(bool byte, uint32_t nameId, unsigned char** at);
@@ -530,6 +540,25 @@ private:
 		uint32_t name;
 		uint8_t size, ind, type;
 	};
+	// The frame of a plan's parameters: the storage their symbols have,
+	// kept while no call of the plan runs (resting), so that the next call
+	// fills it instead of making the symbols' storage again. Its symbols are
+	// made as push_symbol makes them, with the numbers they had when the
+	// table below them is as it was (the names resolve as they did), and
+	// ended as release_rest ends them. A recursive call (the frame in use)
+	// and a frame whose storage a value holds the address of go the general
+	// way.
+	struct param_frame {
+		// The symbols of the latest call (their storage, numbers and older
+		// symbols as they were then).
+		std::vector<symbol> syms;
+		uint64_t below = 0;  // the number of the symbol below them then
+		size_t index = 0;  // and their place in the table
+		size_t cost = 0;  // the budget the symbols take
+		uint64_t ended = 0;  // the space's ended entries when it came to rest
+		bool resting = false;  // it holds the storage, no call of it runs
+		bool inUse = false;  // a call runs in it
+	};
 	struct param_plan {
 		size_t def = 0;  // the position of the parameter list's '('
 		size_t args = 0;
@@ -538,6 +567,7 @@ private:
 		// 'return'): where the value's expression starts (0: another body).
 		size_t ret = 0;
 		std::vector<param_decl> params;
+		param_frame frame;
 	};
 	std::vector<param_plan> fParamPlans;
 	std::vector<uint32_t> fParamPlanAt;  // per buffer byte: fParamPlans index + 1 of the list starting there
@@ -560,6 +590,26 @@ private:
 	// Where the value's expression of the body at body starts when its
 	// first statement returns one (the plan's ret), else 0.
 	size_t return_value_at(size_t body) const;
+	// The plan of the definition at def for count arguments whose frame
+	// rests (its number in fParamPlans + 1); 0 for none.
+	size_t resting_frame(size_t def, size_t count) const
+	{
+		if (!stParamFrames || def >= fParamPlanAt.size() || !fParamPlanAt[def])
+			return 0;
+		const param_plan& p = fParamPlans[fParamPlanAt[def] - 1];
+		return p.args == count && p.frame.resting ? fParamPlanAt[def] : 0;
+	}
+	static inline bool stParamFrames = true;  // see use_param_frames
+	// Makes the parameters' symbols of plan number at - 1 in its resting
+	// frame, each holding its value, fPos on the body: false (nothing
+	// changed) when the frame's storage no longer serves or the budget is
+	// short (the general way then reports it).
+	bool enter_frame(size_t at, const int64_t* values);
+	// Ends the symbols above scope of a call of the definition at def with
+	// count arguments (framedAt: the fParamPlans index + 1 of the plan whose
+	// frame the call entered, else 0): into the plan's frame when they are its parameters
+	// alone and nothing holds their addresses, else as release_to does.
+	void leave_call(size_t def, size_t count, size_t scope, size_t framedAt);
 	// The body of the script function at def run with the arguments' values
 	// (its frame counted, its parameters and locals gone afterwards); frtn
 	// holds its result.
@@ -715,6 +765,26 @@ private:
 	size_t fKeptAt = 0;
 	uint64_t fKeptMade = 0;
 	void replay_globals(const global_plan& plan);
+	// The entries the globals of a plan's latest run had (its variables'
+	// storage, its string literals and function values), kept by the
+	// process with the plan's index once that run ended: a later run of the
+	// plan takes them (under new handles, so that old ones are stale) and
+	// sets their bytes as a new entry's would be, instead of making them.
+	// Taken by one run at a time; given back at its end as its own globals.
+	struct kept_globals;
+	std::shared_ptr<kept_globals> fKeptGlobals;  // taken by this run
+	size_t fGlobalsAt = 0;  // the kept index whose plan this run replayed or made
+	uint64_t fGlobalsMade = 0;  // and its number (0: none)
+	// For step i of the plan: the global's symbol in the kept storage; false
+	// (nothing made) when there is none or it no longer serves.
+	bool kept_symbol(size_t i, const global_step& d, size_t& s);
+	// The kept entry of the string literal at fPos made the literal's
+	// (fPos behind it); false (nothing changed) when it no longer serves.
+	bool kept_literal(size_t i, int64_t& value);
+	// The kept function value of step i; 0 when it no longer serves.
+	int64_t kept_function(size_t i, const global_step& d);
+	// At a run's end: its globals' entries are kept with the plan's index.
+	void keep_globals();
 	// After declarations made plan for a buffer whose index keep_index
 	// kept: the plan goes with that index (unless it was replaced since).
 	void keep_plan(global_plan&& plan);
@@ -827,7 +897,7 @@ private:
 	// Runs a program whose names hold: its value, fPos behind it (Calls: a
 	// program that calls, with the call's levels, step and arguments).
 	template <bool Calls>
-	void run_fast(fast_expr& f, int64_t& value);
+	[[gnu::always_inline]] inline void run_fast(fast_expr& f, int64_t& value);
 	// A program's call of its built-in with the arguments made; its result.
 	int64_t fast_builtin(const fast_expr& f, std::vector<int64_t>& values, std::vector<uint8_t>& types);
 	// A program's call of the script function at def with count arguments;

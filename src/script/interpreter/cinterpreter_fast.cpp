@@ -28,6 +28,8 @@ enum : uint8_t {
 	kPushVar,
 	kVarConst,  // oper: the binary operator of the variable and the constant
 	kBinary,  // oper: the operator token (two ints)
+	kConstRight,  // kBinary whose right operand is the constant value
+	kVarRight,  // kBinary whose right operand is the variable of slot
 	kMixed,  // oper: the operator token; slot: the operands' kFloatLeft, kFloatRight
 	kUnary,  // oper: '-', '!' or '~'; value: 1 for a float
 	kPreStep,  // oper: kInc or kDec; pushes the new value; value: 1 for a float
@@ -81,14 +83,25 @@ bool is_assign(unsigned char t)
 
 // The integer operation of the general evaluation: false for a division by
 // zero.
-inline bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
+[[gnu::always_inline]] inline bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
 {
 	// The commonest operators first, as int_op does them.
 	switch (oper) {
 	case '+': r = static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); return true;
 	case '-': r = static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); return true;
+	case '*': r = static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); return true;
 	case '<': r = a < b; return true;
+	case '>': r = a > b; return true;
+	case tok::kEq: r = a == b; return true;
+	case tok::kNe: r = a != b; return true;
 	case tok::kAmp: r = a & b; return true;
+	case '%':
+		// (as int_op: a remainder by -1 is 0, by 0 an error)
+		if (b > 0) {
+			r = a % b;
+			return true;
+		}
+		break;
 	default: break;
 	}
 	bool divide = false;
@@ -264,16 +277,25 @@ struct cinterpreter::fast_compiler {
 	}
 	// A variable and a constant with their operator become one step (the
 	// variable read first, as before).
+	// Else a binary operator whose right operand is a constant or a
+	// variable read just before it takes that operand itself.
 	void fuse()
 	{
 		const size_t n = out.ops.size();
-		if (n < 3 || out.ops[n - 3].code != kPushVar || out.ops[n - 2].code != kPushConst)
-			return;
 		fast_op f = out.ops[n - 1];
-		f.code = kVarConst;
-		f.slot = out.ops[n - 3].slot;
-		f.value = out.ops[n - 2].value;
-		out.ops.resize(n - 3);
+		if (n >= 3 && out.ops[n - 3].code == kPushVar && out.ops[n - 2].code == kPushConst) {
+			f.code = kVarConst;
+			f.slot = out.ops[n - 3].slot;
+			f.value = out.ops[n - 2].value;
+			out.ops.resize(n - 3);
+		} else if (n >= 3 && (out.ops[n - 2].code == kPushConst || out.ops[n - 2].code == kPushVar)) {
+			f.code = out.ops[n - 2].code == kPushConst ? kConstRight : kVarRight;
+			f.slot = out.ops[n - 2].slot;
+			f.value = out.ops[n - 2].value;
+			out.ops.resize(n - 2);
+		} else {
+			return;
+		}
 		out.ops.push_back(f);
 	}
 	// An operand may not be followed by a call or an index.
@@ -792,6 +814,15 @@ void cinterpreter::run_fast(fast_expr& f, int64_t& value)
 			const int64_t b = stack[--n];
 			int64_t& a = stack[n - 1];
 			if (!int_binary(op.oper, a, b, a)) {
+				fPos = op.pos;
+				error(DIVIDEERR);
+			}
+			break;
+		}
+		case kConstRight:
+		case kVarRight: {
+			int64_t& a = stack[n - 1];
+			if (!int_binary(op.oper, a, op.code == kConstRight ? op.value : load(op.slot), a)) {
 				fPos = op.pos;
 				error(DIVIDEERR);
 			}

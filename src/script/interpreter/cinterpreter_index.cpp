@@ -243,6 +243,40 @@ constexpr size_t kIndexKeptBytes = 64 * 1024;
 
 }  // namespace
 
+namespace {
+
+bool stKeepGlobals = true;
+
+}  // namespace
+
+void cinterpreter::keep_run_globals(bool on) { stKeepGlobals = on; }
+
+struct cinterpreter::kept_globals {
+	// Per step of the plan (0: none kept).
+	struct step {
+		int64_t storage = 0;  // the variable's storage
+		int64_t value = 0;  // its string literal's entry, or the function value
+	};
+	const global_plan* plan = nullptr;
+	const INTRINSIC* rows = nullptr;  // the rows the globals were declared beside
+	size_t rowCount = 0;
+	std::vector<step> steps;
+	kept_globals() = default;
+	kept_globals(const kept_globals&) = delete;
+	kept_globals& operator=(const kept_globals&) = delete;
+	// Ends the entries still kept (a handle taken since is stale: nothing
+	// ends there).
+	void release()
+	{
+		for (step& s : steps) {
+			process_space().release(s.storage);
+			process_space().release(s.value);
+			s = step();
+		}
+	}
+	~kept_globals() { release(); }
+};
+
 struct cinterpreter::index_memo {
 	// The text of a constant or string of the buffer: where it starts, its
 	// terminator's position and the constant's number + 1 (0: a string).
@@ -261,6 +295,7 @@ struct cinterpreter::index_memo {
 		};
 		std::vector<ident> idents;
 		std::shared_ptr<const global_plan> plan;  // none until declarations made it
+		std::shared_ptr<kept_globals> globals;  // of the plan's latest run (none while a run has them)
 		uint64_t made = 0;  // the number of the index
 	};
 	std::mutex lock;
@@ -353,8 +388,13 @@ bool cinterpreter::reuse_index()
 					t.end + 1);
 		fPlan = e.plan;
 		++m.taken;
-		if (fPlan)
+		if (fPlan) {
 			++m.plans;
+			fGlobalsAt = static_cast<size_t>(&e - m.entries);
+			fGlobalsMade = e.made;
+			if (stKeepGlobals)
+				fKeptGlobals = std::move(e.globals);
+		}
 		return true;
 	}
 	return false;
@@ -377,6 +417,7 @@ void cinterpreter::keep_index()
 	e.texts.clear();
 	e.idents.clear();
 	e.plan.reset();
+	e.globals.reset();
 	e.made = ++m.made;
 	fKeptAt = static_cast<size_t>(&e - m.entries);
 	fKeptMade = e.made;
@@ -405,22 +446,142 @@ void cinterpreter::keep_plan(global_plan&& plan)
 	index_memo& m = indexes_kept();
 	const std::lock_guard<std::mutex> hold(m.lock);
 	index_memo::entry& e = m.entries[fKeptAt];
-	if (m.on && e.made == fKeptMade)
+	if (m.on && e.made == fKeptMade) {
 		e.plan = std::make_shared<const global_plan>(std::move(plan));
+		fGlobalsAt = fKeptAt;
+		fGlobalsMade = fKeptMade;
+	}
+}
+
+bool cinterpreter::kept_symbol(size_t i, const global_step& d, size_t& s)
+{
+	if (!fKeptGlobals)
+		return false;
+	int64_t& kept = fKeptGlobals->steps[i].storage;
+	const size_t size = d.size == 1 && d.ind == 0 ? 1 : 8;
+	// (a global of the name, or the budget spent, goes the general way,
+	// which reports it)
+	if (!kept || fNames[d.name].global >= 0 || fUsed + kSymbolCost + size > fScriptMax)
+		return false;
+	int64_t h = kept;
+	kept = 0;
+	unsigned char* const at = fSpace->renew_memory(h, size);
+	if (!at)
+		return false;
+	memset(at, 0, size);
+	s = static_cast<size_t>(enter_symbol(0, d.name, d.size, d.ind, d.type, h, at));
+	return true;
+}
+
+bool cinterpreter::kept_literal(size_t i, int64_t& value)
+{
+	const size_t at = fPos;
+	if (!fKeptGlobals || skipping || !fLiterals.empty() || at >= fAux.size() || !fAux[at] ||
+		static_cast<unsigned char>(fTok[at]) != tok::kString)
+		return false;
+	int64_t& kept = fKeptGlobals->steps[i].value;
+	string_info& si = fStrings[fAux[at] - 1];
+	const size_t len = si.textEnd - si.textStart;
+	if (!kept || si.handle)
+		return false;
+	int64_t h = kept;
+	kept = 0;
+	unsigned char* const p = fSpace->renew_memory(h, len + 1);
+	if (!p)
+		return false;
+	// The bytes alloc_text gives the text.
+	memcpy(p, fTok.data() + si.textStart, len);
+	p[len] = 0;
+	si.handle = h;
+	fPos = si.end;
+	value = h;
+	return true;
+}
+
+int64_t cinterpreter::kept_function(size_t i, const global_step& d)
+{
+	if (!fKeptGlobals)
+		return 0;
+	int64_t& kept = fKeptGlobals->steps[i].value;
+	int64_t def = 0;
+	if (!kept || !fSpace->object(kept, kFunctionObject, def) || def != static_cast<int64_t>(d.at))
+		return 0;
+	const int64_t h = fSpace->renew(kept);
+	kept = 0;
+	return h;
+}
+
+void cinterpreter::keep_globals()
+{
+	// What the run took and left (entries of an earlier run) ends here.
+	std::shared_ptr<kept_globals> k = std::move(fKeptGlobals);
+	if (k)
+		k->release();
+	const uint64_t made = fGlobalsMade;
+	fGlobalsMade = 0;
+	if (!made || !stKeepGlobals)
+		return;
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	index_memo::entry& e = m.entries[fGlobalsAt];
+	// (a run nested in this one may have kept its own)
+	if (!m.on || e.made != made || !e.plan || e.globals)
+		return;
+	if (!k)
+		k = std::make_shared<kept_globals>();
+	k->plan = e.plan.get();
+	k->rows = fRows;
+	k->rowCount = fRowCount;
+	k->steps.resize(e.plan->steps.size());
+	for (size_t i = 0; i < k->steps.size(); ++i) {
+		const global_step& d = e.plan->steps[i];
+		const int g = d.parse || d.name >= fNames.size() ? -1 : fNames[d.name].global;
+		if (g < 0 || static_cast<size_t>(g) >= fSyms.size())
+			continue;  // not declared (the run ended before)
+		const symbol& y = fSyms[static_cast<size_t>(g)];
+		kept_globals::step& ks = k->steps[i];
+		int64_t v = 0, def = 0;
+		if (d.function) {
+			const unsigned char* p = fSpace->resolve(y.storage, 8);
+			if (p)
+				memcpy(&v, p, 8);
+			if (!fSpace->object(v, kFunctionObject, def) || def != static_cast<int64_t>(d.at))
+				v = 0;
+		} else if (d.literal && d.literal < fAux.size() && fAux[d.literal] &&
+			static_cast<unsigned char>(fTok[d.literal]) == tok::kString) {
+			v = fStrings[fAux[d.literal] - 1].handle;
+		}
+		if (v && fSpace->hold(v, fRunOwner))
+			ks.value = v;
+		if (fSpace->hold(y.storage, fRunOwner))
+			ks.storage = y.storage;
+	}
+	e.globals = std::move(k);
 }
 
 void cinterpreter::replay_globals(const global_plan& plan)
 {
+	// The kept entries serve the plan they were kept for, beside the same rows.
+	if (fKeptGlobals && (fKeptGlobals->plan != &plan || fKeptGlobals->rows != fRows ||
+							fKeptGlobals->rowCount != fRowCount || fKeptGlobals->steps.size() != plan.steps.size()))
+		fKeptGlobals.reset();
+	fSyms.reserve(fSyms.size() + plan.steps.size());
 	// The steps declarators takes for each, at the same positions.
-	for (const global_step& d : plan.steps) {
+	for (size_t i = 0; i < plan.steps.size(); ++i) {
+		const global_step& d = plan.steps[i];
 		fPos = d.at;
 		if (d.parse) {
 			declaration(nexttoken());
 			continue;
 		}
-		const auto s = static_cast<size_t>(addsymbol(0, d.name, d.size, d.ind, d.type));
+		size_t s = 0;
+		if (!kept_symbol(i, d, s))
+			s = static_cast<size_t>(addsymbol(0, d.name, d.size, d.ind, d.type));
 		if (d.function) {
-			store8(fSyms[s].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at)));
+			int64_t fn = kept_function(i, d);
+			if (!fn)
+				fn = fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at));
+			store8(fSyms[s].storage, fn);
 			fEndGlobals = fSyms.size();
 			++fSymbolChanges;
 			fPos = d.end;
@@ -431,11 +592,17 @@ void cinterpreter::replay_globals(const global_plan& plan)
 		fSyms[s].type = d.finalType;
 		if (d.literal) {
 			fPos = d.literal;
-			const int64_t v = lone_literal_value();
+			int64_t v = 0;
+			if (!kept_literal(i, v))
+				v = lone_literal_value();
+			// (the bytes of the storage just made, where it has 8 for an 8-byte value)
+			const symbol& y = fSyms[s];
 			if (d.byte)
-				storebyte(fSyms[s].storage, v);
+				y.bytes ? void(*y.bytes = static_cast<unsigned char>(v)) : storebyte(y.storage, v);
+			else if (y.bytes && !(d.size == 1 && d.ind == 0))
+				memcpy(y.bytes, &v, 8);
 			else
-				store8(fSyms[s].storage, v);
+				store8(y.storage, v);
 		}
 		fPos = d.end;
 	}

@@ -157,6 +157,10 @@ void scriptspace::end(entry* e, bool freeObject)
 	if (object)
 		fTracked.erase({object, e->objectKind});
 	e->k = kFree;
+	if (e->held) {
+		e->held = false;
+		--fHeld;
+	}
 	e->text = nullptr;
 	e->owner = kProcess;
 	e->bytes.clear();
@@ -446,6 +450,49 @@ bool scriptspace::object(int64_t handle, int objectKind, int64_t& payload)
 		return false;
 	payload = e->payload;
 	return true;
+}
+
+bool scriptspace::hold(int64_t handle, uint32_t owner)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	if (!e || off || e->owner != owner || owner == kProcess || (e->k != kMemory && e->k != kObject) || e->object)
+		return false;
+	e->owner = kProcess;
+	e->held = true;
+	++fHeld;
+	return true;
+}
+
+int64_t scriptspace::renew(int64_t handle)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	return e && !off && e->held ? renewed(e) : 0;
+}
+
+int64_t scriptspace::renewed(entry* e)
+{
+	e->gen = static_cast<uint16_t>((e->gen + 1) & kGenMask);
+	if (e->gen == 0)
+		e->gen = 1;
+	e->owner = fOwner;
+	e->held = false;
+	--fHeld;
+	const auto slot = static_cast<uint32_t>(e - fEntries.data());
+	owned_at(slot);
+	++fEnded;  // (as far as handles tell, the entry ended)
+	return make_handle(slot, e->gen);
+}
+
+unsigned char* scriptspace::renew_memory(int64_t& handle, size_t size)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	if (!e || off || !e->held || e->k != kMemory || e->bytes.size() != size || size == 0)
+		return nullptr;
+	handle = renewed(e);
+	return e->bytes.data();
 }
 
 size_t scriptspace::size_of(int64_t handle)

@@ -73,6 +73,18 @@ public:
 	// stays valid for later runs until end_object (its new owner calls that
 	// when it frees the object).
 	void keep(int64_t handle);
+	// A memory entry or an object entry without a tracked object, of that
+	// owner, passes to the process as it is (no run ends it); false for any
+	// other handle.
+	bool hold(int64_t handle, uint32_t owner);
+	// An entry held so (handle at its start) becomes the current owner's
+	// under a new handle, its bytes as they are: the old handle is stale
+	// from now on, as that of an ended entry. 0 for any other handle.
+	int64_t renew(int64_t handle);
+	// renew for a memory entry of exactly size bytes: its bytes (they stay
+	// where they are while it lives), handle set to the new one; null (the
+	// handle unchanged) for any other handle.
+	unsigned char* renew_memory(int64_t& handle, size_t size);
 	// Ends the entry of the object under that kind without freeing it (the
 	// object is being freed by its owner); nothing when there is none.
 	void end_object(int objectKind, void* object);
@@ -122,7 +134,8 @@ public:
 	// The exact size of the entry the handle names; 0 for none.
 	size_t size_of(int64_t handle);
 
-	size_t live() const { return fLive; }
+	// The live entries, those held for a later run (see hold) not counted.
+	size_t live() const { return fLive - fHeld; }
 	// The entries ended so far: while the count is the same, every entry
 	// found earlier still lives, and the bytes of a memory entry (see
 	// fixed_bytes) are where they were.
@@ -155,8 +168,11 @@ private:
 		std::string* text = nullptr;  // views
 		std::vector<int64_t>* inside = nullptr;  // entries of objects inside this one
 		std::vector<unsigned char> bytes;
+		bool held = false;  // passed to the process by hold, not renewed since
 	};
 	void end(entry* e, bool freeObject);
+	// renew for a held entry: its new handle.
+	int64_t renewed(entry* e);
 	entry* find(int64_t handle, uint32_t& offset);
 	int64_t make(entry*& e);
 	// The bytes of a memory entry or view.
@@ -177,6 +193,7 @@ private:
 	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
+	size_t fHeld = 0;
 	uint64_t fEnded = 0;
 	uint32_t fOwner = kProcess;
 	uint32_t fLastOwner = 0;

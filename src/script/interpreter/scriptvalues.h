@@ -208,7 +208,13 @@ inline int cinterpreter::own_symbol(size_t scope, uint32_t nameId) const
 		*bytes = at;
 	else
 		memset(at, 0, storage);
-	fUsed += kSymbolCost + storage;
+	return enter_symbol(scope, nameId, size, ind, type, h, at);
+}
+
+[[gnu::always_inline]] inline int cinterpreter::enter_symbol(size_t scope, uint32_t nameId, uint8_t size, uint8_t ind,
+	uint8_t type, int64_t h, unsigned char* at)
+{
+	fUsed += kSymbolCost + (size == 1 && ind == 0 ? 1 : 8);
 	const size_t index = fSyms.size();
 	name_info& n = fNames[nameId];
 	const int older = n.newest;
