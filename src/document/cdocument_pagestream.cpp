@@ -3,6 +3,7 @@
 
 #include "document/pagestream.h"
 
+#include "base/clogfile.h"
 #include "base/typedlists.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
@@ -172,6 +173,8 @@ ErrorCode page_stream::finish()
 	fFinished = true;
 	if (!fRun)
 		return fDoc.export_to_doc(fPath, fLog, nullptr);
+	clogfile::write("# %ld pages written while the build went on, %lld of their page items released\n",
+		static_cast<long>(fPages), static_cast<long long>(fReleased));
 	ErrorCode result = fResult;
 	if (result == 0 && !written_pages_stand())
 		result = -1;
