@@ -3,6 +3,9 @@
 
 #include "document/pagestream.h"
 
+#include <utility>
+#include <vector>
+
 #include "base/clogfile.h"
 #include "base/typedlists.h"
 #include "document/cpage.h"
@@ -11,6 +14,7 @@
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
+#include "sdk/iids.h"
 #include "text/ctextvariable.h"
 
 namespace {
@@ -46,6 +50,24 @@ ErrorCode end_texts(chierarchy* item, cpage* page, PDF* pdf)
 			result = end_texts(m, page, pdf);
 	}
 	return result;
+}
+
+// The frames of the chain that ends at tail, first to last, when each is a
+// text frame of its own on a page before the 0-based document position
+// written; empty otherwise.
+std::vector<chierarchy*> written_chain(cdocument& doc, chierarchy* tail, int32 written)
+{
+	std::vector<chierarchy*> chain;
+	for (chierarchy* f = tail; f; f = f->fPrev) {
+		cdocobject* parent = f->fParent;
+		if (f->fGroupData || !parent || parent->fInterfaceID != IID_IPAGE)
+			return {};
+		const int32 at = doc.get_page_index(parent->fUIDRef.fUID);
+		if (at < 0 || at >= written)
+			return {};
+		chain.push_back(f);
+	}
+	return {chain.rbegin(), chain.rend()};
 }
 
 }  // namespace
@@ -135,11 +157,11 @@ ErrorCode page_stream::write(const std::vector<cspread*>& spreads)
 {
 	fDoc.set_export_states(true);
 	ErrorCode result = fRun->write_spreads(spreads, nullptr);
-	for (cspread* sp : spreads) {
+	for (cspread* sp : spreads)
+		fPages += sp->count_pages();
+	for (cspread* sp : spreads)
 		if (result == 0)
 			release(sp);
-		fPages += sp->count_pages();
-	}
 	fSpreads += static_cast<int32>(spreads.size());
 	cspread* last = spreads.back();
 	if (cpage* page = last->get_page(static_cast<uint32>(last->count_pages() - 1)))
@@ -152,16 +174,31 @@ void page_stream::release(cspread* spread)
 {
 	clist_iterator<cpage> pages(&spread->fPages);
 	for (cpage* page = pages.first(); page; page = pages.next()) {
+		// Items outside chains, and the chains that end on this page once
+		// all their frames are written (their first frame ends the story).
 		std::vector<chierarchy*> items;
+		std::vector<std::vector<chierarchy*>> chains;
 		clist_iterator<chierarchy> it(&page->fChildren);
-		for (chierarchy* item = it.first(); item; item = it.next())
+		for (chierarchy* item = it.first(); item; item = it.next()) {
 			if (outside_chains(item))
 				items.push_back(item);
+			else if (item->fPrev && !item->fNext)
+				if (std::vector<chierarchy*> chain = written_chain(fDoc, item, fPages); !chain.empty())
+					chains.push_back(std::move(chain));
+		}
 		for (chierarchy* item : items) {
 			if (end_texts(item, page, fRun->kit()) != 0)
 				continue;
 			page->rmv_child(item, true);
 			++fReleased;
+		}
+		for (const std::vector<chierarchy*>& chain : chains) {
+			if (end_texts(chain.front(), static_cast<cpage*>(chain.front()->fParent), fRun->kit()) != 0)
+				continue;
+			// Each frame hands the story on to the next; the last deletes it.
+			for (chierarchy* f : chain)
+				static_cast<cpage*>(f->fParent)->rmv_child(f, true);
+			fReleased += static_cast<int64_t>(chain.size());
 		}
 	}
 }

@@ -14,9 +14,11 @@
 // step), and when the build says so.
 //
 // Releasing: a written page's items that stand outside text chains are
-// deleted (no reflow: deleting one gives up its own story only); items that
-// are a chain's frames stay until the export ends. Their UIDs leave the
-// document's database, so lookups of them find nothing.
+// deleted (no reflow: deleting one gives up its own story only), and so are
+// the frames of a chain once every one of them is a page's own text frame on
+// a written page (deleting them first to last hands the story on without
+// laying it out again); other chains stay until the export ends. The UIDs
+// released leave the document's database, so lookups of them find nothing.
 //
 // Failure: a failing step is kept as the result of finish (nothing more is
 // written, no file appears). A change of the pages already written (a page
@@ -67,7 +69,8 @@ private:
 	bool written_pages_stand();
 	// Writes spreads (first pass); 0 or the result.
 	ErrorCode write(const std::vector<cspread*>& spreads);
-	// Deletes the items of the written spread outside text chains.
+	// Deletes the items of the written spread outside text chains and the
+	// chains ending on it whose frames are all written.
 	void release(cspread* spread);
 
 	cdocument& fDoc;
