@@ -167,6 +167,10 @@ void run_products_job(run_state& rs)
 	// previews, which read the whole document, and a build that never goes
 	// back to pages it left), each spread once the build has left it.
 	std::unique_ptr<page_stream> stream;
+	// The build's hook goes with the stream, however the build ends.
+	struct hook_scope {
+		~hook_scope() { PS::set_pages_final(nullptr); }
+	} hook;
 	if (pdfOnly && gArgs->metadata == 0 && PS::builds_forward(flags) && page_stream::document_allows(*doc)) {
 		set_outpath();
 		stream = std::make_unique<page_stream>(*doc, gArgs->outpath, gArgs->pdfliblogoptions);
