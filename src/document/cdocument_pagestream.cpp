@@ -153,10 +153,25 @@ void page_stream::pages_final(int32 open)
 	fResult = write(ready);
 }
 
+void page_stream::export_problems(bool restore)
+{
+	// Images the build looked for between the steps are no problem of the
+	// export (as before a whole export, whose start forgets them).
+	if (restore) {
+		fDoc.fMissingImages = fMisses;
+		fDoc.fShowEPSMessage = fEPS;
+	} else {
+		fMisses = fDoc.fMissingImages;
+		fEPS = fDoc.fShowEPSMessage;
+	}
+}
+
 ErrorCode page_stream::write(const std::vector<cspread*>& spreads)
 {
 	fDoc.set_export_states(true);
+	export_problems(true);
 	ErrorCode result = fRun->write_spreads(spreads, nullptr);
+	export_problems(false);
 	for (cspread* sp : spreads)
 		fPages += sp->count_pages();
 	for (cspread* sp : spreads)
@@ -222,9 +237,11 @@ ErrorCode page_stream::finish()
 			for (int32 i = fSpreads; i < count; ++i)
 				rest.push_back(fDoc.get_spread(static_cast<uint32>(i)));
 			fDoc.set_export_states(true);
+			export_problems(true);
 			result = fRun->write_spreads(rest, nullptr);
 		} else {
 			fDoc.set_export_states(true);
+			export_problems(true);
 		}
 		result = fRun->close(result);
 	}

@@ -69,6 +69,9 @@ private:
 	bool written_pages_stand();
 	// Writes spreads (first pass); 0 or the result.
 	ErrorCode write(const std::vector<cspread*>& spreads);
+	// Keeps the export's missing images after a step (restore false) and
+	// puts them back before the next one, dropping those of the build.
+	void export_problems(bool restore);
 	// Deletes the items of the written spread outside text chains and the
 	// chains ending on it whose frames are all written.
 	void release(cspread* spread);
@@ -81,6 +84,8 @@ private:
 	int32 fPages = 0;    // the pages they hold
 	UID fLastPage;       // the last page written
 	int64_t fReleased = 0;
+	cdocument::MissingImages fMisses;  // the export's missing images
+	bool fEPS = false;
 	bool fStopped = false;
 	bool fFinished = false;
 	ErrorCode fResult = 0;

@@ -7,7 +7,8 @@
 # --save, an action script, or a document that holds a last-page text
 # variable the whole document is exported after the build (the log counts
 # the pages). Every PDF passes qpdf --check, and each page's text
-# (pdftotext) and pictures (pdfimages -list) are those of the whole export.
+# (pdftotext) and pictures (pdfimages -list) are those of the whole export;
+# missing pictures are reported as the whole export reports them.
 # A run whose output folder cannot be made fails as the whole export does:
 # exit 6 and no file.
 set -uo pipefail
@@ -63,6 +64,16 @@ sed 's|^ </styles>|  <textvariables><textvariable uid="590" name="Last" type="La
 check "last page: the variable is in the copy" grep -q 'basetype="last_page"' "$W/lastpage.vezi"
 DOC="$W/lastpage.vezi" build lastpage
 checks "last page" 'test "$rc" = 0;has "Successfully finished.";counted lastpage;clean lastpage;same lastpage'
+
+# Pictures missing: the streamed run reports each as often as the whole
+# export does (the build's own looks for them are not the export's).
+rm "$W/shop/pool/images"/p0*.png
+misses() { sed -n '/missing images$/,/^$/p' "$W/log" | grep -v '^Exporting document'; }
+build gone_whole -e "$W/noop.c"
+misses >"$W/gone_whole.misses"
+build gone
+misses >"$W/gone.misses"
+checks "missing pictures" 'test "$rc" = 0;streamed gone;grep -qx "9 missing images" "$W/gone.misses";cmp -s "$W/gone.misses" "$W/gone_whole.misses"'
 
 # An output folder that cannot be made (a file stands in its way): the
 # streamed run fails as the whole export does, without a file.
