@@ -55,6 +55,7 @@ class LongintList;
 class ctextvariabletable;
 class cannotation;
 class chierarchy;
+class pdf_run;
 
 // The document's notes; clear(true) deletes them.
 class cannotations : public typedlist<cannotation> {
@@ -387,6 +388,22 @@ public:
 	// the folder-creation error before the kit document is open; the failing
 	// page item's result or the kit's error number afterwards.
 	virtual ErrorCode export_to_doc(const cstring& path, const cstring& pdflog, LongintList* pages);
+	// The output of an export: its path (as shown in the messages) and
+	// whether the export was announced.
+	struct export_place {
+		cstring outPath;
+		bool started = false;
+	};
+	// export_to_doc in two halves, for exports written in steps
+	// (page_stream): open_export starts the run (export_started, the
+	// options), finds and checks the output path, announces the export and
+	// either writes the whole HTML file or opens the kit document of run
+	// (pageCount pages, 0 when not known yet); 0 or the error.
+	// end_export follows the last step: metadata and previews, the problems
+	// of the run, the end message.
+	ErrorCode open_export(const cstring& path, pdf_run& run, LongintList* pages, long pageCount,
+		export_place& place);
+	void end_export(const cstring& path, const export_place& place, ErrorCode result);
 	// Resets the export options (fInclude..., fColorProfile, the colour
 	// choices, the ICC handles) and, with readPreset, takes the keys the
 	// preset of gArgs->pdfsettings has.
@@ -397,6 +414,11 @@ public:
 	// exporting in between.
 	virtual void export_started(const cstring& path);
 	virtual void export_finished(const cstring& path, ErrorCode result);
+	// The states of a run export_started sets (on) and export_finished
+	// clears: the numbering styles count anew, the notes' index, the text
+	// variables' running values. An export written in steps clears them
+	// between its steps.
+	void set_export_states(bool on);
 	// The notes that belong to page (they name the page's UID, its position,
 	// one of its items or the group an item of it heads), in the order of
 	// fAnnotations. Between export_started and export_finished they come
@@ -443,6 +465,7 @@ public:
 	static void xml_structure_changed();
 
 private:
+	friend class pdf_run;
 	// --apply_icc: loads the document's RGB and CMYK profiles of the colour
 	// profile registry into the open kit document and makes them the
 	// profiles of the ICC based colour spaces; problems are recorded as
@@ -518,6 +541,7 @@ private:
 };
 
 // The export's page log: the number of the next page to log (1 when an export
-// starts) and the page count of the document being exported. Main thread.
+// starts) and the page count of the document being exported (0 while a build
+// still adds pages: the log then gives no count). Main thread.
 extern long gPage;
 extern long gPages;

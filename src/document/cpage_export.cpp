@@ -570,7 +570,7 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 	ErrorCode result = 0;
 	if (state == kExport) {
 		++gRenderedPages;
-		clogfile::write("\t# Exporting page %ld / %ld\n", gPage, gPages);
+		clogfile::write("\t# Exporting page %ld%s\n", gPage, gPages > 0 ? cstring(nullptr, " / %ld", gPages).c_str() : "");
 		++gPage;
 		double dx = x0, dy = 0;
 		if (stSpreadPage.hasBleed) {

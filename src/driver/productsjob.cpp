@@ -11,6 +11,7 @@
 #include "document/cdocobject.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "document/pagestream.h"
 #include "driver/jobs.h"
 #include "edit/xmlscript.h"
 #include "products/productsservice.h"
@@ -153,12 +154,33 @@ void run_products_job(run_state& rs)
 
 	// The cells of the tables placed go back to their kept texts while the
 	// build goes on when only the PDF export reads the document afterwards.
-	PS::set_keep_cell_texts(gArgs->actionID == 0 && !gArgs->autosave && gArgs->saveTo.empty() &&
-		gArgs->desttype == "pdf");
+	const bool pdfOnly = gArgs->actionID == 0 && !gArgs->autosave && gArgs->saveTo.empty() &&
+		gArgs->desttype == "pdf";
+	PS::set_keep_cell_texts(pdfOnly);
+	const auto set_outpath = [&]() {
+		if (gArgs->outpath.empty()) {
+			const cfile base = asset ? cfile(gArgs->inpath) : listFile;
+			gArgs->outpath = base.path() + "/" + base.shortname('.', false) + ".pdf";
+		}
+	};
+	// Then the pages are written while the build goes on (no metadata or
+	// previews, which read the whole document, and a build that never goes
+	// back to pages it left), each spread once the build has left it.
+	std::unique_ptr<page_stream> stream;
+	// The build's hook goes with the stream, however the build ends.
+	struct hook_scope {
+		~hook_scope() { PS::set_pages_final(nullptr); }
+	} hook;
+	if (pdfOnly && gArgs->metadata == 0 && PS::builds_forward(flags) && page_stream::document_allows(*doc)) {
+		set_outpath();
+		stream = std::make_unique<page_stream>(*doc, gArgs->outpath, gArgs->pdfliblogoptions);
+		PS::set_pages_final([&stream](int32 open) { stream->pages_final(open); });
+	}
 	cstring errmess;
 	rs.result = PS::establish_products(holder.list, errmess, GetUIDRef(doc.get()), 1, cstring(), pageTemplate, 0,
 		flags, 0, false, cstring(), edata.get(), cstring());
 	PS::set_keep_cell_texts(false);
+	PS::set_pages_final(nullptr);
 	// Nothing after the build reads the list: its entries go before the
 	// document is written.
 	holder.release();
@@ -167,10 +189,15 @@ void run_products_job(run_state& rs)
 			cstring(nullptr, "Error while building products : %s.", errmess.c_str()));
 		return;
 	}
-
-	if (gArgs->outpath.empty()) {
-		const cfile base = asset ? cfile(gArgs->inpath) : listFile;
-		gArgs->outpath = base.path() + "/" + base.shortname('.', false) + ".pdf";
+	if (!stream) {
+		set_outpath();
+		run_document_job(rs, doc.get());
+		return;
 	}
-	run_document_job(rs, doc.get());
+	rs.result = stream->finish();
+	if (rs.result) {
+		report_failure(rs, kCannotCreatePDF, cstring(nullptr, "Error while creating PDF of '%s'.", doc->fPath.c_str()));
+		return;
+	}
+	rs.createdPDF = doc->fPDFPath;
 }

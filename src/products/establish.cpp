@@ -5,7 +5,9 @@
 
 #include "products/establish.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/corestate.h"
 #include "base/datetime.h"
@@ -217,6 +219,11 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 				if (result != 0 && !(flags & ImportFocus::kFlagGoOnAfterError))
 					break;
 				++done;
+				// The page before the one the build stands on may still
+				// take a spread template's left page.
+				if (ImportFocus::stPagesFinal)
+					ImportFocus::stPagesFinal(
+						engine.JustifiesFrames() ? 0 : std::max<int32>(1, engine.fPageNum - 1));
 			}
 			if (result != 0 && engine.errmess.empty())
 				engine.ShowErrors(1000, 2);
@@ -238,6 +245,15 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 }
 
 void PS::set_keep_cell_texts(bool on) { ImportFocus::stKeepCellTexts = on; }
+
+void PS::set_pages_final(pages_final_function f) { ImportFocus::stPagesFinal = std::move(f); }
+
+bool PS::builds_forward(int32 flags)
+{
+	constexpr int32 kBack = ImportFocus::kFlagCleaning | ImportFocus::kFlagTemplateFromPage |
+		ImportFocus::kFlagKeepPageTemplates | ImportFocus::kFlagLoadMasterItems;
+	return (flags & kBack) == 0;
+}
 
 clist* PS::get_products_of_document(const UIDRef& docRef, int32 startPage, const UIDRef& frameRef, bool)
 {

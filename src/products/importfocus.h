@@ -113,6 +113,8 @@ public:
 	// of the frames a product placed once it is placed (ctablemodel::
 	// keep_cell_texts); IProductsServiceUtils::set_keep_cell_texts.
 	static inline bool stKeepCellTexts = false;
+	// IProductsServiceUtils::set_pages_final.
+	static inline IProductsServiceUtils::pages_final_function stPagesFinal;
 	enum FuncID : int32 {
 		kConstructor = 1,
 		kFixPageTemplate,
@@ -351,6 +353,9 @@ public:
 	bool IsGridPlace() const;
 	bool IsTextframe() const;
 	bool IsNTo1Grid() const;
+	// Whether the element justifies the groups of its N-to-1 grid
+	// (DoFrameJustification moves them after they were placed).
+	bool JustifiesFrames() const;
 	PMPoint GetGridPosition() const { return fGridPosition; }
 
 	// --- frame facts of the build ---

@@ -216,6 +216,11 @@ static void distribute(ImportFocus& f, ImportFocus::ImportedObjects& items, cons
 	}
 }
 
+bool ImportFocus::JustifiesFrames() const
+{
+	return IsNTo1Grid() && fElement && fElement->GetJustificationEnabled();
+}
+
 ErrorCode ImportFocus::DoFrameJustification()
 {
 	if (IsNTo1Grid() && fElement->GetJustificationEnabled() && fGroups.length() > 0) {

@@ -18,6 +18,8 @@
 //
 // Threads: main thread only; the class-wide state is not guarded.
 
+#include <functional>
+
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cstring.h"
@@ -433,6 +435,18 @@ public:
 	// for, so this only saves memory where nothing after the build reads the
 	// cells but the export. Off unless set.
 	static void set_keep_cell_texts(bool on);
+	// The function establish_products calls after each product it placed,
+	// with the 1-based number of the first page the build may still change:
+	// the pages before it are final. 0 when no page can be taken as final
+	// any more (frame justification moves the groups of a page after they
+	// were placed). Empty (the default): none is called.
+	using pages_final_function = std::function<void(int32 open)>;
+	static void set_pages_final(pages_final_function f);
+	// Whether a build with these flags (parse_items) only ever adds to the
+	// page it works on and the pages after it: it cleans no built pages,
+	// takes no templates from existing pages and loads no master items
+	// after the build.
+	static bool builds_forward(int32 flags);
 
 	// Places the products of inProducts (the caller's list, may be null) onto
 	// the document (the front document for the null reference) from page

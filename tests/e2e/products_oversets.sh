@@ -157,4 +157,38 @@ check "stamped: Stamp hidden" sh -c "! pdftotext '$W/stamped/items.pdf' - | grep
 check "stamped: every word once, in order" test "$(words stamped)" = "$words"
 check "stamped: the OnCreate rule ran" grep -qE "^# Executing layout rule 'Hide/Show' for frame -?[0-9]+ on 'OnCreate' done successfully[.]$" "$W/stamped.log"
 check "stamped: one promise kept" test "$(grep -cE "^# Suppress loading frame -?[0-9]+, got a promise by label 'A'[.]$" "$W/stamped.log")" = 1
+# 5. Several products whose texts go on in continue frames, built with the
+# PDF written while the build goes on (the chains of pages already written
+# go as the build goes on) and exported whole after the build (an action
+# script runs after the build, so the whole document waits for it): the
+# same pages, the same text on each. Eight products of page item 150 fill
+# a page each (a chain on one page), three of 154 several pages each.
+printf 'int main ()\n{\n\treturn 0;\n}\n' >"$W/noop.c"
+for case in "chains 150 8" "spans 154 3"; do
+	read -r n item count <<<"$case"
+	for way in stream whole; do
+		mkdir -p "$W/$n$way"
+		{
+			echo '<?xml version="1.0" encoding="UTF-8"?><items>'
+			echo '<item><type>pagetemplate</type><ID>8</ID></item>'
+			for i in $(seq 1 "$count"); do echo "<item><ID>1</ID><pageitemID>$item</pageitemID></item>"; done
+			echo '</items>'
+		} >"$W/$n$way/items.xml"
+		extra=()
+		[ "$way" = whole ] && extra=(-e "$W/noop.c")
+		vomra -c "$W/conn.xml" -l o -v "$W/$n$way.log" -p "$W/$n$way/items.xml" "${extra[@]}"
+		check "$n $way: exit 0" test "$rc" = 0
+	done
+	check "$n: chains released while the build went on" \
+		grep -qE '^# [0-9]+ pages written while the build went on, [1-9][0-9]* of their page items released$' "$W/${n}stream.log"
+	check "$n: the whole export counts its pages" grep -q $'^\t# Exporting page 1 / ' "$W/${n}whole.log"
+	pages=$(pdfinfo "$W/${n}whole/items.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+	check "$n: at least $count pages ($pages)" test "${pages:-0}" -ge "$count"
+	check "$n: as many pages streamed" sh -c "pdfinfo '$W/${n}stream/items.pdf' | grep -qx 'Pages: *$pages'"
+	check "$n: qpdf --check" qpdf --check "$W/${n}stream/items.pdf"
+	for p in $(seq 1 "${pages:-0}"); do
+		check "$n: page $p the same" cmp -s <(pdftotext -layout -f "$p" -l "$p" "$W/${n}stream/items.pdf" -) \
+			<(pdftotext -layout -f "$p" -l "$p" "$W/${n}whole/items.pdf" -)
+	done
+done
 finish

@@ -1,0 +1,252 @@
+// page_stream: a document's PDF written while a build adds its pages
+// (pagestream.h).
+
+#include "document/pagestream.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/clogfile.h"
+#include "base/typedlists.h"
+#include "document/cpage.h"
+#include "document/cspread.h"
+#include "document/pdfrun.h"
+#include "items/cgroup.h"
+#include "items/chierarchy.h"
+#include "sdk/calert.h"
+#include "sdk/iids.h"
+#include "text/ctextvariable.h"
+
+namespace {
+
+// Whether item and every member it holds stand outside text chains.
+bool outside_chains(chierarchy* item)
+{
+	if (item->fNext || item->fPrev)
+		return false;
+	if (chierarchies* members = item->fGroupData ? item->fGroupData->get_children_list() : nullptr) {
+		clist_iterator<chierarchy> it(members);
+		for (chierarchy* m = it.first(); m; m = it.next())
+			if (!outside_chains(m))
+				return false;
+	}
+	return true;
+}
+
+// Ends the export of the stories of item and of its members (drawn on page).
+ErrorCode end_texts(chierarchy* item, cpage* page, PDF* pdf)
+{
+	ErrorCode result = 0;
+	if (item->get_type() == chierarchy::kTypeText) {
+		cdocobject* parent = item->fParent;
+		item->set_drawing_page(page);
+		result = item->export_(pdf, cdocobject::kExportDone, true);
+		item->set_drawing_page(nullptr);
+		item->fParent = parent;
+	}
+	if (chierarchies* members = item->fGroupData ? item->fGroupData->get_children_list() : nullptr) {
+		clist_iterator<chierarchy> it(members);
+		for (chierarchy* m = it.first(); m && result == 0; m = it.next())
+			result = end_texts(m, page, pdf);
+	}
+	return result;
+}
+
+// The frames of the chain that ends at tail, first to last, when each is a
+// text frame of its own on a page before the 0-based document position
+// written; empty otherwise.
+std::vector<chierarchy*> written_chain(cdocument& doc, chierarchy* tail, int32 written)
+{
+	std::vector<chierarchy*> chain;
+	for (chierarchy* f = tail; f; f = f->fPrev) {
+		cdocobject* parent = f->fParent;
+		if (f->fGroupData || !parent || parent->fInterfaceID != IID_IPAGE)
+			return {};
+		const int32 at = doc.get_page_index(parent->fUIDRef.fUID);
+		if (at < 0 || at >= written)
+			return {};
+		chain.push_back(f);
+	}
+	return {chain.rbegin(), chain.rend()};
+}
+
+}  // namespace
+
+page_stream::page_stream(cdocument& doc, const cstring& path, const cstring& pdflog)
+	: fDoc(doc), fPath(path), fLog(pdflog)
+{
+}
+
+page_stream::~page_stream() = default;
+
+bool page_stream::document_allows(cdocument& doc)
+{
+	if (doc.fAnnotations.length() > 0 || doc.fNumberingLists.length() > 0)
+		return false;
+	const ctextvariabletable* table = doc.fTextVariables.get();
+	for (int32 i = 0; table && i < table->GetNumVariables(); ++i) {
+		switch (table->QueryNthVariable(i)->GetBaseTypeID()) {
+		case ctextvariable::kLastPage:
+		case ctextvariable::kXRefPageNumber:
+		case ctextvariable::kXRefChapterNumber:
+		case ctextvariable::kRunningPara:
+		case ctextvariable::kRunningChar:
+			return false;
+		default:
+			break;
+		}
+	}
+	return true;
+}
+
+bool page_stream::written_pages_stand()
+{
+	if (fPages == 0)
+		return true;
+	if (fDoc.get_page_index(fLastPage) == fPages - 1) {
+		cspread* last = fDoc.get_spread(static_cast<uint32>(fSpreads - 1));
+		cpage* page = last ? last->get_page(static_cast<uint32>(last->count_pages() - 1)) : nullptr;
+		if (page && page->fUIDRef.fUID == fLastPage)
+			return true;
+	}
+	CAlert::ErrorAlert("The pages written while building products were changed afterwards: no PDF is written.");
+	return false;
+}
+
+void page_stream::pages_final(int32 open)
+{
+	if (fStopped || fFinished || fResult != 0)
+		return;
+	if (open < 1 || !document_allows(fDoc)) {
+		fStopped = true;
+		return;
+	}
+	if (!written_pages_stand()) {
+		fResult = -1;
+		return;
+	}
+	// The spreads after those written whose pages all come before open.
+	std::vector<cspread*> ready;
+	const int32 count = fDoc.count_spreads();
+	for (int32 i = fSpreads; i < count; ++i) {
+		cspread* sp = fDoc.get_spread(static_cast<uint32>(i));
+		const int32 n = sp ? sp->count_pages() : 0;
+		if (n == 0)
+			break;
+		const int32 last = fDoc.get_page_num(sp->get_page(static_cast<uint32>(n - 1)));
+		if (last < 1 || last >= open)
+			break;
+		ready.push_back(sp);
+	}
+	if (ready.empty())
+		return;
+	if (!fRun) {
+		fRun = std::make_unique<pdf_run>(fDoc, fLog);
+		// The page count is not known yet.
+		fResult = fDoc.open_export(fPath, *fRun, nullptr, 0, fPlace);
+		if (fResult == 0 && !fRun->is_open())
+			fResult = -1;
+		if (fResult != 0)
+			return;
+		fDoc.set_export_states(false);
+	}
+	fResult = write(ready);
+}
+
+void page_stream::export_problems(bool restore)
+{
+	// Images the build looked for between the steps are no problem of the
+	// export (as before a whole export, whose start forgets them).
+	if (restore) {
+		fDoc.fMissingImages = fMisses;
+		fDoc.fShowEPSMessage = fEPS;
+	} else {
+		fMisses = fDoc.fMissingImages;
+		fEPS = fDoc.fShowEPSMessage;
+	}
+}
+
+ErrorCode page_stream::write(const std::vector<cspread*>& spreads)
+{
+	fDoc.set_export_states(true);
+	export_problems(true);
+	ErrorCode result = fRun->write_spreads(spreads, nullptr);
+	export_problems(false);
+	for (cspread* sp : spreads)
+		fPages += sp->count_pages();
+	for (cspread* sp : spreads)
+		if (result == 0)
+			release(sp);
+	fSpreads += static_cast<int32>(spreads.size());
+	cspread* last = spreads.back();
+	if (cpage* page = last->get_page(static_cast<uint32>(last->count_pages() - 1)))
+		fLastPage = page->fUIDRef.fUID;
+	fDoc.set_export_states(false);
+	return result;
+}
+
+void page_stream::release(cspread* spread)
+{
+	clist_iterator<cpage> pages(&spread->fPages);
+	for (cpage* page = pages.first(); page; page = pages.next()) {
+		// Items outside chains, and the chains that end on this page once
+		// all their frames are written (their first frame ends the story).
+		std::vector<chierarchy*> items;
+		std::vector<std::vector<chierarchy*>> chains;
+		clist_iterator<chierarchy> it(&page->fChildren);
+		for (chierarchy* item = it.first(); item; item = it.next()) {
+			if (outside_chains(item))
+				items.push_back(item);
+			else if (item->fPrev && !item->fNext)
+				if (std::vector<chierarchy*> chain = written_chain(fDoc, item, fPages); !chain.empty())
+					chains.push_back(std::move(chain));
+		}
+		for (chierarchy* item : items) {
+			if (end_texts(item, page, fRun->kit()) != 0)
+				continue;
+			page->rmv_child(item, true);
+			++fReleased;
+		}
+		for (const std::vector<chierarchy*>& chain : chains) {
+			if (end_texts(chain.front(), static_cast<cpage*>(chain.front()->fParent), fRun->kit()) != 0)
+				continue;
+			// Each frame hands the story on to the next; the last deletes it.
+			for (chierarchy* f : chain)
+				static_cast<cpage*>(f->fParent)->rmv_child(f, true);
+			fReleased += static_cast<int64_t>(chain.size());
+		}
+	}
+}
+
+ErrorCode page_stream::finish()
+{
+	if (fFinished)
+		return fResult;
+	fFinished = true;
+	if (!fRun)
+		return fDoc.export_to_doc(fPath, fLog, nullptr);
+	clogfile::write("# %ld pages written while the build went on, %lld of their page items released\n",
+		static_cast<long>(fPages), static_cast<long long>(fReleased));
+	ErrorCode result = fResult;
+	if (result == 0 && !written_pages_stand())
+		result = -1;
+	if (fRun->is_open()) {
+		if (result == 0) {
+			std::vector<cspread*> rest;
+			const int32 count = fDoc.count_spreads();
+			for (int32 i = fSpreads; i < count; ++i)
+				rest.push_back(fDoc.get_spread(static_cast<uint32>(i)));
+			fDoc.set_export_states(true);
+			export_problems(true);
+			result = fRun->write_spreads(rest, nullptr);
+		} else {
+			fDoc.set_export_states(true);
+			export_problems(true);
+		}
+		result = fRun->close(result);
+	}
+	fDoc.end_export(fPath, fPlace, result);
+	fRun.reset();
+	fResult = result;
+	return result;
+}

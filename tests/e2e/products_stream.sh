@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A product build whose PDF is written page by page while the build goes on,
+# against the same build exported as a whole after it: the shop catalogue of
+# examples/datapool with 75 products (bench/shop_pool.py, six a page, 13
+# pages). Plain, the pages are written while the build runs (the main log
+# names each page without the page count, which is not known yet); with
+# --save, an action script, or a document that holds a last-page text
+# variable the whole document is exported after the build (the log counts
+# the pages). Every PDF passes qpdf --check, and each page's text
+# (pdftotext) and pictures (pdfimages -list) are those of the whole export;
+# missing pictures are reported as the whole export reports them.
+# A run whose output folder cannot be made fails as the whole export does:
+# exit 6 and no file.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+python3 "$src/bench/shop_pool.py" "$bin/.." "$W/shop" 75 || { echo "FAILED: the pool"; exit 1; }
+cd "$W/shop" || exit 1
+# build NAME [ARGS...]: the products into $W/NAME.pdf, main log $W/NAME.log.
+build() {
+	local name=$1
+	shift
+	vomra -c "$W/shop/connections.xml" -l shop -i "${DOC:-$src/examples/datapool/catalogue.vezi}" \
+		-p "$W/shop/items.xml" -o "$W/$name.pdf" -v "$W/$name.log" "$@"
+}
+# same NAME: NAME.pdf has the pages, text and pictures of whole.pdf.
+same() {
+	local n p
+	n=$(pdfinfo "$W/whole.pdf" | sed -n 's/^Pages: *//p')
+	[ "$n" = 13 ] && [ "$(pdfinfo "$W/$1.pdf" | sed -n 's/^Pages: *//p')" = "$n" ] || return 1
+	for p in $(seq 1 "$n"); do
+		cmp -s <(pdftotext -layout -f "$p" -l "$p" "$W/$1.pdf" -) <(pdftotext -layout -f "$p" -l "$p" "$W/whole.pdf" -) ||
+			{ echo "page $p differs"; return 1; }
+	done
+	cmp -s <(pdfimages -list "$W/$1.pdf") <(pdfimages -list "$W/whole.pdf")
+}
+streamed() { grep -qx $'\t# Exporting page 1' "$W/$1.log" && ! grep -q 'Exporting page 1 / ' "$W/$1.log"; }
+counted() { grep -qx $'\t# Exporting page 1 / 13' "$W/$1.log" && grep -qx $'\t# Exporting page 13 / 13' "$W/$1.log"; }
+clean() { qpdf --check "$W/$1.pdf" >/dev/null 2>&1; }
+
+# The whole export: --save keeps the document for the save after the export.
+build whole --save "$W/saved.vezi"
+checks "save" 'test "$rc" = 0;has "Successfully finished.";counted whole;clean whole;test -s "$W/saved.vezi"'
+check "save: the last product on the last page" sh -c "pdftotext -f 13 -l 13 '$W/whole.pdf' - | grep -q ' 75\$'"
+
+build stream
+checks "streamed" 'test "$rc" = 0;has "Successfully finished.";streamed stream;clean stream;same stream'
+# line TEXT NAME: the first line of NAME.log that is TEXT.
+line() { grep -nxF -- "$1" "$W/$2.log" | head -1 | cut -d: -f1; }
+early() { [ -n "$(line $'\t# Exporting page 1' stream)" ] && [ "$(line $'\t# Exporting page 1' stream)" -lt "$(line "$1" stream)" ]; }
+check "streamed: page 1 goes out before page 4 is made" early \
+	"########### Page 4 created, using page template 1 to establish next products ############"
+
+printf 'int main ()\n{\n\treturn 0;\n}\n' >"$W/noop.c"
+build script -e "$W/noop.c"
+checks "action script" 'test "$rc" = 0;has "Successfully finished.";counted script;clean script;same script'
+
+# The catalogue with a last-page text variable (which no text uses).
+sed 's|^ </styles>|  <textvariables><textvariable uid="590" name="Last" type="Last Page Number" styleuid="0" content="" text_before="" text_after="" scope="document" use="" delete_end_punct="0" incl_extension="0" incl_path="0" emperor_date="0" basetype="last_page" formatter="arabic" defaultvalue=""/></textvariables>\n </styles>|' \
+	"$src/examples/datapool/catalogue.vezi" >"$W/lastpage.vezi"
+check "last page: the variable is in the copy" grep -q 'basetype="last_page"' "$W/lastpage.vezi"
+DOC="$W/lastpage.vezi" build lastpage
+checks "last page" 'test "$rc" = 0;has "Successfully finished.";counted lastpage;clean lastpage;same lastpage'
+
+# Pictures missing: the streamed run reports each as often as the whole
+# export does (the build's own looks for them are not the export's).
+rm "$W/shop/pool/images"/p0*.png
+misses() { sed -n '/missing images$/,/^$/p' "$W/log" | grep -v '^Exporting document'; }
+build gone_whole -e "$W/noop.c"
+misses >"$W/gone_whole.misses"
+build gone
+misses >"$W/gone.misses"
+checks "missing pictures" 'test "$rc" = 0;streamed gone;grep -qx "9 missing images" "$W/gone.misses";cmp -s "$W/gone.misses" "$W/gone_whole.misses"'
+
+# An output folder that cannot be made (a file stands in its way): the
+# streamed run fails as the whole export does, without a file.
+touch "$W/blocked"
+vomra -c "$W/shop/connections.xml" -l shop -i "$src/examples/datapool/catalogue.vezi" -p "$W/shop/items.xml" \
+	-o "$W/blocked/out.pdf"
+checks "blocked output" 'test "$rc" = 6;has "Cannot create the output folder";test ! -e "$W/blocked/out.pdf"'
+
+finish
