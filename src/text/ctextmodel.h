@@ -239,7 +239,9 @@ public:
 	virtual ErrorCode insert_in(cinline* in, int32 position);
 	// The text from character pos_utf8, len characters long (len < 1: to
 	// the end). kPlain: the stored UTF-8 bytes of that range. kTaggedText:
-	// the whole story as tagged text, the document form with forVEZI ("\",
+	// that range as tagged text, the runs in effect at its start written
+	// first and those still open closed at its end (the whole story when
+	// the range is all of it), the document form with forVEZI ("\",
 	// "<", ">" and non-ASCII escaped, paragraph tags inline, inline frames as
 	// their "inline_" labels, tables expanded), otherwise the plain form
 	// (raw UTF-8, paragraph tags at paragraph starts, LF as CR LF). omitQZ

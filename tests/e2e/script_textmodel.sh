@@ -4,7 +4,8 @@
 # measured and solved with new frames on new pages, and the PDF shows the
 # whole text; an in-text tag inserted by a script becomes an inline frame of
 # its size at its anchor with its fill, stroke and wrap, and frames anchored
-# by a script are found again.
+# by a script are found again; the tagged text of a range holds that range
+# only, with the runs in effect in it.
 set -uo pipefail
 bin=$1
 src=$2
@@ -67,5 +68,13 @@ check "invignette: one vignette message" test "$(grep -cF -- "frame::vignette no
 # it back, inlinepos its position, parent the text frame.
 ROW_DOC="$F/inline.vezi" row anchored 0 "" 'ItemRef f = item::alloc (); ItemRef g = item::alloc (); ItemRef p = item::alloc (); ItemRef q = item::alloc (); int tp = -5, i = -5; itemlist::get (itemlist::pageframes (1), f, 0); itemlist::get (itemlist::pageframes (1), g, 1); printf ("[%d", frame::anchor (f, 2, g, 1)); printf (" %d %d %d", frame::get_anchor (f, 0, -1, &i, &tp, q), tp, item::getint (q) - item::getint (g)); printf (" %d %d %d]\n", frame::inlinepos (g), frame::parent (g, p), item::getint (p) - item::getint (f));' \
 	"[0 0 1 0 2 0 0]"
+
+# Tagged text of ranges of "one two three" with "two" red (formats 1
+# tagged, 2 without placeholder tags, 0 plain): the red run open at a
+# range's start is written there and closed at its end; (0, -1) is the
+# whole story.
+ROW_DOC="$F/ranges.vezi" row ttrange 0 "" 'ItemRef f = item::alloc (); String s = string::alloc (); itemlist::get (itemlist::pageframes (1), f, 0); frame::gettext (f, s, 5, 5, 1); printf ("1[%s]\n", s); frame::gettext (f, s, 0, -1, 1); printf ("2[%s]\n", s); frame::gettext (f, s, 5, 5, 0); printf ("3[%s]\n", s); frame::gettext (f, s, 8, -1, 2); printf ("4[%s]\n", s); frame::gettext (f, s, 4, 3, 1); printf ("5[%s]\n", s); frame::gettext (f, s, 6, 100, 1); printf ("6[%s]\n", s);' \
+	"1[<cColor:Red>wo<cColor:> th]" "2[one <cColor:Red>two<cColor:> three]" "3[wo th]" "4[three]" "5[<cColor:Red>two<cColor:>]" \
+	"6[<cColor:Red>o<cColor:> three]"
 
 finish

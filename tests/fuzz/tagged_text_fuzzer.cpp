@@ -1,8 +1,8 @@
 // Fuzz target of the tagged-text import. Goal: any input inserted into a
 // fresh frame story ends without crash, leak or hang; every run lies inside
-// the text; both tagged forms of the result can be written; and the document
-// form, read into another fresh story, gives the same text; the fills and
-// strokes of every table read resolve.
+// the text; both tagged forms of the result and of parts of it can be
+// written; and the document form, read into another fresh story, gives the
+// same text; the fills and strokes of every table read resolve.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		}
 	}
 	story->get_text(0, -1, ctextmodel::kTaggedText, false);
+	// Parts of the story in both forms: the middle third and the tail.
+	for (const bool forVEZI : {false, true}) {
+		(void)story->get_text(n / 3, n / 3, ctextmodel::kTaggedText, forVEZI);
+		(void)story->get_text(n / 2, -1, ctextmodel::kTaggedText, forVEZI);
+	}
 	const cstring form = story->get_text(0, -1, ctextmodel::kTaggedText, true);
 	ctextmodel* back = fresh_story(doc, page, 501);
 	back->insert_text(form, 0, false, nullptr, false, cstring(), 0);

@@ -92,6 +92,8 @@ TEST(PlaceholderStatement, RangeKeywordsAndTheirQuoting)
 		{"text upper", "'IT''S'"},
 		{"Content_text substr(0, 2)", "It"},
 		{"unitext", "'It''s'"},
+		// The tagged text of the range only.
+		{"Content_taggedtext", "It's"},
 		// Forms the story does not produce: empty, quoted by the rule.
 		{"textplus", "''"},
 		{"Content_tttext", ""},

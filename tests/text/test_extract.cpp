@@ -1,9 +1,11 @@
 // Plain and tagged text of a story: ranges, runs, paragraph tags, escapes of
-// the document form, inline frames, table anchors and the round trip through
-// the tagged-text reader.
+// the document form, inline frames, table anchors, the tagged text of a part
+// of a story (the runs in effect at its start, links cut to it) and the round
+// trip through the tagged-text reader.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "../common/item_doc.h"
 #include "items/chierarchy.h"
 #include "story_util.h"
+#include "document/cdocument.h"
+#include "text/chyperlink.h"
 #include "text/cinline.h"
 
 namespace {
@@ -150,6 +154,12 @@ TEST(TextExtract, InlineFrameLabelInDocumentForm)
 	st.add(2, end);
 	EXPECT_EQ(st.text(true), "xinline_0000000042y");
 	EXPECT_EQ(st.text(false), "x\xE2\x80\x8Cy");
+	// Ranges: the label stands for the frame's character in each of them.
+	EXPECT_EQ(s(st.m.get_text(1, 1, ctextmodel::kTaggedText, true)), "inline_0000000042");
+	EXPECT_EQ(s(st.m.get_text(0, 2, ctextmodel::kTaggedText, true)), "xinline_0000000042");
+	EXPECT_EQ(s(st.m.get_text(1, -1, ctextmodel::kTaggedText, true)), "inline_0000000042y");
+	EXPECT_EQ(s(st.m.get_text(2, 1, ctextmodel::kTaggedText, true)), "y");
+	EXPECT_EQ(s(st.m.get_text(1, 1, ctextmodel::kTaggedText, false)), "\xE2\x80\x8C");
 }
 
 TEST(TextExtract, DocumentFormReadsBack)
@@ -171,4 +181,116 @@ TEST(TextExtract, DocumentFormReadsBack)
 		EXPECT_EQ(s(back.m.fText->fText), text) << text;
 		EXPECT_EQ(back.text(true), st.text(true)) << text;
 	}
+}
+
+namespace {
+
+// The tagged text of a range in both forms, and the plain text that the
+// document form reads back to in a new story.
+struct RangeCase {
+	int32 pos;
+	int32 len;
+	std::string documentForm;
+	std::string plainForm;
+};
+
+std::string read_back(const cstring& tagged)
+{
+	Story back;
+	back.m.insert_text(tagged, 0, false, nullptr, false, cstring(), 0);
+	return s(back.m.get_text(0, -1, ctextmodel::kPlain));
+}
+
+void expect_ranges(ctextmodel& m, const std::vector<RangeCase>& cases)
+{
+	for (const RangeCase& c : cases) {
+		const std::string what = std::to_string(c.pos) + "," + std::to_string(c.len);
+		const cstring doc = m.get_text(c.pos, c.len, ctextmodel::kTaggedText, true);
+		EXPECT_EQ(s(doc), c.documentForm) << what;
+		EXPECT_EQ(s(m.get_text(c.pos, c.len, ctextmodel::kTaggedText, false)), c.plainForm) << what;
+		EXPECT_EQ(read_back(doc), s(m.get_text(c.pos, c.len, ctextmodel::kPlain))) << what;
+	}
+}
+
+}  // namespace
+
+TEST(TextExtract, TaggedRangeHoldsTheRunsInEffect)
+{
+	// o n e _ t w o LF t h r e e _ f o u r: 18 characters, red from 4 to 10.
+	Story st("one two\nthree four");
+	st.para(0, "A"), st.tv(4, "cColor", "Red"), st.para(8, "B"), st.tv(10, "cColor", "");
+	const std::string whole = "<ParaStyle:A>one <cColor:Red>two<ParaStyle:B>th<cColor:>ree four";
+	const std::string wholePlain = "<ParaStyle:A>one <cColor:Red>two\r\n<ParaStyle:B>th<cColor:>ree four";
+	expect_ranges(st.m,
+		{
+			{0, -1, whole, wholePlain},
+			{0, 18, whole, wholePlain},
+			{0, 100, whole, wholePlain},
+			{0, 3, "<ParaStyle:A>one", "<ParaStyle:A>one"},
+			{0, 5, "<ParaStyle:A>one <cColor:Red>t<cColor:>", "<ParaStyle:A>one <cColor:Red>t<cColor:>"},
+			{5, 4, "<ParaStyle:A><cColor:Red>wo<ParaStyle:B>t<cColor:>",
+				"<ParaStyle:A><cColor:Red>wo\r\n<ParaStyle:B>t<cColor:>"},
+			{8, 2, "<ParaStyle:B><cColor:Red>th<cColor:>", "<ParaStyle:B><cColor:Red>th<cColor:>"},
+			{4, 6, "<ParaStyle:A><cColor:Red>two<ParaStyle:B>th<cColor:>",
+				"<ParaStyle:A><cColor:Red>two\r\n<ParaStyle:B>th<cColor:>"},
+			{14, -1, "<ParaStyle:B>four", "<ParaStyle:B>four"},
+			{14, 100, "<ParaStyle:B>four", "<ParaStyle:B>four"},
+			{14, 0, "<ParaStyle:B>four", "<ParaStyle:B>four"},
+			{17, 1, "<ParaStyle:B>r", "<ParaStyle:B>r"},
+			{18, 1, "", ""},
+			{19, -1, "", ""},
+			{-1, 3, "", ""},
+		});
+}
+
+TEST(TextExtract, TaggedRangeOfPlaceholdersAndEscapes)
+{
+	// A placeholder over "b<c" and a "<" and an a-umlaut in the text.
+	Story st("ab<c\xC3\xA4" "d");
+	st.qz(1, " 3, 4");
+	st.qz(4);
+	const std::string whole = st.text(true);
+	const size_t inside = whole.find("b\\<c");
+	ASSERT_NE(inside, std::string::npos) << whole;
+	const std::string qz = whole.substr(1, inside - 1);
+	ASSERT_EQ(qz.compare(0, 6, "<qz: 3"), 0) << whole;
+	expect_ranges(st.m,
+		{
+			{1, 3, qz + "b\\<c<qz:>", qz + "b<c<qz:>"},
+			{2, 1, qz + "\\<<qz:>", qz + "<<qz:>"},
+			{3, 2, qz + "c<qz:><0x00E4>", qz + "c<qz:>\xC3\xA4"},
+			{4, 1, "<0x00E4>", "\xC3\xA4"},
+			{0, 2, "a" + qz + "b<qz:>", "a" + qz + "b<qz:>"},
+		});
+	EXPECT_EQ(s(st.m.get_text(2, 2, ctextmodel::kTaggedText, true, true)), "\\<c");
+}
+
+TEST(TextExtract, TaggedRangeCutsLinksToIt)
+{
+	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
+	auto* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
+	story->get_ctext()->fText = "0123456789";
+	// One link over 2..6.
+	story->links().fHyperlinksTT.insert(new chyperlink("<HyperlinkLength:5>", chyperlink::kTypeURL, 1, true));
+	story->links().fHyperlinksTT.update_start(1, story, 2);
+	ASSERT_EQ(story->links().fHyperlinksTT.place_marks(), 1);
+	const auto link_numbers = [&](int32 pos, int32 len) {
+		const std::string tt = s(story->get_text(pos, len, ctextmodel::kTaggedText, true));
+		const auto number = [&](const char* name) {
+			const size_t at = tt.find(name);
+			return at == std::string::npos ? std::string("-") : tt.substr(at + std::strlen(name), tt.find('>', at) - at - std::strlen(name));
+		};
+		return number("<HyperlinkStartOffset:") + "+" + number("<HyperlinkLength:") + " " +
+			(tt.find("Hyperlink") == std::string::npos ? tt : tt.substr(tt.rfind('>') + 1));
+	};
+	EXPECT_EQ(link_numbers(0, -1), "2+5 0123456789");
+	EXPECT_EQ(link_numbers(4, 5), "0+3 45678");
+	EXPECT_EQ(link_numbers(0, 4), "2+2 0123");
+	EXPECT_EQ(link_numbers(3, 2), "0+2 34");
+	EXPECT_EQ(link_numbers(7, 2), "-+- 78");
+	EXPECT_EQ(link_numbers(0, 2), "-+- 01");
+	// The story's marks keep their numbers.
+	EXPECT_EQ(link_numbers(0, -1), "2+5 0123456789");
+	delete story;
+	delete doc;
 }
