@@ -187,8 +187,6 @@ void cdocument::index_notes(bool on)
 	if (!on)
 		return;
 	fNoteIndex = std::make_unique<NoteIndex>();
-	for (const auto& p : fUIDTranstable)
-		fNoteIndex->fPersistent.try_emplace(p.second, p.first);
 	clist_iterator<cannotation> it(&fAnnotations);
 	size_t at = 0;
 	for (cannotation* note = it.first(); note; note = it.next(), ++at) {
@@ -210,6 +208,11 @@ void cdocument::index_notes(bool on)
 			break;
 		}
 	}
+	// Only notes of groups look persistent ids up; without them (a product
+	// build writing each spread as it goes has no notes) nothing is walked.
+	if (!fNoteIndex->fByGroup.empty())
+		for (const auto& p : fUIDTranstable)
+			fNoteIndex->fPersistent.try_emplace(p.second, p.first);
 }
 
 std::vector<cannotation*> cdocument::notes_of_page(cpage* page)
