@@ -150,7 +150,9 @@ public:
 	// own values: the canvas (its document's graphics-state objects), the
 	// line style asked for and the one written, the stroke colour written
 	// and the graphics-state object applied last. Two such lines with the
-	// same values on canvases of the same look write the same.
+	// same values on canvases of the same look write the same; a line of
+	// the same values right after one (nothing written between, the look
+	// it left) can be stroked in its states (PDF_stroke_rule).
 	struct line_look {
 		unsigned long long canvas = 0;  // the canvas' serial number
 		linestyle want, have;

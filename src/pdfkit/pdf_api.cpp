@@ -663,14 +663,40 @@ struct repeated_line {
 	std::string options, space;
 	double values[5] = { 0, 0, 0, 0, 0 };  // the colour's, the width
 	std::string before;
+	// Where the canvas' content ended after the line (content only grows:
+	// a line that finds it so finds nothing written after it) and the look
+	// the line left: look when it was written at once, else after.
+	size_t end = 0;
+	bool leftLook = false;
+	canvas::line_look after;
 
-	bool repeats(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
+	// Whether a line of these values is the line's, on a canvas without a
+	// path.
+	bool same(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
 		const double (&values_)[5]) const
 	{
 		return known && p_ == p && gstate_ == gstate && space_ && options_ == options && space_ == space &&
-			std::equal(values_, values_ + 5, values) && !cv.in_path() && cv.has_look(look);
+			std::equal(values_, values_ + 5, values) && !cv.in_path();
+	}
+	bool repeats(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
+		const double (&values_)[5]) const
+	{
+		return same(p_, cv, gstate_, options_, space_, values_) && cv.has_look(look);
+	}
+	// Whether a line of these values can be stroked in the states of the
+	// line before: nothing written after it and the canvas' look what the
+	// line left.
+	bool joins(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
+		const double (&values_)[5]) const
+	{
+		const std::string& ops = cv.ops();
+		return same(p_, cv, gstate_, options_, space_, values_) && ops.size() == end && end >= kLineEnd.size() &&
+			std::string_view(ops).substr(end - kLineEnd.size()) == kLineEnd && cv.has_look(leftLook ? look : after);
 	}
 };
+
+// The restores kLineEnd ends with.
+constexpr std::string_view kRestores = "Q\nQ\n";
 
 // The steps of PDF_stroke_line; keeps in last what they wrote for a line
 // that can be repeated.
@@ -702,6 +728,9 @@ void stroke_line_steps(PDF* p, int gstate_, const char* options, const char* col
 	if (wrote.size() < path.size() || wrote.substr(wrote.size() - path.size()) != path)
 		return;
 	last.before.assign(wrote.substr(0, wrote.size() - path.size()));
+	last.end = cv->ops().size();
+	last.after = cv->look();
+	last.leftLook = false;
 	last.p = p;
 	last.look = look;
 	last.gstate = gstate_;
@@ -711,22 +740,48 @@ void stroke_line_steps(PDF* p, int gstate_, const char* options, const char* col
 	last.known = true;
 }
 
+// PDF_stroke_line (join false) and PDF_stroke_rule (join true).
+void stroke_line_call(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, const double (&values)[5],
+	double x1, double y1, double x2, double y2, bool join)
+{
+	thread_local repeated_line last;
+	const char* options = lineoptions ? lineoptions : "";
+	canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
+	const bool written =
+		cv && std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+	if (written && join && last.joins(p, *cv, gstate_, options, colorspace, values)) {
+		// Stroked in the states of the line before, before their restores.
+		cv->ops().resize(cv->ops().size() - kRestores.size());
+		cv->write_line(std::string_view(), x1, y1, x2, y2, kLineEnd);
+		last.end = cv->ops().size();
+		return;
+	}
+	if (written && last.repeats(p, *cv, gstate_, options, colorspace, values)) {
+		cv->write_line(last.before, x1, y1, x2, y2, kLineEnd);
+		last.end = cv->ops().size();
+		last.leftLook = true;
+		return;
+	}
+	stroke_line_steps(p, gstate_, options, colorspace, values, x1, y1, x2, y2, last);
+}
+
 }  // namespace
 
 void PDF_stroke_line(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, double c1, double c2,
 		double c3, double c4, double width, double x1, double y1, double x2, double y2)
 {
 	trap(p, "PDF_stroke_line", false, [&] {
-		thread_local repeated_line last;
-		const char* options = lineoptions ? lineoptions : "";
 		const double values[5] = { c1, c2, c3, c4, width };
-		canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
-		if (cv && last.repeats(p, *cv, gstate_, options, colorspace, values) && std::isfinite(x1) &&
-			std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) {
-			cv->write_line(last.before, x1, y1, x2, y2, kLineEnd);
-			return;
-		}
-		stroke_line_steps(p, gstate_, options, colorspace, values, x1, y1, x2, y2, last);
+		stroke_line_call(p, gstate_, lineoptions, colorspace, values, x1, y1, x2, y2, false);
+	});
+}
+
+void PDF_stroke_rule(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, double c1, double c2,
+		double c3, double c4, double width, double x1, double y1, double x2, double y2)
+{
+	trap(p, "PDF_stroke_rule", false, [&] {
+		const double values[5] = { c1, c2, c3, c4, width };
+		stroke_line_call(p, gstate_, lineoptions, colorspace, values, x1, y1, x2, y2, true);
 	});
 }
 

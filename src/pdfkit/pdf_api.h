@@ -216,6 +216,13 @@ void PDF_stroke(PDF* p);
 // many short lines of a table's cell sides.
 void PDF_stroke_line(PDF* p, int gstate, const char* lineoptions, const char* colorspace, double c1, double c2,
 		double c3, double c4, double width, double x1, double y1, double x2, double y2);
+// As PDF_stroke_line, but a line of the values of the line before, written
+// right after it (nothing else written between, the state the same), is
+// stroked in that line's graphics states: its path and its own S go before
+// their restores. Every line is still stroked on its own, in the same state:
+// the page shows the same, written in fewer bytes.
+void PDF_stroke_rule(PDF* p, int gstate, const char* lineoptions, const char* colorspace, double c1, double c2,
+		double c3, double c4, double width, double x1, double y1, double x2, double y2);
 void PDF_closepath_stroke(PDF* p);
 void PDF_fill(PDF* p);
 void PDF_fill_stroke(PDF* p);

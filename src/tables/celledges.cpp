@@ -172,7 +172,7 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	// The same entries answer the same handle: asked once for the pass.
 	if (fGstate == -1)
 		fGstate = PDF_create_gstate(p, "smoothness=0.0");
-	PDF_stroke_line(p, fGstate, " linecap=butt", k.space.c_str(), k.c[0], k.c[1], k.c[2], k.c[3], R.width, x1, y1, x2,
+	PDF_stroke_rule(p, fGstate, " linecap=butt", k.space.c_str(), k.c[0], k.c[1], k.c[2], k.c[3], R.width, x1, y1, x2,
 		y2);
 	return true;
 }

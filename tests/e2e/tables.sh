@@ -169,6 +169,27 @@ done
 check "footer: the footer row has its left edge" px footer 1 50 "$(words "$W/footer.pdf" list 1 | awk '$6 == "fa" { print int($3 + 5) }')" 35,31,32
 check "footer: every body row once" test "$(words "$W/footer.pdf" list | grep -c ' r[0-9][0-9]b$')" = 27
 
+# --- ruled cells: sides of different colours, widths, tints and line types,
+# shared sides drawn twice. rules_apart.pdf holds the same table with every
+# side stroked in graphics states of its own: the page shows the same pixels
+# and text, and paints every side on its own (as many strokes), in fewer
+# saved states ---
+run rules
+check "rules: exit 0" test "$rc" = 0
+check "rules: qpdf --check" qpdf --check "$W/rules.pdf"
+pdftoppm -r 150 "$W/rules.pdf" "$W/rules150"
+pdftoppm -r 150 "$F/rules_apart.pdf" "$W/apart150"
+check "rules: the pixels of the sides drawn apart" cmp -s "$W/rules150-1.ppm" "$W/apart150-1.ppm"
+check "rules: the text of the sides drawn apart" cmp -s <(pdftotext "$W/rules.pdf" -) <(pdftotext "$F/rules_apart.pdf" -)
+# ops FILE OP: how many lines of the page's content are the operator OP.
+ops() { qpdf --qdf --no-original-object-ids "$1" - | awk '/Contents for page 1/ { f = 1 } f && /^endstream/ { exit }
+	f' | grep -ac "^$2\$"; }
+check "rules: red, black, tinted, blue and dashed sides" \
+	test "$(qpdf --qdf "$W/rules.pdf" - | grep -aEc '^(1 0 0 RG|0 0 0 1 K|0 0 0 0.4 K|/CSs0 CS|\[.*\] 0 d)$')" -ge 5
+strokes=$(ops "$W/rules.pdf" S)
+check "rules: every side stroked on its own ($strokes)" test "$strokes" = "$(ops "$F/rules_apart.pdf" S)"
+check "rules: sides of one look share saved states" test "$(ops "$W/rules.pdf" q)" -lt "$(ops "$F/rules_apart.pdf" q)"
+
 
 # --- story text that only reads like a table anchor ("TTT" and eight
 # digits, no such table): no table, the text around it on its own lines ---

@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -466,6 +469,104 @@ TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 	}
 }
 
+// Lines that repeat the values of the line before, with a step between
+// some of them that can change what the next line must write.
+enum class between { nothing, width, dash, fillColor, strokeColor, strokePath, gstate, page, tmpl, otherKit };
+struct repeated_case {
+	const char* what;
+	const char* lineOptions;
+	const char* space;  // "spot": a spot colour of its own
+	bool gstate;
+	between step;  // done before the third and fifth lines
+	// The graphics-state set-ups of the seven lines written as rules: a
+	// run ends where something is written between two lines, the line
+	// style asked for changes or the values change (the last line's width).
+	int runs;
+};
+const repeated_case kRepeatedCases[] = {
+	{ "repeated", " linecap=butt", "cmyk", true, between::nothing, 2 },
+	{ "no graphics state", " linecap=butt", "gray", false, between::nothing, 2 },
+	{ "a width asked for", " linecap=butt", "cmyk", true, between::width, 3 },
+	{ "a dash asked for", "", "rgb", true, between::dash, 3 },
+	{ "a fill colour asked for", " linecap=butt", "cmyk", true, between::fillColor, 2 },
+	{ "a stroke colour asked for", " linecap=butt", "cmyk", true, between::strokeColor, 2 },
+	{ "a path stroked", " linecap=butt", "cmyk", true, between::strokePath, 4 },
+	{ "a graphics state applied", " linecap=butt", "cmyk", true, between::gstate, 4 },
+	{ "another page", " linecap=butt", "cmyk", true, between::page, 4 },
+	{ "a template", " linecap=butt", "cmyk", true, between::tmpl, 4 },
+	{ "another kit object", " linecap=butt", "cmyk", true, between::otherKit, 4 },
+	{ "a spot colour", " linecap=butt", "spot", true, between::nothing, 7 },
+	{ "a colour option", "strokecolor={rgb 0 1 0}", "cmyk", true, between::nothing, 7 },
+	{ "a graphics-state option", "opacitystroke=0.5", "gray", false, between::nothing, 7 },
+};
+
+// How the lines of draw_repeated are written.
+enum class line_writer { steps, line, rule };
+
+// Seven lines of case k (their ends and widths differ) with k's steps
+// between them, on p's open page.
+void draw_repeated(PDF* p, const repeated_case& k, const kittest::tempdir& dir, line_writer writer)
+{
+	PDF* other = PDF_new();
+	PDF_begin_document(other, dir.file("other.pdf").c_str(), 0, "");
+	PDF_begin_page_ext(other, 100, 100, "");
+	const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
+	const int g2 = PDF_create_gstate(p, "linewidth=3");
+	const bool spot = std::string(k.space) == "spot";
+	const double spotColor = spot ? PDF_makespotcolor(p, "Line", 0) : 0;
+	const double c[4] = { spot ? spotColor : 0.25, spot ? 1 : 0.5, 0, 1 };
+	int tmpl = -1;
+	for (int n = 0; n < 7; ++n) {
+		if (n == 2 || n == 4) {
+			switch (k.step) {
+			case between::nothing: break;
+			case between::width: PDF_setlinewidth(p, 2); break;
+			case between::dash: PDF_set_graphics_option(p, "dasharray={2 1}"); break;
+			case between::fillColor: PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0); break;
+			case between::strokeColor: PDF_setcolor(p, "stroke", "gray", 0.5, 0, 0, 0); break;
+			case between::strokePath:
+				PDF_setcolor(p, "stroke", k.space, c[0], c[1], c[2], c[3]);
+				PDF_setlinewidth(p, 0.5);
+				PDF_moveto(p, 0, 0);
+				PDF_lineto(p, 5, 5);
+				PDF_stroke(p);
+				break;
+			case between::gstate: PDF_set_gstate(p, n == 2 ? g2 : g); break;
+			case between::page:
+				PDF_end_page_ext(p, "");
+				PDF_begin_page_ext(p, 200, 200, "");
+				break;
+			case between::tmpl:
+				if (n == 2)
+					tmpl = PDF_begin_template_ext(p, 50, 50, "");
+				else
+					PDF_end_template_ext(p, 0, 0);
+				break;
+			case between::otherKit:
+				PDF_stroke_line(other, -1, " linecap=butt", "cmyk", 0.25, 0.5, 0, 1, 0.5, 1, 1, 9, 9);
+				break;
+			}
+		}
+		const double y = 20 + 20 * n, width = n < 6 ? 0.5 : 1;
+		switch (writer) {
+		case line_writer::steps:
+			stroke_line_by_steps(p, g, k.lineOptions, k.space, c, width, 10 + n, y, 150, y + n);
+			break;
+		case line_writer::line:
+			PDF_stroke_line(p, g, k.lineOptions, k.space, c[0], c[1], c[2], c[3], width, 10 + n, y, 150, y + n);
+			break;
+		case line_writer::rule:
+			PDF_stroke_rule(p, g, k.lineOptions, k.space, c[0], c[1], c[2], c[3], width, 10 + n, y, 150, y + n);
+			break;
+		}
+	}
+	if (tmpl != -1)
+		PDF_fit_image(p, tmpl, 10, 10, "");
+	PDF_end_page_ext(other, "");
+	PDF_end_document(other, "");
+	PDF_delete(other);
+}
+
 // Lines that repeat the values of the line before, one call each, write
 // what their steps write, also where the state between them changes (a
 // width, dash or colour asked for, a stroke colour or line written, a
@@ -474,89 +575,113 @@ TEST(PdfkitGraphics, StrokeLineWritesWhatItsStepsWrite)
 // values and device colours.
 TEST(PdfkitGraphics, RepeatedStrokeLinesWriteWhatTheirStepsWrite)
 {
-	enum class between { nothing, width, dash, fillColor, strokeColor, strokePath, gstate, page, tmpl, otherKit };
-	struct line_case {
-		const char* what;
-		const char* lineOptions;
-		const char* space;  // "spot": a spot colour of its own
-		bool gstate;
-		between step;  // done before the third and fifth lines
-	};
-	const line_case cases[] = {
-		{ "repeated", " linecap=butt", "cmyk", true, between::nothing },
-		{ "no graphics state", " linecap=butt", "gray", false, between::nothing },
-		{ "a width asked for", " linecap=butt", "cmyk", true, between::width },
-		{ "a dash asked for", "", "rgb", true, between::dash },
-		{ "a fill colour asked for", " linecap=butt", "cmyk", true, between::fillColor },
-		{ "a stroke colour asked for", " linecap=butt", "cmyk", true, between::strokeColor },
-		{ "a path stroked", " linecap=butt", "cmyk", true, between::strokePath },
-		{ "a graphics state applied", " linecap=butt", "cmyk", true, between::gstate },
-		{ "another page", " linecap=butt", "cmyk", true, between::page },
-		{ "a template", " linecap=butt", "cmyk", true, between::tmpl },
-		{ "another kit object", " linecap=butt", "cmyk", true, between::otherKit },
-		{ "a spot colour", " linecap=butt", "spot", true, between::nothing },
-		{ "a colour option", "strokecolor={rgb 0 1 0}", "cmyk", true, between::nothing },
-		{ "a graphics-state option", "opacitystroke=0.5", "gray", false, between::nothing },
-	};
-	for (const line_case& k : cases) {
+	for (const repeated_case& k : kRepeatedCases) {
 		kittest::tempdir dir;
 		std::string content[2];
 		for (int oneCall = 0; oneCall < 2; ++oneCall)
 			content[oneCall] = pages_drawn(dir.file(std::to_string(oneCall) + ".pdf"), [&](PDF* p) {
-				PDF* other = PDF_new();
-				PDF_begin_document(other, dir.file("other.pdf").c_str(), 0, "");
-				PDF_begin_page_ext(other, 100, 100, "");
-				const int g = k.gstate ? PDF_create_gstate(p, "smoothness=0.0") : -1;
-				const int g2 = PDF_create_gstate(p, "linewidth=3");
-				const bool spot = std::string(k.space) == "spot";
-				const double spotColor = spot ? PDF_makespotcolor(p, "Line", 0) : 0;
-				const double c[4] = { spot ? spotColor : 0.25, spot ? 1 : 0.5, 0, 1 };
-				int tmpl = -1;
-				for (int n = 0; n < 7; ++n) {
-					if (n == 2 || n == 4) {
-						switch (k.step) {
-						case between::nothing: break;
-						case between::width: PDF_setlinewidth(p, 2); break;
-						case between::dash: PDF_set_graphics_option(p, "dasharray={2 1}"); break;
-						case between::fillColor: PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0); break;
-						case between::strokeColor: PDF_setcolor(p, "stroke", "gray", 0.5, 0, 0, 0); break;
-						case between::strokePath:
-							PDF_setcolor(p, "stroke", k.space, c[0], c[1], c[2], c[3]);
-							PDF_setlinewidth(p, 0.5);
-							PDF_moveto(p, 0, 0);
-							PDF_lineto(p, 5, 5);
-							PDF_stroke(p);
-							break;
-						case between::gstate: PDF_set_gstate(p, n == 2 ? g2 : g); break;
-						case between::page:
-							PDF_end_page_ext(p, "");
-							PDF_begin_page_ext(p, 200, 200, "");
-							break;
-						case between::tmpl:
-							if (n == 2)
-								tmpl = PDF_begin_template_ext(p, 50, 50, "");
-							else
-								PDF_end_template_ext(p, 0, 0);
-							break;
-						case between::otherKit:
-							PDF_stroke_line(other, -1, " linecap=butt", "cmyk", 0.25, 0.5, 0, 1, 0.5, 1, 1, 9, 9);
-							break;
-						}
-					}
-					const double y = 20 + 20 * n, width = n < 6 ? 0.5 : 1;
-					if (oneCall)
-						PDF_stroke_line(p, g, k.lineOptions, k.space, c[0], c[1], c[2], c[3], width, 10 + n, y, 150, y + n);
-					else
-						stroke_line_by_steps(p, g, k.lineOptions, k.space, c, width, 10 + n, y, 150, y + n);
-				}
-				if (tmpl != -1)
-					PDF_fit_image(p, tmpl, 10, 10, "");
-				PDF_end_page_ext(other, "");
-				PDF_end_document(other, "");
-				PDF_delete(other);
+				draw_repeated(p, k, dir, oneCall ? line_writer::line : line_writer::steps);
 			});
 		EXPECT_NE(content[0].find(" l\nS\nQ\nQ\n"), std::string::npos) << k.what;
 		EXPECT_EQ(content[0], content[1]) << k.what;
+	}
+}
+
+// What the content streams of a written file paint, read apart from the
+// kit: one row per painting operator (and per text object and XObject
+// drawn), with the graphics state it paints in (every value an operator set,
+// by kind, through q and Q) and its path.
+std::vector<std::string> paintings(const std::string& qdf)
+{
+	auto kind = [](const std::string& op) -> std::string {
+		static const std::set<std::string> strokeColour { "G", "RG", "K", "SC", "SCN" };
+		static const std::set<std::string> fillColour { "g", "rg", "k", "sc", "scn" };
+		if (strokeColour.count(op))
+			return "stroke colour";
+		if (fillColour.count(op))
+			return "fill colour";
+		return op;
+	};
+	static const std::set<std::string> pathOps { "m", "l", "c", "v", "y", "h", "re" };
+	static const std::set<std::string> paintOps { "S", "s", "f", "f*", "F", "B", "B*", "b", "b*", "n", "BT", "Do" };
+	std::vector<std::string> rows;
+	for (size_t at = qdf.find("\nstream\n"); at != std::string::npos; at = qdf.find("\nstream\n", at + 1)) {
+		const size_t begin = at + 8, end = qdf.find("\nendstream", begin);
+		if (end == std::string::npos)
+			break;
+		std::istringstream in(qdf.substr(begin, end - begin));
+		std::vector<std::map<std::string, std::string>> stack(1);
+		std::string token, operands, path;
+		while (in >> token) {
+			const unsigned char first = static_cast<unsigned char>(token[0]);
+			if (!std::isalpha(first) && first != '\'' && first != '"') {
+				operands += token + " ";
+				continue;
+			}
+			if (token == "q") {
+				stack.push_back(stack.back());
+			} else if (token == "Q") {
+				if (stack.size() > 1)
+					stack.pop_back();
+				else
+					rows.push_back("unbalanced Q");
+			} else if (pathOps.count(token)) {
+				path += operands + token + " ";
+			} else if (paintOps.count(token)) {
+				std::string row;
+				for (const auto& [k, v] : stack.back())
+					row += k + ": " + v + "; ";
+				rows.push_back(row + "path: " + path + operands + token);
+				path.clear();
+			} else if (token == "gs" || token == "cm") {
+				stack.back()[token] += operands;
+			} else if (token == "G" || token == "RG" || token == "K" || token == "g" || token == "rg" || token == "k") {
+				stack.back()[kind(token)] = operands + token;
+				stack.back()[std::isupper(first) ? "CS" : "cs"] = token;
+			} else {
+				stack.back()[kind(token)] = operands;
+			}
+			operands.clear();
+		}
+		rows.push_back("end of stream");
+	}
+	return rows;
+}
+
+// Lines written as rules paint what the same lines written one at a time
+// paint, in the same order and states (every line stroked on its own, also
+// where a run shares a state), and show the same; each run of lines of the
+// same values with nothing between writes its state once.
+TEST(PdfkitGraphics, StrokeRulesPaintWhatOneLineAtATimePaints)
+{
+	for (const repeated_case& k : kRepeatedCases) {
+		kittest::tempdir dir;
+		std::string content[2];
+		graymap shown[2];
+		for (int asRules = 0; asRules < 2; ++asRules) {
+			const std::string path = dir.file(std::to_string(asRules) + ".pdf");
+			content[asRules] = pages_drawn(path, [&](PDF* p) {
+				draw_repeated(p, k, dir, asRules ? line_writer::rule : line_writer::line);
+			});
+			shown[asRules] = render(path, dir.file(std::to_string(asRules)));
+		}
+		const std::vector<std::string> one = paintings(content[0]), joined = paintings(content[1]);
+		EXPECT_GE(std::count_if(one.begin(), one.end(), [](const std::string& r) {
+			return r.size() >= 4 && r.compare(r.size() - 4, 4, " l S") == 0;
+		}), 7)
+			<< k.what;
+		EXPECT_EQ(one, joined) << k.what;
+		EXPECT_EQ(shown[0].pixels, shown[1].pixels) << k.what;
+		auto saves = [](const std::string& text) {
+			size_t n = 0;
+			for (size_t at = text.find("\nq\n"); at != std::string::npos; at = text.find("\nq\n", at + 1))
+				++n;
+			return n;
+		};
+		EXPECT_EQ(saves(content[0]) - saves(content[1]), 2 * static_cast<size_t>(7 - k.runs)) << k.what;
+		if (k.runs < 7) {
+			EXPECT_LT(content[1].size(), content[0].size()) << k.what;
+		}
 	}
 }
 
