@@ -161,6 +161,7 @@ TEST(KeptGlobals, RerunsGiveWhatFreshRunsGive)
 	// Interleaved again, every script now with entries kept.
 	for (size_t i = 0; i < runs.size(); ++i)
 		EXPECT_EQ(frame_outcome(runs[i]), fresh[i]) << i << "\n" << runs[i];
+	cinterpreter::keep_run_globals(false);
 	EXPECT_EQ(fresh[1], "2 0 abd [] 65 1.5000 4||1|0|0|0|");
 	EXPECT_EQ(fresh[2].substr(0, 6), "|0|13|");
 	EXPECT_NE(fresh[2].find("|6|"), std::string::npos);  // the division's line
@@ -182,16 +183,41 @@ TEST(KeptGlobals, OldHandlesOfAKeptGlobalAreStale)
 		const std::string second = frame_outcome(text);
 		EXPECT_EQ(second.substr(0, 6), "|0|14|") << keep << " " << second;  // POINTERERR, nothing printed
 	}
-	cinterpreter::keep_run_globals(true);
+	cinterpreter::keep_run_globals(false);
 	cinterpreter::unpin_global("gSaved");
 }
 
 TEST(KeptGlobals, RerunsLeaveTheSpaceAsTheyFoundIt)
 {
 	const std::string text = "int gA = 5;\nchar gB[] = \"abc\";\nint main () { printf (\"%d%s\", gA, gB); return 0; }\n";
+	cinterpreter::keep_run_globals(true);
 	frame_outcome(text);
 	const size_t before = process_space().live();
 	EXPECT_EQ(frame_outcome(text), "5abc|1|0|0|0|");
 	EXPECT_EQ(frame_outcome(text), "5abc|1|0|0|0|");
 	EXPECT_EQ(process_space().live(), before);
+	cinterpreter::keep_run_globals(false);
+}
+
+TEST(KeptGlobals, ManyRerunsKeepTakingTheirIndex)
+{
+	// A product build reruns its placeholder script once a product: the
+	// five-thousandth rerun takes the kept index and plan as the second did,
+	// past every wrap of the handle numbers of entries made again.
+	const auto text = [](int id) {
+		return "int gRecordID = " + std::to_string(id) +
+			";\nchar gName[] = \"abc\";\nint main () { printf (\"%d%s\", gRecordID, gName); return 0; }\n";
+	};
+	for (const bool keep : {false, true}) {
+		cinterpreter::keep_run_globals(keep);
+		frame_outcome(text(1000));
+		frame_outcome(text(1001));
+		const size_t before = cinterpreter::kept_plans_taken();
+		constexpr int kRuns = 5000;
+		for (int i = 0; i < kRuns; ++i)
+			ASSERT_EQ(frame_outcome(text(1000 + i % 9000)), std::to_string(1000 + i % 9000) + "abc|1|0|0|0|") << i;
+		// (the first rerun after the warm-up may still make its plan)
+		EXPECT_GE(cinterpreter::kept_plans_taken() - before, static_cast<size_t>(kRuns - 1)) << keep;
+	}
+	cinterpreter::keep_run_globals(false);
 }

@@ -357,8 +357,9 @@ public:
 	// declarations with it.
 	// Whether a call of a script function fills its parameters' frame (see
 	// param_frame), and whether a run takes the entries of the globals an
-	// earlier run of its plan kept (see kept_globals): on unless a test
-	// compares the runs without them.
+	// earlier run of its plan kept (see kept_globals). Parameter frames are
+	// on unless a test compares the runs without them; kept globals are off
+	// unless a test turns them on (see stKeepGlobals).
 	static void use_param_frames(bool on);
 	static void keep_run_globals(bool on);
 	static size_t kept_indexes_taken();

@@ -245,7 +245,12 @@ constexpr size_t kIndexKeptBytes = 64 * 1024;
 
 namespace {
 
-bool stKeepGlobals = true;
+// Off: a placeholder script's prolog carries the numbers of the lists its
+// run makes (gFuncVarNames, gFuncVarValues), and entries kept across runs
+// move the slots those lists get, so the prolog's length changes from run
+// to run and its kept index is missed (a product build then indexes and
+// declares most scripts again, costing more than the kept entries save).
+bool stKeepGlobals = false;
 
 }  // namespace
 
