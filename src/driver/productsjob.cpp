@@ -152,11 +152,8 @@ void run_products_job(run_state& rs)
 		PS::release_product(first);
 	}
 
-	// The cells of the tables placed go back to their kept texts while the
-	// build goes on when only the PDF export reads the document afterwards.
 	const bool pdfOnly = gArgs->actionID == 0 && !gArgs->autosave && gArgs->saveTo.empty() &&
 		gArgs->desttype == "pdf";
-	PS::set_keep_cell_texts(pdfOnly);
 	const auto set_outpath = [&]() {
 		if (gArgs->outpath.empty()) {
 			const cfile base = asset ? cfile(gArgs->inpath) : listFile;
@@ -176,6 +173,11 @@ void run_products_job(run_state& rs)
 		stream = std::make_unique<page_stream>(*doc, gArgs->outpath, gArgs->pdfliblogoptions);
 		PS::set_pages_final([&stream](int32 open) { stream->pages_final(open); });
 	}
+	// When only the PDF export reads the document afterwards, the cells of
+	// the tables placed go back to their kept texts while the build goes on;
+	// pages written while it goes on release their cells instead, so there
+	// the cells stay as they are until their page is written.
+	PS::set_keep_cell_texts(pdfOnly && !stream);
 	cstring errmess;
 	rs.result = PS::establish_products(holder.list, errmess, GetUIDRef(doc.get()), 1, cstring(), pageTemplate, 0,
 		flags, 0, false, cstring(), edata.get(), cstring());
