@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -31,6 +34,18 @@ constexpr UInt32 kAdornCellEdges = 0x100;
 constexpr int kErrNoBodyRowFits = 3425;
 
 double undefined_real() { return 2.2250738585072014e-308; }
+
+// The kit's answer to the table key of a numbered line (key followed by n,
+// as "xvertline3"), the key written into a buffer of its own: a fit asks
+// for every line it shows.
+double line_info(PDF* p, int table, std::string_view key, int32 n)
+{
+	char text[48];
+	std::memcpy(text, key.data(), key.size());
+	const auto end = std::to_chars(text + key.size(), text + sizeof text - 1, static_cast<long>(n)).ptr;
+	*end = '\0';
+	return PDF_info_table(p, table, text);
+}
 
 double number_of(cproperty* p, double dflt)
 {
@@ -144,7 +159,7 @@ public:
 	void draw_cell_inlines(const PMRect_& tableBBox);
 
 private:
-	double X(int32 n) { return PDF_info_table(p, rec.fTable, ("xvertline" + std::to_string(n)).c_str()); }
+	double X(int32 n) { return line_info(p, rec.fTable, "xvertline", n); }
 	double Y(int32 n);
 	void show_rows();
 	std::vector<GridArea> areas_of(const std::vector<int32>& rowsShown);
@@ -170,14 +185,14 @@ private:
 double table_fit::Y(int32 n)
 {
 	if (n < 0)
-		return PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
+		return line_info(p, rec.fTable, "yhorline", n);
 	const auto k = static_cast<size_t>(n);
 	if (k >= ys.size()) {
 		ys.resize(k + 1, 0.0);
 		ysKnown.resize(k + 1, false);
 	}
 	if (!ysKnown[k]) {
-		ys[k] = PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
+		ys[k] = line_info(p, rec.fTable, "yhorline", n);
 		ysKnown[k] = true;
 	}
 	return ys[k];
