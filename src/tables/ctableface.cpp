@@ -378,6 +378,30 @@ cproperty* ctablemodel::GetInheritedProperty(PMIID region, PMIID iid, Tables::EC
 	return scoped_inherited_property(document_of(this), region, iid, owner);
 }
 
+namespace {
+
+// The cell style of region (region_style), found once for the open scope
+// when there is one (it depends on what the scope's kept answers depend on).
+cstyle* scoped_region_style(ctablemodel* table, grid_scope* scope, cdocument& doc, PMIID region)
+{
+	grid_scope::kept_style* kept = scope ? scope->style_of(region) : nullptr;
+	if (!kept)
+		return region_style(table, doc, region);
+	if (!kept->known) {
+		kept->style = region_style(table, doc, region);
+		kept->known = true;
+	}
+	return kept->style;
+}
+
+}  // namespace
+
+cstyle* ctablemodel::GetInheritedStyle(PMIID region)
+{
+	cdocument* doc = fUIDRef.fDB ? document_of(this) : nullptr;
+	return doc ? scoped_region_style(this, grid_scope::open_for(this), *doc, region) : nullptr;
+}
+
 cproperty* ctablemodel::scoped_inherited_property(
 	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
 {
@@ -387,19 +411,11 @@ cproperty* ctablemodel::scoped_inherited_property(
 		return inherited_property(doc, region, iid, owner);
 	if (!kept->known) {
 		// inherited_property, the region's cell style found once for the
-		// scope (it depends on what the kept answers depend on).
+		// scope.
 		Tables::ECellPropertyOwner found = Tables::eUnknown;
-		cproperty* p = nullptr;
-		if (doc) {
-			grid_scope::kept_style* style = scope->style_of(region);
-			if (!style->known) {
-				style->style = region_style(this, *doc, region);
-				style->known = true;
-			}
-			p = region_style_property(style->style, iid);
-			if (p)
-				found = Tables::eCellStyleFromTable;
-		}
+		cproperty* p = doc ? region_style_property(scoped_region_style(this, scope, *doc, region), iid) : nullptr;
+		if (p)
+			found = Tables::eCellStyleFromTable;
 		kept->prop = p ? p : GetProperty(iid, &found);
 		kept->owner = found;
 		kept->known = true;

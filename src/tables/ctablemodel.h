@@ -419,6 +419,10 @@ public:
 	// holds no value of iid and has no usable cell style of its own: the
 	// region's cell style, then the table level. owner as GetProperty sets it.
 	cproperty* GetInheritedProperty(PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner);
+	// The cell style of region that GetInheritedProperty reads first (null:
+	// none, also without a document): two regions of one style inherit the
+	// same answers, owners included.
+	cstyle* GetInheritedStyle(PMIID region);
 	// The kit colour definition of the fill of cell (r, c) (its own fill
 	// or the alternating fill of the table face); empty for none. in_tface
 	// is reused when given.

@@ -126,11 +126,14 @@ private:
 	// its own takes for the side at.
 	const stroke_data& kept(ctablemodel* t, PMIID region, PMIID at)
 	{
-		// One entry per region and side: the first that matches is the one.
+		// One entry per region cell style and side (the regions of one style,
+		// or of none, inherit the same values): the first that matches is
+		// the one.
+		const cstyle* style = t->GetInheritedStyle(region);
 		for (const entry& e : fKept)
-			if (e.region == region && e.base == at)
+			if (e.style == style && e.base == at)
 				return e.values;
-		fKept.push_back({ region, at, stroke_data() });
+		fKept.push_back({ style, at, stroke_data() });
 		stroke_data& values = fKept.back().values;
 		for (int k = 0; k < kSideValues; ++k) {
 			stroke_data::found_value v;
@@ -141,10 +144,11 @@ private:
 	}
 
 	struct entry {
-		PMIID region, base;
+		const cstyle* style;
+		PMIID base;
 		stroke_data values;
 	};
-	// A few regions times four sides; a deque keeps the values in place.
+	// A few region styles times four sides; a deque keeps the values in place.
 	std::deque<entry> fKept;
 	// The values the cell asked for last holds (held_side_values): the
 	// sides of one grid position are filled one after the other, and no

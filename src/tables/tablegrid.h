@@ -94,9 +94,13 @@ public:
 		return &slot;
 	}
 
-	// The slot of the cell style of region, one for which inherited gave a
-	// slot (one of the five region cell style IDs).
-	kept_style* style_of(PMIID region) { return &fStyles[static_cast<size_t>(region - IID_HEADER_CELLSTYLE)]; }
+	// The slot of the cell style of region; null for any other ID than the
+	// five region cell style IDs.
+	kept_style* style_of(PMIID region)
+	{
+		const PMIID r = region - IID_HEADER_CELLSTYLE;
+		return r >= 0 && r < static_cast<PMIID>(kRegionCount) ? &fStyles[static_cast<size_t>(r)] : nullptr;
+	}
 
 private:
 	const table_grid* fGrid;

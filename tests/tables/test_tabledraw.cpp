@@ -355,6 +355,49 @@ TEST(CellStrokes, TableSideReadOnceAsPerRecord)
 	}
 }
 
+// Every inner side of the built record holds what reading its six values
+// one by one gives (values, owners, cell); the number of sides whose width
+// comes from a region's cell style.
+int expect_sides_as_read(ctablemodel* t, ctable_data& rec, int32 rows, int32 cols)
+{
+	int inherited = 0;
+	const PMIID bases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+		IID_ICELL_BOTTOMSTROKE_WIDTH };
+	const stroke_data::ValueType kOrder[] = { stroke_data::kWidth, stroke_data::kType, stroke_data::kCol,
+		stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c)
+			for (int side = 0; side < 4; ++side) {
+				// The table's outer sides are its own (checked elsewhere).
+				if ((side == stroke_data::kLeft && c == 0) || (side == stroke_data::kRight && c == cols - 1) ||
+					(side == stroke_data::kTop && r == 0) || (side == stroke_data::kBottom && r == rows - 1))
+					continue;
+				SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c) + " side " + std::to_string(side));
+				stroke_data general;
+				for (int k = 0; k < 6; ++k)
+					general.set_value(t, r, c, bases[side] + k, kOrder[k], false);
+				if (general.col && general.col->fName.tolower() == "none")
+					general.width = 0;
+				const stroke_data& built = rec.sdata[rec.idx(r, c) + side];
+				EXPECT_EQ(std::memcmp(&built.width, &general.width, sizeof(double)), 0);
+				EXPECT_EQ(s_(built.type), s_(general.type));
+				EXPECT_EQ(built.col, general.col);
+				EXPECT_EQ(built.gapcol, general.gapcol);
+				EXPECT_EQ(std::memcmp(&built.tint, &general.tint, sizeof(double)), 0);
+				EXPECT_EQ(std::memcmp(&built.gaptint, &general.gaptint, sizeof(double)), 0);
+				EXPECT_EQ(built.width_owner, general.width_owner);
+				EXPECT_EQ(built.type_owner, general.type_owner);
+				EXPECT_EQ(built.col_owner, general.col_owner);
+				EXPECT_EQ(built.tint_owner, general.tint_owner);
+				EXPECT_EQ(built.gapcol_owner, general.gapcol_owner);
+				EXPECT_EQ(built.gaptint_owner, general.gaptint_owner);
+				EXPECT_EQ(built.inited, general.inited);
+				EXPECT_EQ(built.cell, general.cell);
+				inherited += general.width_owner == Tables::eCellStyleFromTable;
+			}
+	return inherited;
+}
+
 // The cell sides the build takes from the region's cell style or the table
 // are those each record reads value by value, for every region, with
 // header and footer rows, cells with values or a cell style of their own,
@@ -395,46 +438,50 @@ TEST(CellStrokes, RegionSidesAsReadValueByValue)
 	on.t->GetCell(3, 1)->fStyle = "Own";
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
-	const PMIID bases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
-		IID_ICELL_BOTTOMSTROKE_WIDTH };
-	const stroke_data::ValueType kOrder[] = { stroke_data::kWidth, stroke_data::kType, stroke_data::kCol,
-		stroke_data::kTint, stroke_data::kGapCol, stroke_data::kGapTint };
-	int inherited = 0;
-	for (int32 r = 0; r < 6; ++r)
-		for (int32 c = 0; c < 4; ++c)
-			for (int side = 0; side < 4; ++side) {
-				// The table's outer sides are its own (checked elsewhere).
-				if ((side == stroke_data::kLeft && c == 0) || (side == stroke_data::kRight && c == 3) ||
-					(side == stroke_data::kTop && r == 0) || (side == stroke_data::kBottom && r == 5))
-					continue;
-				SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c) + " side " + std::to_string(side));
-				stroke_data general;
-				for (int k = 0; k < 6; ++k)
-					general.set_value(on.t, r, c, bases[side] + k, kOrder[k], false);
-				if (general.col && general.col->fName.tolower() == "none")
-					general.width = 0;
-				const stroke_data& built = rec.sdata[rec.idx(r, c) + side];
-				EXPECT_EQ(std::memcmp(&built.width, &general.width, sizeof(double)), 0);
-				EXPECT_EQ(s_(built.type), s_(general.type));
-				EXPECT_EQ(built.col, general.col);
-				EXPECT_EQ(built.gapcol, general.gapcol);
-				EXPECT_EQ(std::memcmp(&built.tint, &general.tint, sizeof(double)), 0);
-				EXPECT_EQ(std::memcmp(&built.gaptint, &general.gaptint, sizeof(double)), 0);
-				EXPECT_EQ(built.width_owner, general.width_owner);
-				EXPECT_EQ(built.type_owner, general.type_owner);
-				EXPECT_EQ(built.col_owner, general.col_owner);
-				EXPECT_EQ(built.tint_owner, general.tint_owner);
-				EXPECT_EQ(built.gapcol_owner, general.gapcol_owner);
-				EXPECT_EQ(built.gaptint_owner, general.gaptint_owner);
-				EXPECT_EQ(built.inited, general.inited);
-				EXPECT_EQ(built.cell, general.cell);
-				inherited += general.width_owner == Tables::eCellStyleFromTable;
-			}
+	const int inherited = expect_sides_as_read(on.t, rec, 6, 4);
 	// The region styles supply some of the sides.
 	EXPECT_GT(inherited, 10);
 	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(2, 2) + stroke_data::kLeft].width, 1.5);
 	EXPECT_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width_owner, Tables::eCellStyleFromTable);
 	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width, 2.0);
+}
+
+// Regions naming one cell style give their cells that style's sides, a
+// region naming a style the document lacks the table's own, and a region
+// of another style that one's: both columns "Edge", the body "Inner", the
+// header a missing style.
+TEST(CellStrokes, RegionsOfOneStyleTakeItsSides)
+{
+	Doc doc;
+	TableOn on(doc.db(), 4, 3, 1, 0);
+	long uid = 9200;
+	auto style = [&](const char* name, double width) {
+		auto* s = new cstyle(UIDRef(doc.db(), UID(uid++)), name, IID_ICELLSTYLE);
+		doc.d->find_style_list(IID_ICELLSTYLE)->insert(s);
+		s->fProperties.insert(new crealval(width, IID_ICELL_TOPSTROKE_WIDTH));
+		return s;
+	};
+	style("Edge", 2.5);
+	style("Inner", 1.25);
+	on.t->fProperties.insert(new cstringval("Edge", IID_LEFTCOL_CELLSTYLE));
+	on.t->fProperties.insert(new cstringval("Edge", IID_RIGHTCOL_CELLSTYLE));
+	on.t->fProperties.insert(new cstringval("Inner", IID_BODY_CELLSTYLE));
+	on.t->fProperties.insert(new cstringval("Missing", IID_HEADER_CELLSTYLE));
+	on.t->fProperties.insert(new crealval(0.75, IID_ICELL_TOPSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(0.5, IID_ICELL_LEFTSTROKE_WIDTH));
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	EXPECT_GT(expect_sides_as_read(on.t, rec, 4, 3), 0);
+	const struct {
+		int32 r, c, side;
+		double width;
+	} cases[] = { { 2, 0, stroke_data::kTop, 2.5 }, { 2, 2, stroke_data::kTop, 2.5 },
+		{ 2, 1, stroke_data::kTop, 1.25 }, { 3, 1, stroke_data::kTop, 1.25 }, { 0, 1, stroke_data::kLeft, 0.5 },
+		{ 2, 1, stroke_data::kLeft, 0.5 } };
+	for (const auto& k : cases) {
+		SCOPED_TRACE(std::to_string(k.r) + "," + std::to_string(k.c) + " side " + std::to_string(k.side));
+		EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(k.r, k.c) + k.side].width, k.width);
+	}
 }
 
 // Two corner arms are the same where their widths, tints, colours (the
