@@ -348,7 +348,10 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 
 	// 2. Clamping.
 	int32 pos = ipos, len = ilen;
-	if (justifyIndex && justify_index(story, &pos, &len) != 0) {
+	// A range inside the story's own text needs no clamping: the total
+	// length (with the tables' texts) is never below that text's span.
+	const bool inside = pos >= 0 && len >= 0 && pos + len <= story->GetPrimaryStoryThreadSpan() - 1;
+	if (justifyIndex && !inside && justify_index(story, &pos, &len) != 0) {
 		wlog(replacing ? "# Replacing text failed, textposition out of range\n"
 					   : "# Inserting text failed, textposition out of range\n");
 		return kNoTextModelErr;
