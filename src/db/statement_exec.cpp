@@ -372,11 +372,13 @@ bool statement::load(const datapool& pool, cstring& value, signed char* infos, b
 	counter = 0;
 	if (const std::optional<bool> refused = xml_run_refusal(*this))
 		return *refused;
-	cstring path = fXMLPath;
+	// The statement's own file name, but on a server that asks for the
+	// file's path.
 	database* server = pool.soap();
-	if (server && server->get_subtype() == SOAP_AEM)
-		path = cxmldatafile::query_path(pool.datafiles(), pool.xml(), fXMLPath, nullptr, nullptr);
-	load_engine engine(path, pool, treebuffer, xmlindex, entities);
+	const bool asked = server && server->get_subtype() == SOAP_AEM;
+	const cstring askedPath =
+		asked ? cxmldatafile::query_path(pool.datafiles(), pool.xml(), fXMLPath, nullptr, nullptr) : cstring();
+	load_engine engine(asked ? askedPath : fXMLPath, pool, treebuffer, xmlindex, entities);
 	cxmltree& tree = engine.tree();
 	cstring text = fXMLGet;
 	if (!send_xml(text, tree))

@@ -179,9 +179,8 @@ ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDa
 	return loader ? loader(story, pos, len, current) : 0;
 }
 
-cstring normalise_mark(const cstring& text)
+cstring normalise_mark(cstring s)
 {
-	cstring s = text;
 	if (s.size() < 4 || s[0] != '%')
 		return s;
 	const char c = s[1];
@@ -339,17 +338,20 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 	// 1. The kind of change is decided on the length handed in.
 	if (!story)
 		return kNoTextModelErr;
-	const cstring org(istr ? istr : "");
+	const char* const org = istr ? istr : "";
 	const bool replacing = ilen > 0;
 	if (replacing)
 		wlog("# Replacing text at [%ld, %ld]\n", L(ipos), L(ipos + ilen));
 	else
 		wlog("# Inserting text at %ld\n", L(ipos));
-	wlog_text("INSERT TAGGED TEXT (ORG)", org.c_str());
+	wlog_text("INSERT TAGGED TEXT (ORG)", org);
 
 	// 2. Clamping.
 	int32 pos = ipos, len = ilen;
-	if (justifyIndex && justify_index(story, &pos, &len) != 0) {
+	// A range inside the story's own text needs no clamping: the total
+	// length (with the tables' texts) is never below that text's span.
+	const bool inside = pos >= 0 && len >= 0 && pos + len <= story->GetPrimaryStoryThreadSpan() - 1;
+	if (justifyIndex && !inside && justify_index(story, &pos, &len) != 0) {
 		wlog(replacing ? "# Replacing text failed, textposition out of range\n"
 					   : "# Inserting text failed, textposition out of range\n");
 		return kNoTextModelErr;
@@ -360,7 +362,7 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 	// 3. The story position and the header mark (on our own copy: the
 	// caller's text is never changed).
 	const int32 storyPos = pos;
-	cstring text = normalise_mark(org);
+	cstring text = normalise_mark(cstring(org));
 
 	// 4. Table cells.
 	ctextmodel* target = story;

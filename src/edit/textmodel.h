@@ -115,7 +115,7 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 	bool autoLoad, const PMRect_& defaultFrameForTableCells, bool justifyIndex);
 // The header of text read as its mark: "%?TT", "%1TT", "%%TT", "%2TT" (and the
 // other mark names) become "%!..". A copy; text shorter than 4 unchanged.
-cstring normalise_mark(const cstring& text);
+cstring normalise_mark(cstring text);
 // The log switch of inserted texts (the script's prefs::set_logstate): 0
 // logs nothing (the default); set answers the switch as it was before.
 int64_t log_text_inserts();

@@ -1,6 +1,7 @@
 #include "placeholders/loadwalker.h"
 
 #include <memory>
+#include <utility>
 
 #include "base/corestate.h"
 #include "base/datetime.h"
@@ -263,9 +264,11 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 		return 0;
 	}
 	const bool replay = preferences::get_updatetype() == preferences::kUpdateReplay;
+	// One data pool for the statement's lookup and its run.
+	const datapool pool = fUseValue || replay ? datapool() : ICoreServiceUtils::get_datapool(false, true);
 	statement1* stmt = fUseValue || replay
 						   ? nullptr
-						   : ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(), actionID);
+						   : ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(), actionID, pool);
 	// An empty story gets a zero-width space to hold the value.
 	if (fBeginTagLen == 1 && textModel->GetStoryThreadSpan(fBeginTagPos, nullptr, nullptr) == 1) {
 		wlog("# Place holder of length 0 detected at text position %ld, auto inserting zero space.\n", log_long(position));
@@ -291,7 +294,7 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 		return replay_content(textModel, position);
 	if (stmt->fStmtType == statement::kScript)
 		return run_script(textModel, stmt, actionID, position);
-	return run_statement(textModel, stmt, actionID, position);
+	return run_statement(textModel, stmt, actionID, position, pool);
 }
 
 ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement1* stmt, int32 actionID,
@@ -375,7 +378,7 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 }
 
 ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID,
-	int32 position)
+	int32 position, const datapool& pool)
 {
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
 	const long pid = log_long(tag->GetPlaceholderID());
@@ -391,7 +394,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	wlog("#\tLoad action of placeholder %ld with object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n", pid,
 		log_long(id.l1), log_long(id.l2), log_long(id.l3), id.s1.c_str(), log_long(fBeginTagPos), log_long(fBeginTagPos + fBeginTagLen));
 	cstring value;
-	const bool ok = stmt->execute(ICoreServiceUtils::get_datapool(false, true), value, id, nullptr, false);
+	const bool ok = stmt->execute(pool, value, id, nullptr, false);
 	stmt->reset_locals();
 	const UIDRef self = textModel->get_uidref();
 	if (!ok) {
@@ -409,7 +412,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	if (preferences::get_updatetype() == preferences::kUpdateRecord)
 		if (const ErrorCode e = record_content(actionID, value, position); e != 0)
 			return UsersErrorOpinion(e, textModel, stmt->fCommand, actionID, 3);
-	insert_value(textModel, value);
+	insert_value(textModel, std::move(value));
 	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
 	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
 	return 0;

@@ -20,6 +20,7 @@
 
 class PlaceholderDefinitions_;
 class XMLNode;
+class datapool;
 class idlist;
 class statement1;
 
@@ -80,7 +81,8 @@ private:
 	void insert_table(ctextmodel* textModel, int32 delLen, int32 tableID, const cstring& objectName,
 		bool suppressBuild);
 	ErrorCode run_script(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
-	ErrorCode run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
+	ErrorCode run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position,
+		const datapool& pool);
 	// The prolog values of a script action of the current tag: its range's
 	// function variables for the load action, their names and values as
 	// lists of cells. loadStatement: the load action's statement as just

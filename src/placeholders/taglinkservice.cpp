@@ -200,10 +200,15 @@ void ITagLinkServiceUtils::reset_statements()
 
 statement1* ITagLinkServiceUtils::get_statement(statements1* c, int32 actionID)
 {
+	return get_statement(c, actionID, ICoreServiceUtils::get_datapool(false, true));
+}
+
+statement1* ITagLinkServiceUtils::get_statement(statements1* c, int32 actionID, const datapool& pool)
+{
 	static const cstring kTable("actions"), kColumn("Statement");
-	return static_cast<statement1*>(c->insert(ICoreServiceUtils::get_datapool(false, true), actionID, kTable,
-		kColumn, define_type_cstr, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
-		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles()));
+	return static_cast<statement1*>(c->insert(pool, actionID, kTable, kColumn, define_type_cstr,
+		ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_xmlentities(),
+		ICoreServiceUtils::get_xmldatafiles()));
 }
 
 ITagLinkServiceUtils::PageType ITagLinkServiceUtils::get_firstpagetype(const UIDRef& docRef)

@@ -61,6 +61,7 @@ struct RepeatingElementSync;
 namespace script {
 struct script_outdata;
 }
+class datapool;
 class statements1;
 class XMLNode;
 class cdocument;
@@ -243,6 +244,9 @@ public:
 	// The statement of actionID from cache, made and loaded for the current
 	// data pool when it is not there; never null.
 	static statement1* get_statement(statements1* cache, int32 actionID);
+	// The same for the data pool pool, which the caller has asked for
+	// already (and uses for the statement's run).
+	static statement1* get_statement(statements1* cache, int32 actionID, const datapool& pool);
 
 	// --- frame placeholders (frameload.cpp, framebuild.cpp) ---
 	// Loads the placeholder of one frame: its load statement's value (or

@@ -101,6 +101,11 @@ TEST(TextModelInsert, Marks)
 		// "%?TT" reads as "%!TT".
 		{"%?TTxy", false, 0, 0, "xy0123456789ABCDEFGHIJ"},
 		{"%1TT<ParaStyle:>z", false, 20, 0, "0123456789ABCDEFGHIJz"},
+		// A range up to the text's end is taken as it is; one running past
+		// the end, or a position behind it, is clamped to the text.
+		{"xy", false, 15, 5, "0123456789ABCDExy"},
+		{"xy", false, 18, 10, "0123456789ABCDEFGHxy"},
+		{"xy", false, 25, 0, "0123456789ABCDEFGHIJxy"},
 	};
 	for (const mark_case& c : cases) {
 		story_fixture f("0123456789ABCDEFGHIJ", true);
