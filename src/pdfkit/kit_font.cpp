@@ -280,6 +280,30 @@ struct font::feature_cache {
 
 namespace {
 
+// The big-endian numbers of a font table, 0 (and ok false) beyond its end.
+struct table_reader {
+	hb_blob_t* blob;
+	const char* data = nullptr;
+	unsigned len = 0;
+	bool ok = true;
+	table_reader(hb_face_t* face, hb_tag_t tag) : blob(hb_face_reference_table(face, tag))
+	{
+		data = hb_blob_get_data(blob, &len);
+	}
+	~table_reader() { hb_blob_destroy(blob); }
+	table_reader(const table_reader&) = delete;
+	table_reader& operator=(const table_reader&) = delete;
+	size_t u16(size_t at)
+	{
+		if (at + 2 > len) {
+			ok = false;
+			return 0;
+		}
+		return static_cast<size_t>(static_cast<unsigned char>(data[at]) << 8 | static_cast<unsigned char>(data[at + 1]));
+	}
+	size_t u32(size_t at) { return u16(at) << 16 | u16(at + 2); }
+};
+
 // Per lookup of the font's GPOS table: whether it only moves the first glyph
 // of two that follow each other, by their pair alone (pair positioning with
 // no value for the second glyph, which then starts the next pair, that skips
@@ -287,39 +311,105 @@ namespace {
 std::vector<bool> pair_only_lookups(hb_face_t* face)
 {
 	std::vector<bool> out;
-	hb_blob_t* blob = hb_face_reference_table(face, HB_OT_TAG_GPOS);
-	unsigned len = 0;
-	const char* data = hb_blob_get_data(blob, &len);
-	bool ok = true;
-	auto u16 = [&](size_t at) -> size_t {
-		if (at + 2 > len) {
-			ok = false;
-			return 0;
-		}
-		return static_cast<size_t>(static_cast<unsigned char>(data[at]) << 8 | static_cast<unsigned char>(data[at + 1]));
-	};
-	if (len >= 10 && u16(0) == 1) {
-		const size_t list = u16(8);
-		const size_t count = u16(list);
-		out.assign(ok ? count : 0, false);
+	table_reader t(face, HB_OT_TAG_GPOS);
+	if (t.len >= 10 && t.u16(0) == 1) {
+		const size_t list = t.u16(8);
+		out.assign(t.ok ? t.u16(list) : 0, false);
 		for (size_t k = 0; k < out.size(); ++k) {
-			const size_t lookup = list + u16(list + 2 + 2 * k);
-			const size_t type = u16(lookup), flags = u16(lookup + 2), subtables = u16(lookup + 4);
-			bool pairOnly = ok && subtables > 0 && (flags & 0x0006) == 0 && (type == 2 || type == 9);
+			const size_t lookup = list + t.u16(list + 2 + 2 * k);
+			const size_t type = t.u16(lookup), flags = t.u16(lookup + 2), subtables = t.u16(lookup + 4);
+			bool pairOnly = t.ok && subtables > 0 && (flags & 0x0006) == 0 && (type == 2 || type == 9);
 			for (size_t s = 0; s < subtables && pairOnly; ++s) {
-				size_t sub = lookup + u16(lookup + 6 + 2 * s);
+				size_t sub = lookup + t.u16(lookup + 6 + 2 * s);
 				if (type == 9) {
 					// An extension: format 1, the lookup type, a 32-bit offset.
-					pairOnly = u16(sub) == 1 && u16(sub + 2) == 2;
-					sub += u16(sub + 4) << 16 | u16(sub + 6);
+					pairOnly = t.u16(sub) == 1 && t.u16(sub + 2) == 2;
+					sub += t.u32(sub + 4);
 				}
 				// posFormat, coverage, valueFormat1, valueFormat2.
-				pairOnly = pairOnly && u16(sub + 6) == 0 && ok;
+				pairOnly = pairOnly && t.u16(sub + 6) == 0 && t.ok;
 			}
-			out[k] = pairOnly && ok;
+			out[k] = pairOnly && t.ok;
 		}
 	}
-	hb_blob_destroy(blob);
+	return out;
+}
+
+// The characters from the blank to the tilde whose glyphs (gid, mapped) a
+// coverage table lists.
+void covered_chars(table_reader& t, size_t cov, const uint32_t* gid, const uint64_t* mapped, uint64_t* out)
+{
+	auto add_range = [&](size_t first, size_t last) {
+		for (char32_t c = 0x20; c < 0x7F; ++c)
+			if ((mapped[c >> 6] >> (c & 63) & 1) && gid[c] >= first && gid[c] <= last)
+				out[c >> 6] |= uint64_t(1) << (c & 63);
+	};
+	const size_t format = t.u16(cov), count = t.u16(cov + 2);
+	for (size_t i = 0; i < count && t.ok; ++i) {
+		if (format == 1) {
+			const size_t g = t.u16(cov + 4 + 2 * i);
+			add_range(g, g);
+		} else if (format == 2) {
+			add_range(t.u16(cov + 4 + 6 * i), t.u16(cov + 6 + 6 * i));
+		} else {
+			t.ok = false;
+		}
+	}
+}
+
+// Per lookup of a GSUB or GPOS table: the characters from the blank to the
+// tilde at whose glyphs the lookup can begin to apply (those of the first
+// coverage of its subtables: every lookup reads the glyph it starts at
+// there), or none known (not read: the lookup may start anywhere).
+struct lookup_starts {
+	bool known = false;
+	uint64_t chars[2] = { 0, 0 };
+};
+std::vector<lookup_starts> starts_of_lookups(hb_face_t* face, hb_tag_t tag, const uint32_t* gid, const uint64_t* mapped)
+{
+	std::vector<lookup_starts> out;
+	table_reader t(face, tag);
+	const bool gpos = tag == HB_OT_TAG_GPOS;
+	const size_t contextType = gpos ? 7 : 5, chainType = gpos ? 8 : 6, extensionType = gpos ? 9 : 7;
+	if (t.len >= 10 && t.u16(0) == 1) {
+		const size_t list = t.u16(8);
+		out.resize(t.ok ? t.u16(list) : 0);
+		for (size_t k = 0; k < out.size() && t.ok; ++k) {
+			const size_t lookup = list + t.u16(list + 2 + 2 * k);
+			const size_t type = t.u16(lookup), subtables = t.u16(lookup + 4);
+			bool known = t.ok;
+			for (size_t s = 0; s < subtables && known; ++s) {
+				size_t sub = lookup + t.u16(lookup + 6 + 2 * s);
+				size_t subType = type;
+				if (type == extensionType) {
+					known = t.u16(sub) == 1;
+					subType = t.u16(sub + 2);
+					sub += t.u32(sub + 4);
+				}
+				const size_t format = t.u16(sub);
+				size_t cov = 0;
+				if (subType == extensionType || subType == 0 || subType > 8) {
+					known = false;
+				} else if ((subType == contextType || subType == chainType) && format == 3) {
+					// Format 3 lists a coverage per glyph of its input: the first.
+					const size_t before = subType == chainType ? 2 + 2 * t.u16(sub + 2) : 0;
+					known = known && t.u16(sub + 2 + before) > 0;
+					cov = t.u16(sub + 4 + before + (subType == chainType ? 0 : 2));
+				} else {
+					known = known && (subType == contextType || subType == chainType ? format == 1 || format == 2 : true);
+					cov = t.u16(sub + 2);
+				}
+				if (known && cov > 0)
+					covered_chars(t, sub + cov, gid, mapped, out[k].chars);
+				else
+					known = false;
+				known = known && t.ok;
+			}
+			out[k].known = known;
+		}
+	}
+	if (!t.ok)
+		out.clear();
 	return out;
 }
 
@@ -327,42 +417,35 @@ std::vector<bool> pair_only_lookups(hb_face_t* face)
 // glyphs (its subtables of formats 0 and 2).
 bool kerns_pairs_only(hb_face_t* face)
 {
-	hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
-	unsigned len = 0;
-	const char* data = hb_blob_get_data(blob, &len);
-	auto u16 = [&](size_t at) -> size_t {
-		return at + 2 > len ? 0xFFFF
-							: static_cast<size_t>(static_cast<unsigned char>(data[at]) << 8 |
-									  static_cast<unsigned char>(data[at + 1]));
-	};
-	bool pairs = len >= 4 && u16(0) == 0;
-	for (size_t k = 0, count = u16(2), at = 4; pairs && k < count; ++k) {
+	table_reader t(face, HB_TAG('k', 'e', 'r', 'n'));
+	bool pairs = t.len >= 4 && t.u16(0) == 0;
+	for (size_t k = 0, count = t.u16(2), at = 4; pairs && k < count; ++k) {
 		// version, length, coverage (format in its high byte).
-		const size_t length = u16(at + 2), format = u16(at + 4) >> 8;
-		pairs = length >= 6 && (format == 0 || format == 2);
+		const size_t length = t.u16(at + 2), format = t.u16(at + 4) >> 8;
+		pairs = t.ok && length >= 6 && (format == 0 || format == 2);
 		at += length;
 	}
-	hb_blob_destroy(blob);
 	return pairs;
 }
 
 }  // namespace
 
 // Plain text: characters from the blank to the tilde, each of a glyph
-// that is no mark and that no GSUB or GPOS lookup of the shaping plan
-// reads or writes but lookups of pairs, shaped left to right by the default
-// shaper of a font without tables that shape beyond GSUB and GPOS (AAT,
-// trak; a kern table only of pairs). HarfBuzz gives such text a glyph per
-// character (its nominal glyph), each a cluster of its own; a glyph keeps
-// its advance and no offsets unless a pair it begins moves it, by what
-// HarfBuzz gives the first glyph of that pair shaped alone (asked once per
-// pair, and taken only where the second glyph keeps its place). The font
+// that is no mark and at which no GSUB or GPOS lookup of the shaping plan
+// can start (a lookup starts only at a glyph of its first coverage) but
+// lookups of pairs, shaped left to right by the default shaper of a font
+// without tables that shape beyond GSUB and GPOS (AAT, trak; a kern table
+// only of pairs). HarfBuzz gives such text a glyph per character (its
+// nominal glyph, with its advance and no offsets), each a cluster of its
+// own, and adds to the glyphs of each pair what pair kerning gives them:
+// what HarfBuzz does to the two shaped alone (asked once per pair). The font
 // gives it so without shaping the text.
 struct font::plain_shaping {
 	static constexpr size_t kPlans = 8;  // plans told apart, the oldest replaced
 	static constexpr size_t kPrintable = 0x7F - 0x20;
 	bool possible = false;
 	std::vector<bool> pairOnly;  // per GPOS lookup (pair_only_lookups)
+	std::vector<lookup_starts> gsubStarts, gposStarts;  // per lookup (starts_of_lookups)
 	bool kernTable = false;      // the font has a kern table of pairs
 	hb_buffer_t* pairBuffer = nullptr;
 	// Per character below 128: its glyph and advance (font units), and
@@ -421,6 +504,8 @@ struct font::plain_shaping {
 			advance[c] = hb_font_get_glyph_h_advance(font, g);
 			mapped[c >> 6] |= uint64_t(1) << (c & 63);
 		}
+		gsubStarts = starts_of_lookups(face, HB_OT_TAG_GSUB, gid, mapped);
+		gposStarts = starts_of_lookups(face, HB_OT_TAG_GPOS, gid, mapped);
 	}
 	// The plain characters of text of these properties and features.
 	template <class Features>
@@ -446,20 +531,29 @@ struct font::plain_shaping {
 		hb_set_t* touched = hb_set_create();
 		hb_set_t* pairTouched = hb_set_create();
 		hb_set_t* parts[4] = { hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create() };
+		// The characters at which a lookup other than of pairs may start.
+		uint64_t started[2] = { 0, 0 };
 		for (hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+			const bool gpos = table == HB_OT_TAG_GPOS;
+			const std::vector<lookup_starts>& starts = gpos ? gposStarts : gsubStarts;
 			hb_set_clear(lookups);
 			hb_ot_shape_plan_collect_lookups(sp, table, lookups);
 			for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups, &l);) {
+				const bool pairs = gpos && l < pairOnly.size() && pairOnly[l];
+				if (!pairs && l < starts.size() && starts[l].known) {
+					started[0] |= starts[l].chars[0];
+					started[1] |= starts[l].chars[1];
+					continue;
+				}
 				for (hb_set_t* part : parts)
 					hb_set_clear(part);
 				hb_ot_layout_lookup_collect_glyphs(face, table, l, parts[0], parts[1], parts[2], parts[3]);
-				const bool pairs = table == HB_OT_TAG_GPOS && l < pairOnly.size() && pairOnly[l];
 				for (hb_set_t* part : parts)
 					hb_set_union(pairs ? pairTouched : touched, part);
 			}
 		}
 		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c) {
-			if (!(mapped[c >> 6] >> (c & 63) & 1) || hb_set_has(touched, gid[c]))
+			if (!(mapped[c >> 6] >> (c & 63) & 1) || hb_set_has(touched, gid[c]) || (started[c >> 6] >> (c & 63) & 1))
 				continue;
 			if (kernTable || hb_set_has(pairTouched, gid[c]))
 				pl.paired[c >> 6] |= uint64_t(1) << (c & 63);

@@ -451,7 +451,7 @@ TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
 		texts.push_back(std::u32string { c, static_cast<char32_t>(c + 1), U' ', static_cast<char32_t>(0x7E - c + 0x21) });
 	// Strings of any printable characters, of up to 40.
 	uint32_t seed = 12345;
-	for (int i = 0; i < 60; ++i) {
+	for (int i = 0; i < 150; ++i) {
 		std::u32string t;
 		seed = seed * 1103515245u + 12345u;
 		for (uint32_t len = 1 + (seed >> 16) % 40; t.size() < len;) {
@@ -513,7 +513,7 @@ TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
 	pdfkit::font kerned(liberation, 0, "unicode", pdfkit::optlist());
 	pdfkit::font reference(liberation, 0, "unicode", pdfkit::optlist());
 	reference.always_harfbuzz(true);
-	const char* prices[] = { "13.07", "14.32", "15.57", "20.64", "9.99", "11.11", "111.17" };
+	const char* prices[] = { "13.07", "14.32", "15.57", "20.64", "9.99", "11.11", "111.17", "Product 1", "A line about item 100", "AVAV To Wa Ty." };
 	for (const char* t : prices) {
 		SCOPED_TRACE(t);
 		const std::u32string text(t, t + strlen(t));
