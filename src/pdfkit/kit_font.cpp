@@ -278,16 +278,176 @@ struct font::feature_cache {
 	std::vector<hb_feature_t> features;
 };
 
+namespace {
+
+// The big-endian numbers of a font table, 0 (and ok false) beyond its end.
+struct table_reader {
+	hb_blob_t* blob;
+	const char* data = nullptr;
+	unsigned len = 0;
+	bool ok = true;
+	table_reader(hb_face_t* face, hb_tag_t tag) : blob(hb_face_reference_table(face, tag))
+	{
+		data = hb_blob_get_data(blob, &len);
+	}
+	~table_reader() { hb_blob_destroy(blob); }
+	table_reader(const table_reader&) = delete;
+	table_reader& operator=(const table_reader&) = delete;
+	size_t u16(size_t at)
+	{
+		if (at + 2 > len) {
+			ok = false;
+			return 0;
+		}
+		return static_cast<size_t>(static_cast<unsigned char>(data[at]) << 8 | static_cast<unsigned char>(data[at + 1]));
+	}
+	size_t u32(size_t at) { return u16(at) << 16 | u16(at + 2); }
+};
+
+// Per lookup of the font's GPOS table: whether it only moves the first glyph
+// of two that follow each other, by their pair alone (pair positioning with
+// no value for the second glyph, which then starts the next pair, that skips
+// no base glyph or ligature).
+std::vector<bool> pair_only_lookups(hb_face_t* face)
+{
+	std::vector<bool> out;
+	table_reader t(face, HB_OT_TAG_GPOS);
+	if (t.len >= 10 && t.u16(0) == 1) {
+		const size_t list = t.u16(8);
+		out.assign(t.ok ? t.u16(list) : 0, false);
+		for (size_t k = 0; k < out.size(); ++k) {
+			const size_t lookup = list + t.u16(list + 2 + 2 * k);
+			const size_t type = t.u16(lookup), flags = t.u16(lookup + 2), subtables = t.u16(lookup + 4);
+			bool pairOnly = t.ok && subtables > 0 && (flags & 0x0006) == 0 && (type == 2 || type == 9);
+			for (size_t s = 0; s < subtables && pairOnly; ++s) {
+				size_t sub = lookup + t.u16(lookup + 6 + 2 * s);
+				if (type == 9) {
+					// An extension: format 1, the lookup type, a 32-bit offset.
+					pairOnly = t.u16(sub) == 1 && t.u16(sub + 2) == 2;
+					sub += t.u32(sub + 4);
+				}
+				// posFormat, coverage, valueFormat1, valueFormat2.
+				pairOnly = pairOnly && t.u16(sub + 6) == 0 && t.ok;
+			}
+			out[k] = pairOnly && t.ok;
+		}
+	}
+	return out;
+}
+
+// The characters from the blank to the tilde whose glyphs (gid, mapped) a
+// coverage table lists.
+void covered_chars(table_reader& t, size_t cov, const uint32_t* gid, const uint64_t* mapped, uint64_t* out)
+{
+	auto add_range = [&](size_t first, size_t last) {
+		for (char32_t c = 0x20; c < 0x7F; ++c)
+			if ((mapped[c >> 6] >> (c & 63) & 1) && gid[c] >= first && gid[c] <= last)
+				out[c >> 6] |= uint64_t(1) << (c & 63);
+	};
+	const size_t format = t.u16(cov), count = t.u16(cov + 2);
+	for (size_t i = 0; i < count && t.ok; ++i) {
+		if (format == 1) {
+			const size_t g = t.u16(cov + 4 + 2 * i);
+			add_range(g, g);
+		} else if (format == 2) {
+			add_range(t.u16(cov + 4 + 6 * i), t.u16(cov + 6 + 6 * i));
+		} else {
+			t.ok = false;
+		}
+	}
+}
+
+// Per lookup of a GSUB or GPOS table: the characters from the blank to the
+// tilde at whose glyphs the lookup can begin to apply (those of the first
+// coverage of its subtables: every lookup reads the glyph it starts at
+// there), or none known (not read: the lookup may start anywhere).
+struct lookup_starts {
+	bool known = false;
+	uint64_t chars[2] = { 0, 0 };
+};
+std::vector<lookup_starts> starts_of_lookups(hb_face_t* face, hb_tag_t tag, const uint32_t* gid, const uint64_t* mapped)
+{
+	std::vector<lookup_starts> out;
+	table_reader t(face, tag);
+	const bool gpos = tag == HB_OT_TAG_GPOS;
+	const size_t contextType = gpos ? 7 : 5, chainType = gpos ? 8 : 6, extensionType = gpos ? 9 : 7;
+	if (t.len >= 10 && t.u16(0) == 1) {
+		const size_t list = t.u16(8);
+		out.resize(t.ok ? t.u16(list) : 0);
+		for (size_t k = 0; k < out.size() && t.ok; ++k) {
+			const size_t lookup = list + t.u16(list + 2 + 2 * k);
+			const size_t type = t.u16(lookup), subtables = t.u16(lookup + 4);
+			bool known = t.ok;
+			for (size_t s = 0; s < subtables && known; ++s) {
+				size_t sub = lookup + t.u16(lookup + 6 + 2 * s);
+				size_t subType = type;
+				if (type == extensionType) {
+					known = t.u16(sub) == 1;
+					subType = t.u16(sub + 2);
+					sub += t.u32(sub + 4);
+				}
+				const size_t format = t.u16(sub);
+				size_t cov = 0;
+				if (subType == extensionType || subType == 0 || subType > 8) {
+					known = false;
+				} else if ((subType == contextType || subType == chainType) && format == 3) {
+					// Format 3 lists a coverage per glyph of its input: the first.
+					const size_t before = subType == chainType ? 2 + 2 * t.u16(sub + 2) : 0;
+					known = known && t.u16(sub + 2 + before) > 0;
+					cov = t.u16(sub + 4 + before + (subType == chainType ? 0 : 2));
+				} else {
+					known = known && (subType == contextType || subType == chainType ? format == 1 || format == 2 : true);
+					cov = t.u16(sub + 2);
+				}
+				if (known && cov > 0)
+					covered_chars(t, sub + cov, gid, mapped, out[k].chars);
+				else
+					known = false;
+				known = known && t.ok;
+			}
+			out[k].known = known;
+		}
+	}
+	if (!t.ok)
+		out.clear();
+	return out;
+}
+
+// Whether the font's kern table (of the OpenType form) only kerns pairs of
+// glyphs (its subtables of formats 0 and 2).
+bool kerns_pairs_only(hb_face_t* face)
+{
+	table_reader t(face, HB_TAG('k', 'e', 'r', 'n'));
+	bool pairs = t.len >= 4 && t.u16(0) == 0;
+	for (size_t k = 0, count = t.u16(2), at = 4; pairs && k < count; ++k) {
+		// version, length, coverage (format in its high byte).
+		const size_t length = t.u16(at + 2), format = t.u16(at + 4) >> 8;
+		pairs = t.ok && length >= 6 && (format == 0 || format == 2);
+		at += length;
+	}
+	return pairs;
+}
+
+}  // namespace
+
 // Plain text: characters from the blank to the tilde, each of a glyph
-// that is no mark and that no GSUB or GPOS lookup of the shaping plan
-// reads or writes, shaped left to right by the default shaper of a font
-// without tables that shape beyond GSUB and GPOS (AAT, kern, trak).
-// HarfBuzz gives such text a glyph per character (its nominal glyph, with
-// its advance and no offsets), each a cluster of its own; the font gives
-// it so without shaping.
+// that is no mark and at which no GSUB or GPOS lookup of the shaping plan
+// can start (a lookup starts only at a glyph of its first coverage) but
+// lookups of pairs, shaped left to right by the default shaper of a font
+// without tables that shape beyond GSUB and GPOS (AAT, trak; a kern table
+// only of pairs). HarfBuzz gives such text a glyph per character (its
+// nominal glyph, with its advance and no offsets), each a cluster of its
+// own, and adds to the glyphs of each pair what pair kerning gives them:
+// what HarfBuzz does to the two shaped alone (asked once per pair). The font
+// gives it so without shaping the text.
 struct font::plain_shaping {
 	static constexpr size_t kPlans = 8;  // plans told apart, the oldest replaced
+	static constexpr size_t kPrintable = 0x7F - 0x20;
 	bool possible = false;
+	std::vector<bool> pairOnly;  // per GPOS lookup (pair_only_lookups)
+	std::vector<lookup_starts> gsubStarts, gposStarts;  // per lookup (starts_of_lookups)
+	bool kernTable = false;      // the font has a kern table of pairs
+	hb_buffer_t* pairBuffer = nullptr;
 	// Per character below 128: its glyph and advance (font units), and
 	// whether it has a glyph that is no mark.
 	uint32_t gid[128] = {};
@@ -299,9 +459,23 @@ struct font::plain_shaping {
 		bool kerning = true;
 		std::string features;
 		uint64_t plain[2] = { 0, 0 };  // the characters plain in text of this plan
+		// The characters whose glyphs only lookups of pairs (pairOnly, the kern
+		// table) read: a pair such a character begins moves its two glyphs by
+		// what HarfBuzz does to them shaped alone (pairs, asked once).
+		uint64_t paired[2] = { 0, 0 };
+		struct pair_pos {
+			bool known = false, usable = false;
+			// What the pair adds to the advance and offsets of its glyphs.
+			hb_position_t advance[2] = { 0, 0 }, xoff[2] = { 0, 0 }, yoff[2] = { 0, 0 };
+		};
+		std::vector<pair_pos> pairs;  // [(first - 0x20) * kPrintable + second - 0x20]
 	};
 	std::vector<plan> plans;
 	size_t next = 0;
+	struct moved_glyph {
+		hb_position_t advance = 0, xoff = 0, yoff = 0;
+	};
+	std::vector<moved_glyph> moves;  // shape_plainly's, kept for its storage
 
 	explicit plain_shaping(hb_face_t* face, hb_font_t* font, unsigned numGlyphs)
 	{
@@ -310,10 +484,15 @@ struct font::plain_shaping {
 			hb_blob_t* table = hb_face_reference_table(face, tag);
 			const bool present = hb_blob_get_length(table) > 0;
 			hb_blob_destroy(table);
-			if (present)
+			// A kern table of pairs may move any glyph followed by another:
+			// every character is then one that pairs move.
+			if (present && tag == HB_TAG('k', 'e', 'r', 'n') && kerns_pairs_only(face))
+				kernTable = true;
+			else if (present)
 				return;
 		}
 		possible = true;
+		pairOnly = pair_only_lookups(face);
 		hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
 		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c) {
 			script[c] = hb_unicode_script(unicode, c);
@@ -325,13 +504,15 @@ struct font::plain_shaping {
 			advance[c] = hb_font_get_glyph_h_advance(font, g);
 			mapped[c >> 6] |= uint64_t(1) << (c & 63);
 		}
+		gsubStarts = starts_of_lookups(face, HB_OT_TAG_GSUB, gid, mapped);
+		gposStarts = starts_of_lookups(face, HB_OT_TAG_GPOS, gid, mapped);
 	}
 	// The plain characters of text of these properties and features.
 	template <class Features>
-	const plan& plan_of(hb_font_t* font, const hb_segment_properties_t& props, const textstate& ts,
+	plan& plan_of(hb_font_t* font, const hb_segment_properties_t& props, const textstate& ts,
 			const Features& features_of)
 	{
-		for (const plan& pl : plans)
+		for (plan& pl : plans)
 			if (hb_segment_properties_equal(&pl.props, &props) && pl.kerning == ts.kerning &&
 					pl.features == ts.features)
 				return pl;
@@ -348,21 +529,40 @@ struct font::plain_shaping {
 				static_cast<unsigned>(features.size()), coords, coordCount, nullptr);
 		hb_set_t* lookups = hb_set_create();
 		hb_set_t* touched = hb_set_create();
+		hb_set_t* pairTouched = hb_set_create();
 		hb_set_t* parts[4] = { hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create() };
+		// The characters at which a lookup other than of pairs may start.
+		uint64_t started[2] = { 0, 0 };
 		for (hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+			const bool gpos = table == HB_OT_TAG_GPOS;
+			const std::vector<lookup_starts>& starts = gpos ? gposStarts : gsubStarts;
 			hb_set_clear(lookups);
 			hb_ot_shape_plan_collect_lookups(sp, table, lookups);
 			for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups, &l);) {
+				const bool pairs = gpos && l < pairOnly.size() && pairOnly[l];
+				if (!pairs && l < starts.size() && starts[l].known) {
+					started[0] |= starts[l].chars[0];
+					started[1] |= starts[l].chars[1];
+					continue;
+				}
+				for (hb_set_t* part : parts)
+					hb_set_clear(part);
 				hb_ot_layout_lookup_collect_glyphs(face, table, l, parts[0], parts[1], parts[2], parts[3]);
 				for (hb_set_t* part : parts)
-					hb_set_union(touched, part);
+					hb_set_union(pairs ? pairTouched : touched, part);
 			}
 		}
-		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c)
-			if ((mapped[c >> 6] >> (c & 63) & 1) && !hb_set_has(touched, gid[c]))
+		for (hb_codepoint_t c = 0x20; c < 0x7F; ++c) {
+			if (!(mapped[c >> 6] >> (c & 63) & 1) || hb_set_has(touched, gid[c]) || (started[c >> 6] >> (c & 63) & 1))
+				continue;
+			if (kernTable || hb_set_has(pairTouched, gid[c]))
+				pl.paired[c >> 6] |= uint64_t(1) << (c & 63);
+			else
 				pl.plain[c >> 6] |= uint64_t(1) << (c & 63);
+		}
 		for (hb_set_t* part : parts)
 			hb_set_destroy(part);
+		hb_set_destroy(pairTouched);
 		hb_set_destroy(touched);
 		hb_set_destroy(lookups);
 		hb_shape_plan_destroy(sp);
@@ -371,9 +571,48 @@ struct font::plain_shaping {
 			return plans.back();
 		}
 		plans[next] = std::move(pl);
-		const plan& kept = plans[next];
+		plan& kept = plans[next];
 		next = (next + 1) % kPlans;
 		return kept;
+	}
+	~plain_shaping()
+	{
+		if (pairBuffer)
+			hb_buffer_destroy(pairBuffer);
+	}
+	// How HarfBuzz moves the glyphs of a followed by b in text of the plan's
+	// properties; unusable when it gives other glyphs or moves one up.
+	const plan::pair_pos& pair(hb_font_t* font, plan& pl, char32_t a, char32_t b,
+			const std::vector<hb_feature_t>& features)
+	{
+		if (pl.pairs.empty())
+			pl.pairs.resize(kPrintable * kPrintable);
+		plan::pair_pos& pp = pl.pairs[(a - 0x20) * kPrintable + (b - 0x20)];
+		if (pp.known)
+			return pp;
+		pp.known = true;
+		if (!pairBuffer)
+			pairBuffer = hb_buffer_create();
+		hb_buffer_t* buf = pairBuffer;
+		hb_buffer_clear_contents(buf);
+		const uint32_t text[2] = { a, b };
+		hb_buffer_add_utf32(buf, text, 2, 0, 2);
+		hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+		hb_buffer_set_segment_properties(buf, &pl.props);
+		hb_shape(font, buf, features.data(), static_cast<unsigned>(features.size()));
+		unsigned n = 0;
+		const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+		const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+		pp.usable = n == 2 && info[0].codepoint == gid[a] && info[1].codepoint == gid[b] && info[0].cluster == 0 &&
+				info[1].cluster == 1 && pos[0].y_advance == 0 && pos[1].y_advance == 0;
+		if (pp.usable) {
+			for (int k = 0; k < 2; ++k) {
+				pp.advance[k] = pos[k].x_advance - advance[k == 0 ? a : b];
+				pp.xoff[k] = pos[k].x_offset;
+				pp.yoff[k] = pos[k].y_offset;
+			}
+		}
+		return pp;
 	}
 };
 
@@ -414,11 +653,37 @@ bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_ru
 					props.script == HB_SCRIPT_INHERITED || props.script == HB_SCRIPT_UNKNOWN ||
 					props.script == HB_SCRIPT_INVALID))
 		return false;
-	const plain_shaping::plan& pl = ps.plan_of(fFont, props, ts, [&]() -> const auto& { return features_of(ts); });
-	for (char32_t ch : text)
-		if (ch < 0x20 || ch >= 0x7F || !(pl.plain[ch >> 6] >> (ch & 63) & 1))
+	plain_shaping::plan& pl = ps.plan_of(fFont, props, ts, [&]() -> const auto& { return features_of(ts); });
+	bool paired = false;
+	for (char32_t ch : text) {
+		if (ch < 0x20 || ch >= 0x7F)
 			return false;
+		const uint64_t bit = uint64_t(1) << (ch & 63);
+		if (pl.paired[ch >> 6] & bit)
+			paired = true;
+		else if (!(pl.plain[ch >> 6] & bit))
+			return false;
+	}
 	const size_t n = text.size();
+	// What the pairs add to each glyph's advance and offsets, for text with
+	// characters that pairs move (HarfBuzz adds the moves of each pair).
+	std::vector<plain_shaping::moved_glyph>& moved = ps.moves;
+	if (paired) {
+		moved.assign(n, plain_shaping::moved_glyph());
+		const std::vector<hb_feature_t>& features = features_of(ts);
+		for (size_t i = 0; i + 1 < n; ++i) {
+			if (!(pl.paired[text[i] >> 6] >> (text[i] & 63) & 1))
+				continue;
+			const plain_shaping::plan::pair_pos& pp = ps.pair(fFont, pl, text[i], text[i + 1], features);
+			if (!pp.usable)
+				return false;
+			for (size_t k = 0; k < 2; ++k) {
+				moved[i + k].advance += pp.advance[k];
+				moved[i + k].xoff += pp.xoff[k];
+				moved[i + k].yoff += pp.yoff[k];
+			}
+		}
+	}
 	run.clusters.resize(n);
 	run.glyphs.resize(n);
 	const double k = 1000.0 / fUpem;
@@ -431,9 +696,15 @@ bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_ru
 		glyph_run::glyph& g = run.glyphs[i];
 		g.gid = ps.gid[text[i]];
 		g.cluster = i;
-		g.advance = ps.advance[text[i]] * k;
-		g.xoff = 0;
-		g.yoff = 0;
+		if (paired) {
+			g.advance = (ps.advance[text[i]] + moved[i].advance) * k;
+			g.xoff = moved[i].xoff * k;
+			g.yoff = moved[i].yoff * k;
+		} else {
+			g.advance = ps.advance[text[i]] * k;
+			g.xoff = 0;
+			g.yoff = 0;
+		}
 	}
 	return true;
 }

@@ -444,14 +444,14 @@ TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
 	std::vector<std::u32string> texts = { U"Product 123", U"A line about item 45", U"45.67", U"100", U"10", U"1",
 		U"AVAV To Wa Ty", U"office ffl fi", U"The quick brown fox jumps over the lazy dog.", U"  ", U"a  b",
 		U"i I \u0131", U"12/34 1/2", U"(x) [y] {z} <w>", U"--- ~~~ ^^^", U"Q", U"fi", U"\"quoted\" 'single'",
-		U"9,99 EUR", U"x\u0301", U"caf\u00E9" };
+		U"9,99 EUR", U"x\u0301", U"caf\u00E9", U"11.11 1111", U"AVAVA LTLT", U"Ty. Yo, P. \"A\" 'V'", U"r, y. f' 7/4" };
 	for (char32_t c = 0x20; c < 0x7F; ++c)
 		texts.push_back(std::u32string(1, c));
 	for (char32_t c = 0x21; c < 0x7F; c += 3)
 		texts.push_back(std::u32string { c, static_cast<char32_t>(c + 1), U' ', static_cast<char32_t>(0x7E - c + 0x21) });
 	// Strings of any printable characters, of up to 40.
 	uint32_t seed = 12345;
-	for (int i = 0; i < 60; ++i) {
+	for (int i = 0; i < 150; ++i) {
 		std::u32string t;
 		seed = seed * 1103515245u + 12345u;
 		for (uint32_t len = 1 + (seed >> 16) % 40; t.size() < len;) {
@@ -507,6 +507,20 @@ TEST(PdfkitFonts, PlainTextShapedAsHarfBuzzShapesIt)
 	for (const char* t : { "Product 123", "A line about item 45", "45.67" })
 		garuda.shape(std::u32string(t, t + strlen(t)), pdfkit::textstate());
 	EXPECT_EQ(garuda.plain_count(), 3u);
+	// So are the prices of a font with a kern table of pairs (which may
+	// move any glyph followed by another), moved as HarfBuzz moves them.
+	const char* liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+	pdfkit::font kerned(liberation, 0, "unicode", pdfkit::optlist());
+	pdfkit::font reference(liberation, 0, "unicode", pdfkit::optlist());
+	reference.always_harfbuzz(true);
+	const char* prices[] = { "13.07", "14.32", "15.57", "20.64", "9.99", "11.11", "111.17", "Product 1", "A line about item 100", "AVAV To Wa Ty." };
+	for (const char* t : prices) {
+		SCOPED_TRACE(t);
+		const std::u32string text(t, t + strlen(t));
+		expect_same_run(kerned.shape(text, pdfkit::textstate()), reference.shape(text, pdfkit::textstate()));
+	}
+	EXPECT_EQ(kerned.plain_count(), std::size(prices));
+	EXPECT_EQ(kerned.shaped_count(), 0u);
 }
 
 }  // namespace
