@@ -206,6 +206,10 @@ public:
 
 	// --- shape actions (cellinfo_shapes.cpp) ---
 	int32 execute_shapes(shape_type type);
+	// Whether the list text of slot (kPreprocess or kPostprocess) of the
+	// cell (row, col) of the table t is set: a cell without one runs no
+	// actions of that list.
+	static bool holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot);
 	bool can_exec_shape(shape_type type, const shape_action* shp, int32 irow, int32 icol) const;
 	static int32 execute_shape(const UIDRef& tableRef, const GridArea& ga, const shape_action* shp);
 	int32 unmerge(const shape_action* shp, const GridArea& iga);

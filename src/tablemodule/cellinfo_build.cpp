@@ -361,14 +361,21 @@ void cellinfo::replace_parent_macros(slot_type slot, cstring& text)
 	// The parent search reads the cell's owner number in the direction of
 	// the slot from the cell itself; the stored one is back when the text is
 	// done. Its lines are read into a live index before the change.
+	// Every macro holds "Parent.": a text without it has none to search for,
+	// and a cell with a record keeps its owner number as it is.
+	const bool any = text.find("Parent.") != std::string::npos;
+	if (!any) {
+		table::parent_index::keep(fTableRef, fRow, fCol);
+		if (tableattrs::cell_record(table::model(fTableRef), fRow, fCol, false))
+			return;
+	}
 	const idtype held = cell_id(kCellOwnerCell, idtype(-1L, -1L));
 	idtype now(held.l1, held.l2);
 	(slot == kRow ? now.l1 : now.l2) = slot == kRow ? fRow : fCol;
-	table::parent_index::keep(fTableRef, fRow, fCol);
+	if (any)
+		table::parent_index::keep(fTableRef, fRow, fCol);
 	put_cell(kCellOwnerCell, 0, cstring(), now);
 	int len = 0;
-	// Every macro holds "Parent.": a text without it has none to search for.
-	const bool any = text.find("Parent.") != std::string::npos;
 	for (int pos = any ? stParentExp.search(text, len, 0) : -1; pos >= 0; pos = stParentExp.search(text, len, pos)) {
 		std::vector<std::string> parts;
 		const std::string inner = text.substr(static_cast<size_t>(pos) + 1, static_cast<size_t>(len) - 2);
@@ -987,29 +994,33 @@ int32 cellinfo::clean_table()
 		return 11;
 	command_sequence seq("Cleaning table");
 	long e = 0;
-	// One handle moved from cell to cell: the loops read and write slots only.
-	cellinfo ci(fTableRef, 0, 0, false);
-	for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
-		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c) {
-			if (r >= table::rows(fTableRef, table::kAllRows))
+	// The loops read and write slots only, each cell through its record:
+	// the table's model and size are looked up again after a removal only.
+	int32 rows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+	int32 cols = static_cast<int32>(table::columns(fTableRef));
+	for (int32 r = rows - 1; r >= 0 && e == 0; --r)
+		for (int32 c = cols - 1; c >= 0 && e == 0; --c) {
+			if (r >= rows)
 				break;
-			ci.fRow = r;
-			ci.fCol = c;
-			if (!(ci.get_parent_id(kCol) == kNoPair))
+			const slot_reader cell(model, r, c);
+			if (!(cell.id(kColParentID, kNoPair) == kNoPair))
 				e = table::remove_cols(fTableRef, c, 1);
-			else if (!(ci.get_parent_id(kRow) == kNoPair))
+			else if (!(cell.id(kRowParentID, kNoPair) == kNoPair))
 				e = table::remove_rows(fTableRef, r, 1);
+			else
+				continue;
+			model = table::model(fTableRef);
+			rows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+			cols = static_cast<int32>(table::columns(fTableRef));
 		}
 	if (e != 0)
 		return seq.done(static_cast<int32>(e));
 	int32 result = 0;
-	for (int32 r = 0; r < table::rows(fTableRef, table::kAllRows); ++r)
-		for (int32 c = 0; c < table::columns(fTableRef); ++c) {
-			ci.fRow = r;
-			ci.fCol = c;
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
 			// No parents, a new cell id, no row and column ids, no owners:
 			// the slots of set_parent_id, init_cellid and set_id.
-			const slot_writer cell(ci);
+			const slot_writer cell(model, r, c);
 			cell.put(kRowParentID, 0, cstring(), kNoPair);
 			cell.put(kColParentID, 0, cstring(), kNoPair);
 			cell.put(kCellID, 0, cstring(), next_cellid());
@@ -1186,18 +1197,26 @@ int32 design_posts(const UIDRef& tableRef)
 	const int uid = static_cast<int>(tableRef.fUID.Get());
 	logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
 	// One handle moved from cell to cell: each run loads the cell's list.
+	// A cell without post-actions runs nothing, so the table's model and
+	// size stay the ones read until a cell's actions have run.
 	cellinfo ci(tableRef, 0, 0, false);
-	for (int32 r = 0; r < table::rows(tableRef, table::kAllRows); ++r)
-		for (int32 c = 0; c < table::columns(tableRef); ++c) {
+	ctablemodel* model = table::model(tableRef);
+	int32 rows = static_cast<int32>(table::rows(tableRef, table::kAllRows));
+	int32 cols = static_cast<int32>(table::columns(tableRef));
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
+			if (!model || !model->IsAnchor(GridAddress(r, c)) || !cellinfo::holds_shapes(model, r, c, kPostprocess))
+				continue;
 			ci.fRow = r;
 			ci.fCol = c;
-			if (!ci.isanchor())
-				continue;
 			const int32 e = ci.execute_shapes(cellinfo::PostAction);
 			if (e != 0) {
 				log_error(e, format("Executing POST-actions of cell [%ld, %ld]", r, c));
 				return e;
 			}
+			model = table::model(tableRef);
+			rows = static_cast<int32>(table::rows(tableRef, table::kAllRows));
+			cols = static_cast<int32>(table::columns(tableRef));
 		}
 	const int32 e = cellinfo(tableRef, 0, 0, false).execute_shapes(cellinfo::PostActionTable);
 	if (e != 0) {
@@ -1286,15 +1305,24 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 				continue;
 			ci.fRow = row;
 			ci.fCol = col;
-			// The model just found is the handle's while it names the table.
-			const int32 order =
-				ci.fTableRef == tableRef ? ci.cell_int(model, kCellApplyOrder) : ci.get_apply_order();
-			if ((result = ci.execute_shapes(PreAction)) != 0) {
+			// The model just found is the handle's while it names the table:
+			// the apply order, the pre-actions and the actions of both
+			// directions are read through the cell's record at once. An
+			// action read so stays valid until a step of the cell has run.
+			const bool own = ci.fTableRef == tableRef;
+			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
+			const int32 order = cell.number(kCellApplyOrder);
+			const bool preActions = !own || !cell.read(kPreprocess).text.empty();
+			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
 				break;
 			}
+			bool ran = preActions;
 			for (int pass = 0; pass < 2 && result == 0; ++pass) {
 				const bool doRows = (order == 26112008) == (pass == 0);
+				if (!ran && cell.number(doRows ? kRowActionID : kColActionID) <= 0)
+					continue;
+				ran = true;
 				long created = 0, found = 0;
 				result = ci.apply(doRows ? kRow : kCol, created, found);
 				if (result != 0) {

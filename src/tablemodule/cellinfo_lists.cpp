@@ -42,6 +42,11 @@ int32 cellinfo::store_list(shape_actions& list, CellAttrSlot slot)
 	return is_cell_slot(slot) ? put_cell(slot, 0, text, idtype()) : put_table(slot, 0, text, idtype());
 }
 
+bool cellinfo::holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot)
+{
+	return !slot_reader(t, row, col).read(slot).text.empty();
+}
+
 cstring cellinfo::get_preactions() { return load_list(actions().pre, kPreprocess, PreAction, false); }
 cstring cellinfo::get_postactions() { return load_list(actions().post, kPostprocess, PostAction, false); }
 cstring cellinfo::get_tablepreactions() { return load_list(actions().tablePre, kTablePreprocess, PreAction, true); }
