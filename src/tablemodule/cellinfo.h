@@ -346,6 +346,9 @@ private:
 	int32 get_action(ctablemodel* t, slot_type tp) const;
 	// current_id on the table's model t already looked up.
 	idtype current_id(ctablemodel* t) const;
+	// The same for a cell whose content type (read through cell, its record)
+	// is 0: the id the content map's codes compose.
+	idtype mapped_id(const slot_reader& cell) const;
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;

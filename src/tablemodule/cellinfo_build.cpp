@@ -202,10 +202,14 @@ idtype cellinfo::current_id(ctablemodel* t) const
 	const slot_reader cell(t, fRow, fCol);
 	if (!cell.bound())
 		return kNoRecord;
-	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
-	id_sources(cell, type, entry, f1, f2, f3, fs);
-	if (type != 0)
-		return cell.id(kContentID, kNoRecord);
+	return cell.number(kContentType) != 0 ? cell.id(kContentID, kNoRecord) : mapped_id(cell);
+}
+
+idtype cellinfo::mapped_id(const slot_reader& cell) const
+{
+	// The id-source codes are the four numbers of the content map.
+	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	const int32 f1 = map.l1, f2 = map.l2, f3 = map.l3, fs = map.l4;
 	// Only the id sources the codes name are read.
 	const auto names = [&](int32 low, int32 high, int32 bit) {
 		const auto in = [&](int32 code) { return code >= low && code <= high; };
@@ -272,19 +276,30 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 {
 	cstring result(text);
 	read_identmappings();
-	const idtype root = table_id(), col = get_id(kCol), row = get_id(kRow);
+	// The table's, the column's and the row's ids are read at their first
+	// use: a text that names none of them and a cell without ident mappings
+	// need none. Nothing on the way writes them.
+	std::optional<idtype> rootId, colId, rowId;
+	const auto root = [&]() -> const idtype& { return rootId ? *rootId : *(rootId = table_id()); };
+	const auto col = [&]() -> const idtype& { return colId ? *colId : *(colId = get_id(kCol)); };
+	const auto row = [&]() -> const idtype& { return rowId ? *rowId : *(rowId = get_id(kRow)); };
+	const auto source = [&](const char* prefix, const auto& id) {
+		// replace_source leaves a text without the prefix as it is.
+		if (result.find(prefix) != std::string::npos)
+			replace_source(result, prefix, id(), true, true);
+	};
 	// The cell's own id is composed once, for a text that names it.
 	std::optional<idtype> cell;
 	const auto cell_source = [&](bool numbers, bool withFields) {
 		if (result.find("Cell") == std::string::npos)
 			return;
 		if (!cell)
-			cell = current_id(root, col, row);
+			cell = current_id(root(), col(), row());
 		replace_source(result, "Cell", *cell, numbers, withFields);
 	};
-	replace_source(result, "RootTable", root, true, true);
-	replace_source(result, "Column", col, true, true);
-	replace_source(result, "Row", row, true, true);
+	source("RootTable", root);
+	source("Column", col);
+	source("Row", row);
 	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
@@ -296,8 +311,8 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 		SInt32 n = 0;
 		const cstring key = cstring("<") + m->s1 + ">";
 		if (code == 5 || code == 10 || code == 15)
-			result.replace_all(key, quoted(code == 5 ? root.s1 : code == 10 ? col.s1 : row.s1));
-		else if (source_number(code, root, col, row, n))
+			result.replace_all(key, quoted(code == 5 ? root().s1 : code == 10 ? col().s1 : row().s1));
+		else if (source_number(code, root(), col(), row(), n))
 			result.replace_all(key, number(n));
 	}
 	replace_parent_macros(slot, result);
@@ -1116,14 +1131,17 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 		return 11;
 	// A cell whose content does not come from its content action has no
 	// content id to load (load_contentid's first test): the model found
-	// stays the table's.
-	if (cell_int(model, kContentType) != 0) {
+	// stays the table's, and the cell's id is composed from the record read
+	// for its content type.
+	idtype id;
+	if (const slot_reader cell(model, fRow, fCol); cell.number(kContentType) != 0) {
 		const int32 loaded = load_contentid();
 		if (loaded != 0)
 			return loaded;
 		model = table::model(fTableRef);
-	}
-	const idtype id = current_id(model);
+		id = current_id(model);
+	} else
+		id = mapped_id(cell);
 	const GridAddress at(fRow, fCol);
 	if (!model->IsValid(at))
 		return static_cast<int32>(table::tableIndexErr);
