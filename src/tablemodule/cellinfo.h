@@ -276,6 +276,8 @@ public:
 	int32 load_contentid();
 	int32 load_cell_content(bool suppressLoad);
 	int32 copy_cell_content(long fromRow, long fromCol, long clearRedundant);
+	// The same on the table's model, both cells inside the table.
+	int32 copy_cell_from(ctablemodel* model, int32 fromRow, int32 fromCol);
 	// table::cell::copy_content: copy_cell_content of cell (toRow, toCol).
 	static long copy_content(const UIDRef& tableRef, long fromRow, long fromCol, long toRow, long toCol);
 

@@ -829,15 +829,20 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 						logf("# Copy content of [%d-%d, %d] to columns %d - %d ...", fRow, nrows - 1, fCol, fCol + 1,
 							static_cast<int>(fCol + n));
 					// One handle moved over the new cells: each gets an id and
-					// the content of its model cell.
+					// the content of its model cell. The copies change no
+					// lines: the table's model and size stay the ones read,
+					// every cell named is inside them.
 					cellinfo target(fTableRef, 0, 0, false);
+					ctablemodel* inserted = table::model(fTableRef);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
 							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
 							target.fCol = rows ? c : fCol + static_cast<int32>(k);
-							target.init_cellid();
-							e = rows ? target.copy_cell_content(fRow, c, -1) : target.copy_cell_content(c, fCol, -1);
+							slot_writer(inserted, target.fRow, target.fCol).put(kCellID, 0, cstring(), next_cellid());
+							e = !target.fTableRef.fDB ? 11
+								: rows               ? target.copy_cell_from(inserted, fRow, c)
+													 : target.copy_cell_from(inserted, c, fCol);
 							if (e != 0)
 								log_error(e, format(rows ? "Cannot copy content of row %ld to row %ld, failed at column %ld"
 														 : "Cannot copy content of column %ld to column %ld, failed at row %ld",
@@ -1100,10 +1105,14 @@ int32 cellinfo::copy_cell_content(long fromRow, long fromCol, long)
 	if (fromRow >= nrows || fromCol >= ncols || fRow >= nrows || fCol >= ncols || fromRow < 0 || fromCol < 0 ||
 		fRow < 0 || fCol < 0)
 		return 0;
-	ctablemodel* model = table::model(fTableRef);
+	return copy_cell_from(table::model(fTableRef), static_cast<int32>(fromRow), static_cast<int32>(fromCol));
+}
+
+int32 cellinfo::copy_cell_from(ctablemodel* model, int32 fromRow, int32 fromCol)
+{
 	if (!model)
 		return 11;
-	ccell* from = model->GetCell(static_cast<int32>(fromRow), static_cast<int32>(fromCol));
+	ccell* from = model->GetCell(fromRow, fromCol);
 	ccell* to = model->GetCell(fRow, fCol);
 	if (!from || !to)
 		return 515;
@@ -1292,9 +1301,13 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	if (result != 0)
 		return seq.done(result);
 	{
-		cellinfo t(tableRef, 0, 0, false);
-		t.clear_tags2();
-		t.clean_moregroups();
+		// A table without additional group names has none to clean out of
+		// its cells (clean_moregroups reads them from the same record).
+		int32 v = 0;
+		cstring more;
+		idtype unused;
+		if (first.get_table(kTableMoreGroups, v, more, unused) == 0 && !more.empty())
+			cellinfo(tableRef, 0, 0, false).clean_moregroups();
 	}
 	int32 row = irow >= 0 ? irow : 0;
 	long rows = table::rows(tableRef, table::kAllRows), cols = table::columns(tableRef);
