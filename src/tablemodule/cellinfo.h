@@ -210,6 +210,9 @@ public:
 	// cell (row, col) of the table t is set: a cell without one runs no
 	// actions of that list.
 	static bool holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot);
+	// The same for a list of the table t (kTablePreprocess or
+	// kTablePostprocess).
+	static bool table_holds_shapes(ctablemodel* t, CellAttrSlot slot);
 	bool can_exec_shape(shape_type type, const shape_action* shp, int32 irow, int32 icol) const;
 	static int32 execute_shape(const UIDRef& tableRef, const GridArea& ga, const shape_action* shp);
 	int32 unmerge(const shape_action* shp, const GridArea& iga);
@@ -314,8 +317,9 @@ private:
 		slot_reader(ctablemodel* t, int32 row, int32 col);
 		bool bound() const { return fBound; }
 		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
-		int32 number(CellAttrSlot slot) const { return read(slot).number; }
-		idtype id(CellAttrSlot slot, const idtype& preset) const { return read(slot, preset).id; }
+		// The number and the id of read, without the other values.
+		int32 number(CellAttrSlot slot) const;
+		idtype id(CellAttrSlot slot, const idtype& preset) const;
 
 	private:
 		bool fBound = false;
@@ -332,6 +336,8 @@ private:
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
 		cstring text(CellAttrSlot slot) const;
+		// Whether the cell's record was found or made (a put succeeds).
+		bool writable() const { return fBound && fRecord; }
 
 	private:
 		bool fBound = false;

@@ -1245,7 +1245,9 @@ int32 design_posts(const UIDRef& tableRef)
 			rows = static_cast<int32>(table::rows(tableRef, table::kAllRows));
 			cols = static_cast<int32>(table::columns(tableRef));
 		}
-	const int32 e = cellinfo(tableRef, 0, 0, false).execute_shapes(cellinfo::PostActionTable);
+	const int32 e = cellinfo::table_holds_shapes(table::model(tableRef), kTablePostprocess)
+		? cellinfo(tableRef, 0, 0, false).execute_shapes(cellinfo::PostActionTable)
+		: 0;
 	if (e != 0) {
 		log_error(e, "Executing POST-actions of Table");
 		return e;
@@ -1321,7 +1323,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	banner_line();
 	logf("\n");
 	endMess = true;
-	result = first.execute_shapes(PreActionTable);
+	result = table_holds_shapes(table::model(tableRef), kTablePreprocess) ? first.execute_shapes(PreActionTable) : 0;
 	if (result != 0)
 		log_error(result, "Executing PRE-actions of Table");
 	// One handle moved over the anchors: the actions and lists of each are
