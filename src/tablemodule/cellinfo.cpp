@@ -1,6 +1,7 @@
 #include "tablemodule/cellinfo.h"
 
 #include <ctime>
+#include <utility>
 
 #include "document/idatabase.h"
 #include "edit/table/tableattrs.h"
@@ -152,6 +153,44 @@ cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype
 	return c;
 }
 
+namespace {
+
+// The three values of one slot of a cell's record.
+struct slot_values {
+	int32 number = 0;
+	cstring text;
+	idtype id;
+};
+
+// Reads slot into out when bound (the table was found): a record's number,
+// text or id without building the others twice.
+slot_values& read_record(bool bound, IDataLinkTableAttr* record, CellAttrSlot slot, slot_values& out)
+{
+	if (bound)
+		tableattrs::get_cellattr(record, slot, out.number, out.text, out.id);
+	return out;
+}
+
+idtype record_id(bool bound, IDataLinkTableAttr* record, CellAttrSlot slot, const idtype& preset)
+{
+	slot_values out;
+	out.id = preset;
+	return std::move(read_record(bound, record, slot, out).id);
+}
+
+}  // namespace
+
+int32 cellinfo::slot_reader::number(CellAttrSlot slot) const
+{
+	slot_values out;
+	return read_record(fBound, fRecord, slot, out).number;
+}
+
+idtype cellinfo::slot_reader::id(CellAttrSlot slot, const idtype& preset) const
+{
+	return record_id(fBound, fRecord, slot, preset);
+}
+
 cellinfo::slot_writer::slot_writer(const cellinfo& cell)
 	: slot_writer(table::model(cell.fTableRef), cell.fRow, cell.fCol)
 {
@@ -169,22 +208,13 @@ int32 cellinfo::slot_writer::put(CellAttrSlot slot, int32 ival, const cstring& s
 
 idtype cellinfo::slot_writer::id(CellAttrSlot slot, const idtype& preset) const
 {
-	idtype out = preset;
-	int32 v = 0;
-	cstring s;
-	if (fBound)
-		tableattrs::get_cellattr(fRecord, slot, v, s, out);
-	return out;
+	return record_id(fBound, fRecord, slot, preset);
 }
 
 cstring cellinfo::slot_writer::text(CellAttrSlot slot) const
 {
-	int32 v = 0;
-	cstring out;
-	idtype id;
-	if (fBound)
-		tableattrs::get_cellattr(fRecord, slot, v, out, id);
-	return out;
+	slot_values out;
+	return std::move(read_record(fBound, fRecord, slot, out).text);
 }
 
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }

@@ -206,6 +206,13 @@ public:
 
 	// --- shape actions (cellinfo_shapes.cpp) ---
 	int32 execute_shapes(shape_type type);
+	// Whether the list text of slot (kPreprocess or kPostprocess) of the
+	// cell (row, col) of the table t is set: a cell without one runs no
+	// actions of that list.
+	static bool holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot);
+	// The same for a list of the table t (kTablePreprocess or
+	// kTablePostprocess).
+	static bool table_holds_shapes(ctablemodel* t, CellAttrSlot slot);
 	bool can_exec_shape(shape_type type, const shape_action* shp, int32 irow, int32 icol) const;
 	static int32 execute_shape(const UIDRef& tableRef, const GridArea& ga, const shape_action* shp);
 	int32 unmerge(const shape_action* shp, const GridArea& iga);
@@ -272,6 +279,8 @@ public:
 	int32 load_contentid();
 	int32 load_cell_content(bool suppressLoad);
 	int32 copy_cell_content(long fromRow, long fromCol, long clearRedundant);
+	// The same on the table's model, both cells inside the table.
+	int32 copy_cell_from(ctablemodel* model, int32 fromRow, int32 fromCol);
 	// table::cell::copy_content: copy_cell_content of cell (toRow, toCol).
 	static long copy_content(const UIDRef& tableRef, long fromRow, long fromCol, long toRow, long toCol);
 
@@ -308,8 +317,9 @@ private:
 		slot_reader(ctablemodel* t, int32 row, int32 col);
 		bool bound() const { return fBound; }
 		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
-		int32 number(CellAttrSlot slot) const { return read(slot).number; }
-		idtype id(CellAttrSlot slot, const idtype& preset) const { return read(slot, preset).id; }
+		// The number and the id of read, without the other values.
+		int32 number(CellAttrSlot slot) const;
+		idtype id(CellAttrSlot slot, const idtype& preset) const;
 
 	private:
 		bool fBound = false;
@@ -326,6 +336,8 @@ private:
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
 		cstring text(CellAttrSlot slot) const;
+		// Whether the cell's record was found or made (a put succeeds).
+		bool writable() const { return fBound && fRecord; }
 
 	private:
 		bool fBound = false;
@@ -342,6 +354,9 @@ private:
 	int32 get_action(ctablemodel* t, slot_type tp) const;
 	// current_id on the table's model t already looked up.
 	idtype current_id(ctablemodel* t) const;
+	// The same for a cell whose content type (read through cell, its record)
+	// is 0: the id the content map's codes compose.
+	idtype mapped_id(const slot_reader& cell) const;
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;

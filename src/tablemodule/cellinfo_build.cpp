@@ -202,10 +202,14 @@ idtype cellinfo::current_id(ctablemodel* t) const
 	const slot_reader cell(t, fRow, fCol);
 	if (!cell.bound())
 		return kNoRecord;
-	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
-	id_sources(cell, type, entry, f1, f2, f3, fs);
-	if (type != 0)
-		return cell.id(kContentID, kNoRecord);
+	return cell.number(kContentType) != 0 ? cell.id(kContentID, kNoRecord) : mapped_id(cell);
+}
+
+idtype cellinfo::mapped_id(const slot_reader& cell) const
+{
+	// The id-source codes are the four numbers of the content map.
+	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	const int32 f1 = map.l1, f2 = map.l2, f3 = map.l3, fs = map.l4;
 	// Only the id sources the codes name are read.
 	const auto names = [&](int32 low, int32 high, int32 bit) {
 		const auto in = [&](int32 code) { return code >= low && code <= high; };
@@ -272,19 +276,30 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 {
 	cstring result(text);
 	read_identmappings();
-	const idtype root = table_id(), col = get_id(kCol), row = get_id(kRow);
+	// The table's, the column's and the row's ids are read at their first
+	// use: a text that names none of them and a cell without ident mappings
+	// need none. Nothing on the way writes them.
+	std::optional<idtype> rootId, colId, rowId;
+	const auto root = [&]() -> const idtype& { return rootId ? *rootId : *(rootId = table_id()); };
+	const auto col = [&]() -> const idtype& { return colId ? *colId : *(colId = get_id(kCol)); };
+	const auto row = [&]() -> const idtype& { return rowId ? *rowId : *(rowId = get_id(kRow)); };
+	const auto source = [&](const char* prefix, const auto& id) {
+		// replace_source leaves a text without the prefix as it is.
+		if (result.find(prefix) != std::string::npos)
+			replace_source(result, prefix, id(), true, true);
+	};
 	// The cell's own id is composed once, for a text that names it.
 	std::optional<idtype> cell;
 	const auto cell_source = [&](bool numbers, bool withFields) {
 		if (result.find("Cell") == std::string::npos)
 			return;
 		if (!cell)
-			cell = current_id(root, col, row);
+			cell = current_id(root(), col(), row());
 		replace_source(result, "Cell", *cell, numbers, withFields);
 	};
-	replace_source(result, "RootTable", root, true, true);
-	replace_source(result, "Column", col, true, true);
-	replace_source(result, "Row", row, true, true);
+	source("RootTable", root);
+	source("Column", col);
+	source("Row", row);
 	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
@@ -296,8 +311,8 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 		SInt32 n = 0;
 		const cstring key = cstring("<") + m->s1 + ">";
 		if (code == 5 || code == 10 || code == 15)
-			result.replace_all(key, quoted(code == 5 ? root.s1 : code == 10 ? col.s1 : row.s1));
-		else if (source_number(code, root, col, row, n))
+			result.replace_all(key, quoted(code == 5 ? root().s1 : code == 10 ? col().s1 : row().s1));
+		else if (source_number(code, root(), col(), row(), n))
 			result.replace_all(key, number(n));
 	}
 	replace_parent_macros(slot, result);
@@ -361,14 +376,21 @@ void cellinfo::replace_parent_macros(slot_type slot, cstring& text)
 	// The parent search reads the cell's owner number in the direction of
 	// the slot from the cell itself; the stored one is back when the text is
 	// done. Its lines are read into a live index before the change.
+	// Every macro holds "Parent.": a text without it has none to search for,
+	// and a cell with a record keeps its owner number as it is.
+	const bool any = text.find("Parent.") != std::string::npos;
+	if (!any) {
+		table::parent_index::keep(fTableRef, fRow, fCol);
+		if (tableattrs::cell_record(table::model(fTableRef), fRow, fCol, false))
+			return;
+	}
 	const idtype held = cell_id(kCellOwnerCell, idtype(-1L, -1L));
 	idtype now(held.l1, held.l2);
 	(slot == kRow ? now.l1 : now.l2) = slot == kRow ? fRow : fCol;
-	table::parent_index::keep(fTableRef, fRow, fCol);
+	if (any)
+		table::parent_index::keep(fTableRef, fRow, fCol);
 	put_cell(kCellOwnerCell, 0, cstring(), now);
 	int len = 0;
-	// Every macro holds "Parent.": a text without it has none to search for.
-	const bool any = text.find("Parent.") != std::string::npos;
 	for (int pos = any ? stParentExp.search(text, len, 0) : -1; pos >= 0; pos = stParentExp.search(text, len, pos)) {
 		std::vector<std::string> parts;
 		const std::string inner = text.substr(static_cast<size_t>(pos) + 1, static_cast<size_t>(len) - 2);
@@ -807,15 +829,20 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 						logf("# Copy content of [%d-%d, %d] to columns %d - %d ...", fRow, nrows - 1, fCol, fCol + 1,
 							static_cast<int>(fCol + n));
 					// One handle moved over the new cells: each gets an id and
-					// the content of its model cell.
+					// the content of its model cell. The copies change no
+					// lines: the table's model and size stay the ones read,
+					// every cell named is inside them.
 					cellinfo target(fTableRef, 0, 0, false);
+					ctablemodel* inserted = table::model(fTableRef);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
 							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
 							target.fCol = rows ? c : fCol + static_cast<int32>(k);
-							target.init_cellid();
-							e = rows ? target.copy_cell_content(fRow, c, -1) : target.copy_cell_content(c, fCol, -1);
+							slot_writer(inserted, target.fRow, target.fCol).put(kCellID, 0, cstring(), next_cellid());
+							e = !target.fTableRef.fDB ? 11
+								: rows               ? target.copy_cell_from(inserted, fRow, c)
+													 : target.copy_cell_from(inserted, c, fCol);
 							if (e != 0)
 								log_error(e, format(rows ? "Cannot copy content of row %ld to row %ld, failed at column %ld"
 														 : "Cannot copy content of column %ld to column %ld, failed at row %ld",
@@ -987,29 +1014,33 @@ int32 cellinfo::clean_table()
 		return 11;
 	command_sequence seq("Cleaning table");
 	long e = 0;
-	// One handle moved from cell to cell: the loops read and write slots only.
-	cellinfo ci(fTableRef, 0, 0, false);
-	for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
-		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c) {
-			if (r >= table::rows(fTableRef, table::kAllRows))
+	// The loops read and write slots only, each cell through its record:
+	// the table's model and size are looked up again after a removal only.
+	int32 rows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+	int32 cols = static_cast<int32>(table::columns(fTableRef));
+	for (int32 r = rows - 1; r >= 0 && e == 0; --r)
+		for (int32 c = cols - 1; c >= 0 && e == 0; --c) {
+			if (r >= rows)
 				break;
-			ci.fRow = r;
-			ci.fCol = c;
-			if (!(ci.get_parent_id(kCol) == kNoPair))
+			const slot_reader cell(model, r, c);
+			if (!(cell.id(kColParentID, kNoPair) == kNoPair))
 				e = table::remove_cols(fTableRef, c, 1);
-			else if (!(ci.get_parent_id(kRow) == kNoPair))
+			else if (!(cell.id(kRowParentID, kNoPair) == kNoPair))
 				e = table::remove_rows(fTableRef, r, 1);
+			else
+				continue;
+			model = table::model(fTableRef);
+			rows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+			cols = static_cast<int32>(table::columns(fTableRef));
 		}
 	if (e != 0)
 		return seq.done(static_cast<int32>(e));
 	int32 result = 0;
-	for (int32 r = 0; r < table::rows(fTableRef, table::kAllRows); ++r)
-		for (int32 c = 0; c < table::columns(fTableRef); ++c) {
-			ci.fRow = r;
-			ci.fCol = c;
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
 			// No parents, a new cell id, no row and column ids, no owners:
 			// the slots of set_parent_id, init_cellid and set_id.
-			const slot_writer cell(ci);
+			const slot_writer cell(model, r, c);
 			cell.put(kRowParentID, 0, cstring(), kNoPair);
 			cell.put(kColParentID, 0, cstring(), kNoPair);
 			cell.put(kCellID, 0, cstring(), next_cellid());
@@ -1074,10 +1105,14 @@ int32 cellinfo::copy_cell_content(long fromRow, long fromCol, long)
 	if (fromRow >= nrows || fromCol >= ncols || fRow >= nrows || fCol >= ncols || fromRow < 0 || fromCol < 0 ||
 		fRow < 0 || fCol < 0)
 		return 0;
-	ctablemodel* model = table::model(fTableRef);
+	return copy_cell_from(table::model(fTableRef), static_cast<int32>(fromRow), static_cast<int32>(fromCol));
+}
+
+int32 cellinfo::copy_cell_from(ctablemodel* model, int32 fromRow, int32 fromCol)
+{
 	if (!model)
 		return 11;
-	ccell* from = model->GetCell(static_cast<int32>(fromRow), static_cast<int32>(fromCol));
+	ccell* from = model->GetCell(fromRow, fromCol);
 	ccell* to = model->GetCell(fRow, fCol);
 	if (!from || !to)
 		return 515;
@@ -1105,14 +1140,17 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 		return 11;
 	// A cell whose content does not come from its content action has no
 	// content id to load (load_contentid's first test): the model found
-	// stays the table's.
-	if (cell_int(model, kContentType) != 0) {
+	// stays the table's, and the cell's id is composed from the record read
+	// for its content type.
+	idtype id;
+	if (const slot_reader cell(model, fRow, fCol); cell.number(kContentType) != 0) {
 		const int32 loaded = load_contentid();
 		if (loaded != 0)
 			return loaded;
 		model = table::model(fTableRef);
-	}
-	const idtype id = current_id(model);
+		id = current_id(model);
+	} else
+		id = mapped_id(cell);
 	const GridAddress at(fRow, fCol);
 	if (!model->IsValid(at))
 		return static_cast<int32>(table::tableIndexErr);
@@ -1186,20 +1224,30 @@ int32 design_posts(const UIDRef& tableRef)
 	const int uid = static_cast<int>(tableRef.fUID.Get());
 	logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
 	// One handle moved from cell to cell: each run loads the cell's list.
+	// A cell without post-actions runs nothing, so the table's model and
+	// size stay the ones read until a cell's actions have run.
 	cellinfo ci(tableRef, 0, 0, false);
-	for (int32 r = 0; r < table::rows(tableRef, table::kAllRows); ++r)
-		for (int32 c = 0; c < table::columns(tableRef); ++c) {
+	ctablemodel* model = table::model(tableRef);
+	int32 rows = static_cast<int32>(table::rows(tableRef, table::kAllRows));
+	int32 cols = static_cast<int32>(table::columns(tableRef));
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
+			if (!model || !model->IsAnchor(GridAddress(r, c)) || !cellinfo::holds_shapes(model, r, c, kPostprocess))
+				continue;
 			ci.fRow = r;
 			ci.fCol = c;
-			if (!ci.isanchor())
-				continue;
 			const int32 e = ci.execute_shapes(cellinfo::PostAction);
 			if (e != 0) {
 				log_error(e, format("Executing POST-actions of cell [%ld, %ld]", r, c));
 				return e;
 			}
+			model = table::model(tableRef);
+			rows = static_cast<int32>(table::rows(tableRef, table::kAllRows));
+			cols = static_cast<int32>(table::columns(tableRef));
 		}
-	const int32 e = cellinfo(tableRef, 0, 0, false).execute_shapes(cellinfo::PostActionTable);
+	const int32 e = cellinfo::table_holds_shapes(table::model(tableRef), kTablePostprocess)
+		? cellinfo(tableRef, 0, 0, false).execute_shapes(cellinfo::PostActionTable)
+		: 0;
 	if (e != 0) {
 		log_error(e, "Executing POST-actions of Table");
 		return e;
@@ -1255,9 +1303,13 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	if (result != 0)
 		return seq.done(result);
 	{
-		cellinfo t(tableRef, 0, 0, false);
-		t.clear_tags2();
-		t.clean_moregroups();
+		// A table without additional group names has none to clean out of
+		// its cells (clean_moregroups reads them from the same record).
+		int32 v = 0;
+		cstring more;
+		idtype unused;
+		if (first.get_table(kTableMoreGroups, v, more, unused) == 0 && !more.empty())
+			cellinfo(tableRef, 0, 0, false).clean_moregroups();
 	}
 	int32 row = irow >= 0 ? irow : 0;
 	long rows = table::rows(tableRef, table::kAllRows), cols = table::columns(tableRef);
@@ -1271,7 +1323,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	banner_line();
 	logf("\n");
 	endMess = true;
-	result = first.execute_shapes(PreActionTable);
+	result = table_holds_shapes(table::model(tableRef), kTablePreprocess) ? first.execute_shapes(PreActionTable) : 0;
 	if (result != 0)
 		log_error(result, "Executing PRE-actions of Table");
 	// One handle moved over the anchors: the actions and lists of each are
@@ -1286,15 +1338,24 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 				continue;
 			ci.fRow = row;
 			ci.fCol = col;
-			// The model just found is the handle's while it names the table.
-			const int32 order =
-				ci.fTableRef == tableRef ? ci.cell_int(model, kCellApplyOrder) : ci.get_apply_order();
-			if ((result = ci.execute_shapes(PreAction)) != 0) {
+			// The model just found is the handle's while it names the table:
+			// the apply order, the pre-actions and the actions of both
+			// directions are read through the cell's record at once. An
+			// action read so stays valid until a step of the cell has run.
+			const bool own = ci.fTableRef == tableRef;
+			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
+			const int32 order = cell.number(kCellApplyOrder);
+			const bool preActions = !own || !cell.read(kPreprocess).text.empty();
+			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
 				break;
 			}
+			bool ran = preActions;
 			for (int pass = 0; pass < 2 && result == 0; ++pass) {
 				const bool doRows = (order == 26112008) == (pass == 0);
+				if (!ran && cell.number(doRows ? kRowActionID : kColActionID) <= 0)
+					continue;
+				ran = true;
 				long created = 0, found = 0;
 				result = ci.apply(doRows ? kRow : kCol, created, found);
 				if (result != 0) {

@@ -2,6 +2,7 @@
 // texts into lists, writing them back, pruning a copied cell's lists, the
 // combined list and storing an edited combined list.
 
+#include "edit/table/tableattrs.h"
 #include "facades/cmdutils.h"
 #include "settings/stringkeys.h"
 #include "tablemodule/cellinfo.h"
@@ -40,6 +41,20 @@ int32 cellinfo::store_list(shape_actions& list, CellAttrSlot slot)
 		return -1;
 	const cstring text = list.text();
 	return is_cell_slot(slot) ? put_cell(slot, 0, text, idtype()) : put_table(slot, 0, text, idtype());
+}
+
+bool cellinfo::holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot)
+{
+	return !slot_reader(t, row, col).read(slot).text.empty();
+}
+
+bool cellinfo::table_holds_shapes(ctablemodel* t, CellAttrSlot slot)
+{
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	tableattrs::get_tableattr(t, slot, v, text, id);
+	return !text.empty();
 }
 
 cstring cellinfo::get_preactions() { return load_list(actions().pre, kPreprocess, PreAction, false); }
@@ -88,7 +103,11 @@ int32 cellinfo::prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ
 int32 cellinfo::prune_list(shape_actions& list, const slot_writer& cell, CellAttrSlot slot, slot_type typ)
 {
 	list.clear(true);
-	list.read(cell.text(slot), slot == kPreprocess ? PreAction : PostAction, false);
+	// An empty list stays empty: its text would be written as it is.
+	const cstring text = cell.text(slot);
+	if (text.empty() && cell.writable())
+		return 0;
+	list.read(text, slot == kPreprocess ? PreAction : PostAction, false);
 	drop_parent_resets(list, typ);
 	return cell.put(slot, 0, list.text(), idtype());
 }

@@ -108,20 +108,26 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 
 int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 {
-	int32 v = 0;
-	cstring s;
-	idtype unused;
-	const bool asStyle = get_table(kTableUseGroupAsStyle, v, s, unused) == 0 && v == 1;
-	const cstring group = get_group(typ), firstSuffix = get_group_prefix1(typ), lastSuffix = get_group_prefixN(typ);
+	// The cell's group names and block size through its record; the
+	// table's style switch only for named groups.
 	ctablemodel* t = table::model(fTableRef);
+	const slot_reader own(t, fRow, fCol);
+	const bool row = typ == kRow;
+	const cstring group = own.read(row ? kRowGroup : kColGroup).text;
+	const cstring firstSuffix = own.read(row ? kRowGroupPrefix1 : kColGroupPrefix1).text;
+	const cstring lastSuffix = own.read(row ? kRowGroupPrefixN : kColGroupPrefixN).text;
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
-	const int32 bs = std::max<int32>(get_blocksize(typ), 1);
+	const int32 bs = std::max<int32>(own.number(row ? kRowBlockSize : kColBlockSize), 1);
 	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
 	const int32 nrows = rows ? end : static_cast<int32>(table::rows(fTableRef, table::kAllRows));
 	const int32 ncols = rows ? static_cast<int32>(table::columns(fTableRef)) : end;
 	const bool named = !group.empty() || !firstSuffix.empty() || !lastSuffix.empty();
+	int32 v = 0;
+	cstring s;
+	idtype unused;
+	const bool asStyle = named && get_table(kTableUseGroupAsStyle, v, s, unused) == 0 && v == 1;
 	// Without group names only the first-last marks are written, slot
 	// writes on the table's model looked up once.
 	for (int32 r = rows ? fRow : 0; r < nrows; ++r)

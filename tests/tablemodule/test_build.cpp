@@ -186,6 +186,34 @@ TEST(TableBuild, CleaningAndCopies)
 	EXPECT_EQ(doc.text(0, 0), "a");
 }
 
+TEST(TableBuild, RebuildCleansLinesAndAdditionalGroups)
+{
+	// A table with a root record: the rebuild removes the rows an earlier
+	// build made (known by their parent ids), gives every cell a new id and
+	// takes the table's additional group names out of its cells; the other
+	// group names stay. A table without additional names keeps its cells'
+	// groups as they are.
+	for (const bool more : {true, false}) {
+		tmtest::TableDoc doc(3, 2);
+		tableattrs::set_tableattr(doc.t, kTableID, 0, cstring(), idtype(5L, 0L, 0L, cstring()));
+		for (int32 c = 0; c < 2; ++c)
+			tableattrs::set_cellattr(doc.t, 2, c, kRowParentID, 0, cstring(), idtype(7L, 1L));
+		if (more)
+			tableattrs::set_tableattr(doc.t, kTableMoreGroups, 0, cstring("\"M\""), idtype());
+		doc.set(0, 1, kGroups, "\"G\" \"M\"");
+		EXPECT_EQ(cellinfo::apply(doc.t, -1, -1), 0) << more;
+		EXPECT_EQ(table::rows(doc.t, table::kAllRows), 2) << more;
+		EXPECT_EQ(doc.get(0, 1, kGroups), more ? "\"G\"" : "\"G\" \"M\"") << more;
+		EXPECT_EQ(doc.table_get(kTableMoreGroups), "") << more;
+		for (int32 r = 0; r < 2; ++r)
+			for (int32 c = 0; c < 2; ++c) {
+				const cellinfo ci(doc.t, r, c, false);
+				EXPECT_GT(ci.get_cellid().l1, 0) << more << r << c;
+				EXPECT_TRUE(ci.get_parent_id(cellinfo::kRow) == idtype(0L, 0L)) << more << r << c;
+			}
+	}
+}
+
 TEST(TableBuild, CoreServiceCalls)
 {
 	tmtest::TableDoc doc(2, 2);
