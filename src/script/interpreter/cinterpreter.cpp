@@ -792,6 +792,8 @@ void cinterpreter::declarations()
 	}
 	if (fRecord) {
 		plan.end = fPos;
+		plan.rows = fRows;
+		plan.rowCount = fRowCount;
 		keep_plan(std::move(plan));
 	}
 }
@@ -1246,7 +1248,7 @@ size_t cinterpreter::declare_params(size_t scope, const int64_t* values, size_t 
 	if (def < fAux.size() && fAux[def]) {
 		plan.ret = return_value_at(plan.body);
 		if (fParamPlanAt.size() < fAux.size())
-			fParamPlanAt.resize(fAux.size());
+			size_positions(fParamPlanAt, fAux.size());
 		fParamPlans.push_back(std::move(plan));
 		fParamPlanAt[def] = static_cast<uint32_t>(fParamPlans.size());
 	}

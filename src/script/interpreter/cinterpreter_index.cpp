@@ -36,10 +36,64 @@ void cinterpreter::clear_index()
 	fNameSlots.clear();
 	fConsts.clear();
 	fStrings.clear();
+	// The entries of the position tables set are the starts of the programs
+	// and parameter lists made.
+	for (const fast_expr& f : fFast)
+		if (f.at < fFastAt.size())
+			fFastAt[f.at] = 0;
+	for (const param_plan& p : fParamPlans)
+		if (p.def < fParamPlanAt.size())
+			fParamPlanAt[p.def] = 0;
 	fFast.clear();
-	fFastAt.clear();
+	keep_positions(fFastAt);
 	fParamPlans.clear();
-	fParamPlanAt.clear();
+	keep_positions(fParamPlanAt);
+}
+
+namespace {
+
+// The most position tables kept, and the most entries of one.
+constexpr size_t kPositionTablesKept = 4;
+constexpr size_t kPositionTableMax = 80 * 1024;
+
+struct position_tables {
+	std::mutex lock;
+	std::vector<std::vector<uint32_t>> tables;  // every entry zero
+};
+
+position_tables& kept_positions()
+{
+	static auto* t = new position_tables();  // lives until exit
+	return *t;
+}
+
+}  // namespace
+
+void cinterpreter::size_positions(std::vector<uint32_t>& table, size_t size)
+{
+	if (table.empty()) {
+		position_tables& k = kept_positions();
+		const std::lock_guard<std::mutex> hold(k.lock);
+		if (!k.tables.empty()) {
+			table.swap(k.tables.back());
+			k.tables.pop_back();
+		}
+	}
+	if (table.size() < size)
+		table.resize(size);
+}
+
+void cinterpreter::keep_positions(std::vector<uint32_t>& table)
+{
+	if (!table.empty() && table.size() <= kPositionTableMax) {
+		position_tables& k = kept_positions();
+		const std::lock_guard<std::mutex> hold(k.lock);
+		if (k.tables.size() < kPositionTablesKept) {
+			k.tables.emplace_back();
+			k.tables.back().swap(table);
+		}
+	}
+	std::vector<uint32_t>().swap(table);
 }
 
 namespace {
@@ -571,6 +625,7 @@ void cinterpreter::replay_globals(const global_plan& plan)
 							fKeptGlobals->rowCount != fRowCount || fKeptGlobals->steps.size() != plan.steps.size()))
 		fKeptGlobals.reset();
 	fSyms.reserve(fSyms.size() + plan.steps.size());
+	const bool sameRows = plan.rows == fRows && plan.rowCount == fRowCount;
 	// The steps declarators takes for each, at the same positions.
 	for (size_t i = 0; i < plan.steps.size(); ++i) {
 		const global_step& d = plan.steps[i];
@@ -581,7 +636,8 @@ void cinterpreter::replay_globals(const global_plan& plan)
 		}
 		size_t s = 0;
 		if (!kept_symbol(i, d, s))
-			s = static_cast<size_t>(addsymbol(0, d.name, d.size, d.ind, d.type));
+			s = static_cast<size_t>(sameRows && fNames[d.name].global < 0 ? push_symbol(0, d.name, d.size, d.ind, d.type)
+			                                                               : addsymbol(0, d.name, d.size, d.ind, d.type));
 		if (d.function) {
 			int64_t fn = kept_function(i, d);
 			if (!fn)
