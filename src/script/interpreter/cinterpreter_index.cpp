@@ -294,6 +294,8 @@ namespace {
 // The most indexes kept, and the largest buffer whose index is kept.
 constexpr size_t kIndexesKept = 4;
 constexpr size_t kIndexKeptBytes = 64 * 1024;
+// Room a taken index keeps for the tokens of an entry call.
+constexpr size_t kCallRoom = 64;
 
 }  // namespace
 
@@ -438,7 +440,9 @@ bool cinterpreter::reuse_index()
 		}
 		if (!same)
 			continue;
-		fAux = e.aux;
+		// (with room for the entry call's tokens, indexed behind them)
+		fAux.reserve(e.aux.size() + kCallRoom);
+		fAux.assign(e.aux.begin(), e.aux.end());
 		fConsts = e.consts;
 		fStrings = e.strings;
 		for (const index_memo::text_span& t : e.texts)
