@@ -246,3 +246,13 @@ TEST(PositionTables, RunsOfOtherScriptsFindNoProgramOfAnother)
 			EXPECT_EQ(frame_outcome(text), outcome) << turn << "\n" << text;
 		}
 }
+
+TEST(KeptGlobals, NegatedConstantsInitialiseAsTheirExpressions)
+{
+	// The first run declares them, the next ones replay its declarations.
+	const std::string text = "int gA = -2;\nfloat gF = -1.5;\nchar gC = -1;\nint gB = -0, gD = -7;\nint gE = - 3 ;\n"
+							 "int gG = -\n4;\nint gH = -2 * 3;\nint main () { printf (\"%d %f %d %d %d %d %d %d\", gA, gF, "
+							 "gC, gB, gD, gE, gG, gH); return 0; }\n";
+	for (int run = 0; run < 3; ++run)
+		EXPECT_EQ(frame_outcome(text), "-2 -1.5000 -1 0 -7 -3 -4 -6|1|0|0|0|") << run;
+}

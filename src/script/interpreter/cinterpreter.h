@@ -514,8 +514,12 @@ private:
 	// literal and nothing else (a ';' or ',' follows it), so that its value
 	// is the literal's own.
 	bool lone_literal();
+	// The same for a '-' and one indexed number constant right behind it
+	// (the value unary minus gives it).
+	bool negated_literal();
 	// The value of that literal as primary and rvalue give it (a string
-	// literal's handle, made on its first evaluation), fPos moved behind it.
+	// literal's handle, made on its first evaluation; a negated constant as
+	// unary negates it), fPos moved behind it.
 	int64_t lone_literal_value();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);

@@ -706,9 +706,30 @@ bool cinterpreter::lone_literal()
 	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
 }
 
+bool cinterpreter::negated_literal()
+{
+	// (one level more than lone_literal: the unary minus)
+	if (fDepth + 4 > fMaxDepth || peek() != '-')
+		return false;
+	const size_t c = fPos + 1;
+	if (c >= fTok.size() || c >= fAux.size() || static_cast<unsigned char>(fTok[c]) != tok::kConst || !fAux[c])
+		return false;
+	size_t p = fConsts[fAux[c] - 1].end;
+	while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
+		++p;
+	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
+}
+
 int64_t cinterpreter::lone_literal_value()
 {
 	const size_t at = fPos++;
+	if (fTok[at] == '-') {
+		const const_info& c = fConsts[fAux[fPos] - 1];
+		fPos = c.end;
+		if (skipping)
+			return 1;
+		return c.type == float_ ? (c.value ^ 0x80000000LL) : static_cast<int64_t>(0 - static_cast<uint64_t>(c.value));
+	}
 	if (static_cast<unsigned char>(fTok[at]) == tok::kConst) {
 		const const_info& c = fConsts[fAux[at] - 1];
 		fPos = c.end;
