@@ -221,3 +221,38 @@ TEST(KeptGlobals, ManyRerunsKeepTakingTheirIndex)
 	}
 	cinterpreter::keep_run_globals(false);
 }
+
+TEST(PositionTables, RunsOfOtherScriptsFindNoProgramOfAnother)
+{
+	// Each script has programs (number expressions, calls) and parameter
+	// lists where the others have other tokens; a run takes the tables of
+	// positions an earlier run of another script left, so each must find
+	// only its own programs there, whatever ran before it.
+	const std::pair<std::string, std::string> runs[] = {
+		{"int f (int a) { return a * 3; }\nint main () { int i; int s = 0; for (i = 0; i < 5; i++) s += f (i); "
+		 "printf (\"%d\", s); return 0; }\n",
+			"30|1|0|0|0|"},
+		{"int main () { int i; int s = 1; for (i = 0; i < 4; i++) s = s * 2; printf (\"%d\", s); return 0; }\n",
+			"16|1|0|0|0|"},
+		{"int g (int a, int b) { return a - b; }\nint main () { printf (\"%d\", g (7, 2) + g (1, 1)); return 0; }\n",
+			"5|1|0|0|0|"},
+		{"float h (float x) { return x / 2.0; }\nint main () { float y = h (5.0); printf (\"%f\", y + h (1.0)); return 0; }\n",
+			"3.0000|1|0|0|0|"},
+		{"int gN = 4;\nint main () { int k = gN * gN - 1; printf (\"%d\", k); return 0; }\n", "15|1|0|0|0|"},
+	};
+	for (int turn = 0; turn < 3; ++turn)
+		for (size_t i = 0; i < std::size(runs); ++i) {
+			const auto& [text, outcome] = runs[(i * (turn + 2)) % std::size(runs)];
+			EXPECT_EQ(frame_outcome(text), outcome) << turn << "\n" << text;
+		}
+}
+
+TEST(KeptGlobals, NegatedConstantsInitialiseAsTheirExpressions)
+{
+	// The first run declares them, the next ones replay its declarations.
+	const std::string text = "int gA = -2;\nfloat gF = -1.5;\nchar gC = -1;\nint gB = -0, gD = -7;\nint gE = - 3 ;\n"
+							 "int gG = -\n4;\nint gH = -2 * 3;\nint main () { printf (\"%d %f %d %d %d %d %d %d\", gA, gF, "
+							 "gC, gB, gD, gE, gG, gH); return 0; }\n";
+	for (int run = 0; run < 3; ++run)
+		EXPECT_EQ(frame_outcome(text), "-2 -1.5000 -1 0 -7 -3 -4 -6|1|0|0|0|") << run;
+}

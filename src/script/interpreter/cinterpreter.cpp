@@ -764,8 +764,8 @@ void cinterpreter::declarations()
 	// Rows enter on first use (outside_symbol).
 	fEndGlobals = fSyms.size();
 	++fSymbolChanges;
-	// The depth a lone literal needs (see lone_literal) is there as it was.
-	if (fPlan && fDepth + 3 <= fMaxDepth) {
+	// The depth a lone literal needs (see lone_literal and negated_literal) is there as it was.
+	if (fPlan && fDepth + 4 <= fMaxDepth) {
 		replay_globals(*fPlan);
 		return;
 	}
@@ -792,6 +792,8 @@ void cinterpreter::declarations()
 	}
 	if (fRecord) {
 		plan.end = fPos;
+		plan.rows = fRows;
+		plan.rowCount = fRowCount;
 		keep_plan(std::move(plan));
 	}
 }
@@ -921,7 +923,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 				for (size_t i = 0; i < vals.size(); ++i)
 					store8(h + static_cast<int64_t>(8 * i), vals[i]);
 				store8(fSyms[static_cast<size_t>(s)].storage, h);
-			} else if (!sized && lone_literal()) {
+			} else if (!sized && (lone_literal() || negated_literal())) {
 				// What the whole expression gives for it, stored as below.
 				if (step)
 					step->literal = static_cast<uint32_t>(fPos);
@@ -1246,7 +1248,7 @@ size_t cinterpreter::declare_params(size_t scope, const int64_t* values, size_t 
 	if (def < fAux.size() && fAux[def]) {
 		plan.ret = return_value_at(plan.body);
 		if (fParamPlanAt.size() < fAux.size())
-			fParamPlanAt.resize(fAux.size());
+			size_positions(fParamPlanAt, fAux.size());
 		fParamPlans.push_back(std::move(plan));
 		fParamPlanAt[def] = static_cast<uint32_t>(fParamPlans.size());
 	}

@@ -514,8 +514,12 @@ private:
 	// literal and nothing else (a ';' or ',' follows it), so that its value
 	// is the literal's own.
 	bool lone_literal();
+	// The same for a '-' and one indexed number constant right behind it
+	// (the value unary minus gives it).
+	bool negated_literal();
 	// The value of that literal as primary and rvalue give it (a string
-	// literal's handle, made on its first evaluation), fPos moved behind it.
+	// literal's handle, made on its first evaluation; a negated constant as
+	// unary negates it), fPos moved behind it.
 	int64_t lone_literal_value();
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
@@ -758,6 +762,11 @@ private:
 	struct global_plan {
 		std::vector<global_step> steps;
 		size_t end = 0;  // fPos behind the end mark
+		// The rows its globals were declared beside: a replay beside them
+		// needs no check of a name against them (nor against the plan's
+		// other globals, which were checked when it was made).
+		const INTRINSIC* rows = nullptr;
+		size_t rowCount = 0;
 	};
 	std::shared_ptr<const global_plan> fPlan;  // of the kept index taken
 	global_plan* fRecord = nullptr;  // made by the declarations running
@@ -856,6 +865,7 @@ private:
 		std::string calleeName;
 		size_t args = 0;  // the arguments a call passes
 		size_t end = 0;
+		size_t at = 0;  // where it starts (its entry of fFastAt)
 		uint8_t type = int_;  // the type of an expression's value (int_ or float_)
 		bool usable = false;
 		bool calls = false;  // it calls a built-in or a script function
@@ -887,6 +897,15 @@ private:
 	};
 	std::vector<ended_symbol> fEndedSyms;
 	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
+	// The per-byte tables of positions (fFastAt, fParamPlanAt) of finished
+	// runs, every entry zero again, kept for the next run of any interpreter
+	// (at most a few, of buffers up to kIndexKeptBytes), so that a run
+	// neither makes nor zeroes a table of its buffer's size. size_positions
+	// makes table at least size entries (a kept one when it has none yet),
+	// the new ones zero; keep_positions keeps a table whose every entry is
+	// zero (table is left empty).
+	static void size_positions(std::vector<uint32_t>& table, size_t size);
+	static void keep_positions(std::vector<uint32_t>& table);
 	struct fast_compiler;
 	// The value of the number expression at fPos, fPos moved behind it;
 	// false (nothing evaluated, fPos unchanged) when it has no program. With

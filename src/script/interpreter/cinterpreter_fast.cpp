@@ -653,7 +653,7 @@ inline bool cinterpreter::fast_names_hold(size_t sp, fast_expr& f)
 
 bool cinterpreter::fast_skip(size_t sp)
 {
-	if (fFastAt.size() != fTok.size() || fPos >= fFastAt.size() || !fFastAt[fPos])
+	if (fPos >= fFastAt.size() || !fFastAt[fPos])
 		return false;
 	fast_expr& f = fFast[fFastAt[fPos] - 1];
 	if (!f.usable || !fast_names_hold(sp, f))
@@ -711,15 +711,16 @@ void cinterpreter::add_fast(size_t sp)
 {
 	fast_expr f;
 	compile_fast(sp, f);
+	f.at = fPos;
 	fFast.push_back(std::move(f));
 	fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
 }
 
 bool cinterpreter::fast_expression(size_t sp, int64_t& value, uint8_t* type)
 {
-	if (fFastAt.size() != fTok.size())
-		fFastAt.resize(fTok.size());
-	if (fPos >= fFastAt.size())
+	if (fFastAt.size() < fTok.size())
+		size_positions(fFastAt, fTok.size());
+	if (fPos >= fTok.size())
 		return false;
 	if (!fFastAt[fPos])
 		add_fast(sp);

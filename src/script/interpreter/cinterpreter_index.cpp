@@ -36,10 +36,64 @@ void cinterpreter::clear_index()
 	fNameSlots.clear();
 	fConsts.clear();
 	fStrings.clear();
+	// The entries of the position tables set are the starts of the programs
+	// and parameter lists made.
+	for (const fast_expr& f : fFast)
+		if (f.at < fFastAt.size())
+			fFastAt[f.at] = 0;
+	for (const param_plan& p : fParamPlans)
+		if (p.def < fParamPlanAt.size())
+			fParamPlanAt[p.def] = 0;
 	fFast.clear();
-	fFastAt.clear();
+	keep_positions(fFastAt);
 	fParamPlans.clear();
-	fParamPlanAt.clear();
+	keep_positions(fParamPlanAt);
+}
+
+namespace {
+
+// The most position tables kept, and the most entries of one.
+constexpr size_t kPositionTablesKept = 4;
+constexpr size_t kPositionTableMax = 80 * 1024;
+
+struct position_tables {
+	std::mutex lock;
+	std::vector<std::vector<uint32_t>> tables;  // every entry zero
+};
+
+position_tables& kept_positions()
+{
+	static auto* t = new position_tables();  // lives until exit
+	return *t;
+}
+
+}  // namespace
+
+void cinterpreter::size_positions(std::vector<uint32_t>& table, size_t size)
+{
+	if (table.empty()) {
+		position_tables& k = kept_positions();
+		const std::lock_guard<std::mutex> hold(k.lock);
+		if (!k.tables.empty()) {
+			table.swap(k.tables.back());
+			k.tables.pop_back();
+		}
+	}
+	if (table.size() < size)
+		table.resize(size);
+}
+
+void cinterpreter::keep_positions(std::vector<uint32_t>& table)
+{
+	if (!table.empty() && table.size() <= kPositionTableMax) {
+		position_tables& k = kept_positions();
+		const std::lock_guard<std::mutex> hold(k.lock);
+		if (k.tables.size() < kPositionTablesKept) {
+			k.tables.emplace_back();
+			k.tables.back().swap(table);
+		}
+	}
+	std::vector<uint32_t>().swap(table);
 }
 
 namespace {
@@ -240,6 +294,8 @@ namespace {
 // The most indexes kept, and the largest buffer whose index is kept.
 constexpr size_t kIndexesKept = 4;
 constexpr size_t kIndexKeptBytes = 64 * 1024;
+// Room a taken index keeps for the tokens of an entry call.
+constexpr size_t kCallRoom = 64;
 
 }  // namespace
 
@@ -384,7 +440,9 @@ bool cinterpreter::reuse_index()
 		}
 		if (!same)
 			continue;
-		fAux = e.aux;
+		// (with room for the entry call's tokens, indexed behind them)
+		fAux.reserve(e.aux.size() + kCallRoom);
+		fAux.assign(e.aux.begin(), e.aux.end());
 		fConsts = e.consts;
 		fStrings = e.strings;
 		for (const index_memo::text_span& t : e.texts)
@@ -571,6 +629,7 @@ void cinterpreter::replay_globals(const global_plan& plan)
 							fKeptGlobals->rowCount != fRowCount || fKeptGlobals->steps.size() != plan.steps.size()))
 		fKeptGlobals.reset();
 	fSyms.reserve(fSyms.size() + plan.steps.size());
+	const bool sameRows = plan.rows == fRows && plan.rowCount == fRowCount;
 	// The steps declarators takes for each, at the same positions.
 	for (size_t i = 0; i < plan.steps.size(); ++i) {
 		const global_step& d = plan.steps[i];
@@ -581,7 +640,8 @@ void cinterpreter::replay_globals(const global_plan& plan)
 		}
 		size_t s = 0;
 		if (!kept_symbol(i, d, s))
-			s = static_cast<size_t>(addsymbol(0, d.name, d.size, d.ind, d.type));
+			s = static_cast<size_t>(sameRows && fNames[d.name].global < 0 ? push_symbol(0, d.name, d.size, d.ind, d.type)
+			                                                               : addsymbol(0, d.name, d.size, d.ind, d.type));
 		if (d.function) {
 			int64_t fn = kept_function(i, d);
 			if (!fn)
@@ -646,9 +706,30 @@ bool cinterpreter::lone_literal()
 	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
 }
 
+bool cinterpreter::negated_literal()
+{
+	// (one level more than lone_literal: the unary minus)
+	if (fDepth + 4 > fMaxDepth || peek() != '-')
+		return false;
+	const size_t c = fPos + 1;
+	if (c >= fTok.size() || c >= fAux.size() || static_cast<unsigned char>(fTok[c]) != tok::kConst || !fAux[c])
+		return false;
+	size_t p = fConsts[fAux[c] - 1].end;
+	while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
+		++p;
+	return p < fTok.size() && (fTok[p] == ';' || fTok[p] == ',');
+}
+
 int64_t cinterpreter::lone_literal_value()
 {
 	const size_t at = fPos++;
+	if (fTok[at] == '-') {
+		const const_info& c = fConsts[fAux[fPos] - 1];
+		fPos = c.end;
+		if (skipping)
+			return 1;
+		return c.type == float_ ? (c.value ^ 0x80000000LL) : static_cast<int64_t>(0 - static_cast<uint64_t>(c.value));
+	}
 	if (static_cast<unsigned char>(fTok[at]) == tok::kConst) {
 		const const_info& c = fConsts[fAux[at] - 1];
 		fPos = c.end;

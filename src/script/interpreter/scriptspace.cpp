@@ -62,15 +62,21 @@ void scriptspace::owned_at(uint32_t slot)
 {
 	if (fOwner == kProcess)
 		return;
-	for (size_t i = fSpans.size(); i > 0; --i) {
-		owner_span& s = fSpans[i - 1];
-		if (s.owner == fOwner) {
-			s.low = std::min(s.low, slot);
-			s.high = std::max(s.high, slot);
+	size_t at = fSpanAt;
+	if (at >= fSpans.size() || fSpans[at].owner != fOwner) {
+		at = fSpans.size();
+		while (at > 0 && fSpans[at - 1].owner != fOwner)
+			--at;
+		if (at == 0) {
+			fSpans.push_back({fOwner, slot, slot});
+			fSpanAt = fSpans.size() - 1;
 			return;
 		}
+		fSpanAt = --at;
 	}
-	fSpans.push_back({fOwner, slot, slot});
+	owner_span& s = fSpans[at];
+	s.low = std::min(s.low, slot);
+	s.high = std::max(s.high, slot);
 }
 
 int64_t scriptspace::alloc(size_t size)

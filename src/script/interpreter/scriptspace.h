@@ -188,6 +188,7 @@ private:
 		uint32_t low, high;
 	};
 	std::vector<owner_span> fSpans;
+	size_t fSpanAt = 0;  // where the current owner's span was found last (checked before use)
 	// An entry at slot is the current owner's from now on.
 	void owned_at(uint32_t slot);
 	std::deque<uint32_t> fFreeSlots;
