@@ -22,6 +22,7 @@
 #include "services/exportservice.h"
 #include "xmldb/cxmls.h"
 #include "xmldb/cxmltree.h"
+#include "xmldb/sideanswers.h"
 
 namespace {
 
@@ -186,88 +187,17 @@ ErrorCode database_side(database* dbc, int32& ID, PageType type)
 	return 0;
 }
 
-// The page-side answers of "pageitems.xml" by item id, kept while the file
-// keeps its stamp and no tree of the run changed (cxmls::generation), so that
-// a build placing the same item for every product asks the file once. At
-// most kSideAnswers are kept; the list starts again when it is full.
-struct side_answer {
-	std::string path;
-	int32 id = 0;
-	kept_item stamp;
-	SInt64 generation = 0;
-	bool fetched = false;
-	cstring position;
-	SInt32 left = 0, middle = 0, right = 0;
-};
-constexpr size_t kSideAnswers = 256;
-
-std::vector<side_answer>& side_answers()
-{
-	static std::vector<side_answer> answers;
-	return answers;
-}
-
-const side_answer* known_side(const std::string& path, int32 id)
-{
-	for (const side_answer& a : side_answers()) {
-		if (a.id != id || a.path != path)
-			continue;
-		kept_item now;
-		if (a.generation == cxmls::generation() && stamp_of(path, now) && now.size == a.stamp.size &&
-			now.sec == a.stamp.sec && now.nsec == a.stamp.nsec)
-			return &a;
-		return nullptr;
-	}
-	return nullptr;
-}
-
-void keep_side(side_answer answer)
-{
-	std::vector<side_answer>& answers = side_answers();
-	for (side_answer& a : answers) {
-		if (a.id == answer.id && a.path == answer.path) {
-			a = std::move(answer);
-			return;
-		}
-	}
-	if (answers.size() >= kSideAnswers)
-		answers.clear();
-	answers.push_back(std::move(answer));
-}
-
 ErrorCode xml_side(const datapool& pool, int32& ID, PageType type)
 {
 	cxmltree t("pageitems.xml", pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
 		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
-	side_answer answer;
-	t.send("select spread.position, spread.leftitem, spread.middleitem, spread.rightitem node pageitems.pageitem "
-		   "where id = ?");
-	t << static_cast<SInt32>(ID);
-	// Only a file of the folder read through the tree cache can be watched.
-	const bool keepable = t.fTreeBuffer && !t.dbc && !t.onOpen;
-	answer.path = t.xml_path;
-	answer.id = ID;
-	const side_answer* known = keepable ? known_side(answer.path, ID) : nullptr;
-	if (known) {
-		t.log_statement();
-		answer = *known;
-	} else {
-		const bool stamped = keepable && stamp_of(answer.path, answer.stamp);
-		t >> answer.position >> answer.left >> answer.middle >> answer.right;
-		if (!t.execute(false))
-			return 1246;
-		while (t.fetch())
-			answer.fetched = true;
-		cstring message;
-		if (stamped && t.get_exec_error(message) == 0) {
-			answer.generation = cxmls::generation();
-			keep_side(answer);
-		}
-	}
-	if (!answer.fetched)
+	sideanswers::side_row row;
+	if (!sideanswers::spread_row(t, ID, false, row))
+		return 1246;
+	if (!row.fetched)
 		return 0;
-	const int32 code = SpreadTypesEnum::GetId(answer.position, SpreadTypesEnum::kUndefined);
-	ID = variant(ID, code, type, answer.left, answer.middle, answer.right);
+	const int32 code = SpreadTypesEnum::GetId(row.position, SpreadTypesEnum::kUndefined);
+	ID = variant(ID, code, type, row.left, row.middle, row.right);
 	return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,10 +18,16 @@
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
 #include "script/document/docplace.h"
+#include "services/coreservices.h"
 #include "text/ctextvariable.h"
+#include "xmldb/cxmltree.h"
 
+#include "../common/edit_in_place.h"
 #include "../common/item_doc.h"
 #include "../common/services.h"
+#include "../pdfkit/kit_test_util.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -150,11 +157,11 @@ struct Placement {
 	cstring oldPath;
 	datapool pool;
 	testutil::services_scope services;
-	Placement()
+	explicit Placement(const char* folder = VOMRA_FIXTURES "/xmldata_placement")
 	{
 		doc.d->append_pages(2);
 		SetFrontDocument(doc.d);
-		corestate::set_xmlpath(VOMRA_FIXTURES "/xmldata_placement", &oldPath);
+		corestate::set_xmlpath(folder, &oldPath);
 		pool = datapool::current();
 	}
 	~Placement()
@@ -249,6 +256,39 @@ TEST(GetUsedPageitem, ChoiceWithoutPlacing)
 		EXPECT_EQ(document::get_used_pageitem(p.pool, idtype(), c.page, "", id, pos, true, false), c.result) << c.id;
 		EXPECT_EQ(id, c.chosen) << c.id;
 	}
+}
+
+TEST(GetUsedPageitem, ChoiceFollowsThePageitemsFile)
+{
+	// The side variant of an item is asked once while pageitems.xml stays as
+	// it is; an edit on disk (same size, same second) and a change of the
+	// parsed tree in memory are both seen by the next choice.
+	kittest::tempdir dir;
+	const std::string folder = dir.file("pool");
+	fs::copy(VOMRA_FIXTURES "/xmldata_placement", folder, fs::copy_options::recursive);
+	Placement p(folder.c_str());
+	cdocument facing(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 2, true);
+	facing.append_pages(3);
+	const UIDRef left = facing.get_page(1)->fUIDRef;
+	const auto chosen = [&]() {
+		int32 id = 5;
+		PMPoint pos(1, 2);
+		return document::get_used_pageitem(p.pool, idtype(), left, "", id, pos, true, false) == 0 ? id : -1;
+	};
+	EXPECT_EQ(chosen(), 6);
+	EXPECT_EQ(chosen(), 6);
+
+	ASSERT_TRUE(testutil::edit_in_place(folder + "/pageitems.xml", "<leftitem>6</leftitem>", "<leftitem>8</leftitem>"));
+	EXPECT_EQ(chosen(), 8);
+	EXPECT_EQ(chosen(), 8);
+
+	cxmltree e("pageitems.xml", p.pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
+		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
+	e.fQuiet = true;
+	e.send("xmlset spread.leftitem = 9 node pageitems.pageitem where id = 5");
+	ASSERT_TRUE(e.execute(false));
+	EXPECT_EQ(e.fChangedRows, 1);
+	EXPECT_EQ(chosen(), 9);
 }
 
 TEST(CopyFrames, Codes)

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "../common/cache_scope.h"
+#include "../common/edit_in_place.h"
 #include "../common/main_log.h"
 #include "../common/rect_text.h"
 #include "../common/services.h"
@@ -223,21 +224,7 @@ TEST(TmpMacro, XmlSidesFollowTheFile)
 	EXPECT_EQ(left_item(), "12.vezi");
 	EXPECT_EQ(left_item(), "12.vezi");
 
-	const std::string file = folder + "/pageitems.xml";
-	struct stat before;
-	ASSERT_EQ(stat(file.c_str(), &before), 0);
-	std::string text;
-	{
-		std::ifstream in(file, std::ios::binary);
-		text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	}
-	const size_t at = text.find("<leftitem>12</leftitem>");
-	ASSERT_NE(at, std::string::npos);
-	text.replace(at, 23, "<leftitem>15</leftitem>");
-	std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-	struct timespec times[2] = {before.st_mtim, before.st_mtim};
-	times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
-	ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+	ASSERT_TRUE(testutil::edit_in_place(folder + "/pageitems.xml", "<leftitem>12</leftitem>", "<leftitem>15</leftitem>"));
 	EXPECT_EQ(left_item(), "15.vezi");
 
 	cxmltree e("pageitems.xml", pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),

@@ -39,6 +39,7 @@
 #include "sdk/resultcodes.h"
 #include "settings/args.h"
 #include "xmldb/cxmltree.h"
+#include "xmldb/sideanswers.h"
 
 using namespace script;
 
@@ -114,19 +115,11 @@ cxmls* tree_cache()
 ErrorCode xml_variant(const datapool& pool, int32& ID, PageType side)
 {
 	cxmltree t("pageitems.xml", pool, false, tree_cache(), nullptr, nullptr, pool.datafiles(), cxml::kParserDefault);
-	cstring position;
-	SInt32 left = 0, middle = 0, right = 0;
-	bool fetched = false;
-	t.send("select spread.position, spread.leftitem, spread.middleitem, spread.rightitem");
-	t.send(" node pageitems.pageitem where id = ?");
-	t << static_cast<SInt32>(ID);
-	t >> position >> left >> middle >> right;
-	if (!t.execute(true))
+	sideanswers::side_row row;
+	if (!sideanswers::spread_row(t, ID, true, row))
 		return kCannotAskPageItemType;
-	while (t.fetch())
-		fetched = true;
-	if (fetched)
-		ID = variant(ID, position_code(position), side, left, middle, right);
+	if (row.fetched)
+		ID = variant(ID, position_code(row.position), side, row.left, row.middle, row.right);
 	return 0;
 }
 
@@ -244,24 +237,34 @@ void tag_copies(const UIDList& inserted, int32 placedID, const idtype& objID, in
 	cstring t;
 	if (callerFrame && frame::get_tag_value(callerFrame, frame::kSlotPageitemID, n, t) && n > 0)
 		templateID = static_cast<int32>(n);
-	const int64_t group = subs->GetRef(0).fUID.uid;
+	const long group = static_cast<long>(subs->GetRef(0).fUID.uid);
+	const cstring none;
+	const PMRect_ noBox;
 	for (int32 i = 0; i < subs->Length(); ++i) {
 		const UIDRef f = subs->GetRef(i);
-		frame::change_tag(f, frame::kSlotGroup, group, "");
-		frame::change_tag(f, frame::kSlotAdaptSequ, i + 1, "");
-		frame::change_tag(f, frame::kSlotPageitemID, templateID, "");
-		frame::change_tag(f, frame::kSlotBuildByID1, objID.l1, "");
-		frame::change_tag(f, frame::kSlotBuildByID2, objID.l2, "");
-		frame::change_tag(f, frame::kSlotBuildByID3, objID.l3, "");
-		frame::change_tag(f, frame::kSlotBuildByStringID, 0, objID.s1);
-		frame::change_tag(f, frame::kSlotChapter, -1, "");
-		frame::change_tag(f, frame::kSlotChapterRule, 0, "");
-		frame::change_tag(f, frame::kSlotContinue, 0, "");
+		// The frame's tag, found once for all its slots.
+		chierarchy* item = frame::page_item(f);
+		DataLinkDataTagTextAttr* tag = item ? item->fTag.get() : nullptr;
+		if (!tag)
+			continue;
+		const auto set = [&](int32 slot, int64_t number, const cstring& text) {
+			tag->ChangeValue(static_cast<int>(slot), static_cast<long>(number), text, noBox);
+		};
+		set(frame::kSlotGroup, group, none);
+		set(frame::kSlotAdaptSequ, i + 1, none);
+		set(frame::kSlotPageitemID, templateID, none);
+		set(frame::kSlotBuildByID1, objID.l1, none);
+		set(frame::kSlotBuildByID2, objID.l2, none);
+		set(frame::kSlotBuildByID3, objID.l3, none);
+		set(frame::kSlotBuildByStringID, 0, objID.s1);
+		set(frame::kSlotChapter, -1, none);
+		set(frame::kSlotChapterRule, 0, none);
+		set(frame::kSlotContinue, 0, none);
 		PMReal l, tp, r, b;
 		frame::bbox(f, l, tp, r, b, false, Geometry::kOuterStrokeBounds, false);
-		frame::change_tag(f, frame::kSlotHeightFromTemplate, 0, cstring(nullptr, "%lf", ToDouble(b) - ToDouble(tp)));
-		frame::change_tag(f, frame::kSlotOriginalTemplate, placedID, "");
-		frame::change_tag(f, frame::kSlotOrgTemplate, orgTemplate, "");
+		set(frame::kSlotHeightFromTemplate, 0, cstring(nullptr, "%lf", ToDouble(b) - ToDouble(tp)));
+		set(frame::kSlotOriginalTemplate, placedID, none);
+		set(frame::kSlotOrgTemplate, orgTemplate, none);
 	}
 }
 

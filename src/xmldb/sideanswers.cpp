@@ -1,0 +1,106 @@
+#include "xmldb/sideanswers.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/watchedstat.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
+
+namespace sideanswers {
+
+namespace {
+
+struct file_stamp {
+	SInt64 size = 0, sec = 0, nsec = 0;
+	bool operator==(const file_stamp&) const = default;
+};
+
+bool stamp_of(const std::string& path, file_stamp& s)
+{
+	struct stat st;
+	if (path.empty() || watched_stat(path, st) != 0)
+		return false;
+	s.size = static_cast<SInt64>(st.st_size);
+	s.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
+	s.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	return true;
+}
+
+struct kept_answer {
+	std::string path;
+	int32 id = 0;
+	file_stamp stamp;
+	SInt64 generation = 0;
+	side_row row;
+};
+
+std::vector<kept_answer>& kept_answers()
+{
+	static std::vector<kept_answer> answers;
+	return answers;
+}
+
+const kept_answer* known(const std::string& path, int32 id)
+{
+	for (const kept_answer& a : kept_answers()) {
+		if (a.id != id || a.path != path)
+			continue;
+		file_stamp now;
+		if (a.generation == cxmls::generation() && stamp_of(path, now) && now == a.stamp)
+			return &a;
+		return nullptr;
+	}
+	return nullptr;
+}
+
+void keep(kept_answer answer)
+{
+	std::vector<kept_answer>& answers = kept_answers();
+	for (kept_answer& a : answers) {
+		if (a.id == answer.id && a.path == answer.path) {
+			a = std::move(answer);
+			return;
+		}
+	}
+	if (answers.size() >= kSideAnswers)
+		answers.clear();
+	answers.push_back(std::move(answer));
+}
+
+} // namespace
+
+bool spread_row(cxmltree& t, int32 id, bool autoShowErrors, side_row& row)
+{
+	t.send("select spread.position, spread.leftitem, spread.middleitem, spread.rightitem node pageitems.pageitem "
+		   "where id = ?");
+	t << static_cast<SInt32>(id);
+	// Only a file of the folder read through the tree cache can be watched.
+	const bool keepable = t.fTreeBuffer && !t.dbc && !t.onOpen;
+	kept_answer answer;
+	answer.path = t.xml_path;
+	answer.id = id;
+	if (const kept_answer* k = keepable ? known(answer.path, id) : nullptr) {
+		t.log_statement();
+		row = k->row;
+		return true;
+	}
+	const bool stamped = keepable && stamp_of(answer.path, answer.stamp);
+	t >> answer.row.position >> answer.row.left >> answer.row.middle >> answer.row.right;
+	if (!t.execute(autoShowErrors))
+		return false;
+	while (t.fetch())
+		answer.row.fetched = true;
+	row = answer.row;
+	cstring message;
+	if (stamped && t.get_exec_error(message) == 0) {
+		answer.generation = cxmls::generation();
+		keep(std::move(answer));
+	}
+	return true;
+}
+
+} // namespace sideanswers
