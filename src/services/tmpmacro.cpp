@@ -192,7 +192,7 @@ ErrorCode xml_side(const datapool& pool, int32& ID, PageType type)
 	cxmltree t("pageitems.xml", pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
 		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
 	sideanswers::side_row row;
-	if (!sideanswers::spread_row(t, ID, false, row))
+	if (!sideanswers::spread_row(t, static_cast<SInt32>(ID), false, row))
 		return 1246;
 	if (!row.fetched)
 		return 0;

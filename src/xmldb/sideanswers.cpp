@@ -32,7 +32,7 @@ bool stamp_of(const std::string& path, file_stamp& s)
 
 struct kept_answer {
 	std::string path;
-	int32 id = 0;
+	SInt32 id = 0;
 	file_stamp stamp;
 	SInt64 generation = 0;
 	side_row row;
@@ -44,7 +44,7 @@ std::vector<kept_answer>& kept_answers()
 	return answers;
 }
 
-const kept_answer* known(const std::string& path, int32 id)
+const kept_answer* known(const std::string& path, SInt32 id)
 {
 	for (const kept_answer& a : kept_answers()) {
 		if (a.id != id || a.path != path)
@@ -73,11 +73,11 @@ void keep(kept_answer answer)
 
 } // namespace
 
-bool spread_row(cxmltree& t, int32 id, bool autoShowErrors, side_row& row)
+bool spread_row(cxmltree& t, SInt32 id, bool autoShowErrors, side_row& row)
 {
 	t.send("select spread.position, spread.leftitem, spread.middleitem, spread.rightitem node pageitems.pageitem "
 		   "where id = ?");
-	t << static_cast<SInt32>(id);
+	t << id;
 	// Only a file of the folder read through the tree cache can be watched.
 	const bool keepable = t.fTreeBuffer && !t.dbc && !t.onOpen;
 	kept_answer answer;

@@ -18,7 +18,6 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
-#include "sdk/sdktypes.h"
 
 class cxmltree;
 
@@ -35,6 +34,6 @@ struct side_row {
 // Asks t (made on "pageitems.xml", nothing sent yet) for the spread row of
 // page item id, or answers from a kept row (writing the statement to the log
 // as execute does). False when execute fails.
-bool spread_row(cxmltree& t, int32 id, bool autoShowErrors, side_row& row);
+bool spread_row(cxmltree& t, SInt32 id, bool autoShowErrors, side_row& row);
 
 } // namespace sideanswers

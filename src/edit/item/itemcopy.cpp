@@ -116,10 +116,11 @@ ErrorCode duplicate(const UIDList& frames, const UIDRef& pageRef, const cstring&
 	}
 
 	// Magnets between copied frames lead to the copies; each chain is
-	// redirected once.
+	// redirected once. A tag without a record has only blank chains (no
+	// long UID, not fixed): nothing of it changes.
 	for (int32 i = 0; i < out.Length(); ++i) {
 		IFramePolicyTag* tag = framepolicy_tag(out.GetRef(i));
-		if (!tag)
+		if (!tag || !tag->FindData())
 			continue;
 		tag->AllChainsDo(
 			[](void* c, void*) {

@@ -116,7 +116,7 @@ ErrorCode xml_variant(const datapool& pool, int32& ID, PageType side)
 {
 	cxmltree t("pageitems.xml", pool, false, tree_cache(), nullptr, nullptr, pool.datafiles(), cxml::kParserDefault);
 	sideanswers::side_row row;
-	if (!sideanswers::spread_row(t, ID, true, row))
+	if (!sideanswers::spread_row(t, static_cast<SInt32>(ID), true, row))
 		return kCannotAskPageItemType;
 	if (row.fetched)
 		ID = variant(ID, position_code(row.position), side, row.left, row.middle, row.right);
