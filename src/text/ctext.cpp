@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string_view>
+#include <typeinfo>
 
 #include "base/textconv.h"
 #include "document/interfaceptr.h"
@@ -14,6 +15,17 @@
 #include "text/storytext.h"
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
+
+bool ctext::style::named(std::string_view n) const
+{
+	if (!fProperty)
+		return n.empty();
+	if (typeid(*fProperty) == typeid(ctaggedval))
+		return std::string_view(static_cast<const ctaggedval*>(fProperty)->fName) == n;
+	if (exact_property<ctag>(fProperty))
+		return n == "qz";
+	return std::string_view(fProperty->write(cproperty::kName)) == n;
+}
 
 cstring ctaggedval::write(info_type tp) const
 {

@@ -75,7 +75,10 @@ public:
 		cstring get_content() const { return fProperty ? fProperty->write(cproperty::kContent) : cstring(); }
 		bool is_start() const { return fProperty && fProperty->has_content(); }
 		bool is_end() const { return fProperty && !fProperty->has_content(); }
-		bool is_para() const { return get_name() == "ParaStyle"; }
+		// get_name() == n, the name read in place where the property holds
+		// it as it is.
+		bool named(std::string_view n) const;
+		bool is_para() const { return named("ParaStyle"); }
 		bool IsStart() const { return is_start() || is_para(); }
 		bool IsEnd() const { return is_end() && !is_para(); }
 		// The exact position: moves of any run list left pending are made

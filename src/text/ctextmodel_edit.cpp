@@ -110,6 +110,9 @@ struct RunArray {
 	void write_back(ctext::styles* li) const { storytext::set_runs(li, v); }
 };
 
+// The bytes a character takes by its lead byte.
+size_t lead_step(unsigned char b) { return b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4; }
+
 int32 byte_index(const ctext& text, int32 pos) { return static_cast<int32>(text.byte_of(pos)); }
 
 }  // namespace
@@ -288,9 +291,13 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 		if (count > 0 && pos >= 0) {
 			std::string fresh = s_TaggedText2UTF8StrNoConv(itxt.c_str());
 			storytext::make_valid_utf8(fresh);
-			const int32 ilen = cstring(fresh).utf8_length();
-			for (size_t i = 0; i < fresh.size(); ++i) {
-				if (fresh[i] == '\n' && (i == 0 || fresh[i - 1] != '\r'))
+			// The characters counted by their lead bytes (as cstring counts
+			// them), read in place.
+			int32 ilen = 0;
+			for (size_t i = 0; i < fresh.size(); ++ilen)
+				i += lead_step(static_cast<unsigned char>(fresh[i]));
+			for (size_t i = 0; (i = fresh.find('\n', i)) != std::string::npos; ++i) {
+				if (i == 0 || fresh[i - 1] != '\r')
 					fresh[i] = '\x06';
 			}
 			dump("r", "Replace text [1] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
@@ -520,18 +527,18 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 	long lastStart = -1;  // the nearest start run named "qz" in front of i
 	for (long i = 0; i < n; ++i) {
 		ctext::style* r = a.at(i);
-		if (!r || r->get_name() != "qz")
+		if (!r || !r->named("qz"))
 			continue;
 		if (r->is_start()) {
 			lastStart = i;
 			continue;
 		}
 		const long para =
-			first_behind(i, a.pos(i) + 1, [](ctext::style* o) { return o->get_name() == "ParaStyle"; });
+			first_behind(i, a.pos(i) + 1, [](ctext::style* o) { return o->named("ParaStyle"); });
 		if (para < 0)
 			continue;
 		const long later =
-			first_behind(i, a.pos(para), [](ctext::style* o) { return o->get_name() == "qz" && o->is_start(); });
+			first_behind(i, a.pos(para), [](ctext::style* o) { return o->named("qz") && o->is_start(); });
 		if (later < 0 || lastStart < 0 || !a.at(lastStart) || !tags_equal(a.at(lastStart), a.at(later)))
 			continue;
 		a.drop(later);
@@ -559,11 +566,11 @@ ErrorCode ctextmodel::remove_local_overrides(int32 pos, cstyle*)
 	}
 	if (at == runs.size())
 		return -1;
-	while (at > 0 && runs[at]->get_name() != "ParaStyle")
+	while (at > 0 && !runs[at]->named("ParaStyle"))
 		--at;
 	// A story whose first paragraph has no paragraph run: its runs start
 	// at the first one, which is an override too.
-	const size_t from = runs[at]->get_name() == "ParaStyle" ? at + 1 : at;
+	const size_t from = runs[at]->named("ParaStyle") ? at + 1 : at;
 	for (size_t i = from; i < runs.size(); ++i) {
 		const cstring name = runs[i]->get_name();
 		if (name == "ParaStyle")

@@ -829,7 +829,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	flow_runs runs(*fText, o2p, plen, tab_positions(plain), fUIDRef);
 	// Column breaks and hyperlinks met on the way go into the flow.
 	auto mark = [&](ctext::style* run) {
-		if (run->get_name() == "Hyperlink") {
+		if (run->named("Hyperlink")) {
 			export_hyperlink_mark(p, run);
 			return;
 		}

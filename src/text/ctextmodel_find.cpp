@@ -26,7 +26,7 @@ bool has_name(const ctext::style* r, const cstring& name)
 {
 	if (!r || !r->fProperty)
 		return false;
-	return exact_property<ctag>(r->fProperty) ? name == "qz" : r->get_name() == name;
+	return r->named(name);
 }
 
 // find_start_tag by index: from startIndex (clamped to the list) down to 0;
@@ -111,7 +111,7 @@ long next_placeholder_index(const Runs& li, long from, long step)
 		ctext::style* r = li[static_cast<size_t>(i)];
 		if (!r || !r->fProperty)
 			return -1;
-		if (exact_property<ctag>(r->fProperty) || r->get_name() == "qz")
+		if (exact_property<ctag>(r->fProperty) || r->named("qz"))
 			return i;
 	}
 	return -1;
@@ -132,10 +132,9 @@ int placeholder_kind(const ctext::style* r)
 	// A tag's name is "qz", never "ParaStyle": it is not asked for.
 	if (exact_property<ctag>(r->fProperty))
 		return kind | kQzRun;
-	const cstring name = r->get_name();
-	if (name == "qz")
+	if (r->named("qz"))
 		kind |= kQzRun;
-	if (name == "ParaStyle")
+	else if (r->named("ParaStyle"))
 		kind |= kParaRun;
 	return kind;
 }

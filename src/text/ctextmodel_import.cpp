@@ -348,7 +348,7 @@ size_t inline_end(const std::string& s, size_t from, bool& tooDeep)
 	return std::string::npos;
 }
 
-bool is_para_run(const ctext::style* r) { return r->get_name() == "ParaStyle"; }
+bool is_para_run(const ctext::style* r) { return r->named("ParaStyle"); }
 
 // The value of a paragraph run; null for other values.
 const cstring* para_value(const ctext::style* r)
@@ -859,7 +859,7 @@ bool has_para_run(ctext& text)
 {
 	clist_iterator<ctext::style> it(&text.fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		if (r->get_name() == "ParaStyle")
+		if (r->named("ParaStyle"))
 			return true;
 	return false;
 }
@@ -881,7 +881,7 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 	if (!name.empty() && name != "NormalParagraphStyle") {
 		clist_iterator<ctext::style> it(&text.fStyles);
 		for (ctext::style* r = it.first(); r && r->get_pos() <= pos; r = it.next()) {
-			if (r->get_pos() == pos && r->get_name() == "ParaStyle")
+			if (r->get_pos() == pos && r->named("ParaStyle"))
 				set_value(r, name);
 		}
 		if (text.fStyles.length() == 0) {
@@ -895,7 +895,7 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 		ctext::style* last = nullptr;
 		clist_iterator<ctext::style> it(&text.fStyles);
 		for (ctext::style* r = it.first(); r && r->get_pos() <= pos; r = it.next()) {
-			if (r->get_name() == "ParaStyle")
+			if (r->named("ParaStyle"))
 				last = r;
 		}
 		if (last)

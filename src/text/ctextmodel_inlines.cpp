@@ -23,7 +23,7 @@ namespace {
 // The inline of a start run; null for every other run.
 cinline* inline_of(ctext::style* r)
 {
-	if (!r || !r->fProperty || r->get_name() != "in" || r->is_end())
+	if (!r || !r->fProperty || !r->named("in") || r->is_end())
 		return nullptr;
 	return dynamic_cast<cinline*>(r->fProperty);
 }

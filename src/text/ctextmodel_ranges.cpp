@@ -152,7 +152,7 @@ ErrorCode ctextmodel::set_tag(TextIndex start, int32 ilen, IDataLinkDataTagTextA
 	{
 		clist_iterator<ctext::style> it(&li);
 		for (ctext::style* r = it.first(); r && r->get_pos() <= start; r = it.next()) {
-			if (r->get_pos() == start && r->get_name() == "qz" && r->is_start()) {
+			if (r->get_pos() == start && r->named("qz") && r->is_start()) {
 				startRun = r;
 				break;
 			}

@@ -49,7 +49,7 @@ UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int head
 	for (ctext::style* run = it.first(); run; run = it.next()) {
 		// A paragraph starting at the position keeps its start: the table
 		// opens that paragraph instead of standing in front of it.
-		if (run->get_pos() > pos_utf8 || (run->get_pos() == pos_utf8 && run->get_name() != "ParaStyle"))
+		if (run->get_pos() > pos_utf8 || (run->get_pos() == pos_utf8 && !run->named("ParaStyle")))
 			run->set_pos(run->get_pos() + shift);
 	}
 	dump("r", "Create table @ %ld [%zu] AFTER", pos_utf8, byteAt);

@@ -28,7 +28,7 @@ cinline* drawable_inline(ctext::style* r)
 	if (!r || !r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME)
 		return nullptr;
 	auto* in = dynamic_cast<cinline*>(r->fProperty);
-	if (!in || !in->get_frame() || r->get_name() != "in" || r->get_content().empty())
+	if (!in || !in->get_frame() || !r->named("in") || r->get_content().empty())
 		return nullptr;
 	return in;
 }
@@ -372,7 +372,7 @@ bool ctextmodel::has_inlines()
 		return false;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		if (r->get_name() == "in")
+		if (r->named("in"))
 			return true;
 	return false;
 }

@@ -137,8 +137,17 @@ size_t text_index::byte_of(const std::string& text, int32 pos)
 		return fEnd;
 	const mark m = fMarks[mark_before_char(pos)];
 	size_t i = m.bytes;
-	for (int32 n = m.chars; n < pos && i < text.size(); ++n)
+	const size_t size = text.size();
+	for (int32 n = m.chars; n < pos && i < size;) {
+		// Eight ASCII characters are eight bytes.
+		if (pos - n >= 8 && i + 8 <= size && utf8words::ascii8(text.data() + i)) {
+			i += 8;
+			n += 8;
+			continue;
+		}
 		i += step_of(static_cast<unsigned char>(text[i]));
+		++n;
+	}
 	return i;
 }
 
@@ -152,8 +161,7 @@ int32 text_index::char_of(const std::string& text, size_t at)
 	const mark m = fMarks[mark_before_byte(limit)];
 	size_t i = m.bytes;
 	int32 n = m.chars;
-	for (; i < limit; ++n)
-		i += step_of(static_cast<unsigned char>(text[i]));
+	n += step_to(text, i, limit);
 	return n;
 }
 
