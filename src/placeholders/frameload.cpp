@@ -287,11 +287,12 @@ ErrorCode ITagLinkServiceUtils::load(bool overrideValue, const cstring& newValue
 	} else {
 		int32 actionID = tag->GetSelectID();
 		statement1* stmt = nullptr;
+		// The pool of the statement's run also finds it.
 		if (!serial) {
-			stmt = get_statement(get_selects(), actionID);
+			stmt = get_statement(get_selects(), actionID, pool);
 		} else {
 			actionID = tag->GetSyncID();
-			stmt = get_statement(get_syncs(), actionID);
+			stmt = get_statement(get_syncs(), actionID, pool);
 		}
 		stmt->Init(ref);
 		if (stmt->fStmtType == statement::kScript)

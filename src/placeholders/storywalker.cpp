@@ -51,17 +51,17 @@ ctablemodellist* table_list(ctextmodel* textModel)
 
 }  // namespace
 
-DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type type) : fType(type)
+DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type type)
+	: fType(type), fNameKey(&name)
 {
-	fCommandName = name;
-	fCommandName.Translate();
 	static const int stErrorsInstalled = init_cxmltree_errors();
 	(void)stErrorsInstalled;
 }
 
 void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 {
-	command_name();
+	if (fNamePending)
+		command_name();
 	fNamePending = true;
 	fNameClass = classID;
 	fNameID = id;
@@ -75,6 +75,13 @@ void DataLinkStoryCallback::append_name(const cstring& text)
 
 const cstring& DataLinkStoryCallback::command_name()
 {
+	// The translated key is made when the name is first asked for: most
+	// walkers never write their name.
+	if (fNameKey) {
+		fCommandName = *fNameKey;
+		fCommandName.Translate();
+		fNameKey = nullptr;
+	}
 	if (!fNamePending)
 		return fCommandName;
 	fNamePending = false;

@@ -82,6 +82,7 @@ protected:
 
 class DataLinkStoryCallback : public IStoryCallback {
 public:
+	// name: the walker's command key, a constant of static storage.
 	DataLinkStoryCallback(const cstring& name, callback_type type);
 	virtual ~DataLinkStoryCallback() = default;
 	DataLinkStoryCallback(const DataLinkStoryCallback&) = delete;
@@ -147,6 +148,9 @@ private:
 	// The name so far, and the type and ids of a SetName not written into
 	// it yet.
 	cstring fCommandName;
+	// The key of the name, not translated into fCommandName yet; a constant
+	// of static storage.
+	const cstring* fNameKey = nullptr;
 	bool fNamePending = false;
 	int32 fNameClass = 0;
 	idtype fNameID;

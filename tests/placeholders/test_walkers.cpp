@@ -320,6 +320,24 @@ TEST(TagWalkers, ChangeSetAndCollect)
 	all.clear(true);
 }
 
+// A walker's name is its command, then each SetName and append_name in the
+// order they were made, however often and whenever it is asked for.
+TEST(TagWalkers, NameInTheOrderOfItsParts)
+{
+	const std::string command = "Connecting DataLinks to database records";
+	DataLinkSetRecordIDStoryCallback asked(idtype(9, 0, 0, cstring()), 3, nullptr, false);
+	EXPECT_EQ(std::string(asked.command_name()), command + " Product [9, 0, 0]");
+	asked.SetName(0, idtype(-1, 2, 3, cstring()));
+	asked.append_name(" done");
+	EXPECT_EQ(std::string(asked.command_name()), command + " Product [9, 0, 0] 'All types' done");
+
+	DataLinkSetRecordIDStoryCallback late(idtype(1, 2, 3, cstring()), 0, nullptr, false);
+	late.SetName(3, idtype(4, 5, 6, cstring()));
+	late.SetName(0, idtype(7, 8, 9, cstring()));
+	EXPECT_EQ(std::string(late.command_name()), command + " All types [1, 2, 3] Product [4, 5, 6] All types [7, 8, 9]");
+	EXPECT_EQ(std::string(late.command_name()), command + " All types [1, 2, 3] Product [4, 5, 6] All types [7, 8, 9]");
+}
+
 TEST(Designate, PageNumbers)
 {
 	const std::pair<int32, int32> cases[] = {{-2, -7}, {-1, -6}, {0, 0}, {2, 0}, {3, -1}, {4, -1}, {5, 0}, {6, 1},
