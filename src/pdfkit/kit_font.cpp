@@ -960,38 +960,41 @@ inline bool font::note_text(unsigned gid, const std::u32string& text)
 	return text.size() == 1 ? was[0] != text[0] : was != text;
 }
 
-void font::record(glyph_run& run)
+void font::record(const glyph_run::glyph* glyphs, size_t count, glyph_run::cluster* clusters, size_t first,
+	size_t end)
 {
 	// Mostly each glyph is a cluster of its own, in the order of the
-	// clusters: glyph k stands for cluster k alone.
-	bool own = run.glyphs.size() == run.clusters.size();
-	for (size_t k = 0; own && k < run.glyphs.size(); ++k)
-		own = run.glyphs[k].cluster == k;
+	// clusters: glyph k stands for cluster first + k alone.
+	bool own = count == end - first;
+	for (size_t k = 0; own && k < count; ++k)
+		own = glyphs[k].cluster == first + k;
 	if (own) {
-		for (size_t k = 0; k < run.glyphs.size(); ++k) {
-			const unsigned gid = run.glyphs[k].gid;
+		for (size_t k = 0; k < count; ++k) {
+			const unsigned gid = glyphs[k].gid;
 			fUsed.insert(gid);
-			run.clusters[k].actualtext = note_text(gid, run.clusters[k].text);
+			glyph_run::cluster& cl = clusters[first + k];
+			cl.actualtext = note_text(gid, cl.text);
 		}
 		return;
 	}
-	std::vector<int>& count = fClusterGlyphs;
-	std::vector<unsigned>& first = fClusterFirst;
-	count.assign(run.clusters.size(), 0);
-	first.assign(run.clusters.size(), 0);
-	for (auto& g : run.glyphs) {
-		if (count[g.cluster]++ == 0)
-			first[g.cluster] = g.gid;
+	std::vector<int>& counts = fClusterGlyphs;
+	std::vector<unsigned>& firstGid = fClusterFirst;
+	counts.assign(end - first, 0);
+	firstGid.assign(end - first, 0);
+	for (size_t k = 0; k < count; ++k) {
+		const glyph_run::glyph& g = glyphs[k];
+		if (counts[g.cluster - first]++ == 0)
+			firstGid[g.cluster - first] = g.gid;
 		fUsed.insert(g.gid);
 	}
-	for (size_t c = 0; c < run.clusters.size(); ++c) {
-		auto& cl = run.clusters[c];
-		unsigned gid = first[c];
-		if (count[c] == 0)
+	for (size_t c = first; c < end; ++c) {
+		auto& cl = clusters[c];
+		unsigned gid = firstGid[c - first];
+		if (counts[c - first] == 0)
 			continue;
 		// A cluster of several glyphs needs ActualText too.
 		const bool conflict = note_text(gid, cl.text);
-		cl.actualtext = count[c] > 1 || conflict;
+		cl.actualtext = counts[c - first] > 1 || conflict;
 	}
 }
 

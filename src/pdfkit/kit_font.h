@@ -152,7 +152,14 @@ public:
 	size_t plain_count() const { return fPlainCount; }
 	// Records the glyphs of a run as used in the current document and decides
 	// which clusters need ActualText.
-	void record(glyph_run& run);
+	void record(glyph_run& run)
+	{
+		record(run.glyphs.data(), run.glyphs.size(), run.clusters.data(), 0, run.clusters.size());
+	}
+	// The same for count glyphs of a run that stand for its clusters [first,
+	// end) (their cluster numbers index clusters as in the run).
+	void record(const glyph_run::glyph* glyphs, size_t count, glyph_run::cluster* clusters, size_t first,
+		size_t end);
 
 	// The font dictionary of the current document (made on first use) and its
 	// resource name.

@@ -153,21 +153,38 @@ text_line measure_text(const char* text, int len, const textstate& ts, text_cont
 
 void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, const matrix& tm)
 {
-	if (line.run.glyphs.empty())
+	glyph_span span;
+	span.f = line.f;
+	span.handle = line.handle;
+	span.size = line.size;
+	span.glyphs = line.run.glyphs.data();
+	span.extra = line.extra.data();
+	span.count = line.run.glyphs.size();
+	span.clusters = line.run.clusters.data();
+	span.clusterEnd = line.run.clusters.size();
+	show_glyphs(cv, pdf, span, look, tm);
+}
+
+void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look& look, const matrix& tm)
+{
+	const size_t count = span.count;
+	if (count == 0)
 		return;
-	font& f = *line.f;
-	f.record(line.run);
+	const glyph_run::glyph* const glyphs = span.glyphs;
+	const glyph_run::cluster* const clusters = span.clusters;
+	font& f = *span.f;
+	f.record(glyphs, count, span.clusters, span.clusterFirst, span.clusterEnd);
 	char resName[16] = { 'F' };
 	const std::string_view res(resName,
-			static_cast<size_t>(std::to_chars(resName + 1, resName + sizeof(resName), line.handle).ptr - resName));
+			static_cast<size_t>(std::to_chars(resName + 1, resName + sizeof(resName), span.handle).ptr - resName));
 	// The font shown last on this canvas is among its resources already,
 	// under its name and with its dictionary.
-	if (!cv.font_noted(line.handle) || !f.has_dict() || f.resname() != res) {
+	if (!cv.font_noted(span.handle) || !f.has_dict() || f.resname() != res) {
 		static const std::string kFont = "Font";
 		const std::string name(res);
 		f.set_resname(name);
 		cv.use(kFont, name, f.dict(pdf));
-		cv.note_font(line.handle);
+		cv.note_font(span.handle);
 	}
 
 	// The requested colours for this text, written before BT.
@@ -193,7 +210,7 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, co
 	o += "BT\n/";
 	o += res;
 	o += ' ';
-	put(o, line.size);
+	put(o, span.size);
 	o += "Tf\n";
 	const double keepScaling = cur.text.horizscaling;
 	const int keepRendering = cur.text.rendering;
@@ -206,7 +223,7 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, co
 	o += "Tm\n";
 
 	static const char* kHex = "0123456789ABCDEF";
-	double scale = line.size / 1000.0;
+	double scale = span.size / 1000.0;
 	bool open = false;      // inside [ ... ]
 	bool inGlyphs = false;  // inside < ... >
 	double pending = 0;     // displacement not yet written (TJ units)
@@ -244,10 +261,10 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, co
 	};
 	double rise = -1e300;
 	size_t spanCluster = static_cast<size_t>(-1);
-	for (size_t i = 0; i < line.run.glyphs.size(); ++i) {
-		const auto& g = line.run.glyphs[i];
-		const auto& cl = line.run.clusters[g.cluster];
-		bool first = i == 0 || line.run.glyphs[i - 1].cluster != g.cluster;
+	for (size_t i = 0; i < count; ++i) {
+		const auto& g = glyphs[i];
+		const auto& cl = clusters[g.cluster];
+		bool first = i == 0 || glyphs[i - 1].cluster != g.cluster;
 		double r = look.rise + g.yoff * scale;
 		if (first && (cl.actualtext || cl.notext)) {
 			// A cluster that ToUnicode cannot express is its own span, and
@@ -287,8 +304,8 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, co
 		hex[2] = kHex[(g.gid >> 4) & 15];
 		hex[3] = kHex[g.gid & 15];
 		hexLen += 4;
-		pending -= g.advance + line.extra[i] - g.xoff - f.width(g.gid);
-		bool last = i + 1 == line.run.glyphs.size() || line.run.glyphs[i + 1].cluster != g.cluster;
+		pending -= g.advance + span.extra[i] - g.xoff - f.width(g.gid);
+		bool last = i + 1 == count || glyphs[i + 1].cluster != g.cluster;
 		if (last && spanCluster == g.cluster) {
 			flush_number();
 			end_array();

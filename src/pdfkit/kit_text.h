@@ -60,7 +60,24 @@ struct text_look {
 	}
 };
 
-// Writes the line with text matrix tm (the baseline origin and direction).
+// Glyphs of a run shown where they stand: count glyphs, the spacing after
+// each (thousandths of the size), and the run's clusters, which the glyphs'
+// cluster numbers index; the glyphs stand for the clusters [clusterFirst,
+// clusterEnd), whose ActualText marks showing them sets.
+struct glyph_span {
+	font* f = nullptr;
+	int handle = -1;
+	double size = 0;
+	const glyph_run::glyph* glyphs = nullptr;
+	const double* extra = nullptr;
+	size_t count = 0;
+	glyph_run::cluster* clusters = nullptr;
+	size_t clusterFirst = 0, clusterEnd = 0;
+};
+
+// Writes the glyphs with text matrix tm (the baseline origin and direction).
+void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look& look, const matrix& tm);
+// The same for a whole line.
 void show_text(canvas& cv, QPDF& pdf, text_line& line, const text_look& look, const matrix& tm);
 inline void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const matrix& tm)
 {

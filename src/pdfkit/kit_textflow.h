@@ -161,9 +161,10 @@ public:
 	// matchboxes to the fit in progress (the cells of one table fit).
 	// layoutWidth (from 0 on) is the width the lines are laid out in, in place
 	// of the box's own, for text that is not turned: a table lays a cell's text
-	// out at exactly the width it measured it at.
+	// out at exactly the width it measured it at. returnAtMark, when not null,
+	// is the fit's "returnatmark" (whatever the list holds).
 	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
-			bool newFit = true, double layoutWidth = -1);
+			bool newFit = true, double layoutWidth = -1, const long* returnAtMark = nullptr);
 	// The value of an info key of the last fit; throws kErrParameter for an
 	// unknown key.
 	double info(PDF_s& p, std::string_view key) const;
@@ -264,9 +265,9 @@ public:
 	};
 	applied_styles& applied() { return fApplied; }
 
-	// The glyphs a flow shows next, kept from one showing to the next so
-	// that their storage is reused.
-	text_line& drawn_line() { return fLine; }
+	// The spacing after the glyphs a flow shows next, kept from one showing
+	// to the next so that its storage is reused.
+	std::vector<double>& drawn_extra() { return fExtra; }
 
 private:
 	// Deleted flows made as new for the next ones: a renderer makes, fits
@@ -291,7 +292,7 @@ private:
 	std::unique_ptr<kittable> fNextTable;
 	matchbox_registry fBoxes;
 	applied_styles fApplied;
-	text_line fLine;
+	std::vector<double> fExtra;
 };
 
 }  // namespace pdfkit

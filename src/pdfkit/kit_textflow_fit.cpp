@@ -800,10 +800,11 @@ struct drawer {
 		cv.restore();
 	}
 
-	// Shows glyphs of run r for the characters [s, t) at (u, baseline).
+	// Shows glyphs of run r for the characters [s, t) at (u, baseline): the
+	// run's glyphs where they stand, with the spacing after each.
 	void glyphs(size_t r, size_t s, size_t t, double u, double baseline, const piece& pc)
 	{
-		const auto& sr = im.run(r);
+		textflow::impl::shaped_run& sr = im.run(r);
 		int32_t g0 = -1, g1 = -1;
 		for (size_t k = s; k < t; ++k) {
 			if (im.gLo[k] < 0)
@@ -814,33 +815,22 @@ struct drawer {
 		if (g0 < 0)
 			return;
 		const flow_style& st = im.style_at(s);
-		// One line of the kit at a time is shown: its vectors are reused.
-		text_line& tl = p.fFlows->drawn_line();
-		tl.f = &im.font_of(p, st);
-		tl.handle = st.font;
-		tl.size = st.size;
-		tl.width = 0;
-		tl.unmapped = 0;
-		// The run's glyphs [g0, g1), their clusters counted from the first
-		// cluster among them.
 		const size_t ng = static_cast<size_t>(g1 - g0);
-		std::vector<glyph_run::glyph>& gls = tl.run.glyphs;
-		gls.assign(sr.run.glyphs.begin() + g0, sr.run.glyphs.begin() + g1);
-		tl.extra.resize(ng);
+		const glyph_run::glyph* const gls = sr.run.glyphs.data() + g0;
+		// The spacing of one span of the kit at a time: its vector is reused.
+		std::vector<double>& extra = p.fFlows->drawn_extra();
+		extra.resize(ng);
 		size_t c0 = gls[0].cluster, c1 = c0;
-		for (const glyph_run::glyph& gl : gls) {
-			c0 = std::min(c0, gl.cluster);
-			c1 = std::max(c1, gl.cluster);
+		for (size_t k = 0; k < ng; ++k) {
+			c0 = std::min(c0, gls[k].cluster);
+			c1 = std::max(c1, gls[k].cluster);
 		}
-		tl.run.clusters.resize(c1 + 1 - c0);
-		for (size_t c = c0; c <= c1; ++c)
-			tl.run.clusters[c - c0].copy_from(sr.run.clusters[c]);
 		double hs = st.hscale / 100.0 * pc.squeeze;
 		double toTJ = 1000.0 / (st.size * hs);
 		for (size_t k = 0; k < ng; ++k) {
 			const size_t cluster = gls[k].cluster;
 			bool lastOfCluster = k + 1 == ng || gls[k + 1].cluster != cluster;
-			double extra = 0;
+			double add = 0;
 			if (lastOfCluster) {
 				const auto& cl = sr.run.clusters[cluster];
 				size_t ch = sr.charOfGlyph[static_cast<size_t>(g0) + k];
@@ -850,14 +840,23 @@ struct drawer {
 				if (cl.text == U" ")
 					pts += cs.wordspacing.of(cs.size) * cs.hscale / 100.0 * pc.squeeze + pc.spaceExtra;
 				pts += pc.charExtra * static_cast<double>(cl.text.size());
-				extra = pts * toTJ;
+				add = pts * toTJ;
 			}
-			gls[k].cluster = cluster - c0;
-			tl.extra[k] = extra;
+			extra[k] = add;
 		}
+		glyph_span span;
+		span.f = &im.font_of(p, st);
+		span.handle = st.font;
+		span.size = st.size;
+		span.glyphs = gls;
+		span.extra = extra.data();
+		span.count = ng;
+		span.clusters = sr.run.clusters.data();
+		span.clusterFirst = c0;
+		span.clusterEnd = c1 + 1;
 		const text_look g = text_state(st, pc.squeeze);
 		matrix tm = bm.text_matrix(u, baseline);
-		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
+		with_gstate(st.gstate, [&] { show_glyphs(cv, p.doc().pdf(), span, g, tm); });
 	}
 
 	void decorations(const flow_style& st, double u0, double u1, double baseline, bool above)
@@ -1238,7 +1237,7 @@ struct textflow::impl::fit_memo {
 void textflow::impl::memo_deleter::operator()(fit_memo* m) const { delete m; }
 
 const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
-		bool newFit, double layoutWidth)
+		bool newFit, double layoutWidth, const long* returnAtMark)
 {
 	impl& im = *fImpl;
 	for (double v : { llx, lly, urx, ury })
@@ -1248,6 +1247,13 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	// adds its shapes to a copy.
 	fit_options own;
 	const fit_options* read = &fit_options_of(opts, own);
+	if (returnAtMark) {
+		if (read != &own)
+			own = *read;
+		own.hasReturnAtMark = true;
+		own.returnAtMark = *returnAtMark;
+		read = &own;
+	}
 
 	canvas* cv = read->blind ? nullptr : &p.drawing(false);
 	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, read->orient);

@@ -209,6 +209,7 @@ struct textflow::impl {
 	void drop_first_run();
 	void drop_runs();
 	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
+	shaped_run& run(size_t r) { return runs[r - runBase]; }
 	double width(size_t a, size_t b) const { return prefix[b] - prefix[a]; }
 	const flow_style& style_at(size_t i) const { return styles[styleOf[i]]; }
 	font& font_of(PDF_s& p, const flow_style& st) const;

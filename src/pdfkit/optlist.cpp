@@ -239,6 +239,28 @@ size_t optlist::apart_at(std::string_view text, std::string_view key, size_t& en
 	return at;
 }
 
+size_t optlist::last_int_at(std::string_view text, std::string_view key, long& value)
+{
+	size_t digits = text.size();
+	while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+		--digits;
+	const size_t count = text.size() - digits;
+	if (count == 0 || count > 9)
+		return std::string_view::npos;
+	const bool minus = digits > 0 && text[digits - 1] == '-';
+	const size_t eq = digits - (minus ? 1 : 0);
+	if (eq < key.size() + 1 || text[eq - 1] != '=')
+		return std::string_view::npos;
+	const size_t at = eq - 1 - key.size();
+	if (text.substr(at, key.size()) != key || (at > 0 && !is_space(text[at - 1])))
+		return std::string_view::npos;
+	long n = 0;
+	for (size_t i = digits; i < text.size(); ++i)
+		n = n * 10 + (text[i] - '0');
+	value = minus ? -n : n;
+	return at;
+}
+
 optlist optlist::parse_apart(std::string_view text, std::string_view key)
 {
 	size_t end = 0;

@@ -47,6 +47,12 @@ public:
 	// Where parse_apart reads key=<digits> apart: the key's position (end
 	// after the digits), npos when it reads the whole text.
 	static size_t apart_at(std::string_view text, std::string_view key, size_t& end);
+	// Where text ends in an entry key=<integer> (at most nine digits, a minus
+	// in front allowed) behind white space or at its start: the key's
+	// position, the integer in value; npos when it does not. When the text
+	// in front of the key parses, the whole text is its entries and then
+	// that one.
+	static size_t last_int_at(std::string_view text, std::string_view key, long& value);
 
 	bool empty() const { return fEntries.empty(); }
 	// The number of the parse that made the list (copies keep it): lists of
@@ -126,20 +132,26 @@ private:
 
 // The last N answers of a function, by a key for which equal keys answer
 // alike: find compares the keys held, and keep puts an answer in place of
-// the oldest one. An answer found stays as it is until the next keep.
-// Callers ask for the same key several times in a row: the slot answered
-// last is compared first.
+// one held. An answer found stays as it is until the next keep. Callers ask
+// for the same key several times in a row: the slot answered last is
+// compared first. A full store gives up the oldest answer not asked for
+// since the store last passed it over (a second chance), so that keys asked
+// for again and again stay while keys asked for once (a number that differs
+// at every call) take each other's places.
 template <class Key, class Value, size_t N>
 class recent_answers {
 public:
 	template <class K>
 	const Value* find(const K& key) const
 	{
-		if (fLast < fUsed && fSlots[fLast].key == key)
+		if (fLast < fUsed && fSlots[fLast].key == key) {
+			fSlots[fLast].asked = true;
 			return &fSlots[fLast].value;
+		}
 		for (size_t i = 0; i < fUsed; ++i)
 			if (i != fLast && fSlots[i].key == key) {
 				fLast = i;
+				fSlots[i].asked = true;
 				return &fSlots[i].value;
 			}
 		return nullptr;
@@ -148,12 +160,23 @@ public:
 	template <class K>
 	const Value& keep(const K& key, Value value)
 	{
-		fLast = fNext;
-		slot& s = fSlots[fNext];
+		size_t at = fUsed;
+		if (fUsed < N) {
+			++fUsed;
+		} else {
+			// At most one round: every slot passed over loses its mark.
+			while (fSlots[fNext].asked) {
+				fSlots[fNext].asked = false;
+				fNext = (fNext + 1) % N;
+			}
+			at = fNext;
+			fNext = (fNext + 1) % N;
+		}
+		fLast = at;
+		slot& s = fSlots[at];
 		s.key = key;
 		s.value = std::move(value);
-		fNext = (fNext + 1) % N;
-		fUsed = std::max(fUsed, fNext == 0 ? N : fNext);
+		s.asked = false;
 		return s.value;
 	}
 
@@ -161,6 +184,7 @@ private:
 	struct slot {
 		Key key{};
 		Value value{};
+		mutable bool asked = false;  // found since the store last passed it over
 	};
 	slot fSlots[N];
 	size_t fUsed = 0, fNext = 0;

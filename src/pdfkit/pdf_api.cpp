@@ -1192,7 +1192,22 @@ const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, doubl
 		// A fit reads its list before it lays out or draws anything, and
 		// calls no kit function that parses through this memo.
 		thread_local optlist_memo fitted;
-		const optlist& opts = fitted.parse(optlist_ ? optlist_ : "");
+		const std::string_view text = optlist_ ? optlist_ : "";
+		// A text fitted up to one mark after the other names the mark at the
+		// end of the list: the list in front of it is read as it was for the
+		// marks before (and, where it does not parse alone, the whole list).
+		long mark = 0;
+		const size_t at = optlist::last_int_at(text, "returnatmark", mark);
+		const optlist* front = nullptr;
+		if (at != std::string_view::npos) {
+			try {
+				front = &fitted.parse(text.substr(0, at));
+			} catch (const kit_failure&) {
+			}
+		}
+		if (front)
+			return p->fFlows->flow(textflow).fit(*p, llx, lly, urx, ury, *front, true, -1, &mark).c_str();
+		const optlist& opts = fitted.parse(text);
 		return p->fFlows->flow(textflow).fit(*p, llx, lly, urx, ury, opts).c_str();
 	});
 }

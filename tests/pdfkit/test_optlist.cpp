@@ -226,27 +226,96 @@ TEST(PdfkitOptlist, MemoAnswersTheListsOfTheirTexts)
 	EXPECT_NE(apart.serial(), optlist::parse(whole).serial());
 }
 
-// The answers found are those of the last N keys kept, whichever was asked
-// for last: keys asked for again and again in a row, in turn, and once.
+// Keys asked for once each: the answers found are those of the last N keys
+// kept.
 TEST(PdfkitOptlist, RecentAnswersHoldTheLastKept)
 {
 	constexpr size_t kN = 4;
 	pdfkit::recent_answers<int, int, kN> recent;
-	std::vector<int> kept;  // the keys kept, oldest first
-	const int asked[] = { 1, 1, 1, 2, 2, 1, 3, 3, 4, 5, 5, 1, 2, 6, 6, 6, 3, 7, 4, 4, 8, 9, 5, 6, 6, 10, 7, 7, 1 };
-	for (int key : asked) {
+	for (int key = 1; key <= 12; ++key) {
 		SCOPED_TRACE(key);
-		const bool held = std::find(kept.end() - static_cast<std::ptrdiff_t>(std::min(kN, kept.size())),
-				kept.end(), key) != kept.end();
-		const int* found = recent.find(key);
-		ASSERT_EQ(found != nullptr, held);
-		if (found) {
-			EXPECT_EQ(*found, key * 10);
-			EXPECT_EQ(recent.find(key), found);
-		} else {
-			EXPECT_EQ(recent.keep(key, key * 10), key * 10);
-			kept.push_back(key);
-			EXPECT_EQ(*recent.find(key), key * 10);
+		ASSERT_EQ(recent.find(key), nullptr);
+		EXPECT_EQ(recent.keep(key, key * 10), key * 10);
+		for (int k = 1; k <= key; ++k) {
+			// Looked for in a copy: a find of this test changes nothing.
+			const pdfkit::recent_answers<int, int, kN> copy = recent;
+			const int* found = copy.find(k);
+			ASSERT_EQ(found != nullptr, k + static_cast<int>(kN) > key) << k;
+			if (found) {
+				EXPECT_EQ(*found, k * 10);
+			}
+		}
+	}
+}
+
+// Keys asked for again and again stay while keys asked for once come and go
+// around them; every key kept is found until the next keep, and a found
+// answer stays in place.
+TEST(PdfkitOptlist, RecentAnswersKeepTheKeysAskedForAgain)
+{
+	constexpr size_t kN = 4;
+	for (const int steady : { 1, 2, 3 }) {
+		SCOPED_TRACE(steady);
+		pdfkit::recent_answers<int, int, kN> recent;
+		int once = 100;
+		for (int round = 0; round < 20; ++round) {
+			for (int key = 1; key <= steady; ++key) {
+				const int* found = recent.find(key);
+				ASSERT_EQ(found != nullptr, round > 0) << "round " << round << " key " << key;
+				if (!found)
+					found = &recent.keep(key, key * 10);
+				EXPECT_EQ(*found, key * 10);
+				EXPECT_EQ(recent.find(key), found);
+			}
+			// One or two keys asked for once a round, as many as the
+			// steady keys leave room for.
+			for (int k = 0; k < 1 + round % 2 && k + steady < static_cast<int>(kN); ++k) {
+				++once;
+				ASSERT_EQ(recent.find(once), nullptr);
+				const int& kept = recent.keep(once, once * 10);
+				EXPECT_EQ(kept, once * 10);
+				// Looked for in a copy: this key stays one asked for once.
+				const pdfkit::recent_answers<int, int, kN> copy = recent;
+				ASSERT_NE(copy.find(once), nullptr);
+				EXPECT_EQ(*copy.find(once), once * 10);
+			}
+		}
+	}
+}
+
+// Where a list ends in an integer entry of a key: the key's place and the
+// integer, or none.
+TEST(PdfkitOptlist, ListsEndingInAnIntegerOfAKey)
+{
+	const size_t kNone = std::string_view::npos;
+	const struct {
+		const char* text;
+		size_t at;
+		long value;
+	} rows[] = {
+		{ "blind mark=7", 6, 7 },
+		{ "mark=-8", 0, -8 },
+		{ "a=1\tmark=007", 4, 7 },
+		{ "mark=123456789", 0, 123456789 },
+		{ "mark=-123456789", 0, -123456789 },
+		{ "mark=1234567890", kNone, 0 },
+		{ "mark=7 ", kNone, 0 },
+		{ "mark=", kNone, 0 },
+		{ "mark=-", kNone, 0 },
+		{ "mark=--7", kNone, 0 },
+		{ "mark=+7", kNone, 0 },
+		{ "mark =7", kNone, 0 },
+		{ "remark=7", kNone, 0 },
+		{ "a={mark=7", kNone, 0 },
+		{ "a={ mark=7", 4, 7 },
+		{ "7", kNone, 0 },
+		{ "", kNone, 0 },
+	};
+	for (const auto& r : rows) {
+		long value = 0;
+		EXPECT_EQ(optlist::last_int_at(r.text, "mark", value), r.at) << r.text;
+		if (r.at != kNone) {
+			EXPECT_EQ(value, r.value) << r.text;
 		}
 	}
 }

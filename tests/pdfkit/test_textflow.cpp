@@ -218,6 +218,15 @@ TEST(PdfkitTextflow, Answers)
 		{ "mark not asked for", { { "Before", font }, { "", "mark=7" }, { " after", "" } }, 300, "returnatmark=8",
 				{ "_stop" } },
 		{ "mark at the very end", { { "Text", font }, { "", "mark=3" } }, 300, "returnatmark=3", { "_mark3", "_stop" } },
+		{ "mark behind other options", { { "Before the mark\n", font }, { "", "mark=-4" }, { "after", "" } }, 300,
+				"verticalalign=center firstlinedist=ascender returnatmark=-4", { "_mark-4", "_stop" } },
+		{ "mark in front of other options", { { "Before the mark\n", font }, { "", "mark=7" }, { "after", "" } },
+				300, "returnatmark=7 verticalalign=center", { "_mark7", "_stop" } },
+		{ "the later of two marks asked for",
+				{ { "One\n", font }, { "", "mark=3" }, { "Two\n", "" }, { "", "mark=7" }, { "Three", "" } }, 300,
+				"returnatmark=3 blind returnatmark=7", { "_mark7", "_stop" } },
+		{ "mark behind a bare key", { { "Before the mark\n", font }, { "", "mark=7" }, { "after", "" } }, 300,
+				"blind returnatmark=7", { "_mark7", "_stop" } },
 		{ "empty flow", { { "", font } }, 100, "", { "_stop" } },
 		{ "second box full", { { story_words(80), font } }, 60, "", { "_boxfull", "_boxfull" } },
 	};
@@ -236,6 +245,25 @@ TEST(PdfkitTextflow, Answers)
 		PDF_end_page_ext(p, "");
 		PDF_end_document(p, "");
 		PDF_delete(p);
+	}
+}
+
+// A list whose part in front of its mark does not read on its own is read
+// whole: the mark is the value of the key in front.
+TEST(PdfkitTextflow, MarkReadAsTheValueOfTheKeyInFront)
+{
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 leading=14";
+	for (const char* fitOptions : { "verticalalign= returnatmark=7", "verticalalign={ returnatmark=7" }) {
+		SCOPED_TRACE(fitOptions);
+		kitdoc d;
+		int tf = PDF_add_textflow(d.p, -1, "Before the mark\n", 0, font.c_str());
+		tf = PDF_add_textflow(d.p, tf, "", 0, "mark=7");
+		tf = PDF_add_textflow(d.p, tf, "after", 0, "");
+		EXPECT_THROW(PDF_fit_textflow(d.p, tf, 50, 400, 300, 100, fitOptions), pdfkit::error);
+		// The same list a second time fails alike.
+		EXPECT_THROW(PDF_fit_textflow(d.p, tf, 50, 400, 300, 100, fitOptions), pdfkit::error);
+		EXPECT_STREQ(PDF_fit_textflow(d.p, tf, 50, 400, 300, 100, "returnatmark=7"), "_mark7");
+		d.finish();
 	}
 }
 
