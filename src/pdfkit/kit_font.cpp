@@ -581,7 +581,8 @@ struct font::plain_shaping {
 			hb_buffer_destroy(pairBuffer);
 	}
 	// How HarfBuzz moves the glyphs of a followed by b in text of the plan's
-	// properties; unusable when it gives other glyphs or moves one up.
+	// properties; unusable when it gives other glyphs, other clusters or a
+	// vertical advance.
 	const plan::pair_pos& pair(hb_font_t* font, plan& pl, char32_t a, char32_t b,
 			const std::vector<hb_feature_t>& features)
 	{

@@ -111,6 +111,17 @@ ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const c
 	return 0;
 }
 
+ErrorCode change_tags(const UIDRef& frameRef, std::initializer_list<tag_change> changes)
+{
+	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
+	if (!tag)
+		return -1;
+	const PMRect_ noBox;
+	for (const tag_change& c : changes)
+		tag->ChangeValue(static_cast<int>(c.slot), static_cast<long>(c.number), c.text, noBox);
+	return 0;
+}
+
 cstring format_smart_info(const smart_item_data& d)
 {
 	cstring out;
@@ -158,15 +169,9 @@ void smart_item_data::read()
 
 ErrorCode smart_item_data::write() const
 {
-	if (!tag_of(frameRef))
-		return -1;
-	change_tag(frameRef, kSlotSmartitemInfo, 0, format_smart_info(*this));
-	change_tag(frameRef, kSlotSequenceNr, sequenceNr, "");
-	change_tag(frameRef, kSlotPreRule, prerule, "");
-	change_tag(frameRef, kSlotPreRuleParams, 0, preruleParams);
-	change_tag(frameRef, kSlotForTextflow, forTextflow, "");
-	change_tag(frameRef, kSlotForBuild, forBuild, "");
-	return 0;
+	return change_tags(frameRef, { { kSlotSmartitemInfo, 0, format_smart_info(*this) },
+		{ kSlotSequenceNr, sequenceNr, {} }, { kSlotPreRule, prerule, {} }, { kSlotPreRuleParams, 0, preruleParams },
+		{ kSlotForTextflow, forTextflow, {} }, { kSlotForBuild, forBuild, {} } });
 }
 
 int32 get_template(const UIDRef& frameRef)

@@ -17,6 +17,8 @@
 //
 // Failure: integer codes; 1116 no frame, -1 no page item.
 
+#include <initializer_list>
+
 #include "base/cstring.h"
 #include "items/tagslots.h"
 #include "sdk/uid.h"
@@ -59,6 +61,14 @@ bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring&
 // Changes a slot of the frame's placeholder tag (ChangeValue); -1 for no page
 // item, else 0.
 ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const cstring& text);
+// Changes several slots of the frame's placeholder tag in the order given,
+// the tag found once; -1 (nothing changed) for no page item, else 0.
+struct tag_change {
+	int32 slot = 0;
+	int64_t number = 0;
+	cstring text;
+};
+ErrorCode change_tags(const UIDRef& frameRef, std::initializer_list<tag_change> changes);
 
 struct smart_item_data {
 	UIDRef frameRef;

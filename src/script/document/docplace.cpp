@@ -237,34 +237,18 @@ void tag_copies(const UIDList& inserted, int32 placedID, const idtype& objID, in
 	cstring t;
 	if (callerFrame && frame::get_tag_value(callerFrame, frame::kSlotPageitemID, n, t) && n > 0)
 		templateID = static_cast<int32>(n);
-	const long group = static_cast<long>(subs->GetRef(0).fUID.uid);
-	const cstring none;
-	const PMRect_ noBox;
+	const int64_t group = subs->GetRef(0).fUID.uid;
 	for (int32 i = 0; i < subs->Length(); ++i) {
 		const UIDRef f = subs->GetRef(i);
-		// The frame's tag, found once for all its slots.
-		chierarchy* item = frame::page_item(f);
-		DataLinkDataTagTextAttr* tag = item ? item->fTag.get() : nullptr;
-		if (!tag)
-			continue;
-		const auto set = [&](int32 slot, int64_t number, const cstring& text) {
-			tag->ChangeValue(static_cast<int>(slot), static_cast<long>(number), text, noBox);
-		};
-		set(frame::kSlotGroup, group, none);
-		set(frame::kSlotAdaptSequ, i + 1, none);
-		set(frame::kSlotPageitemID, templateID, none);
-		set(frame::kSlotBuildByID1, objID.l1, none);
-		set(frame::kSlotBuildByID2, objID.l2, none);
-		set(frame::kSlotBuildByID3, objID.l3, none);
-		set(frame::kSlotBuildByStringID, 0, objID.s1);
-		set(frame::kSlotChapter, -1, none);
-		set(frame::kSlotChapterRule, 0, none);
-		set(frame::kSlotContinue, 0, none);
 		PMReal l, tp, r, b;
 		frame::bbox(f, l, tp, r, b, false, Geometry::kOuterStrokeBounds, false);
-		set(frame::kSlotHeightFromTemplate, 0, cstring(nullptr, "%lf", ToDouble(b) - ToDouble(tp)));
-		set(frame::kSlotOriginalTemplate, placedID, none);
-		set(frame::kSlotOrgTemplate, orgTemplate, none);
+		frame::change_tags(f, { { frame::kSlotGroup, group, {} }, { frame::kSlotAdaptSequ, i + 1, {} },
+			{ frame::kSlotPageitemID, templateID, {} }, { frame::kSlotBuildByID1, objID.l1, {} },
+			{ frame::kSlotBuildByID2, objID.l2, {} }, { frame::kSlotBuildByID3, objID.l3, {} },
+			{ frame::kSlotBuildByStringID, 0, objID.s1 }, { frame::kSlotChapter, -1, {} },
+			{ frame::kSlotChapterRule, 0, {} }, { frame::kSlotContinue, 0, {} },
+			{ frame::kSlotHeightFromTemplate, 0, cstring(nullptr, "%lf", ToDouble(b) - ToDouble(tp)) },
+			{ frame::kSlotOriginalTemplate, placedID, {} }, { frame::kSlotOrgTemplate, orgTemplate, {} } });
 	}
 }
 
