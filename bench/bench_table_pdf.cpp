@@ -7,8 +7,12 @@
 // page and frame box, the same text-flow cells with the options the program
 // hands the kit, the header row repeated in every box, the rules as the
 // kit's own table strokes) and the render's processor time (user + system,
-// which a shared machine disturbs less) is given over the floor's. Each
-// figure is the best of three runs. The first shape is rendered also with
+// which a shared machine disturbs less) is given over the floor's. The
+// table's own share of each is given too: the render of the same frames and
+// pages without the table (the program's start, the document read, the
+// pages written) is taken from the render's time, and the kit writing the
+// same empty pages from the floor's; the table ratio is that of the two
+// shares. Each figure is the best of three runs. The first shape is rendered also with
 // half its rows; the run fails (exit 1) when a render fails or the full
 // table takes more than 2.6 times the half one (time linear in the rows
 // gives 2). That check takes its own runs: half and full rendered one right
@@ -79,6 +83,9 @@ std::string cell_text(const shape& s, int r, int c)
 	return "r" + std::to_string(r) + "c" + std::to_string(c);
 }
 
+// The frames and pages of the shape's document without the table.
+std::string pages_document(int rows) { return linked_frames_document(pages_for(rows), "900", "", 400, ""); }
+
 std::string document(const shape& s, int rows)
 {
 	const int total = rows + (s.header ? 1 : 0);
@@ -103,12 +110,13 @@ std::string document(const shape& s, int rows)
 
 // Runs the program on the document of the shape and rows; seconds, or -1 on
 // failure. peakMB: the peak RSS of this run (each run in a child of its own).
+// tableless: the document without its table (pages_document).
 double render(const std::string& program, const std::string& folder, const std::string& name, const shape& s,
-	int rows, double& peakMB, double& cpu)
+	int rows, double& peakMB, double& cpu, bool tableless = false)
 {
 	const std::string in = folder + "/" + name + ".vezi", out = folder + "/" + name + ".pdf";
 	if (!std::filesystem::exists(in))
-		std::ofstream(in) << document(s, rows);
+		std::ofstream(in) << (tableless ? pages_document(rows) : document(s, rows));
 	return run_program(program, { "--no_bash_colors", "-x", folder + "/cache", "-i", in, "-o", out }, folder,
 		folder + "/" + name + ".log", &peakMB, &cpu);
 }
@@ -127,8 +135,8 @@ double cpu_now()
 // documents (11.17 pt rows, margins of 4, the text flows fitted from the
 // ascender), and the fit is the program's (header rows, body rows' flows
 // released once placed); a ruled table has the kit draw its frame and
-// other lines at the rule's width.
-double kit_floor(const std::string& out, const shape& s, int rows)
+// other lines at the rule's width. tableless: the same pages, all empty.
+double kit_floor(const std::string& out, const shape& s, int rows, bool tableless = false)
 {
 	const double cpuStart = cpu_now();
 	const std::string flow = "encoding=unicode embedding textformat=utf8 fontname={"
@@ -144,7 +152,7 @@ double kit_floor(const std::string& out, const shape& s, int rows)
 		PDF_begin_document(p, out.c_str(), 0, "");
 		PDF_set_option(p, "topdown=true");
 		int tbl = -1;
-		for (int r = 0; r < total; ++r)
+		for (int r = 0; r < (tableless ? 0 : total); ++r)
 			for (int c = 0; c < s.cols; ++c) {
 				const std::string text = cell_text(s, r, c);
 				const int tf = PDF_add_textflow(p, -1, text.c_str(), 0, flow.c_str());
@@ -154,7 +162,7 @@ double kit_floor(const std::string& out, const shape& s, int rows)
 				tbl = PDF_add_table_cell(p, tbl, c + 1, r + 1, "", 0, opts.c_str());
 			}
 		int pages = 0;
-		for (std::string answer = "_boxfull"; answer == "_boxfull"; ++pages) {
+		for (std::string answer = tableless ? "" : "_boxfull"; answer == "_boxfull"; ++pages) {
 			PDF_begin_page_ext(p, 400, 600, "");
 			answer = PDF_fit_table(p, tbl, 50, 53, 50 + s.cols * s.colWidth, 450, fit.c_str());
 			PDF_end_page_ext(p, "");
@@ -163,7 +171,8 @@ double kit_floor(const std::string& out, const shape& s, int rows)
 			PDF_begin_page_ext(p, 400, 600, "");
 			PDF_end_page_ext(p, "");
 		}
-		PDF_delete_table(p, tbl, "");
+		if (tbl != -1)
+			PDF_delete_table(p, tbl, "");
 		PDF_end_document(p, "");
 	});
 	return rc == 0 ? cpu_now() - cpuStart : -1;
@@ -199,6 +208,8 @@ bool linear_times(const std::string& program, const std::string& folder, int row
 
 struct figures {
 	double wall = -1, cpu = -1, kit = -1, peakMB = 0;
+	// The render and the floor of the same pages without the table.
+	double pagesCpu = -1, kitPages = -1;
 };
 
 }  // namespace
@@ -221,25 +232,33 @@ int main(int argc, char** argv)
 			double cpu = -1;
 			const double wall = render(program, folder, name, s, n, got[k].peakMB, cpu);
 			const double kit = kit_floor(folder + "/kit_" + name + ".pdf", s, n);
-			failed = failed || wall < 0 || kit < 0;
+			double pagesPeak = 0, pagesCpu = -1;
+			const std::string pagesName = "pages_" + std::to_string(pages_for(n));
+			const double pagesWall = render(program, folder, pagesName, s, n, pagesPeak, pagesCpu, true);
+			const double kitPages = kit_floor(folder + "/kit_" + pagesName + ".pdf", s, n, true);
+			failed = failed || wall < 0 || kit < 0 || pagesWall < 0 || kitPages < 0;
 			got[k].wall = best(got[k].wall, wall);
 			got[k].cpu = best(got[k].cpu, cpu);
 			got[k].kit = best(got[k].kit, kit);
+			got[k].pagesCpu = best(got[k].pagesCpu, pagesCpu);
+			got[k].kitPages = best(got[k].kitPages, kitPages);
 		}
 	if (failed) {
 		std::printf("a render or the kit floor failed (see %s)\n", folder.c_str());
 		return 1;
 	}
-	std::printf("%-28s %6s %6s %8s %9s %9s %8s %8s\n", "table", "rows", "pages", "wall s", "render s", "kit s",
-		"ratio", "peak MB");
+	std::printf("%-28s %6s %6s %8s %9s %9s %8s %9s %9s %8s %8s\n", "table", "rows", "pages", "wall s", "render s",
+		"kit s", "ratio", "table s", "kit tbl s", "tbl ratio", "peak MB");
 	for (size_t k = 0; k <= kCount; ++k) {
 		const shape& s = kShapes[k < kCount ? k : 0];
 		const int n = (k < kCount ? rows : rows / 2) / s.rowsDivisor;
 		const figures& f = got[k];
-		std::printf("%-28s %6d %6d %8.2f %9.3f %9.3f %8.2f %8.1f\n", s.name, n, pages_for(n), f.wall, f.cpu, f.kit,
-			f.cpu / f.kit, f.peakMB);
+		const double table = f.cpu - f.pagesCpu, kitTable = f.kit - f.kitPages;
+		std::printf("%-28s %6d %6d %8.2f %9.3f %9.3f %8.2f %9.3f %9.3f %9.2f %8.1f\n", s.name, n, pages_for(n), f.wall,
+			f.cpu, f.kit, f.cpu / f.kit, table, kitTable, table / kitTable, f.peakMB);
 	}
-	std::printf("(render s, kit s: processor time; ratio: render / kit)\n");
+	std::printf("(render s, kit s: processor time; ratio: render / kit; table s, kit tbl s: the same less the\n"
+				" same pages without the table; tbl ratio: table s / kit tbl s)\n");
 	double half = -1, full = -1;
 	if (!linear_times(program, folder, rows, half, full)) {
 		std::printf("a render of the linear-time check failed (see %s)\n", folder.c_str());

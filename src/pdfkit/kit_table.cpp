@@ -185,6 +185,9 @@ void kittable::add_repeated_cell(PDF_s& p, int col, int row, const std::string& 
 void kittable::hand_on(kittable& next)
 {
 	fCells.clear();
+	fRowCells.clear();
+	fRowFirst.clear();
+	fLaidOut = false;
 	fSpanning.clear();
 	fCellOrder.clear();
 	if (fCells.capacity() <= kHandedCells && fCellOrder.capacity() <= kHandedCells) {
@@ -344,17 +347,61 @@ void kittable::layout(PDF_s& p, double boxWidth)
 		if (need > sum)
 			fRowHeight[static_cast<size_t>(c.row - 1 + c.rowspan - 1)] += need - sum;
 	}
+	index_rows();
 	fLaidOut = true;
 	fLaidWidth = boxWidth;
 }
 
+void kittable::index_rows()
+{
+	const size_t rows = static_cast<size_t>(fRows);
+	fRowFirst.assign(rows + 1, 0);
+	for (auto& c : fCells)
+		++fRowFirst[static_cast<size_t>(c.row)];
+	for (size_t r = 0; r < rows; ++r)
+		fRowFirst[r + 1] += fRowFirst[r];
+	fRowCells.resize(fCells.size());
+	std::vector<size_t> next(fRowFirst.begin(), fRowFirst.end() - 1);
+	for (size_t ci = 0; ci < fCells.size(); ++ci)
+		fRowCells[next[static_cast<size_t>(fCells[ci].row - 1)]++] = ci;
+	row_blocks& b = fBlocks;
+	b.group.assign(rows, std::string());
+	b.returnOf.assign(rows, std::string());
+	b.spanEnd.resize(rows);
+	for (size_t r = 0; r < rows; ++r)
+		b.spanEnd[r] = static_cast<int>(r) + 1;
+	for (auto& c : fCells) {
+		size_t r = static_cast<size_t>(c.row - 1);
+		if (b.group[r].empty())
+			b.group[r] = c.joinGroup;
+		b.spanEnd[r] = std::max(b.spanEnd[r], c.row - 1 + c.rowspan);
+		if (b.returnOf[r].empty())
+			b.returnOf[r] = c.returnWord;
+	}
+	fReleasedTo = 0;
+	fReleasedHeader = fReleasedEnd = -1;
+}
+
+kittable::row_range kittable::cells_of_row(int r) const
+{
+	if (r < 0 || r >= fRows || fRowFirst.size() != static_cast<size_t>(fRows) + 1)
+		return { nullptr, nullptr };
+	const size_t* at = fRowCells.data();
+	return { at + fRowFirst[static_cast<size_t>(r)], at + fRowFirst[static_cast<size_t>(r) + 1] };
+}
+
 bool kittable::splittable(int row) const
 {
+	// A cell that spans rows covers rows after its first: only those are
+	// asked besides the cells of the row.
+	for (size_t i : fSpanning) {
+		const cell& c = fCells[i];
+		if (c.rowspan != 1 && row >= c.row - 1 && row < c.row - 1 + c.rowspan)
+			return false;
+	}
 	bool any = false;
-	for (auto& c : fCells) {
-		int a = c.row - 1, b = c.row - 1 + c.rowspan;
-		if (row < a || row >= b)
-			continue;
+	for (size_t ci : cells_of_row(row)) {
+		const cell& c = fCells[ci];
 		if (c.rowspan != 1)
 			return false;
 		if (c.flow < 0)
@@ -370,10 +417,8 @@ double kittable::rest_height(PDF_s& p, const split_state& st)
 {
 	size_t r = static_cast<size_t>(st.row);
 	double need = fRowHeight[r] - st.done;
-	for (size_t ci = 0; ci < fCells.size(); ++ci) {
+	for (size_t ci : cells_of_row(st.row)) {
 		const cell& c = fCells[ci];
-		if (c.row - 1 != st.row)
-			continue;
 		double m = c.margin[1] + c.margin[3];
 		need = std::max(need, m);
 		if (!fRowFixed[r] && c.flow >= 0 && p.fFlows->valid_flow(c.flow))
@@ -386,9 +431,9 @@ bool kittable::try_split(PDF_s& p, int row, double avail, const split_state* fro
 {
 	bool progress = false, unfinished = false;
 	out = split_state();
-	for (size_t ci = 0; ci < fCells.size(); ++ci) {
+	for (size_t ci : cells_of_row(row)) {
 		const cell& c = fCells[ci];
-		if (c.row - 1 != row || c.flow < 0 || !p.fFlows->valid_flow(c.flow))
+		if (c.flow < 0 || !p.fFlows->valid_flow(c.flow))
 			continue;
 		textflow& f = p.fFlows->flow(c.flow);
 		const textflow::place* pl = from ? from->find(ci) : nullptr;
@@ -436,32 +481,37 @@ int kittable::row_blocks::block_end(int r) const
 	return std::max(e, std::min(reach, bodyEnd));
 }
 
-kittable::row_blocks kittable::collect_blocks(PDF_s& p, int header, int bodyEnd, bool release)
+const kittable::row_blocks& kittable::collect_blocks(PDF_s& p, int header, int bodyEnd, bool release)
 {
-	row_blocks b;
-	b.bodyEnd = bodyEnd;
-	b.group.resize(static_cast<size_t>(fRows));
-	b.spanEnd.resize(static_cast<size_t>(fRows));
-	b.returnOf.resize(static_cast<size_t>(fRows));
-	for (int r = 0; r < fRows; ++r)
-		b.spanEnd[static_cast<size_t>(r)] = r + 1;
-	for (auto& c : fCells) {
-		size_t r = static_cast<size_t>(c.row - 1);
-		if (b.group[r].empty())
-			b.group[r] = c.joinGroup;
-		b.spanEnd[r] = std::max(b.spanEnd[r], c.row - 1 + c.rowspan);
-		if (b.returnOf[r].empty())
-			b.returnOf[r] = c.returnWord;
-		// Body rows placed by earlier fits are not placed again: their flows
-		// go, so a long table holds only the text still to come.
+	fBlocks.bodyEnd = bodyEnd;
+	if (!release)
+		return fBlocks;
+	// Body rows placed by earlier fits are not placed again: their flows go,
+	// so a long table holds only the text still to come. The rows below
+	// fReleasedTo were looked at by an earlier fit of the same header and
+	// body end: only a cell that spans rows can have become releasable
+	// there.
+	auto release_cell = [&](cell& c) {
 		const int last = c.row - 1 + c.rowspan - 1;
-		if (release && c.flow >= 0 && c.row - 1 >= header && last < fNextBody && last < bodyEnd) {
+		if (c.flow >= 0 && c.row - 1 >= header && last < fNextBody && last < bodyEnd) {
 			if (p.fFlows->valid_flow(c.flow))
 				p.fFlows->delete_flow(c.flow);
 			c.flow = -1;
 		}
+	};
+	if (header != fReleasedHeader || bodyEnd != fReleasedEnd) {
+		fReleasedTo = 0;
+		fReleasedHeader = header;
+		fReleasedEnd = bodyEnd;
 	}
-	return b;
+	const int to = std::min(std::max(fNextBody, 0), std::min(bodyEnd, fRows));
+	for (size_t i : fSpanning)
+		release_cell(fCells[i]);
+	for (int r = std::max(fReleasedTo, header); r < to; ++r)
+		for (size_t ci : cells_of_row(r))
+			release_cell(fCells[ci]);
+	fReleasedTo = std::max(fReleasedTo, to);
+	return fBlocks;
 }
 
 void kittable::place_rows(PDF_s& p, const row_blocks& blocks, int h, double H, std::vector<placed_row>& placed)
@@ -601,7 +651,13 @@ void kittable::draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, dou
 void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box)
 {
 	p.fFlows->boxes().begin_fit();
-	for (size_t ci = 0; ci < fCells.size(); ++ci) {
+	// The cells that begin in a placed row, in the order they were added.
+	std::vector<size_t> shown;
+	for (const auto& [row, pr] : placedOf)
+		for (size_t ci : cells_of_row(row))
+			shown.push_back(ci);
+	std::sort(shown.begin(), shown.end());
+	for (size_t ci : shown) {
 		const cell& c = fCells[ci];
 		auto it = placedOf.find(c.row - 1);
 		if (it == placedOf.end())
@@ -677,7 +733,7 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 	bool release = false;
 	opts.get_bool("releasetextflows", release);
 	// Rows that must stand together: a join group, and the rows a cell spans.
-	const row_blocks blocks = collect_blocks(p, h, bodyEnd, release);
+	const row_blocks& blocks = collect_blocks(p, h, bodyEnd, release);
 	std::vector<placed_row> placed;
 	place_rows(p, blocks, h, H, placed);
 
@@ -914,6 +970,9 @@ void kittable::release(PDF_s& p, bool keepFlows)
 	fSpanning.clear();
 	fCellOrder.clear();
 	fCellAt.clear();
+	fRowCells.clear();
+	fRowFirst.clear();
+	fLaidOut = false;
 }
 
 }  // namespace pdfkit

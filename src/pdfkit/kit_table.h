@@ -132,6 +132,8 @@ private:
 	};
 
 	void layout(PDF_s& p, double boxWidth);
+	// fRowCells, fRowFirst and fBlocks of the cells laid out.
+	void index_rows();
 	double span_width(const cell& c) const;
 	// The height the cell needs for its text from `from` on (null: from the
 	// start), margins included.
@@ -161,8 +163,16 @@ private:
 		double user_y(double d) const { return topdown ? y0 + d : y1 - d; }
 	};
 	double rows_height(int a, int b) const;
-	// Also releases the flows of body rows placed by earlier fits.
-	row_blocks collect_blocks(PDF_s& p, int header, int bodyEnd, bool release);
+	// The blocks of the laid-out cells for body rows up to bodyEnd; also
+	// releases the flows of body rows placed by earlier fits.
+	const row_blocks& collect_blocks(PDF_s& p, int header, int bodyEnd, bool release);
+	// The cells that begin in row r (from 0), in the order they were added.
+	struct row_range {
+		const size_t *first, *last;
+		const size_t* begin() const { return first; }
+		const size_t* end() const { return last; }
+	};
+	row_range cells_of_row(int r) const;
 	// Header, the body rows that fit into height H (a split row last) and
 	// footer; sets the answer, the body row numbers and where the next fit
 	// goes on.
@@ -211,6 +221,14 @@ private:
 	void place_cell(PDF_s& p, int col, int row, const std::string& text, cell c, bool hasFlow, long flow,
 			const optlist& opts);
 	fit_lists fNoFitOptions { std::string() };
+	// Made by layout, so that a fit reads the cells of the rows it places
+	// and not every cell of the table: the indices in fCells row by row
+	// (those of row r from fRowFirst[r] to fRowFirst[r + 1]), the blocks of
+	// the rows, and the rows below which the released flows were looked
+	// for (with the header and body end of that look).
+	std::vector<size_t> fRowCells, fRowFirst;
+	row_blocks fBlocks;
+	int fReleasedTo = 0, fReleasedHeader = -1, fReleasedEnd = -1;
 	int fRows = 0, fCols = 0;
 	bool fLaidOut = false;
 	double fLaidWidth = -1;

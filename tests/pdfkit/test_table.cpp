@@ -636,6 +636,68 @@ TEST(PdfkitTable, ReleasedFlowsOfPlacedRows)
 	EXPECT_EQ(std::count(w.begin(), w.end(), "R1C1"), 0);
 }
 
+// A cell spanning rows goes with the fit after the one that placed its last
+// row, whichever box its first row stood in; the cells of a row, added in any
+// order, are drawn in the order they came.
+TEST(PdfkitTable, ReleasedFlowsOfSpanningCells)
+{
+	table_doc d;
+	int tbl = -1;
+	std::map<std::pair<int, int>, int> flowAt;
+	// Rows 1 (header) to 31; column 1 of rows 10 and 11 is one cell. Each
+	// row's cells come last column first.
+	for (int r = 1; r <= 31; ++r)
+		for (int c = 3; c >= 1; --c) {
+			if (r == 11 && c == 1)
+				continue;
+			const std::string text = r == 1 ? "Head" + std::to_string(c) : "R" + std::to_string(r) + "C" + std::to_string(c);
+			const int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0, kText);
+			flowAt[{ r, c }] = tf;
+			std::string opts = "colwidth=100 rowheight=20 margin=4 continuetextflow=true textflow=" + std::to_string(tf) +
+					" fittextflow={firstlinedist=ascender verticalalign=top}";
+			if (r == 10 && c == 1)
+				opts += " rowspan=2";
+			tbl = PDF_add_table_cell(d.p, tbl, c, r, "", 0, opts.c_str());
+		}
+	// Boxes of 10 rows: the header and 9 body rows each.
+	std::vector<int> lastRows;
+	std::string answer = "_boxfull";
+	for (int box = 0; box < 5 && answer == "_boxfull"; ++box) {
+		PDF_begin_page_ext(d.p, 595, 842, "");
+		answer = PDF_fit_table(d.p, tbl, 50, 250, 350, 50, "header=1 releasetextflows");
+		lastRows.push_back(static_cast<int>(PDF_info_table(d.p, tbl, "lastbodyrow")));
+		PDF_end_page_ext(d.p, "");
+		if (box == 1) {
+			// Rows 10 and 11 stand together in the second box; the fit of the
+			// second box released the first box's rows only.
+			EXPECT_THROW(PDF_info_textflow(d.p, flowAt[{ 9, 1 }], "used"), pdfkit::error);
+			EXPECT_NO_THROW(PDF_info_textflow(d.p, flowAt[{ 10, 1 }], "used"));
+		}
+	}
+	EXPECT_EQ(answer, "_stop");
+	ASSERT_EQ(lastRows.size(), 4u);
+	EXPECT_EQ(lastRows[0], 9);
+	EXPECT_EQ(lastRows[1], 18);
+	EXPECT_THROW(PDF_info_textflow(d.p, flowAt[{ 10, 1 }], "used"), pdfkit::error);
+	EXPECT_THROW(PDF_info_textflow(d.p, flowAt[{ 27, 2 }], "used"), pdfkit::error);
+	EXPECT_NO_THROW(PDF_info_textflow(d.p, flowAt[{ 1, 2 }], "used"));
+	PDF_delete_table(d.p, tbl, "");
+	PDF_end_document(d.p, "");
+	std::vector<std::string> body;
+	for (int page = 1; page <= 4; ++page) {
+		std::vector<std::string> w = words(page_text(d.path, page));
+		ASSERT_GE(w.size(), 3u);
+		EXPECT_EQ(w[0] + w[1] + w[2], "Head1Head2Head3") << page;
+		body.insert(body.end(), w.begin() + 3, w.end());
+	}
+	std::vector<std::string> want;
+	for (int r = 2; r <= 31; ++r)
+		for (int c = 1; c <= 3; ++c)
+			if (!(r == 11 && c == 1))
+				want.push_back("R" + std::to_string(r) + "C" + std::to_string(c));
+	EXPECT_EQ(body, want);
+}
+
 }  // namespace
 
 // Cells whose option texts repeat the last cell's but for the flow handle
