@@ -1,10 +1,11 @@
 // allocator.cpp: how the program's allocator (mimalloc, see CMakeLists.txt)
 // takes memory from the system.
 //
-// A run's documents only grow until the PDF is written (a catalogue of
-// 10,000 products keeps about 500 MB), so with the system's 4 KB pages every
-// page of that memory faults in on its first touch: about 15,000 faults for
-// 1,000 products. mimalloc is asked for 2 MB pages where the system gives
+// With the system's 4 KB pages every page of the memory a run takes faults
+// in on its first touch: about 15,000 faults for 1,000 products when the
+// figures below were taken (a catalogue then kept its pages until the PDF
+// was written, about 500 MB for 10,000 products; it now writes them as the
+// build goes on and keeps under 90 MB). mimalloc is asked for 2 MB pages where the system gives
 // them (transparent huge pages set to "madvise" or "always"; elsewhere nothing
 // changes). Measured in paired runs on two cores: 1,000 products fault 1,900
 // times instead of 14,900 and take 5 % less time, 10,000 products 7 % less;
