@@ -361,7 +361,8 @@ private:
 	// empty).
 	idtype mapped_id(const slot_reader& cell, std::optional<idtype>* root = nullptr) const;
 	// load_cell_content with the table's id kept in root (as mapped_id's)
-	// from cell to cell; emptied after an inner table's build.
+	// from cell to cell; emptied after a step that may run a script (the
+	// content action, an inner table's build, the load).
 	int32 link_cell(bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
