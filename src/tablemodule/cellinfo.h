@@ -21,6 +21,7 @@
 // here; the shape actions log their steps to the main log.
 
 #include <memory>
+#include <optional>
 
 #include "base/cstring.h"
 #include "base/idtype.h"
@@ -356,7 +357,13 @@ private:
 	idtype current_id(ctablemodel* t) const;
 	// The same for a cell whose content type (read through cell, its record)
 	// is 0: the id the content map's codes compose.
-	idtype mapped_id(const slot_reader& cell) const;
+	// root, when given, holds the table's id once read (read into it when
+	// empty).
+	idtype mapped_id(const slot_reader& cell, std::optional<idtype>* root = nullptr) const;
+	// load_cell_content with the table's id kept in root (as mapped_id's)
+	// from cell to cell; emptied after a step that may run a script (the
+	// content action, an inner table's build, the load).
+	int32 link_cell(bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
@@ -368,6 +375,10 @@ private:
 		const idtype& row);
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
 	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
+	// prepare_action with the action of slot read before (no slot written
+	// since): of the catalogue's statement, or of text.
+	cstring prepare_action(slot_type slot, int32 actionID, statement_kind& type);
+	cstring prepared_text(slot_type slot, int32 actionID, const cstring& text, statement_kind& type);
 	// The parent macros of text (<RowParent.ColParent.CellRecordID> ...)
 	// replaced by the ids of the cells they reach; "0" for none.
 	void replace_parent_macros(slot_type slot, cstring& text);

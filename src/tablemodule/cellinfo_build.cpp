@@ -205,7 +205,7 @@ idtype cellinfo::current_id(ctablemodel* t) const
 	return cell.number(kContentType) != 0 ? cell.id(kContentID, kNoRecord) : mapped_id(cell);
 }
 
-idtype cellinfo::mapped_id(const slot_reader& cell) const
+idtype cellinfo::mapped_id(const slot_reader& cell, std::optional<idtype>* root) const
 {
 	// The id-source codes are the four numbers of the content map.
 	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
@@ -215,7 +215,14 @@ idtype cellinfo::mapped_id(const slot_reader& cell) const
 		const auto in = [&](int32 code) { return code >= low && code <= high; };
 		return in(f1) || in(f2) || in(f3) || in(fs) || (fs > 15 && (fs & bit) != 0);
 	};
-	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table_id() : kNoRecord,
+	const auto table = [&]() -> idtype {
+		if (!root)
+			return table_id();
+		if (!*root)
+			*root = table_id();
+		return **root;
+	};
+	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table() : kNoRecord,
 		names(7, 10, 64) ? cell.id(kColID, kNoRecord) : kNoRecord,
 		names(12, 15, 32) ? cell.id(kRowID, kNoRecord) : kNoRecord);
 }
@@ -262,17 +269,26 @@ idtype cellinfo::composed_id(int32 f1, int32 f2, int32 f3, int32 fs, const idtyp
 
 cstring cellinfo::prepare_action(slot_type slot, statement_kind& type)
 {
+	return prepare_action(slot, get_action(slot), type);
+}
+
+cstring cellinfo::prepare_action(slot_type slot, int32 actionID, statement_kind& type)
+{
 	type = statement::kUndef;
-	const int32 actionID = get_action(slot);
 	if (actionID <= 0)
 		return cstring();
 	DataPanel::action* a = DataPanel::find(DataPanel::stActions, actionID);
 	if (!a || a->statement.empty())
 		return cstring();
-	return prepare_action(slot, a->statement, type);
+	return prepared_text(slot, actionID, a->statement, type);
 }
 
 cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_kind& type)
+{
+	return prepared_text(slot, get_action(slot), text, type);
+}
+
+cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& text, statement_kind& type)
 {
 	cstring result(text);
 	read_identmappings();
@@ -303,7 +319,7 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
-			 get_action(slot), CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
+			 actionID, CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
 		replace_key(result, v.fName.c_str(), v.fValue.fActualValue);
 	cell_source(false, true);
 	for (idtype* m = fIdentMappings.first(); m; m = fIdentMappings.next()) {
@@ -486,7 +502,7 @@ std::unique_ptr<cxmltree> xml_tree(const cstring& path, datapool& pool)
 int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID)
 {
 	statement_kind stmtType = statement::kUndef;
-	cstring stmt = prepare_action(typ, stmtType);
+	cstring stmt = prepare_action(typ, actionID, stmtType);
 	if (stmt.empty())
 		stmt = "ProductPool selected";
 	{
@@ -504,9 +520,9 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 	}
 	cstring omit;
 	const slot_type omitSlot = typ == kCol ? kColsToOmit : kRowsToOmit;
-	if (get_action(omitSlot) > 0) {
+	if (const int32 omitAction = get_action(omitSlot); omitAction > 0) {
 		statement_kind omitType = statement::kUndef;
-		omit = prepare_action(omitSlot, omitType);
+		omit = prepare_action(omitSlot, omitAction, omitType);
 	}
 	parID = get_cellid();
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
@@ -1135,6 +1151,12 @@ long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, 
 
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
+	std::optional<idtype> root;
+	return link_cell(suppressLoad, root);
+}
+
+int32 cellinfo::link_cell(bool suppressLoad, std::optional<idtype>& root)
+{
 	ctablemodel* model = table::model(fTableRef);
 	if (!fTableRef.fDB || !model)
 		return 11;
@@ -1144,13 +1166,15 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	// for its content type.
 	idtype id;
 	if (const slot_reader cell(model, fRow, fCol); cell.number(kContentType) != 0) {
+		// The content action may run a script: the table's id is read again.
+		root.reset();
 		const int32 loaded = load_contentid();
 		if (loaded != 0)
 			return loaded;
 		model = table::model(fTableRef);
 		id = current_id(model);
 	} else
-		id = mapped_id(cell);
+		id = mapped_id(cell, &root);
 	const GridAddress at(fRow, fCol);
 	if (!model->IsValid(at))
 		return static_cast<int32>(table::tableIndexErr);
@@ -1165,20 +1189,23 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	// table's story would only lead there (a walk over all rows before the
 	// cell, for every cell the build links).
 	ctextmodel* story = nullptr;
-	long rangeLen = 0;
+	long rangeLen = 0, storyLen = 0;
 	const bool placing = stPlaceholderHooks.set_recordID || stPlaceholderHooks.load;
 	if (placing) {
 		InterfacePtr<ctextmodel> made(cell, IID_ITEXTMODEL);
 		story = made;
 		if (!story)
 			return 13;
-		rangeLen = std::max<long>(story->TotalLength(), 1);
+		storyLen = story->TotalLength();
+		rangeLen = std::max<long>(storyLen, 1);
 	}
 	ctextmodel* own = cell ? cell->get_textmodel() : nullptr;
 	logf("# Linking table cell (%d, %d) with id [%d, %d, %d, '%s']\n", fRow, fCol, id.l1, id.l2, id.l3, id.s1.c_str());
 	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, 0, rangeLen) : 0;
 	int32 k = 0;
-	const long ownLen = own ? own->TotalLength() : 0;
+	// Giving the placeholders a record id leaves the text as it is: the
+	// cell's own story is the one just measured.
+	const long ownLen = !own ? 0 : own == story ? storyLen : own->TotalLength();
 	for (long i = 0; own && may_hold_tables(own) && i < table::count(own, 0, ownLen); ++i) {
 		const UIDRef inner = table::get_nth(own, i, 0, ownLen);
 		if (!table::model(inner))
@@ -1202,6 +1229,9 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 		}
 		logf("# Building %d. inner table of cell (%d, %d) done.\n", k, fRow, fCol);
 	}
+	// An inner table's build may run scripts: the table's id is read again.
+	if (k > 0)
+		root.reset();
 	// A failed tagging stays the result, also when inner tables were built.
 	if (result != 0)
 		return result;
@@ -1210,6 +1240,7 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	result = stPlaceholderHooks.load(story, 0, rangeLen);
 	// The placeholders' scripts may have changed the table's lines or ids.
 	table::parent_index::forget(fTableRef);
+	root.reset();
 	return result;
 }
 
@@ -1388,12 +1419,14 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			const table::parent_index parents(tableRef);
 			// One handle moved from cell to cell: linking reads what it needs
 			// of each cell afresh.
+			// The table's own id, read at its first use, stays the same.
 			cellinfo ci(tableRef, 0, 0, false);
+			std::optional<idtype> root;
 			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
 				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
 					ci.fRow = r;
 					ci.fCol = c;
-					if (ci.isanchor() && (result = ci.load_cell_content(true)) != 0)
+					if (ci.isanchor() && (result = ci.link_cell(true, root)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}
 		}

@@ -1,13 +1,16 @@
 // Record sources of data-driven tables: the parent macros of action texts
 // and the parent search behind them (with and without its index), and row,
 // column and content actions over an XML data folder, with and without the
-// quoted data file name in front of their statements.
+// quoted data file name in front of their statements, and the records the
+// build links the cells with.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../common/main_log.h"
 #include "../common/temp_dir.h"
@@ -415,4 +418,70 @@ TEST(TableRecords, RebuildAsReduceThenExpand)
 	EXPECT_EQ(IDataPanelServiceUtils::rebuild_table(UIDRef()), 11);
 	table::set_shape_runner(shapes);
 	table::set_reduce_runner(reduce);
+}
+
+namespace {
+
+// The record ids the build gives the cells' stories, through its hook.
+std::vector<std::pair<ctextmodel*, idtype>> stLinked;
+
+int32 record_linked(ctextmodel* story, const idtype& id, long, long)
+{
+	stLinked.emplace_back(story, id);
+	return 0;
+}
+
+// The record id the last call of the hook gave the story of cell (row, col).
+std::string linked_id(tmtest::TableDoc& doc, int32 row, int32 col)
+{
+	ccell* cell = table::model(doc.t)->GetCell(row, col);
+	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
+	std::string out = "none";
+	for (const auto& [s, id] : stLinked)
+		if (story && s == story)
+			out = std::to_string(id.l1) + std::string(id.s1);
+	return out;
+}
+
+}  // namespace
+
+// The cells linked by a build get the records their content maps compose
+// from the table's record, also after a content script of a cell linked
+// before them gave the table another record.
+TEST(TableRecords, LinkingFollowsTheTableRecord)
+{
+	MainLog log;
+	actions cat;
+	cat.add(11, "int main () { table::set_cellinfo (gTable, 0, 0, \"rootTableRecordID\", 5, 0, 0, \"five\"); "
+				"idtypelist::append (gProducts, 7, 0, 0, \"seven\"); return 0; }");
+	const cellinfo::placeholder_hooks hooks = cellinfo::stPlaceholderHooks;
+	cellinfo::stPlaceholderHooks = cellinfo::placeholder_hooks();
+	cellinfo::stPlaceholderHooks.set_recordID = &record_linked;
+	struct {
+		const char* name;
+		bool script;  // whether cell (1, 0) takes its record from action 11
+		const char* cells;  // the records of (1, 1), (1, 0), (0, 1) and (0, 0)
+	} cases[] = {
+		{"the table's record", false, "1one 1one 1one 1one"},
+		{"a script gives the table another record", true, "1one 7seven 5five 5five"},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(2, 2);
+		cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("one")), cstring());
+		for (int32 r = 0; r < 2; ++r)
+			for (int32 col = 0; col < 2; ++col)
+				tableattrs::set_cellattr(doc.t, r, col, kContentMap, 0, cstring(), idtype(2L, 0L, 0L, 5L));
+		if (c.script) {
+			content_type(doc, 1, 0);
+			tableattrs::set_cellattr(doc.t, 1, 0, kContentTypeEntry, 11, cstring(), idtype());
+		}
+		stLinked.clear();
+		EXPECT_EQ(cellinfo::apply(doc.t, -1, -1), 0) << c.name;
+		EXPECT_EQ(linked_id(doc, 1, 1) + " " + linked_id(doc, 1, 0) + " " + linked_id(doc, 0, 1) + " " +
+				linked_id(doc, 0, 0),
+			c.cells)
+			<< c.name;
+	}
+	cellinfo::stPlaceholderHooks = hooks;
+	stLinked.clear();
 }
