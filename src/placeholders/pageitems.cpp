@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,9 +116,14 @@ ErrorCode load_frame_placeholder(script::script_outdata& out, const UIDRef& fram
 // asks (a text story once, with its first frame among the new ones), puts
 // a frame that its loading replaced in its place (or drops one it deleted)
 // and applies the frame's OnCreate rules. The first error ends the walk.
-ErrorCode bind_and_load(UIDList& made, const idtype& id, const pageitem_data& data)
+// textsLinked: the class whose text placeholders of all new frames already
+// took the record (none when not given); until the first frame's loading and
+// rules have run, nothing has changed those texts since, and linking that
+// class again walks the frame's own tags only.
+ErrorCode bind_and_load(UIDList& made, const idtype& id, const pageitem_data& data, std::optional<int32> textsLinked)
 {
 	std::vector<const ctextmodel*> stories;
+	bool untouched = textsLinked.has_value();
 	for (int32 i = 0; i < made.Length(); ++i) {
 		UIDRef frame = made.GetRef(i);
 		long plid = 0;
@@ -126,9 +132,12 @@ ErrorCode bind_and_load(UIDList& made, const idtype& id, const pageitem_data& da
 		if (plid > 0)
 			if (const ErrorCode r = placeholder::define_(frame, plid, id.l1, id.l2, id.l3, id.s1))
 				return r;
-		for (const int32 classid : data.link_classes)
-			if (const ErrorCode r = placeholder::link(classid, id, frame, -1, -1, 0, nullptr))
+		for (const int32 classid : data.link_classes) {
+			const long start = untouched && classid == textsLinked ? -2 : -1;
+			if (const ErrorCode r = placeholder::link(classid, id, frame, start, -1, 0, nullptr))
 				return r;
+		}
+		untouched = false;
 		bool followUp = false;
 		if (InterfacePtr<ctextmodel> story = ICoreServiceUtils::query_textmodel(frame)) {
 			followUp = std::find(stories.begin(), stories.end(), story.get()) != stories.end();
@@ -274,9 +283,10 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	IFrameLinkServiceUtils::sortframes(made);
 	// For a product, the text placeholders of the new frames' texts take its
 	// record too (of the product's class; static links keep theirs).
-	if (id.l1 != 0)
+	const bool textsLinked = id.l1 != 0;
+	if (textsLinked)
 		ITagLinkServiceUtils::set_recordID(id, classid, IDesignate::kUndef, &made, -1, -1, nullptr, 0);
-	result = bind_and_load(made, id, data);
+	result = bind_and_load(made, id, data, textsLinked ? std::optional<int32>(classid) : std::nullopt);
 	if (result == 0)
 		result = transform(made, data);
 	if (result != 0) {
