@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -351,6 +352,62 @@ TEST(TableTags, RowsKeptAsTextUntilAskedFor)
 		nested.read(flat_table("<TableStart:1,2:0:0>", 1, 2, {"a", inner}));
 		ASSERT_NE(nested.table(), nullptr);
 		EXPECT_FALSE(nested.table()->rows_kept()) << inner;
+	}
+}
+
+// Kept rows of every size come back whole: a text of a few bytes, one that
+// repeats itself, one far larger than any window the packing looks back
+// over and one that hardly shrinks, each made again (for an export and
+// at its end again) with every cell's text.
+TEST(TableTags, LongKeptRowsComeBackWhole)
+{
+	Doc doc;
+	uint32_t seed = 12345;
+	auto noise = [&seed](size_t n) {
+		std::string out;
+		for (size_t i = 0; i < n; ++i) {
+			seed = seed * 1103515245u + 12345u;
+			out += static_cast<char>('!' + (seed >> 16) % 27);  // no '<' or '>' among them
+		}
+		return out;
+	};
+	struct shape {
+		int rows, cols;
+		bool noisy;
+	};
+	for (const shape& sh : { shape{ 1, 1, false }, shape{ 40, 3, false }, shape{ 3000, 4, false },
+			 shape{ 600, 3, true } }) {
+		std::vector<std::string> texts;
+		for (int k = 0; k < sh.rows * sh.cols; ++k)
+			texts.push_back(sh.noisy ? noise(40) : "r" + std::to_string(k / sh.cols) + "c" + std::to_string(k % sh.cols));
+		const std::string flat = flat_table(
+			("<TableStart:" + std::to_string(sh.rows) + "," + std::to_string(sh.cols) + ":0:0>").c_str(), sh.rows,
+			sh.cols, texts);
+		StoryOn st(doc.db());
+		st.read(flat);
+		ctablemodel* t = st.table();
+		ASSERT_NE(t, nullptr);
+		ASSERT_TRUE(t->rows_kept()) << sh.rows;
+		t->fExporting = true;
+		for (int pass = 0; pass < 2; ++pass) {
+			for (int32 r = 0; r < sh.rows; ++r)
+				for (int32 c = 0; c < sh.cols; ++c)
+				{
+					ccell* cell = t->GetCell(r, c);
+					ASSERT_NE(cell, nullptr);
+					ctextmodel* story = cell->get_textmodel();
+					ASSERT_NE(story, nullptr);
+					ASSERT_EQ(s(story->get_text(0, -1, ctextmodel::kPlain)), texts[static_cast<size_t>(r * sh.cols + c)])
+						<< r << "," << c;
+				}
+			for (int32 r = 0; r < sh.rows; ++r)
+				for (int32 c = 0; c < sh.cols; ++c)
+					if (ccell* x = t->GetCell(r, c))
+						x->release_export_story();
+			t->release_export_rows();
+			EXPECT_TRUE(t->rows_kept()) << sh.rows;
+		}
+		t->fExporting = false;
 	}
 }
 
