@@ -177,6 +177,15 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	return true;
 }
 
+double edge_pen::stroke_order(ctablemodel* table)
+{
+	if (fOrderOf != table) {
+		fOrder = ::stroke_order(table);
+		fOrderOf = table;
+	}
+	return fOrder;
+}
+
 const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, bool isStart)
 {
 	const stroke_data::corner k = side.corner_at(table, isStart);
@@ -233,7 +242,7 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	stroke_data R = *this;
 	if (!blueStrokes)
 		R.get_overlay_values(overlay);
-	const double O = stroke_order(table);
+	const double O = pen ? pen->stroke_order(table) : stroke_order(table);
 	double startW = 0, endW = 0;
 	if (!blueStrokes) {
 		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)

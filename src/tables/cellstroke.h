@@ -201,6 +201,10 @@ public:
 	// The arms of the corner at the start (isStart) or the end of side, as
 	// side.find_arms finds them.
 	const corner_arm* arms(ctablemodel* table, const stroke_data& side, bool isStart);
+	// The table's stroke order (IID_ITABLE_STROKEORDER, 0 without one),
+	// read once for the pass: the table's properties stay as they are while
+	// the pen lives.
+	double stroke_order(ctablemodel* table);
 
 private:
 	struct colour {
@@ -225,4 +229,7 @@ private:
 	std::unordered_map<int32, std::vector<corner_arms>> fCorners;
 	int32 fLastRow = 0;
 	std::vector<corner_arms>* fLastCorners = nullptr;
+
+	const ctablemodel* fOrderOf = nullptr;
+	double fOrder = 0;
 };
