@@ -212,12 +212,12 @@ void crow::SetMinHeight(const PMReal& h, int setSet)
 // --- ctablemodel ---
 
 ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, int32 cols, int32 header, int32 footer,
-	const cstring& style, IDataBase* fromDB)
+	const cstring& style, IDataBase* fromDB, bool rowsLater)
 	: cdocobject(uidref, IID_ITABLEMODEL, false), fParent(parent), fStyle(style), fRowNum(rows < 0 ? 0 : rows),
-	  fHeaderRows(header), fFooterRows(footer), fColNum(cols < 0 ? 0 : cols)
+	  fHeaderRows(header), fFooterRows(footer), fColNum(cols < 0 ? 0 : cols), fRowsLater(rowsLater)
 {
-	for (int32 r = 0; r < fRowNum; ++r)
-		fRowList.insert(new crow(uidref.fDB, fColNum, this));
+	if (!fRowsLater)
+		add_default_rows();
 	fColWidths.assign(static_cast<size_t>(fColNum), PMReal(stMinColWidth));
 	if (style.empty() || !fromDB || !uidref.fDB || !uidref.fDB->get_document())
 		return;
@@ -250,8 +250,19 @@ bool ctablemodel::IsAnchor(const GridAddress& element)
 	return cell && cell->IsAnchor();
 }
 
+void ctablemodel::add_default_rows() const
+{
+	auto* self = const_cast<ctablemodel*>(this);
+	for (int32 r = 0; r < fRowNum; ++r)
+		fRowList.insert(new crow(fUIDRef.fDB, fColNum, self));
+}
+
 crows& ctablemodel::rows() const
 {
+	if (fRowsLater) {
+		fRowsLater = false;
+		add_default_rows();
+	}
 	if (fRowsOut) {
 		fRowsOut = false;
 		fRowIndexBuilt = false;
@@ -302,6 +313,7 @@ libdeflate_decompressor* kept_unpacker()
 
 void ctablemodel::keep_rows_text(kept_rows&& kept)
 {
+	fRowsLater = false;
 	fRowList.clear(true);
 	fRowIndex.clear();
 	fRowIndexBuilt = false;
