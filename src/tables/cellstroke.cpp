@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
@@ -27,8 +28,10 @@ int64_t first_index(const ctablemodel* t, int32 r, int32 c) { return (static_cas
 
 bool table_number(cproperty* p, double& out)
 {
-	if (auto* v = dynamic_cast<crealval*>(p)) {
-		out = v->get_value();
+	// A real (a final class: its type alone tells it) is asked first, as
+	// most widths, insets and tints are reals.
+	if (p && typeid(*p) == typeid(crealval)) {
+		out = static_cast<crealval*>(p)->get_value();
 		return true;
 	}
 	if (auto* v = dynamic_cast<cint32val*>(p)) {
