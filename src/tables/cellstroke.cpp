@@ -409,7 +409,7 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const
 {
 	const int32 R = k.row, C = k.col;
-	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum;
+	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
 	struct cand {
 		int32 r, c, side;
 	};
@@ -421,7 +421,8 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 		{ { R, C, kLeft }, { k.down ? R - 1 : R, C - 1, kRight } },
 	};
 	auto valid = [&](const cand& cd) {
-		if (!table->IsValid(GridAddress(cd.r, cd.c)))
+		// Inside the grid (as the table's IsValid tells it).
+		if (cd.r < 0 || cd.r >= rows || cd.c < 0 || cd.c >= cols)
 			return false;
 		if (cd.side == kTop && header > 0 && cd.r == header)
 			return false;
