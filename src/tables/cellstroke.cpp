@@ -399,7 +399,11 @@ bool corner_arm::same_otherwise(const corner_arm& o) const
 
 stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStart) const
 {
-	const int32 r = row(table), c = column(table), s = side();
+	return corner_of(row(table), column(table), side(), isStart);
+}
+
+stroke_data::corner stroke_data::corner_of(int32 r, int32 c, int32 s, bool isStart)
+{
 	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
 		(s == kBottom && !isStart);
 	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
