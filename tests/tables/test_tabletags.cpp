@@ -461,6 +461,8 @@ TEST(TableTags, DryReadingAsWholeReading)
 		{"rows past the table's", flat_table("<TableStart:1,2:0:0>", 3, 2, {"a", "b", "c", "d", "e", "f"})},
 		{"cells past the row's", flat_table("<TableStart:2,1:0:0>", 2, 2, {"a", "b", "c", "d"})},
 		{"no rows", flat_table("<TableStart:0,2:0:0>", 1, 2, {"a", "b"})},
+		{"rows without their tags", "<TableStart:2,3:1:0><tCellFillColor:Black><ColStart:><tColAttrWidth:40><TableEnd:>"},
+		{"the text ending before the rows", "<TableStart:2,2:0:0><ColStart:><tColAttrWidth:40>"},
 		{"the text ending in a cell", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:><CellStart:1,1>b"},
 		{"the text ending in a row", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:>"},
 		{"a table tag among the rows", "<TableStart:2,1:0:0><RowStart:><CellStart:1,1>a<CellEnd:><RowEnd:>"
