@@ -177,20 +177,38 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	return true;
 }
 
+double edge_pen::stroke_order(ctablemodel* table)
+{
+	if (fOrderOf != table) {
+		fOrder = ::stroke_order(table);
+		fOrderOf = table;
+	}
+	return fOrder;
+}
+
 const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, bool isStart)
 {
-	const stroke_data::corner k = side.corner_at(table, isStart);
-	if (!fLastCorners || fLastRow != k.row) {
+	return arms(table, side, side.corner_at(table, isStart));
+}
+
+const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k)
+{
+	std::vector<corner_arms>* corners = nullptr;
+	for (const recent_row& recent : fRecent)
+		if (recent.corners && recent.row == k.row)
+			corners = recent.corners;
+	if (!corners) {
 		std::vector<corner_arms>& row = fCorners[k.row];
 		if (row.empty())
 			row.resize((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 2);
-		fLastRow = k.row;
-		fLastCorners = &row;
+		corners = &row;
+		fRecent[fRecentNext] = recent_row { k.row, corners };
+		fRecentNext = (fRecentNext + 1) % 2;
 	}
 	const size_t i = static_cast<size_t>(std::max<int32>(k.col, 0)) * 2 + (k.down ? 1 : 0);
-	if (i >= fLastCorners->size())
-		fLastCorners->resize(i + 1);
-	corner_arms& c = (*fLastCorners)[i];
+	if (i >= corners->size())
+		corners->resize(i + 1);
+	corner_arms& c = (*corners)[i];
 	if (!c.known) {
 		side.find_arms(table, k, c.arm);
 		c.known = true;
@@ -233,7 +251,7 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	stroke_data R = *this;
 	if (!blueStrokes)
 		R.get_overlay_values(overlay);
-	const double O = stroke_order(table);
+	const double O = pen ? pen->stroke_order(table) : stroke_order(table);
 	double startW = 0, endW = 0;
 	if (!blueStrokes) {
 		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
@@ -244,10 +262,11 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		corner_arm found[4];
 		for (const bool isStart : { true, false }) {
 			const corner_arm* at = found;
+			const corner k = corner_of(row0, col0, s, isStart);
 			if (pen)
-				at = pen->arms(table, *this, isStart);
+				at = pen->arms(table, *this, k);
 			else
-				find_arms(table, corner_at(table, isStart), found);
+				find_arms(table, k, found);
 			for (int a = 0; a < 4; ++a) {
 				const double tint = arms[a].tint;
 				arms[a] = at[a];

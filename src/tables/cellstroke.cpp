@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
@@ -27,8 +28,10 @@ int64_t first_index(const ctablemodel* t, int32 r, int32 c) { return (static_cas
 
 bool table_number(cproperty* p, double& out)
 {
-	if (auto* v = dynamic_cast<crealval*>(p)) {
-		out = v->get_value();
+	// A real (a final class: its type alone tells it) is asked first, as
+	// most widths, insets and tints are reals.
+	if (p && typeid(*p) == typeid(crealval)) {
+		out = static_cast<crealval*>(p)->get_value();
 		return true;
 	}
 	if (auto* v = dynamic_cast<cint32val*>(p)) {
@@ -396,7 +399,11 @@ bool corner_arm::same_otherwise(const corner_arm& o) const
 
 stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStart) const
 {
-	const int32 r = row(table), c = column(table), s = side();
+	return corner_of(row(table), column(table), side(), isStart);
+}
+
+stroke_data::corner stroke_data::corner_of(int32 r, int32 c, int32 s, bool isStart)
+{
 	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
 		(s == kBottom && !isStart);
 	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
@@ -406,7 +413,7 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const
 {
 	const int32 R = k.row, C = k.col;
-	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum;
+	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
 	struct cand {
 		int32 r, c, side;
 	};
@@ -418,7 +425,8 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 		{ { R, C, kLeft }, { k.down ? R - 1 : R, C - 1, kRight } },
 	};
 	auto valid = [&](const cand& cd) {
-		if (!table->IsValid(GridAddress(cd.r, cd.c)))
+		// Inside the grid (as the table's IsValid tells it).
+		if (cd.r < 0 || cd.r >= rows || cd.c < 0 || cd.c >= cols)
 			return false;
 		if (cd.side == kTop && header > 0 && cd.r == header)
 			return false;

@@ -162,6 +162,9 @@ public:
 		bool down = false;
 	};
 	corner corner_at(const ctablemodel* table, bool isStart) const;
+	// The corner at the start or end of side s of grid position (r, c), as
+	// corner_at gives it for that side's record.
+	static corner corner_of(int32 r, int32 c, int32 s, bool isStart);
 	// The four arms (left, up, right, down) of corner k among the sides of
 	// this record's array.
 	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const;
@@ -201,6 +204,12 @@ public:
 	// The arms of the corner at the start (isStart) or the end of side, as
 	// side.find_arms finds them.
 	const corner_arm* arms(ctablemodel* table, const stroke_data& side, bool isStart);
+	// The same for the corner k of side (side.corner_at's answer).
+	const corner_arm* arms(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k);
+	// The table's stroke order (IID_ITABLE_STROKEORDER, 0 without one),
+	// read once for the pass: the table's properties stay as they are while
+	// the pen lives.
+	double stroke_order(ctablemodel* table);
 
 private:
 	struct colour {
@@ -223,6 +232,15 @@ private:
 		corner_arm arm[4];
 	};
 	std::unordered_map<int32, std::vector<corner_arms>> fCorners;
-	int32 fLastRow = 0;
-	std::vector<corner_arms>* fLastCorners = nullptr;
+	// The two rows asked for last (a side's ends lie on one row or two
+	// next to each other); null: none. The map keeps its values in place.
+	struct recent_row {
+		int32 row = 0;
+		std::vector<corner_arms>* corners = nullptr;
+	};
+	recent_row fRecent[2];
+	size_t fRecentNext = 0;
+
+	const ctablemodel* fOrderOf = nullptr;
+	double fOrder = 0;
 };

@@ -1,11 +1,12 @@
 #include "tables/ctablemodel.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
-#include <zlib.h>
+
+#include <libdeflate.h>
 
 #include "base/corestate.h"
 
@@ -211,12 +212,12 @@ void crow::SetMinHeight(const PMReal& h, int setSet)
 // --- ctablemodel ---
 
 ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, int32 cols, int32 header, int32 footer,
-	const cstring& style, IDataBase* fromDB)
+	const cstring& style, IDataBase* fromDB, bool rowsLater)
 	: cdocobject(uidref, IID_ITABLEMODEL, false), fParent(parent), fStyle(style), fRowNum(rows < 0 ? 0 : rows),
-	  fHeaderRows(header), fFooterRows(footer), fColNum(cols < 0 ? 0 : cols)
+	  fHeaderRows(header), fFooterRows(footer), fColNum(cols < 0 ? 0 : cols), fRowsLater(rowsLater)
 {
-	for (int32 r = 0; r < fRowNum; ++r)
-		fRowList.insert(new crow(uidref.fDB, fColNum, this));
+	if (!fRowsLater)
+		add_default_rows();
 	fColWidths.assign(static_cast<size_t>(fColNum), PMReal(stMinColWidth));
 	if (style.empty() || !fromDB || !uidref.fDB || !uidref.fDB->get_document())
 		return;
@@ -249,8 +250,19 @@ bool ctablemodel::IsAnchor(const GridAddress& element)
 	return cell && cell->IsAnchor();
 }
 
+void ctablemodel::add_default_rows() const
+{
+	auto* self = const_cast<ctablemodel*>(this);
+	for (int32 r = 0; r < fRowNum; ++r)
+		fRowList.insert(new crow(fUIDRef.fDB, fColNum, self));
+}
+
 crows& ctablemodel::rows() const
 {
+	if (fRowsLater) {
+		fRowsLater = false;
+		add_default_rows();
+	}
 	if (fRowsOut) {
 		fRowsOut = false;
 		fRowIndexBuilt = false;
@@ -273,40 +285,51 @@ crows& ctablemodel::rows() const
 
 namespace {
 
-// The window of a table's kept rows packed (2^12 bytes).
-constexpr int kKeptWindowBits = 12;
+struct compressor_free {
+	void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct decompressor_free {
+	void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The thread's packer and unpacker of kept rows, made at first use and kept:
+// making one for each table costs more than packing its text. Null when
+// none could be made.
+libdeflate_compressor* kept_packer()
+{
+	// The fastest level: the text of a table is packed once and unpacked
+	// at each export, and tag text shrinks well at any level.
+	thread_local const std::unique_ptr<libdeflate_compressor, compressor_free> c(libdeflate_alloc_compressor(1));
+	return c.get();
+}
+
+libdeflate_decompressor* kept_unpacker()
+{
+	thread_local const std::unique_ptr<libdeflate_decompressor, decompressor_free> d(libdeflate_alloc_decompressor());
+	return d.get();
+}
 
 }  // namespace
 
 void ctablemodel::keep_rows_text(kept_rows&& kept)
 {
+	fRowsLater = false;
 	fRowList.clear(true);
 	fRowIndex.clear();
 	fRowIndexBuilt = false;
 	fKept = std::make_unique<kept_rows>(std::move(kept));
-	if (!fKept->packed) {
+	if (!fKept->packed && fKept->text.size() > 1) {
 		// Tag text deflates to about a sixth; a table whose text does not
-		// shrink keeps it as it is. The text of one table is a few kilobytes:
-		// a window and hash of that order (instead of zlib's 32 KB and 64 K
-		// entries, which every stream sets up and clears) pack it as well.
-		// The packing stays in memory: a raw stream, without the zlib
-		// wrapper's checksum.
-		uLongf room = compressBound(fKept->text.size());
-		std::string packed(room, '\0');
-		z_stream z {};
-		bool done = fKept->text.size() <= UINT_MAX && room <= UINT_MAX &&
-			deflateInit2(&z, 1, Z_DEFLATED, -kKeptWindowBits, 4, Z_DEFAULT_STRATEGY) == Z_OK;
-		if (done) {
-			z.next_in = reinterpret_cast<Bytef*>(fKept->text.data());
-			z.avail_in = static_cast<uInt>(fKept->text.size());
-			z.next_out = reinterpret_cast<Bytef*>(packed.data());
-			z.avail_out = static_cast<uInt>(room);
-			done = deflate(&z, Z_FINISH) == Z_STREAM_END;
-			room = z.total_out;
-			deflateEnd(&z);
-		}
-		if (done && room < fKept->text.size()) {
-			packed.resize(room);
+		// shrink (the packing does not fit in fewer bytes) keeps it as it is.
+		// The packing stays in memory: a raw stream, without a wrapper or
+		// checksum.
+		std::string packed(fKept->text.size() - 1, '\0');
+		libdeflate_compressor* c = kept_packer();
+		const size_t n = c ? libdeflate_deflate_compress(c, fKept->text.data(), fKept->text.size(), packed.data(),
+								 packed.size())
+						   : 0;
+		if (n > 0) {
+			packed.resize(n);
 			fKept->size = fKept->text.size();
 			fKept->text = std::move(packed);
 			fKept->packed = true;
@@ -322,17 +345,11 @@ std::string ctablemodel::kept_rows::unpacked() const
 	if (!packed)
 		return text;
 	std::string out(size, '\0');
-	z_stream z {};
-	bool done = size <= UINT_MAX && text.size() <= UINT_MAX && inflateInit2(&z, -kKeptWindowBits) == Z_OK;
-	if (done) {
-		z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-		z.avail_in = static_cast<uInt>(text.size());
-		z.next_out = reinterpret_cast<Bytef*>(out.data());
-		z.avail_out = static_cast<uInt>(size);
-		done = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == size;
-		inflateEnd(&z);
-	}
-	if (!done)
+	libdeflate_decompressor* d = kept_unpacker();
+	size_t made = 0;
+	if (!d ||
+		libdeflate_deflate_decompress(d, text.data(), text.size(), out.data(), out.size(), &made) != LIBDEFLATE_SUCCESS ||
+		made != size)
 		out.clear();
 	return out;
 }

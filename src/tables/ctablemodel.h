@@ -310,9 +310,12 @@ public:
 	// Registered under uidref; rows x cols default cells on uidref's
 	// database. Negative counts make no rows or cells. With a style name
 	// and fromDB, the table style and the region cell styles it names are
-	// copied from fromDB's document into uidref's (when that is open).
+	// copied from fromDB's document into uidref's (when that is open). With
+	// rowsLater the default cells are made when the rows are first asked
+	// for (a reading that may keep the rows as text makes none it throws
+	// away).
 	ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, int32 cols, int32 header, int32 footer,
-		const cstring& style, IDataBase* fromDB);
+		const cstring& style, IDataBase* fromDB, bool rowsLater = false);
 	// Deletes rows, cells, cell stories and property overrides.
 	~ctablemodel() override;
 
@@ -517,6 +520,9 @@ private:
 	mutable std::unique_ptr<kept_rows> fKept;
 	mutable bool fRowsOut = false;        // fRowList is empty, fKept holds the rows
 	mutable bool fRowsForExport = false;  // fRowList was made from fKept while exporting
+	mutable bool fRowsLater = false;      // fRowList is empty, the default rows not made yet
+	// Appends the rows x columns default rows and cells to fRowList.
+	void add_default_rows() const;
 	// Makes the rows from fKept (rows x columns default cells, then the
 	// kept tags and texts).
 	void make_kept_rows(const kept_rows& kept) const;

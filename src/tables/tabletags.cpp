@@ -699,6 +699,8 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 		if (rowsAt < 0)
 			rowsAt = tagAt;
 		if (table) {
+			if (!rows)
+				rows = std::make_unique<clist_iterator<crow>>(&table->rows());
 			row = row ? rows->next() : rows->first();
 			rowIndex = row ? rowIndex + 1 : -1;
 			cells = row ? std::make_unique<clist_iterator<ccell>>(&row->cells) : nullptr;
@@ -737,10 +739,13 @@ bool table_reader::start_table(const cstring& value, int tagAt)
 		s = skip_table(t, tagAt);
 		return false;
 	}
-	table = new ctablemodel(ref, owner, n[0], n[1], n[2], n[3], tableStyle, nullptr);
+	// A table that may keep its rows as text (read dry) makes its rows at
+	// the first row the reading makes, or when they are asked for.
+	const bool rowsLater = !replay && gReadDry;
+	table = new ctablemodel(ref, owner, n[0], n[1], n[2], n[3], tableStyle, nullptr, rowsLater);
 	owner->fTableModels.AddModel(table);
 	result = ref;
-	rows = std::make_unique<clist_iterator<crow>>(&table->rows());
+	rows = rowsLater ? nullptr : std::make_unique<clist_iterator<crow>>(&table->rows());
 	row = nullptr;
 	cell = nullptr;
 	return true;
@@ -961,8 +966,7 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 void ctablemodel::make_kept_rows(const kept_rows& kept) const
 {
 	auto* self = const_cast<ctablemodel*>(this);
-	for (int32 r = 0; r < fRowNum; ++r)
-		fRowList.insert(new crow(fUIDRef.fDB, fColNum, self));
+	add_default_rows();
 	row_replay replay{self, &fRowList, kept.first, kept.step};
 	const cstring text(kept.unpacked());
 	if (text.empty())

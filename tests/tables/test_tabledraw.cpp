@@ -125,6 +125,33 @@ TEST(TableRecord, NewCopiedAndCleared)
 	EXPECT_FALSE(rec.leftTopInited);
 }
 
+// Numbers are read from reals and integers alone; every other value, and
+// none, leaves the number as it was.
+TEST(CellStrokes, NumbersOfRealsAndIntegersOnly)
+{
+	crealval real(2.5), negative(-0.25);
+	cint32val whole(7);
+	cstringval text(cstring("3"), IID_IUNDEF);
+	ccolor colour("C", "cmyk", 0, 0, 0, 1, IID_ISTROKECOLOR);
+	const struct {
+		cproperty* p;
+		bool read;
+		double want;
+	} cases[] = {
+		{ &real, true, 2.5 },
+		{ &negative, true, -0.25 },
+		{ &whole, true, 7 },
+		{ &text, false, 99 },
+		{ &colour, false, 99 },
+		{ nullptr, false, 99 },
+	};
+	for (const auto& k : cases) {
+		double v = 99;
+		EXPECT_EQ(table_number(k.p, v), k.read) << k.want;
+		EXPECT_EQ(v, k.want);
+	}
+}
+
 TEST(CellStrokes, OwnersOverlaysAndBoundaries)
 {
 	Doc doc;

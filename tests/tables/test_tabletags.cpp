@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -354,6 +355,62 @@ TEST(TableTags, RowsKeptAsTextUntilAskedFor)
 	}
 }
 
+// Kept rows of every size come back whole: a text of a few bytes, one that
+// repeats itself, one far larger than any window the packing looks back
+// over and one that hardly shrinks, each made again (for an export and
+// at its end again) with every cell's text.
+TEST(TableTags, LongKeptRowsComeBackWhole)
+{
+	Doc doc;
+	uint32_t seed = 12345;
+	auto noise = [&seed](size_t n) {
+		std::string out;
+		for (size_t i = 0; i < n; ++i) {
+			seed = seed * 1103515245u + 12345u;
+			out += static_cast<char>('!' + (seed >> 16) % 27);  // no '<' or '>' among them
+		}
+		return out;
+	};
+	struct shape {
+		int rows, cols;
+		bool noisy;
+	};
+	for (const shape& sh : { shape{ 1, 1, false }, shape{ 40, 3, false }, shape{ 3000, 4, false },
+			 shape{ 600, 3, true } }) {
+		std::vector<std::string> texts;
+		for (int k = 0; k < sh.rows * sh.cols; ++k)
+			texts.push_back(sh.noisy ? noise(40) : "r" + std::to_string(k / sh.cols) + "c" + std::to_string(k % sh.cols));
+		const std::string flat = flat_table(
+			("<TableStart:" + std::to_string(sh.rows) + "," + std::to_string(sh.cols) + ":0:0>").c_str(), sh.rows,
+			sh.cols, texts);
+		StoryOn st(doc.db());
+		st.read(flat);
+		ctablemodel* t = st.table();
+		ASSERT_NE(t, nullptr);
+		ASSERT_TRUE(t->rows_kept()) << sh.rows;
+		t->fExporting = true;
+		for (int pass = 0; pass < 2; ++pass) {
+			for (int32 r = 0; r < sh.rows; ++r)
+				for (int32 c = 0; c < sh.cols; ++c)
+				{
+					ccell* cell = t->GetCell(r, c);
+					ASSERT_NE(cell, nullptr);
+					ctextmodel* story = cell->get_textmodel();
+					ASSERT_NE(story, nullptr);
+					ASSERT_EQ(s(story->get_text(0, -1, ctextmodel::kPlain)), texts[static_cast<size_t>(r * sh.cols + c)])
+						<< r << "," << c;
+				}
+			for (int32 r = 0; r < sh.rows; ++r)
+				for (int32 c = 0; c < sh.cols; ++c)
+					if (ccell* x = t->GetCell(r, c))
+						x->release_export_story();
+			t->release_export_rows();
+			EXPECT_TRUE(t->rows_kept()) << sh.rows;
+		}
+		t->fExporting = false;
+	}
+}
+
 namespace {
 
 // What reading tagged (as a fresh document's first story) leaves: whether
@@ -404,6 +461,8 @@ TEST(TableTags, DryReadingAsWholeReading)
 		{"rows past the table's", flat_table("<TableStart:1,2:0:0>", 3, 2, {"a", "b", "c", "d", "e", "f"})},
 		{"cells past the row's", flat_table("<TableStart:2,1:0:0>", 2, 2, {"a", "b", "c", "d"})},
 		{"no rows", flat_table("<TableStart:0,2:0:0>", 1, 2, {"a", "b"})},
+		{"rows without their tags", "<TableStart:2,3:1:0><tCellFillColor:Black><ColStart:><tColAttrWidth:40><TableEnd:>"},
+		{"the text ending before the rows", "<TableStart:2,2:0:0><ColStart:><tColAttrWidth:40>"},
 		{"the text ending in a cell", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:><CellStart:1,1>b"},
 		{"the text ending in a row", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:>"},
 		{"a table tag among the rows", "<TableStart:2,1:0:0><RowStart:><CellStart:1,1>a<CellEnd:><RowEnd:>"
