@@ -33,16 +33,69 @@ std::u32string decode(const char* text, int len, const font& f, const textstate&
 	return utf8_to_utf32(bytes);
 }
 
-void put(std::string& out, double v)
-{
-	append_num(out, v);
-	out += ' ';
-}
-
 std::string utf16_hex_bom(std::u32string_view text)
 {
 	return "FEFF" + utf16be_hex(text);
 }
+
+// The operators of a text, gathered in a buffer of the call and appended to
+// the content in pieces: before the canvas writes operators of its own
+// (flush) and when the room is full.
+class ops_buffer {
+public:
+	explicit ops_buffer(std::string& out) : fOut(out) {}
+	ops_buffer(const ops_buffer&) = delete;
+	ops_buffer& operator=(const ops_buffer&) = delete;
+
+	void put(char c)
+	{
+		room(1);
+		fBuf[fLen++] = c;
+	}
+	void put(std::string_view s)
+	{
+		if (s.size() > sizeof(fBuf)) {
+			flush();
+			fOut.append(s);
+			return;
+		}
+		room(s.size());
+		std::memcpy(fBuf + fLen, s.data(), s.size());
+		fLen += s.size();
+	}
+	void num(double v, int decimals)
+	{
+		room(kNumChars);
+		fLen = static_cast<size_t>(write_num(fBuf + fLen, v, decimals) - fBuf);
+	}
+	// A glyph id as four hexadecimal digits.
+	void hex4(unsigned gid)
+	{
+		static const char* const kHex = "0123456789ABCDEF";
+		room(4);
+		char* hex = fBuf + fLen;
+		hex[0] = kHex[(gid >> 12) & 15];
+		hex[1] = kHex[(gid >> 8) & 15];
+		hex[2] = kHex[(gid >> 4) & 15];
+		hex[3] = kHex[gid & 15];
+		fLen += 4;
+	}
+	void flush()
+	{
+		fOut.append(fBuf, fLen);
+		fLen = 0;
+	}
+
+private:
+	void room(size_t n)
+	{
+		if (fLen + n > sizeof(fBuf))
+			flush();
+	}
+	std::string& fOut;
+	char fBuf[512];
+	size_t fLen = 0;
+};
 
 }  // namespace
 
@@ -207,35 +260,31 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 	cur.line.width = keepWidth;
 
 	std::string& o = cv.ops();
-	o += "BT\n/";
-	o += res;
-	o += ' ';
-	put(o, span.size);
-	o += "Tf\n";
+	ops_buffer b(o);
+	b.put("BT\n/");
+	b.put(res);
+	b.put(' ');
+	b.num(span.size, 4);
+	b.put(" Tf\n");
 	const double keepScaling = cur.text.horizscaling;
 	const int keepRendering = cur.text.rendering;
 	cur.text.horizscaling = look.horizscaling;
 	cur.text.rendering = look.rendering;
+	// The canvas writes its operators behind those gathered so far.
+	b.flush();
 	cv.sync_text();
 	cur.text.horizscaling = keepScaling;
 	cur.text.rendering = keepRendering;
 	append_matrix(o, tm);
-	o += "Tm\n";
+	b.put("Tm\n");
 
-	static const char* kHex = "0123456789ABCDEF";
 	double scale = span.size / 1000.0;
 	bool open = false;      // inside [ ... ]
 	bool inGlyphs = false;  // inside < ... >
 	double pending = 0;     // displacement not yet written (TJ units)
-	// The hex codes of the glyphs written since '<', gathered here and
-	// appended to o in one piece when the group closes or the room is full.
-	char hexCodes[256];
-	size_t hexLen = 0;
 	auto close_glyphs = [&] {
 		if (inGlyphs) {
-			o.append(hexCodes, hexLen);
-			hexLen = 0;
-			o += '>';
+			b.put('>');
 			inGlyphs = false;
 		}
 	};
@@ -243,19 +292,19 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 		if (std::fabs(pending) >= 0.001) {
 			close_glyphs();
 			if (!open) {
-				o += '[';
+				b.put('[');
 				open = true;
 			}
-			o += ' ';
-			append_num(o, pending, 3);
-			o += ' ';
+			b.put(' ');
+			b.num(pending, 3);
+			b.put(' ');
 		}
 		pending = 0;
 	};
 	auto end_array = [&] {
 		close_glyphs();
 		if (open) {
-			o += "] TJ\n";
+			b.put("] TJ\n");
 			open = false;
 		}
 	};
@@ -271,8 +320,13 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 			// so is one that stands for no text (its ActualText is empty).
 			flush_number();
 			end_array();
-			o += cl.notext ? std::string("/Span << /ActualText () >> BDC\n")
-						   : "/Span << /ActualText <" + utf16_hex_bom(cl.text) + "> >> BDC\n";
+			if (cl.notext) {
+				b.put("/Span << /ActualText () >> BDC\n");
+			} else {
+				b.put("/Span << /ActualText <");
+				b.put(utf16_hex_bom(cl.text));
+				b.put("> >> BDC\n");
+			}
 			spanCluster = g.cluster;
 		}
 		if (r != rise) {
@@ -280,6 +334,7 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 			double carry = pending;
 			pending = 0;
 			end_array();
+			b.flush();
 			cv.set_rise(r);
 			rise = r;
 			pending = carry;
@@ -287,34 +342,26 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 		pending -= g.xoff;
 		flush_number();
 		if (!open) {
-			o += '[';
+			b.put('[');
 			open = true;
 		}
 		if (!inGlyphs) {
-			o += '<';
+			b.put('<');
 			inGlyphs = true;
 		}
-		if (hexLen + 4 > sizeof(hexCodes)) {
-			o.append(hexCodes, hexLen);
-			hexLen = 0;
-		}
-		char* hex = hexCodes + hexLen;
-		hex[0] = kHex[(g.gid >> 12) & 15];
-		hex[1] = kHex[(g.gid >> 8) & 15];
-		hex[2] = kHex[(g.gid >> 4) & 15];
-		hex[3] = kHex[g.gid & 15];
-		hexLen += 4;
+		b.hex4(g.gid);
 		pending -= g.advance + span.extra[i] - g.xoff - f.width(g.gid);
 		bool last = i + 1 == count || glyphs[i + 1].cluster != g.cluster;
 		if (last && spanCluster == g.cluster) {
 			flush_number();
 			end_array();
-			o += "EMC\n";
+			b.put("EMC\n");
 			spanCluster = static_cast<size_t>(-1);
 		}
 	}
 	flush_number();
 	end_array();
+	b.flush();
 	if (rise != 0)
 		cv.set_rise(0);
 	o += "ET\n";

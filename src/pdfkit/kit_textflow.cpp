@@ -406,15 +406,45 @@ void decode_utf8(std::string_view s, uint32_t base, std::u32string& out, std::ve
 	ends.resize(endsAt + n);
 }
 
-// Whether the list holds only keys of the chunk's place in the flow (a
-// mark, a return, a matchbox): apply_options asks for none of them, so the
-// style in force stays as it is.
-bool holds_no_style(const optlist& opts)
+// The keys of a chunk's place in the flow (a mark, a return, a matchbox):
+// apply_options asks for none of them.
+bool is_place_key(std::string_view key)
 {
-	return std::all_of(opts.entries().begin(), opts.entries().end(), [](const optlist::entry& e) {
-		return e.key == "mark" || e.key == "return" || e.key == "matchbox";
-	});
+	switch (key.size()) {
+	case 4: return key == "mark";
+	case 6: return key == "return";
+	case 8: return key == "matchbox";
+	default: return false;
+	}
 }
+
+// What a pass over a list's keys tells: whether it holds only keys of the
+// chunk's place (the style in force then stays as it is), and whether it
+// holds any (most lists of text hold none, and need not be searched for
+// them). Kept for the last lists of a serial, which hold equal entries: a
+// flow's chunks go back and forth between a few lists.
+struct list_keys {
+	bool styleFree = true, placed = false;
+
+	static list_keys of(const optlist& opts)
+	{
+		const auto read = [&opts] {
+			list_keys k;
+			for (const optlist::entry& e : opts.entries()) {
+				const bool place = is_place_key(e.key);
+				k.placed = k.placed || place;
+				k.styleFree = k.styleFree && place;
+			}
+			return k;
+		};
+		if (opts.serial() == 0)
+			return read();
+		thread_local recent_answers<uint64_t, list_keys, 8> kept;
+		if (const list_keys* k = kept.find(opts.serial()))
+			return *k;
+		return kept.keep(opts.serial(), read());
+	}
+};
 
 // Whether every byte is below 0x80 (eight at a time).
 bool all_ascii(std::string_view s)
@@ -545,7 +575,8 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	const flow_style* next = &inForce;
 	uint64_t nextStamp = im.curStamp;
 	std::optional<flow_style> made;
-	if (!holds_no_style(opts)) {
+	const list_keys keys = list_keys::of(opts);
+	if (!keys.styleFree) {
 		const void* doc = p.fDoc.get();
 		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
 		flowstore::applied_styles& applied = p.fFlows->applied();
@@ -561,7 +592,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	optlist mbList;
 	bool endBox = false, newBox = false;
 	matchbox_spec spec;
-	if (opts.get_string("matchbox", mb)) {
+	if (keys.placed && opts.get_string("matchbox", mb)) {
 		const optlist::entry* e = opts.find("matchbox");
 		if (!e->braced && strcasecmp(mb.c_str(), "end") == 0) {
 			endBox = true;
@@ -572,9 +603,9 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		}
 	}
 	long markNo = 0;
-	bool hasMark = opts.get_int("mark", markNo);
+	bool hasMark = keys.placed && opts.get_int("mark", markNo);
 	std::string word;
-	bool hasReturn = opts.get_string("return", word);
+	bool hasReturn = keys.placed && opts.get_string("return", word);
 	if (hasReturn && word.empty())
 		fail(kErrOptionValue, "Option 'return' needs a word");
 
@@ -986,6 +1017,10 @@ void textflow::impl::extend(PDF_s& p)
 		}
 		return *last;
 	};
+	// The shaping options of the style shaped last, set again only for a
+	// style that shapes otherwise (the runs of a chunk mostly share one).
+	textstate ts;
+	const flow_style* tsOf = nullptr;
 	size_t i = a;
 	while (i < e) {
 		if (is_control(chars[i])) {
@@ -1018,11 +1053,13 @@ void textflow::impl::extend(PDF_s& p)
 		r.a = i;
 		r.b = j;
 		r.style = first;
-		textstate ts;
-		ts.kerning = st.kerning;
-		ts.features = st.features;
-		ts.script = st.script;
-		ts.language = st.language;
+		if (!tsOf || !tsOf->same_shaping(st)) {
+			ts.kerning = st.kerning;
+			ts.features = st.features;
+			ts.script = st.script;
+			ts.language = st.language;
+			tsOf = &st;
+		}
 		font_of(p, st).shape(all.substr(i, j - i), ts, r.run);
 		std::vector<size_t>& clusterStart = clusterStarts;
 		clusterStart.resize(r.run.clusters.size());

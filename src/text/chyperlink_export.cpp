@@ -341,6 +341,10 @@ void ctextmodel::create_hyperlinks(PDF* p, ExportState state)
 {
 	if (state != kExport || fBlindMode || !p || p == get_canvas() || fTextflow == -1)
 		return;
+	// A flow without links has nothing to place (a build that adds links
+	// starts their walk again).
+	if (!has_export_state() || fEx->fLinkOrder.empty())
+		return;
 	const double a = PDF_info_textflow(p, fTextflow, "fitstart");
 	const double b = PDF_info_textflow(p, fTextflow, "fitend");
 	export_state& ex = this->ex();

@@ -501,13 +501,16 @@ public:
 			// The run's name is read once for every test (a page number
 			// variable starts with content and ends without; its inner runs
 			// and a text variable's name are passed over).
+			// (Compared as views: names of other lengths are told apart
+			// without comparing their bytes.)
 			const cstring name = fSt->get_name();
-			if (name == "cNextXChars" || name == "Hyperlink")
+			const std::string_view nm(name);
+			if (nm == "cNextXChars" || nm == "Hyperlink")
 				mark(fSt);
-			const bool pageNumber = name == "cPageNumType";
+			const bool pageNumber = nm == "cPageNumType";
 			if (pageNumber && fSt->is_start())
 				varStarts.emplace_back(fSt, fIt);
-			if ((pageNumber && fSt->is_end()) || name == "TextVarName") {
+			if ((pageNumber && fSt->is_end()) || nm == "TextVarName") {
 				fSt = fIt.next();
 				continue;
 			}

@@ -336,11 +336,11 @@ long ctextmodel::export_bullet_at(
 	for (ctext::style* st : runs) {
 		if (st->is_end())
 			continue;
-		// A placeholder's run sets nothing of the list: its text form is not
-		// needed.
-		const cstring name = st->get_name();
-		if (name == "qz")
+		// A placeholder's run sets nothing of the list: its name is not
+		// written out.
+		if (st->named("qz"))
 			continue;
+		const cstring name = st->get_name();
 		if (!read)
 			read.emplace();
 		read->read_run(name, st->get_content(), doc);

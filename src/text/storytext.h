@@ -209,21 +209,36 @@ inline bool names_symbol_font(std::string_view opts)
 	return false;
 }
 
-// names_symbol_font with the answer for the last list asked kept beside its
-// text (one list a thread): the chunks of a flow mostly repeat one list, and
-// comparing it costs less than screening it.
+// names_symbol_font with the answers for the last lists asked kept beside
+// their texts (kKeptLists a thread, the oldest replaced): the chunks of a
+// page go back and forth between a few lists (a text frame's runs and line
+// ends, the cells of its tables), and comparing one costs less than
+// screening it.
 inline bool names_symbol_font_kept(std::string_view opts)
 {
+	constexpr size_t kKeptLists = 8;
 	struct screened {
 		std::string list;
 		bool symbol = false;
 	};
-	thread_local screened last;
-	if (opts != last.list) {
-		last.list.assign(opts);
-		last.symbol = names_symbol_font(opts);
-	}
-	return last.symbol;
+	struct kept_lists {
+		screened lists[kKeptLists];
+		size_t used = 0, next = 0, last = 0;
+	};
+	thread_local kept_lists kept;
+	if (kept.last < kept.used && kept.lists[kept.last].list == opts)
+		return kept.lists[kept.last].symbol;
+	for (size_t i = 0; i < kept.used; ++i)
+		if (kept.lists[i].list == opts) {
+			kept.last = i;
+			return kept.lists[i].symbol;
+		}
+	const size_t at = kept.used < kKeptLists ? kept.used++ : kept.next;
+	kept.next = (at + 1) % kKeptLists;
+	kept.last = at;
+	kept.lists[at].list.assign(opts);
+	kept.lists[at].symbol = names_symbol_font(opts);
+	return kept.lists[at].symbol;
 }
 
 // The byte offset of the next table anchor ("TTT" and eight digits) at or

@@ -574,4 +574,12 @@ TEST(StoryExport, SymbolFontNamesScreenedAsSearched)
 		"ding", "dings", "dings"};
 	for (const char* c : asked)
 		EXPECT_EQ(storytext::names_symbol_font_kept(c), storytext::names_symbol_font(c)) << c;
+	// More lists in turn than are kept: each answers as screened, whether it
+	// is still kept or was put aside for a later one.
+	std::vector<std::string> many;
+	for (int i = 0; i < 11; ++i)
+		many.push_back(std::string(i % 3 == 0 ? "fontname={Wingdings} " : "fontname={Verdana} ") + std::to_string(i));
+	for (int round = 0; round < 3; ++round)
+		for (size_t i = 0; i < many.size(); i += round == 1 ? 2 : 1)
+			EXPECT_EQ(storytext::names_symbol_font_kept(many[i]), i % 3 == 0) << many[i];
 }
