@@ -476,6 +476,12 @@ private:
 	// The whole spread of the current page as one rectangle (the page test
 	// of spread templates); false when the spread cannot be read.
 	bool spread_rect(PMRect_& p);
+	// Whether a frame of the page that counts for the fit tests (alive, not
+	// on an ignored layer, not without net area, not one of placed) meets
+	// the placed frames (placed given) or the element's box of size s (no
+	// placed frames). The frames are tested by their boxes first: the tag
+	// and layer questions are asked only of the frames that meet.
+	bool page_frames_overlap(const PMRect_& s, const UIDList& placed);
 	// The ways of ImportFrames: existing frames of a reorganized product, a
 	// stored snippet (false when the page item is to be placed instead; the
 	// result of its last step in result), a page item inserted anew.
