@@ -14,6 +14,7 @@
 #include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "document/cdocument.h"
+#include "document/clayer.h"
 #include "document/iapplication.h"
 #include "edit/frame/frametemplate.h"
 #include "items/chierarchy.h"
@@ -77,6 +78,7 @@ struct built_document {
 	struct blocker {
 		PMRect_ box;
 		int32 nettoArea = 0;
+		const char* layer = nullptr;  // a user layer of that name; "Layer 1" when null
 	};
 	explicit built_document(int count, const std::vector<blocker>& blockers = {})
 	{
@@ -84,6 +86,10 @@ struct built_document {
 		doc->find_layer("Layer 1", true);
 		for (const blocker& b : blockers) {
 			auto* h = new chierarchy(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), doc->get_page(0), b.box);
+			if (b.layer) {
+				h->fLayerUID = doc->find_layer(b.layer, true);
+				doc->find_layer(h->fLayerUID, nullptr)->fIsUILayer = true;
+			}
 			frame::smart_item_data sd(h->get_uidref(), true);
 			sd.nettoAreaType = b.nettoArea;
 			sd.write();

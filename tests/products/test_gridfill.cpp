@@ -68,6 +68,9 @@ TEST(GridFill, ManyProductsOnePage)
 		{ "frame in the grid", { B{ PMRect_(170, 120, 250, 140) } }, places(2, true) },
 		// The same frame without net area does not count.
 		{ "frame without area", { B{ PMRect_(170, 120, 250, 140), 3 } }, places(1, false) },
+		// Nor does it on a layer the build ignores.
+		{ "frame on an ignored layer", { B{ PMRect_(170, 120, 250, 140), 0, "Scrollable Content" } },
+			places(1, false) },
 	};
 	for (const row& r : rows) {
 		testutil::build_env env;
