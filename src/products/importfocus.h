@@ -36,6 +36,7 @@
 // Threads: main thread only; nothing is locked.
 
 #include <initializer_list>
+#include <unordered_set>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -103,6 +104,23 @@ public:
 
 private:
 	bool16 fOld;
+};
+
+// Whether UIDs are in a list that may grow long (the frames of a page that
+// holds many products): the list is searched in place while it is short, a
+// hash set of its UIDs is made once it is long. The list outlives the lookup
+// and changes meanwhile only through add.
+class uid_lookup {
+public:
+	explicit uid_lookup(UIDList& list) : fList(list) {}
+	bool contains(UID uid) const;
+	// Appends uid unless the list holds it; whether it was appended.
+	bool add(UID uid);
+
+private:
+	static constexpr size_t kSearchedInPlace = 32;
+	UIDList& fList;
+	mutable std::unordered_set<int32> fSet;
 };
 
 class ImportFocus {

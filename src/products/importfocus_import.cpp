@@ -737,8 +737,9 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 	UIDList all;
 	result = GetFramesOfPage(all, fPageRef, true, true);
 	fInserted = UIDList(all.fDB);
+	const uid_lookup known(before);
 	for (int32 i = 0; i < all.Length(); i++)
-		if (before.DoesNotContain(all[i]))
+		if (!known.contains(all[i]))
 			fInserted.Append(all[i]);
 	if (fInserted.IsEmpty())
 		return result;
@@ -810,9 +811,17 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 		AppendUIDList(fInserted, B);
 		set_slot(B, 57, fContinueID);
 		set_slot(B, 39, fPageItem);
-		UIDList live = ExcludeScrollableContent(B, false, true);
-		set_slot(live, 57, fContinueID);
-		set_slot(live, 39, fPageItem);
+		// The frames that stand for frames of B (and are not in B) get the
+		// same slots; the frames of B hold them already.
+		const UIDList live = ExcludeScrollableContent(B, false, true);
+		UIDList others(live.fDB);
+		for (int32 i = 0; i < live.Length(); i++)
+			if (B.DoesNotContain(live[i]))
+				others.Append(live[i]);
+		if (!others.IsEmpty()) {
+			set_slot(others, 57, fContinueID);
+			set_slot(others, 39, fPageItem);
+		}
 	}
 	if (fLastInserted.IsEmpty())
 		doContinue = false;

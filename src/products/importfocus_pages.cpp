@@ -529,14 +529,31 @@ UIDList ImportFocus::ExcludeScrollableContent(const UIDList& frames, bool, bool 
 	if (replaceSubstates) {
 		IProductsServiceUtils* srv = IProductsServiceUtils::init();
 		UIDList once(out.fDB);
-		for (int32 i = 0; i < out.Length(); i++) {
-			const UIDRef ms = srv->get_multistate(out.GetRef(i));
-			if (once.DoesNotContain(ms.fUID))
-				once.Append(ms.fUID);
-		}
+		uid_lookup seen(once);
+		for (int32 i = 0; i < out.Length(); i++)
+			seen.add(srv->get_multistate(out.GetRef(i)).fUID);
 		out = once;
 	}
 	return out;
+}
+
+bool uid_lookup::contains(UID uid) const
+{
+	if (fList.fUIDs.size() < kSearchedInPlace)
+		return fList.Contains(uid);
+	if (fSet.empty())
+		fSet.insert(fList.fUIDs.begin(), fList.fUIDs.end());
+	return fSet.count(uid.uid) != 0;
+}
+
+bool uid_lookup::add(UID uid)
+{
+	if (contains(uid))
+		return false;
+	fList.Append(uid);
+	if (!fSet.empty())
+		fSet.insert(uid.uid);
+	return true;
 }
 
 bool16 ImportFocus::IsOverridenMasteritem(const UIDRef& frameRef)

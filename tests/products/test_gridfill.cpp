@@ -79,3 +79,27 @@ TEST(GridFill, ManyProductsOnePage)
 		expect_places(built, r.want, r.label);
 	}
 }
+
+// The UID lookups of long frame lists answer as a search of the list does,
+// short or long, before and after the list grows.
+TEST(GridFill, UidLookupOfLongLists)
+{
+	for (const int count : { 5, 31, 32, 33, 200 }) {
+		UIDList list;
+		uid_lookup seen(list);
+		std::vector<int32> want;
+		// Every UID of 1 .. count twice, the second time in reverse order.
+		for (int32 u = 1; u <= count; ++u) {
+			EXPECT_TRUE(seen.add(UID(u))) << count << " " << u;
+			want.push_back(u);
+		}
+		for (int32 u = count; u >= 1; --u)
+			EXPECT_FALSE(seen.add(UID(u))) << count << " " << u;
+		EXPECT_EQ(list.fUIDs, want) << count;
+		for (const int32 u : { 0, 1, count, count + 1, -count })
+			EXPECT_EQ(seen.contains(UID(u)), list.Contains(UID(u))) << count << " " << u;
+		const uid_lookup fixed(list);
+		for (int32 u = -2; u <= count + 2; ++u)
+			EXPECT_EQ(fixed.contains(UID(u)), list.Contains(UID(u))) << count << " " << u;
+	}
+}
