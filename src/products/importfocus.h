@@ -36,6 +36,7 @@
 // Threads: main thread only; nothing is locked.
 
 #include <initializer_list>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -113,14 +114,27 @@ private:
 class uid_lookup {
 public:
 	explicit uid_lookup(UIDList& list) : fList(list) {}
-	bool contains(UID uid) const;
+	bool contains(UID uid) const
+	{
+		return fList.fUIDs.size() < kSearchedInPlace ? fList.Contains(uid) : in_set(uid);
+	}
 	// Appends uid unless the list holds it; whether it was appended.
-	bool add(UID uid);
+	bool add(UID uid)
+	{
+		if (contains(uid))
+			return false;
+		fList.Append(uid);
+		if (fSet)
+			fSet->insert(uid.uid);
+		return true;
+	}
 
 private:
 	static constexpr size_t kSearchedInPlace = 32;
+	// The set lookup of a long list (the set made on first use).
+	bool in_set(UID uid) const;
 	UIDList& fList;
-	mutable std::unordered_set<int32> fSet;
+	mutable std::unique_ptr<std::unordered_set<int32>> fSet;
 };
 
 class ImportFocus {

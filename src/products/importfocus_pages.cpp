@@ -537,23 +537,11 @@ UIDList ImportFocus::ExcludeScrollableContent(const UIDList& frames, bool, bool 
 	return out;
 }
 
-bool uid_lookup::contains(UID uid) const
+bool uid_lookup::in_set(UID uid) const
 {
-	if (fList.fUIDs.size() < kSearchedInPlace)
-		return fList.Contains(uid);
-	if (fSet.empty())
-		fSet.insert(fList.fUIDs.begin(), fList.fUIDs.end());
-	return fSet.count(uid.uid) != 0;
-}
-
-bool uid_lookup::add(UID uid)
-{
-	if (contains(uid))
-		return false;
-	fList.Append(uid);
-	if (!fSet.empty())
-		fSet.insert(uid.uid);
-	return true;
+	if (!fSet)
+		fSet = std::make_unique<std::unordered_set<int32>>(fList.fUIDs.begin(), fList.fUIDs.end());
+	return fSet->count(uid.uid) != 0;
 }
 
 bool16 ImportFocus::IsOverridenMasteritem(const UIDRef& frameRef)
