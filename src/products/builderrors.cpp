@@ -1,6 +1,8 @@
 #include "products/builderrors.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/corestate.h"
@@ -161,6 +163,14 @@ bool is_length(char c)
 	return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
 }
 
+// The value of an integer conversion: a real cut, 0 for a text or none.
+long long integer_of(const value* v)
+{
+	if (!v)
+		return 0;
+	return v->kind == value::kInt ? v->i : v->kind == value::kReal ? static_cast<long long>(v->d) : 0;
+}
+
 // One conversion (flags, width and precision, no length) with v.
 void put_value(std::string& out, std::string conversion, char conv, const value* v)
 {
@@ -174,9 +184,7 @@ void put_value(std::string& out, std::string conversion, char conv, const value*
 	case 'X':
 	case 'o':
 	case 'c': {
-		long long i = 0;
-		if (v)
-			i = v->kind == value::kInt ? v->i : v->kind == value::kReal ? static_cast<long long>(v->d) : 0;
+		const long long i = integer_of(v);
 		conversion += conv == 'c' ? "" : "ll";
 		conversion += conv;
 		n = conv == 'c' ? std::snprintf(buf, sizeof buf, conversion.c_str(), static_cast<int>(i))
@@ -197,19 +205,26 @@ void put_value(std::string& out, std::string conversion, char conv, const value*
 		break;
 	}
 	default: {  // 's' and anything unknown: the value as text
-		std::string text;
 		if (v && v->kind == value::kText)
-			text = v->s.c_str();
+			out += v->s.c_str();
 		else if (v && v->kind == value::kInt)
-			text = std::to_string(v->i);
+			out += std::to_string(v->i);
 		else if (v)
-			text = std::to_string(v->d);
-		out += text;
+			out += std::to_string(v->d);
 		return;
 	}
 	}
 	if (n > 0)
 		out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+// A plain %d or %i conversion (no flags, width or precision) with v, as
+// put_value writes it.
+void put_decimal(std::string& out, const value* v)
+{
+	char buf[24];
+	const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, integer_of(v));
+	out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 }  // namespace
@@ -235,7 +250,11 @@ cstring format(const char* fmt, values vals, std::size_t limit)
 	const value* next = vals.begin();
 	for (const char* p = fmt ? fmt : ""; *p; ++p) {
 		if (*p != '%') {
-			out += *p;
+			// The text up to the next conversion in one piece.
+			const char* end = std::strchr(p, '%');
+			const std::size_t n = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+			out.append(p, n);
+			p += n - 1;
 			continue;
 		}
 		if (p[1] == '%') {
@@ -253,12 +272,16 @@ cstring format(const char* fmt, values vals, std::size_t limit)
 			while (*q >= '0' && *q <= '9')
 				++q;
 		}
-		std::string conversion(p, static_cast<std::size_t>(q - p));
+		const char* conversionEnd = q;
 		while (is_length(*q))
 			++q;
 		if (!*q)
 			break;
-		put_value(out, conversion, *q, next != vals.end() ? next : nullptr);
+		const value* v = next != vals.end() ? next : nullptr;
+		if (conversionEnd == p + 1 && (*q == 'd' || *q == 'i'))
+			put_decimal(out, v);
+		else
+			put_value(out, std::string(p, static_cast<std::size_t>(conversionEnd - p)), *q, v);
 		if (next != vals.end())
 			++next;
 		p = q;

@@ -36,6 +36,8 @@
 // Threads: main thread only; nothing is locked.
 
 #include <initializer_list>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -103,6 +105,36 @@ public:
 
 private:
 	bool16 fOld;
+};
+
+// Whether UIDs are in a list that may grow long (the frames of a page that
+// holds many products): the list is searched in place while it is short, a
+// hash set of its UIDs is made once it is long. The list outlives the lookup
+// and changes meanwhile only through add.
+class uid_lookup {
+public:
+	explicit uid_lookup(UIDList& list) : fList(list) {}
+	bool contains(UID uid) const
+	{
+		return fList.fUIDs.size() < kSearchedInPlace ? fList.Contains(uid) : in_set(uid);
+	}
+	// Appends uid unless the list holds it; whether it was appended.
+	bool add(UID uid)
+	{
+		if (contains(uid))
+			return false;
+		fList.Append(uid);
+		if (fSet)
+			fSet->insert(uid.uid);
+		return true;
+	}
+
+private:
+	static constexpr size_t kSearchedInPlace = 32;
+	// The set lookup of a long list (the set made on first use).
+	bool in_set(UID uid) const;
+	UIDList& fList;
+	mutable std::unique_ptr<std::unordered_set<int32>> fSet;
 };
 
 class ImportFocus {
@@ -476,6 +508,12 @@ private:
 	// The whole spread of the current page as one rectangle (the page test
 	// of spread templates); false when the spread cannot be read.
 	bool spread_rect(PMRect_& p);
+	// Whether a frame of the page that counts for the fit tests (alive, not
+	// on an ignored layer, not without net area, not one of placed) meets
+	// the placed frames (placed given) or the element's box of size s (no
+	// placed frames). The frames are tested by their boxes first: the tag
+	// and layer questions are asked only of the frames that meet.
+	bool page_frames_overlap(const PMRect_& s, const UIDList& placed);
 	// The ways of ImportFrames: existing frames of a reorganized product, a
 	// stored snippet (false when the page item is to be placed instead; the
 	// result of its last step in result), a page item inserted anew.

@@ -373,51 +373,8 @@ bool ImportFocus::CheckElementSizeBefore(const PMRect_& estimated, const UIDList
 				ok = !(b.Left() + s.Width() > p.Right() + 1.0 || b.Top() + s.Height() > p.Bottom() + 1.0);
 		}
 	}
-	if (ok && !IsTextframe()) {
-		UIDList frames;
-		if (GetFramesOfPage(frames, fPageRef, false, false) == 0) {
-			frames = ExcludeScrollableContent(frames, true, true);
-			if (!frames.IsEmpty()) {
-				const UIDList t = placed.IsEmpty() ? UIDList() : ExcludeScrollableContent(placed, true, true);
-				if (!t.IsEmpty()) {
-					RemoveUIDList(frames, placed);
-					RemoveUIDList(frames, t);
-				}
-				const PMRect_ e = GetElementBBox();
-				const PMRect_ moved(e.Left(), e.Top(), e.Left() + s.Width(), e.Top() + s.Height());
-				// The rects of the placed frames not ignored, read at the first
-				// frame that needs them (not again for every frame of the page).
-				std::vector<PMRect_> others;
-				bool othersRead = false;
-				for (int32 i = 0; i < frames.Length() && ok; i++) {
-					const UIDRef f = frames.GetRef(i);
-					if (OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) || netto_area_type(f) == 3)
-						continue;
-					const PMRect_ fr = IProductsServiceUtils::get_frame_rect(f, false);
-					if (!placed.IsEmpty()) {
-						if (!othersRead) {
-							othersRead = true;
-							for (int32 k = 0; k < t.Length(); k++) {
-								const UIDRef o = t.GetRef(k);
-								if (!OnIgnoreLayer(o, fIgnoreLayers, fUnplaced))
-									others.push_back(IProductsServiceUtils::get_frame_rect(o, false));
-							}
-						}
-						for (const PMRect_& r : others) {
-							const PMRect_ x = Intersection(fr, r);
-							if (x.Width() > 0 && x.Height() > 0)
-								ok = false;
-						}
-					}
-					else {
-						const PMRect_ x = Intersection(fr, moved);
-						if (x.Width() > 0 && x.Height() > 0)
-							ok = false;
-					}
-				}
-			}
-		}
-	}
+	if (ok && !IsTextframe())
+		ok = !page_frames_overlap(s, placed);
 	if (ok && askScript) {
 		UIDList l = placed;
 		if (IsCleaning())
@@ -428,6 +385,48 @@ bool ImportFocus::CheckElementSizeBefore(const PMRect_& estimated, const UIDList
 											: "CheckElementSizeBefore_CheckSizeScript_1_C");
 	}
 	return ok;
+}
+
+bool ImportFocus::page_frames_overlap(const PMRect_& s, const UIDList& placed)
+{
+	UIDList frames;
+	if (GetFramesOfPage(frames, fPageRef, false, false) != 0 || frames.IsEmpty())
+		return false;
+	// The rects of the placed frames that still exist and are not ignored
+	// (none: nothing can meet them).
+	std::vector<PMRect_> others;
+	const UIDList t = placed.IsEmpty() ? UIDList() : ExcludeScrollableContent(placed, true, true);
+	if (!placed.IsEmpty()) {
+		for (int32 k = 0; k < t.Length(); k++) {
+			const UIDRef o = t.GetRef(k);
+			if (!OnIgnoreLayer(o, fIgnoreLayers, fUnplaced))
+				others.push_back(IProductsServiceUtils::get_frame_rect(o, false));
+		}
+		if (others.empty())
+			return false;
+	}
+	const PMRect_ e = GetElementBBox();
+	const PMRect_ moved(e.Left(), e.Top(), e.Left() + s.Width(), e.Top() + s.Height());
+	auto meets = [](const PMRect_& a, const PMRect_& b) {
+		const PMRect_ x = Intersection(a, b);
+		return x.Width() > 0 && x.Height() > 0;
+	};
+	for (int32 i = 0; i < frames.Length(); i++) {
+		UIDRef f = frames.GetRef(i);
+		if (!t.IsEmpty() && (placed.Contains(f.fUID) || t.Contains(f.fUID)))
+			continue;
+		const PMRect_ fr = IProductsServiceUtils::get_frame_rect(f, false);
+		bool hit = false;
+		if (placed.IsEmpty())
+			hit = meets(fr, moved);
+		else
+			for (const PMRect_& r : others)
+				hit = hit || meets(fr, r);
+		if (hit && ITagLinkServiceUtils::StillAlive(f, false) && !OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) &&
+			netto_area_type(f) != 3)
+			return true;
+	}
+	return false;
 }
 
 bool ImportFocus::spread_rect(PMRect_& p)
@@ -738,8 +737,9 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 	UIDList all;
 	result = GetFramesOfPage(all, fPageRef, true, true);
 	fInserted = UIDList(all.fDB);
+	const uid_lookup known(before);
 	for (int32 i = 0; i < all.Length(); i++)
-		if (before.DoesNotContain(all[i]))
+		if (!known.contains(all[i]))
 			fInserted.Append(all[i]);
 	if (fInserted.IsEmpty())
 		return result;
@@ -811,9 +811,17 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 		AppendUIDList(fInserted, B);
 		set_slot(B, 57, fContinueID);
 		set_slot(B, 39, fPageItem);
-		UIDList live = ExcludeScrollableContent(B, false, true);
-		set_slot(live, 57, fContinueID);
-		set_slot(live, 39, fPageItem);
+		// The frames that stand for frames of B (and are not in B) get the
+		// same slots; the frames of B hold them already.
+		const UIDList live = ExcludeScrollableContent(B, false, true);
+		UIDList others(live.fDB);
+		for (int32 i = 0; i < live.Length(); i++)
+			if (B.DoesNotContain(live[i]))
+				others.Append(live[i]);
+		if (!others.IsEmpty()) {
+			set_slot(others, 57, fContinueID);
+			set_slot(others, 39, fPageItem);
+		}
 	}
 	if (fLastInserted.IsEmpty())
 		doContinue = false;

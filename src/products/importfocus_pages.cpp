@@ -529,14 +529,19 @@ UIDList ImportFocus::ExcludeScrollableContent(const UIDList& frames, bool, bool 
 	if (replaceSubstates) {
 		IProductsServiceUtils* srv = IProductsServiceUtils::init();
 		UIDList once(out.fDB);
-		for (int32 i = 0; i < out.Length(); i++) {
-			const UIDRef ms = srv->get_multistate(out.GetRef(i));
-			if (once.DoesNotContain(ms.fUID))
-				once.Append(ms.fUID);
-		}
+		uid_lookup seen(once);
+		for (int32 i = 0; i < out.Length(); i++)
+			seen.add(srv->get_multistate(out.GetRef(i)).fUID);
 		out = once;
 	}
 	return out;
+}
+
+bool uid_lookup::in_set(UID uid) const
+{
+	if (!fSet)
+		fSet = std::make_unique<std::unordered_set<int32>>(fList.fUIDs.begin(), fList.fUIDs.end());
+	return fSet->count(uid.uid) != 0;
 }
 
 bool16 ImportFocus::IsOverridenMasteritem(const UIDRef& frameRef)

@@ -3,6 +3,7 @@
 // GetInfosFromCurrentPage, FixPageElement, NextPageElement, FixPageItem).
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/corestate.h"
@@ -324,23 +325,33 @@ ErrorCode ImportFocus::FixPageElement(bool checkAgainstExistingFrames, bool canC
 				const bool hasShapes = false;  // ReadShapes finds none here
 				// Frames that can block: not ignored, not excepted, not kNothing;
 				// frames whose net area is a path never block (their overlap
-				// area is not computed here).
-				std::vector<UIDRef> blocking;
+				// area is not computed here). Whether a frame of a box is
+				// ignored is asked once it covers an element (0 not asked, 1
+				// ignored, 2 not).
+				std::vector<std::pair<UIDRef, int32>> blocking;
 				for (int32 i = 0; i < frames.Length(); i++) {
 					const UIDRef f = frames.GetRef(i);
-					if (OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) || ignoreThis.Contains(f.fUID))
+					if (ignoreThis.Contains(f.fUID))
 						continue;
 					const int32 area = netto_area_type(f);
 					if (area == 3)
 						continue;
 					if (area != 0 || hasShapes) {
-						netto_area_overlap(f, UIDRef::gNull);
+						if (!OnIgnoreLayer(f, fIgnoreLayers, fUnplaced))
+							netto_area_overlap(f, UIDRef::gNull);
 						continue;
 					}
-					blocking.push_back(f);
+					blocking.emplace_back(f, 0);
 				}
 				for (size_t i = 0; i < blocking.size() && fElement;) {
-					if (!covers_element(blocking[i])) {
+					auto& [f, ignored] = blocking[i];
+					bool blocks = covers_element(f);
+					if (blocks) {
+						if (ignored == 0)
+							ignored = OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) ? 1 : 2;
+						blocks = ignored == 2;
+					}
+					if (!blocks) {
 						i++;
 						continue;
 					}

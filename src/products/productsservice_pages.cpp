@@ -18,6 +18,7 @@
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "document/pagetemplates.h"
+#include "edit/frame/frameref.h"
 #include "edit/frame/framescript.h"
 #include "edit/item/itemscript.h"
 #include "items/chierarchy.h"
@@ -465,7 +466,11 @@ PMRect_ IProductsServiceUtils::get_frame_rect(const UIDRef& frameRef, bool group
 {
 	if (!frameRef)
 		return PMRect_(0, 0, 0, 0);
-	const UIDList frames = groupFlag ? get_vomra_group(frameRef) : UIDList(frameRef);
+	// One frame: its inner stroke bounds (zero without a page item), no list
+	// made for it.
+	if (!groupFlag)
+		return frame::get_bbox(frameRef, 0);
+	const UIDList frames = get_vomra_group(frameRef);
 	PMRect_ all(0, 0, 0, 0);
 	bool first = true;
 	for (int32 i = 0; i < frames.Length(); i++) {

@@ -7,7 +7,10 @@
 
 #include "products/productsservice.h"
 
+#include <array>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/cfile.h"
@@ -71,37 +74,67 @@ const cstring& entry_name(size_t i)
 	return names[i];
 }
 
+// The node of every entry name in an item: the first one a depth-first
+// search of the item's descendants meets (the node get_element_value reads),
+// all found in one walk instead of one search a name.
+class entry_nodes {
+public:
+	explicit entry_nodes(XMLNode* item)
+	{
+		if (item)
+			collect(item);
+	}
+	// The node's text, "" without a node.
+	cstring text(size_t i) const { return fNodes[i] ? fNodes[i]->content : cstring(); }
+	// The node's text as a number, 0 without a node.
+	int32 number(size_t i) const { return fNodes[i] ? static_cast<SInt32>(fNodes[i]->content) : 0; }
+
+private:
+	void collect(XMLNode* n)
+	{
+		clist_iterator<XMLNode> it(n->fChildren);
+		for (XMLNode* c = it.first(); c; c = it.next()) {
+			const size_t i = name_index(c->fName);
+			if (i < kNameCount && !fNodes[i])
+				fNodes[i] = c;
+			collect(c);
+		}
+	}
+	// The index of an entry name; kNameCount for any other name.
+	static size_t name_index(const cstring& name)
+	{
+		static const std::unordered_map<std::string, size_t> byName = [] {
+			std::unordered_map<std::string, size_t> m;
+			for (size_t i = 0; i < kNameCount; i++)
+				m.emplace(entry_name(i), i);
+			return m;
+		}();
+		const auto at = byName.find(name);
+		return at == byName.end() ? static_cast<size_t>(kNameCount) : at->second;
+	}
+
+	std::array<XMLNode*, kNameCount> fNodes{};
+};
+
 void* read_entry(XMLNode* item)
 {
 	void* pp = PS::create_product(nullptr);
-	cstring text;
+	const entry_nodes nodes(item);
 	for (size_t i = 0; i < kEntryValueCount; i++) {
 		const auto& v = kEntryValues[i];
-		int32 number = 0;
 		if (v.text)
-			PS::get_element_value(item, entry_name(i), text);
-		else {
-			PS::get_element_value(item, entry_name(i), number);
-			text.clear();
-		}
-		PS::set_productvalue(pp, v.sel, number, text, nullptr, nullptr);
+			PS::set_productvalue(pp, v.sel, 0, nodes.text(i), nullptr, nullptr);
+		else
+			PS::set_productvalue(pp, v.sel, nodes.number(i), cstring(), nullptr, nullptr);
 	}
-	int32 group = 0;
-	PS::get_element_value(item, entry_name(kGroupName), group);
-	if (group == 0)
+	if (nodes.number(kGroupName) == 0)
 		PS::set_productvalue(pp, PS::originals, 0, cstring(), nullptr, nullptr);
-	cstring type;
-	PS::get_element_value(item, entry_name(kTypeName), type);
-	if (type == "pagetemplate") {
-		cstring layers;
-		PS::get_element_value(item, entry_name(kLayersName), layers);
+	if (nodes.text(kTypeName) == "pagetemplate") {
 		PS::set_productvalue(pp, PS::type, PS::product::kPageTemplate, cstring(), nullptr, nullptr);
-		PS::set_productvalue(pp, PS::row2, 0, layers, nullptr, nullptr);
-	} else {
-		cstring status;
-		PS::get_element_value(item, entry_name(kStatusName), status);
-		PS::set_productvalue(pp, PS::type, products::status_of_word(status), cstring(), nullptr, nullptr);
-	}
+		PS::set_productvalue(pp, PS::row2, 0, nodes.text(kLayersName), nullptr, nullptr);
+	} else
+		PS::set_productvalue(pp, PS::type, products::status_of_word(nodes.text(kStatusName)), cstring(), nullptr,
+			nullptr);
 	return pp;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../common/cache_scope.h"
 #include "../common/product_pool.h"
@@ -13,7 +14,10 @@
 #include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "document/cdocument.h"
+#include "document/clayer.h"
 #include "document/iapplication.h"
+#include "edit/frame/frametemplate.h"
+#include "items/chierarchy.h"
 #include "products/importfocus.h"
 #include "products/productsservice.h"
 #include "services/coreservices.h"
@@ -69,10 +73,27 @@ struct built_document {
 	UIDRef docRef;
 	ErrorCode built = -1;
 	cstring errmess;
-	explicit built_document(int count)
+	// A frame put onto the first page before the build, with the net area
+	// type of its smart-item data.
+	struct blocker {
+		PMRect_ box;
+		int32 nettoArea = 0;
+		const char* layer = nullptr;  // a user layer of that name; "Layer 1" when null
+	};
+	explicit built_document(int count, const std::vector<blocker>& blockers = {})
 	{
 		doc->append_pages(1);
 		doc->find_layer("Layer 1", true);
+		for (const blocker& b : blockers) {
+			auto* h = new chierarchy(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), doc->get_page(0), b.box);
+			if (b.layer) {
+				h->fLayerUID = doc->find_layer(b.layer, true);
+				doc->find_layer(h->fLayerUID, nullptr)->fIsUILayer = true;
+			}
+			frame::smart_item_data sd(h->get_uidref(), true);
+			sd.nettoAreaType = b.nettoArea;
+			sd.write();
+		}
 		SetFrontDocument(doc);
 		docRef = GetUIDRef(doc);
 		IProductsServiceUtils::products list;

@@ -56,6 +56,13 @@ TEST(BuildErrors, Formatting)
 		{"%s", {42}, "42"},                   // a number where text is asked
 		{"%d", {"text"}, "0"},                // text where a number is asked
 		{"%ld/%5.2f", {-3L, 2.0}, "-3/ 2.00"},
+		// Integers with and without flags, width and precision.
+		{"[%i|%d|%lld]", {-9223372036854775807LL - 1, 0, 9223372036854775807LL},
+			"[-9223372036854775808|0|9223372036854775807]"},
+		{"[%5d|%-4d|%05d|%+d|%.3d]", {42, 7, -3, 8, 5}, "[   42|7   |-0003|+8|005]"},
+		{"%d %i", {2.9, -2.9}, "2 -2"},       // a real where a number is asked: cut
+		{"text only", {1}, "text only"},
+		{"ends with %", {}, "ends with "},
 	};
 	for (const row& r : rows)
 		EXPECT_EQ(err_text(be::format(r.fmt, r.vals, be::kMessageLimit)), r.out) << r.fmt;

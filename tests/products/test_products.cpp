@@ -334,6 +334,11 @@ TEST(Products, ParseItems)
 		{"another top element", "<list importFlags=\"5\"><item><ID>6</ID></item><other><ID>7</ID></other></list>", 0, 0, 1,
 			"6 0 0 0 "},
 		{"deeper id", "<items><item><row><ID>3</ID></row></item></items>", 0, 0, 1, "3 0 0 0 "},
+		// The first value in document order counts, however deep it stands.
+		{"first id in order",
+			"<items><item><row><ID>3</ID></row><ID>5</ID><pageitemID>7</pageitemID><pageitemID>8</pageitemID></item>"
+			"</items>",
+			0, 0, 1, "3 7 0 7 "},
 		{"no entries", "<items><x><y>1</y></x></items>", 500, 0, 0, ""},
 		{"empty top", "<items/>", 500, 0, 0, ""},
 	};
