@@ -111,7 +111,8 @@ void resolve_face_requests(ctextmodel* story, const cstring& outerFace)
 {
 	if (!story || !story->fText || story->fText->fText.empty())
 		return;
-	const cstring faceTag = ctext::get_tag_name(IID_IFONTFACE);
+	// The names of the tags are fixed: the face tag's is looked up once.
+	static const cstring& faceTag = ctext::get_tag_name(IID_IFONTFACE);
 	cstring outer = outerFace;
 	// The runs as they are now: the marks added on the way are not visited.
 	const std::vector<ctext::style*> runs = story->runs_named(faceTag);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "base/corestate.h"
 #include "base/textconv.h"
@@ -35,19 +36,25 @@ constexpr size_t kMaxLoggedText = 5000000;
 // trigraph).
 constexpr const char* kAttrMark = "<??" "?>";
 
-// The twelve marks of the empty-value rule.
-const char* const kMarks[] = { "%!TT", "%!PP", "%!P+", "%!T+", "%!CC", "%!XT", "%!DD", "%!DN", "%!ND", "%!NN",
-	"<ASCII-WIN>", "<ASCII-MAC>" };
+// The twelve marks of the empty-value rule (views: a value of another
+// length is told apart by its length, without reading its bytes).
+constexpr std::string_view kMarks[] = { "%!TT", "%!PP", "%!P+", "%!T+", "%!CC", "%!XT", "%!DD", "%!DN", "%!ND",
+	"%!NN", "<ASCII-WIN>", "<ASCII-MAC>" };
 
 long L(int64_t v) { return static_cast<long>(v); }
 
 bool is_bare_mark(const cstring& s)
 {
-	for (const char* m : kMarks)
-		if (s == m)
+	const std::string_view v(s);
+	for (const std::string_view m : kMarks)
+		if (v == m)
 			return true;
 	return false;
 }
+
+// Whether the main log is known to be silent: wlog would then drop every
+// line unwritten (an unresolved state counts as not silent).
+bool log_silent() { return get_logstate() == 0; }
 
 // The length of the literal is known here, so the test is one comparison of
 // that many bytes (the insert asks it several times for every value).
@@ -186,12 +193,11 @@ cstring normalise_mark(cstring s)
 	const char c = s[1];
 	if (c != '?' && c != '1' && c != '%' && c != '2')
 		return s;
-	std::string name = s.substr(2, 2);
-	for (char& ch : name)
-		ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-	static const char* const kNames[] = { "TT", "DD", "DN", "ND", "NN", "XT", "PP", "CC", "P+", "T+" };
+	const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(s[2])));
+	const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(s[3])));
+	static constexpr char kNames[][3] = { "TT", "DD", "DN", "ND", "NN", "XT", "PP", "CC", "P+", "T+" };
 	for (const char* n : kNames)
-		if (name == n) {
+		if (n[0] == a && n[1] == b) {
 			s.replace(1, 1, "!");
 			return s;
 		}
@@ -340,17 +346,21 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		return kNoTextModelErr;
 	const char* const org = istr ? istr : "";
 	const bool replacing = ilen > 0;
-	if (replacing)
-		wlog("# Replacing text at [%ld, %ld]\n", L(ipos), L(ipos + ilen));
-	else
-		wlog("# Inserting text at %ld\n", L(ipos));
+	if (!log_silent()) {
+		if (replacing)
+			wlog("# Replacing text at [%ld, %ld]\n", L(ipos), L(ipos + ilen));
+		else
+			wlog("# Inserting text at %ld\n", L(ipos));
+	}
 	wlog_text("INSERT TAGGED TEXT (ORG)", org);
 
-	// 2. Clamping.
+	// 2. Clamping. The span of the story's own text, read once for the
+	// clamping and the cell test (4), which change nothing.
+	const int32 span = story->GetPrimaryStoryThreadSpan();
 	int32 pos = ipos, len = ilen;
 	// A range inside the story's own text needs no clamping: the total
 	// length (with the tables' texts) is never below that text's span.
-	const bool inside = pos >= 0 && len >= 0 && pos + len <= story->GetPrimaryStoryThreadSpan() - 1;
+	const bool inside = pos >= 0 && len >= 0 && pos + len <= span - 1;
 	if (justifyIndex && !inside && justify_index(story, &pos, &len) != 0) {
 		wlog(replacing ? "# Replacing text failed, textposition out of range\n"
 					   : "# Inserting text failed, textposition out of range\n");
@@ -367,7 +377,7 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 	// 4. Table cells.
 	ctextmodel* target = story;
 	bool inDesignStyle = true;
-	if (pos >= story->GetPrimaryStoryThreadSpan() && story->GetPrimaryStoryThreadSpan() > 0) {
+	if (pos >= span && span > 0) {
 		ctextmodel* cell = nullptr;
 		const int32 cellPos = story->id_index_2_pdf_index(pos, cell, nullptr);
 		if (!cell) {
@@ -490,12 +500,17 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		text::resolve_face_requests(target, outerFace);
 		// 14. Automatic loading, on the story handed in.
 		if (autoLoad && insertedLen > 0) {
-			wlog("# Autoloading (tagged) text %ld-%ld\n", L(storyPos), L(storyPos + insertedLen));
+			if (!log_silent())
+				wlog("# Autoloading (tagged) text %ld-%ld\n", L(storyPos), L(storyPos + insertedLen));
 			load_placeholders(story, storyPos, insertedLen, currentTag);
-			wlog("# Autoloading (tagged) text %ld-%ld successfull done\n", L(storyPos), L(storyPos + insertedLen));
+			if (!log_silent())
+				wlog("# Autoloading (tagged) text %ld-%ld successfull done\n", L(storyPos),
+					L(storyPos + insertedLen));
 		}
 	}
 	// 15.
+	if (result == 0 && log_silent())
+		return result;
 	if (result != 0)
 		wlog(replacing ? "# Replacing text failed with error %d\n" : "# Inserting text failed with error %d\n",
 			static_cast<int>(result));

@@ -106,6 +106,14 @@ TEST(TextModelInsert, Marks)
 		{"xy", false, 15, 5, "0123456789ABCDExy"},
 		{"xy", false, 18, 10, "0123456789ABCDEFGHxy"},
 		{"xy", false, 25, 0, "0123456789ABCDEFGHIJxy"},
+		// The other marks are bare too; values of a mark's length are text.
+		{"<ASCII-WIN>", true, 10, 5, std::string("0123456789") + kZWSP + "FGHIJ"},
+		{"%!NN", true, 10, 5, std::string("0123456789") + kZWSP + "FGHIJ"},
+		{"%!XT", false, 10, 5, "0123456789FGHIJ"},
+		{"%?NN", false, 10, 5, "0123456789FGHIJ"},
+		{"wxyz", true, 10, 5, "0123456789wxyzFGHIJ"},
+		{"%!TX", false, 10, 5, "0123456789%!TXFGHIJ"},
+		{"ASCII-WIN..", false, 0, 0, "ASCII-WIN..0123456789ABCDEFGHIJ"},
 	};
 	for (const mark_case& c : cases) {
 		story_fixture f("0123456789ABCDEFGHIJ", true);
@@ -119,8 +127,49 @@ TEST(TextModelInsert, Marks)
 		EXPECT_STREQ(buffer, c.text);
 	}
 	EXPECT_EQ(textmodel::insert(nullptr, "x", 0, 0, nullptr, false, PMRect_(0, 0, 0, 0), true), 300);
-	EXPECT_EQ(textmodel::normalise_mark("%2pp"), "%!pp");
-	EXPECT_EQ(textmodel::normalise_mark("%?XY"), "%?XY");
+	const std::pair<const char*, const char*> marks[] = {
+		{"%2pp", "%!pp"},
+		{"%?XY", "%?XY"},
+		{"%%dn", "%!dn"},
+		{"%1T+x", "%!T+x"},
+		{"%?cC", "%!cC"},
+		{"%3TT", "%3TT"},
+		{"%!tt", "%!tt"},
+		{"%?T", "%?T"},
+		{"x?TT", "x?TT"},
+		{"%?T-", "%?T-"},
+	};
+	for (const auto& [in, out] : marks)
+		EXPECT_EQ(textmodel::normalise_mark(in), out) << in;
+}
+
+TEST(TextModelInsert, LogLinesWhileTheLogIsOn)
+{
+	const std::string path =
+		std::filesystem::temp_directory_path() / ("vomra-insertlog-" + std::to_string(getpid()) + ".log");
+	corestate::set_log_path(cstring(path));
+	// Logging on, then silenced: the silenced round writes no line.
+	for (const int state : {1, 0}) {
+		set_logstate(state);
+		story_fixture f("abc");
+		EXPECT_EQ(textmodel::insert(f.story, "xy", 1, 0, nullptr, true, PMRect_(0, 0, 0, 0), true), 0);
+		EXPECT_EQ(textmodel::insert(f.story, "z", 0, 2, nullptr, false, PMRect_(0, 0, 0, 0), true), 0);
+		EXPECT_EQ(f.plain(), "zybc");
+	}
+	corestate::set_log_path(cstring());
+	set_logstate(-1);
+	const std::string log = script_test::slurp_file(path);
+	std::filesystem::remove(path);
+	const auto count = [&](const std::string& line) {
+		int n = 0;
+		for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+			++n;
+		return n;
+	};
+	for (const char* line : {"# Inserting text at 1\n", "# Autoloading (tagged) text 1-3\n",
+			 "# Autoloading (tagged) text 1-3 successfull done\n", "# (2) Inserting text at 1 done successfully\n",
+			 "# Replacing text at [0, 2]\n", "# Replacing text at [0, 2] done successfully\n"})
+		EXPECT_EQ(count(line), 1) << line;
 }
 
 TEST(TextModelInsert, StyleModes)
