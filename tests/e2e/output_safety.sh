@@ -105,13 +105,26 @@ check "dangling link: still a link" test -L "$W/links/dangling.pdf"
 # signal with no temporary file left and the old file intact. The 4,000
 # pages keep the files there for a good part of a second.
 long_vezi 4000 "$W/long4000.vezi"
-set -m  # background jobs keep SIGINT
+# The run is started with the two signals at their default action (a
+# background job of a script ignores SIGINT otherwise) and waited for without
+# job control, so that the wait ends with the run and not with its stop; a
+# run that outlives kWaitSeconds is killed and fails the check.
+kWaitSeconds=120
 for sig in TERM INT; do
 	mkdir -p "$W/sig"
 	cp "$W/old.pdf" "$W/sig/out.pdf"
-	HOME="$W/home" PDFKIT_SPILLTHRESHOLD=0 "$P" --no_bash_colors -x "$W/cache" -i "$W/long4000.vezi" \
-		-o "$W/sig/out.pdf" >"$W/log" 2>&1 &
+	HOME="$W/home" PDFKIT_SPILLTHRESHOLD=0 env --default-signal=INT,TERM "$P" --no_bash_colors -x "$W/cache" \
+		-i "$W/long4000.vezi" -o "$W/sig/out.pdf" >"$W/log" 2>&1 &
 	pid=$!
+	(
+		exec >/dev/null 2>&1
+		sleep "$kWaitSeconds" &
+		nap=$!
+		trap 'kill "$nap"; exit 0' TERM
+		wait "$nap"
+		kill -KILL "$pid"
+	) &
+	watchdog=$!
 	for _ in $(seq 6000); do
 		[ "$(find "$W/sig" -name '.pdfkit-*.tmp' | wc -l)" -ge 2 ] && break
 		sleep 0.01
@@ -120,16 +133,10 @@ for sig in TERM INT; do
 	check "SIG$sig: output and spill files while running" test "$(find "$W/sig" -name '.pdfkit-*.tmp' | wc -l)" = 2
 	kill -s "$sig" "$pid"
 	kill -CONT "$pid"
-	# -f: its end, not the stop that job control reports first. Bash may
-	# still hand the stop (128 + SIGSTOP) to the first wait when it noted it
-	# late: the end follows.
-	wait -f "$pid"
+	wait "$pid"
 	rc=$?
-	for _ in 1 2 3; do
-		[ "$rc" = $((128 + $(kill -l STOP))) ] || break
-		wait -f "$pid"
-		rc=$?
-	done
+	kill "$watchdog" 2>/dev/null
+	wait "$watchdog" 2>/dev/null
 	check "SIG$sig: ended by the signal" test "$rc" = $((128 + $(kill -l "$sig")))
 	check "SIG$sig: no temporary file" no_temp "$W/sig"
 	check "SIG$sig: old file kept" cmp -s "$W/old.pdf" "$W/sig/out.pdf"
