@@ -159,6 +159,39 @@ TEST(ScriptSpace, EntriesOfReusedSlots)
 		}
 }
 
+// An entry made with its bytes answers the bytes fixed_bytes answers for
+// it, zeroed also where an ended entry of its slot left other bytes; for
+// zero bytes none, as resolve finds none.
+TEST(ScriptSpace, AllocWithItsBytes)
+{
+	const size_t sizes[] = {0, 1, 8, 64, 65, 300};
+	for (const size_t size : sizes) {
+		scriptspace sp;
+		std::vector<int64_t> ended;
+		// More than the slots that wait before one is reused, every byte set.
+		for (int i = 0; i < 1100; ++i) {
+			const int64_t h = sp.alloc(300);
+			std::fill_n(sp.resolve(h, 300), 300, static_cast<unsigned char>(0x5A));
+			ended.push_back(h);
+		}
+		for (const int64_t h : ended)
+			sp.release(h);
+		size_t wrong = 0, dirty = 0;
+		for (int i = 0; i < 1100; ++i) {
+			unsigned char other = 0;
+			unsigned char* bytes = &other;  // overwritten
+			const int64_t h = sp.alloc(size, &bytes);
+			ASSERT_NE(h, 0);
+			wrong += sp.size_of(h) != size || bytes != sp.fixed_bytes(h, size) ||
+				(size == 0) != (sp.resolve(h, 0) == nullptr);
+			for (size_t k = 0; bytes && k < size; ++k)
+				dirty += bytes[k] != 0;
+		}
+		EXPECT_EQ(wrong, 0u) << size;
+		EXPECT_EQ(dirty, 0u) << size;
+	}
+}
+
 TEST(ScriptSpace, EndedEntriesAndFixedBytes)
 {
 	// Every ended entry counts, also one ended with its owner; making or
@@ -182,12 +215,16 @@ TEST(ScriptSpace, EndedEntriesAndFixedBytes)
 	sp.release(a);  // nothing left to end
 	EXPECT_EQ(sp.ended(), n + 1);
 	const uint32_t owner = sp.new_owner();
+	const size_t live = sp.live();
 	const uint32_t saved = sp.set_owner(owner);
-	sp.alloc(1);
+	const int64_t b = sp.alloc(1);
 	sp.alloc(1);
 	sp.set_owner(saved);
 	sp.end_owner(owner);
 	EXPECT_EQ(sp.ended(), n + 3);
+	EXPECT_EQ(sp.live(), live);
+	EXPECT_EQ(sp.resolve(b, 1), nullptr);
+	EXPECT_EQ(sp.size_of(b), 0u);
 }
 
 TEST(ScriptSpace, TrackedObjects)

@@ -558,8 +558,9 @@ int64_t cinterpreter::new_storage(size_t size, unsigned char** bytes)
 			return e.handle;
 		}
 	}
-	const int64_t h = fSpace->alloc(size);
-	if (h && bytes && !(*bytes = fSpace->fixed_bytes(h, size)))
+	unsigned char* made = nullptr;
+	const int64_t h = fSpace->alloc(size, &made);
+	if (h && bytes && !(*bytes = made))
 		return 0;
 	return h;
 }

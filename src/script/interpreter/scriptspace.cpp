@@ -58,22 +58,17 @@ int64_t scriptspace::make(entry*& e)
 	return make_handle(slot, e->gen);
 }
 
-void scriptspace::owned_at(uint32_t slot)
+void scriptspace::find_span(uint32_t slot)
 {
-	if (fOwner == kProcess)
+	size_t at = fSpans.size();
+	while (at > 0 && fSpans[at - 1].owner != fOwner)
+		--at;
+	if (at == 0) {
+		fSpans.push_back({fOwner, slot, slot});
+		fSpanAt = fSpans.size() - 1;
 		return;
-	size_t at = fSpanAt;
-	if (at >= fSpans.size() || fSpans[at].owner != fOwner) {
-		at = fSpans.size();
-		while (at > 0 && fSpans[at - 1].owner != fOwner)
-			--at;
-		if (at == 0) {
-			fSpans.push_back({fOwner, slot, slot});
-			fSpanAt = fSpans.size() - 1;
-			return;
-		}
-		fSpanAt = --at;
 	}
+	fSpanAt = --at;
 	owner_span& s = fSpans[at];
 	s.low = std::min(s.low, slot);
 	s.high = std::max(s.high, slot);
@@ -81,13 +76,21 @@ void scriptspace::owned_at(uint32_t slot)
 
 int64_t scriptspace::alloc(size_t size)
 {
+	unsigned char* bytes = nullptr;
+	return alloc(size, &bytes);
+}
+
+int64_t scriptspace::alloc(size_t size, unsigned char** bytes)
+{
 	entry* e = nullptr;
 	const int64_t h = make(e);
+	*bytes = nullptr;
 	if (h) {
 		e->k = kMemory;
 		e->bytes.assign(size, 0);
 		if (size == 0)
 			e->bytes.shrink_to_fit();  // no bytes at all, as in a new slot
+		*bytes = e->bytes.data();
 	}
 	return h;
 }
@@ -162,22 +165,15 @@ void scriptspace::end(entry* e, bool freeObject)
 	e->inside = nullptr;
 	if (object)
 		fTracked.erase({object, e->objectKind});
-	e->k = kFree;
 	if (e->held) {
 		e->held = false;
 		--fHeld;
 	}
 	e->text = nullptr;
-	e->owner = kProcess;
-	e->bytes.clear();
-	if (e->bytes.capacity() > kKeptEntryBytes)
-		e->bytes.shrink_to_fit();
 	e->payload = 0;
 	e->object = nullptr;
 	e->deleter = nullptr;
-	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
-	--fLive;
-	++fEnded;
+	free_slot(e);
 	if (objectView)
 		release(objectView);  // a view of the object's text ends with it
 	if (inside) {
@@ -187,6 +183,18 @@ void scriptspace::end(entry* e, bool freeObject)
 	}
 	if (freeObject && object && deleter)
 		deleter(object);
+}
+
+void scriptspace::free_slot(entry* e)
+{
+	e->k = kFree;
+	e->owner = kProcess;
+	e->bytes.clear();
+	if (e->bytes.capacity() > kKeptEntryBytes)
+		e->bytes.shrink_to_fit();
+	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
+	--fLive;
+	++fEnded;
 }
 
 void scriptspace::release(int64_t handle)
@@ -359,7 +367,14 @@ void scriptspace::end_owner(uint32_t owner)
 	size_t low = s->low;
 	for (size_t i = size_t{s->high} + 1; i > low && i > 1; --i)
 		if (fEntries[i - 1].k != kFree && fEntries[i - 1].owner == owner) {
-			end(&fEntries[i - 1], true);
+			entry& e = fEntries[i - 1];
+			// A memory entry (not held: a held one is the process's) frees
+			// nothing, so the spans stay as they are.
+			if (e.k == kMemory && !e.held) {
+				free_slot(&e);
+				continue;
+			}
+			end(&e, true);
 			if (!(s = span()))
 				break;
 			low = s->low;

@@ -42,6 +42,10 @@ public:
 
 	// A memory entry of size zeroed bytes; its handle (0 when full).
 	int64_t alloc(size_t size);
+	// The same with the entry's bytes in *bytes (null for none, as when
+	// full): they stay where they are while it lives, as fixed_bytes
+	// answers them.
+	int64_t alloc(size_t size, unsigned char** bytes);
 	// A memory entry holding text and a terminator.
 	int64_t alloc_text(std::string_view text);
 	// An object entry of a kind with a payload (for functions: their
@@ -171,6 +175,9 @@ private:
 		bool held = false;  // passed to the process by hold, not renewed since
 	};
 	void end(entry* e, bool freeObject);
+	// The last step of end: the slot free and waiting for its reuse (a
+	// memory entry of a run has nothing else to end).
+	void free_slot(entry* e);
 	// renew for a held entry: its new handle.
 	int64_t renewed(entry* e);
 	entry* find(int64_t handle, uint32_t& offset);
@@ -189,8 +196,21 @@ private:
 	};
 	std::vector<owner_span> fSpans;
 	size_t fSpanAt = 0;  // where the current owner's span was found last (checked before use)
-	// An entry at slot is the current owner's from now on.
-	void owned_at(uint32_t slot);
+	// An entry at slot is the current owner's from now on: in the span found
+	// last when it is the current owner's, else through find_span.
+	void owned_at(uint32_t slot)
+	{
+		if (fOwner == kProcess)
+			return;
+		if (fSpanAt < fSpans.size() && fSpans[fSpanAt].owner == fOwner) {
+			owner_span& s = fSpans[fSpanAt];
+			s.low = slot < s.low ? slot : s.low;
+			s.high = slot > s.high ? slot : s.high;
+			return;
+		}
+		find_span(slot);
+	}
+	void find_span(uint32_t slot);
 	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
