@@ -82,6 +82,11 @@ cstring corestate::cache_path()
 	return stCachePath;
 }
 
+const cstring& corestate::held_cache_path()
+{
+	return stCachePath;
+}
+
 void corestate::set_cache_path(const cstring& p)
 {
 	stCachePath = p;
@@ -90,6 +95,11 @@ void corestate::set_cache_path(const cstring& p)
 // --- the current XML data folder ---
 
 cstring corestate::get_xmlpath()
+{
+	return stXMLPath;
+}
+
+const cstring& corestate::held_xmlpath()
 {
 	return stXMLPath;
 }

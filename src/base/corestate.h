@@ -35,10 +35,16 @@ public:
 
 	// The cache folder of the run; empty until set.
 	static cstring cache_path();
+	// The cache folder itself, valid until the next set_cache_path (for a
+	// reader that copies it at once).
+	static const cstring& held_cache_path();
 	static void set_cache_path(const cstring& p);
 
 	// The absolute path of the current XML data folder; empty when none.
 	static cstring get_xmlpath();
+	// The path itself, valid until the next set_xmlpath (for a reader that
+	// copies it at once).
+	static const cstring& held_xmlpath();
 	// Replaces the XML data-folder path; the old path goes to *oldpath when
 	// given.
 	static void set_xmlpath(const cstring& newpath, cstring* oldpath);

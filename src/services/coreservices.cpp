@@ -147,28 +147,37 @@ void run_folder_login_script(const datapool& pool)
 
 datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 {
-	// Built in one step with the paths moved in: no clock read for a start
-	// time replaced at once and no copy of a path (the pool is asked for at
-	// nearly every statement).
+	// The pool is asked for at nearly every statement: its paths are copied
+	// once, straight from where they are held, into the pool answered.
 	database* dbc = nullptr;
 	if (connection::is_connected(datapool::SOAP_Pool))
 		dbc = connection::fSoap;
 	else if (connection::is_connected(datapool::DATABASE_Pool))
 		dbc = connection::dbc;
-	cstring path = dbc ? cstring() : get_xmlpath(autoRequest, checkShutDown);
+	static const cstring kNone;
+	const cstring* path = &kNone;
+	cstring first;
 	if (!dbc) {
-		const bool known = stFolderScopes > 0 && !path.empty() && path == stCheckedFolder;
-		if (!path.empty() && !known && !valid_xml_folder(path)) {
-			show_error(PMString(path + " : \r\r" + kCoreServiceXMLPathNotExists));
+		if (stXMLCounterIntern == 0) {
+			// The first query runs the folder actions, after reading the path.
+			first = get_xmlpath(autoRequest, checkShutDown);
+			path = &first;
+		} else if (!checkShutDown || !gShuttingDown) {
+			path = &corestate::held_xmlpath();
+		}
+		const bool known = stFolderScopes > 0 && !path->empty() && *path == stCheckedFolder;
+		if (!path->empty() && !known && !valid_xml_folder(*path)) {
+			show_error(PMString(*path + " : \r\r" + kCoreServiceXMLPathNotExists));
 			corestate::set_xmlpath(cstring(), nullptr);
-			path = cstring();
+			path = &kNone;
 		}
 		if (stFolderScopes > 0 && !known)
-			stCheckedFolder = path;
+			stCheckedFolder = *path;
 	}
-	cstring cache = cache_path(true);
 	cxmldatafiles* const files = stXMLDataFilesInited ? stXMLDataFiles : nullptr;
-	return datapool(dbc, std::move(path), stLastLogin, std::move(cache), files, connection::fInfos);
+	datapool pool(dbc, *path, stLastLogin, corestate::held_cache_path(), files);
+	pool.fInfos = connection::fInfos;
+	return pool;
 }
 
 ICoreServiceUtils::folder_check_scope::folder_check_scope()

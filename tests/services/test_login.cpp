@@ -18,6 +18,7 @@
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
+#include "settings/runstate.h"
 #include "text/ctextmodel.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +175,46 @@ TEST(CoreLogin, PoolCarriesTheRunState)
 		EXPECT_EQ(pool.dbc(), nullptr);
 	}
 	connection::fInfos = oldInfos;
+	ICoreServiceUtils::set_cache_path(oldCache);
+}
+
+// A pool answered is the run's state of its moment: a later change of the
+// folder or the cache folder shows in the next pool, not in one held; while
+// the run shuts down the folder is left out unless the caller asks past it.
+TEST(CoreLogin, PoolIsASnapshotAndSeesLaterChanges)
+{
+	testutil::Quiet quiet;
+	folder_reset reset;
+	temp_folder t;
+	const cstring oldCache = ICoreServiceUtils::cache_path();
+	for (const char* name : {"first_folder_of_the_pool", "second_folder_of_the_pool"}) {
+		fs::create_directories(t.path + "/" + name);
+		t.write(std::string(name) + "/panelstatements.xml", "<panelstatements/>\n");
+	}
+	const std::string a = t.path + "/first_folder_of_the_pool", b = t.path + "/second_folder_of_the_pool";
+	ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(a)), 0);
+	ICoreServiceUtils::set_cache_path(cstring(t.path + "/cache_one"));
+	const datapool held = ICoreServiceUtils::get_datapool();
+	ASSERT_TRUE(ICoreServiceUtils::set_xmlpath_temp(cstring(b), nullptr));
+	ICoreServiceUtils::set_cache_path(cstring(t.path + "/cache_two"));
+	EXPECT_EQ(std::string(held.xml()), a);
+	EXPECT_EQ(std::string(held.cache()), t.path + "/cache_one");
+	const datapool now = ICoreServiceUtils::get_datapool();
+	EXPECT_EQ(std::string(now.xml()), b);
+	EXPECT_EQ(std::string(now.cache()), t.path + "/cache_two");
+
+	gShuttingDown = true;
+	const datapool closing = ICoreServiceUtils::get_datapool();
+	const datapool asked = ICoreServiceUtils::get_datapool(false, false);
+	gShuttingDown = false;
+	EXPECT_TRUE(closing.xml().empty());
+	EXPECT_EQ(std::string(closing.cache()), t.path + "/cache_two");
+	EXPECT_EQ(std::string(asked.xml()), b);
+
+	// A folder gone is dropped from the state, and the pool after it has none.
+	fs::remove_all(b);
+	EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
+	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
 	ICoreServiceUtils::set_cache_path(oldCache);
 }
 
