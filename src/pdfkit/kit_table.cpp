@@ -188,7 +188,6 @@ void kittable::hand_on(kittable& next)
 	fRowCells.clear();
 	fRowFirst.clear();
 	fLaidOut = false;
-	fSpanning.clear();
 	fCellOrder.clear();
 	if (fCells.capacity() <= kHandedCells && fCellOrder.capacity() <= kHandedCells) {
 		next.fCells.swap(fCells);
@@ -235,8 +234,6 @@ void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, c
 		cell& old = fCells[*at];
 		if (old.ownFlow && p.fFlows->valid_flow(old.flow))
 			p.fFlows->delete_flow(old.flow);
-		if (c.rowspan > 1 || c.colspan > 1)
-			fSpanning.push_back(*at);
 		old = std::move(c);
 		fLaidOut = false;
 		return;
@@ -245,8 +242,6 @@ void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, c
 		fCellOrder.push_back({ key, fCells.size() });
 	else
 		fCellAt.emplace(key, fCells.size());
-	if (c.rowspan > 1 || c.colspan > 1)
-		fSpanning.push_back(fCells.size());
 	fCells.push_back(std::move(c));
 	fLaidOut = false;
 }
@@ -361,6 +356,9 @@ void kittable::index_rows()
 	for (size_t r = 0; r < rows; ++r)
 		fRowFirst[r + 1] += fRowFirst[r];
 	fRowCells.resize(fCells.size());
+	fMaxRowspan = 1;
+	for (auto& c : fCells)
+		fMaxRowspan = std::max(fMaxRowspan, c.rowspan);
 	std::vector<size_t> next(fRowFirst.begin(), fRowFirst.end() - 1);
 	for (size_t ci = 0; ci < fCells.size(); ++ci)
 		fRowCells[next[static_cast<size_t>(fCells[ci].row - 1)]++] = ci;
@@ -392,13 +390,12 @@ kittable::row_range kittable::cells_of_row(int r) const
 
 bool kittable::splittable(int row) const
 {
-	// A cell that spans rows covers rows after its first: only those are
-	// asked besides the cells of the row.
-	for (size_t i : fSpanning) {
-		const cell& c = fCells[i];
-		if (c.rowspan != 1 && row >= c.row - 1 && row < c.row - 1 + c.rowspan)
-			return false;
-	}
+	// A cell that spans rows covers rows after its first: the rows up to the
+	// longest span before this one are asked besides the cells of the row.
+	for (int r = std::max(0, row - fMaxRowspan + 1); r < row; ++r)
+		for (size_t ci : cells_of_row(r))
+			if (fCells[ci].row - 1 + fCells[ci].rowspan > row)
+				return false;
 	bool any = false;
 	for (size_t ci : cells_of_row(row)) {
 		const cell& c = fCells[ci];
@@ -487,10 +484,9 @@ const kittable::row_blocks& kittable::collect_blocks(PDF_s& p, int header, int b
 	if (!release)
 		return fBlocks;
 	// Body rows placed by earlier fits are not placed again: their flows go,
-	// so a long table holds only the text still to come. The rows below
-	// fReleasedTo were looked at by an earlier fit of the same header and
-	// body end: only a cell that spans rows can have become releasable
-	// there.
+	// so a long table holds only the text still to come. The cells that end
+	// below fReleasedTo went in an earlier fit of the same header and body
+	// end: the cells looked at begin at most the longest span before it.
 	auto release_cell = [&](cell& c) {
 		const int last = c.row - 1 + c.rowspan - 1;
 		if (c.flow >= 0 && c.row - 1 >= header && last < fNextBody && last < bodyEnd) {
@@ -505,9 +501,7 @@ const kittable::row_blocks& kittable::collect_blocks(PDF_s& p, int header, int b
 		fReleasedEnd = bodyEnd;
 	}
 	const int to = std::min(std::max(fNextBody, 0), std::min(bodyEnd, fRows));
-	for (size_t i : fSpanning)
-		release_cell(fCells[i]);
-	for (int r = std::max(fReleasedTo, header); r < to; ++r)
+	for (int r = std::max(fReleasedTo - fMaxRowspan + 1, header); r < to; ++r)
 		for (size_t ci : cells_of_row(r))
 			release_cell(fCells[ci]);
 	fReleasedTo = std::max(fReleasedTo, to);
@@ -810,10 +804,23 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 	auto user_y = [&](double d) { return topdown ? top0 + d : top0 - d; };
 	// Whether a cell covers both sides of vertical line j in row r, or both
 	// sides of the line between rows r - 1 and r in column col.
-	// Only a cell of more than one row or column covers a line: those are
-	// asked, not every cell of the table at every line.
+	// Only a cell of more than one row or column covers a line: those that
+	// meet the placed rows are asked, not every cell of the table at every
+	// line.
+	int firstRow = placed.front().row, lastRow = placed.front().row;
+	for (const placed_row& pr : placed) {
+		firstRow = std::min(firstRow, pr.row);
+		lastRow = std::max(lastRow, pr.row);
+	}
+	std::vector<size_t> spanning;
+	for (int r = std::max(0, firstRow - fMaxRowspan + 1); r <= lastRow && r < fRows; ++r)
+		for (size_t ci : cells_of_row(r)) {
+			const cell& c = fCells[ci];
+			if ((c.rowspan > 1 || c.colspan > 1) && c.row - 1 + c.rowspan > firstRow)
+				spanning.push_back(ci);
+		}
 	auto spans_vert = [&](int r, int j) {
-		for (size_t i : fSpanning) {
+		for (size_t i : spanning) {
 			const cell& c = fCells[i];
 			if (r >= c.row - 1 && r < c.row - 1 + c.rowspan && j > c.col - 1 && j < c.col - 1 + c.colspan)
 				return true;
@@ -821,7 +828,7 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 		return false;
 	};
 	auto spans_hor = [&](int r, int col) {
-		for (size_t i : fSpanning) {
+		for (size_t i : spanning) {
 			const cell& c = fCells[i];
 			if (r > c.row - 1 && r < c.row - 1 + c.rowspan && col >= c.col - 1 && col < c.col - 1 + c.colspan)
 				return true;
@@ -967,7 +974,6 @@ void kittable::release(PDF_s& p, bool keepFlows)
 			p.fFlows->delete_flow(c.flow);
 	}
 	fCells.clear();
-	fSpanning.clear();
 	fCellOrder.clear();
 	fCellAt.clear();
 	fRowCells.clear();

@@ -201,9 +201,6 @@ private:
 	size_t* find_cell(uint64_t key);
 
 	std::vector<cell> fCells;
-	// The indices in fCells of the cells added or replaced with more than one
-	// row or column (a replaced one may no longer span).
-	std::vector<size_t> fSpanning;
 	std::vector<placed_cell> fCellOrder;
 	std::map<uint64_t, size_t> fCellAt;
 	// The options of the cell added last and what they gave but for its
@@ -227,6 +224,7 @@ private:
 	// the rows, and the rows below which the released flows were looked
 	// for (with the header and body end of that look).
 	std::vector<size_t> fRowCells, fRowFirst;
+	int fMaxRowspan = 1;  // the most rows a cell spans
 	row_blocks fBlocks;
 	int fReleasedTo = 0, fReleasedHeader = -1, fReleasedEnd = -1;
 	int fRows = 0, fCols = 0;

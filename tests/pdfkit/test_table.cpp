@@ -644,11 +644,12 @@ TEST(PdfkitTable, ReleasedFlowsOfSpanningCells)
 	table_doc d;
 	int tbl = -1;
 	std::map<std::pair<int, int>, int> flowAt;
-	// Rows 1 (header) to 31; column 1 of rows 10 and 11 is one cell. Each
-	// row's cells come last column first.
+	// Rows 1 (header) to 31; column 1 of rows 10 and 11 is one cell, column
+	// 2 of rows 19 to 21 another. Each row's cells come last column first.
+	auto covered = [](int r, int c) { return (r == 11 && c == 1) || ((r == 20 || r == 21) && c == 2); };
 	for (int r = 1; r <= 31; ++r)
 		for (int c = 3; c >= 1; --c) {
-			if (r == 11 && c == 1)
+			if (covered(r, c))
 				continue;
 			const std::string text = r == 1 ? "Head" + std::to_string(c) : "R" + std::to_string(r) + "C" + std::to_string(c);
 			const int tf = PDF_add_textflow(d.p, -1, text.c_str(), 0, kText);
@@ -657,6 +658,8 @@ TEST(PdfkitTable, ReleasedFlowsOfSpanningCells)
 					" fittextflow={firstlinedist=ascender verticalalign=top}";
 			if (r == 10 && c == 1)
 				opts += " rowspan=2";
+			if (r == 19 && c == 2)
+				opts += " rowspan=3";
 			tbl = PDF_add_table_cell(d.p, tbl, c, r, "", 0, opts.c_str());
 		}
 	// Boxes of 10 rows: the header and 9 body rows each.
@@ -679,6 +682,7 @@ TEST(PdfkitTable, ReleasedFlowsOfSpanningCells)
 	EXPECT_EQ(lastRows[0], 9);
 	EXPECT_EQ(lastRows[1], 18);
 	EXPECT_THROW(PDF_info_textflow(d.p, flowAt[{ 10, 1 }], "used"), pdfkit::error);
+	EXPECT_THROW(PDF_info_textflow(d.p, flowAt[{ 19, 2 }], "used"), pdfkit::error);
 	EXPECT_THROW(PDF_info_textflow(d.p, flowAt[{ 27, 2 }], "used"), pdfkit::error);
 	EXPECT_NO_THROW(PDF_info_textflow(d.p, flowAt[{ 1, 2 }], "used"));
 	PDF_delete_table(d.p, tbl, "");
@@ -693,7 +697,7 @@ TEST(PdfkitTable, ReleasedFlowsOfSpanningCells)
 	std::vector<std::string> want;
 	for (int r = 2; r <= 31; ++r)
 		for (int c = 1; c <= 3; ++c)
-			if (!(r == 11 && c == 1))
+			if (!covered(r, c))
 				want.push_back("R" + std::to_string(r) + "C" + std::to_string(c));
 	EXPECT_EQ(body, want);
 }
