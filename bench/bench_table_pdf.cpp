@@ -33,6 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,7 +226,11 @@ int main(int argc, char** argv)
 	// The shapes, then the first with half its rows.
 	std::vector<figures> got(kCount + 1);
 	bool failed = false;
-	for (int run = 0; run < 3; ++run)
+	// The pages without a table, best of the three rounds, by page count
+	// (shapes of the same count share them): render, then kit.
+	std::map<int, std::pair<double, double>> tableless;
+	for (int run = 0; run < 3; ++run) {
+		std::set<int> measured;  // the page counts of this round
 		for (size_t k = 0; k <= kCount; ++k) {
 			const shape& s = kShapes[k < kCount ? k : 0];
 			const int n = (k < kCount ? rows : rows / 2) / s.rowsDivisor;
@@ -232,17 +238,30 @@ int main(int argc, char** argv)
 			double cpu = -1;
 			const double wall = render(program, folder, name, s, n, got[k].peakMB, cpu);
 			const double kit = kit_floor(folder + "/kit_" + name + ".pdf", s, n);
-			double pagesPeak = 0, pagesCpu = -1;
-			const std::string pagesName = "pages_" + std::to_string(pages_for(n));
-			const double pagesWall = render(program, folder, pagesName, s, n, pagesPeak, pagesCpu, true);
-			const double kitPages = kit_floor(folder + "/kit_" + pagesName + ".pdf", s, n, true);
-			failed = failed || wall < 0 || kit < 0 || pagesWall < 0 || kitPages < 0;
+			failed = failed || wall < 0 || kit < 0;
 			got[k].wall = best(got[k].wall, wall);
 			got[k].cpu = best(got[k].cpu, cpu);
 			got[k].kit = best(got[k].kit, kit);
-			got[k].pagesCpu = best(got[k].pagesCpu, pagesCpu);
-			got[k].kitPages = best(got[k].kitPages, kitPages);
+			if (measured.insert(pages_for(n)).second) {
+				double pagesPeak = 0, pagesCpu = -1;
+				const std::string pagesName = "pages_" + std::to_string(pages_for(n));
+				const double pagesWall = render(program, folder, pagesName, s, n, pagesPeak, pagesCpu, true);
+				const double kitPages = kit_floor(folder + "/kit_" + pagesName + ".pdf", s, n, true);
+				failed = failed || pagesWall < 0 || kitPages < 0;
+				const auto at = tableless.try_emplace(pages_for(n), -1, -1).first;
+				at->second = { best(at->second.first, pagesCpu), best(at->second.second, kitPages) };
+			}
 		}
+	}
+	for (size_t k = 0; k <= kCount; ++k) {
+		const shape& s = kShapes[k < kCount ? k : 0];
+		const int n = (k < kCount ? rows : rows / 2) / s.rowsDivisor;
+		const auto at = tableless.find(pages_for(n));
+		if (at != tableless.end()) {
+			got[k].pagesCpu = at->second.first;
+			got[k].kitPages = at->second.second;
+		}
+	}
 	if (failed) {
 		std::printf("a render or the kit floor failed (see %s)\n", folder.c_str());
 		return 1;

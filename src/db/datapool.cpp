@@ -88,13 +88,6 @@ datapool::datapool(database* dbc, const cstring& xmlPath, const datetime& startT
 {
 }
 
-datapool::datapool(database* dbc, cstring&& xmlPath, const datetime& startTime, cstring&& cachePath,
-	cxmldatafiles* datafiles, const infos& flags)
-	: fInfos(flags), fDBC(dbc), fXMLPath(std::move(xmlPath)), fCachePath(std::move(cachePath)),
-	  fStartTime(startTime, shortDateTime), fDatafiles(datafiles)
-{
-}
-
 namespace {
 // The open folder scopes and the folder found in them (empty: none yet).
 int stFolderScopes = 0;

@@ -68,9 +68,6 @@ public:
 	datapool();
 	datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
 		cxmldatafiles* datafiles);
-	// The same with the paths moved in and the given feature flags.
-	datapool(database* dbc, cstring&& xmlPath, const datetime& startTime, cstring&& cachePath,
-		cxmldatafiles* datafiles, const infos& flags);
 	datapool(const datapool& other) = default;
 	datapool& operator=(const datapool& other) = default;
 	~datapool() {}

@@ -52,10 +52,6 @@ bool is_bare_mark(const cstring& s)
 	return false;
 }
 
-// Whether the main log is known to be silent: wlog would then drop every
-// line unwritten (an unresolved state counts as not silent).
-bool log_silent() { return get_logstate() == 0; }
-
 // The length of the literal is known here, so the test is one comparison of
 // that many bytes (the insert asks it several times for every value).
 template <size_t N>
@@ -346,12 +342,10 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		return kNoTextModelErr;
 	const char* const org = istr ? istr : "";
 	const bool replacing = ilen > 0;
-	if (!log_silent()) {
-		if (replacing)
-			wlog("# Replacing text at [%ld, %ld]\n", L(ipos), L(ipos + ilen));
-		else
-			wlog("# Inserting text at %ld\n", L(ipos));
-	}
+	if (replacing)
+		wlog("# Replacing text at [%ld, %ld]\n", L(ipos), L(ipos + ilen));
+	else
+		wlog("# Inserting text at %ld\n", L(ipos));
 	wlog_text("INSERT TAGGED TEXT (ORG)", org);
 
 	// 2. Clamping. The span of the story's own text, read once for the
@@ -500,17 +494,13 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		text::resolve_face_requests(target, outerFace);
 		// 14. Automatic loading, on the story handed in.
 		if (autoLoad && insertedLen > 0) {
-			if (!log_silent())
-				wlog("# Autoloading (tagged) text %ld-%ld\n", L(storyPos), L(storyPos + insertedLen));
+			wlog("# Autoloading (tagged) text %ld-%ld\n", L(storyPos), L(storyPos + insertedLen));
 			load_placeholders(story, storyPos, insertedLen, currentTag);
-			if (!log_silent())
-				wlog("# Autoloading (tagged) text %ld-%ld successfull done\n", L(storyPos),
-					L(storyPos + insertedLen));
+			wlog("# Autoloading (tagged) text %ld-%ld successfull done\n", L(storyPos),
+				L(storyPos + insertedLen));
 		}
 	}
 	// 15.
-	if (result == 0 && log_silent())
-		return result;
 	if (result != 0)
 		wlog(replacing ? "# Replacing text failed with error %d\n" : "# Inserting text failed with error %d\n",
 			static_cast<int>(result));

@@ -645,18 +645,16 @@ void kittable::draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, dou
 void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box)
 {
 	p.fFlows->boxes().begin_fit();
-	// The cells that begin in a placed row, in the order they were added.
-	std::vector<size_t> shown;
+	// The cells that begin in a placed row, with it, in the order they were
+	// added.
+	std::vector<std::pair<size_t, const placed_row*>> shown;
 	for (const auto& [row, pr] : placedOf)
 		for (size_t ci : cells_of_row(row))
-			shown.push_back(ci);
+			shown.emplace_back(ci, pr);
 	std::sort(shown.begin(), shown.end());
-	for (size_t ci : shown) {
+	for (const auto& [ci, first] : shown) {
 		const cell& c = fCells[ci];
-		auto it = placedOf.find(c.row - 1);
-		if (it == placedOf.end())
-			continue;
-		double top = it->second->top;
+		double top = first->top;
 		double height = 0;
 		for (int r = c.row - 1; r < c.row - 1 + c.rowspan && r < fRows; ++r) {
 			auto pr = placedOf.find(r);
@@ -807,18 +805,19 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 	// Only a cell of more than one row or column covers a line: those that
 	// meet the placed rows are asked, not every cell of the table at every
 	// line.
-	int firstRow = placed.front().row, lastRow = placed.front().row;
-	for (const placed_row& pr : placed) {
-		firstRow = std::min(firstRow, pr.row);
-		lastRow = std::max(lastRow, pr.row);
-	}
+	// (The rows up to the longest span before each placed row: a header or
+	// footer row is not joined to the body rows by the rows between them.)
 	std::vector<size_t> spanning;
-	for (int r = std::max(0, firstRow - fMaxRowspan + 1); r <= lastRow && r < fRows; ++r)
-		for (size_t ci : cells_of_row(r)) {
-			const cell& c = fCells[ci];
-			if ((c.rowspan > 1 || c.colspan > 1) && c.row - 1 + c.rowspan > firstRow)
-				spanning.push_back(ci);
-		}
+	int walked = -1;
+	for (const placed_row& pr : placed) {
+		for (int r = std::max(walked + 1, pr.row - fMaxRowspan + 1); r <= pr.row && r < fRows; ++r)
+			for (size_t ci : cells_of_row(r)) {
+				const cell& c = fCells[ci];
+				if ((c.rowspan > 1 || c.colspan > 1) && c.row - 1 + c.rowspan > pr.row)
+					spanning.push_back(ci);
+			}
+		walked = std::max(walked, pr.row);
+	}
 	auto spans_vert = [&](int r, int j) {
 		for (size_t i : spanning) {
 			const cell& c = fCells[i];

@@ -52,7 +52,7 @@ ctablemodellist* table_list(ctextmodel* textModel)
 }  // namespace
 
 DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type type)
-	: fType(type), fNameKey(&name)
+	: fType(type), fCommandName(name), fKeyPending(true)
 {
 	static const int stErrorsInstalled = init_cxmltree_errors();
 	(void)stErrorsInstalled;
@@ -77,10 +77,9 @@ const cstring& DataLinkStoryCallback::command_name()
 {
 	// The translated key is made when the name is first asked for: most
 	// walkers never write their name.
-	if (fNameKey) {
-		fCommandName = *fNameKey;
+	if (fKeyPending) {
 		fCommandName.Translate();
-		fNameKey = nullptr;
+		fKeyPending = false;
 	}
 	if (!fNamePending)
 		return fCommandName;

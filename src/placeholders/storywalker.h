@@ -148,9 +148,8 @@ private:
 	// The name so far, and the type and ids of a SetName not written into
 	// it yet.
 	cstring fCommandName;
-	// The key of the name, not translated into fCommandName yet; a constant
-	// of static storage.
-	const cstring* fNameKey = nullptr;
+	// fCommandName is still the key of the name, not translated yet.
+	bool fKeyPending = false;
 	bool fNamePending = false;
 	int32 fNameClass = 0;
 	idtype fNameID;

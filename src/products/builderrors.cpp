@@ -1,11 +1,11 @@
 #include "products/builderrors.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/corestate.h"
+#include "base/optquote.h"
 #include "script/host/execscript.h"
 
 namespace builderrors {
@@ -218,15 +218,6 @@ void put_value(std::string& out, std::string conversion, char conv, const value*
 		out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
 }
 
-// A plain %d or %i conversion (no flags, width or precision) with v, as
-// put_value writes it.
-void put_decimal(std::string& out, const value* v)
-{
-	char buf[24];
-	const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, integer_of(v));
-	out.append(buf, static_cast<std::size_t>(r.ptr - buf));
-}
-
 }  // namespace
 
 const char* message(int32 msgID)
@@ -246,7 +237,7 @@ cstring cut_utf8(const cstring& text, std::size_t limit)
 
 cstring format(const char* fmt, values vals, std::size_t limit)
 {
-	std::string out;
+	cstring out;
 	const value* next = vals.begin();
 	for (const char* p = fmt ? fmt : ""; *p; ++p) {
 		if (*p != '%') {
@@ -278,15 +269,16 @@ cstring format(const char* fmt, values vals, std::size_t limit)
 		if (!*q)
 			break;
 		const value* v = next != vals.end() ? next : nullptr;
+		// A plain %d or %i (no flags, width or precision) as put_value writes it.
 		if (conversionEnd == p + 1 && (*q == 'd' || *q == 'i'))
-			put_decimal(out, v);
+			append_decimal(out, integer_of(v));
 		else
 			put_value(out, std::string(p, static_cast<std::size_t>(conversionEnd - p)), *q, v);
 		if (next != vals.end())
 			++next;
 		p = q;
 	}
-	return cut_utf8(cstring(out), limit > 0 ? limit - 1 : 0);
+	return cut_utf8(out, limit > 0 ? limit - 1 : 0);
 }
 
 cstring error_text(int32 code)

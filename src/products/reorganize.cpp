@@ -75,16 +75,13 @@ UIDRef recorded_layer(const UIDRef& f)
 	return front ? PS::get_active_layer(GetUIDRef(front)) : UIDRef::gNull;
 }
 
-// A UID list with a set for the membership tests of long runs.
+// A UID list with the lookup of long lists for its membership tests (the
+// list is given its database before anything is added).
 struct frame_set {
 	UIDList list;
-	std::unordered_set<uint32> uids;
-	bool has(const UIDRef& f) const { return uids.count(f.fUID.uid) != 0; }
-	void add(const UIDRef& f)
-	{
-		if (uids.insert(f.fUID.uid).second)
-			list.Append(f.fUID);
-	}
+	uid_lookup lookup { list };
+	bool has(const UIDRef& f) const { return lookup.contains(f.fUID); }
+	void add(const UIDRef& f) { lookup.add(f.fUID); }
 };
 
 // The state of one reorganization.

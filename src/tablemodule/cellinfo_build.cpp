@@ -293,8 +293,8 @@ cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& t
 	cstring result(text);
 	read_identmappings();
 	// The table's, the column's and the row's ids are read at their first
-	// use: a text that names none of them and a cell without ident mappings
-	// need none. Nothing on the way writes them.
+	// use, and before the cell's variables where used after them (their
+	// scripts may change the ids): a text that names none needs none.
 	std::optional<idtype> rootId, colId, rowId;
 	const auto root = [&]() -> const idtype& { return rootId ? *rootId : *(rootId = table_id()); };
 	const auto col = [&]() -> const idtype& { return colId ? *colId : *(colId = get_id(kCol)); };
@@ -318,6 +318,8 @@ cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& t
 	source("Row", row);
 	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
+	if (fIdentMappings.length() != 0 || !cell)
+		(void)root(), (void)col(), (void)row();
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
 			 actionID, CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
 		replace_key(result, v.fName.c_str(), v.fValue.fActualValue);
