@@ -182,6 +182,18 @@ void kittable::add_repeated_cell(PDF_s& p, int col, int row, const std::string& 
 	place_cell(p, col, row, text, fLastCell, true, flow, optlist());
 }
 
+void kittable::set_measure(int col, int row, double width, double textheight)
+{
+	size_t* at = col >= 1 && row >= 1 ? find_cell(place_key(col, row)) : nullptr;
+	if (!at)
+		fail(kErrParameter, "Table has no cell in column " + std::to_string(col) + ", row " + std::to_string(row));
+	if (!(width >= 0) || !std::isfinite(width) || !(textheight >= 0) || !std::isfinite(textheight))
+		fail(kErrParameter, "A cell's measured width and text height must be numbers from 0 on");
+	cell& c = fCells[*at];
+	c.measuredWidth = width;
+	c.measuredHeight = textheight;
+}
+
 void kittable::hand_on(kittable& next)
 {
 	fCells.clear();
@@ -285,6 +297,8 @@ double kittable::cell_height(PDF_s& p, const cell& c, double width, const textfl
 	double inner = width - c.margin[0] - c.margin[2];
 	if (c.turned || inner <= 0)
 		return margins;
+	if (!from && inner == c.measuredWidth)
+		return c.measuredHeight + margins;
 	textflow& f = p.fFlows->flow(c.flow);
 	// The cell's own fit options may carry "rewind"; the last value wins.
 	if (from)

@@ -69,6 +69,12 @@ public:
 	// cell as add_cell would, its options not read again.
 	bool repeats_last(std::string_view optText, long& flow) const;
 	void add_repeated_cell(PDF_s& p, int col, int row, const std::string& text, long flow);
+	// The text height the flow of the cell at (col, row) needs from its
+	// start when laid out at width: the fits take it in place of measuring
+	// the flow there (the caller fitted it blind so, with the cell's fit
+	// options, and all of it fitted). Failure: kErrParameter without a cell
+	// there.
+	void set_measure(int col, int row, double width, double textheight);
 	// Gives next, a table without cells, what this table, as it goes, leaves
 	// for the table made after it (this one keeps none of it and no cell):
 	// the options of the cell added last as repeats_last and add_cell take
@@ -122,6 +128,9 @@ private:
 		double margin[4] = { 0, 0, 0, 0 };  // left, top, right, bottom
 		int flow = -1;
 		bool ownFlow = false;
+		// A text height known for the flow from its start at layout width
+		// measuredWidth (set_measure); none while the width is below 0.
+		double measuredWidth = -1, measuredHeight = 0;
 		std::shared_ptr<fit_lists> fitOptions;  // null: none given
 		bool turned = false;  // "orientate" other than north
 		bool continueFlow = false;

@@ -1289,6 +1289,12 @@ int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text,
 	});
 }
 
+void PDF_set_table_cell_measure(PDF* p, int table, int column, int row, double width, double textheight)
+{
+	trap(p, "PDF_set_table_cell_measure", false,
+		[&] { p->fFlows->table(table).set_measure(column, row, width, textheight); });
+}
+
 const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx, double ury, const char* optlist_)
 {
 	return trap(p, "PDF_fit_table", false, [&] {

@@ -450,16 +450,31 @@ private:
 };
 
 // The fitting options of a cell's text flow, vertical alignment and
-// orientation, into fitopts (written over).
-void fit_options(ctablemodel* table, int32 ri, int32 ci, cstring& fitopts)
+// orientation, into fitopts (written over); whether the text stands upright
+// at the top of its cell.
+bool fit_options(ctablemodel* table, int32 ri, int32 ci, cstring& fitopts)
 {
 	fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
+	bool upright = true;
 	double v = 0;
-	if (cell_number(table, ri, ci, IID_ICELL_VJUST, v))
+	if (cell_number(table, ri, ci, IID_ICELL_VJUST, v)) {
 		fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
-	if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v))
-		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : v == 270 ? " orientate=west" : "");
+		upright = v != 1 && v != 2;
+	}
+	if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v) && (v == 90 || v == 180 || v == 270)) {
+		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west");
+		upright = false;
+	}
+	return upright;
 }
+
+// What a cell's measure found for the kit: the text height of its flow at
+// the width the kit lays it out at, where all of its text fitted the cell
+// and stands upright at the top (the kit's own measure would find the
+// same); none while width is below 0.
+struct known_measure {
+	double width = -1, textheight = 0;
+};
 
 // The kit cells of a table, row by row.
 class cell_builder {
@@ -477,7 +492,7 @@ private:
 	void add_row(int32 ri);
 	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
 	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-		cstring& fitopts, bool& boxfull);
+		cstring& fitopts, bool upright, bool& boxfull, known_measure& known);
 	void add_fill(cstring& opts, int32 ri, int32 ci);
 	void drop_kept(int32 r);
 
@@ -550,7 +565,7 @@ void cell_builder::add_row(int32 ri)
 // The cell's text, fitted once without output to learn whether the row must
 // grow: its flow (-1 for none, also when it does not fit its cell).
 int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-	cstring& fitopts, bool& boxfull)
+	cstring& fitopts, bool upright, bool& boxfull, known_measure& known)
 {
 	int tf = -1;
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
@@ -582,6 +597,9 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 		} else if (res == "_boxfull") {
 			row->SetCurrentHeight(th + m.eT + m.eB);
 			boxfull = true;
+		} else if (res == "_stop" && upright && bw > 0) {
+			known.width = bw;
+			known.textheight = th;
 		}
 		fitopts << " rewind=1";
 	}
@@ -638,9 +656,10 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
 		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
 	cstring& fitopts = fitText;
-	fit_options(table, ri, ci, fitopts);
+	const bool upright = fit_options(table, ri, ci, fitopts);
 	bool boxfull = false;
-	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);
+	known_measure known;
+	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, upright, boxfull, known);
 
 	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown
@@ -701,6 +720,10 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		return false;
 	handle = answer;
 	added = true;
+	// The kit's table takes the cell's measure rather than fitting its flow
+	// once more.
+	if (tf != -1 && known.width >= 0)
+		PDF_set_table_cell_measure(p, handle, C, R, known.width, known.textheight);
 	return true;
 }
 

@@ -1,7 +1,8 @@
 // Tables of the PDF kit: rows continued over boxes with the header repeated,
 // join groups, return words, growing rows, blind fits, grid info keys, cell
 // fills (pixel probes through pdftoppm), the error of a box too small for
-// one body row, rows split over boxes and the ruling lines of "stroke". Text
+// one body row, rows split over boxes, the ruling lines of "stroke" and the
+// text heights handed in for cells measured by their caller. Text
 // is read back with pdftotext.
 
 #include "pdfkit/pdf_api.h"
@@ -915,4 +916,71 @@ TEST(PdfkitTable, InvisibleRulesDrawAsNoRules)
 		EXPECT_GE(plain.size(), 8u);
 		EXPECT_EQ(build(" stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}"), plain);
 	}
+}
+
+// A cell's text height handed in for the width the kit lays its flow out at
+// is the row's need: the true one draws the table as the kit's own measure
+// does, another one sizes the row by it, and one for another width is not
+// taken.
+TEST(PdfkitTable, HandedCellMeasures)
+{
+	const std::string fit = "firstlinedist=ascender verticalalign=top";
+	const char* wrapped = "one two three four five six seven eight nine ten eleven";
+	struct variant {
+		const char* name;
+		bool hand;
+		double width;   // below 0: the cell's layout width (92)
+		double height;  // below 0: the flow's own text height
+		bool sameAsMeasured;
+	};
+	const variant variants[] = {
+		{ "measured by the kit", false, -1, -1, true },
+		{ "the true height", true, -1, -1, true },
+		{ "another height", true, -1, 50, false },
+		{ "another width", true, 91, 50, true },
+	};
+	table_doc d;
+	PDF* p = d.p;
+	double measuredRow = 0;
+	for (const variant& v : variants) {
+		SCOPED_TRACE(v.name);
+		int tbl = -1, first = -1;
+		for (int r = 1; r <= 2; ++r)
+			for (int c = 1; c <= 2; ++c) {
+				const int tf = PDF_add_textflow(p, -1, r == 1 && c == 1 ? wrapped : "cell", 0, kText);
+				if (first == -1)
+					first = tf;
+				const std::string opts = "colwidth=100 rowheight=10 margin=4 textflow=" + std::to_string(tf) +
+						" fittextflow={" + fit + "}";
+				tbl = PDF_add_table_cell(p, tbl, c, r, "", 0, opts.c_str());
+			}
+		// The caller's measure: a blind fit at the cell's width less its margins.
+		EXPECT_STREQ(PDF_fit_textflow(p, first, 0, 0, 92, 1000, (fit + " blind rewind=1").c_str()), "_stop");
+		const double th = PDF_info_textflow(p, first, "textheight");
+		EXPECT_GT(th, 15);  // more than one line
+		if (v.hand)
+			PDF_set_table_cell_measure(p, tbl, 1, 1, v.width < 0 ? 92 : v.width, v.height < 0 ? th : v.height);
+		PDF_begin_page_ext(p, 595, 842, "");
+		EXPECT_STREQ(PDF_fit_table(p, tbl, 50, 50, 250, 450, ""), "_stop");
+		const double row = PDF_info_table(p, tbl, "yhorline1") - PDF_info_table(p, tbl, "yhorline0");
+		PDF_end_page_ext(p, "");
+		if (measuredRow == 0)
+			measuredRow = row;
+		EXPECT_DOUBLE_EQ(row, v.sameAsMeasured ? measuredRow : 58);
+		EXPECT_DOUBLE_EQ(measuredRow, th + 8);
+		EXPECT_THROW(PDF_set_table_cell_measure(p, tbl, 3, 1, 92, th), pdfkit::error);
+		EXPECT_THROW(PDF_set_table_cell_measure(p, tbl, 1, 1, -1, th), pdfkit::error);
+		PDF_delete_table(p, tbl, "");
+	}
+	PDF_end_document(p, "");
+	// Each word of a page where the others place it, but for the page
+	// whose first row took another height (its second row lower).
+	std::map<int, std::vector<std::pair<std::string, std::pair<double, double>>>> pages;
+	for (const placed_word& w : placed_words(d))
+		pages[w.page].push_back({ w.text, { w.x0, w.y0 } });
+	ASSERT_EQ(pages.size(), 4u);
+	EXPECT_GE(pages[1].size(), 14u);
+	EXPECT_EQ(pages[2], pages[1]);
+	EXPECT_NE(pages[3], pages[1]);
+	EXPECT_EQ(pages[4], pages[1]);
 }
