@@ -544,8 +544,9 @@ private:
 	ErrorCode remove_placed(const product* p);
 	ErrorCode import_page_template();
 	ErrorCode after_placing(bool continueCall);
-	// Whether frame f blocks the current element (FixPageElement's box test).
-	bool covers_element(const UIDRef& f);
+	// Whether frame f blocks the current element, whose box is e
+	// (FixPageElement's box test).
+	bool covers_element(const UIDRef& f, const PMRect_& e);
 	// The preconditions of the overset passes: -1 without element or page,
 	// else 0; continueID the continue page item (0 when none applies).
 	ErrorCode overset_preconditions(int32& continueID);
