@@ -19,8 +19,17 @@
 // peak(smallest)) / (largest - smallest); exit 1 when a build fails or that
 // slope is above 6 KB.
 //
+// With --one-page only the builds run, on page template 10 of the copied
+// pool, whose one grid element takes about 1,500 small products (page item
+// 102, 20 x 10) on one page (50, 200 and 400 products unless sizes are
+// given): per size the time, then the time a product adds between the two
+// largest sizes over that between the two smallest; a product's cost that
+// grows with the products already on its page shows as a ratio above 1;
+// exit 1 when a build fails or that ratio is above 1.5.
+//
 //   bench_products [work folder] [sizes, e.g. 1000,10000] [comparison sizes, as sizes]
 //   bench_products --one-a-page [work folder] [sizes, e.g. 10000,100000]
+//   bench_products --one-page [work folder] [sizes, e.g. 50,200,400]
 
 #include <sys/resource.h>
 
@@ -46,7 +55,35 @@ const char* const kPoolT = VOMRA_SOURCE_DIR "/tests/fixtures/pool_t";
 
 namespace fs = std::filesystem;
 
-// Pool T with page item 101 added.
+// The document of page item id: one text frame of w x h holding name.
+std::string pageitem_vezi(int id, const std::string& name, int w, int h)
+{
+	return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+		   "<vkt:elementlist xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" "
+		   "pluginRevision=\"24810\" documentPath=\"\" documentName=\"" +
+		std::to_string(id) +
+		".vezi\">\n"
+		" <settings last_used_uid=\"600\" pageelements_shown=\"0\" default_pagewidth=\"600\" "
+		"default_pageheight=\"800\" facing_pages=\"false\" first_page_type=\"right\"/>\n"
+		" <layers><layer name=\"Layer 1\" uid=\"110\" visible=\"1\" printable=\"1\" locked=\"0\" selected=\"1\" "
+		"uilayer=\"1\" colorindex=\"0\"/></layers>\n"
+		" <pages><page uid=\"160\" num=\"0\" width=\"600\" height=\"800\" pagetemplate=\"0\" "
+		"section_index=\"0\"/></pages>\n"
+		" <elements>\n"
+		"  <element id=\"201\" textmodel=\"501\" chainParentID=\"0\" seq=\"0\">\n"
+		"   <parents idgroup=\"0\" pageID=\"0\" textmodel=\"0\"/>\n"
+		"   <properties><bbox x=\"0\" y=\"0\" w=\"" +
+		std::to_string(w) + "\" h=\"" + std::to_string(h) +
+		"\" type=\"TextFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/></properties>\n"
+		"   <textcontent><paragraph><content parastyle=\"[No paragraph style]\">" +
+		name +
+		"</content></paragraph></textcontent>\n"
+		"  </element>\n"
+		" </elements>\n"
+		"</vkt:elementlist>\n";
+}
+
+// Pool T with page items 101 and 102 and page templates 9 and 10 added.
 bool make_pool(const fs::path& pool)
 {
 	std::error_code ec;
@@ -62,6 +99,10 @@ bool make_pool(const fs::path& pool)
 	xml.insert(end,
 		"\t<pageitem><id>101</id><name>P1</name><preview><src></src></preview><leftpos>0</leftpos><toppos>0</toppos>"
 		"<rightpos>100</rightpos><bottompos>40</bottompos><spread><position></position><leftitem>0</leftitem>"
+		"<middleitem>0</middleitem><rightitem>0</rightitem><continue>0</continue></spread><domain><id>0</id>"
+		"</domain><kind>frames</kind><memberships></memberships></pageitem>\n"
+		"\t<pageitem><id>102</id><name>P2</name><preview><src></src></preview><leftpos>0</leftpos><toppos>0</toppos>"
+		"<rightpos>20</rightpos><bottompos>10</bottompos><spread><position></position><leftitem>0</leftitem>"
 		"<middleitem>0</middleitem><rightitem>0</rightitem><continue>0</continue></spread><domain><id>0</id>"
 		"</domain><kind>frames</kind><memberships></memberships></pageitem>\n");
 	std::ofstream(pool / "pageitems.xml") << xml;
@@ -80,28 +121,21 @@ bool make_pool(const fs::path& pool)
 		"  <PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active><Barrier>0</Barrier><Masterpages></Masterpages>\n"
 		"  <templates>\n   <template><Name>Single</Name><Active>1</Active><Sequ>1</Sequ><Type>0</Type>\n"
 		"    <BBox><Left>50</Left><Top>50</Top><Right>150</Right><Bottom>90</Bottom></BBox></template>\n"
+		"  </templates>\n </pagetemplate>\n"
+		// Page template 10: one grid element over the page, about 25 x 63
+		// cells of page item 102 (20 x 10, 2 apart).
+		" <pagetemplate>\n  <ID><ID>10</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></ID>\n"
+		"  <Name>Grid page</Name><DocName></DocName><PageType>0</PageType>\n"
+		"  <Successor><ID>10</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Successor>\n"
+		"  <Oposite><ID>0</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Oposite>\n"
+		"  <PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active><Barrier>0</Barrier><Masterpages></Masterpages>\n"
+		"  <templates>\n   <template><Name>Cells</Name><Active>1</Active><Sequ>1</Sequ><Type>0</Type>"
+		"<HasMoreObjects>1</HasMoreObjects><MinDistX>2</MinDistX><MinDistY>2</MinDistY>\n"
+		"    <BBox><Left>20</Left><Top>20</Top><Right>580</Right><Bottom>780</Bottom></BBox></template>\n"
 		"  </templates>\n </pagetemplate>\n");
 	std::ofstream(pool / "pagetemplates.xml") << templates;
-	std::ofstream(pool / "pageitems/data/101.vezi")
-		<< "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-		   "<vkt:elementlist xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" "
-		   "pluginRevision=\"24810\" documentPath=\"\" documentName=\"101.vezi\">\n"
-		   " <settings last_used_uid=\"600\" pageelements_shown=\"0\" default_pagewidth=\"600\" "
-		   "default_pageheight=\"800\" facing_pages=\"false\" first_page_type=\"right\"/>\n"
-		   " <layers><layer name=\"Layer 1\" uid=\"110\" visible=\"1\" printable=\"1\" locked=\"0\" selected=\"1\" "
-		   "uilayer=\"1\" colorindex=\"0\"/></layers>\n"
-		   " <pages><page uid=\"160\" num=\"0\" width=\"600\" height=\"800\" pagetemplate=\"0\" "
-		   "section_index=\"0\"/></pages>\n"
-		   " <elements>\n"
-		   "  <element id=\"201\" textmodel=\"501\" chainParentID=\"0\" seq=\"0\">\n"
-		   "   <parents idgroup=\"0\" pageID=\"0\" textmodel=\"0\"/>\n"
-		   "   <properties><bbox x=\"0\" y=\"0\" w=\"100\" h=\"40\" type=\"TextFrame\" layer=\"110\" "
-		   "shape=\"Rectangle\" origin=\"lt\"/></properties>\n"
-		   "   <textcontent><paragraph><content parastyle=\"[No paragraph style]\">P1</content></paragraph>"
-		   "</textcontent>\n"
-		   "  </element>\n"
-		   " </elements>\n"
-		   "</vkt:elementlist>\n";
+	std::ofstream(pool / "pageitems/data/101.vezi") << pageitem_vezi(101, "P1", 100, 40);
+	std::ofstream(pool / "pageitems/data/102.vezi") << pageitem_vezi(102, "P2", 20, 10);
 	std::ofstream(pool.parent_path() / "conn.xml")
 		<< "<?xml version=\"1.0\"?><connections><connection><name>b</name><type>xml</type><server>"
 		<< pool.string() << "</server></connection></connections>\n";
@@ -110,12 +144,13 @@ bool make_pool(const fs::path& pool)
 
 void make_list(const fs::path& file, int products, int pageTemplate)
 {
+	const int pageItem = pageTemplate == 10 ? 102 : 101;
 	std::ofstream out(file);
 	out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<items>\n"
 		   "<item><type>pagetemplate</type><ID>"
 		<< pageTemplate << "</ID></item>\n";
 	for (int i = 1; i <= products; ++i)
-		out << "<item><ID>" << i << "</ID><pageitemID>101</pageitemID></item>\n";
+		out << "<item><ID>" << i << "</ID><pageitemID>" << pageItem << "</pageitemID></item>\n";
 	out << "</items>\n";
 }
 
@@ -262,18 +297,40 @@ int one_a_page(const fs::path& work, const std::vector<int>& sizes)
 	return slopeKB <= 6.0 ? 0 : 1;
 }
 
+// Every size on one page; the time a product adds between the two largest
+// sizes over that between the two smallest.
+int one_page(const fs::path& work, const std::vector<int>& sizes)
+{
+	std::vector<double> secs;
+	for (int n : sizes) {
+		double peakMB = 0;
+		secs.push_back(build_seconds(work, n, 10, peakMB));
+		if (secs.back() < 0)
+			return 1;
+	}
+	if (sizes.size() < 3 || sizes[1] <= sizes[0] || sizes.back() <= sizes[sizes.size() - 2])
+		return 0;
+	const size_t k = sizes.size() - 1;
+	const double early = (secs[1] - secs[0]) / (sizes[1] - sizes[0]);
+	const double late = (secs[k] - secs[k - 1]) / (sizes[k] - sizes[k - 1]);
+	std::printf("one page: %.3f ms a product from %d to %d, %.3f ms from %d to %d: %.2f (at most 1.50)\n",
+		1000.0 * early, sizes[0], sizes[1], 1000.0 * late, sizes[k - 1], sizes[k], early > 0 ? late / early : 0.0);
+	return early > 0 && late / early > 1.5 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
 	const bool onePerPage = argc > 1 && std::string(argv[1]) == "--one-a-page";
-	if (onePerPage) {
+	const bool onePage = argc > 1 && std::string(argv[1]) == "--one-page";
+	if (onePerPage || onePage) {
 		--argc;
 		++argv;
 	}
 	const fs::path work = fs::absolute(argc > 1 ? argv[1] : "bench_products");
 	const std::vector<int> sizes =
-		bench_sizes(argc > 2 ? argv[2] : nullptr, onePerPage ? "10000,100000" : "1000,10000");
+		bench_sizes(argc > 2 ? argv[2] : nullptr, onePerPage ? "10000,100000" : onePage ? "50,200,400" : "1000,10000");
 	std::error_code ec;
 	fs::create_directories(work / "cache", ec);
 	fs::create_directories(work / "home", ec);
@@ -283,6 +340,8 @@ int main(int argc, char** argv)
 	}
 	if (onePerPage)
 		return one_a_page(work, sizes);
+	if (onePage)
+		return one_page(work, sizes);
 	std::vector<double> perProduct;
 	for (int n : sizes) {
 		double peakMB = 0;

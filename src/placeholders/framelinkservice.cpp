@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "base/datetime.h"
@@ -28,20 +29,47 @@ bool has_record(const DataLinkDataTagTextAttr* t)
 	return id.l1 != 0 || id.l2 != 0 || id.l3 != 0 || !id.s1.empty();
 }
 
-void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out)
+// The UIDs an expansion has appended: searched in the list while it is
+// short, in a set of them once it is long (the frames of a full page).
+class appended {
+public:
+	explicit appended(UIDList& out) : fOut(out) {}
+	bool contains(UID uid)
+	{
+		if (fOut.fUIDs.size() < kSearchedInPlace)
+			return fOut.Contains(uid);
+		if (fSet.empty())
+			fSet.insert(fOut.fUIDs.begin(), fOut.fUIDs.end());
+		return fSet.contains(uid.uid);
+	}
+	void push_back(UID uid)
+	{
+		fOut.push_back(uid);
+		if (!fSet.empty())
+			fSet.insert(uid.uid);
+	}
+	UIDList& fOut;
+
+private:
+	static constexpr size_t kSearchedInPlace = 32;
+	std::unordered_set<int32> fSet;
+};
+
+void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, appended& seen)
 {
 	if (!ref)
 		return;
+	UIDList& out = seen.fOut;
 	auto* item = interface_cast<chierarchy>(ref.get_data());
-	const bool appendable = !out.Contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag.find() : nullptr));
+	const bool appendable = !seen.contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag.find() : nullptr));
 	if (!item)
 		return;
 	const UIDList children = item->GetChildren();
 	if (appendable && (children.size() == 0 || includeGroups))
-		out.push_back(ref.fUID);
+		seen.push_back(ref.fUID);
 	const size_t mark = out.fUIDs.size();
 	for (int32 i = 0; i < children.size(); ++i)
-		expand(children.GetRef(i), taggedOnly, includeGroups, out);
+		expand(children.GetRef(i), taggedOnly, includeGroups, seen);
 	if (out.fUIDs.size() - mark > 1) {
 		UIDList below(out.fDB);
 		below.fUIDs.assign(out.fUIDs.begin() + static_cast<long>(mark), out.fUIDs.end());
@@ -118,8 +146,9 @@ UIDList* IFrameLinkServiceUtils::get_sub_frames(UIDList* li, bool taggedOnly, bo
 	if (!li || li->size() == 0)
 		return nullptr;
 	auto out = std::make_unique<UIDList>(li->fDB);
+	appended seen(*out);
 	for (int32 i = 0; i < li->size(); ++i)
-		expand(li->GetRef(i), taggedOnly, includeGroups, *out);
+		expand(li->GetRef(i), taggedOnly, includeGroups, seen);
 	return out->size() ? out.release() : nullptr;
 }
 

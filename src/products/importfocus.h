@@ -110,10 +110,12 @@ private:
 // Whether UIDs are in a list that may grow long (the frames of a page that
 // holds many products): the list is searched in place while it is short, a
 // hash set of its UIDs is made once it is long. The list outlives the lookup
-// and changes meanwhile only through add.
+// and changes meanwhile only through add (of a lookup made on a list that
+// may change).
 class uid_lookup {
 public:
-	explicit uid_lookup(UIDList& list) : fList(list) {}
+	explicit uid_lookup(UIDList& list) : fList(list), fGrowing(&list) {}
+	explicit uid_lookup(const UIDList& list) : fList(list) {}
 	bool contains(UID uid) const
 	{
 		return fList.fUIDs.size() < kSearchedInPlace ? fList.Contains(uid) : in_set(uid);
@@ -121,9 +123,9 @@ public:
 	// Appends uid unless the list holds it; whether it was appended.
 	bool add(UID uid)
 	{
-		if (contains(uid))
+		if (contains(uid) || !fGrowing)
 			return false;
-		fList.Append(uid);
+		fGrowing->Append(uid);
 		if (fSet)
 			fSet->insert(uid.uid);
 		return true;
@@ -133,7 +135,8 @@ private:
 	static constexpr size_t kSearchedInPlace = 32;
 	// The set lookup of a long list (the set made on first use).
 	bool in_set(UID uid) const;
-	UIDList& fList;
+	const UIDList& fList;
+	UIDList* fGrowing = nullptr;
 	mutable std::unique_ptr<std::unordered_set<int32>> fSet;
 };
 
@@ -544,8 +547,9 @@ private:
 	ErrorCode remove_placed(const product* p);
 	ErrorCode import_page_template();
 	ErrorCode after_placing(bool continueCall);
-	// Whether frame f blocks the current element (FixPageElement's box test).
-	bool covers_element(const UIDRef& f);
+	// Whether frame f blocks the current element, whose box is e
+	// (FixPageElement's box test).
+	bool covers_element(const UIDRef& f, const PMRect_& e);
 	// The preconditions of the overset passes: -1 without element or page,
 	// else 0; continueID the continue page item (0 when none applies).
 	ErrorCode overset_preconditions(int32& continueID);

@@ -4,6 +4,7 @@
 // hooks of build scripts, frame rules and text flows (oversets and continue
 // frames: importfocus_oversets.cpp).
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -737,9 +738,16 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 	UIDList all;
 	result = GetFramesOfPage(all, fPageRef, true, true);
 	fInserted = UIDList(all.fDB);
+	// The page's frames in their order with the new ones behind (what an
+	// insert leaves): only those behind can be new.
+	const bool behind = all.fUIDs.size() >= before.fUIDs.size() &&
+		std::equal(before.fUIDs.begin(), before.fUIDs.end(), all.fUIDs.begin());
+	// A few frames behind are looked for in the list itself, without a set
+	// made of the whole page.
+	const bool few = behind && all.fUIDs.size() - before.fUIDs.size() < 32;
 	const uid_lookup known(before);
-	for (int32 i = 0; i < all.Length(); i++)
-		if (!known.contains(all[i]))
+	for (int32 i = behind ? before.Length() : 0; i < all.Length(); i++)
+		if (few ? before.DoesNotContain(all[i]) : !known.contains(all[i]))
 			fInserted.Append(all[i]);
 	if (fInserted.IsEmpty())
 		return result;

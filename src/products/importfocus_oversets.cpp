@@ -420,8 +420,9 @@ void ImportFocus::take_loaded_frames(const UIDList& before, UIDList& contframes,
 	GetFramesOfPage(after, fPageRef, true, true);
 	LongintList checked;
 	const int32 group = DataPanelGroupServices::get_top_vomragroup(contframes, checked);
+	const uid_lookup was(before), is(after);
 	for (int32 i = 0; i < after.Length(); i++) {
-		if (before.Contains(after[i]))
+		if (was.contains(after[i]))
 			continue;
 		contframes.Append(after[i]);
 		UIDList one(after.GetRef(i));
@@ -432,7 +433,7 @@ void ImportFocus::take_loaded_frames(const UIDList& before, UIDList& contframes,
 			ShowBuildAdorner(after.GetRef(i), false);
 	}
 	for (int32 i = 0; i < before.Length(); i++)
-		if (contframes.Contains(before[i]) && after.DoesNotContain(before[i]))
+		if (contframes.Contains(before[i]) && !is.contains(before[i]))
 			contframes.Remove(contframes.Location(before[i]));
 	RemoveRemoved(contframes, trail);
 }

@@ -2,6 +2,7 @@
 // build (CreatePage, SelectLayer, GetMasterPage, moves, bounds, groups and
 // continue frames, the saved text wraps and the overset records).
 
+#include <memory>
 #include <string>
 
 #include "base/corestate.h"
@@ -558,6 +559,29 @@ bool16 ImportFocus::IsOverridenMasteritem(const UIDRef& frameRef)
 	return false;
 }
 
+namespace {
+
+// What the frames below ref (as get_sub_frames lists them) hold for the text
+// wraps: leaf when a frame would be listed, wraps when the mode of ref or of
+// an item below it is not 0 (the walk stops there).
+void scan_wraps(const UIDRef& ref, bool& leaf, bool& wraps)
+{
+	auto* item = ref ? interface_cast<chierarchy>(ref.get_data()) : nullptr;
+	if (!item)
+		return;
+	if (static_cast<int32>(wrap_facade().GetMode(ref)) != 0) {
+		wraps = true;
+		return;
+	}
+	const UIDList children = item->GetChildren();
+	if (children.size() == 0)
+		leaf = true;
+	for (int32 i = 0; i < children.size() && !wraps; ++i)
+		scan_wraps(children.GetRef(i), leaf, wraps);
+}
+
+}  // namespace
+
 ErrorCode ImportFocus::RemoveTextWraps(const UIDList& except)
 {
 	ResetTextWraps();
@@ -567,11 +591,17 @@ ErrorCode ImportFocus::RemoveTextWraps(const UIDList& except)
 	ErrorCode res = GetFramesOfPage(frames, fPageRef, false, false);
 	if (res != 0)
 		return res;
-	UIDList* all = IFrameLinkServiceUtils::get_sub_frames(&frames, false, false);
-	if (!all)
+	// The frames below the page's frames are listed only when one of them
+	// wraps text: on a page without wraps the walk finds nothing to switch
+	// off.
+	bool leaf = false, wraps = false;
+	for (int32 i = 0; i < frames.Length() && !wraps; i++)
+		scan_wraps(frames.GetRef(i), leaf, wraps);
+	std::unique_ptr<UIDList> all(wraps ? IFrameLinkServiceUtils::get_sub_frames(&frames, false, false) : nullptr);
+	if (wraps ? !all : !leaf)
 		return 0;
 	wlog("# Text wraps : Removing all text wraps of all frames of page %d ...\n", static_cast<int>(fPageNum));
-	for (int32 i = 0; i < all->Length(); i++) {
+	for (int32 i = 0; all && i < all->Length(); i++) {
 		const UIDRef f = all->GetRef(i);
 		const IStandOff::mode mode = wrap_facade().GetMode(f);
 		if (static_cast<int32>(mode) == 0)
@@ -589,7 +619,6 @@ ErrorCode ImportFocus::RemoveTextWraps(const UIDList& except)
 		if (res != 0)
 			break;
 	}
-	delete all;
 	preview_page(fPageRef, "RemoveTextWraps_Removed");
 	const int32 n = fTextwraps.length();
 	if (n == 0)

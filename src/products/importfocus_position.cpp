@@ -289,10 +289,9 @@ ErrorCode ImportFocus::GetInfosFromCurrentPage()
 	return res;
 }
 
-bool ImportFocus::covers_element(const UIDRef& f)
+bool ImportFocus::covers_element(const UIDRef& f, const PMRect_& e)
 {
 	const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
-	const PMRect_ e = GetElementBBox();
 	const PMRect_ i = Intersection(r, e);
 	return i.Width() > 0 && i.Height() > 0;
 }
@@ -343,9 +342,11 @@ ErrorCode ImportFocus::FixPageElement(bool checkAgainstExistingFrames, bool canC
 					}
 					blocking.emplace_back(f, 0);
 				}
+				// The element's box, asked again when the element changes.
+				PMRect_ e = GetElementBBox();
 				for (size_t i = 0; i < blocking.size() && fElement;) {
 					auto& [f, ignored] = blocking[i];
-					bool blocks = covers_element(f);
+					bool blocks = covers_element(f, e);
 					if (blocks) {
 						if (ignored == 0)
 							ignored = OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) ? 1 : 2;
@@ -357,6 +358,7 @@ ErrorCode ImportFocus::FixPageElement(bool checkAgainstExistingFrames, bool canC
 					}
 					fSeq++;
 					fElement = IPageTemplatesUIServiceUtils::get_element_by_sequ(fPageTemplate, fSeq);
+					e = GetElementBBox();
 					i = 0;
 				}
 			}

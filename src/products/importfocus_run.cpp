@@ -6,6 +6,7 @@
 #include "document/interfaceptr.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
+#include "items/placeholdertag.h"
 #include "layoutrules/framepolicyservices.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
@@ -43,6 +44,23 @@ void keep_cell_texts(const UIDList& frames)
 		for (ctablemodel* table = tables.first(); table; table = tables.next())
 			table->keep_cell_texts();
 	}
+}
+
+// Whether a layout rule may run for the frame or a member of its group: a
+// frame whose tag (none is made here) holds no layout rules runs none, a
+// group runs those of its members.
+bool may_run_layout_rules(const UIDRef& ref)
+{
+	chierarchy* item = ref ? interface_cast<chierarchy>(ref.get_data()) : nullptr;
+	if (!item)
+		return false;
+	if (const DataLinkDataTagTextAttr* tag = item->fTag.find(); tag && !tag->GetLayoutRules().empty())
+		return true;
+	if (item->fGroupData)
+		for (int32 n = item->GetChildCount() - 1; n >= 0; --n)
+			if (may_run_layout_rules(UIDRef(ref.fDB, item->GetChildUID(n))))
+				return true;
+	return false;
 }
 
 }  // namespace
@@ -130,7 +148,13 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 		}
 		UIDList sorted = fInserted;
 		sort_by_kennung(sorted);
-		const PMRect_ before = run_rect_of(fGridFrames);
+		// The grid's box can change only through the rules: without any
+		// there is nothing to measure (a page of many products would
+		// measure all its frames for each).
+		bool rules = false;
+		for (int32 i = 0; i < sorted.Length() && !rules; i++)
+			rules = may_run_layout_rules(sorted.GetRef(i));
+		const PMRect_ before = rules ? run_rect_of(fGridFrames) : PMRect_();
 		bool changed = false;
 		for (int32 i = 0; i < sorted.Length(); i++) {
 			int32 counter = 0;
@@ -142,8 +166,8 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 			IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
 			preview_page(fPageRef, "Import_ApplyMagnets_A");
 		}
-		const PMRect_ after = run_rect_of(fGridFrames);
-		if (IsNTo1Grid() && (after.Width() != before.Width() || after.Height() != before.Height())) {
+		const PMRect_ after = rules ? run_rect_of(fGridFrames) : PMRect_();
+		if (rules && IsNTo1Grid() && (after.Width() != before.Width() || after.Height() != before.Height())) {
 			if (fElement->GetBuildDirection() == 0)
 				ChangeGridPosition(PMPoint(after.Width() - before.Width(), 0), "resized_by_rule1");
 			else

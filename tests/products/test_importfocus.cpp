@@ -896,3 +896,98 @@ TEST(ImportFocusOversets, EmptyGroupsAndChains)
 	EXPECT_EQ(a->get_uidref(), ImportFocus::overset_state::get_first_of_chain(b->get_uidref()));
 	EXPECT_EQ(frame->get_uidref(), ImportFocus::overset_state::get_first_of_chain(frame->get_uidref()));
 }
+
+TEST(ImportFocusTextWraps, SwitchedOffOnThePageExceptTheProductsAndPutBack)
+{
+	// Plain frames before the wrapping ones (enough for a long page), a
+	// wrapping frame, a group holding a wrapping and a plain member, the
+	// product's own wrapping frame; or plain frames only.
+	struct Row {
+		int plain;
+		bool wraps;
+	} rows[] = { { 0, true }, { 40, true }, { 40, false }, { 1, false } };
+	for (const Row& row : rows) {
+		continuing c;
+		for (int i = 0; i < row.plain; i++)
+			c.make(PMRect_(i, 0, i + 1, 1), "", 0, nullptr);
+		UIDList except(&c.doc.d->fDB);
+		std::vector<chierarchy*> wrapped;
+		std::vector<int32> modes;
+		if (row.wraps) {
+			chierarchy* a = c.make(PMRect_(0, 10, 50, 20), "", 0, nullptr);
+			a->fTextWrap.edit().fMode = ctextwrap::kBoundingBox;
+			a->fTextWrap.edit().fMargins = PMRect_(1, 2, 3, 4);
+			chierarchy* g = c.make(PMRect_(0, 30, 50, 60), "", 0, nullptr);
+			g->fGroupData = new cgroup(GetNewUIDRef(g), g);
+			auto* inner = new chierarchy(UIDRef(&c.doc.d->fDB, c.doc.d->fDB.get_next_uid()), nullptr, PMRect_(0, 30, 20, 40));
+			auto* plain = new chierarchy(UIDRef(&c.doc.d->fDB, c.doc.d->fDB.get_next_uid()), nullptr, PMRect_(0, 45, 20, 60));
+			ASSERT_EQ(0, g->fGroupData->add_child(inner));
+			ASSERT_EQ(0, g->fGroupData->add_child(plain));
+			inner->fTextWrap.edit().fMode = ctextwrap::kAutoContour;
+			chierarchy* own = c.make(PMRect_(0, 70, 50, 80), "", 0, nullptr);
+			own->fTextWrap.edit().fMode = ctextwrap::kBoundingBox;
+			except.Append(own->get_uidref().fUID);
+			wrapped = { a, inner };
+			modes = { ctextwrap::kBoundingBox, ctextwrap::kAutoContour };
+		}
+		c.f.fPageRef = c.doc.d->get_page(0)->get_uidref();
+		c.f.fPageNum = 1;
+		c.log.take();
+		EXPECT_EQ(0, c.f.RemoveTextWraps(except));
+		const std::string log = c.log.take();
+		ASSERT_EQ(static_cast<int32>(wrapped.size()), c.f.fTextwraps.length()) << row.plain;
+		for (size_t k = 0; k < wrapped.size(); k++) {
+			EXPECT_EQ(wrapped[k]->get_uidref(), c.f.fTextwraps.get_object(static_cast<int32>(k))->frameRef);
+			EXPECT_EQ(modes[k], c.f.fTextwraps.get_object(static_cast<int32>(k))->mode);
+			EXPECT_EQ(0, wrapped[k]->fTextWrap->fMode);
+		}
+		if (row.wraps) {
+			EXPECT_NE(std::string::npos, log.find("2 text wraps found")) << log;
+			EXPECT_EQ(ctextwrap::kBoundingBox, c.doc.d->get_page(0)->get_nth(row.plain + 2)->fTextWrap->fMode);
+		}
+		else if (row.plain > 0)
+			EXPECT_NE(std::string::npos, log.find("done. No text wraps found.")) << log;
+		else
+			EXPECT_EQ("", log);
+		EXPECT_EQ(0, c.f.ResetTextWraps());
+		for (size_t k = 0; k < wrapped.size(); k++)
+			EXPECT_EQ(modes[k], wrapped[k]->fTextWrap->fMode);
+		if (row.wraps) {
+			EXPECT_EQ(1, ToDouble(wrapped[0]->fTextWrap->fMargins.Left()));
+			EXPECT_EQ(4, ToDouble(wrapped[0]->fTextWrap->fMargins.Bottom()));
+		}
+	}
+}
+
+TEST(ImportFocusTextWraps, SubFramesOfALongListOnceEachInOrder)
+{
+	// 40 frames, a group of two in the middle, the list naming frame 3 and
+	// the group twice: each leaf once, in the order first met.
+	continuing c;
+	std::vector<chierarchy*> frames;
+	for (int i = 0; i < 40; i++)
+		frames.push_back(c.make(PMRect_(i, 0, i + 1, 1), "", 0, nullptr));
+	chierarchy* g = c.make(PMRect_(0, 30, 50, 60), "", 0, nullptr);
+	g->fGroupData = new cgroup(GetNewUIDRef(g), g);
+	auto* m1 = new chierarchy(UIDRef(&c.doc.d->fDB, c.doc.d->fDB.get_next_uid()), nullptr, PMRect_(0, 30, 20, 40));
+	auto* m2 = new chierarchy(UIDRef(&c.doc.d->fDB, c.doc.d->fDB.get_next_uid()), nullptr, PMRect_(0, 45, 20, 60));
+	ASSERT_EQ(0, g->fGroupData->add_child(m1));
+	ASSERT_EQ(0, g->fGroupData->add_child(m2));
+	UIDList in(&c.doc.d->fDB);
+	UIDList expected(&c.doc.d->fDB);
+	for (int i = 0; i < 40; i++) {
+		in.Append(frames[static_cast<size_t>(i)]->get_uidref().fUID);
+		expected.Append(frames[static_cast<size_t>(i)]->get_uidref().fUID);
+		if (i == 20) {
+			in.Append(g->get_uidref().fUID);
+			expected.Append(m1->get_uidref().fUID);
+			expected.Append(m2->get_uidref().fUID);
+		}
+	}
+	in.Append(frames[3]->get_uidref().fUID);
+	in.Append(g->get_uidref().fUID);
+	UIDList* out = IFrameLinkServiceUtils::get_sub_frames(&in, false, false);
+	ASSERT_NE(nullptr, out);
+	EXPECT_EQ(expected, *out);
+	delete out;
+}
