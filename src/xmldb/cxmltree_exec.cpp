@@ -164,6 +164,61 @@ cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstrin
 	return nullptr;
 }
 
+// The selection that select_nodes found last through an automatic index
+// alone (one clause, its where text one comparison of an integer field with
+// an integer): the nodes of the answer and what the answer was made of. The
+// statements of one record mostly ask for the same record one after another
+// (its name, its text, its image), so the next request of the same clause
+// on the same tree takes the nodes as they are. The tree, its indexes, the
+// column-type entities and the file name of the engine decide the answer:
+// a change of any of them (the tree's by the cache's generation) lets the
+// next request search again. Texts longer than kKeptClauseBytes and answers
+// of more than kKeptSelectionNodes nodes are not kept.
+constexpr size_t kKeptClauseBytes = 4096;
+constexpr size_t kKeptSelectionNodes = 256;
+
+struct kept_selection {
+	const cxml* parser = nullptr;
+	const XMLNode* root = nullptr;
+	SInt64 generation = -1;
+	UInt32 indexes = 0;
+	const cxmlentities* entities = nullptr;
+	UInt32 entityChanges = 0;
+	std::string path;
+	std::string node;
+	std::string where;
+	std::vector<XMLNode*> nodes;
+};
+
+kept_selection& last_selection()
+{
+	thread_local kept_selection kept;
+	return kept;
+}
+
+// Keeps selection as the answer of clause on t's tree, as it is now.
+void keep_selection(const cxmltree& t, const nodeWhere& clause, XMLNodes& selection)
+{
+	kept_selection& kept = last_selection();
+	kept.parser = nullptr;
+	if (!t.parser || clause.node.size() + clause.where.size() > kKeptClauseBytes ||
+		static_cast<size_t>(selection.length()) > kKeptSelectionNodes)
+		return;
+	kept.nodes.clear();
+	clist_iterator<XMLNode> it(&selection);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		kept.nodes.push_back(n);
+	kept.root = t.root;
+	kept.generation = cxmls::generation();
+	kept.indexes = t.parser->fIndexe.changes();
+	kept.entities = t.fEntities;
+	kept.entityChanges = t.fEntities ? t.fEntities->changes() : 0;
+	kept.path.assign(t.xml_path);
+	kept.node.assign(clause.node);
+	kept.where.assign(clause.where);
+	kept.parser = t.parser;
+}
+
 }  // namespace
 
 // --- execute ---
@@ -470,6 +525,20 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
 		return false;
 
+	// The answer found last for the same clause on the same tree.
+	kept_selection& kept = last_selection();
+	const bool oneClause = clauses.length() == 1;
+	if (oneClause && kept.parser == parser && fTreeBuffer && kept.root == root &&
+		kept.generation == cxmls::generation() && kept.indexes == parser->fIndexe.changes() &&
+		kept.entities == fEntities && kept.entityChanges == (fEntities ? fEntities->changes() : 0) &&
+		static_cast<const std::string&>(firstClause->where) == kept.where &&
+		static_cast<const std::string&>(firstClause->node) == kept.node &&
+		static_cast<const std::string&>(xml_path) == kept.path) {
+		for (XMLNode* n : kept.nodes)
+			selection.insert(n);
+		return true;
+	}
+
 	where_plan made;
 	if (!given) {
 		made = plan_where(firstClause->where);
@@ -598,6 +667,8 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 				selection.insert(n);
 		}
 	}
+	if (direct && fTreeBuffer)
+		keep_selection(*this, *firstClause, selection);
 	return true;
 }
 
