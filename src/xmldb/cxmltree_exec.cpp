@@ -190,6 +190,54 @@ struct kept_selection {
 	std::vector<XMLNode*> nodes;
 };
 
+// The clause list and the literals of one statement: those the thread kept
+// from its statement before (their rooms serve again), or, while another
+// statement of the thread runs, lists of its own. At most kKeptClauses
+// clauses and literals are kept.
+constexpr size_t kKeptClauses = 16;
+
+class statement_parts {
+public:
+	statement_parts() : fKept(!kept().busy)
+	{
+		if (fKept)
+			kept().busy = true;
+	}
+	~statement_parts()
+	{
+		nodeWhereList& c = clauses();
+		if (!fKept || static_cast<size_t>(c.length()) > kKeptClauses)
+			c.clear(true);
+		if (!fKept)
+			return;
+		if (kept().literals.size() > kKeptClauses)
+			kept().literals.clear();
+		kept().busy = false;
+	}
+	statement_parts(const statement_parts&) = delete;
+	statement_parts& operator=(const statement_parts&) = delete;
+
+	nodeWhereList& clauses() { return fKept ? kept().clauses : fClauses; }
+	std::vector<cstring>& literals() { return fKept ? kept().literals : fLiterals; }
+
+private:
+	struct parts {
+		// The clauses are deleted with the thread.
+		~parts() { clauses.clear(true); }
+		nodeWhereList clauses;
+		std::vector<cstring> literals;
+		bool busy = false;
+	};
+	static parts& kept()
+	{
+		thread_local parts p;
+		return p;
+	}
+	bool fKept;
+	nodeWhereList fClauses;
+	std::vector<cstring> fLiterals;
+};
+
 kept_selection& last_selection()
 {
 	thread_local kept_selection kept;
@@ -357,19 +405,17 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 
 	cstring retCols;
 	cstring ordCols;
-	nodeWhereList clauses;
+	statement_parts parts;
+	nodeWhereList& clauses = parts.clauses();
 	query_type type = xmlget;
 	bool distinct = false;
 	std::shared_ptr<const where_plan> plan;
-	std::vector<cstring> literals;
-	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals)) {
-		clauses.clear(true);
+	std::vector<cstring>& literals = parts.literals();
+	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals))
 		return;
-	}
 	if (type == xmlcommit) {
 		write(nullptr, cstring());
 		fRetCols = retCols;
-		clauses.clear(true);
 		return;
 	}
 
@@ -380,7 +426,6 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 	XMLNodes& selection = byIndex ? indexed : walked;
 	if (stop) {
 		fRetCols = retCols;
-		clauses.clear(true);
 		return;
 	}
 
@@ -438,7 +483,6 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 	if (distinct)
 		remove_duplicates(result);
 	fRetCols = retCols;
-	clauses.clear(true);
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)
@@ -566,6 +610,9 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 			continue;
 		idx = nullptr;
 		field.clear();
+		// The first index of the one name's path when it is the engine's
+		// own: the numeric automatic index automatic_index would find.
+		cxml::index* ownNumeric = nullptr;
 		for (const cstring& name : a.names) {
 			if (idx)
 				break;
@@ -574,8 +621,10 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 			path += name;
 			idx = find_index(path);
 			// The engine's own indexes are asked for below, by their kind.
-			if (idx && idx->automatic)
+			if (idx && idx->automatic) {
+				ownNumeric = a.names.size() == 1 ? idx : nullptr;
 				idx = nullptr;
+			}
 			if (idx)
 				field = name;
 		}
@@ -583,7 +632,10 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (!idx && a.names.size() == 1 && a.literals == 1 && (a.op == "=" || a.op == "==")) {
 			cstring name = a.names.front();
 			const int kind = automatic_kind(name, a, value, plan.atoms.size() == 1);
-			idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1) : nullptr;
+			if (kind == 1 && ownNumeric && fTreeBuffer && root)
+				idx = ownNumeric->ok ? ownNumeric : nullptr;
+			else
+				idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1) : nullptr;
 			automatic = idx != nullptr;
 			if (idx)
 				field = name;
