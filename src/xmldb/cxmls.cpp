@@ -31,8 +31,21 @@ cxmls::stamp cxmls::stamp_of(const cstring& fullpath, bool* folder)
 	return s;
 }
 
+void cxmls::remember(cxml* doc, const cstring& full, bool xpath)
+{
+	const auto known = fStamps.find(doc);
+	fHit.doc = known != fStamps.end() ? doc : nullptr;
+	if (!fHit.doc)
+		return;
+	fHit.changes = changes();
+	fHit.xpath = xpath;
+	fHit.full.assign(full);
+	fHit.at = known->second;
+}
+
 void cxmls::forget(cxml* doc)
 {
+	fHit.doc = nullptr;
 	remove(static_cast<void*>(doc));
 	fStamps.erase(doc);
 	delete doc;
@@ -75,10 +88,22 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 	}
 
 	const bool wantXPath = parseType == cxml::kParserPugi;
+	const auto holds_kind = [wantXPath](const cxml* doc) {
+		return wantXPath ? doc->pugiDoc != nullptr : doc->root != nullptr;
+	};
+	// The document given last, while the list is as it was then: the walk
+	// below would meet it first and answer it for the same stamp (or for a
+	// file deleted since).
+	if (!dbc && fHit.doc && fHit.changes == changes() && fHit.xpath == wantXPath && holds_kind(fHit.doc) &&
+		static_cast<const std::string&>(full) == fHit.full && (!now.known || fHit.at == now))
+		return fHit.doc;
+
 	cxml* stale = nullptr;
+	// The documents of the path and kind passed over as stale.
+	int passed = 0;
 	clist_iterator<cxml> it(this);
 	for (cxml* doc = it.first(); doc; doc = it.next()) {
-		if (wantXPath ? doc->pugiDoc == nullptr : doc->root == nullptr)
+		if (!holds_kind(doc))
 			continue;
 		if (dbc) {
 			if (doc->dbc && static_cast<const std::string&>(doc->fPath) == static_cast<const std::string&>(path))
@@ -88,11 +113,13 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 		if (doc->dbc || doc->fi.fullpath_ref() != full)
 			continue;
 		// A file deleted after its parse keeps its document.
-		if (!now.known)
-			return doc;
 		auto known = fStamps.find(doc);
-		if (known != fStamps.end() && known->second == now)
+		if (!now.known || (known != fStamps.end() && known->second == now)) {
+			if (passed == 0)
+				remember(doc, full, wantXPath);
 			return doc;
+		}
+		++passed;
 		stale = doc;
 	}
 
@@ -113,6 +140,10 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 	insert(doc);
 	fStamps[doc] = before;
 	changed();
+	// The new document is at the end: the walk meets it first when the
+	// stale one removed above was the only other of its path and kind.
+	if (!dbc && passed <= 1)
+		remember(doc, full, wantXPath);
 	return doc;
 }
 
@@ -136,5 +167,6 @@ void cxmls::refresh(cxml* doc)
 	if (!doc || get_pos(doc) == kNoPosition || doc->dbc)
 		return;
 	fStamps[doc] = stamp_of(doc->fi.fullpath());
+	fHit.doc = nullptr;
 	changed();
 }

@@ -91,4 +91,21 @@ private:
 	const cstring& full_path_of(const cstring& path);
 	cstring fLastPath;
 	cstring fLastFull;
+
+	// The document of a local file that find_or_insert gave last, with what
+	// its walk over the list would look at again: the list's change count,
+	// the file's full path, the kind of tree and the document's stamp. It
+	// is given only when it is the first document of its path and kind in
+	// the list (the one the walk meets first), so that an unchanged list
+	// with the same stamp gives it again without the walk. Dropped by
+	// forget and refresh.
+	struct last_hit {
+		cxml* doc = nullptr;
+		UInt32 changes = 0;
+		bool xpath = false;
+		std::string full;
+		stamp at;
+	};
+	last_hit fHit;
+	void remember(cxml* doc, const cstring& full, bool xpath);
 };

@@ -164,6 +164,109 @@ cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstrin
 	return nullptr;
 }
 
+// The selection that select_nodes found last through an automatic index
+// alone (one clause, its where text one comparison of an integer field with
+// an integer): the nodes of the answer and what the answer was made of. The
+// statements of one record mostly ask for the same record one after another
+// (its name, its text, its image), so the next request of the same clause
+// on the same tree takes the nodes as they are. The tree, its indexes, the
+// column-type entities and the file name of the engine decide the answer:
+// a change of any of them (the tree's by the cache's generation) lets the
+// next request search again. Texts longer than kKeptClauseBytes and answers
+// of more than kKeptSelectionNodes nodes are not kept.
+constexpr size_t kKeptClauseBytes = 4096;
+constexpr size_t kKeptSelectionNodes = 256;
+
+struct kept_selection {
+	const cxml* parser = nullptr;
+	const XMLNode* root = nullptr;
+	SInt64 generation = -1;
+	UInt32 indexes = 0;
+	const cxmlentities* entities = nullptr;
+	UInt32 entityChanges = 0;
+	std::string path;
+	std::string node;
+	std::string where;
+	std::vector<XMLNode*> nodes;
+};
+
+// The clause list and the literals of one statement: those the thread kept
+// from its statement before (their rooms serve again), or, while another
+// statement of the thread runs, lists of its own. At most kKeptClauses
+// clauses and literals are kept.
+constexpr size_t kKeptClauses = 16;
+
+class statement_parts {
+public:
+	statement_parts() : fKept(!kept().busy)
+	{
+		if (fKept)
+			kept().busy = true;
+	}
+	~statement_parts()
+	{
+		nodeWhereList& c = clauses();
+		if (!fKept || static_cast<size_t>(c.length()) > kKeptClauses)
+			c.clear(true);
+		if (!fKept)
+			return;
+		if (kept().literals.size() > kKeptClauses)
+			kept().literals.clear();
+		kept().busy = false;
+	}
+	statement_parts(const statement_parts&) = delete;
+	statement_parts& operator=(const statement_parts&) = delete;
+
+	nodeWhereList& clauses() { return fKept ? kept().clauses : fClauses; }
+	std::vector<cstring>& literals() { return fKept ? kept().literals : fLiterals; }
+
+private:
+	struct parts {
+		// The clauses are deleted with the thread.
+		~parts() { clauses.clear(true); }
+		nodeWhereList clauses;
+		std::vector<cstring> literals;
+		bool busy = false;
+	};
+	static parts& kept()
+	{
+		thread_local parts p;
+		return p;
+	}
+	bool fKept;
+	nodeWhereList fClauses;
+	std::vector<cstring> fLiterals;
+};
+
+kept_selection& last_selection()
+{
+	thread_local kept_selection kept;
+	return kept;
+}
+
+// Keeps selection as the answer of clause on t's tree, as it is now.
+void keep_selection(const cxmltree& t, const nodeWhere& clause, XMLNodes& selection)
+{
+	kept_selection& kept = last_selection();
+	kept.parser = nullptr;
+	if (!t.parser || clause.node.size() + clause.where.size() > kKeptClauseBytes ||
+		static_cast<size_t>(selection.length()) > kKeptSelectionNodes)
+		return;
+	kept.nodes.clear();
+	clist_iterator<XMLNode> it(&selection);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		kept.nodes.push_back(n);
+	kept.root = t.root;
+	kept.generation = cxmls::generation();
+	kept.indexes = t.parser->fIndexe.changes();
+	kept.entities = t.fEntities;
+	kept.entityChanges = t.fEntities ? t.fEntities->changes() : 0;
+	kept.path.assign(t.xml_path);
+	kept.node.assign(clause.node);
+	kept.where.assign(clause.where);
+	kept.parser = t.parser;
+}
+
 }  // namespace
 
 // --- execute ---
@@ -302,19 +405,17 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 
 	cstring retCols;
 	cstring ordCols;
-	nodeWhereList clauses;
+	statement_parts parts;
+	nodeWhereList& clauses = parts.clauses();
 	query_type type = xmlget;
 	bool distinct = false;
 	std::shared_ptr<const where_plan> plan;
-	std::vector<cstring> literals;
-	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals)) {
-		clauses.clear(true);
+	std::vector<cstring>& literals = parts.literals();
+	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals))
 		return;
-	}
 	if (type == xmlcommit) {
 		write(nullptr, cstring());
 		fRetCols = retCols;
-		clauses.clear(true);
 		return;
 	}
 
@@ -325,7 +426,6 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 	XMLNodes& selection = byIndex ? indexed : walked;
 	if (stop) {
 		fRetCols = retCols;
-		clauses.clear(true);
 		return;
 	}
 
@@ -383,7 +483,6 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 	if (distinct)
 		remove_duplicates(result);
 	fRetCols = retCols;
-	clauses.clear(true);
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)
@@ -470,6 +569,20 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
 		return false;
 
+	// The answer found last for the same clause on the same tree.
+	kept_selection& kept = last_selection();
+	const bool oneClause = clauses.length() == 1;
+	if (oneClause && kept.parser == parser && fTreeBuffer && kept.root == root &&
+		kept.generation == cxmls::generation() && kept.indexes == parser->fIndexe.changes() &&
+		kept.entities == fEntities && kept.entityChanges == (fEntities ? fEntities->changes() : 0) &&
+		static_cast<const std::string&>(firstClause->where) == kept.where &&
+		static_cast<const std::string&>(firstClause->node) == kept.node &&
+		static_cast<const std::string&>(xml_path) == kept.path) {
+		for (XMLNode* n : kept.nodes)
+			selection.insert(n);
+		return true;
+	}
+
 	where_plan made;
 	if (!given) {
 		made = plan_where(firstClause->where);
@@ -497,6 +610,9 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 			continue;
 		idx = nullptr;
 		field.clear();
+		// The first index of the one name's path when it is the engine's
+		// own: the numeric automatic index automatic_index would find.
+		cxml::index* ownNumeric = nullptr;
 		for (const cstring& name : a.names) {
 			if (idx)
 				break;
@@ -505,8 +621,10 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 			path += name;
 			idx = find_index(path);
 			// The engine's own indexes are asked for below, by their kind.
-			if (idx && idx->automatic)
+			if (idx && idx->automatic) {
+				ownNumeric = a.names.size() == 1 ? idx : nullptr;
 				idx = nullptr;
+			}
 			if (idx)
 				field = name;
 		}
@@ -514,7 +632,10 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (!idx && a.names.size() == 1 && a.literals == 1 && (a.op == "=" || a.op == "==")) {
 			cstring name = a.names.front();
 			const int kind = automatic_kind(name, a, value, plan.atoms.size() == 1);
-			idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1) : nullptr;
+			if (kind == 1 && ownNumeric && fTreeBuffer && root)
+				idx = ownNumeric->ok ? ownNumeric : nullptr;
+			else
+				idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1) : nullptr;
 			automatic = idx != nullptr;
 			if (idx)
 				field = name;
@@ -598,6 +719,8 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 				selection.insert(n);
 		}
 	}
+	if (direct && fTreeBuffer)
+		keep_selection(*this, *firstClause, selection);
 	return true;
 }
 

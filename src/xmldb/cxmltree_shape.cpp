@@ -242,12 +242,24 @@ struct shaped_xmlget {
 	{
 		retCols.fill(integers, outRetCols);
 		ordCols.fill(integers, outOrdCols);
-		outClauses.clear(true);
-		for (const auto& [node, where] : clauses) {
-			nodeWhere* c = new nodeWhere;
-			node.fill(integers, c->node);
-			where.fill(integers, c->where);
-			outClauses.insert(c);
+		// Clauses already there (of the thread's statement before) are
+		// written over in their own room when there are as many.
+		if (static_cast<size_t>(outClauses.length()) == clauses.size()) {
+			clist_iterator<nodeWhere> it(&outClauses);
+			nodeWhere* c = it.first();
+			for (const auto& [node, where] : clauses) {
+				node.fill(integers, c->node);
+				where.fill(integers, c->where);
+				c = it.next();
+			}
+		} else {
+			outClauses.clear(true);
+			for (const auto& [node, where] : clauses) {
+				nodeWhere* c = new nodeWhere;
+				node.fill(integers, c->node);
+				where.fill(integers, c->where);
+				outClauses.insert(c);
+			}
 		}
 		outValues.resize(values.size());
 		for (size_t i = 0; i < values.size(); ++i)

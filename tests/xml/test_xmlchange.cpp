@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <memory>
@@ -517,6 +519,124 @@ TEST(XMLPoolCache, FiltersByAFieldOfTextsAnswerAsAWalkDoes)
 	write("prices.xml", 0, -1);
 	EXPECT_EQ(xst::rows(*cached, head + "product = 3", 2), (std::vector<std::string>{"v2|4", "v6|2", "v11|2"}));
 	EXPECT_EQ(xst::rows(*cached, head + "product = '3'", 2), (std::vector<std::string>{"v2|4", "v6|2", "v11|2"}));
+}
+
+// The statements of one record ask for it again and again with other
+// columns: through the cache they answer as a walk over the file does, for a
+// record, repeated ids, a missing id and two files of the same records
+// asked in turn, and a change between two statements is seen by the second
+// one: an edit on disk of the same size within the same second, a change
+// made in memory through another engine of the cache, and a file removed
+// from the cache.
+TEST(XMLPoolCache, OneRecordAskedAgainAnswersAsAWalkDoes)
+{
+	changefolder f;
+	const auto write = [&](const char* name, const char* tag) {
+		std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
+		for (int i = 0; i < 12; ++i)
+			text += "<rec><id>" + std::to_string(i < 10 ? i : 4) + "</id><name>" + tag + std::to_string(i) +
+				"</name><price>" + std::to_string(10 + i) + "</price></rec>\n";
+		xmltest::write_file(f.dir.file(name), text + "</r>\n");
+	};
+	write("recs.xml", "n");
+	write("other.xml", "o");
+	const auto engine = [&](const char* name, bool cached) {
+		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
+			&f.files, cxml::kParserDefault);
+		t->fQuiet = true;
+		return std::unique_ptr<cxmltree>(t);
+	};
+	auto cached = engine("recs.xml", true);
+	auto other = engine("other.xml", true);
+	const std::vector<std::string> ids = {"3", "3", "4", "4", "42", "42", "0", "3"};
+	for (const std::string& id : ids) {
+		auto walked = engine("recs.xml", false);
+		const std::pair<const char*, int> columns[] = {{"name", 1}, {"price", 1}, {"name, price", 2}, {"id", 1}};
+		for (const auto& [list, n] : columns) {
+			const std::string s = std::string("xmlget ") + list + " node r.rec where id = " + id;
+			EXPECT_EQ(xst::rows(*cached, s, n), xst::rows(*walked, s, n)) << s;
+			EXPECT_EQ(xst::rows(*other, s, n), xst::rows(*engine("other.xml", false), s, n)) << s;
+		}
+	}
+	const std::string byName = "xmlget name node r.rec where id = 4";
+	EXPECT_EQ(xst::rows(*cached, byName, 1), (std::vector<std::string>{"n4", "n10", "n11"}));
+	EXPECT_EQ(xst::rows(*other, byName, 1), (std::vector<std::string>{"o4", "o10", "o11"}));
+	EXPECT_TRUE(xst::rows(*cached, "xmlget name node r.rec where id = 42", 1).empty());
+
+	// Edited on disk with the same size within the same second.
+	const std::string path = f.dir.file("recs.xml");
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	std::string text = xmltest::read_file(path);
+	text.replace(text.find("<name>n10</name>"), 16, "<name>m10</name>");
+	xmltest::write_file(path, text);
+	struct timespec times[2] = {before.st_mtim, before.st_mtim};
+	times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+	ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+	EXPECT_EQ(xst::rows(*cached, byName, 1), (std::vector<std::string>{"n4", "m10", "n11"}));
+
+	// Changed in memory through another engine of the cache.
+	auto changer = engine("recs.xml", true);
+	EXPECT_EQ(change(*changer, "xmlset name = 'c11' node r.rec where name = 'n11'"), 1);
+	EXPECT_EQ(xst::rows(*cached, byName, 1), (std::vector<std::string>{"n4", "m10", "c11"}));
+	EXPECT_EQ(change(*changer, "xmlset id = 5 node r.rec where name = 'n4'"), 1);
+	EXPECT_EQ(xst::rows(*cached, byName, 1), (std::vector<std::string>{"m10", "c11"}));
+
+	// Dropped from the cache: the file is read again, without the changes
+	// made in memory.
+	f.cache.remove_tree(cstring(path), nullptr);
+	EXPECT_EQ(xst::rows(*cached, byName, 1), (std::vector<std::string>{"n4", "m10", "n11"}));
+}
+
+// The cache gives each request the document the walk over its documents
+// finds: the same one again for the same file and kind, each kind and each
+// file its own when they are asked in turn, a new one after a removal or an
+// edit, and the same one after its own write was noted.
+TEST(XMLPoolCache, TreeCacheAnswersEachFileAndKindInTurn)
+{
+	xst::folder dir;
+	cxmls cache;
+	cstring err;
+	xmltest::write_file(dir.file("a.xml"), "<r><rec><id>1</id></rec></r>\n");
+	xmltest::write_file(dir.file("b.xml"), "<r><rec><id>2</id></rec></r>\n");
+	const cstring a(dir.file("a.xml")), b(dir.file("b.xml"));
+	const auto get = [&](const cstring& path, cxml::parse_type kind) {
+		return cache.find_or_insert(path, nullptr, order(), order(), nullptr, err, kind);
+	};
+	cxml* treeA = get(a, cxml::kParserDefault);
+	cxml* treeB = get(b, cxml::kParserDefault);
+	cxml* xpathA = get(a, cxml::kParserPugi);
+	ASSERT_TRUE(treeA && treeB && xpathA);
+	EXPECT_TRUE(treeA != treeB && treeA != xpathA);
+	for (int round = 0; round < 3; ++round) {
+		EXPECT_EQ(get(a, cxml::kParserDefault), treeA);
+		EXPECT_EQ(get(a, cxml::kParserDefault), treeA);
+		EXPECT_EQ(get(b, cxml::kParserDefault), treeB);
+		EXPECT_EQ(get(a, cxml::kParserPugi), xpathA);
+	}
+	EXPECT_EQ(cache.length(), 3);
+
+	// Removed: the next request parses the file again.
+	cache.remove_tree(a, nullptr);
+	cxml* again = get(a, cxml::kParserDefault);
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(cache.length(), 3);
+	EXPECT_EQ(get(a, cxml::kParserDefault), again);
+
+	// Its own write noted: the same document; an edit: a new one.
+	xmltest::write_file(dir.file("a.xml"), "<r><rec><id>3</id></rec></r>\n");
+	cache.refresh(again);
+	EXPECT_EQ(get(a, cxml::kParserDefault), again);
+	struct stat st;
+	ASSERT_EQ(stat(a.c_str(), &st), 0);
+	struct timespec times[2] = {st.st_mtim, st.st_mtim};
+	times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
+	ASSERT_EQ(utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+	cxml* edited = get(a, cxml::kParserDefault);
+	ASSERT_NE(edited, nullptr);
+	EXPECT_EQ(get(a, cxml::kParserDefault), edited);
+	EXPECT_EQ(get(b, cxml::kParserDefault), treeB);
+	EXPECT_EQ(cache.length(), 3);
 }
 
 TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
