@@ -402,14 +402,6 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 	return corner_of(row(table), column(table), side(), isStart);
 }
 
-stroke_data::corner stroke_data::corner_of(int32 r, int32 c, int32 s, bool isStart)
-{
-	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
-		(s == kBottom && !isStart);
-	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
-	return { down ? r + 1 : r, right ? c + 1 : c, down };
-}
-
 void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const
 {
 	const int32 R = k.row, C = k.col;

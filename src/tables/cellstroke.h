@@ -164,7 +164,13 @@ public:
 	corner corner_at(const ctablemodel* table, bool isStart) const;
 	// The corner at the start or end of side s of grid position (r, c), as
 	// corner_at gives it for that side's record.
-	static corner corner_of(int32 r, int32 c, int32 s, bool isStart);
+	static corner corner_of(int32 r, int32 c, int32 s, bool isStart)
+	{
+		const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
+			(s == kBottom && !isStart);
+		const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
+		return { down ? r + 1 : r, right ? c + 1 : c, down };
+	}
 	// The four arms (left, up, right, down) of corner k among the sides of
 	// this record's array.
 	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const;
