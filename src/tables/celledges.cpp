@@ -213,7 +213,20 @@ const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, co
 		corners->resize(i + 1);
 	corner_arms& c = (*corners)[i];
 	if (!c.known) {
-		side.find_arms(table, k, c.arm);
+		// The corner of the same place and the other down flag shares its
+		// left, up and right arms: it is found along with it.
+		corner_arms* twin = (i ^ 1) < corners->size() ? &(*corners)[i ^ 1] : nullptr;
+		if (twin && twin->known) {
+			std::copy(twin->arm, twin->arm + 3, c.arm);
+			side.find_arms(table, k, c.arm, 3);
+		} else {
+			side.find_arms(table, k, c.arm);
+			if (twin) {
+				std::copy(c.arm, c.arm + 3, twin->arm);
+				side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3);
+				twin->known = true;
+			}
+		}
 		c.known = true;
 	}
 	return c.arm;
