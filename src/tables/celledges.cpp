@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "document/cdocument.h"
@@ -105,6 +106,8 @@ namespace {
 bool solid_type(const cstring& t)
 {
 	std::string_view v(t);
+	if (v == "solid")
+		return true;
 	auto same = [](std::string_view a, std::string_view lower) {
 		if (a.size() != lower.size())
 			return false;
@@ -210,7 +213,20 @@ const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, co
 		corners->resize(i + 1);
 	corner_arms& c = (*corners)[i];
 	if (!c.known) {
-		side.find_arms(table, k, c.arm);
+		// The corner of the same place and the other down flag shares its
+		// left, up and right arms: it is found along with it.
+		corner_arms* twin = (i ^ 1) < corners->size() ? &(*corners)[i ^ 1] : nullptr;
+		if (twin && twin->known) {
+			std::copy(twin->arm, twin->arm + 3, c.arm);
+			side.find_arms(table, k, c.arm, 3);
+		} else {
+			side.find_arms(table, k, c.arm);
+			if (twin) {
+				std::copy(c.arm, c.arm + 3, twin->arm);
+				side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3);
+				twin->known = true;
+			}
+		}
 		c.known = true;
 	}
 	return c.arm;
@@ -242,38 +258,58 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		width = ownWidth;
 		return 0;
 	}
+	// Sides of the values of their overlay (the usual case) are drawn with
+	// their own; the others with a copy given the winners.
+	const bool ownValues = !overlay || holds_values_of(*overlay);
 	// A solid side of no width draws nothing: its ends need no fitting (and
 	// its values no copy).
-	if (p && !p_result && !p_canDraw && !blueStrokes && resolves_to_nothing(overlay)) {
+	if (p && !p_result && !p_canDraw && !blueStrokes &&
+		(ownValues ? width <= 0.000001 && !is_dotted(type) : resolves_to_nothing(overlay))) {
 		width = ownWidth;
 		return 0;
 	}
-	stroke_data R = *this;
-	if (!blueStrokes)
-		R.get_overlay_values(overlay);
+	std::optional<stroke_data> resolved;
+	if (blueStrokes || !ownValues) {
+		resolved.emplace(*this);
+		if (!blueStrokes)
+			resolved->get_overlay_values(overlay);
+	}
+	const stroke_data& R = resolved ? *resolved : *this;
 	const double O = pen ? pen->stroke_order(table) : stroke_order(table);
 	double startW = 0, endW = 0;
 	if (!blueStrokes) {
 		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
 									  : (col0 == 0 || col0 == table->fColNum - 1);
-		// The arms of the end before carry the tint into an arm of no side
-		// at the end after.
-		corner_arm arms[4];
-		corner_arm found[4];
-		for (const bool isStart : { true, false }) {
-			const corner_arm* at = found;
+		// The arms of a corner: the pen's, else found into found.
+		auto arms_of = [&](bool isStart, corner_arm (&found)[4]) -> const corner_arm* {
 			const corner k = corner_of(row0, col0, s, isStart);
 			if (pen)
-				at = pen->arms(table, *this, k);
-			else
-				find_arms(table, k, found);
+				return pen->arms(table, *this, k);
+			find_arms(table, k, found);
+			return found;
+		};
+		corner_arm found[4];
+		const corner_arm* at = arms_of(true, found);
+		startW = end_inset(R, at, horizontal, O, outer);
+		// The arms of the start carry their tint into an arm of no side at
+		// the end (an arm of no side has the tint of none, 100, at the start).
+		double carried[4];
+		for (int a = 0; a < 4; ++a)
+			carried[a] = at[a].tint;
+		at = arms_of(false, found);
+		bool carries = false;
+		for (int a = 0; a < 4; ++a)
+			carries = carries || (!at[a].picked && std::memcmp(&at[a].tint, &carried[a], sizeof(double)) != 0);
+		if (carries) {
+			corner_arm arms[4];
 			for (int a = 0; a < 4; ++a) {
-				const double tint = arms[a].tint;
 				arms[a] = at[a];
 				if (!at[a].picked)
-					arms[a].tint = tint;
+					arms[a].tint = carried[a];
 			}
-			(isStart ? startW : endW) = end_inset(R, arms, horizontal, O, outer);
+			endW = end_inset(R, arms, horizontal, O, outer);
+		} else {
+			endW = end_inset(R, at, horizontal, O, outer);
 		}
 	}
 	PMPoint start, end;
@@ -305,11 +341,11 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		}
 		const StockColor& sc = stock_color(index);
 		highlight = std::make_unique<ccolor>(sc.name, "rgb", sc.r, sc.g, sc.b, 0, IID_ISTROKECOLOR);
-		R.col = highlight.get();
-		R.type = "solid";
-		R.tint = 100;
-		R.gapcol = nullptr;
-		R.gaptint = 0;
+		resolved->col = highlight.get();
+		resolved->type = "solid";
+		resolved->tint = 100;
+		resolved->gapcol = nullptr;
+		resolved->gaptint = 0;
 	}
 	bool canDraw = true;
 	if (!blueStrokes && is_dotted(R.type)) {

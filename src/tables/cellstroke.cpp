@@ -402,15 +402,7 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 	return corner_of(row(table), column(table), side(), isStart);
 }
 
-stroke_data::corner stroke_data::corner_of(int32 r, int32 c, int32 s, bool isStart)
-{
-	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
-		(s == kBottom && !isStart);
-	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
-	return { down ? r + 1 : r, right ? c + 1 : c, down };
-}
-
-void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const
+void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first) const
 {
 	const int32 R = k.row, C = k.col;
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
@@ -438,7 +430,7 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	// asked once.
 	const ccolor* lastColor = nullptr;
 	bool lastDraws = false;
-	for (int a = 0; a < 4; ++a) {
+	for (int a = std::max(first, 0); a < 4; ++a) {
 		arms[a] = corner_arm();
 		const stroke_data* pick = nullptr;
 		for (int pass = 0; pass < 2 && !pick; ++pass)

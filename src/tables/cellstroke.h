@@ -164,10 +164,19 @@ public:
 	corner corner_at(const ctablemodel* table, bool isStart) const;
 	// The corner at the start or end of side s of grid position (r, c), as
 	// corner_at gives it for that side's record.
-	static corner corner_of(int32 r, int32 c, int32 s, bool isStart);
+	static corner corner_of(int32 r, int32 c, int32 s, bool isStart)
+	{
+		const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
+			(s == kBottom && !isStart);
+		const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
+		return { down ? r + 1 : r, right ? c + 1 : c, down };
+	}
 	// The four arms (left, up, right, down) of corner k among the sides of
-	// this record's array.
-	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4]) const;
+	// this record's array; from arms[first] on only (the arms before it are
+	// left as they are). Only the down arm depends on the corner's down
+	// flag: the other three are those of the corner of the same place and
+	// the other flag.
+	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first = 0) const;
 
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
 	// coordinates, 1 resolved or drawn as part of a longer dotted line,
@@ -226,7 +235,8 @@ private:
 	size_t fUsed = 0, fNext = 0;
 	int fGstate = -1;
 
-	// The corners of one grid row, by column and down flag.
+	// The corners of one grid row, by column and down flag (the two
+	// corners of a place, of each flag, next to each other).
 	struct corner_arms {
 		bool known = false;
 		corner_arm arm[4];

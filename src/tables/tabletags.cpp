@@ -212,43 +212,35 @@ bool escaped_at(std::string_view s, size_t at)
 
 // The three symbols that cut cell contents: "<TableStart:" (1),
 // "<TableEnd:" (2) and "<CellEnd:>" (3), found as next_sym finds them but
-// passing over escaped ones (plain text of a cell). Each symbol's next
-// position is kept, so that a reader walking forward searches every byte
-// once per symbol rather than to the text's end for every cell.
+// passing over escaped ones (plain text of a cell). The nearest of the
+// three is looked for at each "<" in turn: a reader walking forward reads
+// the bytes of a cell's content up to its end once, and never those past
+// the symbol it stops at.
 class SymbolFinder {
 public:
 	explicit SymbolFinder(const std::string& text) : fText(text) {}
 
 	// The nearest symbol at or after from and its position; -1 when none.
-	int next(size_t from, size_t& at)
+	int next(size_t from, size_t& at) const
 	{
-		static const char* const kSyms[] = {"<TableStart:", "<TableEnd:", "<CellEnd:>"};
-		if (from < fFrom)
-			fKnown[0] = fKnown[1] = fKnown[2] = false;
-		fFrom = from;
-		int which = -1;
-		at = std::string::npos;
-		for (int k = 0; k < 3; ++k) {
-			if (!fKnown[k] || fAt[k] < from) {
-				size_t p = fText.find(kSyms[k], from);
-				while (p != std::string::npos && escaped_at(fText, p))
-					p = fText.find(kSyms[k], p + 1);
-				fAt[k] = p;
-				fKnown[k] = true;
-			}
-			if (fAt[k] < at) {
-				at = fAt[k];
-				which = k + 1;
+		const std::string_view text(fText);
+		for (size_t p = text.find('<', from); p != std::string_view::npos; p = text.find('<', p + 1)) {
+			const std::string_view rest = text.substr(p);
+			const int which = rest.starts_with("<TableStart:") ? 1
+				: rest.starts_with("<TableEnd:")			   ? 2
+				: rest.starts_with("<CellEnd:>")			   ? 3
+															   : 0;
+			if (which != 0 && !escaped_at(text, p)) {
+				at = p;
+				return which;
 			}
 		}
-		return which;
+		at = std::string::npos;
+		return -1;
 	}
 
 private:
 	const std::string& fText;
-	size_t fFrom = 0;
-	size_t fAt[3] = {0, 0, 0};
-	bool fKnown[3] = {false, false, false};
 };
 
 // The byte behind the "<TableEnd:...>" that closes the table whose tags
@@ -303,25 +295,49 @@ struct real_memo {
 	bool known = false;
 
 	// What crealval::set_str_value reads from v.
-	double read(const cstring& v)
+	double read(std::string_view v)
 	{
-		const std::string& t = v;
-		if (!known || t != text) {
-			value = to_real(v);
-			text = t;
+		if (!known || v != text) {
+			value = to_real(cstring(v.data(), static_cast<UInt32>(v.size())));
+			text = v;
 			known = true;
 		}
 		return value;
 	}
 };
 
+// The last span text of a cell start and the numbers read from it: the
+// cells of a table mostly have the same span.
+struct span_memo {
+	std::string text;
+	int32 span[2] = {1, 1};
+	bool known = false;
+
+	// The rows and columns the cell start's value v spans, as read_numbers
+	// reads them (1 for each missing).
+	const int32* read(std::string_view v)
+	{
+		if (!known || v != text) {
+			text = v;
+			span[0] = span[1] = 1;
+			read_numbers(text, ",", span, 2);
+			known = true;
+		}
+		return span;
+	}
+};
+
 // A property of kind kind for iid from the tag value; null for none.
-cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db, real_memo& reals)
+cproperty* make_property(const TagDef& def, std::string_view valueText, IDataBase* db, real_memo& reals)
 {
+	if (def.kind == Kind::kReal)
+		return new crealval(reals.read(valueText), def.iid);
+	const cstring value(valueText.data(), static_cast<UInt32>(valueText.size()));
 	cproperty* p = nullptr;
 	switch (def.kind) {
 	case Kind::kReal:
-		return new crealval(reals.read(value), def.iid);
+	case Kind::kNone:
+		return nullptr;
 	case Kind::kInt:
 		p = new cint32val(0L, def.iid);
 		break;
@@ -333,8 +349,6 @@ cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db,
 		return new ctablecellattr(value, def.iid);
 	case Kind::kColor:
 		return new ccolor(db, value, def.iid);
-	case Kind::kNone:
-		return nullptr;
 	}
 	p->set_str_value(value);
 	return p;
@@ -510,6 +524,65 @@ struct row_replay {
 	int32 step;
 };
 
+// The table tags one reading met, each with the tag that followed it: the
+// rows and cells of a table repeat their tags in the same order, so the
+// tag at a place is mostly the one that followed the tag before. A tag is
+// told by its bytes alone (the tag search reads no byte outside the tag it
+// finds), so a tag of the same bytes is the same tag wherever it stands.
+class tag_sequence {
+public:
+	explicit tag_sequence(std::string_view text) : fText(text) {}
+
+	// The entry of the tag at s when it is the one that followed the tag
+	// met last, its length in len; null otherwise.
+	const TagDef* predict(size_t s, int& len)
+	{
+		if (fLast < 0 || fEntries[fLast].next < 0)
+			return nullptr;
+		const entry& e = fEntries[fEntries[fLast].next];
+		const size_t n = static_cast<size_t>(e.len);
+		if (!e.def || n > fText.size() - s || std::memcmp(fText.data() + s, fText.data() + e.at, n) != 0)
+			return nullptr;
+		fLast = fEntries[fLast].next;
+		len = e.len;
+		return e.def;
+	}
+	// Keeps the tag of len bytes at s, found by the tag search, and its
+	// entry def as the tag met last.
+	void keep(size_t s, int len, const TagDef* def)
+	{
+		int k = 0;
+		while (k < fCount && !(fEntries[k].len == len &&
+								 std::memcmp(fText.data() + fEntries[k].at, fText.data() + s, static_cast<size_t>(len)) == 0))
+			++k;
+		if (k == fCount) {
+			if (fCount < kSize) {
+				++fCount;
+			} else {
+				k = fOldest;
+				fOldest = (fOldest + 1) % kSize;
+			}
+			fEntries[k] = entry{s, len, def, -1};
+		}
+		if (fLast >= 0)
+			fEntries[fLast].next = k;
+		fLast = k;
+	}
+
+private:
+	static constexpr int kSize = 16;
+	struct entry {
+		size_t at = 0;  // where the tag stands in the text
+		int len = 0;
+		const TagDef* def = nullptr;
+		int next = -1;  // the entry of the tag that followed it last
+	};
+	std::string_view fText;
+	entry fEntries[kSize];
+	int fCount = 0, fOldest = 0;
+	int fLast = -1;
+};
+
 // Where the content of a cell stops: the next "<CellEnd:>" outside nested
 // tables (end), else the own table's end (fallback); inner when nested tables
 // come first.
@@ -564,9 +637,11 @@ struct table_reader {
 	int sl;
 	SymbolFinder syms;
 	real_memo reals;
+	span_memo spans;
+	tag_sequence tags;
 
 	table_reader(ctextmodel* o, IDataBase* d, const cstring& text, int& at, row_replay* r)
-		: owner(o), db(d), txt(text), t(text), s(at), replay(r), sl(at), syms(t)
+		: owner(o), db(d), txt(text), t(text), s(at), replay(r), sl(at), syms(t), tags(t)
 	{
 		table = replay ? replay->table : nullptr;
 		rows = replay ? std::make_unique<clist_iterator<crow>>(replay->rows) : nullptr;
@@ -582,7 +657,7 @@ struct table_reader {
 	step read_tag(std::string_view tt, int l, const TagDef& def);
 	bool start_table(const cstring& value, int tagAt);
 	void read_row_value(std::string_view name, const cstring& value);
-	void start_cell(const cstring& value);
+	void start_cell(std::string_view value);
 	cell_extent find_cell_end();
 	void keep_cell_text(std::string_view text);
 	void read_cell_text(std::string_view text, bool inner);
@@ -596,16 +671,26 @@ UIDRef table_reader::read()
 {
 	for (;;) {
 		int l = 0;
-		s = ctextmodel::search_next_tag(txt, l, s);
-		const std::string_view tt =
-			s >= 0 ? std::string_view(t).substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string_view();
-		// Once the table stands, a table start in a cell begins the cell's
-		// content: a nested table.
-		const bool nestedStart =
-			table && in_cell() && (tt.starts_with("<TableStart:") || tt.starts_with("<TableStyle:"));
-		const TagDef* def = s >= 0 && s == sl && !nestedStart && !tt.starts_with("<ParaStyle:")
-			? table_tag_def(tt)
+		// A table's start and style are never predicted: in a cell they
+		// begin a nested table.
+		const TagDef* def = s >= 0 && s == sl && static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '<'
+			? tags.predict(static_cast<size_t>(s), l)
 			: nullptr;
+		std::string_view tt;
+		if (def) {
+			tt = std::string_view(t).substr(static_cast<size_t>(s), static_cast<size_t>(l));
+		} else {
+			s = ctextmodel::search_next_tag(txt, l, s);
+			tt = s >= 0 ? std::string_view(t).substr(static_cast<size_t>(s), static_cast<size_t>(l))
+						: std::string_view();
+			// Once the table stands, a table start in a cell begins the
+			// cell's content: a nested table.
+			const bool nestedStart =
+				table && in_cell() && (tt.starts_with("<TableStart:") || tt.starts_with("<TableStyle:"));
+			def = s >= 0 && s == sl && !nestedStart && !tt.starts_with("<ParaStyle:") ? table_tag_def(tt) : nullptr;
+			if (def && def->name != tag_name::kTableStart && def->name != tag_name::kTableStyle)
+				tags.keep(static_cast<size_t>(s), l, def);
+		}
 		if (def) {
 			const step next = read_tag(tt, l, *def);
 			if (dry.failed)
@@ -681,6 +766,18 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 		dry_tag(def, valueText);
 		return step::next;
 	}
+	if (kind == tag_name::kOther) {
+		cproperties* props = def.target == Target::kTable ? (table ? &table->fProperties : nullptr)
+			: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
+													   : nullptr;
+		if (props)
+			props->insert(make_property(def, valueText, db, reals));
+		return step::next;
+	}
+	if (kind == tag_name::kCellStart) {
+		start_cell(valueText);
+		return step::next;
+	}
 	const cstring value{std::string(valueText)};
 	if (kind == tag_name::kTableStyle) {
 		tableStyle = value;
@@ -715,14 +812,6 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 		cint32val prio;
 		prio.set_str_value(value);
 		stylePrio = prio.get_value();
-	} else if (kind == tag_name::kCellStart) {
-		start_cell(value);
-	} else {
-		cproperties* props = def.target == Target::kTable ? (table ? &table->fProperties : nullptr)
-			: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
-													   : nullptr;
-		if (props)
-			props->insert(make_property(def, value, db, reals));
 	}
 	return step::next;
 }
@@ -779,14 +868,13 @@ void table_reader::read_row_value(std::string_view name, const cstring& value)
 
 // Moves to the next cell of the row, gives it the style read before it and
 // merges its span.
-void table_reader::start_cell(const cstring& value)
+void table_reader::start_cell(std::string_view value)
 {
 	if (row) {
 		cell = cell ? cells->next() : cells->first();
 		cellIndex = cell ? cellIndex + 1 : -1;
 	}
-	int32 span[2] = {1, 1};
-	read_numbers(value, ",", span, 2);
+	const int32* span = spans.read(value);
 	if (cell) {
 		cell->fStyle = cellStyle;
 		cell->fStylePrio = stylePrio;
@@ -891,8 +979,7 @@ void table_reader::dry_tag(const TagDef& def, std::string_view value)
 	} else if (def.name == tag_name::kCellStart) {
 		// Past the row's cells the full reading starts over at its first
 		// cell; a span merges cells.
-		int32 span[2] = {1, 1};
-		read_numbers(std::string(value), ",", span, 2);
+		const int32* span = spans.read(value);
 		dry.failed = dry.cell + 1 >= table->fColNum || span[0] > 1 || span[1] > 1;
 		++dry.cell;
 		dry.cellFilled = false;

@@ -86,30 +86,35 @@ namespace {
 struct TableRewrite {
 	const char* search;
 	const char* replacement;  // "$1" is the first group
+	// The bytes every match starts with, where they start with a "<" or a
+	// ">" (a screen of the text tells them apart); null otherwise.
+	const char* head = nullptr;
 	pcre2_code* code = nullptr;
 };
 
-void substitute_all(std::string& s, TableRewrite& rw)
+// Replaces every match of rw in s; false when s holds none.
+bool substitute_all(std::string& s, TableRewrite& rw)
 {
 	if (!rw.code) {
 		int err = 0;
 		PCRE2_SIZE errAt = 0;
 		rw.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rw.search), PCRE2_ZERO_TERMINATED, 0, &err, &errAt, nullptr);
 		if (!rw.code)
-			return;
+			return false;
 		// Compiled to machine code where the library can (matching then
 		// runs several times faster); the interpreter serves otherwise.
 		pcre2_jit_compile(rw.code, PCRE2_JIT_COMPLETE);
 	}
 	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
 	if (!md)
-		return;
+		return false;
 	// Most texts hold no match: the replacement, which starts with the same
 	// first match, would give the text back unchanged, so it is left out.
 	if (pcre2_match(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0, 0, md, nullptr) < 0) {
 		pcre2_match_data_free(md);
-		return;
+		return false;
 	}
+	bool changed = false;
 	std::string out(s.size() + 64, '\0');
 	for (int attempt = 0; attempt < 2; ++attempt) {
 		PCRE2_SIZE outLen = out.size();
@@ -125,10 +130,12 @@ void substitute_all(std::string& s, TableRewrite& rw)
 		if (rc > 0) {
 			out.resize(outLen);
 			s.swap(out);
+			changed = true;
 		}
 		break;
 	}
 	pcre2_match_data_free(md);
+	return changed;
 }
 
 }  // namespace
@@ -184,17 +191,22 @@ bool ctextmodel::transform_table_tags(cstring& txt)
 	// sequences; style definitions go.
 	close_nested_heads(s, "<TableStart:", ",::");
 	close_nested_heads(s, "<CellStart:", ",");
-	static TableRewrite kRewrites[] = {{">><c([0-9a-zA-Z:]+)", "><c$1"}, {">><p([0-9a-zA-Z:]+)", "><p$1"},
-		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", ""},
-		{"<DefineParaStyle:[^=]*=>", ""}, {"<DefineTableStyle:[^=]*=>", ""}};
+	static TableRewrite kRewrites[] = {{">><c([0-9a-zA-Z:]+)", "><c$1", ">><c"}, {">><p([0-9a-zA-Z:]+)", "><p$1", ">><p"},
+		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", "", "<Nextstyle:"},
+		{"<DefineParaStyle:[^=]*=>", "", "<DefineParaStyle:"}, {"<DefineTableStyle:[^=]*=>", "", "<DefineTableStyle:"}};
 	static constexpr textscan::text_rewrite kFlatten[] = {{">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:"},
 		{">><ColStart:", "><ColStart:"}, {"<ColStart:<", "<ColStart:><"},
 		{">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight"},
 		{"<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight"}, {">><CellStyle:", "><CellStyle:"},
 		{">><ParaStyle:", "><ParaStyle:"}, {">><CellEnd:>", "><CellEnd:>"}};
-	textscan::rewrite(s, kFlatten);
+	// The screen of what the flattening leaves tells the rewrites that
+	// start with a bracket the text cannot hold; it takes in what each
+	// replacement may make (its template's bytes stand for the group's,
+	// which the text held already).
+	textscan::byte_screen screen = textscan::rewrite(s, kFlatten);
 	for (TableRewrite& rw : kRewrites)
-		substitute_all(s, rw);
+		if ((!rw.head || screen.may_hold(rw.head)) && substitute_all(s, rw))
+			screen.replaced(rw.replacement);
 	return false;
 }
 

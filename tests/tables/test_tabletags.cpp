@@ -483,6 +483,60 @@ TEST(TableTags, DryReadingAsWholeReading)
 	EXPECT_EQ(reading_of(cases[0].tagged, true).substr(0, 2), "1 ");
 }
 
+// Cells whose tags repeat those of the cells before, or nearly (another
+// value, a longer name, a quoted value, a tag left out or added, no text),
+// each take the values of their own tags: what the same tags give a table
+// of that one cell.
+TEST(TableTags, RepeatedCellTagsEachRead)
+{
+	const std::vector<std::string> usual = {"<tCellAttrLeftStrokeWeight:0.5>", "<tCellAttrTopStrokeWeight:0.5>",
+		"<tCellAttrRightStrokeWeight:0.5>", "<tCellAttrBottomStrokeWeight:0.5>"};
+	const std::vector<std::string> others = {"<tCellAttrLeftStrokeWeight:0.75>", "<tCellAttrLeftStrokeWeight:0.50>",
+		"<tcLeftStrokeType:'Thick > Thin'>", "<tcLeftStrokeType:Dotted>", "<tCellAttrLeftInset:2>",
+		"<tCellLeftStrokeOverprint:1>", "<tCellAttrTopStrokeTint:40>", ""};
+	constexpr int kRows = 14, kCols = 3;
+	std::string tagged = "<TableStart:" + std::to_string(kRows) + "," + std::to_string(kCols) + ":0:0>";
+	std::vector<std::string> tagsOf, textOf;
+	for (int r = 0; r < kRows; ++r) {
+		tagged += "<RowStart:>";
+		for (int c = 0; c < kCols; ++c) {
+			const int n = r * kCols + c;
+			std::vector<std::string> tags = usual;
+			// Every few cells one of the usual tags gives way to another
+			// (or to none), or another comes first.
+			if (n % 5 == 2)
+				tags[static_cast<size_t>(n % 4)] = others[static_cast<size_t>(n / 5) % others.size()];
+			if (n % 7 == 3)
+				tags.insert(tags.begin(), others[static_cast<size_t>(n / 7) % others.size()]);
+			std::string joined;
+			for (const std::string& t : tags)
+				joined += t;
+			tagsOf.push_back(joined);
+			textOf.push_back(n % 6 == 4 ? "" : "t" + std::to_string(n));
+			tagged += "<CellStart:1,1>" + joined + textOf.back() + "<CellEnd:>";
+		}
+		tagged += "<RowEnd:>";
+	}
+	tagged += "<TableEnd:>";
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read(tagged);
+	ctablemodel* t = st.table();
+	ASSERT_TRUE(t);
+	ASSERT_EQ(t->fRowNum, kRows);
+	for (int r = 0; r < kRows; ++r)
+		for (int c = 0; c < kCols; ++c) {
+			const size_t n = static_cast<size_t>(r * kCols + c);
+			StoryOn one(doc.db());
+			one.read("<TableStart:1,1:0:0><RowStart:><CellStart:1,1>" + tagsOf[n] + textOf[n] +
+				"<CellEnd:><RowEnd:><TableEnd:>");
+			ASSERT_TRUE(one.table());
+			EXPECT_EQ(props_of(t->GetCell(r, c)->fProperties), props_of(one.table()->GetCell(0, 0)->fProperties))
+				<< tagsOf[n];
+			EXPECT_EQ(cell_text(t, r, c), textOf[n]) << r << "," << c;
+		}
+}
+
 // A tag's vocabulary entry found again is the one found first, whatever
 // came between.
 TEST(TableTags, TagsFoundAgain)

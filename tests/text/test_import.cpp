@@ -302,14 +302,27 @@ TEST(TextImport, TableTagRewrite)
 		EXPECT_EQ(s(t), c.out) << c.in;
 		EXPECT_EQ(nothing, std::string(c.in) == c.out) << c.in;
 	}
-	// The same rewrites far into a table of flat cells.
+	// The same rewrites far into a table of flat cells (a text long enough
+	// to be screened for the rewrites' first bytes).
 	std::string cells;
 	for (int i = 0; i < 20; ++i)
 		cells += "<CellStart:1,1>x<CellEnd:>";
 	const std::string head = "<TableStart:1,1:0:0>";
-	cstring deep(head + cells + std::string(cases[1].in).substr(head.size()));
-	st.m.transform_table_tags(deep);
-	EXPECT_EQ(s(deep), head + cells + std::string(cases[1].out).substr(head.size()));
+	for (const Case& c : cases) {
+		const std::string in(c.in), out(c.out);
+		if (!in.starts_with(head) || !out.starts_with(head))
+			continue;
+		cstring deep(head + cells + in.substr(head.size()));
+		st.m.transform_table_tags(deep);
+		EXPECT_EQ(s(deep), head + cells + out.substr(head.size())) << c.in;
+	}
+	// The rewrites in one long text, each on what those before it left:
+	// a paragraph style definition that only the removal of the next
+	// style's tag makes goes too.
+	cstring all(head + cells + ">><cSize:9>a>><pLeftIndent:3>ReservedLong6=12>><<Nextstyle:n>DefineParaStyle:P=>" +
+		">><cColor:Red>b<TableEnd:>");
+	st.m.transform_table_tags(all);
+	EXPECT_EQ(s(all), head + cells + "><cSize:9>a><pLeftIndent:3>ReservedLong6=12>><cColor:Red>b<TableEnd:>");
 	// A long text grows without a fixed limit.
 	std::string big = "<TableStart:1,1:0:0>";
 	for (int i = 0; i < 5000; ++i)
