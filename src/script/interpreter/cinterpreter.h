@@ -767,6 +767,12 @@ private:
 		// other globals, which were checked when it was made).
 		const INTRINSIC* rows = nullptr;
 		size_t rowCount = 0;
+		// Whether no step is parsed again, and then the entries its steps
+		// make (each symbol's storage, string literals, function values) and
+		// the budget its symbols take.
+		bool plain = false;
+		size_t entries = 0;
+		size_t cost = 0;
 	};
 	std::shared_ptr<const global_plan> fPlan;  // of the kept index taken
 	global_plan* fRecord = nullptr;  // made by the declarations running
@@ -775,6 +781,13 @@ private:
 	size_t fKeptAt = 0;
 	uint64_t fKeptMade = 0;
 	void replay_globals(const global_plan& plan);
+	// The totals of a plan made (plain, entries, cost).
+	void plan_totals(global_plan& plan) const;
+	// replay_globals for a plain plan on an empty table beside the rows it
+	// was made beside, with no kept entries or spare storage, its budget
+	// and entries at hand: every step makes its entries in the order the
+	// general replay makes them, none of which can fail.
+	void replay_plain(const global_plan& plan);
 	// The entries the globals of a plan's latest run had (its variables'
 	// storage, its string literals and function values), kept by the
 	// process with the plan's index once that run ended: a later run of the

@@ -622,6 +622,49 @@ void cinterpreter::keep_globals()
 	e.globals = std::move(k);
 }
 
+void cinterpreter::plan_totals(global_plan& plan) const
+{
+	plan.plain = true;
+	plan.entries = plan.cost = 0;
+	for (const global_step& d : plan.steps) {
+		if (d.parse) {
+			plan.plain = false;
+			return;
+		}
+		plan.cost += kSymbolCost + (d.size == 1 && d.ind == 0 ? 1 : 8);
+		const bool text = d.literal && d.literal < fTok.size() && static_cast<unsigned char>(fTok[d.literal]) == tok::kString;
+		plan.entries += 1 + (d.function || text ? 1 : 0);
+	}
+}
+
+void cinterpreter::replay_plain(const global_plan& plan)
+{
+	for (const global_step& d : plan.steps) {
+		// The storage push_symbol makes (zeroed), then the value's entry.
+		const bool byte = d.size == 1 && d.ind == 0;
+		unsigned char* at = nullptr;
+		const int64_t h = fSpace->alloc(byte ? 1 : 8, &at);
+		const size_t s = static_cast<size_t>(enter_symbol(0, d.name, d.size, d.ind, d.type, h, at));
+		int64_t v = 0;
+		if (d.function) {
+			v = fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at));
+		} else {
+			fSyms[s].type = d.finalType;
+			if (!d.literal)
+				continue;
+			fPos = d.literal;
+			v = lone_literal_value();
+		}
+		if (byte)
+			*at = static_cast<unsigned char>(v);
+		else
+			memcpy(at, &v, 8);
+	}
+	fEndGlobals = fSyms.size();
+	++fSymbolChanges;
+	fPos = plan.end;
+}
+
 void cinterpreter::replay_globals(const global_plan& plan)
 {
 	// The kept entries serve the plan they were kept for, beside the same rows.
@@ -630,6 +673,13 @@ void cinterpreter::replay_globals(const global_plan& plan)
 		fKeptGlobals.reset();
 	fSyms.reserve(fSyms.size() + plan.steps.size());
 	const bool sameRows = plan.rows == fRows && plan.rowCount == fRowCount;
+	// (no name has a global, no step can fail)
+	if (plan.plain && sameRows && !fKeptGlobals && fSyms.empty() && fSpareStorage[0].empty() &&
+		fSpareStorage[1].empty() && fLiterals.empty() && !skipping && fUsed + plan.cost <= fScriptMax &&
+		fSpace->can_make(plan.entries)) {
+		replay_plain(plan);
+		return;
+	}
 	// The steps declarators takes for each, at the same positions.
 	for (size_t i = 0; i < plan.steps.size(); ++i) {
 		const global_step& d = plan.steps[i];

@@ -58,6 +58,12 @@ int64_t scriptspace::make(entry*& e)
 	return make_handle(slot, e->gen);
 }
 
+bool scriptspace::can_make(size_t n) const
+{
+	// make grows the table up to kMaxSlots, then takes the slots waiting.
+	return kMaxSlots - std::min<uint64_t>(fEntries.size(), kMaxSlots) + fFreeSlots.size() >= n;
+}
+
 void scriptspace::find_span(uint32_t slot)
 {
 	size_t at = fSpans.size();

@@ -112,6 +112,8 @@ public:
 	// The owner of entries made from now on; answers the previous one.
 	uint32_t set_owner(uint32_t owner);
 	uint32_t owner() const { return fOwner; }
+	// Whether n more entries can be made now (none of them answers 0).
+	bool can_make(size_t n) const;
 	// A new owner number (never kProcess).
 	uint32_t new_owner() { return ++fLastOwner ? fLastOwner : ++fLastOwner; }
 	// Ends every entry of the owner (tracked objects still there are freed).
