@@ -27,7 +27,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -213,7 +212,29 @@ private:
 		find_span(slot);
 	}
 	void find_span(uint32_t slot);
-	std::deque<uint32_t> fFreeSlots;
+	// The freed slots in line, oldest first: a ring whose size is a power
+	// of two, grown when full.
+	struct slot_line {
+		std::vector<uint32_t> ring;
+		size_t head = 0, count = 0;
+		size_t size() const { return count; }
+		bool empty() const { return count == 0; }
+		uint32_t front() const { return ring[head]; }
+		void pop_front()
+		{
+			head = (head + 1) & (ring.size() - 1);
+			--count;
+		}
+		void push_back(uint32_t slot)
+		{
+			if (count == ring.size())
+				grow();
+			ring[(head + count) & (ring.size() - 1)] = slot;
+			++count;
+		}
+		void grow();
+	};
+	slot_line fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
 	size_t fHeld = 0;
