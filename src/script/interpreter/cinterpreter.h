@@ -705,7 +705,12 @@ private:
 	// names it starts with shows nowhere. At most kKeptNames names.
 	struct kept_names;
 	static kept_names& names_kept();
-	// At a run's start: the kept names, if any, become the run's.
+	// The table of names a run has (0: none known yet): a table that passes
+	// from run to run keeps its number, and a table only grows while it has
+	// one, so that a name keeps its number in it.
+	uint64_t fNamesTable = 0;
+	// At a run's start: the kept names, if any, become the run's (else an
+	// empty table of a new number).
 	void adopt_names();
 	// At a run's end: the run's names are kept (fNames and fNameSlots are
 	// left empty).

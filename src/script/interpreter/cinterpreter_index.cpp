@@ -34,6 +34,7 @@ void cinterpreter::clear_index()
 	fAux.clear();
 	fNames.clear();
 	fNameSlots.clear();
+	fNamesTable = 0;
 	fConsts.clear();
 	fStrings.clear();
 	// The entries of the position tables set are the starts of the programs
@@ -109,6 +110,8 @@ struct cinterpreter::kept_names {
 	bool on = true;
 	std::vector<name_info> names;
 	std::vector<uint32_t> slots;
+	uint64_t table = 0;  // the number of the table kept
+	uint64_t tables = 0;  // the tables numbered so far
 };
 
 void cinterpreter::keep_run_names(bool on)
@@ -131,10 +134,13 @@ void cinterpreter::adopt_names()
 	kept_names& k = names_kept();
 	{
 		const std::lock_guard<std::mutex> hold(k.lock);
-		if (!k.on || k.names.empty())
+		if (!k.on || k.names.empty()) {
+			fNamesTable = ++k.tables;
 			return;
+		}
 		fNames.swap(k.names);
 		fNameSlots.swap(k.slots);
+		fNamesTable = k.table;
 		k.names.clear();
 		k.slots.clear();
 	}
@@ -153,6 +159,7 @@ void cinterpreter::keep_names()
 		if (k.on) {
 			fNames.swap(k.names);
 			fNameSlots.swap(k.slots);
+			k.table = fNamesTable;
 		}
 	}
 	fNames.clear();
@@ -358,6 +365,9 @@ struct cinterpreter::index_memo {
 		std::shared_ptr<const global_plan> plan;  // none until declarations made it
 		std::shared_ptr<kept_globals> globals;  // of the plan's latest run (none while a run has them)
 		uint64_t made = 0;  // the number of the index
+		// The table of names whose numbers were found to be the index's
+		// (0: none): a table of that number gives each the same number still.
+		uint64_t namesTable = 0;
 	};
 	std::mutex lock;
 	bool on = true;
@@ -429,8 +439,11 @@ bool cinterpreter::reuse_index()
 		}
 		if (!same)
 			continue;
-		// Each name has the number the index gives it (names are unique).
-		for (const index_memo::entry::ident& n : e.idents) {
+		// Each name has the number the index gives it (names are unique),
+		// as it had in this table of names before.
+		const bool numbered = fNamesTable && e.namesTable == fNamesTable;
+		for (size_t i = 0; !numbered && i < e.idents.size(); ++i) {
+			const index_memo::entry::ident& n = e.idents[i];
 			const uint32_t id = e.aux[n.at] - 1;
 			if (id >= fNames.size() || fNames[id].name.size() != n.len ||
 				std::memcmp(fNames[id].name.data(), now + n.at + 1, n.len) != 0) {
@@ -449,6 +462,7 @@ bool cinterpreter::reuse_index()
 			if (t.constant && std::memcmp(was + t.start, now + t.start, t.end - t.start) != 0)
 				fConsts[t.constant - 1] = const_at(t.start - 1, std::string_view(now + t.start, t.end - t.start),
 					t.end + 1);
+		e.namesTable = fNamesTable;
 		fPlan = e.plan;
 		++m.taken;
 		if (fPlan) {
@@ -481,6 +495,7 @@ void cinterpreter::keep_index()
 	e.idents.clear();
 	e.plan.reset();
 	e.globals.reset();
+	e.namesTable = fNamesTable;
 	e.made = ++m.made;
 	fKeptAt = static_cast<size_t>(&e - m.entries);
 	fKeptMade = e.made;
