@@ -795,7 +795,6 @@ void cinterpreter::declarations()
 		plan.end = fPos;
 		plan.rows = fRows;
 		plan.rowCount = fRowCount;
-		plan_totals(plan);
 		keep_plan(std::move(plan));
 	}
 }

@@ -705,10 +705,6 @@ private:
 	// names it starts with shows nowhere. At most kKeptNames names.
 	struct kept_names;
 	static kept_names& names_kept();
-	// The table of names a run has (0: none known yet): a table that passes
-	// from run to run keeps its number, and a table only grows while it has
-	// one, so that a name keeps its number in it.
-	uint64_t fNamesTable = 0;
 	// At a run's start: the kept names, if any, become the run's (else an
 	// empty table of a new number).
 	void adopt_names();
@@ -772,22 +768,25 @@ private:
 		// other globals, which were checked when it was made).
 		const INTRINSIC* rows = nullptr;
 		size_t rowCount = 0;
-		// Whether no step is parsed again, and then the entries its steps
-		// make (each symbol's storage, string literals, function values) and
-		// the budget its symbols take.
+	};
+	// A plan kept with its index, with its totals: whether no step is
+	// parsed again, and then the entries its steps make (each symbol's
+	// storage, string literals, function values) and the budget its
+	// symbols take.
+	struct kept_plan : global_plan {
 		bool plain = false;
 		size_t entries = 0;
 		size_t cost = 0;
 	};
-	std::shared_ptr<const global_plan> fPlan;  // of the kept index taken
+	std::shared_ptr<const kept_plan> fPlan;  // of the kept index taken
 	global_plan* fRecord = nullptr;  // made by the declarations running
 	bool fRecordMiss = false;  // the item parsed is not replayed
 	// The entry keep_index filled and its number (0: none).
 	size_t fKeptAt = 0;
 	uint64_t fKeptMade = 0;
-	void replay_globals(const global_plan& plan);
+	void replay_globals(const kept_plan& plan);
 	// The totals of a plan made (plain, entries, cost).
-	void plan_totals(global_plan& plan) const;
+	[[gnu::cold]] void plan_totals(kept_plan& plan) const;
 	// replay_globals for a plain plan on an empty table beside the rows it
 	// was made beside, with no kept entries or spare storage, its budget
 	// and entries at hand: every step makes its entries in the order the
@@ -986,6 +985,10 @@ private:
 	int fDepth = 0;
 	int fMaxDepth = 0;
 	long fSteps = 0;
+	// The table of names a run has (0: none known yet): a table that passes
+	// from run to run keeps its number, and a table only grows while it has
+	// one, so that a name keeps its number in it (see adopt_names).
+	uint64_t fNamesTable = 0;
 };
 
 }  // namespace script

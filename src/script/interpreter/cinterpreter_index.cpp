@@ -362,7 +362,7 @@ struct cinterpreter::index_memo {
 			uint32_t at, len;
 		};
 		std::vector<ident> idents;
-		std::shared_ptr<const global_plan> plan;  // none until declarations made it
+		std::shared_ptr<const kept_plan> plan;  // none until declarations made it
 		std::shared_ptr<kept_globals> globals;  // of the plan's latest run (none while a run has them)
 		uint64_t made = 0;  // the number of the index
 		// The table of names whose numbers were found to be the index's
@@ -525,7 +525,10 @@ void cinterpreter::keep_plan(global_plan&& plan)
 	const std::lock_guard<std::mutex> hold(m.lock);
 	index_memo::entry& e = m.entries[fKeptAt];
 	if (m.on && e.made == fKeptMade) {
-		e.plan = std::make_shared<const global_plan>(std::move(plan));
+		kept_plan kept;
+		static_cast<global_plan&>(kept) = std::move(plan);
+		plan_totals(kept);
+		e.plan = std::make_shared<const kept_plan>(std::move(kept));
 		fGlobalsAt = fKeptAt;
 		fGlobalsMade = fKeptMade;
 	}
@@ -637,7 +640,7 @@ void cinterpreter::keep_globals()
 	e.globals = std::move(k);
 }
 
-void cinterpreter::plan_totals(global_plan& plan) const
+void cinterpreter::plan_totals(kept_plan& plan) const
 {
 	plan.plain = true;
 	plan.entries = plan.cost = 0;
@@ -680,7 +683,7 @@ void cinterpreter::replay_plain(const global_plan& plan)
 	fPos = plan.end;
 }
 
-void cinterpreter::replay_globals(const global_plan& plan)
+void cinterpreter::replay_globals(const kept_plan& plan)
 {
 	// The kept entries serve the plan they were kept for, beside the same rows.
 	if (fKeptGlobals && (fKeptGlobals->plan != &plan || fKeptGlobals->rows != fRows ||

@@ -232,7 +232,7 @@ private:
 			ring[(head + count) & (ring.size() - 1)] = slot;
 			++count;
 		}
-		void grow();
+		[[gnu::cold]] void grow();
 	};
 	slot_line fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
