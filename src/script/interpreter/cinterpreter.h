@@ -928,7 +928,9 @@ private:
 	// false (nothing evaluated, fPos unchanged) when it has no program. With
 	// type (an argument of a call) also the value's type, and false for a
 	// call statement's program.
-	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
+	// (the loops of every program run here: it starts on a cache line, so
+	// that their place does not move with the code around it)
+	[[gnu::aligned(64)]] bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
 	// Makes the program of the expression at fPos (fPos unchanged).
 	[[gnu::noinline]] void add_fast(size_t sp);
 	// Runs a program whose names hold: its value, fPos behind it (Calls: a
