@@ -822,6 +822,39 @@ TEST(Interpreter, KeptDeclarationsOfEarlierLoads)
 	EXPECT_EQ(fresh[8].substr(0, 5), "|0|3|");
 }
 
+// Runs of one text, each taking the declarations the run before it kept:
+// every run starts from the globals as declared, whatever the run before
+// changed in them (ints, a char, a text's bytes, a pointer, a float), a run
+// that fails at a line fails there again, and a run nested in them (its own
+// global of a name the outer run has) changes neither.
+TEST(Interpreter, KeptDeclarationsStartEveryRunAnew)
+{
+	const std::string prolog = "int gA = 1, gB = -2;\nchar gC = 65;\nchar gS[] = \"abc\";\nchar gE[] = \"\";\n"
+		"int* gP = 0;\nfloat gF = 1.5;\nint gNone;\nint f () { return gA; }\n#pragma _start_\n";
+	const std::string body = "int main ()\n{\n\tprintf (\"%d %d %d %s %d %d %f %d %d|\", gA, gB, gC, gS, strlen (gE), gP, gF, "
+		"gNone, f ());\n\tgA = 7; gB = 8; gC = 66; gS[0] = 120; gP = &gA; gF = 2.5; gNone = 9;\n"
+		"\tinner (\"int gA = 5;\\nint main () { printf (\\\"%d|\\\", gA); return 0; }\");\n";
+	const std::string texts[] = {
+		prolog + body + "\treturn 0;\n}\n",
+		prolog + body + "\n\treturn gA / (gB - 8);\n}\n",
+	};
+	for (const std::string& text : texts) {
+		cinterpreter::keep_run_indexes(false);
+		const std::string fresh = run_traced(text);
+		cinterpreter::keep_run_indexes(true);
+		run_traced(text);
+		for (int round = 0; round < 3; ++round) {
+			const size_t before = cinterpreter::kept_plans_taken();
+			EXPECT_EQ(run_traced(text), fresh) << text;
+			EXPECT_EQ(cinterpreter::kept_plans_taken() - before, 1u) << text;
+		}
+	}
+	cinterpreter::keep_run_indexes(false);
+	EXPECT_EQ(run_traced(texts[0]), "1 -2 65 abc 0 0 1.5000 0 1|5||1|0|0|0||[1|0]");
+	EXPECT_EQ(run_traced(texts[1]), "1 -2 65 abc 0 0 1.5000 0 1|5||0|13|7|1|Divide by zero|[1|0]");
+	cinterpreter::keep_run_indexes(true);
+}
+
 // Calls of script functions as a number expression's program runs them
 // (the value stored into a variable, or used alone) and as the general
 // evaluation does (the same call with its value through an array element):

@@ -705,7 +705,8 @@ private:
 	// names it starts with shows nowhere. At most kKeptNames names.
 	struct kept_names;
 	static kept_names& names_kept();
-	// At a run's start: the kept names, if any, become the run's.
+	// At a run's start: the kept names, if any, become the run's (else an
+	// empty table of a new number).
 	void adopt_names();
 	// At a run's end: the run's names are kept (fNames and fNameSlots are
 	// left empty).
@@ -768,13 +769,29 @@ private:
 		const INTRINSIC* rows = nullptr;
 		size_t rowCount = 0;
 	};
-	std::shared_ptr<const global_plan> fPlan;  // of the kept index taken
+	// A plan kept with its index, with its totals: whether no step is
+	// parsed again, and then the entries its steps make (each symbol's
+	// storage, string literals, function values) and the budget its
+	// symbols take.
+	struct kept_plan : global_plan {
+		bool plain = false;
+		size_t entries = 0;
+		size_t cost = 0;
+	};
+	std::shared_ptr<const kept_plan> fPlan;  // of the kept index taken
 	global_plan* fRecord = nullptr;  // made by the declarations running
 	bool fRecordMiss = false;  // the item parsed is not replayed
 	// The entry keep_index filled and its number (0: none).
 	size_t fKeptAt = 0;
 	uint64_t fKeptMade = 0;
-	void replay_globals(const global_plan& plan);
+	void replay_globals(const kept_plan& plan);
+	// The totals of a plan made (plain, entries, cost).
+	[[gnu::cold]] void plan_totals(kept_plan& plan) const;
+	// replay_globals for a plain plan on an empty table beside the rows it
+	// was made beside, with no kept entries or spare storage, its budget
+	// and entries at hand: every step makes its entries in the order the
+	// general replay makes them, none of which can fail.
+	void replay_plain(const global_plan& plan);
 	// The entries the globals of a plan's latest run had (its variables'
 	// storage, its string literals and function values), kept by the
 	// process with the plan's index once that run ended: a later run of the
@@ -911,7 +928,9 @@ private:
 	// false (nothing evaluated, fPos unchanged) when it has no program. With
 	// type (an argument of a call) also the value's type, and false for a
 	// call statement's program.
-	bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
+	// (the loops of every program run here: it starts on a cache line, so
+	// that their place does not move with the code around it)
+	[[gnu::aligned(64)]] bool fast_expression(size_t sp, int64_t& value, uint8_t* type = nullptr);
 	// Makes the program of the expression at fPos (fPos unchanged).
 	[[gnu::noinline]] void add_fast(size_t sp);
 	// Runs a program whose names hold: its value, fPos behind it (Calls: a
@@ -968,6 +987,10 @@ private:
 	int fDepth = 0;
 	int fMaxDepth = 0;
 	long fSteps = 0;
+	// The table of names a run has (0: none known yet): a table that passes
+	// from run to run keeps its number, and a table only grows while it has
+	// one, so that a name keeps its number in it (see adopt_names).
+	uint64_t fNamesTable = 0;
 };
 
 }  // namespace script

@@ -34,6 +34,7 @@ void cinterpreter::clear_index()
 	fAux.clear();
 	fNames.clear();
 	fNameSlots.clear();
+	fNamesTable = 0;
 	fConsts.clear();
 	fStrings.clear();
 	// The entries of the position tables set are the starts of the programs
@@ -109,6 +110,8 @@ struct cinterpreter::kept_names {
 	bool on = true;
 	std::vector<name_info> names;
 	std::vector<uint32_t> slots;
+	uint64_t table = 0;  // the number of the table kept
+	uint64_t tables = 0;  // the tables numbered so far
 };
 
 void cinterpreter::keep_run_names(bool on)
@@ -131,10 +134,13 @@ void cinterpreter::adopt_names()
 	kept_names& k = names_kept();
 	{
 		const std::lock_guard<std::mutex> hold(k.lock);
-		if (!k.on || k.names.empty())
+		if (!k.on || k.names.empty()) {
+			fNamesTable = ++k.tables;
 			return;
+		}
 		fNames.swap(k.names);
 		fNameSlots.swap(k.slots);
+		fNamesTable = k.table;
 		k.names.clear();
 		k.slots.clear();
 	}
@@ -153,6 +159,7 @@ void cinterpreter::keep_names()
 		if (k.on) {
 			fNames.swap(k.names);
 			fNameSlots.swap(k.slots);
+			k.table = fNamesTable;
 		}
 	}
 	fNames.clear();
@@ -355,9 +362,12 @@ struct cinterpreter::index_memo {
 			uint32_t at, len;
 		};
 		std::vector<ident> idents;
-		std::shared_ptr<const global_plan> plan;  // none until declarations made it
+		std::shared_ptr<const kept_plan> plan;  // none until declarations made it
 		std::shared_ptr<kept_globals> globals;  // of the plan's latest run (none while a run has them)
 		uint64_t made = 0;  // the number of the index
+		// The table of names whose numbers were found to be the index's
+		// (0: none): a table of that number gives each the same number still.
+		uint64_t namesTable = 0;
 	};
 	std::mutex lock;
 	bool on = true;
@@ -429,8 +439,11 @@ bool cinterpreter::reuse_index()
 		}
 		if (!same)
 			continue;
-		// Each name has the number the index gives it (names are unique).
-		for (const index_memo::entry::ident& n : e.idents) {
+		// Each name has the number the index gives it (names are unique),
+		// as it had in this table of names before.
+		const bool numbered = fNamesTable && e.namesTable == fNamesTable;
+		for (size_t i = 0; !numbered && i < e.idents.size(); ++i) {
+			const index_memo::entry::ident& n = e.idents[i];
 			const uint32_t id = e.aux[n.at] - 1;
 			if (id >= fNames.size() || fNames[id].name.size() != n.len ||
 				std::memcmp(fNames[id].name.data(), now + n.at + 1, n.len) != 0) {
@@ -449,6 +462,7 @@ bool cinterpreter::reuse_index()
 			if (t.constant && std::memcmp(was + t.start, now + t.start, t.end - t.start) != 0)
 				fConsts[t.constant - 1] = const_at(t.start - 1, std::string_view(now + t.start, t.end - t.start),
 					t.end + 1);
+		e.namesTable = fNamesTable;
 		fPlan = e.plan;
 		++m.taken;
 		if (fPlan) {
@@ -481,6 +495,7 @@ void cinterpreter::keep_index()
 	e.idents.clear();
 	e.plan.reset();
 	e.globals.reset();
+	e.namesTable = fNamesTable;
 	e.made = ++m.made;
 	fKeptAt = static_cast<size_t>(&e - m.entries);
 	fKeptMade = e.made;
@@ -510,7 +525,10 @@ void cinterpreter::keep_plan(global_plan&& plan)
 	const std::lock_guard<std::mutex> hold(m.lock);
 	index_memo::entry& e = m.entries[fKeptAt];
 	if (m.on && e.made == fKeptMade) {
-		e.plan = std::make_shared<const global_plan>(std::move(plan));
+		kept_plan kept;
+		static_cast<global_plan&>(kept) = std::move(plan);
+		plan_totals(kept);
+		e.plan = std::make_shared<const kept_plan>(std::move(kept));
 		fGlobalsAt = fKeptAt;
 		fGlobalsMade = fKeptMade;
 	}
@@ -622,7 +640,50 @@ void cinterpreter::keep_globals()
 	e.globals = std::move(k);
 }
 
-void cinterpreter::replay_globals(const global_plan& plan)
+void cinterpreter::plan_totals(kept_plan& plan) const
+{
+	plan.plain = true;
+	plan.entries = plan.cost = 0;
+	for (const global_step& d : plan.steps) {
+		if (d.parse) {
+			plan.plain = false;
+			return;
+		}
+		plan.cost += kSymbolCost + (d.size == 1 && d.ind == 0 ? 1 : 8);
+		const bool text = d.literal && d.literal < fTok.size() && static_cast<unsigned char>(fTok[d.literal]) == tok::kString;
+		plan.entries += 1 + (d.function || text ? 1 : 0);
+	}
+}
+
+void cinterpreter::replay_plain(const global_plan& plan)
+{
+	for (const global_step& d : plan.steps) {
+		// The storage push_symbol makes (zeroed), then the value's entry.
+		const bool byte = d.size == 1 && d.ind == 0;
+		unsigned char* at = nullptr;
+		const int64_t h = fSpace->alloc(byte ? 1 : 8, &at);
+		const size_t s = static_cast<size_t>(enter_symbol(0, d.name, d.size, d.ind, d.type, h, at));
+		int64_t v = 0;
+		if (d.function) {
+			v = fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at));
+		} else {
+			fSyms[s].type = d.finalType;
+			if (!d.literal)
+				continue;
+			fPos = d.literal;
+			v = lone_literal_value();
+		}
+		if (byte)
+			*at = static_cast<unsigned char>(v);
+		else
+			memcpy(at, &v, 8);
+	}
+	fEndGlobals = fSyms.size();
+	++fSymbolChanges;
+	fPos = plan.end;
+}
+
+void cinterpreter::replay_globals(const kept_plan& plan)
 {
 	// The kept entries serve the plan they were kept for, beside the same rows.
 	if (fKeptGlobals && (fKeptGlobals->plan != &plan || fKeptGlobals->rows != fRows ||
@@ -630,6 +691,13 @@ void cinterpreter::replay_globals(const global_plan& plan)
 		fKeptGlobals.reset();
 	fSyms.reserve(fSyms.size() + plan.steps.size());
 	const bool sameRows = plan.rows == fRows && plan.rowCount == fRowCount;
+	// (no name has a global, no step can fail)
+	if (plan.plain && sameRows && !fKeptGlobals && fSyms.empty() && fSpareStorage[0].empty() &&
+		fSpareStorage[1].empty() && fLiterals.empty() && !skipping && fUsed + plan.cost <= fScriptMax &&
+		fSpace->can_make(plan.entries)) {
+		replay_plain(plan);
+		return;
+	}
 	// The steps declarators takes for each, at the same positions.
 	for (size_t i = 0; i < plan.steps.size(); ++i) {
 		const global_step& d = plan.steps[i];

@@ -58,6 +58,21 @@ int64_t scriptspace::make(entry*& e)
 	return make_handle(slot, e->gen);
 }
 
+void scriptspace::slot_line::grow()
+{
+	std::vector<uint32_t> wider(std::max<size_t>(64, 2 * ring.size()));
+	for (size_t i = 0; i < count; ++i)
+		wider[i] = ring[(head + i) & (ring.size() - 1)];
+	ring.swap(wider);
+	head = 0;
+}
+
+bool scriptspace::can_make(size_t n) const
+{
+	// make grows the table up to kMaxSlots, then takes the slots waiting.
+	return kMaxSlots - std::min<uint64_t>(fEntries.size(), kMaxSlots) + fFreeSlots.size() >= n;
+}
+
 void scriptspace::find_span(uint32_t slot)
 {
 	size_t at = fSpans.size();

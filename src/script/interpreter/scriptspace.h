@@ -27,7 +27,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -112,6 +111,8 @@ public:
 	// The owner of entries made from now on; answers the previous one.
 	uint32_t set_owner(uint32_t owner);
 	uint32_t owner() const { return fOwner; }
+	// Whether n more entries can be made now (none of them answers 0).
+	bool can_make(size_t n) const;
 	// A new owner number (never kProcess).
 	uint32_t new_owner() { return ++fLastOwner ? fLastOwner : ++fLastOwner; }
 	// Ends every entry of the owner (tracked objects still there are freed).
@@ -211,7 +212,29 @@ private:
 		find_span(slot);
 	}
 	void find_span(uint32_t slot);
-	std::deque<uint32_t> fFreeSlots;
+	// The freed slots in line, oldest first: a ring whose size is a power
+	// of two, grown when full.
+	struct slot_line {
+		std::vector<uint32_t> ring;
+		size_t head = 0, count = 0;
+		size_t size() const { return count; }
+		bool empty() const { return count == 0; }
+		uint32_t front() const { return ring[head]; }
+		void pop_front()
+		{
+			head = (head + 1) & (ring.size() - 1);
+			--count;
+		}
+		void push_back(uint32_t slot)
+		{
+			if (count == ring.size())
+				grow();
+			ring[(head + count) & (ring.size() - 1)] = slot;
+			++count;
+		}
+		[[gnu::cold]] void grow();
+	};
+	slot_line fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
 	size_t fHeld = 0;
