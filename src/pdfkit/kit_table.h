@@ -71,9 +71,9 @@ public:
 	void add_repeated_cell(PDF_s& p, int col, int row, const std::string& text, long flow);
 	// The text height the flow of the cell at (col, row) needs from its
 	// start when laid out at width: the fits take it in place of measuring
-	// the flow there (the caller fitted it blind so, with the cell's fit
-	// options, and all of it fitted). Failure: kErrParameter without a cell
-	// there.
+	// the flow there (the caller fitted it blind so, aligned at the top, and
+	// all of it fitted; the flow is not changed afterwards). Failure:
+	// kErrParameter without a cell there.
 	void set_measure(int col, int row, double width, double textheight);
 	// Gives next, a table without cells, what this table, as it goes, leaves
 	// for the table made after it (this one keeps none of it and no cell):

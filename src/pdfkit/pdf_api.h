@@ -392,9 +392,10 @@ int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text,
 // Hands the table the text height the flow of the cell at (column, row)
 // needs from its start laid out at width (the cell's width less its left
 // and right margins), known to the caller from a blind fit of the flow at
-// that width with the cell's fit options in which all of its text fitted:
-// the table's fits take it in place of measuring that flow again. Only for
-// text aligned at the top; any other width is measured as before.
+// that width, aligned at the top, in which all of its text fitted (the flow
+// not changed after it): the table's fits take it in place of measuring that
+// flow again. Only for text aligned at the top; any other width is measured
+// as before.
 void PDF_set_table_cell_measure(PDF* p, int table, int column, int row, double width, double textheight);
 // Places the header rows, the next body rows and the footer rows into the
 // box and answers "_stop", "_boxfull" or a cell's return word. Options:

@@ -298,7 +298,7 @@ struct real_memo {
 	double read(std::string_view v)
 	{
 		if (!known || v != text) {
-			value = to_real(cstring(v.data(), static_cast<UInt32>(v.size())));
+			value = to_real(cstring(std::string(v)));
 			text = v;
 			known = true;
 		}
@@ -332,7 +332,7 @@ cproperty* make_property(const TagDef& def, std::string_view valueText, IDataBas
 {
 	if (def.kind == Kind::kReal)
 		return new crealval(reals.read(valueText), def.iid);
-	const cstring value(valueText.data(), static_cast<UInt32>(valueText.size()));
+	const cstring value{std::string(valueText)};  // every byte, as the tag holds it
 	cproperty* p = nullptr;
 	switch (def.kind) {
 	case Kind::kReal:

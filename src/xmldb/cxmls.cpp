@@ -10,6 +10,9 @@
 
 cxmls::~cxmls()
 {
+	// Answers kept from its trees must not match a later cache's trees
+	// made at the same addresses.
+	changed();
 	clear(true);
 	fStamps.clear();
 }

@@ -193,7 +193,8 @@ struct kept_selection {
 // The clause list and the literals of one statement: those the thread kept
 // from its statement before (their rooms serve again), or, while another
 // statement of the thread runs, lists of its own. At most kKeptClauses
-// clauses and literals are kept.
+// clauses and literals are kept, and clauses only while their texts hold
+// kKeptClauseBytes together (a huge statement gives its rooms back).
 constexpr size_t kKeptClauses = 16;
 
 class statement_parts {
@@ -206,7 +207,7 @@ public:
 	~statement_parts()
 	{
 		nodeWhereList& c = clauses();
-		if (!fKept || static_cast<size_t>(c.length()) > kKeptClauses)
+		if (!fKept || static_cast<size_t>(c.length()) > kKeptClauses || text_bytes(c) > kKeptClauseBytes)
 			c.clear(true);
 		if (!fKept)
 			return;
@@ -221,6 +222,14 @@ public:
 	std::vector<cstring>& literals() { return fKept ? kept().literals : fLiterals; }
 
 private:
+	static size_t text_bytes(nodeWhereList& c)
+	{
+		size_t bytes = 0;
+		clist_iterator<nodeWhere> it(&c);
+		for (nodeWhere* clause = it.first(); clause; clause = it.next())
+			bytes += clause->node.size() + clause->where.size();
+		return bytes;
+	}
 	struct parts {
 		// The clauses are deleted with the thread.
 		~parts() { clauses.clear(true); }
