@@ -162,12 +162,6 @@ matrix matrix::rotate(double degrees)
 	return { cs, sn, -sn, cs, 0, 0 };
 }
 
-bool linestyle::operator==(const linestyle& o) const
-{
-	return width == o.width && cap == o.cap && join == o.join && miter == o.miter && dash == o.dash &&
-			phase == o.phase && flatness == o.flatness;
-}
-
 canvas::canvas(colorspaces& spaces, bool topdown, double left, double top)
 	: fSpaces(spaces), fTopdown(topdown), fSerial(next_serial())
 {
