@@ -55,18 +55,20 @@ public:
 			s.bits = bits;
 			return end;
 		}
-		std::memcpy(out, s.text, s.size);
+		// The whole slot in one fixed-size copy (out has room for it).
+		std::memcpy(out, s.text, sizeof s.text);
 		return out + s.size;
 	}
 
 private:
-	static constexpr int kSlotBits = 8;
+	static constexpr int kSlotBits = 10;
 	struct slot {
 		uint64_t bits = 0;
 		unsigned char size = 0;  // 0: empty
 		char text[23];
 	};
 	slot fSlots[size_t(1) << kSlotBits];
+	static_assert(sizeof(slot::text) <= kNumChars + 1, "a slot's text fits where a number is put");
 };
 
 thread_local coordinate_texts gCoordinateTexts;
@@ -160,12 +162,6 @@ matrix matrix::rotate(double degrees)
 	return { cs, sn, -sn, cs, 0, 0 };
 }
 
-bool linestyle::operator==(const linestyle& o) const
-{
-	return width == o.width && cap == o.cap && join == o.join && miter == o.miter && dash == o.dash &&
-			phase == o.phase && flatness == o.flatness;
-}
-
 canvas::canvas(colorspaces& spaces, bool topdown, double left, double top)
 	: fSpaces(spaces), fTopdown(topdown), fSerial(next_serial())
 {
@@ -186,8 +182,9 @@ canvas::line_look canvas::look() const
 bool canvas::has_look(const line_look& look) const
 {
 	const level& l = fStack.back();
-	return look.canvas == fSerial && look.gstate == fLastGstate && look.want == l.want.line &&
-			look.have == l.have.line && look.stroke == l.have.stroke;
+	// The numbers first, the resource's name last.
+	return look.canvas == fSerial && look.stroke == l.have.stroke && look.want == l.want.line &&
+			look.have == l.have.line && look.gstate == fLastGstate;
 }
 
 std::string canvas::line_path(double x1, double y1, double x2, double y2)
@@ -199,7 +196,8 @@ std::string canvas::line_path(double x1, double y1, double x2, double y2)
 
 void canvas::write_line(std::string_view before, double x1, double y1, double x2, double y2, std::string_view after)
 {
-	fOps += before;
+	if (!before.empty())
+		fOps += before;
 	line_text(fOps, x1, y1, x2, y2, after);
 	fStartX = x1;
 	fStartY = y1;

@@ -48,7 +48,11 @@ struct linestyle {
 	double phase = 0;
 	double flatness = 0;  // 0: the viewer's default
 
-	bool operator==(const linestyle& o) const;
+	bool operator==(const linestyle& o) const
+	{
+		return width == o.width && cap == o.cap && join == o.join && miter == o.miter && dash == o.dash &&
+				phase == o.phase && flatness == o.flatness;
+	}
 };
 
 // The text state the kit keeps per graphics state.

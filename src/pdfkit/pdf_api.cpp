@@ -670,13 +670,19 @@ struct repeated_line {
 	bool leftLook = false;
 	canvas::line_look after;
 
+	// Whether text (ended by its NUL) is kept; read no further than the
+	// first difference, and no text is measured first.
+	static bool same_text(const char* text, const std::string& kept)
+	{
+		return std::strncmp(text, kept.c_str(), kept.size() + 1) == 0;
+	}
 	// Whether a line of these values is the line's, on a canvas without a
-	// path.
+	// path: the numbers first, the texts last.
 	bool same(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
 		const double (&values_)[5]) const
 	{
-		return known && p_ == p && gstate_ == gstate && space_ && options_ == options && space_ == space &&
-			std::equal(values_, values_ + 5, values) && !cv.in_path();
+		return known && p_ == p && gstate_ == gstate && space_ && std::equal(values_, values_ + 5, values) &&
+			!cv.in_path() && same_text(options_, options) && same_text(space_, space);
 	}
 	bool repeats(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
 		const double (&values_)[5]) const
@@ -690,8 +696,9 @@ struct repeated_line {
 		const double (&values_)[5]) const
 	{
 		const std::string& ops = cv.ops();
-		return same(p_, cv, gstate_, options_, space_, values_) && ops.size() == end && end >= kLineEnd.size() &&
-			std::string_view(ops).substr(end - kLineEnd.size()) == kLineEnd && cv.has_look(leftLook ? look : after);
+		return known && ops.size() == end && end >= kLineEnd.size() &&
+			std::memcmp(ops.data() + end - kLineEnd.size(), kLineEnd.data(), kLineEnd.size()) == 0 &&
+			same(p_, cv, gstate_, options_, space_, values_) && cv.has_look(leftLook ? look : after);
 	}
 };
 

@@ -20,6 +20,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -685,6 +687,19 @@ TEST(PdfkitGraphics, StrokeRulesPaintWhatOneLineAtATimePaints)
 	}
 }
 
+// A number as PDF content has it: at most four decimals, no trailing zeros.
+std::string content_number(double v)
+{
+	char buf[32];
+	std::snprintf(buf, sizeof buf, "%.4f", v);
+	std::string t = buf;
+	while (t.back() == '0')
+		t.pop_back();
+	if (t.back() == '.')
+		t.pop_back();
+	return t == "-0" ? "0" : t;
+}
+
 // Runs of short lines, as a table's cell sides are drawn: each line in a
 // state of its own writes its own colour, width and coordinates, whatever
 // the lines before it wrote (more coordinates than a page's rules share).
@@ -703,18 +718,7 @@ TEST(PdfkitGraphics, RunsOfLinesWriteEachLinesValues)
 		{ "cmyk", { 0, 0.25, 0, 1 }, "0 0.25 0 1 K\n" },
 	};
 	const double widths[] = { 0.5, 1, 0.5, 2 };
-	// Numbers as PDF content has them: at most four decimals, no trailing
-	// zeros.
-	auto text = [](double v) {
-		char buf[32];
-		std::snprintf(buf, sizeof buf, "%.4f", v);
-		std::string t = buf;
-		while (t.back() == '0')
-			t.pop_back();
-		if (t.back() == '.')
-			t.pop_back();
-		return t;
-	};
+	auto text = content_number;
 	kittest::tempdir dir;
 	const std::string path = dir.file("runs.pdf");
 	PDF* p = PDF_new();
@@ -745,6 +749,60 @@ TEST(PdfkitGraphics, RunsOfLinesWriteEachLinesValues)
 	const size_t at = qdf.find("q\n");
 	ASSERT_NE(at, std::string::npos);
 	EXPECT_EQ(qdf.substr(at, expected.size()), expected);
+}
+
+// Rules of one look over many more coordinates than a page's rules share,
+// each drawn twice (a side stroked twice paints darker anti-aliased pixels
+// than once): every segment is written, twice, with its own numbers, in
+// the order drawn.
+TEST(PdfkitGraphics, RulesOverManyCoordinatesWriteEverySegment)
+{
+	kittest::tempdir dir;
+	std::vector<std::string> segments;
+	const std::string content = pages_drawn(dir.file("rules.pdf"), [&](PDF* p) {
+		const int g = PDF_create_gstate(p, "smoothness=0.0");
+		for (int i = 0; i < 3000; ++i) {
+			const double x1 = 10 + (i % 11) * 0.375, y1 = 0.0625 * i, x2 = 150 + (i % 13) * 0.1, y2 = y1 + (i % 3);
+			const std::string path = content_number(x1) + " " + content_number(y1) + " m\n" + content_number(x2) +
+				" " + content_number(y2) + " l\n";
+			for (int twice = 0; twice < 2; ++twice) {
+				PDF_stroke_rule(p, g, " linecap=butt", "cmyk", 0, 0, 0, 1, 0.5, x1, y1, x2, y2);
+				segments.push_back(path);
+			}
+		}
+	});
+	size_t at = 0, paths = 0;
+	for (size_t i = 0; i < segments.size(); ++i) {
+		at = content.find(segments[i], at);
+		ASSERT_NE(at, std::string::npos) << "segment " << i << ": " << segments[i];
+		at += segments[i].size();
+	}
+	for (size_t m = content.find(" m\n"); m != std::string::npos; m = content.find(" m\n", m + 1))
+		++paths;
+	EXPECT_EQ(paths, segments.size());
+}
+
+// The options and colour space of a rule are read each call: texts changed
+// in place in the caller's buffers stroke the next rule with the new values.
+TEST(PdfkitGraphics, RuleOptionsChangedInPlaceAreTheNewValues)
+{
+	kittest::tempdir dir;
+	char options[32] = " linecap=butt";
+	char space[16] = "gray";
+	const std::string content = pages_drawn(dir.file("inplace.pdf"), [&](PDF* p) {
+		PDF_stroke_rule(p, -1, options, space, 0, 0, 0, 0, 1, 10, 10, 100, 10);
+		std::snprintf(options, sizeof options, "%s", " linecap=round");
+		PDF_stroke_rule(p, -1, options, space, 0, 0, 0, 0, 1, 10, 20, 100, 20);
+		std::snprintf(space, sizeof space, "%s", "rgb");
+		PDF_stroke_rule(p, -1, options, space, 0, 0, 0, 0, 1, 10, 30, 100, 30);
+	});
+	const size_t second = content.find("10 20 m\n"), third = content.find("10 30 m\n");
+	ASSERT_NE(second, std::string::npos);
+	ASSERT_NE(third, std::string::npos);
+	const size_t round = content.find("1 J\n");
+	EXPECT_TRUE(round != std::string::npos && round < second) << content;
+	const size_t rgb = content.find(" RG\n");
+	EXPECT_TRUE(rgb != std::string::npos && content.find("10 20 m\n") < rgb && rgb < third) << content;
 }
 
 }  // namespace
