@@ -5,7 +5,8 @@
 // in every frame or none, the cells ruled on their four sides or not. Beside
 // each render the floor: the PDF kit alone writes the same table (the same
 // page and frame box, the same text-flow cells with the options the program
-// hands the kit, the header row repeated in every box, the rules as the
+// hands the kit, its compression too (the program's default level, 9), the
+// header row repeated in every box, the rules as the
 // kit's own table strokes) and the render's processor time (user + system,
 // which a shared machine disturbs less) is given over the floor's. The
 // table's own share of each is given too: the render of the same frames and
@@ -46,6 +47,9 @@
 namespace {
 
 const char* const kDefaultProgram = VOMRA_BIN_DIR "/vomra_pdf";
+// The compression level the program asks of the kit when no -compression is
+// given (the floor writes its streams at the same level).
+constexpr int kProgramCompression = 9;
 
 // One table: its columns (each `colWidth` points), whether its first row is
 // a header row repeated in every frame, whether every cell is ruled on its
@@ -152,7 +156,7 @@ double kit_floor(const std::string& out, const shape& s, int rows, bool tableles
 	const int rc = run_kit([&](PDF* p) {
 		PDF_set_option(p, "errorpolicy=exception");
 		PDF_begin_document(p, out.c_str(), 0, "");
-		PDF_set_option(p, "topdown=true");
+		PDF_set_option(p, ("topdown=true compress=" + std::to_string(kProgramCompression)).c_str());
 		int tbl = -1;
 		for (int r = 0; r < (tableless ? 0 : total); ++r)
 			for (int c = 0; c < s.cols; ++c) {
