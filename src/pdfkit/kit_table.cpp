@@ -365,14 +365,14 @@ void kittable::index_rows()
 {
 	const size_t rows = static_cast<size_t>(fRows);
 	fRowFirst.assign(rows + 1, 0);
-	for (auto& c : fCells)
+	fMaxRowspan = 1;
+	for (auto& c : fCells) {
 		++fRowFirst[static_cast<size_t>(c.row)];
+		fMaxRowspan = std::max(fMaxRowspan, c.rowspan);
+	}
 	for (size_t r = 0; r < rows; ++r)
 		fRowFirst[r + 1] += fRowFirst[r];
 	fRowCells.resize(fCells.size());
-	fMaxRowspan = 1;
-	for (auto& c : fCells)
-		fMaxRowspan = std::max(fMaxRowspan, c.rowspan);
 	std::vector<size_t> next(fRowFirst.begin(), fRowFirst.end() - 1);
 	for (size_t ci = 0; ci < fCells.size(); ++ci)
 		fRowCells[next[static_cast<size_t>(fCells[ci].row - 1)]++] = ci;

@@ -1053,7 +1053,7 @@ void textflow::impl::extend(PDF_s& p)
 		r.a = i;
 		r.b = j;
 		r.style = first;
-		if (!tsOf || !tsOf->same_shaping(st)) {
+		if (tsOf != &st && (!tsOf || !tsOf->same_shaping(st))) {
 			ts.kerning = st.kerning;
 			ts.features = st.features;
 			ts.script = st.script;

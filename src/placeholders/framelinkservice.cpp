@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "base/datetime.h"
@@ -15,6 +14,7 @@
 #include "items/layertest.h"
 #include "items/placeholdertag.h"
 #include "sdk/calert.h"
+#include "sdk/uidlookup.h"
 
 namespace {
 
@@ -29,47 +29,21 @@ bool has_record(const DataLinkDataTagTextAttr* t)
 	return id.l1 != 0 || id.l2 != 0 || id.l3 != 0 || !id.s1.empty();
 }
 
-// The UIDs an expansion has appended: searched in the list while it is
-// short, in a set of them once it is long (the frames of a full page).
-class appended {
-public:
-	explicit appended(UIDList& out) : fOut(out) {}
-	bool contains(UID uid)
-	{
-		if (fOut.fUIDs.size() < kSearchedInPlace)
-			return fOut.Contains(uid);
-		if (fSet.empty())
-			fSet.insert(fOut.fUIDs.begin(), fOut.fUIDs.end());
-		return fSet.contains(uid.uid);
-	}
-	void push_back(UID uid)
-	{
-		fOut.push_back(uid);
-		if (!fSet.empty())
-			fSet.insert(uid.uid);
-	}
-	UIDList& fOut;
-
-private:
-	static constexpr size_t kSearchedInPlace = 32;
-	std::unordered_set<int32> fSet;
-};
-
-void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, appended& seen)
+// Appends ref's frames to out (through seen, the lookup of out), each once.
+void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out, uid_lookup& seen)
 {
 	if (!ref)
 		return;
-	UIDList& out = seen.fOut;
 	auto* item = interface_cast<chierarchy>(ref.get_data());
-	const bool appendable = !seen.contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag.find() : nullptr));
+	const bool appendable = !taggedOnly || has_record(item ? item->fTag.find() : nullptr);
 	if (!item)
 		return;
 	const UIDList children = item->GetChildren();
 	if (appendable && (children.size() == 0 || includeGroups))
-		seen.push_back(ref.fUID);
+		seen.add(ref.fUID);
 	const size_t mark = out.fUIDs.size();
 	for (int32 i = 0; i < children.size(); ++i)
-		expand(children.GetRef(i), taggedOnly, includeGroups, seen);
+		expand(children.GetRef(i), taggedOnly, includeGroups, out, seen);
 	if (out.fUIDs.size() - mark > 1) {
 		UIDList below(out.fDB);
 		below.fUIDs.assign(out.fUIDs.begin() + static_cast<long>(mark), out.fUIDs.end());
@@ -146,9 +120,9 @@ UIDList* IFrameLinkServiceUtils::get_sub_frames(UIDList* li, bool taggedOnly, bo
 	if (!li || li->size() == 0)
 		return nullptr;
 	auto out = std::make_unique<UIDList>(li->fDB);
-	appended seen(*out);
+	uid_lookup seen(*out);
 	for (int32 i = 0; i < li->size(); ++i)
-		expand(li->GetRef(i), taggedOnly, includeGroups, seen);
+		expand(li->GetRef(i), taggedOnly, includeGroups, *out, seen);
 	return out->size() ? out.release() : nullptr;
 }
 

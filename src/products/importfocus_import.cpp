@@ -414,7 +414,7 @@ bool ImportFocus::page_frames_overlap(const PMRect_& s, const UIDList& placed)
 	};
 	for (int32 i = 0; i < frames.Length(); i++) {
 		UIDRef f = frames.GetRef(i);
-		if (!t.IsEmpty() && (placed.Contains(f.fUID) || t.Contains(f.fUID)))
+		if (!t.IsEmpty() && placed.Contains(f.fUID))
 			continue;
 		const PMRect_ fr = IProductsServiceUtils::get_frame_rect(f, false);
 		bool hit = false;

@@ -538,13 +538,6 @@ UIDList ImportFocus::ExcludeScrollableContent(const UIDList& frames, bool, bool 
 	return out;
 }
 
-bool uid_lookup::in_set(UID uid) const
-{
-	if (!fSet)
-		fSet = std::make_unique<std::unordered_set<int32>>(fList.fUIDs.begin(), fList.fUIDs.end());
-	return fSet->count(uid.uid) != 0;
-}
-
 bool16 ImportFocus::IsOverridenMasteritem(const UIDRef& frameRef)
 {
 	if (!frameRef)

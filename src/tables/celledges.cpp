@@ -264,7 +264,7 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	// A solid side of no width draws nothing: its ends need no fitting (and
 	// its values no copy).
 	if (p && !p_result && !p_canDraw && !blueStrokes &&
-		(ownValues ? width <= 0.000001 && !is_dotted(type) : resolves_to_nothing(overlay))) {
+		resolves_to_nothing(ownValues ? nullptr : overlay)) {
 		width = ownWidth;
 		return 0;
 	}

@@ -211,11 +211,10 @@ bool escaped_at(std::string_view s, size_t at)
 }
 
 // The three symbols that cut cell contents: "<TableStart:" (1),
-// "<TableEnd:" (2) and "<CellEnd:>" (3), found as next_sym finds them but
-// passing over escaped ones (plain text of a cell). The nearest of the
-// three is looked for at each "<" in turn: a reader walking forward reads
-// the bytes of a cell's content up to its end once, and never those past
-// the symbol it stops at.
+// "<TableEnd:" (2) and "<CellEnd:>" (3), found by next_sym, passing over
+// escaped ones (plain text of a cell): a reader walking forward reads the
+// bytes of a cell's content up to its end once, and never those past the
+// symbol it stops at.
 class SymbolFinder {
 public:
 	explicit SymbolFinder(const std::string& text) : fText(text) {}
@@ -223,20 +222,12 @@ public:
 	// The nearest symbol at or after from and its position; -1 when none.
 	int next(size_t from, size_t& at) const
 	{
-		const std::string_view text(fText);
-		for (size_t p = text.find('<', from); p != std::string_view::npos; p = text.find('<', p + 1)) {
-			const std::string_view rest = text.substr(p);
-			const int which = rest.starts_with("<TableStart:") ? 1
-				: rest.starts_with("<TableEnd:")			   ? 2
-				: rest.starts_with("<CellEnd:>")			   ? 3
-															   : 0;
-			if (which != 0 && !escaped_at(text, p)) {
-				at = p;
-				return which;
-			}
-		}
-		at = std::string::npos;
-		return -1;
+		unsigned long p = 0;
+		int which = next_sym(fText, static_cast<long>(from), p);
+		while (which > 0 && escaped_at(fText, p))
+			which = next_sym(fText, static_cast<long>(p + 1), p);
+		at = which > 0 ? p : std::string::npos;
+		return which;
 	}
 
 private:

@@ -23,6 +23,7 @@
 // index lookups outside every cell answer "no story".
 
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -823,6 +824,6 @@ private:
 };
 
 // The nearest of "<TableStart:" (1), "<TableEnd:" (2) and "<CellEnd:>" (3)
-// at or behind byte pin of str, its byte offset in pout; -1 and pout -1 when
+// at or behind byte pin of s, its byte offset in pout; -1 and pout -1 when
 // none.
-int next_sym(const cstring& str, long pin, unsigned long& pout);
+int next_sym(std::string_view s, long pin, unsigned long& pout);

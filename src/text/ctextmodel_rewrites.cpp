@@ -252,12 +252,11 @@ void ctextmodel::replace_quotas(cstring& txt, const cstring& ilang)
 	}
 }
 
-int next_sym(const cstring& str, long pin, unsigned long& pout)
+int next_sym(std::string_view s, long pin, unsigned long& pout)
 {
-	const std::string& s = str;
 	if (pin < 0)
 		pin = 0;
-	for (size_t at = s.find('<', static_cast<size_t>(pin)); at != std::string::npos; at = s.find('<', at + 1)) {
+	for (size_t at = s.find('<', static_cast<size_t>(pin)); at != std::string_view::npos; at = s.find('<', at + 1)) {
 		int sym = 0;
 		if (textscan::starts(s, at, "<TableStart:"))
 			sym = 1;

@@ -355,8 +355,10 @@ private:
 	// when there are fewer than kAutomaticIndexRecords records, when one of
 	// them has the field other than once or, for a field that is not an
 	// integer field, when a key holds a quote, a backslash or a control
-	// character.
-	cxml::index* automatic_index(const cstring& recordPath, const cstring& field, bool numeric);
+	// character. found: the index already found at the field's numeric path,
+	// if any (answered without looking it up again).
+	cxml::index* automatic_index(const cstring& recordPath, const cstring& field, bool numeric,
+		cxml::index* found = nullptr);
 	// Which automatic index answers the comparison a of field name with
 	// value by "=" (alone: the where text's only comparison): 1 a numeric
 	// one, 2 one of texts, 0 none.

@@ -317,10 +317,13 @@ XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
 	return result;
 }
 
-cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring& field, bool numeric)
+cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring& field, bool numeric,
+	cxml::index* found)
 {
 	if (!parser || !root || !fTreeBuffer || fromNode)
 		return nullptr;
+	if (numeric && found)
+		return found->automatic && found->ok ? found : nullptr;
 	// The index of texts is named apart from the numeric one of the field
 	// (no node path holds a blank).
 	cstring path;

@@ -35,31 +35,35 @@ long long steady_nanos()
 		.count();
 }
 
-// The condition of one filter. Constructing a condition sets up its whole
-// parse stack, so a finished filter leaves its condition to the next one of
-// its thread; a filter started while another runs makes its own. Every
-// parse starts the condition again from its text.
-class filter_condition {
+// A T that a finished user leaves to the next one of its thread; a user
+// started while another holds it makes its own.
+template <class T>
+class thread_spare {
 public:
-	filter_condition() : fCond(spare() ? std::move(spare()) : std::make_unique<condition>()) {}
-	~filter_condition()
+	thread_spare() : fThing(slot() ? std::move(slot()) : std::make_unique<T>()) {}
+	~thread_spare()
 	{
-		if (!spare())
-			spare() = std::move(fCond);
+		if (!slot())
+			slot() = std::move(fThing);
 	}
-	filter_condition(const filter_condition&) = delete;
-	filter_condition& operator=(const filter_condition&) = delete;
+	thread_spare(const thread_spare&) = delete;
+	thread_spare& operator=(const thread_spare&) = delete;
 
-	condition& get() { return *fCond; }
+	T& get() { return *fThing; }
 
 private:
-	static std::unique_ptr<condition>& spare()
+	static std::unique_ptr<T>& slot()
 	{
-		thread_local std::unique_ptr<condition> kept;
+		thread_local std::unique_ptr<T> kept;
 		return kept;
 	}
-	std::unique_ptr<condition> fCond;
+	std::unique_ptr<T> fThing;
 };
+
+// The condition of one filter. Constructing a condition sets up its whole
+// parse stack, so a finished filter leaves its condition to the next one of
+// its thread. Every parse starts the condition again from its text.
+using filter_condition = thread_spare<condition>;
 
 std::string upper_ascii(const cstring& s)
 {
@@ -199,27 +203,20 @@ constexpr size_t kKeptClauses = 16;
 
 class statement_parts {
 public:
-	statement_parts() : fKept(!kept().busy)
-	{
-		if (fKept)
-			kept().busy = true;
-	}
+	statement_parts() = default;
 	~statement_parts()
 	{
 		nodeWhereList& c = clauses();
-		if (!fKept || static_cast<size_t>(c.length()) > kKeptClauses || text_bytes(c) > kKeptClauseBytes)
+		if (static_cast<size_t>(c.length()) > kKeptClauses || text_bytes(c) > kKeptClauseBytes)
 			c.clear(true);
-		if (!fKept)
-			return;
-		if (kept().literals.size() > kKeptClauses)
-			kept().literals.clear();
-		kept().busy = false;
+		if (literals().size() > kKeptClauses)
+			literals().clear();
 	}
 	statement_parts(const statement_parts&) = delete;
 	statement_parts& operator=(const statement_parts&) = delete;
 
-	nodeWhereList& clauses() { return fKept ? kept().clauses : fClauses; }
-	std::vector<cstring>& literals() { return fKept ? kept().literals : fLiterals; }
+	nodeWhereList& clauses() { return fParts.get().clauses; }
+	std::vector<cstring>& literals() { return fParts.get().literals; }
 
 private:
 	static size_t text_bytes(nodeWhereList& c)
@@ -231,20 +228,11 @@ private:
 		return bytes;
 	}
 	struct parts {
-		// The clauses are deleted with the thread.
 		~parts() { clauses.clear(true); }
 		nodeWhereList clauses;
 		std::vector<cstring> literals;
-		bool busy = false;
 	};
-	static parts& kept()
-	{
-		thread_local parts p;
-		return p;
-	}
-	bool fKept;
-	nodeWhereList fClauses;
-	std::vector<cstring> fLiterals;
+	thread_spare<parts> fParts;
 };
 
 kept_selection& last_selection()
@@ -641,10 +629,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (!idx && a.names.size() == 1 && a.literals == 1 && (a.op == "=" || a.op == "==")) {
 			cstring name = a.names.front();
 			const int kind = automatic_kind(name, a, value, plan.atoms.size() == 1);
-			if (kind == 1 && ownNumeric && fTreeBuffer && root)
-				idx = ownNumeric->ok ? ownNumeric : nullptr;
-			else
-				idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1) : nullptr;
+			idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1, ownNumeric) : nullptr;
 			automatic = idx != nullptr;
 			if (idx)
 				field = name;
