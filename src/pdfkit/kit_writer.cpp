@@ -166,9 +166,21 @@ uint64_t stream_length(uint64_t number, uint64_t dict, uint64_t data)
 	return digits(number) + 7 + dict + 8 + data + 17;
 }
 
+constexpr std::string_view kContentDictHead = "<< /Filter /FlateDecode /Length ";
+constexpr std::string_view kContentDictTail = " >>";
+
 std::string content_dict(size_t length)
 {
-	return "<< /Filter /FlateDecode /Length " + std::to_string(length) + " >>";
+	std::string out(kContentDictHead);
+	out += std::to_string(length);
+	out += kContentDictTail;
+	return out;
+}
+
+// content_dict(length).size()
+size_t content_dict_size(size_t length)
+{
+	return kContentDictHead.size() + digits(length) + kContentDictTail.size();
 }
 
 std::string hex(const std::string& bytes)
@@ -216,6 +228,10 @@ struct linear_writer::layout {
 	// The qpdf objects of each part, in the order written.
 	std::vector<int> part4, part6, part8, part9;
 	std::vector<std::pair<int, int>> privates;  // (page, object), by page
+	// The objects each page's dictionary names, page after page: those of
+	// page i from pageRefsAt[i] to pageRefsAt[i + 1].
+	std::vector<int> pageRefs;
+	std::vector<size_t> pageRefsAt;
 
 	std::vector<uint32_t> pageNumber;  // each page's number; its content is the next
 	std::vector<uint32_t> dictBody;    // the length of each page's dictionary as written
@@ -311,6 +327,19 @@ struct linear_writer::layout {
 		});
 		out.append(text.substr(at));
 		return out;
+	}
+
+	// renumber(text, contents, parent).size()
+	size_t renumbered_size(std::string_view text, uint32_t contents, int parent) const
+	{
+		size_t size = text.size();
+		scan_references(text, [&](size_t b, size_t e, long long num) {
+			const uint64_t to = num == -1 ? contents
+				: num == -2             ? static_cast<uint64_t>(parent)
+										: static_cast<uint64_t>(objects[static_cast<size_t>(num)].number);
+			size = size - (e - b) + digits(to) + 4;  // " 0 R"
+		});
+		return size;
 	}
 
 	// --- serialization of qpdf's objects, as qpdf's writer puts them ---
@@ -425,9 +454,12 @@ struct linear_writer::layout {
 	bool classify()
 	{
 		std::vector<int> refs;
+		pageRefsAt.assign(pages.size() + 1, 0);
 		for (size_t i = 0; i < pages.size(); ++i) {
 			if (!page_refs(i, refs))
 				return false;
+			pageRefs.insert(pageRefs.end(), refs.begin(), refs.end());
+			pageRefsAt[i + 1] = pageRefs.size();
 			const int page = static_cast<int>(i);
 			bool ok = reach(refs, [&](object& o) {
 				if (page == 0) {
@@ -535,7 +567,7 @@ struct linear_writer::layout {
 	uint64_t page_object_length(size_t i) const
 	{
 		return object_length(pageNumber[i], dictBody[i]) +
-			stream_length(pageNumber[i] + 1, content_dict(pages.content_length(i)).size(), pages.content_length(i));
+			stream_length(pageNumber[i] + 1, content_dict_size(pages.content_length(i)), pages.content_length(i));
 	}
 
 	void measure()
@@ -553,18 +585,20 @@ struct linear_writer::layout {
 		dictBody.assign(pages.size(), 0);
 		const int parent = objects[static_cast<size_t>(pagesNode)].number;
 		for (size_t i = 0; i < pages.size(); ++i)
-			dictBody[i] = static_cast<uint32_t>(renumber(pages.dict(i), pageNumber[i] + 1, parent).size());
+			dictBody[i] = static_cast<uint32_t>(renumbered_size(pages.dict(i), pageNumber[i] + 1, parent));
 	}
 
 	// The qpdf objects of page i that the shared object table lists, in
-	// object order.
+	// object order (pageOwn and found: room kept between the pages).
+	std::vector<int> pageOwn;
+	std::vector<std::pair<int, int>> found;  // (qpdf number, index)
 	void shared_of(size_t i, std::vector<int>& out)
 	{
 		out.clear();
-		std::vector<int> refs;
-		page_refs(i, refs);
-		std::vector<std::pair<int, int>> found;  // (qpdf number, index)
-		reach(refs, [&](object& o) {
+		pageOwn.assign(pageRefs.begin() + static_cast<std::ptrdiff_t>(pageRefsAt[i]),
+			pageRefs.begin() + static_cast<std::ptrdiff_t>(pageRefsAt[i + 1]));
+		found.clear();
+		reach(pageOwn, [&](object& o) {
 			if (o.where == part::firstShared || o.where == part::shared)
 				found.emplace_back(o.h.getObjectID(), o.sharedIndex);
 		});
@@ -589,7 +623,9 @@ struct linear_writer::layout {
 			first += objects[static_cast<size_t>(obj)].length;
 		auto nobjects = [&](size_t i) -> uint64_t { return i == 0 ? 2 + part6.size() : 2 + privCount[i]; };
 		auto length = [&](size_t i) -> uint64_t { return i == 0 ? first : page_object_length(i) + privLength[i]; };
-		std::vector<int> shared;
+		// The shared objects of the pages after the first, one after the
+		// other (nshared[i] of page i), for both tables that list them.
+		std::vector<int> shared, sharedAll;
 		uint64_t minObjects = nobjects(0), maxObjects = minObjects, minLength = length(0), maxLength = minLength;
 		uint64_t maxShared = 0;
 		std::vector<uint32_t> nshared(n, 0);
@@ -602,6 +638,7 @@ struct linear_writer::layout {
 				shared_of(i, shared);
 				nshared[i] = static_cast<uint32_t>(shared.size());
 				maxShared = std::max<uint64_t>(maxShared, shared.size());
+				sharedAll.insert(sharedAll.end(), shared.begin(), shared.end());
 			}
 		}
 		const uint64_t nsharedTotal = 2 + part6.size() + part8.size();
@@ -635,11 +672,8 @@ struct linear_writer::layout {
 		for (size_t i = 0; i < n; ++i)
 			w.write(nshared[i], bitsShared);
 		w.flush();
-		for (size_t i = 1; i < n; ++i) {
-			shared_of(i, shared);
-			for (int id : shared)
-				w.write(static_cast<uint64_t>(id), bitsIdentifier);
-		}
+		for (int id : sharedAll)
+			w.write(static_cast<uint64_t>(id), bitsIdentifier);
 		w.flush();
 		w.flush();  // the numerators: 0 bits
 		for (size_t i = 0; i < n; ++i)
@@ -650,7 +684,7 @@ struct linear_writer::layout {
 		// The shared object hint table: one object a group.
 		std::vector<uint64_t> groups;
 		groups.push_back(object_length(pageNumber[0], dictBody[0]));
-		groups.push_back(stream_length(pageNumber[0] + 1, content_dict(pages.content_length(0)).size(),
+		groups.push_back(stream_length(pageNumber[0] + 1, content_dict_size(pages.content_length(0)),
 			pages.content_length(0)));
 		for (int obj : part6)
 			groups.push_back(objects[static_cast<size_t>(obj)].length);
@@ -746,7 +780,7 @@ struct linear_writer::layout {
 			offsets[pageNumber[i]] = at;
 			at += object_length(pageNumber[i], dictBody[i]);
 			offsets[pageNumber[i] + 1] = at;
-			at += stream_length(pageNumber[i] + 1, content_dict(pages.content_length(i)).size(), pages.content_length(i));
+			at += stream_length(pageNumber[i] + 1, content_dict_size(pages.content_length(i)), pages.content_length(i));
 		};
 		auto object_at = [&](int obj) {
 			offsets[static_cast<size_t>(objects[static_cast<size_t>(obj)].number)] = at;

@@ -196,9 +196,13 @@ void scan_references(std::string_view text, F&& found)
 				v1 = v2 = -1;
 				continue;
 			}
+			// (at most ten digits: the value fits)
 			long long v = -1;
-			if (c != '/' && token.size() <= 10 && token.find_first_not_of("0123456789") == std::string_view::npos)
-				v = std::stoll(std::string(token));
+			if (c != '/' && token.size() <= 10 && token.find_first_not_of("0123456789") == std::string_view::npos) {
+				v = 0;
+				for (char d : token)
+					v = v * 10 + (d - '0');
+			}
 			shift(start, v);
 		}
 	}
