@@ -97,7 +97,7 @@ public:
 		}
 		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
 		const unsigned held = (fLastHeld >> (kSideValues * ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan))) & 0x3Fu;
-		sd.cell = cell_at(t, r, c);
+		sd.cell = row == r ? own : cell_at(t, r, c);
 		if (!held) {
 			sd.take_found(kept(t, cell_region(t, row, c), at));
 			none_draws_nothing(sd);
@@ -129,7 +129,7 @@ private:
 		// One entry per region cell style and side (the regions of one style,
 		// or of none, inherit the same values): the first that matches is
 		// the one.
-		const cstyle* style = t->GetInheritedStyle(region);
+		const cstyle* style = style_of(t, region);
 		for (const entry& e : fKept)
 			if (e.style == style && e.base == at)
 				return e.values;
@@ -143,11 +143,23 @@ private:
 		return values;
 	}
 
+	// The cell style region inherits (GetInheritedStyle), asked once for each
+	// region: the table's styles stay as they are while its sides are filled.
+	const cstyle* style_of(ctablemodel* t, PMIID region)
+	{
+		for (const auto& [known, style] : fStyles)
+			if (known == region)
+				return style;
+		return fStyles.emplace_back(region, t->GetInheritedStyle(region)).second;
+	}
+
 	struct entry {
 		const cstyle* style;
 		PMIID base;
 		stroke_data values;
 	};
+	// The regions met, each with its style (a table has five regions).
+	std::vector<std::pair<PMIID, const cstyle*>> fStyles;
 	// A few region styles times four sides; a deque keeps the values in place.
 	std::deque<entry> fKept;
 	// The values the cell asked for last holds (held_side_values): the
@@ -449,19 +461,24 @@ private:
 	size_t fUsed = 0, fNext = 0;
 };
 
+// The cell properties an added cell reads in any case (read_cell_properties),
+// in this order.
+enum { kVJust, kRotation, kFillColor, kCellReads };
+constexpr PMIID kCellReadIDs[kCellReads] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR };
+
 // The fitting options of a cell's text flow, vertical alignment and
-// orientation, into fitopts (written over); whether the text stands upright
-// at the top of its cell.
-bool fit_options(ctablemodel* table, int32 ri, int32 ci, cstring& fitopts)
+// orientation (read: the cell's properties of kCellReadIDs), into fitopts
+// (written over); whether the text stands upright at the top of its cell.
+bool fit_options(cproperty* const* read, cstring& fitopts)
 {
 	fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
 	bool upright = true;
 	double v = 0;
-	if (cell_number(table, ri, ci, IID_ICELL_VJUST, v)) {
+	if (table_number(read[kVJust], v)) {
 		fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
 		upright = v != 1 && v != 2;
 	}
-	if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v) && (v == 90 || v == 180 || v == 270)) {
+	if (table_number(read[kRotation], v) && (v == 90 || v == 180 || v == 270)) {
 		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west");
 		upright = false;
 	}
@@ -493,7 +510,7 @@ private:
 	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
 	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
 		cstring& fitopts, bool upright, bool& boxfull, known_measure& known);
-	void add_fill(cstring& opts, int32 ri, int32 ci);
+	void add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor);
 	void drop_kept(int32 r);
 
 	PDF* p;
@@ -606,11 +623,12 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 	return tf;
 }
 
-// The fill: the cell's own colour and tint, else the face's; a matchbox
-// of that colour (overprinting when the cell says so).
-void cell_builder::add_fill(cstring& opts, int32 ri, int32 ci)
+// The fill: the cell's own colour (fillColor, its IID_ICELL_FILLCOLOR) and
+// tint, else the face's; a matchbox of that colour (overprinting when the
+// cell says so).
+void cell_builder::add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor)
 {
-	ccolor* fill = dynamic_cast<ccolor*>(table->GetProperty(ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
+	ccolor* fill = dynamic_cast<ccolor*>(fillColor);
 	const ctableface::fill_values* ff = face.get_fill(ri, ci);
 	if (ff && !ff->fColor.fColor)
 		ff = nullptr;
@@ -655,8 +673,10 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].read;
 	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
 		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
+	cproperty* read[kCellReads];
+	read_cell_properties(table, ri, ci, kCellReadIDs, kCellReads, read);
 	cstring& fitopts = fitText;
-	const bool upright = fit_options(table, ri, ci, fitopts);
+	const bool upright = fit_options(read, fitopts);
 	bool boxfull = false;
 	known_measure known;
 	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, upright, boxfull, known);
@@ -707,7 +727,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	if (tf != -1)
 		(out += " textflow=") += std::to_string(tf);
 	((out += " fittextflow={") += fitopts) += "}";
-	add_fill(opts, ri, ci);
+	add_fill(opts, ri, ci, read[kFillColor]);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;
 		if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
