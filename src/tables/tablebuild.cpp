@@ -466,24 +466,40 @@ private:
 enum { kVJust, kRotation, kFillColor, kCellReads };
 constexpr PMIID kCellReadIDs[kCellReads] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR };
 
-// The fitting options of a cell's text flow, vertical alignment and
-// orientation (read: the cell's properties of kCellReadIDs), into fitopts
-// (written over); whether the text stands upright at the top of its cell.
-bool fit_options(cproperty* const* read, cstring& fitopts)
-{
-	fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
-	bool upright = true;
-	double v = 0;
-	if (table_number(read[kVJust], v)) {
-		fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
-		upright = v != 1 && v != 2;
+// The fitting options of a cell's text flow, from the cell's vertical
+// alignment and orientation (read: its properties of kCellReadIDs); rewound
+// once its flow has been fitted for the measure.
+struct fit_options {
+	const char* valign = nullptr;  // the alignment's option after the default one; none
+	const char* orient = nullptr;  // none: upright
+	bool upright = true;           // the text stands upright at the top of its cell
+	bool rewound = false;
+
+	explicit fit_options(cproperty* const* read)
+	{
+		double v = 0;
+		if (table_number(read[kVJust], v)) {
+			valign = v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top";
+			upright = v != 1 && v != 2;
+		}
+		if (table_number(read[kRotation], v) && (v == 90 || v == 180 || v == 270)) {
+			orient = v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west";
+			upright = false;
+		}
 	}
-	if (table_number(read[kRotation], v) && (v == 90 || v == 180 || v == 270)) {
-		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west");
-		upright = false;
+	// The cell's "fittextflow" option, appended to out.
+	void append(std::string& out) const
+	{
+		out += " fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top";
+		if (valign)
+			out += valign;
+		if (orient)
+			out += orient;
+		if (rewound)
+			out += " rewind=1";
+		out += '}';
 	}
-	return upright;
-}
+};
 
 // What a cell's measure found for the kit: the text height of its flow at
 // the width the kit lays it out at, where all of its text fitted the cell
@@ -509,7 +525,7 @@ private:
 	void add_row(int32 ri);
 	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
 	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-		cstring& fitopts, bool upright, bool& boxfull, known_measure& known);
+		fit_options& fit, bool& boxfull, known_measure& known);
 	void add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor);
 	void drop_kept(int32 r);
 
@@ -527,9 +543,8 @@ private:
 	std::vector<int> kept;
 	// The insets the row's measure read, by column.
 	std::vector<cell_insets> insets;
-	// The fitting options and the option list of the cell being added
-	// (their storage reused).
-	cstring fitText, cellText;
+	// The option list of the cell being added (its storage reused).
+	cstring cellText;
 	static thread_local fixed6_values numbers;
 	int handle = -1;
 };
@@ -582,7 +597,7 @@ void cell_builder::add_row(int32 ri)
 // The cell's text, fitted once without output to learn whether the row must
 // grow: its flow (-1 for none, also when it does not fit its cell).
 int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-	cstring& fitopts, bool upright, bool& boxfull, known_measure& known)
+	fit_options& fit, bool& boxfull, known_measure& known)
 {
 	int tf = -1;
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
@@ -614,11 +629,11 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 		} else if (res == "_boxfull") {
 			row->SetCurrentHeight(th + m.eT + m.eB);
 			boxfull = true;
-		} else if (res == "_stop" && upright && bw > 0) {
+		} else if (res == "_stop" && fit.upright && bw > 0) {
 			known.width = bw;
 			known.textheight = th;
 		}
-		fitopts << " rewind=1";
+		fit.rewound = true;
 	}
 	return tf;
 }
@@ -675,11 +690,10 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
 	cproperty* read[kCellReads];
 	read_cell_properties(table, ri, ci, kCellReadIDs, kCellReads, read);
-	cstring& fitopts = fitText;
-	const bool upright = fit_options(read, fitopts);
+	fit_options fit(read);
 	bool boxfull = false;
 	known_measure known;
-	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, upright, boxfull, known);
+	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fit, boxfull, known);
 
 	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown
@@ -726,7 +740,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		number(" rowheight=", ToDouble(row->GetCurrentHeight()));
 	if (tf != -1)
 		(out += " textflow=") += std::to_string(tf);
-	((out += " fittextflow={") += fitopts) += "}";
+	fit.append(out);
 	add_fill(opts, ri, ci, read[kFillColor]);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;
