@@ -972,14 +972,16 @@ double kittable::info(std::string_view key) const
 
 void kittable::release(PDF_s& p, bool keepFlows)
 {
-	// Flow handles are the places of the kit's flow table: one flag each.
-	std::vector<bool> done;
+	// Flow handles are the places of the kit's flow table: one flag each,
+	// made at once for the highest handle (not grown cell by cell).
+	int highest = -1;
+	for (const auto& c : fCells)
+		highest = std::max(highest, c.flow);
+	std::vector<bool> done(static_cast<size_t>(highest + 1));
 	for (auto& c : fCells) {
 		if (c.flow < 0 || (keepFlows && !c.ownFlow))
 			continue;
 		const size_t f = static_cast<size_t>(c.flow);
-		if (f >= done.size())
-			done.resize(f + 1);
 		if (done[f])
 			continue;
 		done[f] = true;

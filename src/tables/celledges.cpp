@@ -241,6 +241,12 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	if (blueStrokes)
 		width = 0.1;
 	stroke_data* overlay = get_overlay(table);
+	// A side that draws nothing with its own values and nothing with the
+	// winners against its overlay draws nothing whichever of the two the
+	// cases below take (they only choose between them).
+	if (p && !p_result && !p_canDraw && !blueStrokes && resolves_to_nothing(nullptr) &&
+		(!overlay || resolves_to_nothing(overlay)))
+		return 0;
 	const int32 s = side(), row0 = row(table), col0 = column(table);
 	const bool horizontal = s == kTop || s == kBottom;
 	// Two table-style sides meeting on a top line: the side keeps its own.

@@ -80,36 +80,40 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 
 }  // namespace
 
+void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, int n, cproperty** found)
+{
+	// The cell's own in one walk (each the first of its ID before a null
+	// item, as the look-up finds it); a cell without a style of its own
+	// takes the others from its region or the table, as the look-up does
+	// after its own.
+	ccell* cell = cell_at(t, r, c);
+	const bool own = cell && !has_cell_style(*cell);
+	for (int k = 0; k < n; ++k)
+		found[k] = nullptr;
+	if (own) {
+		clist_iterator<cproperty> props(&cell->fProperties);
+		for (cproperty* p = props.first(); p; p = props.next())
+			for (int k = 0; k < n; ++k)
+				if (p->fInterfaceID == ids[k] && !found[k])
+					found[k] = p;
+	}
+	const PMIID region = own ? cell_region(t, r, c) : 0;
+	for (int k = 0; k < n; ++k)
+		found[k] = !cell ? nullptr
+			: !own       ? t->GetProperty(r, c, ids[k], false, true, nullptr)
+			: found[k]   ? found[k]
+						 : t->GetInheritedProperty(region, ids[k], nullptr);
+}
+
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c)
 {
 	cell_insets in;
-	const PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET };
-	constexpr PMIID kSpan = IID_ICELL_TOPINSET - IID_ICELL_LEFTINSET;
-	static_assert(IID_ICELL_RIGHTINSET == IID_ICELL_LEFTINSET + 2 * kSpan &&
-		IID_ICELL_BOTTOMINSET == IID_ICELL_LEFTINSET + 3 * kSpan);
-	// The cell's own four in one walk (each the first of its ID before a
-	// null item, as the look-up finds it); a cell without a style of its
-	// own takes the others from its region or the table, as the look-up
-	// does after its own.
-	ccell* cell = cell_at(t, r, c);
-	cproperty* found[4] = {};
-	const bool own = cell && !has_cell_style(*cell);
-	if (own) {
-		clist_iterator<cproperty> props(&cell->fProperties);
-		for (cproperty* p = props.first(); p; p = props.next()) {
-			const PMIID at = p->fInterfaceID - IID_ICELL_LEFTINSET;
-			if (at >= 0 && at % kSpan == 0 && at / kSpan < 4 && !found[at / kSpan])
-				found[at / kSpan] = p;
-		}
-	}
-	const PMIID region = own ? cell_region(t, r, c) : 0;
-	for (int k = 0; k < 4; ++k) {
-		cproperty* p = !cell ? nullptr
-			: !own           ? t->GetProperty(r, c, ids[k], false, true, nullptr)
-			: found[k]       ? found[k]
-							 : t->GetInheritedProperty(region, ids[k], nullptr);
-		in.has[k] = table_number(p, in.value[k]);
-	}
+	static constexpr PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET,
+		IID_ICELL_BOTTOMINSET };
+	cproperty* found[4];
+	read_cell_properties(t, r, c, ids, 4, found);
+	for (int k = 0; k < 4; ++k)
+		in.has[k] = table_number(found[k], in.value[k]);
 	in.read = true;
 	return in;
 }
@@ -294,12 +298,20 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 	double result = 1;
 	auto* rec = static_cast<ctable_data*>(strokeData);
 	crow* row = row_at(t, r);
-	if (kept)
-		kept->clear();
-	if (insets)
-		insets->clear();
-	if (!rec || !row || !rec->sdata)
+	if (!rec || !row || !rec->sdata) {
+		if (kept)
+			kept->clear();
+		if (insets)
+			insets->clear();
 		return result;
+	}
+	// One entry for each column from the start (none kept, nothing read):
+	// the storage of the row before is used again.
+	const size_t cols = static_cast<size_t>(std::max<int32>(t->fColNum, 0));
+	if (kept)
+		kept->assign(cols, -1);
+	if (insets)
+		insets->assign(cols, cell_insets());
 	// The flows built in p for the caller are measured once the row's flows
 	// are built (up to kBatch of them at a time): a measure changes nothing a
 	// build reads, and the measures run one after the other.
@@ -349,7 +361,8 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		const double halfL = in.strokeWidth[stroke_data::kLeft] / 2, halfT = in.strokeWidth[stroke_data::kTop] / 2;
 		const double halfR = in.strokeWidth[stroke_data::kRight] / 2, halfB = in.strokeWidth[stroke_data::kBottom] / 2;
 		if (insets) {
-			insets->resize(std::max(insets->size(), static_cast<size_t>(c) + 1));
+			if (insets->size() <= static_cast<size_t>(c))
+				insets->resize(static_cast<size_t>(c) + 1);
 			(*insets)[static_cast<size_t>(c)] = in;
 		}
 		const double iL = in.value[0], iT = in.value[1], iR = in.value[2], iB = in.value[3];
@@ -377,7 +390,8 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 					w -= halfR - iR;
 				w = std::max(w, 4.0);
 				if (keep) {
-					kept->resize(static_cast<size_t>(c) + 1, -1);
+					if (kept->size() <= static_cast<size_t>(c))
+						kept->resize(static_cast<size_t>(c) + 1, -1);
 					(*kept)[static_cast<size_t>(c)] = tf;
 					if (waiting == kBatch)
 						measure_waiting();

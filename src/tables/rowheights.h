@@ -18,6 +18,7 @@
 
 typedef struct PDF_s PDF;
 class ccell;
+class cproperty;
 class crow;
 class ctablemodel;
 class ctextmodel;
@@ -63,6 +64,11 @@ struct cell_insets {
 	bool strokesRead = false;
 };
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c);
+// The properties ids[0 .. n - 1] of the cell at (r, c) into found, each as
+// GetProperty(r, c, id, false, true, nullptr) finds it (null: none): for a
+// cell without a style of its own, its own ones in one walk of its
+// properties and the others from its region.
+void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, int n, cproperty** found);
 
 // Sets height, limits and auto-grow together; -1 for a height not above 0
 // or a missing row (kIgnoreValue, -2, leaves a limit unchanged).

@@ -97,7 +97,7 @@ public:
 		}
 		constexpr PMIID kSideSpan = IID_ICELL_TOPSTROKE_WIDTH - IID_ICELL_LEFTSTROKE_WIDTH;
 		const unsigned held = (fLastHeld >> (kSideValues * ((at - IID_ICELL_LEFTSTROKE_WIDTH) / kSideSpan))) & 0x3Fu;
-		sd.cell = cell_at(t, r, c);
+		sd.cell = row == r ? own : cell_at(t, r, c);
 		if (!held) {
 			sd.take_found(kept(t, cell_region(t, row, c), at));
 			none_draws_nothing(sd);
@@ -129,7 +129,7 @@ private:
 		// One entry per region cell style and side (the regions of one style,
 		// or of none, inherit the same values): the first that matches is
 		// the one.
-		const cstyle* style = t->GetInheritedStyle(region);
+		const cstyle* style = style_of(t, region);
 		for (const entry& e : fKept)
 			if (e.style == style && e.base == at)
 				return e.values;
@@ -143,11 +143,23 @@ private:
 		return values;
 	}
 
+	// The cell style region inherits (GetInheritedStyle), asked once for each
+	// region: the table's styles stay as they are while its sides are filled.
+	const cstyle* style_of(ctablemodel* t, PMIID region)
+	{
+		for (const auto& [known, style] : fStyles)
+			if (known == region)
+				return style;
+		return fStyles.emplace_back(region, t->GetInheritedStyle(region)).second;
+	}
+
 	struct entry {
 		const cstyle* style;
 		PMIID base;
 		stroke_data values;
 	};
+	// The regions met, each with its style (a table has five regions).
+	std::vector<std::pair<PMIID, const cstyle*>> fStyles;
 	// A few region styles times four sides; a deque keeps the values in place.
 	std::deque<entry> fKept;
 	// The values the cell asked for last holds (held_side_values): the
@@ -449,24 +461,45 @@ private:
 	size_t fUsed = 0, fNext = 0;
 };
 
-// The fitting options of a cell's text flow, vertical alignment and
-// orientation, into fitopts (written over); whether the text stands upright
-// at the top of its cell.
-bool fit_options(ctablemodel* table, int32 ri, int32 ci, cstring& fitopts)
-{
-	fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
-	bool upright = true;
-	double v = 0;
-	if (cell_number(table, ri, ci, IID_ICELL_VJUST, v)) {
-		fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
-		upright = v != 1 && v != 2;
+// The cell properties an added cell reads in any case (read_cell_properties),
+// in this order.
+enum { kVJust, kRotation, kFillColor, kCellReads };
+constexpr PMIID kCellReadIDs[kCellReads] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR };
+
+// The fitting options of a cell's text flow, from the cell's vertical
+// alignment and orientation (read: its properties of kCellReadIDs); rewound
+// once its flow has been fitted for the measure.
+struct fit_options {
+	const char* valign = nullptr;  // the alignment's option after the default one; none
+	const char* orient = nullptr;  // none: upright
+	bool upright = true;           // the text stands upright at the top of its cell
+	bool rewound = false;
+
+	explicit fit_options(cproperty* const* read)
+	{
+		double v = 0;
+		if (table_number(read[kVJust], v)) {
+			valign = v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top";
+			upright = v != 1 && v != 2;
+		}
+		if (table_number(read[kRotation], v) && (v == 90 || v == 180 || v == 270)) {
+			orient = v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west";
+			upright = false;
+		}
 	}
-	if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v) && (v == 90 || v == 180 || v == 270)) {
-		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west");
-		upright = false;
+	// The cell's "fittextflow" option, appended to out.
+	void append(std::string& out) const
+	{
+		out += " fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top";
+		if (valign)
+			out += valign;
+		if (orient)
+			out += orient;
+		if (rewound)
+			out += " rewind=1";
+		out += '}';
 	}
-	return upright;
-}
+};
 
 // What a cell's measure found for the kit: the text height of its flow at
 // the width the kit lays it out at, where all of its text fitted the cell
@@ -492,8 +525,8 @@ private:
 	void add_row(int32 ri);
 	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
 	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-		cstring& fitopts, bool upright, bool& boxfull, known_measure& known);
-	void add_fill(cstring& opts, int32 ri, int32 ci);
+		fit_options& fit, bool& boxfull, known_measure& known);
+	void add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor);
 	void drop_kept(int32 r);
 
 	PDF* p;
@@ -510,9 +543,8 @@ private:
 	std::vector<int> kept;
 	// The insets the row's measure read, by column.
 	std::vector<cell_insets> insets;
-	// The fitting options and the option list of the cell being added
-	// (their storage reused).
-	cstring fitText, cellText;
+	// The option list of the cell being added (its storage reused).
+	cstring cellText;
 	static thread_local fixed6_values numbers;
 	int handle = -1;
 };
@@ -565,7 +597,7 @@ void cell_builder::add_row(int32 ri)
 // The cell's text, fitted once without output to learn whether the row must
 // grow: its flow (-1 for none, also when it does not fit its cell).
 int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-	cstring& fitopts, bool upright, bool& boxfull, known_measure& known)
+	fit_options& fit, bool& boxfull, known_measure& known)
 {
 	int tf = -1;
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
@@ -597,20 +629,21 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 		} else if (res == "_boxfull") {
 			row->SetCurrentHeight(th + m.eT + m.eB);
 			boxfull = true;
-		} else if (res == "_stop" && upright && bw > 0) {
+		} else if (res == "_stop" && fit.upright && bw > 0) {
 			known.width = bw;
 			known.textheight = th;
 		}
-		fitopts << " rewind=1";
+		fit.rewound = true;
 	}
 	return tf;
 }
 
-// The fill: the cell's own colour and tint, else the face's; a matchbox
-// of that colour (overprinting when the cell says so).
-void cell_builder::add_fill(cstring& opts, int32 ri, int32 ci)
+// The fill: the cell's own colour (fillColor, its IID_ICELL_FILLCOLOR) and
+// tint, else the face's; a matchbox of that colour (overprinting when the
+// cell says so).
+void cell_builder::add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor)
 {
-	ccolor* fill = dynamic_cast<ccolor*>(table->GetProperty(ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
+	ccolor* fill = dynamic_cast<ccolor*>(fillColor);
 	const ctableface::fill_values* ff = face.get_fill(ri, ci);
 	if (ff && !ff->fColor.fColor)
 		ff = nullptr;
@@ -655,11 +688,12 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].read;
 	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
 		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
-	cstring& fitopts = fitText;
-	const bool upright = fit_options(table, ri, ci, fitopts);
+	cproperty* read[kCellReads];
+	read_cell_properties(table, ri, ci, kCellReadIDs, kCellReads, read);
+	fit_options fit(read);
 	bool boxfull = false;
 	known_measure known;
-	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, upright, boxfull, known);
+	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fit, boxfull, known);
 
 	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown
@@ -706,8 +740,8 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		number(" rowheight=", ToDouble(row->GetCurrentHeight()));
 	if (tf != -1)
 		(out += " textflow=") += std::to_string(tf);
-	((out += " fittextflow={") += fitopts) += "}";
-	add_fill(opts, ri, ci);
+	fit.append(out);
+	add_fill(opts, ri, ci, read[kFillColor]);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;
 		if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))

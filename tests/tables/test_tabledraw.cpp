@@ -842,7 +842,9 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 		on.t->fLastPartialBodyRow = building ? 2 : -1;
 		std::vector<cell_insets> insets(9);
 		CalculateRowHeight(on.t, 0, nullptr, &rec, &on.m, nullptr, &insets);
-		ASSERT_EQ(insets.size(), 3u);  // the merged cell of column 3 is left to the cell build
+		// The merged cell of column 3 is left to the cell build (not read).
+		ASSERT_GE(insets.size(), 3u);
+		EXPECT_TRUE(insets.size() < 4 || !insets[3].read);
 		for (int32 c = 0; c < 3; ++c) {
 			SCOPED_TRACE("column " + std::to_string(c));
 			const cell_insets own = read_cell_insets(on.t, 0, c);
