@@ -506,24 +506,15 @@ PMReal chierarchy::get_strokewidth() const
 {
 	if (fShapeType == "Line")
 		return 0.0;
-	// The first weight and the first stroke type, taken in one walk (asked
-	// for every box of the item); a weight of none ends the walk.
-	cproperty* w = nullptr;
-	cproperty* t = nullptr;
-	clist_iterator<cproperty> it(const_cast<cproperties*>(&fProperties));
-	for (cproperty* p = it.first(); p && !(w && t); p = it.next()) {
-		if (!w && p->fInterfaceID == IID_ISTROKEWIDTH) {
-			w = p;
-			const auto* weight = dynamic_cast<crealval*>(w);
-			if (!weight || !(weight->fValue > 0.0))
-				return 0.0;
-		} else if (!t && p->fInterfaceID == IID_ISTROKETYPE)
-			t = p;
-	}
-	const auto* weight = dynamic_cast<crealval*>(w);
-	const auto* type = dynamic_cast<cstringval*>(t);
-	if (weight && type && !type->fValue.empty())
-		return weight->fValue;
+	// The stroke type is looked for only behind a weight (asked for every
+	// box of the item; most items have none).
+	auto& props = const_cast<cproperties&>(fProperties);
+	auto* w = dynamic_cast<crealval*>(props.find(IID_ISTROKEWIDTH));
+	if (!w || !(w->fValue > 0.0))
+		return 0.0;
+	auto* t = dynamic_cast<cstringval*>(props.find(IID_ISTROKETYPE));
+	if (t && !t->fValue.empty())
+		return w->fValue;
 	return 0.0;
 }
 
