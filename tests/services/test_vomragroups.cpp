@@ -108,8 +108,16 @@ TEST(VomraGroups, TopGroupsAndDissolving)
 TEST(VomraGroups, RegroupingLeavesWhatDissolvingAndGroupingLeave)
 {
 	using Step = std::function<void(Pages&)>;
-	const auto group = [](std::initializer_list<long> uids) {
-		return [uids](Pages& doc) { IDataPanelServiceUtils::create_vomragroup(doc.list(uids)); };
+	const auto list = [](Pages& doc, const std::vector<long>& uids) {
+		UIDList l(&doc.d->fDB);
+		for (long u : uids)
+			l.Append(UID(u));
+		return l;
+	};
+	const auto group = [list](std::initializer_list<long> init) {
+		return [list, uids = std::vector<long>(init)](Pages& doc) {
+			IDataPanelServiceUtils::create_vomragroup(list(doc, uids));
+		};
 	};
 	const auto move = [](long uid, double left) {
 		return [uid, left](Pages& doc) {
@@ -156,12 +164,6 @@ TEST(VomraGroups, RegroupingLeavesWhatDissolvingAndGroupingLeave)
 			for (const Step& step : row.before)
 				step(*doc);
 		}
-		const auto list = [&](Pages& doc, const std::vector<long>& uids) {
-			UIDList l(&doc.d->fDB);
-			for (long u : uids)
-				l.Append(UID(u));
-			return l;
-		};
 		const UIDList first = list(a, row.resolvedFirst);
 		const int32 id = IDataPanelServiceUtils::regroup_vomragroup(
 			list(a, row.frames), row.resolvedFirst.empty() ? nullptr : &first);
