@@ -75,6 +75,7 @@ ErrorCode cpage::rmv_child(chierarchy* item, bool doDelete)
 UIDList cpage::get_pageframes()
 {
 	UIDList out(fUIDRef.fDB);
+	out.fUIDs.reserve(static_cast<size_t>(fChildren.length()));
 	clist_iterator<chierarchy> it(&fChildren);
 	for (chierarchy* item = it.first(); item; item = it.next())
 		out.Append(item->fUIDRef.fUID);

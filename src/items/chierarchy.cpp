@@ -506,10 +506,14 @@ PMReal chierarchy::get_strokewidth() const
 {
 	if (fShapeType == "Line")
 		return 0.0;
+	// The stroke type is looked for only behind a weight (asked for every
+	// box of the item; most items have none).
 	auto& props = const_cast<cproperties&>(fProperties);
 	auto* w = dynamic_cast<crealval*>(props.find(IID_ISTROKEWIDTH));
+	if (!w || !(w->fValue > 0.0))
+		return 0.0;
 	auto* t = dynamic_cast<cstringval*>(props.find(IID_ISTROKETYPE));
-	if (w && w->fValue > 0.0 && t && !t->fValue.empty())
+	if (t && !t->fValue.empty())
 		return w->fValue;
 	return 0.0;
 }

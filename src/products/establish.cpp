@@ -281,6 +281,10 @@ ErrorCode PS::clean_pages(const UIDRef& docRef, const UIDRef& pageRef, bool subs
 
 void PS::log_list(products* plist, int32 defaultTemplate, uint32 flags, const cstring& trailer)
 {
+	// A log found silenced takes no line: the list is not written out for
+	// wlog to drop.
+	if (get_logstate() == 0)
+		return;
 	if (!trailer.empty())
 		wlog(trailer + "\n");
 	if (!plist) {

@@ -101,15 +101,15 @@ void ImportFocus::OpenNextStrip(bool createNewGroup, const cstring& calledFrom)
 		return;
 	if (fGroups.length() > 0 && !fGridFrames.IsEmpty()) {
 		const PMRect_ r = grid_rect_of(fGridFrames);
+		// The trail is the caller's name (no text is made for a position
+		// change that keeps none).
 		if (fElement->GetBuildDirection() == 0)
-			SetGridPosition(PMPoint(0, r.Height() + fElement->GetMinDistanceY()),
-				cstring(nullptr, "open next row from (%s)", calledFrom.c_str()));
+			SetGridPosition(PMPoint(0, r.Height() + fElement->GetMinDistanceY()), calledFrom);
 		else
-			SetGridPosition(PMPoint(r.Width() + fElement->GetMinDistanceX(), 0),
-				cstring(nullptr, "open next col from (%s)", calledFrom.c_str()));
+			SetGridPosition(PMPoint(r.Width() + fElement->GetMinDistanceX(), 0), calledFrom);
 	}
 	else
-		SetGridPosition(PMPoint(0, 0), cstring(nullptr, "reset grid from (%s)", calledFrom.c_str()));
+		SetGridPosition(PMPoint(0, 0), calledFrom);
 	if (createNewGroup)
 		fGroups.insert(new ImportedObject(UIDList(fDocRef.fDB), fLineNr++), -1);
 }

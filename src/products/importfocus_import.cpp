@@ -496,8 +496,7 @@ bool ImportFocus::CheckElementSizeAfter(UIDList& frames, bool& accepted)
 		int32 continueID = 0;
 		bool overset = false;
 		PrepareHandleOversets(kDoAll, continueID, overset, nullptr);
-		DataPanelGroupServices::resolve_vomragroup(frames, false);
-		DataPanelGroupServices::create_vomragroup(frames, true, false, 0);
+		DataPanelGroupServices::regroup_vomragroup(frames);
 		accepted = ExecChecksizeScript(2, frames, UIDList());
 		result = accepted;
 		preview_page(fPageRef, "CheckElementSizeAfter_CheckSizeScript_2");
@@ -683,8 +682,7 @@ bool ImportFocus::import_snippet(const PMRect_& R, ErrorCode& result)
 	fInserted = *placed;
 	MoveFramesTo(fInserted, left_top(R));
 	preview_page(fPageRef, "ImportFrames_SnippetMovedToPageElement");
-	DataPanelGroupServices::resolve_vomragroup(fInserted, false);
-	DataPanelGroupServices::create_vomragroup(fInserted, true, false, 0);
+	DataPanelGroupServices::regroup_vomragroup(fInserted);
 	SetPageBreakData(fInserted);
 	AddToGridFrames(fInserted);
 	result = DoJustification(false);
@@ -757,8 +755,7 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 		WriteErr(52, result, kImportFrames, { fPageItem });
 		return result;
 	}
-	DataPanelGroupServices::resolve_vomragroup(fInserted, false);
-	DataPanelGroupServices::create_vomragroup(fInserted, true, false, 0);
+	DataPanelGroupServices::regroup_vomragroup(fInserted);
 	bool doContinue = true;
 	build_data bd;
 	bd.deleteIfFailed = false;

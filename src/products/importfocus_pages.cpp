@@ -519,21 +519,22 @@ UIDList ImportFocus::ExcludeContinueFrame(const UIDList& frames, bool groups)
 
 UIDList ImportFocus::ExcludeScrollableContent(const UIDList& frames, bool, bool replaceSubstates)
 {
-	UIDList out = frames;
 	if (!frames.fDB)
-		return out;
-	for (int32 i = out.Length() - 1; i >= 0; i--) {
-		UIDRef f = out.GetRef(i);
+		return frames;
+	// The frames still alive, in their order; replacing the substates keeps
+	// the first entry of each.
+	UIDList out(frames.fDB);
+	out.fUIDs.reserve(frames.fUIDs.size());
+	IProductsServiceUtils* srv = replaceSubstates ? IProductsServiceUtils::init() : nullptr;
+	uid_lookup seen(out);
+	for (int32 i = 0; i < frames.Length(); i++) {
+		UIDRef f = frames.GetRef(i);
 		if (!ITagLinkServiceUtils::StillAlive(f, false))
-			out.Remove(i);
-	}
-	if (replaceSubstates) {
-		IProductsServiceUtils* srv = IProductsServiceUtils::init();
-		UIDList once(out.fDB);
-		uid_lookup seen(once);
-		for (int32 i = 0; i < out.Length(); i++)
-			seen.add(srv->get_multistate(out.GetRef(i)).fUID);
-		out = once;
+			continue;
+		if (srv)
+			seen.add(srv->get_multistate(f).fUID);
+		else
+			out.Append(f.fUID);
 	}
 	return out;
 }

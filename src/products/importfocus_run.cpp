@@ -133,11 +133,10 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 	if (fFlags & kFlagNoAlerts)
 		CAlert::SetShowAlerts(alerts);
 	if (firstCall && !continueCall) {
-		DataPanelGroupServices::resolve_vomragroup(ExcludeScrollableContent(fInserted, false, true), false);
-		DataPanelGroupServices::resolve_vomragroup(fInserted, false);
 		wlog("# Creating product vomra group.\n");
 		wlist("Members", fInserted);
-		DataPanelGroupServices::create_vomragroup(fInserted, true, false, 0);
+		const UIDList alive = ExcludeScrollableContent(fInserted, false, true);
+		DataPanelGroupServices::regroup_vomragroup(fInserted, &alive);
 		if (oldGroup > 0) {
 			LongintList checked;
 			const int32 now = DataPanelGroupServices::get_top_vomragroup(fInserted, checked);

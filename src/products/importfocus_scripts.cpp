@@ -23,6 +23,7 @@
 #include "products/productrows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/host/execscript.h"
+#include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/documentservice.h"
 #include "services/vomragroups.h"
@@ -97,8 +98,9 @@ bool read_pageitem_scriptid(const datapool& pool, int32 pageItem, int32& scriptI
 
 bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDList& fl2)
 {
-	datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	if (!pool.fInfos.hasPageitemCheckAfter)
+	// The flags of the connected data model, as every pool asked for
+	// carries them.
+	if (!connection::fInfos.hasPageitemCheckAfter)
 		return true;
 	const IProductsServiceUtils::simple* e = IProductsServiceUtils::find_pageitem(fPageItem);
 	const int32 scriptID = e ? e->checkSizeAfter : 0;
@@ -164,8 +166,7 @@ bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDLis
 ErrorCode ImportFocus::ExecPageitemScript()
 {
 	fScriptPageItem = 0;
-	datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	if (fPageItem <= 0 || !pool.defined())
+	if (fPageItem <= 0)
 		return 0;
 
 	idtype* entry = nullptr;
@@ -174,6 +175,13 @@ ErrorCode ImportFocus::ExecPageitemScript()
 			entry = e;
 			break;
 		}
+	// A page item known to have no script runs none: the pool is asked
+	// only for one that has (or is not known yet).
+	if (entry && (entry->l2 <= 0 || entry->s1.empty()))
+		return 0;
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (!pool.defined())
+		return 0;
 	if (!entry) {
 		int32 scriptID = 0;
 		if (!read_pageitem_scriptid(pool, fPageItem, scriptID))

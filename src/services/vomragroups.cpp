@@ -120,18 +120,77 @@ int32 DataPanelGroupServices::get_top_vomragroup(const UIDList& itemRefs, Longin
 	return top_group(itemRefs.fDB, get_vomragroup(itemRefs, true), checked);
 }
 
+namespace {
+
+// The frames in the order of a new group.
+UIDList group_order(const UIDList& framelist)
+{
+	IDataBase* db = framelist.fDB;
+	UIDList list(db);
+	list.fUIDs = framelist.fUIDs;
+	std::stable_sort(list.fUIDs.begin(), list.fUIDs.end(),
+		[db](int32 a, int32 b) { return DataPanelGroupServices::sortByXY(UIDRef(db, UID(a)), UIDRef(db, UID(b))); });
+	return list;
+}
+
+// Whether dissolving the groups of the frames (in group order) and grouping
+// them anew would give the group they form already: every frame a page's
+// own item (no layout group, none above it) of group sorted[0], listed once,
+// keeping no member list unless it heads the group, and the head listing
+// none but them. The head's list is then the one thing a regrouping
+// writes.
+bool forms_group(const UIDList& sorted, std::vector<long>& rest)
+{
+	if (sorted.IsEmpty() || !sorted.fDB)
+		return false;
+	const int32 id = sorted.fUIDs.front();
+	chierarchy* owner = nullptr;
+	for (size_t i = 0; i < sorted.fUIDs.size(); ++i) {
+		const int32 uid = sorted.fUIDs[i];
+		chierarchy* item = item_of(UIDRef(sorted.fDB, UID(uid)));
+		const DataLinkDataTagTextAttr* tag = item ? item->fTag.find() : nullptr;
+		if (!tag || item->fGroupData || tag->GetGroupID() != id)
+			return false;
+		const cdocobject* parent = item->get_parent();
+		if (parent && parent->fInterfaceID == IID_IHIERARCHY)
+			return false;
+		if (std::find(sorted.fUIDs.begin(), sorted.fUIDs.begin() + static_cast<std::ptrdiff_t>(i), uid) !=
+			sorted.fUIDs.begin() + static_cast<std::ptrdiff_t>(i))
+			return false;
+		if (i == 0) {
+			owner = item;
+			continue;
+		}
+		if (!tag->fGroupMembers.empty())
+			return false;
+		rest.push_back(uid);
+	}
+	for (long m : owner->vomra_members())
+		if (std::find(rest.begin(), rest.end(), m) == rest.end())
+			return false;
+	return true;
+}
+
+}  // namespace
+
 int32 DataPanelGroupServices::create_vomragroup(const UIDList& framelist, bool, bool, int32 preferedID)
 {
-	std::vector<UID> sorted;
-	for (int32 i = 0; i < framelist.Length(); ++i)
-		sorted.push_back(framelist.At(i));
-	IDataBase* db = framelist.fDB;
-	std::stable_sort(sorted.begin(), sorted.end(),
-		[db](UID a, UID b) { return sortByXY(UIDRef(db, a), UIDRef(db, b)); });
-	UIDList list(db);
-	for (UID u : sorted)
-		list.Append(u);
-	return itemlist::create_vomragroup(list, preferedID);
+	return itemlist::create_vomragroup(group_order(framelist), preferedID);
+}
+
+int32 DataPanelGroupServices::regroup_vomragroup(const UIDList& frames, const UIDList* resolvedFirst)
+{
+	const UIDList sorted = group_order(frames);
+	std::vector<long> rest;
+	if ((!resolvedFirst || *resolvedFirst == frames) && forms_group(sorted, rest)) {
+		chierarchy* owner = item_of(sorted.GetRef(0));
+		owner->set_vomra_members(rest);
+		return sorted.fUIDs.front();
+	}
+	if (resolvedFirst)
+		resolve_vomragroup(*resolvedFirst, false);
+	resolve_vomragroup(frames, false);
+	return itemlist::create_vomragroup(sorted, 0);
 }
 
 ErrorCode DataPanelGroupServices::add_to_vomragroup(const UIDList& framelist, int32 groupID, bool, bool)

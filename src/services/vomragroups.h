@@ -56,6 +56,11 @@ public:
 	// frame does not exist.
 	static ErrorCode add_to_vomragroup(const UIDList& framelist, int32 groupID, bool invalidateView = false,
 		bool underReconstruction = false);
+	// resolve_vomragroup of resolvedFirst (when given) and of the frames,
+	// then create_vomragroup of the frames; frames that form that group
+	// already keep it (only the head's member list is written anew). The
+	// id of the group.
+	static int32 regroup_vomragroup(const UIDList& frames, const UIDList* resolvedFirst = nullptr);
 	// Dissolves every group one of the frames belongs to (each once). -1
 	// for an empty list or a list without database, else 0.
 	static ErrorCode resolve_vomragroup(const UIDList& frames, bool invalView = false);

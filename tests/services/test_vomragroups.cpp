@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
 #include "document/cpage.h"
+#include "facades/itemref.h"
 #include "items/frametags.h"
 #include "services/datapanelservice.h"
 #include "services/docregistry.h"
@@ -95,6 +98,81 @@ TEST(VomraGroups, TopGroupsAndDissolving)
 	EXPECT_EQ(0, IDataPanelServiceUtils::resolve_vomragroup(doc.list({ 10, 11, 20 })));
 	for (long u : { 10, 11, 20 })
 		EXPECT_EQ(0, IDataPanelServiceUtils::get_vomragroup(UIDRef(&doc.d->fDB, UID(u))));
+}
+
+// Regrouping (as the product build does after each step of placing) leaves
+// every frame as dissolving the frames' groups and grouping them anew
+// leaves it: group id, member list, whether the frame has a tag. Each row
+// prepares two equal documents, regroups in one and dissolves and groups in
+// the other.
+TEST(VomraGroups, RegroupingLeavesWhatDissolvingAndGroupingLeave)
+{
+	using Step = std::function<void(Pages&)>;
+	const auto list = [](Pages& doc, const std::vector<long>& uids) {
+		UIDList l(&doc.d->fDB);
+		for (long u : uids)
+			l.Append(UID(u));
+		return l;
+	};
+	const auto group = [list](std::initializer_list<long> init) {
+		return [list, uids = std::vector<long>(init)](Pages& doc) {
+			IDataPanelServiceUtils::create_vomragroup(list(doc, uids));
+		};
+	};
+	const auto move = [](long uid, double left) {
+		return [uid, left](Pages& doc) {
+			chierarchy* item = item_of(UIDRef(&doc.d->fDB, UID(uid)));
+			item->set_bbox(PMRect_(left, 100, left + 40, 140));
+		};
+	};
+	struct Row {
+		const char* what;
+		std::vector<Step> before;
+		std::vector<long> frames;
+		std::vector<long> resolvedFirst;  // empty: none
+	} rows[] = {
+		{ "the frames form the group", { group({ 10, 11, 12 }) }, { 10, 11, 12 }, {} },
+		{ "the same, listed in another order", { group({ 10, 11, 12 }) }, { 12, 10, 11 }, {} },
+		{ "members moved: the list is written anew", { group({ 10, 11, 12 }), move(12, 30) }, { 10, 11, 12 }, {} },
+		{ "another frame heads now", { group({ 10, 11, 12 }), move(10, 300) }, { 10, 11, 12 }, {} },
+		{ "the group has one more member", { group({ 10, 11, 12, 13 }) }, { 10, 11, 12 }, {} },
+		{ "one frame is of another group", { group({ 10, 11 }), group({ 12, 13 }) }, { 10, 11, 12 }, {} },
+		{ "a member heads a group of its own", { group({ 11, 13 }), group({ 10, 11, 12 }) }, { 10, 11, 12 }, {} },
+		{ "no group yet", {}, { 10, 11, 12 }, {} },
+		{ "a frame twice", { group({ 10, 11 }) }, { 10, 11, 10 }, {} },
+		{ "a frame that is gone", { group({ 10, 11 }) }, { 10, 11, 99 }, { 10, 11 } },
+		{ "the same frames dissolved first", { group({ 10, 11, 12 }) }, { 10, 11, 12 }, { 10, 11, 12 } },
+	};
+	const auto state = [](Pages& doc) {
+		std::string out;
+		for (long u : { 10, 11, 12, 13 }) {
+			chierarchy* item = item_of(UIDRef(&doc.d->fDB, UID(u)));
+			const DataLinkDataTagTextAttr* tag = item ? item->fTag.find() : nullptr;
+			out += std::to_string(u) + (tag ? ":" + std::to_string(tag->GetGroupID()) + "[" +
+						std::string(tag->GetGroupMembers()) + "] "
+											: ":- ");
+		}
+		return out;
+	};
+	for (const Row& row : rows) {
+		Pages a, b;
+		for (Pages* doc : { &a, &b }) {
+			doc->frame(10, 1, 10);
+			doc->frame(11, 1, 60);
+			doc->frame(12, 1, 110);
+			doc->frame(13, 1, 160);
+			for (const Step& step : row.before)
+				step(*doc);
+		}
+		const UIDList first = list(a, row.resolvedFirst);
+		const int32 id = IDataPanelServiceUtils::regroup_vomragroup(
+			list(a, row.frames), row.resolvedFirst.empty() ? nullptr : &first);
+		if (!row.resolvedFirst.empty())
+			IDataPanelServiceUtils::resolve_vomragroup(list(b, row.resolvedFirst));
+		IDataPanelServiceUtils::resolve_vomragroup(list(b, row.frames));
+		EXPECT_EQ(IDataPanelServiceUtils::create_vomragroup(list(b, row.frames)), id) << row.what;
+		EXPECT_EQ(state(b), state(a)) << row.what;
+	}
 }
 
 TEST(VomraGroups, TranslationTable)
