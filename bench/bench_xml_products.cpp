@@ -39,7 +39,7 @@ void write_products(const std::string& path, int count)
 	char buf[512];
 	for (int i = 1; i <= count; ++i) {
 		f << "<product><id>" << i << "</id><name>Product " << i << "</name><text>A line about item " << i
-		  << "</text><image>/work/examples/catalogue/images/product" << (i % 6 + 1) << ".jpg</image><prices>";
+		  << "</text><image>/data/pool/examples/catalogue/images/product" << (i % 6 + 1) << ".jpg</image><prices>";
 		for (int k = 0; k < 3; ++k) {
 			std::snprintf(buf, sizeof buf,
 				"<price><id>%d</id><productid>%d</productid><z>0</z><g></g><qty>%d</qty>"
