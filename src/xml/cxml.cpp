@@ -370,8 +370,13 @@ bool holds_non_xml(const char* text)
 }
 
 // The parser's options for the tree kinds.
+// A text piece that comes first in an element is kept in the element's value
+// rather than in a node of its own (see cxml_builder::lead_text): most
+// elements hold one value, and a node less for each is parsed, walked and
+// removed faster.
 constexpr unsigned kTreeOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
-	| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
+	| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment
+	| pugi::parse_embed_pcdata;
 
 const char* const kBadName = "Name with a character XML cannot hold";
 const char* const kBadInstruction = "Processing instruction with a character XML cannot hold";
@@ -459,19 +464,23 @@ struct cxml_builder {
 
 	// The parser keeps its names and values in the text, each after the
 	// start of its node, and the nodes are converted in document order:
-	// once a child is converted, the text before the next node is not read
-	// again. Its whole pages go back to the system (they read as zero bytes
-	// afterwards), so that a large document is not held as text and as tree
-	// at the same time. Done in steps of a few megabytes.
+	// once an element is converted, with everything below it, the text
+	// before its name is not read again. Its whole pages go back to the
+	// system (they read as zero bytes afterwards), so that a large document
+	// is not held as text and as tree at the same time. Done in steps of a
+	// few megabytes, after a child is converted, up to the name of the
+	// element whose conversion began last (convertedName): every element
+	// begun is converted by then, but for its ancestors, whose names come
+	// before it.
 	static constexpr std::ptrdiff_t kGiveBackStep = 4 << 20;
+	const char* convertedName = nullptr;
 
-	void give_back(pugi::xml_node next)
+	void give_back()
 	{
 		// What is left of the text is less than a step: nothing to look at.
-		if (!textBegin || textEnd - textDone < kGiveBackStep || !next)
+		if (!textBegin || textEnd - textDone < kGiveBackStep)
 			return;
-		const pugi::xml_node_type type = next.type();
-		const char* start = type == pugi::node_element || type == pugi::node_pi ? next.name() : next.value();
+		const char* const start = convertedName;
 		if (start <= textDone || start >= textEnd)
 			return;
 		if (start - textDone < kGiveBackStep)
@@ -497,13 +506,38 @@ struct cxml_builder {
 		const char* soleText = nullptr;
 	};
 
+	// The text piece an element starts with (held in the element itself, see
+	// kTreeOptions), or null: it stands before the element's child nodes.
+	static const char* lead_text(pugi::xml_node e)
+	{
+		const char* const text = e.value();
+		return *text ? text : nullptr;
+	}
+
 	static kids classify(pugi::xml_node e, std::string_view name)
 	{
 		kids k;
 		k.name = name;
 		bool seenFirst = false;
 		bool atFirst = true;
-		for (pugi::xml_node c = e.first_child(), next; c; c = next, atFirst = false) {
+		pugi::xml_node first = e.first_child();
+		if (const char* const lead = lead_text(e)) {
+			k.anyText = true;
+			atFirst = false;
+			if (!first) {
+				// The only piece: the element counts as text whatever
+				// the text holds.
+				k.soleText = lead;
+				k.firstIsText = true;
+				return k;
+			}
+			if (!all_space(lead)) {
+				k.realText = true;
+				seenFirst = true;
+				k.firstIsText = true;
+			}
+		}
+		for (pugi::xml_node c = first, next; c; c = next, atFirst = false) {
 			next = c.next_sibling();
 			switch (c.type()) {
 			case pugi::node_element:
@@ -721,6 +755,11 @@ struct cxml_builder {
 				doc.replace_entities(n->content);
 			return;
 		}
+		if (const char* const lead = lead_text(e)) {
+			cstring piece(lead);
+			doc.replace_entities(piece);
+			n->content += piece;
+		}
 		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
 			if (c.type() == pugi::node_cdata) {
 				n->content += c.value();
@@ -779,6 +818,24 @@ struct cxml_builder {
 		doc.create_dummies(n);
 	}
 
+	// A text piece of mixed content below n: joined to the text child
+	// previousText when that holds text, else a new text child; answers the
+	// text child.
+	XMLNode* add_text_piece(XMLNode* n, const char* text, XMLNode* previousText)
+	{
+		cstring piece(text);
+		doc.replace_entities(piece);
+		if (previousText && !previousText->isCDATA) {
+			previousText->content += piece;
+			return previousText;
+		}
+		XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
+		t->write_as_cdata = true;
+		t->content = piece;
+		n->insert_child(t);
+		return t;
+	}
+
 	void build_container(pugi::xml_node e, const kids& k, XMLNode* parent, int depth, bool dummies)
 	{
 		XMLNode* n = new_node(k.name, XMLNode::kNormal);
@@ -790,6 +847,8 @@ struct cxml_builder {
 		// writers split a text that holds "]]>" into CDATA sections, and
 		// text around a comment (which is not kept) is written as one.
 		XMLNode* textRun = nullptr;
+		if (const char* const lead = lead_text(e); lead && mixed && !shallow_at(depth))
+			textRun = add_text_piece(n, lead, nullptr);
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
 			if (shallow_at(depth)) {
@@ -825,20 +884,8 @@ struct cxml_builder {
 				}
 				break;
 			case pugi::node_pcdata:
-				if (mixed) {
-					cstring piece(c.value());
-					doc.replace_entities(piece);
-					if (previousText && !previousText->isCDATA) {
-						previousText->content += piece;
-						textRun = previousText;
-					} else {
-						XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
-						t->write_as_cdata = true;
-						t->content = piece;
-						n->insert_child(t);
-						textRun = t;
-					}
-				}
+				if (mixed)
+					textRun = add_text_piece(n, c.value(), previousText);
 				break;
 			default:
 				break;
@@ -854,7 +901,7 @@ struct cxml_builder {
 			if (!removing())
 				continue;
 			e.remove_child(c);
-			give_back(next);
+			give_back();
 		}
 		if (dummies && !failed)
 			doc.create_dummies(n);
@@ -866,6 +913,7 @@ struct cxml_builder {
 		size_t length = 0;
 		if (refused(c, name, length, depth))
 			return;
+		convertedName = name;
 		kids k = classify(c, std::string_view(name, length));
 		if (!k.markup && k.anyText) {
 			XMLNode* n = new_node(k.name, XMLNode::kContent);
@@ -1348,123 +1396,4 @@ void cxml::replace_entities(cstring& str)
 		str.replace_all(search, local);
 		return true;
 	});
-}
-
-namespace {
-
-// Whether the node path (names joined by ".") names p, compared from its end
-// upwards; see create_dummies.
-bool dummy_path_matches(const cstring& path, const XMLNode* p)
-{
-	if (!p->parent)
-		return false;
-	size_t i = path.size();
-	const XMLNode* e = p;
-	for (;;) {
-		const cstring& name = e->fName;
-		if (i < name.size() || path.compare(i - name.size(), name.size(), name) != 0)
-			return false;
-		i -= name.size();
-		bool isDocumentElement = e->parent && !e->parent->parent;
-		if (i == 0)
-			return isDocumentElement || !e->parent;
-		if (path[static_cast<unsigned>(i - 1)] != '.')
-			return false;
-		--i;
-		if (isDocumentElement || !e->parent)
-			return i > 0;
-		e = e->parent;
-	}
-}
-
-bool has_child_named(const XMLNode* p, const cstring& name)
-{
-	clist_iterator<XMLNode> it(p->fChildren);
-	for (XMLNode* c = it.first(); c; c = it.next()) {
-		if (c->fName == name)
-			return true;
-	}
-	return false;
-}
-
-}  // namespace
-
-void cxml::create_dummies(XMLNode* p)
-{
-	if (!p)
-		return;
-	if (!any_applying(hasDummies, cxmlentity::dummy))
-		return;
-
-	clist_iterator<cxmlentity> it(fEntities);
-	for (cxmlentity* e = it.first(); e; e = it.next()) {
-		if (e->get_type() != cxmlentity::dummy || !entity_applies(e->get_path()))
-			continue;
-		cstring nodePath = e->get_attr();
-		if (nodePath.empty() || !dummy_path_matches(nodePath, p))
-			continue;
-		cstring dname = e->get_name();
-		if (has_child_named(p, dname))
-			continue;
-
-		XMLNode* d = new XMLNode(dname, XMLNode::kNormal);
-		switch (e->get_dummytype()) {
-		case 2:
-			d->content = cstring(static_cast<SInt32>(nodeCounter));
-			break;
-		case 3:
-			++dummyCounter;
-			d->content = cstring(static_cast<SInt32>(dummyCounter));
-			break;
-		case 4:
-			d->content = cstring(datetime::now(), 104);
-			break;
-		case 5:
-			d->content = cstring(datetime::now(), 98);
-			break;
-		case 6:
-			d->content = e->get_paraname();
-			break;
-		case -1: {
-			cstring t = e->get_paraname();
-			if (t.empty())
-				break;
-			if (t[0u] == '@') {
-				d->content = cstring(t.substr(1));
-				break;
-			}
-			bool hashing = true;
-			if (t[0u] == '#') {
-				t.erase(0, 1);
-				hashing = false;
-			}
-			size_t pos = 0;
-			bool found = false;
-			while (!found && pos < t.size()) {
-				size_t end = t.find(' ', pos);
-				if (end == std::string::npos)
-					end = t.size();
-				cstring want(t.substr(pos, end - pos));
-				pos = end + 1;
-				if (want.empty())
-					continue;
-				clist_iterator<XMLNode> cit(p->fChildren);
-				for (XMLNode* c = cit.first(); c; c = cit.next()) {
-					if (c->fName == want) {
-						d->content = hashing ? cstring(c->content.hashpjw()) : c->content;
-						found = true;
-						break;
-					}
-				}
-			}
-			break;
-		}
-		default:
-			d->content = cstring(static_cast<SInt32>(yylineno));
-			break;
-		}
-		d->closed = true;
-		d->writable = e->get_writable();
-		p->add_child(d, this);
-	}
 }

@@ -379,8 +379,11 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 			byNumber.reserve(keys.size());
 			for (XMLNode* k : keys)
 				byNumber.emplace_back(k->content.operator SInt32(), k);
-			std::stable_sort(byNumber.begin(), byNumber.end(),
-				[](const auto& a, const auto& b) { return a.first < b.first; });
+			// Records are most often in the order of their keys already:
+			// that is told in one pass, without the sort's.
+			const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+			if (!std::is_sorted(byNumber.begin(), byNumber.end(), before))
+				std::stable_sort(byNumber.begin(), byNumber.end(), before);
 			keys.clear();
 			for (const auto& [number, k] : byNumber) {
 				keys.push_back(k);

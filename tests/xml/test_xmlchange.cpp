@@ -338,12 +338,12 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 	changefolder f;
 	// 200 records, every id twice (ties in document order), names telling
 	// the position; a second file whose record 150 has no id.
-	const auto write = [&](const char* name, bool gap, int ids = 100, int records = 200) {
+	const auto write = [&](const char* name, bool gap, int ids = 100, int records = 200, bool down = false) {
 		std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
 		for (int i = 0; i < records; ++i) {
 			text += "<rec>";
 			if (!(gap && i == 150))
-				text += "<id>" + std::to_string(i % ids) + "</id>";
+				text += "<id>" + std::to_string((down ? records - 1 - i : i) % ids) + "</id>";
 			text += "<name>n" + std::to_string(i) + "</name></rec>\n";
 		}
 		xmltest::write_file(f.dir.file(name), text + "</r>\n");
@@ -353,6 +353,10 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 	write("once.xml", false, 200);
 	// A file of a few records: ids 0 to 6, and 0 to 2 twice.
 	write("few.xml", false, 7, 10);
+	// Ids in the records' order (once.xml) and against it, each once, and
+	// 0 to 6 repeated from the last record up.
+	write("down.xml", false, 200, 200, true);
+	write("fewdown.xml", false, 7, 10, true);
 	const auto engine = [&](const char* name, bool cached) {
 		auto* t = new cxmltree(name, f.dir.pool(&f.files), false, cached ? &f.cache : nullptr, &f.index, nullptr,
 			&f.files, cxml::kParserDefault);
@@ -380,7 +384,7 @@ TEST(XMLPoolCache, FiltersByAnIntegerFieldAnswerAsAWalkDoes)
 		"xmlget name node r.rec where id = 150 and id = 150",
 		"xmlget distinct name node r.rec where id = 42",
 	};
-	for (const char* file : {"many.xml", "gap.xml", "once.xml", "few.xml"}) {
+	for (const char* file : {"many.xml", "gap.xml", "once.xml", "few.xml", "down.xml", "fewdown.xml"}) {
 		auto cached = engine(file, true);
 		auto walked = engine(file, false);
 		for (const std::string& s : statements) {
