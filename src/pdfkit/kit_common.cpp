@@ -23,13 +23,39 @@ int digit_count(uint64_t n)
 	return d;
 }
 
-// Writes the digits of n in front of end.
-void put_digits(char* end, uint64_t n)
+// The two digits of each number below 100, in turn.
+struct digit_pairs {
+	char c[200];
+	constexpr digit_pairs() : c()
+	{
+		for (int i = 0; i < 100; ++i) {
+			c[2 * i] = static_cast<char>('0' + i / 10);
+			c[2 * i + 1] = static_cast<char>('0' + i % 10);
+		}
+	}
+};
+constexpr digit_pairs kPairs;
+
+// Writes the two digits of r (below 100) in front of end.
+char* put_pair(char* end, uint64_t r)
 {
-	do {
-		*--end = static_cast<char>('0' + n % 10);
-		n /= 10;
-	} while (n > 0);
+	end -= 2;
+	std::memcpy(end, kPairs.c + 2 * r, 2);
+	return end;
+}
+
+// Writes the digits of n in front of end, two at a time; answers where they
+// begin.
+char* put_digits(char* end, uint64_t n)
+{
+	while (n >= 100) {
+		end = put_pair(end, n % 100);
+		n /= 100;
+	}
+	if (n >= 10)
+		return put_pair(end, n);
+	*--end = static_cast<char>('0' + n);
+	return end;
 }
 
 }  // namespace
@@ -73,12 +99,17 @@ char* write_num(char* out, double value, int decimals)
 				*out++ = '-';
 			static const uint64_t kPow10[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
 			const uint64_t intPart = n / kPow10[d];
+			uint64_t fracPart = n - intPart * kPow10[d];
 			char* end = out + digit_count(intPart) + (d > 0 ? 1 + d : 0);
 			char* b = end;
-			for (int k = d; k > 0; --k) {
-				*--b = static_cast<char>('0' + n % 10);
-				n /= 10;
+			// The decimals, zeros after the point kept.
+			int k = d;
+			for (; k >= 2; k -= 2) {
+				b = put_pair(b, fracPart % 100);
+				fracPart /= 100;
 			}
+			if (k == 1)
+				*--b = static_cast<char>('0' + fracPart);
 			if (d > 0)
 				*--b = '.';
 			put_digits(b, intPart);

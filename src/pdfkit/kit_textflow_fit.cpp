@@ -827,7 +827,12 @@ struct drawer {
 		}
 		double hs = st.hscale / 100.0 * pc.squeeze;
 		double toTJ = 1000.0 / (st.size * hs);
-		for (size_t k = 0; k < ng; ++k) {
+		// Without spacing of the styles or the piece every glyph is shown
+		// with its own advance.
+		const bool spaced = im.styles.spaces() || pc.spaceExtra != 0 || pc.charExtra != 0;
+		if (!spaced)
+			std::fill(extra.begin(), extra.end(), 0.0);
+		for (size_t k = 0; spaced && k < ng; ++k) {
 			const size_t cluster = gls[k].cluster;
 			bool lastOfCluster = k + 1 == ng || gls[k + 1].cluster != cluster;
 			double add = 0;

@@ -36,11 +36,14 @@ struct textflow::impl {
 		bool empty() const { return fSlot.empty(); }
 		// Whether a style underlines or strikes out its text.
 		bool decorates() const { return fDecorates; }
+		// Whether a style spaces its characters or words apart.
+		bool spaces() const { return fSpaces; }
 		void clear()
 		{
 			fUnique.clear();
 			fSlot.clear();
 			fDecorates = false;
+			fSpaces = false;
 		}
 		void push_back(const flow_style& st)
 		{
@@ -54,6 +57,7 @@ struct textflow::impl {
 			}
 			// st may be a style of the list, which the push moves.
 			fDecorates = fDecorates || st.underline || st.strikeout;
+			fSpaces = fSpaces || st.charspacing.value != 0 || st.wordspacing.value != 0;
 			fUnique.push_back(st);
 			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
 		}
@@ -63,6 +67,7 @@ struct textflow::impl {
 		std::vector<flow_style> fUnique;
 		std::vector<uint32_t> fSlot;
 		bool fDecorates = false;
+		bool fSpaces = false;
 	};
 	style_list styles;
 	// The options in force for the next text: cur, or the style of the
