@@ -73,7 +73,9 @@ char* write_num(char* out, double value, int decimals)
 	// a value that lies too near the middle between two outputs for the
 	// scaling to tell goes the exact way.
 	static const double kScale[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
-	if (decimals >= 0 && decimals <= 6 && value == std::trunc(value)) {
+	// The clamped value and its scaled magnitude stay far below 2^63: their
+	// whole parts are their conversions to integers.
+	if (decimals >= 0 && decimals <= 6 && value == static_cast<double>(static_cast<int64_t>(value))) {
 		// A whole number (the 0s and 1s of matrices, most sizes) is its digits.
 		const uint64_t n = static_cast<uint64_t>(std::fabs(value));
 		if (value < 0)
@@ -84,7 +86,7 @@ char* write_num(char* out, double value, int decimals)
 	}
 	if (decimals >= 0 && decimals <= 6) {
 		const double scaled = std::fabs(value) * kScale[decimals];
-		const double whole = std::floor(scaled);
+		const double whole = static_cast<double>(static_cast<uint64_t>(scaled));
 		const double frac = scaled - whole;
 		if (std::fabs(frac - 0.5) > scaled * 1e-15 + 1e-9) {
 			uint64_t n = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);

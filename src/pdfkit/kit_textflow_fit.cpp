@@ -225,9 +225,11 @@ struct piece {
 	double x = 0;                   // local u of the piece's start
 	double width = 0;               // natural width (tabs included, hyphen excluded)
 	double spaceExtra = 0, charExtra = 0, squeeze = 1;
+	double endRel = 0;              // where its drawn text ends, less x
 	bool hyphen = false;
 	bool lastOfLine = false;
 	segment_list segs;
+	double end_x() const { return x + endRel; }
 	// For a layout of the same text at another width (box_reflow): the
 	// piece ends at a forced break, no tab in it, unsqueezed and not
 	// justified, with widest the largest width (hyphen included) of the
@@ -243,10 +245,7 @@ struct line {
 	first_in_place<piece> pieces;
 };
 
-struct metrics {
-	double asc = 0, desc = 0, lead = 0;
-	bool set = false;
-};
+using metrics = textflow::impl::line_metrics;
 
 // A run of items in place: lines in a layouter's list or in a kept fit's, the
 // free intervals of a line (the kit is also built as C++17, where std::span is
@@ -290,7 +289,9 @@ public:
 	bool heightStop = false;
 
 	void run();
-	double piece_x(const piece& pc, size_t k) const;
+	double piece_x(const piece& pc, size_t k) const { return pc.x + rel_x(pc, k); }
+	// Where character k of the piece stands, less the piece's x.
+	double rel_x(const piece& pc, size_t k) const;
 
 private:
 	const metrics& style_metrics(uint32_t s);
@@ -309,16 +310,20 @@ private:
 	const fit_options& fFo;
 	double fLW, fLH;
 	wrap_geometry fWraps;
-	// The metrics of the styles this fit met, by stored style (sized to the
-	// flow's stored styles at the first request, so references stay valid).
-	std::vector<metrics> fStyleMetrics;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
 {
-	if (fStyleMetrics.size() < fIm.styles.unique_count())
-		fStyleMetrics.resize(fIm.styles.unique_count());
-	metrics& m = fStyleMetrics[fIm.styles.unique_of(s)];
+	// The flow's metrics, sized to its stored styles at the first request of
+	// a fit, so references stay valid while it lays out.
+	std::vector<metrics>& all = fIm.styleMetrics;
+	if (fIm.metricsOf != fIm.version) {
+		all.clear();
+		fIm.metricsOf = fIm.version;
+	}
+	if (all.size() < fIm.styles.unique_count())
+		all.resize(fIm.styles.unique_count());
+	metrics& m = all[fIm.styles.unique_of(s)];
 	if (!m.set) {
 		const flow_style& st = fIm.styles[s];
 		if (st.font >= 0 && st.size > 0) {
@@ -557,6 +562,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	} else {
 		out.x = aligned_x(left, extra, align);
 	}
+	out.endRel = rel_x(out, out.e);
 	out.reflows = found && best.end && squeeze == 1 && align != 3 && out.segs.size() == 1;
 	out.align = align;
 	out.widest = widest;
@@ -720,7 +726,7 @@ void layouter::run()
 	answer = lines.empty() ? "_boxempty" : "_boxfull";
 }
 
-double layouter::piece_x(const piece& pc, size_t k) const
+double layouter::rel_x(const piece& pc, size_t k) const
 {
 	const segment* seg = &pc.segs.front();
 	for (auto& s : pc.segs)
@@ -730,7 +736,7 @@ double layouter::piece_x(const piece& pc, size_t k) const
 	k = std::max(k, from);
 	double w = fIm.width(from, k) + pc.spaceExtra * (fIm.spaces[k] - fIm.spaces[from]) +
 			pc.charExtra * static_cast<double>(k - from);
-	return pc.x + (seg->x + w) * pc.squeeze;
+	return (seg->x + w) * pc.squeeze;
 }
 
 // --- Drawing ------------------------------------------------------------------------------
@@ -959,7 +965,7 @@ struct drawer {
 	}
 
 	// The hyphen at the end of a piece, in the style of its last character.
-	void piece_hyphen(const layouter& lay, const line& ln, const piece& pc)
+	void piece_hyphen(const line& ln, const piece& pc)
 	{
 		uint32_t hs = im.styleOf[pc.next - 1];
 		const flow_style& st = im.styles[hs];
@@ -970,7 +976,7 @@ struct drawer {
 		tl.run = im.hyphen_run(p, hs);
 		tl.extra.assign(tl.run.glyphs.size(), 0.0);
 		const text_look g = text_state(st, pc.squeeze);
-		matrix tm = bm.text_matrix(lay.piece_x(pc, pc.e), ln.baseline);
+		matrix tm = bm.text_matrix(pc.end_x(), ln.baseline);
 		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
 	}
 
@@ -1104,7 +1110,7 @@ void align_lines(run_view<line> lines, const fit_options& fo, const box_map& bm,
 
 // The info values of the fit: the text's extent, corners, right line end
 // and where the text ends.
-void record_extent(textflow::impl& im, const layouter& lay, run_view<const line> lines, const box_map& bm, double top,
+void record_extent(textflow::impl& im, run_view<const line> lines, const box_map& bm, double top,
 		double bottom)
 {
 	im.boxlinecount = static_cast<int>(lines.size());
@@ -1113,7 +1119,7 @@ void record_extent(textflow::impl& im, const layouter& lay, run_view<const line>
 	double rightUser = -1e300;
 	for (auto& ln : lines) {
 		for (auto& pc : ln.pieces) {
-			double u0 = pc.x, u1 = lay.piece_x(pc, pc.e);
+			double u0 = pc.x, u1 = pc.end_x();
 			left = std::min(left, u0);
 			right = std::max(right, u1);
 			double xa, ya, xb, yb;
@@ -1132,7 +1138,7 @@ void record_extent(textflow::impl& im, const layouter& lay, run_view<const line>
 	im.rightlinex = lines.empty() ? im.x[0] : rightUser;
 	if (!lines.empty()) {
 		const piece& lastPc = lines.back().pieces.back();
-		bm.to_user(lay.piece_x(lastPc, lastPc.e), lines.back().baseline, im.textendx, im.textendy);
+		bm.to_user(lastPc.end_x(), lines.back().baseline, im.textendx, im.textendy);
 	} else {
 		im.textendx = im.x[3];
 		im.textendy = im.y[3];
@@ -1314,7 +1320,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.at = lay.c;
 	im.answer = lay.answer;
 	im.fitted = true;
-	record_extent(im, lay, lines, bm, top, bottom);
+	record_extent(im, lines, bm, top, bottom);
 
 	if (fo.blind) {
 		if (keep && inPlace)
@@ -1334,7 +1340,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 			dr.piece_boxes(lay, ln, pc, lastPiece, firstBox);
 			dr.piece_text(lay, ln, pc);
 			if (pc.hyphen)
-				dr.piece_hyphen(lay, ln, pc);
+				dr.piece_hyphen(ln, pc);
 			dr.piece_leaders(ln, pc);
 		}
 	}

@@ -161,6 +161,15 @@ struct textflow::impl {
 	std::vector<uint8_t> breakScratch;
 	std::vector<double> advScratch;
 	std::vector<uint32_t> styleScratch;
+	// The line metrics of the stored styles the fits met (points: ascender,
+	// descender below the baseline, leading), by stored style, for the text
+	// of version metricsOf; kept from fit to fit with their storage.
+	struct line_metrics {
+		double asc = 0, desc = 0, lead = 0;
+		bool set = false;
+	};
+	std::vector<line_metrics> styleMetrics;
+	uint64_t metricsOf = 0;
 	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
 	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
 
