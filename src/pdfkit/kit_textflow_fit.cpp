@@ -371,7 +371,7 @@ double layouter::measure(size_t a, size_t e, double xLeft, segment_list* segs)
 {
 	if (segs)
 		segs->push_back({ a, 0, -1, 0 });
-	if (fIm.tabs[e] == fIm.tabs[a])
+	if (fIm.sumsOf[e].tabs == fIm.sumsOf[a].tabs)
 		return fIm.width(a, e);
 	double x = 0;
 	size_t segStart = a;
@@ -473,10 +473,10 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 		}
 		bool fits = wh <= avail + 1e-6;
 		const double tried = wh;
-		if (!fits && justify && !(mandatory && ps.lastAlign != 3) && im.tabs[e] == im.tabs[pos]) {
+		if (!fits && justify && !(mandatory && ps.lastAlign != 3) && im.sumsOf[e].tabs == im.sumsOf[pos].tabs) {
 			// Justified lines may narrow their blanks down to minspacing.
-			double sp = im.spaceAdv[e] - im.spaceAdv[pos];
-			uint32_t ns = im.spaces[e] - im.spaces[pos];
+			double sp = im.sumsOf[e].blankAdvance - im.sumsOf[pos].blankAdvance;
+			uint32_t ns = im.sumsOf[e].blanks - im.sumsOf[pos].blanks;
 			double narrowest = ps.minspacing.percent ? sp * ps.minspacing.value / 100.0 : ns * ps.minspacing.value;
 			fits = ns > 0 && wh - (sp - narrowest) <= avail + 1e-6;
 		}
@@ -508,7 +508,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			size_t k = pos + 1;
 			size_t cut = 0;
 			for (; k < first.e; ++k) {
-				if (im.runOf[k] >= 0 && im.gLo[k] < 0)
+				if (im.glyphsOf[k].run >= 0 && im.glyphsOf[k].lo < 0)
 					continue;
 				if (measure(pos, k, left, nullptr) <= avail + 1e-6)
 					cut = k;
@@ -517,7 +517,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			}
 			if (cut == 0) {
 				cut = pos + 1;
-				while (cut < first.e && im.runOf[cut] >= 0 && im.gLo[cut] < 0)
+				while (cut < first.e && im.glyphsOf[cut].run >= 0 && im.glyphsOf[cut].lo < 0)
 					++cut;
 			}
 			if (cut < first.e)
@@ -542,11 +542,11 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	double extra = avail - full;
 	out.x = left;
 	if (align == 3 && out.segs.size() == 1) {
-		uint32_t ns = im.spaces[best.e] - im.spaces[pos];
+		uint32_t ns = im.sumsOf[best.e].blanks - im.sumsOf[pos].blanks;
 		if (ns > 0) {
 			double per = extra / ns;
 			if (per > 0) {
-				double sp = (im.spaceAdv[best.e] - im.spaceAdv[pos]) / ns;
+				double sp = (im.sumsOf[best.e].blankAdvance - im.sumsOf[pos].blankAdvance) / ns;
 				double cap = ps.maxspacing.percent ? sp * (ps.maxspacing.value / 100.0 - 1) : ps.maxspacing.value - sp;
 				per = std::min(per, std::max(cap, 0.0));
 			}
@@ -734,7 +734,7 @@ double layouter::rel_x(const piece& pc, size_t k) const
 			seg = &s;
 	size_t from = seg->start;
 	k = std::max(k, from);
-	double w = fIm.width(from, k) + pc.spaceExtra * (fIm.spaces[k] - fIm.spaces[from]) +
+	double w = fIm.width(from, k) + pc.spaceExtra * (fIm.sumsOf[k].blanks - fIm.sumsOf[from].blanks) +
 			pc.charExtra * static_cast<double>(k - from);
 	return (seg->x + w) * pc.squeeze;
 }
@@ -813,10 +813,11 @@ struct drawer {
 		textflow::impl::shaped_run& sr = im.run(r);
 		int32_t g0 = -1, g1 = -1;
 		for (size_t k = s; k < t; ++k) {
-			if (im.gLo[k] < 0)
+			const textflow::impl::char_glyphs& cg = im.glyphsOf[k];
+			if (cg.lo < 0)
 				continue;
-			g0 = g0 < 0 ? im.gLo[k] : std::min(g0, im.gLo[k]);
-			g1 = std::max(g1, im.gHi[k]);
+			g0 = g0 < 0 ? cg.lo : std::min(g0, cg.lo);
+			g1 = std::max(g1, cg.hi);
 		}
 		if (g0 < 0)
 			return;
@@ -950,13 +951,15 @@ struct drawer {
 					continue;
 				}
 				// Control characters belong to no run.
+				const int32_t run = im.glyphsOf[k].run;
+				const uint32_t style = im.styleOf[k];
 				size_t t = k + 1;
-				while (t < pc.e && im.runOf[t] == im.runOf[k] && im.styleOf[t] == im.styleOf[k])
+				while (t < pc.e && im.glyphsOf[t].run == run && im.styleOf[t] == style)
 					++t;
 				double u = lay.piece_x(pc, k);
-				const flow_style& st = im.style_at(k);
+				const flow_style& st = im.styles[style];
 				if (pass == 1)
-					glyphs(static_cast<size_t>(im.runOf[k]), k, t, u, ln.baseline, pc);
+					glyphs(static_cast<size_t>(run), k, t, u, ln.baseline, pc);
 				else
 					decorations(st, u, lay.piece_x(pc, t), ln.baseline, pass == 2);
 				k = t;
