@@ -11,12 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <string>
 #include <vector>
 
@@ -31,15 +25,19 @@ struct replay_fit {
 	const char* opts;
 };
 
-// The pages' content streams, decoded.
-std::vector<std::string> page_contents(const std::string& pdf)
+// The pages' content streams, decoded (qpdf's QDF form writes each after a
+// comment naming its page).
+std::vector<std::string> page_contents(const kittest::tempdir& dir, const std::string& pdf)
 {
-	QPDF q;
-	q.processFile(pdf.c_str());
+	const std::string qdf = dir.file("contents.qdf");
+	kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", pdf, qdf });
+	const std::string text = kittest::slurp(qdf);
 	std::vector<std::string> out;
-	for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(q).getAllPages()) {
-		std::shared_ptr<Buffer> data = page.getObjectHandle().getKey("/Contents").getStreamData();
-		out.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+	for (size_t at = text.find("%% Contents for page "); at != std::string::npos;
+			at = text.find("%% Contents for page ", at + 1)) {
+		const size_t from = text.find("stream\n", at) + 7;
+		const size_t to = text.find("endstream", from);
+		out.push_back(text.substr(from, to - from));
 	}
 	return out;
 }
@@ -156,7 +154,7 @@ TEST(PdfkitTextflowReplay, AMeasuredFitDrawsAsTheFitAlone)
 				}
 			}
 			EXPECT_EQ(drawnAnswers, answersAlone);
-			const std::vector<std::string> a = page_contents(alone), m = page_contents(measured);
+			const std::vector<std::string> a = page_contents(dir, alone), m = page_contents(dir, measured);
 			ASSERT_EQ(a.size(), kReplayTexts.size());
 			ASSERT_EQ(m.size(), a.size());
 			for (size_t i = 0; i < a.size(); ++i) {
@@ -183,7 +181,7 @@ TEST(PdfkitTextflowReplay, AFitAtAnotherWidthLaysOutAgain)
 	EXPECT_NE(aw, an);
 	EXPECT_EQ(ab.substr(ab.find('\n') + 1), an);
 	EXPECT_EQ(ab.substr(0, ab.find('\n') + 1), aw);
-	const std::vector<std::string> w = page_contents(wide), n = page_contents(narrow), b = page_contents(both);
+	const std::vector<std::string> w = page_contents(dir, wide), n = page_contents(dir, narrow), b = page_contents(dir, both);
 	ASSERT_EQ(w.size(), 1u);
 	ASSERT_EQ(n.size(), 1u);
 	ASSERT_EQ(b.size(), 1u);
