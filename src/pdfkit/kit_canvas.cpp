@@ -108,8 +108,14 @@ void line_text(std::string& out, double x1, double y1, double x2, double y2, std
 void append_matrix(std::string& out, const matrix& m)
 {
 	// The six numbers are written side by side and appended in one piece.
-	char buf[6 * (kNumChars + 1)];
-	char* at = buf;
+	char buf[kMatrixChars];
+	out.append(buf, static_cast<size_t>(write_matrix(buf, m) - buf));
+}
+
+char* write_matrix(char* out, const matrix& m)
+{
+	static_assert(kMatrixChars >= 6 * (kNumChars + 1), "room for six numbers and their blanks");
+	char* at = out;
 	if (m.a == 1 && m.b == 0 && m.c == 0 && (m.d == 1 || m.d == -1)) {
 		// Text matrices and translations, flipped in topdown spaces or not:
 		// the first four numbers are their digits.
@@ -126,7 +132,7 @@ void append_matrix(std::string& out, const matrix& m)
 		at = write_num(at, v);
 		*at++ = ' ';
 	}
-	out.append(buf, static_cast<size_t>(at - buf));
+	return at;
 }
 
 matrix matrix::after(const matrix& m) const

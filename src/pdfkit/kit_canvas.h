@@ -38,6 +38,9 @@ struct matrix {
 // Appends the six numbers of m, each followed by a blank: the operands of
 // "cm" and "Tm".
 void append_matrix(std::string& out, const matrix& m);
+// The same written at out, which has room for kMatrixChars; answers the end.
+constexpr size_t kMatrixChars = 6 * 65;
+char* write_matrix(char* out, const matrix& m);
 
 struct linestyle {
 	double width = 1;

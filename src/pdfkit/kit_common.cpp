@@ -23,13 +23,39 @@ int digit_count(uint64_t n)
 	return d;
 }
 
-// Writes the digits of n in front of end.
-void put_digits(char* end, uint64_t n)
+// The two digits of each number below 100, in turn.
+struct digit_pairs {
+	char c[200];
+	constexpr digit_pairs() : c()
+	{
+		for (int i = 0; i < 100; ++i) {
+			c[2 * i] = static_cast<char>('0' + i / 10);
+			c[2 * i + 1] = static_cast<char>('0' + i % 10);
+		}
+	}
+};
+constexpr digit_pairs kPairs;
+
+// Writes the two digits of r (below 100) in front of end.
+char* put_pair(char* end, uint64_t r)
 {
-	do {
-		*--end = static_cast<char>('0' + n % 10);
-		n /= 10;
-	} while (n > 0);
+	end -= 2;
+	std::memcpy(end, kPairs.c + 2 * r, 2);
+	return end;
+}
+
+// Writes the digits of n in front of end, two at a time; answers where they
+// begin.
+char* put_digits(char* end, uint64_t n)
+{
+	while (n >= 100) {
+		end = put_pair(end, n % 100);
+		n /= 100;
+	}
+	if (n >= 10)
+		return put_pair(end, n);
+	*--end = static_cast<char>('0' + n);
+	return end;
 }
 
 }  // namespace
@@ -47,7 +73,9 @@ char* write_num(char* out, double value, int decimals)
 	// a value that lies too near the middle between two outputs for the
 	// scaling to tell goes the exact way.
 	static const double kScale[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
-	if (decimals >= 0 && decimals <= 6 && value == std::trunc(value)) {
+	// The clamped value and its scaled magnitude stay far below 2^63: their
+	// whole parts are their conversions to integers.
+	if (decimals >= 0 && decimals <= 6 && value == static_cast<double>(static_cast<int64_t>(value))) {
 		// A whole number (the 0s and 1s of matrices, most sizes) is its digits.
 		const uint64_t n = static_cast<uint64_t>(std::fabs(value));
 		if (value < 0)
@@ -58,7 +86,7 @@ char* write_num(char* out, double value, int decimals)
 	}
 	if (decimals >= 0 && decimals <= 6) {
 		const double scaled = std::fabs(value) * kScale[decimals];
-		const double whole = std::floor(scaled);
+		const double whole = static_cast<double>(static_cast<uint64_t>(scaled));
 		const double frac = scaled - whole;
 		if (std::fabs(frac - 0.5) > scaled * 1e-15 + 1e-9) {
 			uint64_t n = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
@@ -73,12 +101,17 @@ char* write_num(char* out, double value, int decimals)
 				*out++ = '-';
 			static const uint64_t kPow10[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
 			const uint64_t intPart = n / kPow10[d];
+			uint64_t fracPart = n - intPart * kPow10[d];
 			char* end = out + digit_count(intPart) + (d > 0 ? 1 + d : 0);
 			char* b = end;
-			for (int k = d; k > 0; --k) {
-				*--b = static_cast<char>('0' + n % 10);
-				n /= 10;
+			// The decimals, zeros after the point kept.
+			int k = d;
+			for (; k >= 2; k -= 2) {
+				b = put_pair(b, fracPart % 100);
+				fracPart /= 100;
 			}
+			if (k == 1)
+				*--b = static_cast<char>('0' + fracPart);
 			if (d > 0)
 				*--b = '.';
 			put_digits(b, intPart);

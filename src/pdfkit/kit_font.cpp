@@ -465,6 +465,7 @@ struct font::plain_shaping {
 		uint64_t paired[2] = { 0, 0 };
 		struct pair_pos {
 			bool known = false, usable = false;
+			bool moves = false;  // usable, and it moves a glyph
 			// What the pair adds to the advance and offsets of its glyphs.
 			hb_position_t advance[2] = { 0, 0 }, xoff[2] = { 0, 0 }, yoff[2] = { 0, 0 };
 		};
@@ -611,6 +612,7 @@ struct font::plain_shaping {
 				pp.advance[k] = pos[k].x_advance - advance[k == 0 ? a : b];
 				pp.xoff[k] = pos[k].x_offset;
 				pp.yoff[k] = pos[k].y_offset;
+				pp.moves = pp.moves || pp.advance[k] != 0 || pp.xoff[k] != 0 || pp.yoff[k] != 0;
 			}
 		}
 		return pp;
@@ -671,19 +673,28 @@ bool font::shape_plainly(std::u32string_view text, const textstate& ts, glyph_ru
 	std::vector<plain_shaping::moved_glyph>& moved = ps.moves;
 	if (paired) {
 		moved.assign(n, plain_shaping::moved_glyph());
-		const std::vector<hb_feature_t>& features = features_of(ts);
+		// Pairs asked before are read in place; text whose pairs move no
+		// glyph is shaped as text without pairs.
+		bool anyMoves = false;
 		for (size_t i = 0; i + 1 < n; ++i) {
 			if (!(pl.paired[text[i] >> 6] >> (text[i] & 63) & 1))
 				continue;
-			const plain_shaping::plan::pair_pos& pp = ps.pair(fFont, pl, text[i], text[i + 1], features);
+			const size_t at = (text[i] - 0x20) * plain_shaping::kPrintable + (text[i + 1] - 0x20);
+			const plain_shaping::plan::pair_pos& pp = !pl.pairs.empty() && pl.pairs[at].known
+					? pl.pairs[at]
+					: ps.pair(fFont, pl, text[i], text[i + 1], features_of(ts));
 			if (!pp.usable)
 				return false;
+			if (!pp.moves)
+				continue;
+			anyMoves = true;
 			for (size_t k = 0; k < 2; ++k) {
 				moved[i + k].advance += pp.advance[k];
 				moved[i + k].xoff += pp.xoff[k];
 				moved[i + k].yoff += pp.yoff[k];
 			}
 		}
+		paired = anyMoves;
 	}
 	run.clusters.resize(n);
 	run.glyphs.resize(n);

@@ -66,6 +66,8 @@ struct glyph_run {
 		{
 			if (t.size() == 1 && text.size() == 1)
 				text[0] = t[0];
+			else if (t.size() == 1 && text.empty())
+				text.push_back(t[0]);
 			else
 				text.assign(t);
 		}

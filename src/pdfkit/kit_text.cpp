@@ -80,10 +80,28 @@ public:
 		hex[3] = kHex[gid & 15];
 		fLen += 4;
 	}
+	void matrix_of(const matrix& m)
+	{
+		room(kMatrixChars);
+		fLen = static_cast<size_t>(write_matrix(fBuf + fLen, m) - fBuf);
+	}
 	void flush()
 	{
 		fOut.append(fBuf, fLen);
 		fLen = 0;
+	}
+	// Runs body, which may write operators of the canvas: those come behind
+	// the ones gathered so far (which are then in the content), and nothing
+	// is appended when it writes none.
+	template <class Body>
+	void canvas_writes(const Body& body)
+	{
+		const size_t at = fOut.size();
+		body();
+		if (fOut.size() != at && fLen > 0) {
+			fOut.insert(at, fBuf, fLen);
+			fLen = 0;
+		}
 	}
 
 private:
@@ -270,12 +288,10 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 	const int keepRendering = cur.text.rendering;
 	cur.text.horizscaling = look.horizscaling;
 	cur.text.rendering = look.rendering;
-	// The canvas writes its operators behind those gathered so far.
-	b.flush();
-	cv.sync_text();
+	b.canvas_writes([&cv] { cv.sync_text(); });
 	cur.text.horizscaling = keepScaling;
 	cur.text.rendering = keepRendering;
-	append_matrix(o, tm);
+	b.matrix_of(tm);
 	b.put("Tm\n");
 
 	double scale = span.size / 1000.0;
@@ -334,8 +350,7 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 			double carry = pending;
 			pending = 0;
 			end_array();
-			b.flush();
-			cv.set_rise(r);
+			b.canvas_writes([&cv, r] { cv.set_rise(r); });
 			rise = r;
 			pending = carry;
 		}
@@ -361,10 +376,10 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 	}
 	flush_number();
 	end_array();
-	b.flush();
 	if (rise != 0)
-		cv.set_rise(0);
-	o += "ET\n";
+		b.canvas_writes([&cv] { cv.set_rise(0); });
+	b.put("ET\n");
+	b.flush();
 }
 
 }  // namespace pdfkit

@@ -731,15 +731,10 @@ void textflow::impl::clear()
 	chunkEnds.clear();
 	keepFrom = 0;
 	breaks.clear();
-	prefix.clear();
-	spaces.clear();
-	spaceAdv.clear();
-	tabs.clear();
+	sumsOf.clear();
 	drop_runs();
 	runBase = 0;
-	runOf.clear();
-	gLo.clear();
-	gHi.clear();
+	glyphsOf.clear();
 	clusterStarts.clear();
 	breakScratch.clear();
 	advScratch.clear();
@@ -915,15 +910,10 @@ void textflow::impl::prepare(PDF_s& p, size_t from)
 	winA = winB = 0;
 	chunkEnds.clear();
 	restart(breaks, 0, static_cast<uint8_t>(kNoBreak));
-	restart(prefix, 0, 0.0);
-	restart(spaces, 0, 0u);
-	restart(spaceAdv, 0, 0.0);
-	restart(tabs, 0, 0u);
+	restart(sumsOf, 0, sums());
 	drop_runs();
 	runBase = 0;
-	restart(runOf, 0);
-	restart(gLo, 0);
-	restart(gHi, 0);
+	restart(glyphsOf, 0);
 	hyphens.clear();
 	leaders.clear();
 	prepared = true;
@@ -943,12 +933,8 @@ void textflow::impl::drop_front()
 {
 	size_t to = chunkEnds.front();
 	chunkEnds.pop_front();
-	for (auto* w : { &prefix, &spaceAdv })
-		drop(*w, to);
-	for (auto* w : { &spaces, &tabs })
-		drop(*w, to);
-	for (auto* w : { &runOf, &gLo, &gHi })
-		drop(*w, to);
+	drop(sumsOf, to);
+	drop(glyphsOf, to);
 	drop(breaks, to);
 	while (!runs.empty() && runs.front().b <= to) {
 		drop_first_run();
@@ -999,10 +985,8 @@ void textflow::impl::extend(PDF_s& p)
 	// while the run is found (by character - a).
 	std::vector<uint32_t>& styleNum = styleScratch;
 	styleNum.resize(e - a);
-	runOf.v.resize(e - runOf.base, -1);
-	gLo.v.resize(e - gLo.base, -1);
-	gHi.v.resize(e - gHi.base, -1);
-	auto set = [](window_array<int32_t>& w, size_t i, int32_t v) { w.v[i - w.base] = v; };
+	glyphsOf.v.resize(e - glyphsOf.base);
+	auto glyphs_of = [this](size_t i) -> char_glyphs& { return glyphsOf.v[i - glyphsOf.base]; };
 	// The style of the number asked last, and the spacing it adds to a
 	// character and to a blank.
 	uint32_t lastNum = std::numeric_limits<uint32_t>::max();
@@ -1078,14 +1062,15 @@ void textflow::impl::extend(PDF_s& p)
 			if (cs.notext)
 				r.run.clusters[gl.cluster].notext = true;
 			int32_t gi = static_cast<int32_t>(g);
-			if (gLo[ch] < 0 || gi < gLo[ch])
-				set(gLo, ch, gi);
-			if (gi + 1 > gHi[ch])
-				set(gHi, ch, gi + 1);
+			char_glyphs& cg = glyphs_of(ch);
+			if (cg.lo < 0 || gi < cg.lo)
+				cg.lo = gi;
+			if (gi + 1 > cg.hi)
+				cg.hi = gi + 1;
 		}
 		int32_t index = static_cast<int32_t>(runBase + runs.size());
 		for (size_t k = i; k < j; ++k) {
-			set(runOf, k, index);
+			glyphs_of(k).run = index;
 			style_num(styleNum[k - a]);
 			adv[k - a] += charAdd;
 			if (chars[k] == ' ')
@@ -1095,22 +1080,16 @@ void textflow::impl::extend(PDF_s& p)
 		i = j;
 	}
 	// The sums go on from the entry at a (the last one of the chunk before).
-	const size_t n0 = prefix.v.size();
-	prefix.v.resize(n0 + (e - a));
-	spaces.v.resize(n0 + (e - a));
-	spaceAdv.v.resize(n0 + (e - a));
-	tabs.v.resize(n0 + (e - a));
-	double* pre = prefix.v.data() + n0;
-	uint32_t* sp = spaces.v.data() + n0;
-	double* spa = spaceAdv.v.data() + n0;
-	uint32_t* tb = tabs.v.data() + n0;
-	for (size_t k = a; k < e; ++k, ++pre, ++sp, ++spa, ++tb) {
+	const size_t n0 = sumsOf.v.size();
+	sumsOf.v.resize(n0 + (e - a));
+	sums* sm = sumsOf.v.data() + n0;
+	for (size_t k = a; k < e; ++k, ++sm) {
 		const bool blank = chars[k] == ' ';
 		const double ad = adv[k - a];
-		pre[0] = pre[-1] + ad;
-		sp[0] = sp[-1] + (blank ? 1 : 0);
-		spa[0] = spa[-1] + (blank ? ad : 0.0);
-		tb[0] = tb[-1] + (chars[k] == '\t' ? 1 : 0);
+		sm[0].advance = sm[-1].advance + ad;
+		sm[0].blanks = sm[-1].blanks + (blank ? 1 : 0);
+		sm[0].blankAdvance = sm[-1].blankAdvance + (blank ? ad : 0.0);
+		sm[0].tabs = sm[-1].tabs + (chars[k] == '\t' ? 1 : 0);
 	}
 	winB = e;
 	chunkEnds.push_back(e);

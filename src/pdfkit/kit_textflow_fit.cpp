@@ -225,9 +225,11 @@ struct piece {
 	double x = 0;                   // local u of the piece's start
 	double width = 0;               // natural width (tabs included, hyphen excluded)
 	double spaceExtra = 0, charExtra = 0, squeeze = 1;
+	double endRel = 0;              // where its drawn text ends, less x
 	bool hyphen = false;
 	bool lastOfLine = false;
 	segment_list segs;
+	double end_x() const { return x + endRel; }
 	// For a layout of the same text at another width (box_reflow): the
 	// piece ends at a forced break, no tab in it, unsqueezed and not
 	// justified, with widest the largest width (hyphen included) of the
@@ -243,10 +245,7 @@ struct line {
 	first_in_place<piece> pieces;
 };
 
-struct metrics {
-	double asc = 0, desc = 0, lead = 0;
-	bool set = false;
-};
+using metrics = textflow::impl::line_metrics;
 
 // A run of items in place: lines in a layouter's list or in a kept fit's, the
 // free intervals of a line (the kit is also built as C++17, where std::span is
@@ -290,7 +289,9 @@ public:
 	bool heightStop = false;
 
 	void run();
-	double piece_x(const piece& pc, size_t k) const;
+	double piece_x(const piece& pc, size_t k) const { return pc.x + rel_x(pc, k); }
+	// Where character k of the piece stands, less the piece's x.
+	double rel_x(const piece& pc, size_t k) const;
 
 private:
 	const metrics& style_metrics(uint32_t s);
@@ -309,16 +310,20 @@ private:
 	const fit_options& fFo;
 	double fLW, fLH;
 	wrap_geometry fWraps;
-	// The metrics of the styles this fit met, by stored style (sized to the
-	// flow's stored styles at the first request, so references stay valid).
-	std::vector<metrics> fStyleMetrics;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
 {
-	if (fStyleMetrics.size() < fIm.styles.unique_count())
-		fStyleMetrics.resize(fIm.styles.unique_count());
-	metrics& m = fStyleMetrics[fIm.styles.unique_of(s)];
+	// The flow's metrics, sized to its stored styles at the first request of
+	// a fit, so references stay valid while it lays out.
+	std::vector<metrics>& all = fIm.styleMetrics;
+	if (fIm.metricsOf != fIm.version) {
+		all.clear();
+		fIm.metricsOf = fIm.version;
+	}
+	if (all.size() < fIm.styles.unique_count())
+		all.resize(fIm.styles.unique_count());
+	metrics& m = all[fIm.styles.unique_of(s)];
 	if (!m.set) {
 		const flow_style& st = fIm.styles[s];
 		if (st.font >= 0 && st.size > 0) {
@@ -366,7 +371,7 @@ double layouter::measure(size_t a, size_t e, double xLeft, segment_list* segs)
 {
 	if (segs)
 		segs->push_back({ a, 0, -1, 0 });
-	if (fIm.tabs[e] == fIm.tabs[a])
+	if (fIm.sumsOf[e].tabs == fIm.sumsOf[a].tabs)
 		return fIm.width(a, e);
 	double x = 0;
 	size_t segStart = a;
@@ -468,10 +473,10 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 		}
 		bool fits = wh <= avail + 1e-6;
 		const double tried = wh;
-		if (!fits && justify && !(mandatory && ps.lastAlign != 3) && im.tabs[e] == im.tabs[pos]) {
+		if (!fits && justify && !(mandatory && ps.lastAlign != 3) && im.sumsOf[e].tabs == im.sumsOf[pos].tabs) {
 			// Justified lines may narrow their blanks down to minspacing.
-			double sp = im.spaceAdv[e] - im.spaceAdv[pos];
-			uint32_t ns = im.spaces[e] - im.spaces[pos];
+			double sp = im.sumsOf[e].blankAdvance - im.sumsOf[pos].blankAdvance;
+			uint32_t ns = im.sumsOf[e].blanks - im.sumsOf[pos].blanks;
 			double narrowest = ps.minspacing.percent ? sp * ps.minspacing.value / 100.0 : ns * ps.minspacing.value;
 			fits = ns > 0 && wh - (sp - narrowest) <= avail + 1e-6;
 		}
@@ -503,7 +508,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			size_t k = pos + 1;
 			size_t cut = 0;
 			for (; k < first.e; ++k) {
-				if (im.runOf[k] >= 0 && im.gLo[k] < 0)
+				if (im.glyphsOf[k].run >= 0 && im.glyphsOf[k].lo < 0)
 					continue;
 				if (measure(pos, k, left, nullptr) <= avail + 1e-6)
 					cut = k;
@@ -512,7 +517,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 			}
 			if (cut == 0) {
 				cut = pos + 1;
-				while (cut < first.e && im.runOf[cut] >= 0 && im.gLo[cut] < 0)
+				while (cut < first.e && im.glyphsOf[cut].run >= 0 && im.glyphsOf[cut].lo < 0)
 					++cut;
 			}
 			if (cut < first.e)
@@ -537,11 +542,11 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	double extra = avail - full;
 	out.x = left;
 	if (align == 3 && out.segs.size() == 1) {
-		uint32_t ns = im.spaces[best.e] - im.spaces[pos];
+		uint32_t ns = im.sumsOf[best.e].blanks - im.sumsOf[pos].blanks;
 		if (ns > 0) {
 			double per = extra / ns;
 			if (per > 0) {
-				double sp = (im.spaceAdv[best.e] - im.spaceAdv[pos]) / ns;
+				double sp = (im.sumsOf[best.e].blankAdvance - im.sumsOf[pos].blankAdvance) / ns;
 				double cap = ps.maxspacing.percent ? sp * (ps.maxspacing.value / 100.0 - 1) : ps.maxspacing.value - sp;
 				per = std::min(per, std::max(cap, 0.0));
 			}
@@ -557,6 +562,7 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 	} else {
 		out.x = aligned_x(left, extra, align);
 	}
+	out.endRel = rel_x(out, out.e);
 	out.reflows = found && best.end && squeeze == 1 && align != 3 && out.segs.size() == 1;
 	out.align = align;
 	out.widest = widest;
@@ -720,7 +726,7 @@ void layouter::run()
 	answer = lines.empty() ? "_boxempty" : "_boxfull";
 }
 
-double layouter::piece_x(const piece& pc, size_t k) const
+double layouter::rel_x(const piece& pc, size_t k) const
 {
 	const segment* seg = &pc.segs.front();
 	for (auto& s : pc.segs)
@@ -728,9 +734,9 @@ double layouter::piece_x(const piece& pc, size_t k) const
 			seg = &s;
 	size_t from = seg->start;
 	k = std::max(k, from);
-	double w = fIm.width(from, k) + pc.spaceExtra * (fIm.spaces[k] - fIm.spaces[from]) +
+	double w = fIm.width(from, k) + pc.spaceExtra * (fIm.sumsOf[k].blanks - fIm.sumsOf[from].blanks) +
 			pc.charExtra * static_cast<double>(k - from);
-	return pc.x + (seg->x + w) * pc.squeeze;
+	return (seg->x + w) * pc.squeeze;
 }
 
 // --- Drawing ------------------------------------------------------------------------------
@@ -807,10 +813,11 @@ struct drawer {
 		textflow::impl::shaped_run& sr = im.run(r);
 		int32_t g0 = -1, g1 = -1;
 		for (size_t k = s; k < t; ++k) {
-			if (im.gLo[k] < 0)
+			const textflow::impl::char_glyphs& cg = im.glyphsOf[k];
+			if (cg.lo < 0)
 				continue;
-			g0 = g0 < 0 ? im.gLo[k] : std::min(g0, im.gLo[k]);
-			g1 = std::max(g1, im.gHi[k]);
+			g0 = g0 < 0 ? cg.lo : std::min(g0, cg.lo);
+			g1 = std::max(g1, cg.hi);
 		}
 		if (g0 < 0)
 			return;
@@ -827,7 +834,12 @@ struct drawer {
 		}
 		double hs = st.hscale / 100.0 * pc.squeeze;
 		double toTJ = 1000.0 / (st.size * hs);
-		for (size_t k = 0; k < ng; ++k) {
+		// Without spacing of the styles or the piece every glyph is shown
+		// with its own advance.
+		const bool spaced = im.styles.spaces() || pc.spaceExtra != 0 || pc.charExtra != 0;
+		if (!spaced)
+			std::fill(extra.begin(), extra.end(), 0.0);
+		for (size_t k = 0; spaced && k < ng; ++k) {
 			const size_t cluster = gls[k].cluster;
 			bool lastOfCluster = k + 1 == ng || gls[k + 1].cluster != cluster;
 			double add = 0;
@@ -939,13 +951,15 @@ struct drawer {
 					continue;
 				}
 				// Control characters belong to no run.
+				const int32_t run = im.glyphsOf[k].run;
+				const uint32_t style = im.styleOf[k];
 				size_t t = k + 1;
-				while (t < pc.e && im.runOf[t] == im.runOf[k] && im.styleOf[t] == im.styleOf[k])
+				while (t < pc.e && im.glyphsOf[t].run == run && im.styleOf[t] == style)
 					++t;
 				double u = lay.piece_x(pc, k);
-				const flow_style& st = im.style_at(k);
+				const flow_style& st = im.styles[style];
 				if (pass == 1)
-					glyphs(static_cast<size_t>(im.runOf[k]), k, t, u, ln.baseline, pc);
+					glyphs(static_cast<size_t>(run), k, t, u, ln.baseline, pc);
 				else
 					decorations(st, u, lay.piece_x(pc, t), ln.baseline, pass == 2);
 				k = t;
@@ -954,7 +968,7 @@ struct drawer {
 	}
 
 	// The hyphen at the end of a piece, in the style of its last character.
-	void piece_hyphen(const layouter& lay, const line& ln, const piece& pc)
+	void piece_hyphen(const line& ln, const piece& pc)
 	{
 		uint32_t hs = im.styleOf[pc.next - 1];
 		const flow_style& st = im.styles[hs];
@@ -965,7 +979,7 @@ struct drawer {
 		tl.run = im.hyphen_run(p, hs);
 		tl.extra.assign(tl.run.glyphs.size(), 0.0);
 		const text_look g = text_state(st, pc.squeeze);
-		matrix tm = bm.text_matrix(lay.piece_x(pc, pc.e), ln.baseline);
+		matrix tm = bm.text_matrix(pc.end_x(), ln.baseline);
 		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
 	}
 
@@ -1099,7 +1113,7 @@ void align_lines(run_view<line> lines, const fit_options& fo, const box_map& bm,
 
 // The info values of the fit: the text's extent, corners, right line end
 // and where the text ends.
-void record_extent(textflow::impl& im, const layouter& lay, run_view<const line> lines, const box_map& bm, double top,
+void record_extent(textflow::impl& im, run_view<const line> lines, const box_map& bm, double top,
 		double bottom)
 {
 	im.boxlinecount = static_cast<int>(lines.size());
@@ -1108,7 +1122,7 @@ void record_extent(textflow::impl& im, const layouter& lay, run_view<const line>
 	double rightUser = -1e300;
 	for (auto& ln : lines) {
 		for (auto& pc : ln.pieces) {
-			double u0 = pc.x, u1 = lay.piece_x(pc, pc.e);
+			double u0 = pc.x, u1 = pc.end_x();
 			left = std::min(left, u0);
 			right = std::max(right, u1);
 			double xa, ya, xb, yb;
@@ -1127,7 +1141,7 @@ void record_extent(textflow::impl& im, const layouter& lay, run_view<const line>
 	im.rightlinex = lines.empty() ? im.x[0] : rightUser;
 	if (!lines.empty()) {
 		const piece& lastPc = lines.back().pieces.back();
-		bm.to_user(lay.piece_x(lastPc, lastPc.e), lines.back().baseline, im.textendx, im.textendy);
+		bm.to_user(lastPc.end_x(), lines.back().baseline, im.textendx, im.textendy);
 	} else {
 		im.textendx = im.x[3];
 		im.textendy = im.y[3];
@@ -1309,7 +1323,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	im.at = lay.c;
 	im.answer = lay.answer;
 	im.fitted = true;
-	record_extent(im, lay, lines, bm, top, bottom);
+	record_extent(im, lines, bm, top, bottom);
 
 	if (fo.blind) {
 		if (keep && inPlace)
@@ -1329,7 +1343,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 			dr.piece_boxes(lay, ln, pc, lastPiece, firstBox);
 			dr.piece_text(lay, ln, pc);
 			if (pc.hyphen)
-				dr.piece_hyphen(lay, ln, pc);
+				dr.piece_hyphen(ln, pc);
 			dr.piece_leaders(ln, pc);
 		}
 	}

@@ -36,11 +36,14 @@ struct textflow::impl {
 		bool empty() const { return fSlot.empty(); }
 		// Whether a style underlines or strikes out its text.
 		bool decorates() const { return fDecorates; }
+		// Whether a style spaces its characters or words apart.
+		bool spaces() const { return fSpaces; }
 		void clear()
 		{
 			fUnique.clear();
 			fSlot.clear();
 			fDecorates = false;
+			fSpaces = false;
 		}
 		void push_back(const flow_style& st)
 		{
@@ -54,6 +57,7 @@ struct textflow::impl {
 			}
 			// st may be a style of the list, which the push moves.
 			fDecorates = fDecorates || st.underline || st.strikeout;
+			fSpaces = fSpaces || st.charspacing.value != 0 || st.wordspacing.value != 0;
 			fUnique.push_back(st);
 			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
 		}
@@ -63,6 +67,7 @@ struct textflow::impl {
 		std::vector<flow_style> fUnique;
 		std::vector<uint32_t> fSlot;
 		bool fDecorates = false;
+		bool fSpaces = false;
 	};
 	style_list styles;
 	// The options in force for the next text: cur, or the style of the
@@ -131,10 +136,13 @@ struct textflow::impl {
 	std::deque<size_t> chunkEnds;     // ends of the prepared chunks, in order
 	size_t keepFrom = 0;              // where the current fit began
 	window_array<uint8_t> breaks;     // kit_linebreak
-	window_array<double> prefix;      // prefix[i]: advance of characters [0, i), points
-	window_array<uint32_t> spaces;    // spaces[i]: blanks among characters [0, i)
-	window_array<double> spaceAdv;    // spaceAdv[i]: advance of the blanks among [0, i)
-	window_array<uint32_t> tabs;      // tabs[i]: tabs among characters [0, i)
+	// Entry i: the sums over characters [0, i) of their advance (points),
+	// the advance of the blanks among them, their blanks and their tabs.
+	struct sums {
+		double advance = 0, blankAdvance = 0;
+		uint32_t blanks = 0, tabs = 0;
+	};
+	window_array<sums> sumsOf;
 	struct shaped_run {
 		size_t a = 0, b = 0;       // characters
 		uint32_t style = 0;
@@ -148,14 +156,27 @@ struct textflow::impl {
 	// holding no more than the run it was.
 	static constexpr size_t kSpareRuns = 16;
 	std::vector<shaped_run> spareRuns;
-	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
-	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
+	// Per character: its run (-1 for control characters) and its glyphs
+	// [lo, hi) in the run (-1 for none).
+	struct char_glyphs {
+		int32_t run = -1, lo = -1, hi = -1;
+	};
+	window_array<char_glyphs> glyphsOf;
 	// extend's, kept for their storage: the first character of each cluster
 	// of a run, the breaks, the advances and the style numbers of a chunk.
 	std::vector<size_t> clusterStarts;
 	std::vector<uint8_t> breakScratch;
 	std::vector<double> advScratch;
 	std::vector<uint32_t> styleScratch;
+	// The line metrics of the stored styles the fits met (points: ascender,
+	// descender below the baseline, leading), by stored style, for the text
+	// of version metricsOf; kept from fit to fit with their storage.
+	struct line_metrics {
+		double asc = 0, desc = 0, lead = 0;
+		bool set = false;
+	};
+	std::vector<line_metrics> styleMetrics;
+	uint64_t metricsOf = 0;
 	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
 	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
 
@@ -210,7 +231,7 @@ struct textflow::impl {
 	void drop_runs();
 	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
 	shaped_run& run(size_t r) { return runs[r - runBase]; }
-	double width(size_t a, size_t b) const { return prefix[b] - prefix[a]; }
+	double width(size_t a, size_t b) const { return sumsOf[b].advance - sumsOf[a].advance; }
 	const flow_style& style_at(size_t i) const { return styles[styleOf[i]]; }
 	font& font_of(PDF_s& p, const flow_style& st) const;
 	const glyph_run& hyphen_run(PDF_s& p, uint32_t style);
