@@ -67,6 +67,12 @@ bool ctextmodel::export_state::is_empty() const
 		fNoInlinesAt == 0;
 }
 
+ctextmodel::export_state& ctextmodel::make_export_state()
+{
+	fEx = std::make_unique<export_state>();
+	return *fEx;
+}
+
 const ctextmodel::export_state& ctextmodel::ex() const
 {
 	static export_state empty;  // never changed

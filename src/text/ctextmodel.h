@@ -131,13 +131,9 @@ public:
 		// afterwards.
 		void drop_tableflows();
 	};
-	// The export state, made when first asked for.
-	export_state& ex()
-	{
-		if (!fEx)
-			fEx = std::make_unique<export_state>();
-		return *fEx;
-	}
+	// The export state, made when first asked for (asked for many times
+	// a chunk: the making stays out of line).
+	export_state& ex() { return fEx ? *fEx : make_export_state(); }
 	// Read-only: an empty state when the story holds none.
 	const export_state& ex() const;
 	// Whether the story holds an export state now.
@@ -820,6 +816,8 @@ private:
 	void move_runs_behind(int32 from, int32 by);
 	std::shared_ptr<placeholder_runs> fPlaceholderRuns;
 	std::unique_ptr<export_state> fEx;         // null while not exported
+	// ex() while the story holds no export state.
+	export_state& make_export_state();
 	std::unique_ptr<text_links> fLinks;        // null without tagged-text links
 };
 
