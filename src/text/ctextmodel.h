@@ -127,9 +127,16 @@ public:
 		~export_state();
 		// Every field at its start value.
 		bool is_empty() const;
+		// Every field back to its start value, the lists' entries deleted as
+		// the destructor deletes them; whether the state is empty then.
+		bool restart();
 		// Clears every kept table record and deletes it; the list is empty
 		// afterwards.
 		void drop_tableflows();
+
+	private:
+		// The entries of the lists deleted, the lists empty.
+		void delete_entries();
 	};
 	// The export state, made when first asked for (asked for many times
 	// a chunk: the making stays out of line).
@@ -818,6 +825,9 @@ private:
 	std::unique_ptr<export_state> fEx;         // null while not exported
 	// ex() while the story holds no export state.
 	export_state& make_export_state();
+	// The story's export state released (kept for the next story's ex()
+	// where it goes back to its start values).
+	void drop_export_state();
 	std::unique_ptr<text_links> fLinks;        // null without tagged-text links
 };
 

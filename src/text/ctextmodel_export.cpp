@@ -661,7 +661,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		}
 		fUsedWhiteSpace = -1.0;
 		if (dropped) {
-			fEx.reset();
+			drop_export_state();
 		} else if (held) {
 			export_state& ex = this->ex();
 			ex.fTextflowResult.clear();
@@ -670,7 +670,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			ex.fNoInlinesAt = 0;
 			// The export is over: its state goes unless a trial fit keeps some.
 			if (state == kExportDone && ex.is_empty())
-				fEx.reset();
+				drop_export_state();
 		}
 		return 0;
 	}
