@@ -40,6 +40,7 @@
 #include "styles/local_style.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/reusedtext.h"
 #include "text/scratchcanvas.h"
 #include "text/texthooks.h"
 #include "text/utf8words.h"
@@ -865,12 +866,17 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	auto apply_runs_at = [&](int32 ppos) { runs.apply_at(ppos, this, sty, mark); };
 	bool bulletStart = true;
 	apply_runs_at(0);
-	cstring lastFont, lastLead;
+	// (The strings of the walk start with the room an earlier walk grew.)
+	reused_text lastFontRoom, lastLeadRoom;
+	cstring& lastFont = lastFontRoom.get();
+	cstring& lastLead = lastLeadRoom.get();
 	bool resetLeftIndent = false;
 	const bool traceChunks = traceX;
 	// The chunk's text and its option list, their room reused from chunk
 	// to chunk, and the note of a lent state's write that is not kept.
-	cstring chunk, base;
+	reused_text chunkRoom, baseRoom;
+	cstring& chunk = chunkRoom.get();
+	cstring& base = baseRoom.get();
 	std::unique_ptr<written_options> ownNote;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
