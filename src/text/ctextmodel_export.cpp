@@ -808,8 +808,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	ex().fNumberingCopies.clear();
 	restart_para_rules();
 
-	// The dumps asked for, read once for the walk.
-	const bool traceX = verbose('x'), traceY = verbose('y');
+	const bool traceX = verbose('x'), traceY = verbose('y');  // dumps asked for
 	hyphenate(*this);
 	std::string plain = walk_text(fText->fHyphenated);
 	if (verbose('e')) {
@@ -868,15 +867,13 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	apply_runs_at(0);
 	// (The strings of the walk start with the room an earlier walk grew.)
 	reused_text lastFontRoom, lastLeadRoom;
-	cstring& lastFont = lastFontRoom.get();
-	cstring& lastLead = lastLeadRoom.get();
+	cstring &lastFont = lastFontRoom.get(), &lastLead = lastLeadRoom.get();
 	bool resetLeftIndent = false;
 	const bool traceChunks = traceX;
 	// The chunk's text and its option list, their room reused from chunk
 	// to chunk, and the note of a lent state's write that is not kept.
 	reused_text chunkRoom, baseRoom;
-	cstring& chunk = chunkRoom.get();
-	cstring& base = baseRoom.get();
+	cstring &chunk = chunkRoom.get(), &base = baseRoom.get();
 	std::unique_ptr<written_options> ownNote;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
