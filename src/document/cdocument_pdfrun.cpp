@@ -96,6 +96,8 @@ ErrorCode pdf_run::kit_failure(long errnum, const char* api, const char* what)
 ErrorCode pdf_run::open(const cstring& fullPath, const cstring& fileName, long pageCount)
 {
 	fFullPath = fullPath;
+	// Writes kept for an earlier kit document answer for none of this one.
+	fKeptWrites.reset();
 	fPDF = helpers::pdf_new();
 	if (!fPDF) {
 		CAlert::ErrorAlert(cstring(nullptr, "'%s' : Couldn't create PDFlib object (out of memory)!", fileName.c_str()));
@@ -161,8 +163,11 @@ ErrorCode pdf_run::write_spreads(const std::vector<cspread*>& spreads, LongintLi
 		// each writing makes its own then).
 		const z_order_run zorder;
 		std::optional<export_options> textOptions;
-		if (fLog.empty())
-			textOptions.emplace(&fDoc, fPDF);
+		if (fLog.empty()) {
+			if (!fKeptWrites)
+				fKeptWrites = std::make_unique<kept_writes>();
+			textOptions.emplace(&fDoc, fPDF, fKeptWrites.get());
+		}
 		for (cspread* sp : spreads) {
 			ErrorCode result = sp->export_(fPDF, cdocobject::kExport, true, pages);
 			if (result == 0)

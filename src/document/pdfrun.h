@@ -14,6 +14,7 @@
 // Threads: main thread only.
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "base/cstring.h"
@@ -22,6 +23,7 @@
 
 class cdocument;
 class cspread;
+class kept_writes;
 class LongintList;
 typedef struct PDF_s PDF;
 
@@ -60,4 +62,7 @@ private:
 	PDF* fPDF = nullptr;
 	time_t fStart = 0;
 	ErrorCode fFailed = 0;
+	// The text option lists the steps wrote, kept from one step to the next
+	// (made at the first step that writes through them).
+	std::unique_ptr<kept_writes> fKeptWrites;
 };

@@ -1001,7 +1001,9 @@ thread_local export_options* stExportOptions = nullptr;
 
 }  // namespace
 
-export_options::export_options(cdocument* doc, PDF* p) : fDoc(doc), fPDF(p), fOuter(stExportOptions)
+export_options::export_options(cdocument* doc, PDF* p, kept_writes* writes)
+	: fDoc(doc), fPDF(p), fOuter(stExportOptions), fOwn(writes ? nullptr : std::make_unique<kept_writes>()),
+	  fWrites(writes ? writes : fOwn.get())
 {
 	stExportOptions = this;
 }
@@ -1011,14 +1013,15 @@ export_options::~export_options() { stExportOptions = fOuter; }
 const written_options* export_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
 {
-	export_options* s = stExportOptions;
-	if (!s || !p || s->fPDF != p || s->fDoc != doc)
+	export_options* scope = stExportOptions;
+	if (!scope || !p || scope->fPDF != p || scope->fDoc != doc)
 		return nullptr;
+	kept_writes* s = scope->fWrites;
 	// The walks repeat the states in the order they were kept: the search
 	// starts behind the last one answered.
 	for (int k = 0; k < s->fCount; ++k) {
 		const int i = (s->fLastHit + 1 + k) % s->fCount;
-		kept& e = *s->fKept[i];
+		kept_writes::kept& e = *s->fKept[i];
 		if (e.options.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*e.read)) {
 			s->fLastHit = i;
 			e.options.repeat(sty, moreData);
@@ -1027,12 +1030,12 @@ const written_options* export_options::note(local_style& sty, PDF* p, cdocument*
 	}
 	// The state as the write reads it, before it consumes anything.
 	if (!s->fScratch) {
-		s->fScratch = std::make_unique<kept>();
+		s->fScratch = std::make_unique<kept_writes::kept>();
 		s->fScratch->read = spare_styles::copy_of(sty);
 	} else {
 		*s->fScratch->read = sty;
 	}
-	kept& e = *s->fScratch;
+	kept_writes::kept& e = *s->fScratch;
 	e.options.note(sty, p, doc, textModel, exportState, chunk, moreData);
 	if (!e.options.keepable() || (sty.write_notes() & local_style::kReadSwatch))
 		return &e.options;

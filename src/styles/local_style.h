@@ -511,6 +511,28 @@ private:
 	int fMisses = 0;
 };
 
+// The writes an export_options scope keeps: its own, or those of an export
+// that writes in several steps (the page batches of a build written while it
+// goes on), handed from each step's scope to the next; they answer for the
+// export's document and PDF alone.
+class kept_writes {
+public:
+	static constexpr int kKept = 16;
+	kept_writes() = default;
+	kept_writes(const kept_writes&) = delete;
+	kept_writes& operator=(const kept_writes&) = delete;
+
+private:
+	friend class export_options;
+	struct kept {
+		spare_styles::state read;  // the state the write read
+		written_options options;
+	};
+	std::unique_ptr<kept> fKept[kKept];
+	std::unique_ptr<kept> fScratch;  // the last write not kept
+	int fCount = 0, fOldest = 0, fLastHit = 0;
+};
+
 // The option lists of the walks of one document's export into one PDF,
 // while the export holds a scope: a chunk whose state equals the one a kept
 // write read, for the same request, is answered as that write answered (its
@@ -520,8 +542,10 @@ private:
 // The stories of a catalogue's products repeat the same few states.
 class export_options {
 public:
-	static constexpr int kKept = 16;
-	export_options(cdocument* doc, PDF* p);
+	static constexpr int kKept = kept_writes::kKept;
+	// writes: where the scope keeps its writes (the export's, kept on from
+	// its earlier steps); null for a store of the scope's own.
+	export_options(cdocument* doc, PDF* p, kept_writes* writes = nullptr);
 	~export_options();
 	export_options(const export_options&) = delete;
 	export_options& operator=(const export_options&) = delete;
@@ -533,16 +557,11 @@ public:
 		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData);
 
 private:
-	struct kept {
-		spare_styles::state read;  // the state the write read
-		written_options options;
-	};
 	cdocument* fDoc;
 	PDF* fPDF;
 	export_options* fOuter;
-	std::unique_ptr<kept> fKept[kKept];
-	std::unique_ptr<kept> fScratch;  // the last write not kept
-	int fCount = 0, fOldest = 0, fLastHit = 0;
+	std::unique_ptr<kept_writes> fOwn;  // without a store given
+	kept_writes* fWrites;
 };
 
 // A fresh state for one walk: lent by the standing scope, else built here;

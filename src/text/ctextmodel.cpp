@@ -42,12 +42,40 @@ ctextmodel::~ctextmodel()
 	}
 }
 
-ctextmodel::export_state::~export_state()
+ctextmodel::export_state::~export_state() { delete_entries(); }
+
+void ctextmodel::export_state::delete_entries()
 {
-	fTableMarkers.clear(true);
-	fRangeData.clear(true);
-	fHyperlinks.clear(true);
-	fTableflows.clear(true);
+	// (An empty list is left as it is: it holds nothing to delete.)
+	if (fTableMarkers.length() != 0)
+		fTableMarkers.clear(true);
+	if (fRangeData.length() != 0)
+		fRangeData.clear(true);
+	if (fHyperlinks.length() != 0)
+		fHyperlinks.clear(true);
+	if (fTableflows.length() != 0)
+		fTableflows.clear(true);
+}
+
+bool ctextmodel::export_state::restart()
+{
+	// As the destructor ends the fields: the lists' entries, then the
+	// members from the last to the first.
+	delete_entries();
+	fNoInlinesIn = nullptr;
+	fNoInlinesAt = 0;
+	fNumberingCopies.clear();
+	fPlacedRules.clear();
+	fNextAnchoredRule = 0;
+	fAnchoredRules.clear();
+	fParaLines.clear();
+	fLinkFitStart = 0;
+	fLinkCursor = 0;
+	fLinkOrder.clear();
+	fIndentsToHere.clear();
+	fTextflowBytes = 0;
+	fTextflowResult.clear();
+	return is_empty();
 }
 
 void ctextmodel::export_state::drop_tableflows()
@@ -65,6 +93,35 @@ bool ctextmodel::export_state::is_empty() const
 		fLinkFitStart == 0 && fParaLines.empty() && fAnchoredRules.empty() && fNextAnchoredRule == 0 &&
 		fPlacedRules.empty() && fNumberingCopies.empty() && fTableflows.length() == 0 && !fNoInlinesIn &&
 		fNoInlinesAt == 0;
+}
+
+namespace {
+
+// Stories' export states given back with every field at their start
+// values, for the next stories that need one (the stories of a page, its
+// table cells among them, make and drop theirs at every export); up to
+// kSpareExportStates a thread.
+constexpr size_t kSpareExportStates = 16;
+thread_local std::vector<std::unique_ptr<ctextmodel::export_state>> stSpareExportStates;
+
+}  // namespace
+
+ctextmodel::export_state& ctextmodel::make_export_state()
+{
+	if (stSpareExportStates.empty()) {
+		fEx = std::make_unique<export_state>();
+	} else {
+		fEx = std::move(stSpareExportStates.back());
+		stSpareExportStates.pop_back();
+	}
+	return *fEx;
+}
+
+void ctextmodel::drop_export_state()
+{
+	if (fEx && stSpareExportStates.size() < kSpareExportStates && fEx->restart())
+		stSpareExportStates.push_back(std::move(fEx));
+	fEx.reset();
 }
 
 const ctextmodel::export_state& ctextmodel::ex() const

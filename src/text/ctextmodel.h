@@ -127,17 +127,20 @@ public:
 		~export_state();
 		// Every field at its start value.
 		bool is_empty() const;
+		// Every field back to its start value, the lists' entries deleted as
+		// the destructor deletes them; whether the state is empty then.
+		bool restart();
 		// Clears every kept table record and deletes it; the list is empty
 		// afterwards.
 		void drop_tableflows();
+
+	private:
+		// The entries of the lists deleted, the lists empty.
+		void delete_entries();
 	};
-	// The export state, made when first asked for.
-	export_state& ex()
-	{
-		if (!fEx)
-			fEx = std::make_unique<export_state>();
-		return *fEx;
-	}
+	// The export state, made when first asked for (asked for many times
+	// a chunk: the making stays out of line).
+	export_state& ex() { return fEx ? *fEx : make_export_state(); }
 	// Read-only: an empty state when the story holds none.
 	const export_state& ex() const;
 	// Whether the story holds an export state now.
@@ -820,6 +823,11 @@ private:
 	void move_runs_behind(int32 from, int32 by);
 	std::shared_ptr<placeholder_runs> fPlaceholderRuns;
 	std::unique_ptr<export_state> fEx;         // null while not exported
+	// ex() while the story holds no export state.
+	export_state& make_export_state();
+	// The story's export state released (kept for the next story's ex()
+	// where it goes back to its start values).
+	void drop_export_state();
 	std::unique_ptr<text_links> fLinks;        // null without tagged-text links
 };
 

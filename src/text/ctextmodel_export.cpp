@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,7 +38,9 @@
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "styles/local_style.h"
+#include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/reusedtext.h"
 #include "text/scratchcanvas.h"
 #include "text/texthooks.h"
 #include "text/utf8words.h"
@@ -464,6 +467,22 @@ private:
 // style starting there resets the count first): the tab starts a chunk, and
 // the attribute state counts the tabs of the paragraph, so the chunk gets
 // the alignment character and leader of its stop.
+// The name of a run as get_name() answers it: read in place for a tagged
+// value and a placeholder's run (as ctext::style::named reads them), written
+// into scratch for any other run.
+const cstring& run_name(const ctext::style* st, cstring& scratch)
+{
+	static const cstring placeholder("qz");
+	if (const cproperty* prop = st->fProperty) {
+		if (typeid(*prop) == typeid(ctaggedval))
+			return static_cast<const ctaggedval*>(prop)->fName;
+		if (exact_property<ctag>(prop))
+			return placeholder;
+	}
+	scratch = st->get_name();
+	return scratch;
+}
+
 class flow_runs {
 public:
 	flow_runs(ctext& text, walk_cursor& o2p, int32 plen, std::vector<int32> tabs, const UIDRef& uid)
@@ -503,7 +522,7 @@ public:
 			// and a text variable's name are passed over).
 			// (Compared as views: names of other lengths are told apart
 			// without comparing their bytes.)
-			const cstring name = fSt->get_name();
+			const cstring& name = run_name(fSt, fName);
 			const std::string_view nm(name);
 			if (nm == "cNextXChars" || nm == "Hyperlink")
 				mark(fSt);
@@ -533,6 +552,7 @@ private:
 	const std::vector<int32> fTabs;
 	std::unique_ptr<ctext::style> fTabRun;
 	size_t fNextTab = 0;
+	cstring fName;  // the name of a run not read in place
 };
 
 }  // namespace
@@ -642,7 +662,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		}
 		fUsedWhiteSpace = -1.0;
 		if (dropped) {
-			fEx.reset();
+			drop_export_state();
 		} else if (held) {
 			export_state& ex = this->ex();
 			ex.fTextflowResult.clear();
@@ -651,7 +671,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			ex.fNoInlinesAt = 0;
 			// The export is over: its state goes unless a trial fit keeps some.
 			if (state == kExportDone && ex.is_empty())
-				fEx.reset();
+				drop_export_state();
 		}
 		return 0;
 	}
@@ -788,6 +808,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	ex().fNumberingCopies.clear();
 	restart_para_rules();
 
+	const bool traceX = verbose('x'), traceY = verbose('y');  // dumps asked for
 	hyphenate(*this);
 	std::string plain = walk_text(fText->fHyphenated);
 	if (verbose('e')) {
@@ -799,9 +820,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	const int32 plen = char_count(plain);
 	walk_cursor o2p(text, plain, plen);
 
-	if (verbose('x'))
+	if (traceX)
 		dump("x", "export in (x)");
-	if (verbose('y'))
+	if (traceY)
 		dump("y", "export in (y)");
 
 	fresh_state walkState(fDB);
@@ -844,12 +865,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	auto apply_runs_at = [&](int32 ppos) { runs.apply_at(ppos, this, sty, mark); };
 	bool bulletStart = true;
 	apply_runs_at(0);
-	cstring lastFont, lastLead;
+	// (The strings of the walk start with the room an earlier walk grew.)
+	reused_text lastFontRoom, lastLeadRoom;
+	cstring &lastFont = lastFontRoom.get(), &lastLead = lastLeadRoom.get();
 	bool resetLeftIndent = false;
-	const bool traceChunks = verbose('x');
+	const bool traceChunks = traceX;
 	// The chunk's text and its option list, their room reused from chunk
 	// to chunk, and the note of a lent state's write that is not kept.
-	cstring chunk, base;
+	reused_text chunkRoom, baseRoom;
+	cstring &chunk = chunkRoom.get(), &base = baseRoom.get();
 	std::unique_ptr<written_options> ownNote;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
@@ -967,7 +991,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		apply_runs_at(p1);
 	}
 	close_last_rule_below(p, sty);
-	if (verbose('x') || verbose('y')) {
+	if (traceX || traceY) {
 		dump("x", "export out (x)");
 		dump("y", "export out (y)");
 		printf("\n\n");

@@ -25,6 +25,7 @@
 #include "styles/local_style.h"
 #include "text/awesomeicons.h"
 #include "text/ctextmodel.h"
+#include "text/reusedtext.h"
 #include "text/scratchcanvas.h"
 #include "text/storytext.h"
 #include "text/texthooks.h"
@@ -257,10 +258,13 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				if (x > 0)
 					extra = cstring(nullptr, " parindent=%f leftindent=%f", -(x + 2), x + 2);
 			}
-			// The options of every token of the part.
-			cstring opts;
-			static_cast<std::string&>(opts).reserve(ioptlist.size() + extra.size() + 13);
-			opts << ioptlist << " charref=true" << extra;
+			// The options of every token of the part (in room an earlier
+			// chunk grew).
+			reused_text optsRoom;
+			cstring& opts = optsRoom.get();
+			std::string& built = opts;
+			built.reserve(ioptlist.size() + extra.size() + 13);
+			built.append(ioptlist).append(" charref=true", 13).append(extra);
 			size_t t0 = 0;
 			for (;;) {
 				const size_t t1 = part.find('\x07', t0);
