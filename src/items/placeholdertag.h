@@ -196,6 +196,9 @@ public:
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DECLARE)
 	VOMRA_TAG_RESERVED(VOMRA_TAG_DECLARE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_ACCESSOR_DECLARE)
+	// Whether any of Prefix, Postfix, PrefixIfEmpty and PostfixIfEmpty is
+	// set, asked without copying them.
+	virtual bool has_outside_texts() const = 0;
 	VOMRA_ACCESSOR_DECLARE(cstring, ImageInfos, fImageInfos)
 	VOMRA_ACCESSOR_DECLARE(cstring, SmartItemInfos, fSmartItemInfos)
 	virtual idlist& GetChildren() = 0;
@@ -300,6 +303,13 @@ public:
 	VOMRA_TAG_FIELDS(VOMRA_ACCESSOR_DEFINE)
 	VOMRA_TAG_RESERVED(VOMRA_TAG_DEFINE_RESERVED)
 	VOMRA_TAG_EXTRAS(VOMRA_TAG_DEFINE_EXTRA)
+	bool has_outside_texts() const override
+	{
+		if (!fExtras)
+			return false;
+		const tag_extras& e = *fExtras;
+		return !e.fPrefix.empty() || !e.fPostfix.empty() || !e.fPrefixIfEmpty.empty() || !e.fPostfixIfEmpty.empty();
+	}
 	cstring GetImageInfos() const override { return optional_text(fImageInfos); }
 	void SetImageInfos(const cstring& v) override { set_optional_text(fImageInfos, v); }
 	cstring GetSmartItemInfos() const override { return optional_text(fSmartItemInfos); }

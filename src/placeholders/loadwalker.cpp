@@ -231,7 +231,7 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 	}
 	fParaStyleBefore = fParaStyle = cstring();
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
-	if (tag) {
+	if (tag && tag->has_outside_texts()) {
 		if (!tag->GetPrefix().empty() || !tag->GetPrefixIfEmpty().empty())
 			fParaStyleBefore = get_parastyle(textModel, fOutshiningLeft ? fBeginTagPos + 1 : fBeginTagPos);
 		if (!tag->GetPostfix().empty() || !tag->GetPostfixIfEmpty().empty())
@@ -537,8 +537,7 @@ ErrorCode DataLinkLoadStoryCallback::ProcessOutsideText(ctextmodel* textModel, b
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
 	if (!tag || !textModel)
 		return 0;
-	if (!deleteOnly && tag->GetPrefix().empty() && tag->GetPostfix().empty() && tag->GetPrefixIfEmpty().empty() &&
-		tag->GetPostfixIfEmpty().empty())
+	if (!deleteOnly && !tag->has_outside_texts())
 		return 0;
 	// A story with a primary thread has a length; the tables' texts are
 	// counted only without one.

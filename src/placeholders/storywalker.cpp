@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "base/corestate.h"
@@ -317,8 +319,65 @@ void DataLinkStoryCallback::apply_layout_rules_after_load(ctextmodel* textModel)
 	}
 }
 
+namespace {
+
+// A table's anchor: its mark and the eight digits of its UID.
+constexpr long kAnchorChars = 11;
+
+// The characters of text, counted by their lead bytes.
+long chars_in(std::string_view text)
+{
+	long n = 0;
+	for (const char c : text)
+		if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+			++n;
+	return n;
+}
+
+// Whether the walk of the range leaves the table out, read from the text
+// around the range alone: nullopt where only the whole story's text tells.
+// The anchor meets the range where it starts from rangeStart - 10 to
+// rangeStart + rangeLen; a UID an anchor can carry is written as one text,
+// which its search finds as the anchor search of the whole text does. The
+// story's plain text is its bytes up to the first NUL, searched in place.
+std::optional<bool> passes_by_range(const UIDRef& tableRef, int32 rangeStart, int32 rangeLen)
+{
+	ctablemodel* t = table::model(tableRef);
+	ctextmodel* story = t ? t->GetParent() : nullptr;
+	const ctext* text = story ? story->get_ctext() : nullptr;
+	const long uid = tableRef.fUID.uid;
+	const long from = std::max<long>(static_cast<long>(rangeStart) - (kAnchorChars - 1), 0);
+	const long to = static_cast<long>(rangeStart) + rangeLen;
+	if (!text || rangeLen < 0 || uid < ctablemodel::kMinAnchorUID || uid > ctablemodel::kMaxAnchorUID ||
+		from >= story->GetPrimaryStoryThreadSpan())
+		return std::nullopt;
+	const std::string& raw = text->fText;
+	const std::string_view plain(raw.data(), std::min(raw.size(), text->first_nul()));
+	const cstring mark = ctablemodel::build_anchor(tableRef);
+	const std::string_view anchor(mark);
+	const long chars = text->length();
+	const size_t b0 = std::min(text->byte_of(static_cast<int32>(std::min(from, chars))), plain.size());
+	const size_t b1 = std::min(text->byte_of(static_cast<int32>(std::min(to + kAnchorChars, chars))), plain.size());
+	const std::string_view near = b1 > b0 ? plain.substr(b0, b1 - b0) : std::string_view();
+	for (size_t at = near.find(anchor); at != std::string_view::npos; at = near.find(anchor, at + 1))
+		if (from + chars_in(near.substr(0, at)) <= to)
+			return std::nullopt;
+	// No anchor meets the range: the table is left out unless it has none
+	// in the story, which counts as one at -1.
+	if (rangeStart >= kAnchorChars - 1)
+		return true;
+	return plain.find(anchor) != std::string_view::npos;
+}
+
+}  // namespace
+
 bool walk_passes_table(const UIDRef& tableRef, int32 rangeStart, int32 rangeLen)
 {
+	// The anchor's place is read from the text around the range: the
+	// story's text is counted through up to the anchor only where the
+	// anchor stands there.
+	if (const std::optional<bool> passes = passes_by_range(tableRef, rangeStart, rangeLen))
+		return *passes;
 	long anchorLen = 0;
 	const long anchor = table::get_anchorpos(tableRef, &anchorLen);
 	return anchorLen != 0 && (anchor + anchorLen <= rangeStart || rangeStart + rangeLen < anchor);

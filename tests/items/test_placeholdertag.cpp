@@ -307,6 +307,38 @@ TEST(PlaceholderTag, RareAttributesKeptApartUntilSet)
 	EXPECT_EQ(std::string(copied.WriteToString()).substr(0, 40), std::string(set.WriteToString()).substr(0, 40));
 }
 
+// Whether a tag holds a prefix or postfix text is answered as its four texts
+// tell: any one of them set, not another rare attribute's block.
+TEST(PlaceholderTag, OutsideTextsAnsweredAsTheirTexts)
+{
+	const struct {
+		const char* name;
+		std::function<void(Tag&, const cstring&)> set;
+	} cases[] = {
+		{"prefix", [](Tag& t, const cstring& v) { t.SetPrefix(v); }},
+		{"postfix", [](Tag& t, const cstring& v) { t.SetPostfix(v); }},
+		{"prefix if empty", [](Tag& t, const cstring& v) { t.SetPrefixIfEmpty(v); }},
+		{"postfix if empty", [](Tag& t, const cstring& v) { t.SetPostfixIfEmpty(v); }},
+	};
+	Tag fresh(nullptr);
+	EXPECT_FALSE(fresh.has_outside_texts());
+	Tag other(nullptr);
+	other.SetInfos1(PMString("i1"));
+	other.SetLastPPPStart("s");
+	EXPECT_TRUE(other.has_extras());
+	EXPECT_FALSE(other.has_outside_texts());
+	for (const auto& c : cases) {
+		Tag t(nullptr);
+		c.set(t, "x");
+		EXPECT_TRUE(t.has_outside_texts()) << c.name;
+		Tag copy(nullptr);
+		copy.CopyFrom(&t);
+		EXPECT_TRUE(copy.has_outside_texts()) << c.name;
+		c.set(t, "");
+		EXPECT_FALSE(t.has_outside_texts()) << c.name;
+	}
+}
+
 // The infos of a placed picture, which every picture frame's tag gets, and
 // those of a smart item, which every copy of its frames gets, are kept apart
 // from the block of rarely set attributes: they make no block, and copies,
