@@ -1,7 +1,10 @@
 #include "text/ctextmodel.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/cstring.h"
@@ -196,21 +199,48 @@ void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, 
 		list->insert(new cstyle(UIDRef(intoDB, intoDB->get_next_uid()), name, iid));
 }
 
-// Text that marks a new anchor until all tables are copied: a new UID may
-// equal the UID of a source table not copied yet.
-const char* const kAnchorMarker = "\x01new-table-anchor\x01";
+// Rewrites every anchor of anchors (old, new pairs, in table order) in text
+// in one pass: a new anchor is never read again, so one equal to a later
+// table's old anchor stays as written. Anchors ("TTT" and digits) never
+// overlap; where two old anchors match at one place, the earlier table's
+// wins.
+void rewrite_anchors(cstring& text, const std::vector<std::pair<cstring, cstring>>& anchors)
+{
+	const std::string_view mark(ctablemodel::stTableMark);
+	const std::string_view in(text);
+	size_t at = in.find(mark);
+	if (anchors.empty() || at == std::string_view::npos)
+		return;
+	std::string out;
+	out.reserve(in.size() + 16 * anchors.size());
+	size_t from = 0;
+	for (; at != std::string_view::npos; at = in.find(mark, at)) {
+		const auto hit = std::find_if(anchors.begin(), anchors.end(),
+			[&](const auto& a) { return in.compare(at, a.first.size(), std::string_view(a.first)) == 0; });
+		if (hit == anchors.end()) {
+			++at;
+			continue;
+		}
+		out.append(in, from, at - from).append(hit->second);
+		at += hit->first.size();
+		from = at;
+	}
+	if (from == 0)
+		return;
+	out.append(in, from, std::string_view::npos);
+	static_cast<std::string&>(text) = std::move(out);
+}
 
 }  // namespace
 
 bool ctextmodel::copy_tables(ctextmodel* src, cstring& text)
 {
-	// The anchors go through a marker, so that a new anchor equal to a
-	// later table's old one is not rewritten again.
 	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
-	bool marked = false;
 	if (!db || !src)
 		return false;
-	for (int32 i = 0; i < src->fTableModels.GetModelCount(false); ++i) {
+	std::vector<std::pair<cstring, cstring>> anchors;
+	const int32 count = src->fTableModels.GetModelCount(false);
+	for (int32 i = 0; i < count; ++i) {
 		ctablemodel* org = src->fTableModels.QueryNthModel(i);
 		if (!org)
 			continue;
@@ -221,14 +251,10 @@ bool ctextmodel::copy_tables(ctextmodel* src, cstring& text)
 			org->GetHeaderRows().count, org->GetFooterRows().count, org->GetStyle(), src->fDB);
 		table->assign_cells(org);
 		fTableModels.AddModel(table);
-		cstring anchor = ctablemodel::build_anchor(ref);
-		anchor.replace_all(ctablemodel::stTableMark, kAnchorMarker);
-		text.replace_all(ctablemodel::build_anchor(org->fUIDRef), anchor);
-		marked = true;
+		anchors.emplace_back(ctablemodel::build_anchor(org->fUIDRef), ctablemodel::build_anchor(ref));
 	}
-	if (marked)
-		text.replace_all(kAnchorMarker, ctablemodel::stTableMark);
-	return marked;
+	rewrite_anchors(text, anchors);
+	return !anchors.empty();
 }
 
 void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "../common/cache_scope.h"
 #include "../common/quiet_alerts.h"
@@ -14,6 +15,9 @@
 #include "services/coreservices.h"
 #include "items/chierarchy.h"
 #include "styles/cproperty.h"
+#include "styles/cstyle.h"
+#include "tables/ctablemodel.h"
+#include "text/ctext.h"
 #include "services/textservice.h"
 #include "text/ctextmodel.h"
 
@@ -129,4 +133,101 @@ TEST(TextService, RestoreTextFromAStoredPageItem)
 	EXPECT_EQ(plain(story), "xyz1xyz56789");
 	delete opened;
 	cdocument::set_reader(nullptr);
+}
+
+TEST(TextService, RestoringATemplateTableTwiceGivesEachRestoreItsOwnCopy)
+{
+	// The template's text holds a table of one row, two cells. Each restore
+	// copies it under a fresh UID of the story's document, the anchor in the
+	// restored text naming the copy; the template keeps its table as it was.
+	itemtest::Doc target;
+	ctextmodel* story = text_frame(target, 70, "0123456789");
+	itemtest::Doc templ;
+	ctextmodel* source = text_frame(templ, 71,
+		"%!TTa<TableStart:1,2:0:0><ColStart:><ColStart:><RowStart:><CellStart:1,1>p<CellEnd:>"
+		"<CellStart:1,1>q<CellEnd:><RowEnd:><TableEnd:>b");
+	ASSERT_EQ(source->fTableModels.GetModelCount(false), 1);
+	ctablemodel* original = source->fTableModels.QueryNthModel(0);
+	const cstring originalAnchor = ctablemodel::build_anchor(original->fUIDRef);
+	for (int round = 1; round <= 2; ++round) {
+		SCOPED_TRACE(round);
+		EXPECT_EQ(textservice::restore_text_from(story, 0, 1, templ.d, nullptr, false), 0);
+		ASSERT_EQ(story->fTableModels.GetModelCount(false), round);
+	}
+	ctablemodel* first = story->fTableModels.QueryNthModel(0);
+	ctablemodel* second = story->fTableModels.QueryNthModel(1);
+	ASSERT_TRUE(first && second);
+	EXPECT_NE(first->fUIDRef.fUID, second->fUIDRef.fUID);
+	const std::string text = story->fText->fText;
+	for (ctablemodel* copy : {first, second}) {
+		EXPECT_EQ(copy->fUIDRef.fDB, target.db());
+		EXPECT_EQ(copy->GetTotalRows().count, 1);
+		EXPECT_EQ(copy->GetTotalCols().count, 2);
+		EXPECT_EQ(std::string(copy->GetCellText(0, 0, 0)), "p");
+		EXPECT_EQ(std::string(copy->GetCellText(0, 1, 0)), "q");
+		const std::string anchor = ctablemodel::build_anchor(copy->fUIDRef);
+		const size_t at = text.find(anchor);
+		EXPECT_NE(at, std::string::npos) << text;
+		EXPECT_EQ(text.find(anchor, at + 1), std::string::npos) << text;
+	}
+	EXPECT_EQ(text.substr(0, 1), "a");
+	EXPECT_EQ(text.substr(text.size() - 10), "b123456789");
+	EXPECT_EQ(source->fTableModels.GetModelCount(false), 1);
+	EXPECT_NE(std::string(source->fText->fText).find(std::string(originalAnchor)), std::string::npos);
+}
+
+TEST(TextService, RestoringTheSameTemplateTextAfterAStyleChangeShowsTheChange)
+{
+	// The template text names the paragraph style "Body" of the document
+	// restored into. Restored, changed, restored again: the second restore
+	// is set in the changed style.
+	itemtest::Doc target;
+	auto* body = new cstyle(UIDRef(target.db(), UID(9000)), "Body", IID_IPARASTYLE);
+	auto* size = new crealval(10.0, IID_IFONTSIZE);
+	body->fProperties.insert(size);
+	target.d->find_style_list(IID_IPARASTYLE)->insert(body);
+	ctextmodel* story = text_frame(target, 80, "0123456789");
+	itemtest::Doc templ;
+	text_frame(templ, 81, "%!TT<ParaStyle:Body>xyz");
+	const auto size_at = [&](int32 pos) {
+		int32 s = -1, l = 0;
+		std::unique_ptr<crealval> v(story->get_property<crealval>(IID_IFONTSIZE, pos, false, s, l));
+		return v ? v->get_value() : -1.0;
+	};
+	EXPECT_EQ(textservice::restore_text_from(story, 9, 1, templ.d, nullptr, false), 0);
+	EXPECT_EQ(plain(story).substr(9), "xyz");
+	EXPECT_EQ(size_at(10), 10.0);
+	size->set_value(14.0);
+	EXPECT_EQ(textservice::restore_text_from(story, 0, 1, templ.d, nullptr, false), 0);
+	EXPECT_EQ(plain(story).substr(0, 3), "xyz");
+	EXPECT_EQ(size_at(1), 14.0);
+}
+
+TEST(TextService, RestoredAnchorsNameTheRightCopiesWhenNewAndOldUIDsMeet)
+{
+	// Two tables in the template. The story's document makes its table
+	// UIDs as the template's did, so that a copy's new UID is the old UID of
+	// the template's other table: each anchor still names the copy of the
+	// table that stood there.
+	itemtest::Doc target;
+	ctextmodel* story = text_frame(target, 90, "-");
+	itemtest::Doc templ;
+	const std::string table1 = "<TableStart:1,1:0:0><ColStart:><RowStart:><CellStart:1,1>p<CellEnd:><RowEnd:><TableEnd:>";
+	const std::string table2 = "<TableStart:1,1:0:0><ColStart:><RowStart:><CellStart:1,1>r<CellEnd:><RowEnd:><TableEnd:>";
+	text_frame(templ, 91, "%!TTa" + table1 + "b" + table2 + "c");
+	for (int round = 1; round <= 3; ++round) {
+		SCOPED_TRACE(round);
+		EXPECT_EQ(textservice::restore_text_from(story, 0, 0, templ.d, nullptr, false), 0);
+		ASSERT_EQ(story->fTableModels.GetModelCount(false), 2 * round);
+		const std::string text = story->fText->fText;
+		// The restored text is in front: a, the first table, b, the second, c.
+		for (int k = 0; k < 2; ++k) {
+			ctablemodel* copy = story->fTableModels.QueryNthModel(2 * (round - 1) + k);
+			ASSERT_TRUE(copy);
+			const std::string anchor = ctablemodel::build_anchor(copy->fUIDRef);
+			EXPECT_EQ(text.find(anchor), k == 0 ? 1u : 2u + anchor.size()) << text;
+			EXPECT_EQ(text.find(anchor, text.find(anchor) + 1), std::string::npos) << text;
+			EXPECT_EQ(std::string(copy->GetCellText(0, 0, 0)), k == 0 ? "p" : "r");
+		}
+	}
 }
