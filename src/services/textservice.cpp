@@ -129,7 +129,8 @@ ErrorCode restore_text_from(ctextmodel* story, int32 iStart, int32 iLen, cdocume
 {
 	if (!story)
 		return textmodel::kTextModelErr;
-	const int32 oldLen = story->TotalLength() - 1;
+	// The story's length (its tables' texts too) only tells what to load.
+	const int32 oldLen = autoLoad ? story->TotalLength() - 1 : 0;
 	int32 start = 0, len = 0;
 	if (const int32 r = textmodel::justify_index(story, iStart, iLen, start, len); r != 0)
 		return r;
@@ -149,8 +150,9 @@ ErrorCode restore_text_from(ctextmodel* story, int32 iStart, int32 iLen, cdocume
 		txt = "<200B>";
 	story->copy_tables(source, txt);
 	const ErrorCode r = story->replace_text("%!TT" + txt, start, len, false, cstring(), ctextmodel::kRight);
-	const int32 inserted = (story->TotalLength() - 1) - oldLen + len;
-	if (r == 0 && autoLoad && inserted > 0)
+	if (r != 0 || !autoLoad)
+		return 0;
+	if (const int32 inserted = (story->TotalLength() - 1) - oldLen + len; inserted > 0)
 		textmodel::load_placeholders(story, start, inserted, currentTag);
 	return 0;
 }
