@@ -207,28 +207,18 @@ void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, 
 void rewrite_anchors(cstring& text, const std::vector<std::pair<cstring, cstring>>& anchors)
 {
 	const std::string_view mark(ctablemodel::stTableMark);
-	const std::string_view in(text);
-	size_t at = in.find(mark);
-	if (anchors.empty() || at == std::string_view::npos)
-		return;
-	std::string out;
-	out.reserve(in.size() + 16 * anchors.size());
-	size_t from = 0;
-	for (; at != std::string_view::npos; at = in.find(mark, at)) {
+	std::string& out = text;
+	for (size_t at = out.find(mark); !anchors.empty() && at != std::string::npos; at = out.find(mark, at)) {
 		const auto hit = std::find_if(anchors.begin(), anchors.end(),
-			[&](const auto& a) { return in.compare(at, a.first.size(), std::string_view(a.first)) == 0; });
+			[&](const auto& a) { return out.compare(at, a.first.size(), std::string_view(a.first)) == 0; });
 		if (hit == anchors.end()) {
 			++at;
 			continue;
 		}
-		out.append(in, from, at - from).append(hit->second);
-		at += hit->first.size();
-		from = at;
+		// In place: an anchor of the same length moves no other byte.
+		out.replace(at, hit->first.size(), std::string_view(hit->second));
+		at += hit->second.size();
 	}
-	if (from == 0)
-		return;
-	out.append(in, from, std::string_view::npos);
-	static_cast<std::string&>(text) = std::move(out);
 }
 
 }  // namespace
