@@ -255,6 +255,22 @@ TEST(PropertyValues, LookupAnswersAsTheListAfterEveryChange)
 	list.clear(false);
 	assigned.clear(false);
 	EXPECT_EQ(list.find(2), nullptr);
+
+	// Copies of a list changed by the plain list operations since its last
+	// lookup answer as the list.
+	auto* seven = new cint32val(7L, 7);
+	EXPECT_EQ(list.find(7), nullptr);
+	list.clist::insert(static_cast<void*>(seven), SInt32{0});
+	cproperties made(list);
+	EXPECT_EQ(made.find(7), seven);
+	cproperties other;
+	EXPECT_EQ(other.find(7), nullptr);
+	other = list;
+	EXPECT_EQ(other.find(7), seven);
+	EXPECT_EQ(list.find(7), seven);
+	made.clear(false);
+	other.clear(false);
+	list.clear(true);
 }
 
 TEST(PropertyValues, LookupAnswersAsTheListInAMixOfChanges)
@@ -317,13 +333,14 @@ TEST(PropertyValues, LookupAnswersAsTheListInAMixOfChanges)
 			}
 			break;
 		}
-		expect_same_answers(list, "list");
-		expect_same_answers(copy, "copy");
 		if (next(4) == 0) {
+			// Copied before any lookup of the changed list.
 			cproperties shallow(list);
 			expect_same_answers(shallow, "shallow copy");
 			shallow.clear(false);
 		}
+		expect_same_answers(list, "list");
+		expect_same_answers(copy, "copy");
 		if (HasFailure())
 			break;
 	}
