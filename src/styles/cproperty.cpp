@@ -48,11 +48,15 @@ void cproperties::insert(cproperty* prop, UInt32 ipos, bool allowDoubles)
 {
 	if (!prop)
 		return;
-	if (!allowDoubles) {
+	const PMIID iid = prop->fInterfaceID;
+	// Whether the key set stays up to date: it is made current by the double
+	// test, or was before.
+	const bool keysKnown = !allowDoubles || fKeysAt == changes();
+	if (!allowDoubles && may_hold(iid)) {
 		SInt32 index = 0;
 		clist_iterator<cproperty> it(this);
 		for (cproperty* p = it.first(); p; p = it.next(), ++index) {
-			if (p->fInterfaceID != prop->fInterfaceID)
+			if (p->fInterfaceID != iid)
 				continue;
 			remove(static_cast<void*>(p));
 			if (!p->shared())
@@ -63,6 +67,11 @@ void cproperties::insert(cproperty* prop, UInt32 ipos, bool allowDoubles)
 		}
 	}
 	cpropertiesPrivate::insert(prop, ipos >= static_cast<UInt32>(length()) ? kNoPosition : static_cast<SInt32>(ipos));
+	// A taken-out property had the same key; the new one adds its own.
+	if (keysKnown) {
+		fKeys |= key_of(iid);
+		fKeysAt = changes();
+	}
 }
 
 void cproperties::clear(bool delete_items)
@@ -77,6 +86,8 @@ void cproperties::clear(bool delete_items)
 		}
 	}
 	cpropertiesPrivate::clear(false);
+	fKeys = 0;
+	fKeysAt = changes();
 }
 
 PMIID cproperties::GetClassN(int32 n)
@@ -85,7 +96,20 @@ PMIID cproperties::GetClassN(int32 n)
 	return p ? p->fInterfaceID : 0;
 }
 
-cproperty* cproperties::find(PMIID iid)
+void cproperties::make_keys()
+{
+	std::uint64_t keys = 0;
+	for (void* item : fItems) {
+		auto* p = static_cast<cproperty*>(item);
+		if (!p)
+			break;  // a lookup ends at a null item
+		keys |= key_of(p->fInterfaceID);
+	}
+	fKeys = keys;
+	fKeysAt = changes();
+}
+
+cproperty* cproperties::find_listed(PMIID iid)
 {
 	// A hot lookup (every style and cell property read): walks the items
 	// directly, without an iterator's checks.

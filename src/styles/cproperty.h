@@ -17,6 +17,7 @@
 //
 // Failure: nothing is reported. Texts that are no numbers read as 0.
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -150,12 +151,28 @@ class cpropertiesPrivate : public typedlist<cproperty> {
 };
 
 // The properties attached to one object, in insertion order.
+//
+// Beside the list a 64-bit key set tells which interface IDs the list may
+// hold, so that a lookup of a kind the object does not have (the common case:
+// most items have no stroke, most cells none of the table's many kinds)
+// answers without walking the list. The set is made from the list and used
+// only while the list has not changed since (clist::changes()); after any
+// change made other than through insert() and clear() it is made again on the
+// next lookup. It may hold more keys than the list (a taken-out property's
+// key stays, keys may collide): a key found means "walk the list as always",
+// so every answer is the list's own. The interface ID of a property must not
+// change while it is in a list.
 class cproperties : public cpropertiesPrivate {
 public:
 	cproperties() = default;
 	// Shallow: the elements are shared.
-	cproperties(const cproperties&) = default;
-	cproperties& operator=(const cproperties&) = default;
+	cproperties(const cproperties& other) : cpropertiesPrivate(other) { take_keys(other); }
+	cproperties& operator=(const cproperties& other)
+	{
+		cpropertiesPrivate::operator=(other);
+		take_keys(other);
+		return *this;
+	}
 
 	// Inserts prop at ipos (kNoPosition or a position at or past the end
 	// appends). Unless allowDoubles, the first property of the same interface
@@ -170,8 +187,9 @@ public:
 	PMIID GetClassN(int32 n);
 	// The property at n; null outside the list.
 	cproperty* QueryBossN(int32 n, PMIID) { return n < 0 ? nullptr : get_object(n); }
-	// The first property of that interface ID; null. Uses its own cursor.
-	cproperty* find(PMIID iid);
+	// The first property of that interface ID before the first null element;
+	// null. The list's cursor is not touched.
+	cproperty* find(PMIID iid) { return may_hold(iid) ? find_listed(iid) : nullptr; }
 
 	// Changes the value of the first property of kind iid in place (a
 	// shared one is replaced at its place by a new T(val, iid)), or appends
@@ -190,6 +208,40 @@ public:
 		}
 		insert(new T(val, iid), kNoPosition, false);
 	}
+
+private:
+	// No list change makes changes() this (it is a 32-bit count).
+	static constexpr std::uint64_t kNoKeys = ~std::uint64_t{0};
+
+	// The key of an interface ID: one of 64 bits, spread by a multiplicative
+	// hash so that runs of neighbouring IDs fall on different bits.
+	static std::uint64_t key_of(PMIID iid)
+	{
+		return std::uint64_t{1} << ((static_cast<std::uint32_t>(iid) * 0x9E3779B9u) >> 26);
+	}
+	// False when no property before the first null element has that
+	// interface ID; true when one may have it.
+	bool may_hold(PMIID iid)
+	{
+		if (fKeysAt != changes())
+			make_keys();
+		return (fKeys & key_of(iid)) != 0;
+	}
+	// The key set made again from the list.
+	void make_keys();
+	// The key set of other for this list, when other's is up to date (the
+	// two lists hold the same elements after a copy).
+	void take_keys(const cproperties& other)
+	{
+		const bool current = other.fKeysAt == other.changes();
+		fKeys = current ? other.fKeys : 0;
+		fKeysAt = current ? changes() : kNoKeys;
+	}
+	// find() past the key test: the walk of the list.
+	cproperty* find_listed(PMIID iid);
+
+	std::uint64_t fKeys = 0;    // the keys of the list's interface IDs (a superset)
+	std::uint64_t fKeysAt = 0;  // changes() when fKeys was made; kNoKeys: never
 };
 
 // The UIDs of the page items lying directly on the page pageRef, or with

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -166,4 +168,182 @@ TEST(PropertyValues, FramesOfPageAndSpread)
 	EXPECT_EQ(frames[2].uid, 502);
 	delete doc;
 	CAlert::SetShowAlerts(show);
+}
+
+namespace {
+
+// The answer of a lookup as the list itself gives it: the first property of
+// that interface ID, the walk ending at a null element.
+cproperty* listed_first(cproperties& list, PMIID iid)
+{
+	clist_iterator<cproperty> it(&list);
+	for (cproperty* p = it.first(); p; p = it.next()) {
+		if (p->fInterfaceID == iid)
+			return p;
+	}
+	return nullptr;
+}
+
+// Interface IDs looked up: neighbours, far ones, and 1000022 / 3000001, two
+// IDs the lookup's key set cannot tell apart.
+const PMIID kLookedUp[] = {1, 2, 3, 4, 5, 6, 10006, 10007, 1000022, 3000001, 99};
+
+void expect_same_answers(cproperties& list, const char* step)
+{
+	for (PMIID iid : kLookedUp)
+		EXPECT_EQ(list.find(iid), listed_first(list, iid)) << step << ", interface ID " << iid;
+}
+
+void delete_all(cproperties& list)
+{
+	// Null elements included, which clear(true) would stop at.
+	while (list.length() > 0)
+		delete list.remove_last();
+}
+
+}  // namespace
+
+TEST(PropertyValues, LookupAnswersAsTheListAfterEveryChange)
+{
+	cproperties list;
+	auto* a1 = new cint32val(1L, 1);
+	auto* a2 = new cint32val(2L, 1);
+	list.insert(a1);
+	list.insert(a2, kNoPosition, true);  // a double kept
+	list.insert(new cint32val(3L, 1000022));
+	EXPECT_EQ(list.find(1), a1);  // the first of two
+	EXPECT_EQ(list.find(3000001), nullptr);  // same key, not in the list
+	expect_same_answers(list, "doubles");
+
+	delete list.remove(static_cast<void*>(a1));
+	EXPECT_EQ(list.find(1), a2);  // the second comes forward
+	expect_same_answers(list, "first double removed");
+
+	auto* b = new cint32val(4L, 2);
+	delete list.replace(a2, b);
+	EXPECT_EQ(list.find(1), nullptr);
+	EXPECT_EQ(list.find(2), b);
+	expect_same_answers(list, "replaced");
+
+	// A null element ends every lookup; taking it out shows what follows.
+	list.clist::insert(static_cast<void*>(nullptr), SInt32{0});
+	list.insert(new cint32val(5L, 3000001), kNoPosition, true);
+	EXPECT_EQ(list.find(2), nullptr);
+	EXPECT_EQ(list.find(3000001), nullptr);
+	expect_same_answers(list, "null in front");
+	list.remove(SInt32{0});
+	EXPECT_EQ(list.find(2), b);
+	ASSERT_NE(list.find(3000001), nullptr);
+	expect_same_answers(list, "null taken out");
+
+	// A copy answers as its source, also after the source changes.
+	cproperties copy(list);
+	expect_same_answers(copy, "copy");
+	list.remove_last();  // the 3000001 value, still held by copy
+	expect_same_answers(list, "source changed");
+	expect_same_answers(copy, "copy of changed source");
+	EXPECT_NE(copy.find(3000001), nullptr);
+	cproperties assigned;
+	auto* six = new cint32val(6L, 6);
+	assigned.insert(six);
+	ASSERT_EQ(assigned.find(6), six);
+	assigned = copy;
+	delete six;
+	expect_same_answers(assigned, "assigned");
+	EXPECT_EQ(assigned.find(6), nullptr);
+	delete_all(copy);
+	list.clear(false);
+	assigned.clear(false);
+	EXPECT_EQ(list.find(2), nullptr);
+
+	// Copies of a list changed by the plain list operations since its last
+	// lookup answer as the list.
+	auto* seven = new cint32val(7L, 7);
+	EXPECT_EQ(list.find(7), nullptr);
+	list.clist::insert(static_cast<void*>(seven), SInt32{0});
+	cproperties made(list);
+	EXPECT_EQ(made.find(7), seven);
+	cproperties other;
+	EXPECT_EQ(other.find(7), nullptr);
+	other = list;
+	EXPECT_EQ(other.find(7), seven);
+	EXPECT_EQ(list.find(7), seven);
+	made.clear(false);
+	other.clear(false);
+	list.clear(true);
+}
+
+TEST(PropertyValues, LookupAnswersAsTheListInAMixOfChanges)
+{
+	// A fixed sequence of every kind of change; after each one, the lookups
+	// of the list and of a copy made earlier agree with a walk of each.
+	cproperties list;
+	cproperties copy;
+	std::uint32_t seed = 12345;
+	auto next = [&seed](std::uint32_t n) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) % n;
+	};
+	auto any_iid = [&]() { return kLookedUp[next(std::size(kLookedUp))]; };
+	for (int step = 0; step < 3000; ++step) {
+		const SInt32 n = list.length();
+		switch (next(10)) {
+		case 0:
+		case 1:
+			list.insert(new cint32val(long{step}, any_iid()), next(static_cast<std::uint32_t>(n) + 2));
+			break;
+		case 2:
+			list.insert(new cint32val(long{step}, any_iid()), kNoPosition, true);
+			break;
+		case 3:
+			if (n > 0)
+				delete list.remove(static_cast<SInt32>(next(static_cast<std::uint32_t>(n))));
+			break;
+		case 4:
+			if (cproperty* old = list.get_object(static_cast<SInt32>(next(static_cast<std::uint32_t>(n) + 1))))
+				delete list.replace(old, new cint32val(long{step}, any_iid()));
+			break;
+		case 5:
+			list.set_property<cint32val, long>(any_iid(), step);
+			break;
+		case 6:
+			if (next(8) == 0)
+				list.clist::insert(static_cast<void*>(nullptr), static_cast<SInt32>(next(static_cast<std::uint32_t>(n) + 1)));
+			else if (SInt32 at = list.get_pos(nullptr); at != static_cast<SInt32>(kNoPosition))
+				list.remove(at);
+			break;
+		case 7:
+			// The copy takes its own elements so that both can change freely.
+			delete_all(copy);
+			for (SInt32 i = 0; i < n; ++i) {
+				cproperty* p = list.get_object(i);
+				copy.insert(p ? p->duplicate(nullptr, nullptr) : nullptr, kNoPosition, true);
+				if (!p)
+					copy.clist::insert(static_cast<void*>(nullptr), kNoPosition);
+			}
+			break;
+		case 8:
+			if (copy.length() > 0)
+				delete copy.remove_last();
+			break;
+		default:
+			if (next(20) == 0) {
+				delete_all(list);
+				list.clear(true);
+			}
+			break;
+		}
+		if (next(4) == 0) {
+			// Copied before any lookup of the changed list.
+			cproperties shallow(list);
+			expect_same_answers(shallow, "shallow copy");
+			shallow.clear(false);
+		}
+		expect_same_answers(list, "list");
+		expect_same_answers(copy, "copy");
+		if (HasFailure())
+			break;
+	}
+	delete_all(list);
+	delete_all(copy);
 }
