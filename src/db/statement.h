@@ -35,6 +35,8 @@
 //
 // Threads: main thread only; nothing is locked.
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -195,9 +197,10 @@ public:
 		cstring text;
 
 		// The same file (or none) with the same size and modification time.
-		bool same_file(const read_file& o) const
+		bool same_file(const read_file& o) const { return same_file(o.path, o.size, o.sec, o.nsec); }
+		bool same_file(const cstring& otherPath, SInt64 otherSize, SInt64 otherSec, SInt64 otherNsec) const
 		{
-			return path == o.path && size == o.size && sec == o.sec && nsec == o.nsec;
+			return path == otherPath && size == otherSize && sec == otherSec && nsec == otherNsec;
 		}
 	};
 	read_file fReadFile;
@@ -358,6 +361,9 @@ protected:
 	// folder, with its size and modification time; size -1 (and no path)
 	// when there is none or the file does not exist.
 	read_file script_file(const datapool& pool) const;
+	// The stat answer of that file into st and its path (held until the next
+	// call); null when there is none or it does not exist.
+	const cstring* script_stat(const datapool& pool, struct stat& st) const;
 	// The path script_file last made, and the folder, table and id it was
 	// made of (it is made again when one of them differs).
 	struct script_path {
@@ -479,7 +485,7 @@ public:
 	void insert(statement* stmt, SInt32 pos = kNoPosition);
 	// Finds or creates (for loading) the statement with id, then runs its
 	// load_command with pool and returns it. The data-file list is not used.
-	virtual statement* insert(datapool pool, SInt32 id, const cstring& table, const cstring& attribute,
+	virtual statement* insert(const datapool& pool, SInt32 id, const cstring& table, const cstring& attribute,
 		define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles* files);
 	// Finds or creates the statement with id, then gives it text with
 	// define_cmd and returns it.

@@ -290,30 +290,34 @@ bool statement::load_command(const datapool& pool)
 	return okay;
 }
 
-statement::read_file statement::script_file(const datapool& pool) const
+const cstring* statement::script_stat(const datapool& pool, struct stat& st) const
 {
-	read_file now;
 	if (!pool.xmlbased() || pool.dbc())
-		return now;
+		return nullptr;
 	// The path is made once for the statement's folder, table and id; a
 	// refused one is made (and its refusal logged) every time.
 	script_path& known = fScriptPath;
 	if (known.id != fID || known.table != fActionTable || known.folder != pool.fXMLPath) {
 		const cstring table = fActionTable.tolower();
 		if (table == "panelstatements")
-			return now;
+			return nullptr;
 		const cstring rel = textcipher::get_crypt_path(fID, table.c_str(), pool);
 		if (rel.empty())
-			return now;
+			return nullptr;
 		known.id = fID;
 		known.table = fActionTable;
 		known.folder = pool.fXMLPath;
 		known.path = pool.path(rel);
 	}
-	cstring path = known.path;
+	return watched_stat(known.path, st) == 0 ? &known.path : nullptr;
+}
+
+statement::read_file statement::script_file(const datapool& pool) const
+{
+	read_file now;
 	struct stat st;
-	if (watched_stat(path, st) == 0) {
-		now.path = std::move(path);
+	if (const cstring* path = script_stat(pool, st)) {
+		now.path = *path;
 		now.size = static_cast<SInt64>(st.st_size);
 		now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
 		now.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
@@ -327,9 +331,12 @@ bool statement::stored_text_changed(const datapool& pool) const
 		return false;
 	// Only a text read from a folder's script file that is still the same
 	// file is kept; a database, a server or a missing file may hold a new
-	// text now.
-	const read_file now = script_file(pool);
-	return now.size < 0 || !now.same_file(fReadFile);
+	// text now. The file is looked at in place, its path not copied.
+	struct stat st;
+	const cstring* path = script_stat(pool, st);
+	return !path ||
+		!fReadFile.same_file(*path, static_cast<SInt64>(st.st_size), static_cast<SInt64>(st.st_mtim.tv_sec),
+			static_cast<SInt64>(st.st_mtim.tv_nsec));
 }
 
 // --- the cache ---
@@ -359,7 +366,7 @@ void statements::insert(statement* stmt, SInt32)
 	statementlist::insert(stmt, pos);
 }
 
-statement* statements::insert(datapool pool, SInt32 id, const cstring& table, const cstring& attribute,
+statement* statements::insert(const datapool& pool, SInt32 id, const cstring& table, const cstring& attribute,
 	define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles*)
 {
 	statement* stmt = search(id);

@@ -299,8 +299,12 @@ private:
 		constexpr macro_row row = stMacroRows[I];
 		if constexpr (row.what == macro_row::number)
 			fNumbers[I] = static_cast<SInt32>(row.get_number(t));
-		else if constexpr (row.what == macro_row::text)
-			fTexts[text_slot(I)] = row.get_text(t);
+		else if constexpr (row.what == macro_row::text) {
+			// Most of the texts are empty: the empty one made is theirs.
+			const cstring& text = row.get_text(t);
+			if (!text.empty())
+				fTexts[text_slot(I)] = text;
+		}
 		else
 			fReal = ToDouble(t.GetHeightFromTemplate());
 	}

@@ -116,7 +116,11 @@ FuncVars PlaceHolderFunctionVariableUtils::getFuncVarsFromPlaceHolder(IDataLinkD
 	FuncVars out;
 	if (!tag)
 		return out;
-	for (FV& v : stringToFuncVars(tag->GetFunctionVariables())) {
+	// Most placeholders hold no variables of their own.
+	const cstring stored = tag->GetFunctionVariables();
+	if (stored.empty())
+		return out;
+	for (FV& v : stringToFuncVars(stored)) {
 		v.fStatus = FV::kFromOwner;
 		if (actionType == FV::kInvalidAction || v.fDefinedBy == actionType)
 			out.push_back(v);

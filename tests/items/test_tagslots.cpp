@@ -307,6 +307,16 @@ TEST_F(TagOfFrame, TranslationsAreTheValuesOfTheirAddition)
 				tag->AddTrans(&s);
 			},
 			{{"Placeholder", "14"}, {"Name", "'n2'"}}},
+		{"a text emptied since the last run is empty, a text set is its value",
+			[&](statement& s) {
+				tag->SetAdaptGroup(PMString("g1"));
+				tag->AddTrans(&s);
+				s.clear_trans();
+				tag->SetAdaptGroup(PMString(""));
+				tag->SetInfos1(PMString("i1"));
+				tag->AddTrans(&s);
+			},
+			{{"AdaptGroup", "''"}, {"Unquoted_AdaptGroup", "''"}, {"Infos1", "'i1'"}, {"Name", "'n2'"}}},
 	};
 	for (const auto& c : cases) {
 		stmt.clear_trans();

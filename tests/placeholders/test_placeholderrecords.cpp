@@ -16,6 +16,7 @@
 #include "../common/temp_dir.h"
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
+#include "placeholders/funcvars.h"
 #include "placeholders/loadwalker.h"
 #include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
@@ -298,4 +299,42 @@ TEST(PlaceholderRecords, SerialTextTakesTheFieldOfItsLoadAction)
 	DataLinkLoadStoryCallback w(nullptr, nullptr, 0, nullptr, 0, false, nullptr, nullptr, nullptr);
 	EXPECT_EQ(w.Callback(&m, -1, -1), 0);
 	EXPECT_EQ(std::string(m.get_text(0, m.TotalLength() - 1, ctextmodel::kPlain)), "s");
+}
+
+// The variables a placeholder stores are those of its text as it is at the
+// call, of the action type asked for (all for none), each marked as the
+// placeholder's own; a text changed or emptied between two calls answers
+// the new one.
+TEST(PlaceholderRecords, OwnFunctionVariablesFollowTheStoredText)
+{
+	typedef PlaceHolderFunctionVariable FV;
+	DataLinkDataTagTextAttr tag(nullptr);
+	const auto own = [&](FV::ActionType type) {
+		std::string out;
+		for (const FV& v : PlaceHolderFunctionVariableUtils::getFuncVarsFromPlaceHolder(&tag, type)) {
+			EXPECT_EQ(v.fStatus, FV::kFromOwner);
+			out += std::string(v.fName) + "=" + std::string(v.fValue.fActualValue) + ";";
+		}
+		return out;
+	};
+	const struct {
+		const char* stored;
+		FV::ActionType type;
+		const char* want;
+	} rows[] = {
+		{"", FV::kLoadAction, ""},
+		{"\"size\" \"m\" \"1\"", FV::kLoadAction, "size=m;"},
+		{"\"size\" \"m\" \"1\"", FV::kWriteAction, ""},
+		{"\"size\" \"m\" \"1\"", FV::kInvalidAction, "size=m;"},
+		{"", FV::kInvalidAction, ""},
+		{"\"size\" \"l\" \"1\" \"color\" \"red\" \"2\"", FV::kLoadAction, "size=l;"},
+		{"\"size\" \"l\" \"1\" \"color\" \"red\" \"2\"", FV::kWriteAction, "color=red;"},
+		{"\"size\" \"l\" \"1\" \"color\" \"red\" \"2\"", FV::kInvalidAction, "size=l;color=red;"},
+		{"", FV::kWriteAction, ""},
+	};
+	for (const auto& r : rows) {
+		tag.SetFunctionVariables(cstring(r.stored));
+		EXPECT_EQ(own(r.type), r.want) << r.stored << " " << r.type;
+	}
+	EXPECT_TRUE(PlaceHolderFunctionVariableUtils::getFuncVarsFromPlaceHolder(nullptr, FV::kLoadAction).empty());
 }

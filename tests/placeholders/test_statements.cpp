@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +250,58 @@ TEST(PlaceholderStatementList, AscendingIdsReloadAndUpdate)
 	EXPECT_EQ(list.search(6), nullptr);
 	for (statement* s = list.first(); s; s = list.next())
 		EXPECT_NE(std::string(s->fCommand), "select 1");
+}
+
+// A known id of a folder's actions answers the text of the script file the
+// pool names as it is at the load: rewritten, of another folder, removed and
+// made again between two loads.
+TEST(PlaceholderStatementList, FolderActionsFollowTheirFileBetweenLoads)
+{
+	testutil::temp_dir first("vomra-phstmt-a"), second("vomra-phstmt-b");
+	datapool a, b;
+	a.set_xml(cstring(first.path().c_str()));
+	b.set_xml(cstring(second.path().c_str()));
+	const auto write = [](const datapool& pool, const char* text) {
+		ASSERT_EQ(textcipher::crypt_script(text, 12, "actions", "statement", pool), 0);
+	};
+	write(a, "select a from one");
+	write(b, "select b from two");
+	statements1 list;
+	statement* const twelve =
+		list.insert(a, 12, "actions", "Statement", define_type_cstr, nullptr, nullptr, nullptr, nullptr);
+	const auto remove = [](const testutil::temp_dir& dir) {
+		std::filesystem::remove(std::filesystem::path(dir.path()) / "actions" / "12.crpt");
+	};
+	struct step {
+		const char* what;
+		std::function<void()> change;
+		const datapool* pool;
+		const char* text;  // "" when the load fails
+		statement_type kind;
+	} steps[] = {
+		{"unchanged", [] {}, &a, "select a from one", statement::kSelect},
+		{"rewritten, same length", [&] { write(a, "select c from six"); }, &a, "select c from six",
+			statement::kSelect},
+		{"rewritten as a script", [&] { write(a, "showmessage (\"a\");"); }, &a, "showmessage (\"a\");",
+			statement::kScript},
+		{"another folder", [] {}, &b, "select b from two", statement::kSelect},
+		{"back to the first folder", [] {}, &a, "showmessage (\"a\");", statement::kScript},
+		{"removed", [&] { remove(first); }, &a, "", statement::kScript},
+		{"made again", [&] { write(a, "select d from one"); }, &a, "select d from one", statement::kSelect},
+		{"unchanged again", [] {}, &a, "select d from one", statement::kSelect},
+	};
+	for (const step& st : steps) {
+		st.change();
+		statement* got =
+			list.insert(*st.pool, 12, "actions", "Statement", define_type_cstr, nullptr, nullptr, nullptr, nullptr);
+		EXPECT_EQ(got, twelve) << st.what;
+		EXPECT_EQ(std::string(got->fCommand), st.text) << st.what;
+		EXPECT_EQ(got->okay, *st.text != 0) << st.what;
+		if (*st.text) {
+			EXPECT_EQ(got->fStmtType, st.kind) << st.what;
+		}
+	}
+	EXPECT_EQ(list.length(), 1);
 }
 
 // Actions of a database keep the text loaded first until the list is emptied

@@ -269,7 +269,7 @@ bool statement1::bind(const cstring& tag, cxmltree* tree)
 
 // --- the list ---
 
-statement* statements1::insert(datapool pool, SInt32 id, const cstring& table, const cstring& attribute,
+statement* statements1::insert(const datapool& pool, SInt32 id, const cstring& table, const cstring& attribute,
 	define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles*)
 {
 	statement* stmt = search(id);

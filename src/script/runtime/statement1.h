@@ -103,7 +103,7 @@ public:
 	// The statement with id, created (at its place in id order) when missing;
 	// in both cases its command is (re)loaded from pool. The data-file list
 	// is not used.
-	statement* insert(datapool pool, SInt32 id, const cstring& table, const cstring& attribute, define_type type,
+	statement* insert(const datapool& pool, SInt32 id, const cstring& table, const cstring& attribute, define_type type,
 		cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles* files) override;
 	// The command of the statement with id becomes cmd and its kind follows
 	// the new text; an unknown id changes nothing.
