@@ -505,7 +505,7 @@ int32 cellinfo::read_identmappings()
 	cstring text;
 	idtype id;
 	const int32 e = get_cell(kIdentMappings, v, text, id);
-	if (e != 0)
+	if (e != 0 || text.empty())
 		return e;
 	cscanner sc = tablelists::scanner(text);
 	while (sc.yylex(true, true) == cscanner::integer_) {

@@ -318,7 +318,8 @@ cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& t
 	source("Row", row);
 	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
-	if (fIdentMappings.length() != 0 || !cell)
+	// Read before the cell's variables only when making those may run actions, else where used.
+	if ((fIdentMappings.length() != 0 || !cell) && CellFunctionVariableUtils::actionMayDefineVars(actionID))
 		(void)root(), (void)col(), (void)row();
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
 			 actionID, CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
