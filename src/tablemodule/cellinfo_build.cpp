@@ -1313,12 +1313,11 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		return 11;
 	command_sequence seq("Build table");
 	const int uid = static_cast<int>(tableRef.fUID.Get());
-	cstring objectName;
 	int32 result = 11;
 	bool endMess = false;
 	// The table-level slots and lists, through the first cell.
 	cellinfo first(tableRef, 0, 0, false);
-	const bool design = first.get_tableid(objectName).l1 <= 0;
+	const bool design = first.table_id().l1 <= 0;
 	if (design) {
 		logf("\n# TABLE : Executing design pre-actions of table with UID %d ...\n", uid);
 		result = first.execute_shapes(PreActionTable);
