@@ -69,6 +69,10 @@ public:
 		ActionType actionType);
 	static CellFuncVars getCellFuncVarsFromAction(const UIDRef& tableRef, int32 row, int32 column, int32 actionID,
 		ActionType actionType);
+	// Whether the action's text may hold var lines (the only source of
+	// variables that runs actions): without them getResultCellFuncVars reads
+	// the cell's variables only and changes nothing.
+	static bool actionMayDefineVars(int32 actionID);
 	static CellFuncVars getResultCellFuncVars(const UIDRef& tableRef, int32 row, int32 column, int32 actionID,
 		ActionType actionType);
 	// One var line: its name token and value tokens.

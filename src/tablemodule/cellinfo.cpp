@@ -292,7 +292,11 @@ int32 cellinfo::put_slot_int(CellAttrSlot slot, int32 value) const
 
 int32 cellinfo::put_slot_int(const slot_writer& cell, CellAttrSlot slot, int32 value)
 {
-	return slot == kResetCell ? -1 : cell.put(slot, value, cstring(), idtype());
+	// A number slot takes the number only: the empty text and id are made
+	// once.
+	static const cstring noText;
+	static const idtype noId;
+	return slot == kResetCell ? -1 : cell.put(slot, value, noText, noId);
 }
 
 int32 cellinfo::set_firstlast(const slot_writer& cell, slot_type tp, int32 value)
@@ -505,7 +509,7 @@ int32 cellinfo::read_identmappings()
 	cstring text;
 	idtype id;
 	const int32 e = get_cell(kIdentMappings, v, text, id);
-	if (e != 0)
+	if (e != 0 || text.empty())
 		return e;
 	cscanner sc = tablelists::scanner(text);
 	while (sc.yylex(true, true) == cscanner::integer_) {

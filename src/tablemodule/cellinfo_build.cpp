@@ -318,7 +318,8 @@ cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& t
 	source("Row", row);
 	cell_source(true, false);
 	statement::clean_pragmavars(result, nullptr);
-	if (fIdentMappings.length() != 0 || !cell)
+	// Read before the cell's variables only when making those may run actions, else where used.
+	if ((fIdentMappings.length() != 0 || !cell) && CellFunctionVariableUtils::actionMayDefineVars(actionID))
 		(void)root(), (void)col(), (void)row();
 	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
 			 actionID, CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
@@ -1312,12 +1313,11 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		return 11;
 	command_sequence seq("Build table");
 	const int uid = static_cast<int>(tableRef.fUID.Get());
-	cstring objectName;
 	int32 result = 11;
 	bool endMess = false;
 	// The table-level slots and lists, through the first cell.
 	cellinfo first(tableRef, 0, 0, false);
-	const bool design = first.get_tableid(objectName).l1 <= 0;
+	const bool design = first.table_id().l1 <= 0;
 	if (design) {
 		logf("\n# TABLE : Executing design pre-actions of table with UID %d ...\n", uid);
 		result = first.execute_shapes(PreActionTable);

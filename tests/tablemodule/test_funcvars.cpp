@@ -159,6 +159,51 @@ TEST(CellFuncVars, MergeOfDeclaredAndStored)
 		"'blue' m 3 <Other>");
 }
 
+// The ids an action text takes through the cell's ident mappings are those
+// of the time before its variables are made, also when making them runs a
+// definition action that gives the table another record; an action without
+// var lines runs none and takes the record as it is.
+TEST(CellFuncVars, IdsOfMappingsBeforeVariables)
+{
+	catalogue cat;
+	MainLog log;
+	cat.add(DataPanel::stCellFuncVarDynamicDefinitionActions, 23,
+		"int main () { table::set_cellinfo (gTable, 0, 0, \"rootTableRecordID\", 5, 0, 0, \"five\"); "
+		"idtypelist::append (gFuncVars, 2, 0, 0, \"Unit\"); idtypelist::append (gFuncVars, 2, 1, 0, \"mm\"); return 0; }");
+	cat.add(DataPanel::stActions, 43, "#pragma var \"##23\"\nselect 1");
+	cat.add(DataPanel::stActions, 44, "select 1");
+	struct {
+		const char* name;
+		int32 action;
+		const char* mappings;
+		const char* text;
+		const char* want;
+		const char* record;  // the table's record after the preparation
+	} cases[] = {
+		{"a definition action changes the record", 43, "5 Root 15 Row", "<Root> <Row> <Unit>", "'one' 'r' 'mm'", "five"},
+		{"the record named before the variables", 43, "", "<RootTableRecordStringID> <Unit>", "'one' 'mm'", "five"},
+		{"the record read after the variables", 43, "", "<Unit>", "'mm'", "five"},
+		{"no var lines", 44, "5 Root 15 Row", "<Root> <Row> <Unit>", "'one' 'r' <Unit>", "one"},
+		{"no var lines, no mappings", 44, "", "<Row>-<Root>", "<Row>-<Root>", "one"},
+		{"no action", 0, "15 Row 10 Col", "<Col>/<Row>/<RowRecordID>", "'c'/'r'/2", "one"},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(2, 2);
+		cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("one")), cstring());
+		cellinfo ci(doc.t, 1, 0, false);
+		ci.set_id(cellinfo::kRow, idtype(2L, 0L, 0L, cstring("r")));
+		ci.set_id(cellinfo::kCol, idtype(3L, 0L, 0L, cstring("c")));
+		ci.set_action(cellinfo::kRow, c.action);
+		doc.set(1, 0, kIdentMappings, c.mappings);
+		EXPECT_EQ(tmtest::prepared(ci, c.text), c.want) << c.name;
+		cstring name;
+		EXPECT_EQ(std::string(ci.get_tableid(name).s1), c.record) << c.name;
+	}
+	EXPECT_FALSE(U::actionMayDefineVars(44));
+	EXPECT_FALSE(U::actionMayDefineVars(45));
+	EXPECT_TRUE(U::actionMayDefineVars(43));
+}
+
 TEST(CellFuncVars, ValueAndDefinitionActions)
 {
 	tmtest::TableDoc doc(2, 2);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -372,6 +373,25 @@ std::string build_state(tmtest::TableDoc& doc)
 	return out;
 }
 
+// The table module's expansion and reduction as the core's table runners
+// while it lives.
+struct table_runners {
+	table::shape_runner shapes = table::get_shape_runner();
+	table::reduce_runner reduce = table::get_reduce_runner();
+	table_runners()
+	{
+		table::set_shape_runner(&cellinfo::expand_shapes);
+		table::set_reduce_runner(&cellinfo::reduce);
+	}
+	~table_runners()
+	{
+		table::set_shape_runner(shapes);
+		table::set_reduce_runner(reduce);
+	}
+	table_runners(const table_runners&) = delete;
+	table_runners& operator=(const table_runners&) = delete;
+};
+
 }  // namespace
 
 // A rebuild is a reduce and then an expansion of the whole table, also when
@@ -382,10 +402,7 @@ TEST(TableRecords, RebuildAsReduceThenExpand)
 	MainLog log;
 	actions cat;
 	cat.add_xml();
-	const table::shape_runner shapes = table::get_shape_runner();
-	const table::reduce_runner reduce = table::get_reduce_runner();
-	table::set_shape_runner(&cellinfo::expand_shapes);
-	table::set_reduce_runner(&cellinfo::reduce);
+	const table_runners runners;
 	struct {
 		const char* name;
 		long record;
@@ -416,8 +433,54 @@ TEST(TableRecords, RebuildAsReduceThenExpand)
 		}
 	}
 	EXPECT_EQ(IDataPanelServiceUtils::rebuild_table(UIDRef()), 11);
-	table::set_shape_runner(shapes);
-	table::set_reduce_runner(reduce);
+}
+
+// A rebuild, once and again, of a table whose middle row repeats by a row
+// action (its records named through the table's record and the cell's
+// mappings): the rows made hold the texts of the template row and a record
+// each, the rows around it stay, every cell has an id of its own.
+TEST(TableRecords, RebuiltRowsTakeTheTemplateRow)
+{
+	xml_pool pool;
+	MainLog log;
+	actions cat;
+	cat.add_xml();
+	cat.add(39, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = <Pick>");
+	const table_runners runners;
+	struct {
+		const char* name;
+		int32 action;
+		long record;
+		const char* state;  // build_state, then the texts in row order
+	} cases[] = {
+		{"all records", 31, 1, "5x2 0 0 1Apple 1Apple 2Pear* 2Pear* 3Kiwi* 3Kiwi* 0 0|h0 h1 a b a b a b f0 f1"},
+		{"the record the mapping names", 39, 3, "3x2 0 0 3Kiwi 3Kiwi 0 0|h0 h1 a b f0 f1"},
+		{"no record", 39, 7, "3x2 0 0 0 0 0 0|h0 h1 a b f0 f1"},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(3, 2);
+		doc.texts({"h0", "h1", "a", "b", "f0", "f1"});
+		cellinfo(doc.t, 0, 0, false).set_tableid(idtype(c.record), cstring());
+		cellinfo ci(doc.t, 1, 0, false);
+		ci.set_action(cellinfo::kRow, c.action);
+		ci.set_many(cellinfo::kRow, 1);
+		doc.set(1, 0, kIdentMappings, "2 Pick");
+		for (int round = 0; round < 2; ++round) {
+			EXPECT_EQ(IDataPanelServiceUtils::rebuild_table(doc.t), 0) << c.name;
+			std::string state = build_state(doc) + "|";
+			std::vector<std::string> ids;
+			const long rows = table::rows(doc.t, table::kAllRows);
+			for (int32 r = 0; r < rows; ++r)
+				for (int32 col = 0; col < 2; ++col) {
+					state += (r + col ? " " : "") + doc.text(r, col);
+					const idtype id = cellinfo(doc.t, r, col, false).get_cellid();
+					ids.push_back(std::to_string(id.l1) + "/" + std::to_string(id.l2));
+				}
+			EXPECT_EQ(state, c.state) << c.name << ", round " << round;
+			std::sort(ids.begin(), ids.end());
+			EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << c.name << ", round " << round;
+		}
+	}
 }
 
 namespace {

@@ -36,6 +36,15 @@ IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
 	return w ? w->get_value() : nullptr;
 }
 
+// The table's record wrapper among its properties: one of exactly the
+// record class is taken without the general cast (read several times a
+// build).
+ctableattr* table_wrapper(cproperty* found)
+{
+	return found && typeid(*found) == typeid(ctableattr) ? static_cast<ctableattr*>(found)
+														  : dynamic_cast<ctableattr*>(found);
+}
+
 }  // namespace
 
 int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
@@ -46,7 +55,7 @@ int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstr
 int32 get_tableattr(ctablemodel* t, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
 	preset(ival, sval, id);
-	auto* w = t ? dynamic_cast<ctableattr*>(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
+	ctableattr* w = t ? table_wrapper(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
 	IDataLinkTableTableAttr* a = w ? w->get_value() : nullptr;
 	if (!a)
 		return -1;
@@ -63,7 +72,7 @@ int32 set_tableattr(ctablemodel* t, CellAttrSlot slot, int32 ival, const cstring
 {
 	if (!t)
 		return -1;
-	auto* w = dynamic_cast<ctableattr*>(t->fProperties.find(IID_IDATALINKTABLETABLEATTR));
+	ctableattr* w = table_wrapper(t->fProperties.find(IID_IDATALINKTABLETABLEATTR));
 	if (!w) {
 		w = new ctableattr(cstring());
 		t->fProperties.insert(w);
