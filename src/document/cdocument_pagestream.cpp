@@ -201,12 +201,13 @@ void page_stream::release(cspread* spread)
 				if (std::vector<chierarchy*> chain = written_chain(fDoc, item, fPages); !chain.empty())
 					chains.push_back(std::move(chain));
 		}
-		for (chierarchy* item : items) {
-			if (end_texts(item, page, fRun->kit()) != 0)
-				continue;
-			page->rmv_child(item, true);
-			++fReleased;
-		}
+		// Those whose stories end leave the page together.
+		std::vector<chierarchy*> ended;
+		ended.reserve(items.size());
+		for (chierarchy* item : items)
+			if (end_texts(item, page, fRun->kit()) == 0)
+				ended.push_back(item);
+		fReleased += page->rmv_children(ended, true);
 		for (const std::vector<chierarchy*>& chain : chains) {
 			if (end_texts(chain.front(), static_cast<cpage*>(chain.front()->fParent), fRun->kit()) != 0)
 				continue;

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -70,6 +71,37 @@ ErrorCode cpage::rmv_child(chierarchy* item, bool doDelete)
 	if (doDelete)
 		delete item;
 	return 0;
+}
+
+int32 cpage::rmv_children(const std::vector<chierarchy*>& items, bool doDelete)
+{
+	// The items to take off leave the index first, so that a second mention
+	// finds nothing and the index holds just what stays.
+	std::vector<chierarchy*> gone;
+	gone.reserve(items.size());
+	for (chierarchy* item : items)
+		if (item && has_child(item)) {
+			fChildIndex.erase(item);
+			gone.push_back(item);
+		}
+	if (gone.empty())
+		return 0;
+	// Every place of an item taken off goes, the others stay in their order.
+	std::vector<chierarchy*> kept;
+	clist_iterator<chierarchy> it(&fChildren);
+	for (SInt32 k = 0, n = fChildren.length(); k < n; ++k)
+		if (chierarchy* c = k == 0 ? it.first() : it.next(); fChildIndex.count(c) != 0)
+			kept.push_back(c);
+	fChildren.clear();
+	for (chierarchy* c : kept)
+		fChildren.insert(c);
+	fIndexedChanges = fChildren.changes();
+	for (chierarchy* item : gone) {
+		item->fParent = nullptr;
+		if (doDelete)
+			delete item;
+	}
+	return static_cast<int32>(gone.size());
 }
 
 UIDList cpage::get_pageframes()

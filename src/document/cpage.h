@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/clist.h"
 #include "document/cmasteroverridelist.h"
@@ -121,6 +122,13 @@ public:
 	// Takes item off the page (its parent becomes null); with doDelete it is
 	// destroyed. 0, or -1 when item is not on the page.
 	virtual ErrorCode rmv_child(chierarchy* item, bool doDelete);
+	// As rmv_child(item, doDelete) for each of items in turn, with one walk
+	// of the list: the items on the page leave it and, with doDelete, are
+	// destroyed in the order given (null, an item not on the page and a
+	// second mention are skipped). Destroying one item must not destroy
+	// another of them, as a page item's destructor never does. The number
+	// of items taken off.
+	virtual int32 rmv_children(const std::vector<chierarchy*>& items, bool doDelete);
 	virtual int32 count_children() { return fChildren.length(); }
 
 protected:

@@ -103,7 +103,12 @@ DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss)
 {
 }
 
-DataLinkDataTagTextAttr::~DataLinkDataTagTextAttr() { children.clear(true); }
+DataLinkDataTagTextAttr::~DataLinkDataTagTextAttr()
+{
+	// (Most tags have no children: their empty list is left as it is.)
+	if (children.length() != 0)
+		children.clear(true);
+}
 
 void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 {

@@ -33,7 +33,8 @@ ccell::ccell(IDataBase* db, ctablemodel* table) : cdocobject(UIDRef::gNull, IID_
 
 ccell::~ccell()
 {
-	delete_textmodel();
+	// (The kept text goes with the cell.)
+	delete fTextModel;
 	fProperties.clear(true);
 	if (fFrame)
 		delete fFrame->fObject;
@@ -731,7 +732,12 @@ ctablemodellist::ctablemodellist(const UIDRef& ref, ctextmodel* story)
 
 ctablemodellist::~ctablemodellist() { Clear(); }
 
-void ctablemodellist::Clear() { fTables.clear(true); }
+void ctablemodellist::Clear()
+{
+	// (Most stories hold no table: their empty list is left as it is.)
+	if (fTables.length() != 0)
+		fTables.clear(true);
+}
 
 int32 ctablemodellist::GetModelCount(bool diveInto)
 {

@@ -590,3 +590,79 @@ TEST(Sections, StylesAndFormatters)
 	s.GetMarker(&marker);
 	EXPECT_STREQ(marker.GrabCString(), "m");
 }
+
+// Items taken off a page together end as taken off one by one: the page's
+// list, the parents, the items the database still knows and the count.
+TEST(Pages, ItemsLeaveTogether)
+{
+	struct Case {
+		std::vector<int> list;  // the page's list (item numbers, possibly twice)
+		std::vector<int> gone;  // the items taken off (-1: one of another page, -2: null)
+	};
+	const Case cases[] = {
+		{{0, 1, 2, 3}, {0, 1, 2, 3}},
+		{{0, 1, 2, 3}, {3, 2, 1, 0}},
+		{{0, 1, 2, 3}, {3, 1}},
+		{{0, 1, 2, 3}, {2, 0, 2}},
+		{{0, 1, 2, 3, 1}, {1}},
+		{{3, 0, 1, 0, 2}, {0, 3}},
+		{{0, 1, 2, 3}, {}},
+		{{0, 1, 2, 3}, {-1, -2, 1}},
+	};
+	struct State {
+		std::vector<int> order;
+		std::vector<int> parents;  // 0: none, 1: the page, 2: the other page
+		std::vector<bool> known;
+		int32 off = 0;
+		bool operator==(const State&) const = default;
+	};
+	for (const Case& c : cases) {
+		for (const bool doDelete : {false, true}) {
+			State states[2];
+			for (int way = 0; way < 2; ++way) {
+				Doc doc(1, false);
+				cpage* page = doc.append("1");
+				cpage* other = doc.append("2");
+				std::vector<chierarchy*> items;
+				std::vector<UID> uids;
+				for (int i = 0; i < 4; ++i)
+					items.push_back(new_item(doc.d, page));
+				chierarchy* stranger = new_item(doc.d, other);
+				items.push_back(stranger);
+				for (chierarchy* item : items)
+					uids.push_back(item->fUIDRef.fUID);
+				page->get_children_list()->clear();
+				for (int k : c.list)
+					page->get_children_list()->insert(items[static_cast<size_t>(k)]);
+				std::vector<chierarchy*> gone;
+				for (int k : c.gone)
+					gone.push_back(k == -1 ? stranger : k == -2 ? nullptr : items[static_cast<size_t>(k)]);
+				State& s = states[way];
+				if (way == 0) {
+					for (chierarchy* item : gone)
+						s.off += page->rmv_child(item, doDelete) == 0 ? 1 : 0;
+				} else {
+					s.off = page->rmv_children(gone, doDelete);
+				}
+				s.order = item_order(page, items);
+				for (size_t i = 0; i < items.size(); ++i) {
+					cdocobject* known = doc.d->fDB.get_object(uids[i]);
+					s.known.push_back(known != nullptr);
+					if (!known)
+						continue;
+					s.parents.push_back(items[i]->fParent == page ? 1 : items[i]->fParent == other ? 2 : 0);
+				}
+				// The page still answers for what it holds.
+				for (size_t i = 0; i < 4; ++i)
+					if (s.known[i]) {
+						const bool on = items[i]->fParent == page;
+						EXPECT_EQ(page->rmv_child(items[i], false) == 0, on);
+					}
+				for (size_t i = 0; i < 4; ++i)
+					if (s.known[i] && !items[i]->fParent)
+						delete items[i];
+			}
+			EXPECT_EQ(states[1], states[0]) << "case " << &c - cases << (doDelete ? ", deleted" : "");
+		}
+	}
+}
