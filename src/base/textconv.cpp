@@ -253,29 +253,30 @@ Out* convert(const In* src, long* rlen, mem_action delete_src, buffer_handle<Out
 
 // Walks tagged text: code(cp) for each escape "<0x...>" (its code point),
 // stretch(from, n) for the bytes between escapes. Every escape starts with
-// "<", so the bytes up to the next one are passed over in one step.
+// "<" and a hex digit, so the bytes up to the next escape are passed over in
+// one step, other tags with them.
 template <typename Code, typename Stretch>
 void read_tagged_stretches(const char* src, Code code, Stretch stretch)
 {
+	const char* const end = src + std::strlen(src);
 	const char* p = src;
-	while (*p) {
-		const size_t plain = std::strcspn(p, "<");
-		if (plain > 0) {
-			stretch(p, plain);
-			p += plain;
-			if (!*p)
-				break;
-		}
-		unsigned long cp;
-		const int n = read_tagged(p, &cp);
+	const char* plain = src;  // where the bytes not yet handed on start
+	while (p < end) {
+		const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+		if (!lt)
+			break;
+		unsigned long cp = 0;
+		const int n = is_hex(lt[1]) ? read_tagged(lt, &cp) : 0;
 		if (n > 0) {
+			if (lt > plain)
+				stretch(plain, static_cast<size_t>(lt - plain));
 			code(cp);
-			p += n;
-		} else {
-			stretch(p, size_t(1));
-			++p;
+			plain = lt + n;
 		}
+		p = n > 0 ? lt + n : lt + 1;
 	}
+	if (end > plain)
+		stretch(plain, static_cast<size_t>(end - plain));
 }
 
 // The same walk with plain(byte) for every byte that is not in an escape.

@@ -324,15 +324,16 @@ void ctablemodel::keep_rows_text(kept_rows&& kept)
 		// shrink (the packing does not fit in fewer bytes) keeps it as it is.
 		// The packing stays in memory: a raw stream, without a wrapper or
 		// checksum.
-		std::string packed(fKept->text.size() - 1, '\0');
+		// The packing goes to a room left as it is (not cleared first) and
+		// is kept in a string of its own size.
+		const size_t room = fKept->text.size() - 1;
+		const std::unique_ptr<char[]> packed(new char[room]);
 		libdeflate_compressor* c = kept_packer();
-		const size_t n = c ? libdeflate_deflate_compress(c, fKept->text.data(), fKept->text.size(), packed.data(),
-								 packed.size())
+		const size_t n = c ? libdeflate_deflate_compress(c, fKept->text.data(), fKept->text.size(), packed.get(), room)
 						   : 0;
 		if (n > 0) {
-			packed.resize(n);
 			fKept->size = fKept->text.size();
-			fKept->text = std::move(packed);
+			fKept->text.assign(packed.get(), n);
 			fKept->packed = true;
 		}
 		fKept->text.shrink_to_fit();

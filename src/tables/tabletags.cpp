@@ -1046,7 +1046,8 @@ void ctablemodel::make_kept_rows(const kept_rows& kept) const
 	auto* self = const_cast<ctablemodel*>(this);
 	add_default_rows();
 	row_replay replay{self, &fRowList, kept.first, kept.step};
-	const cstring text(kept.unpacked());
+	cstring text;
+	static_cast<std::string&>(text) = kept.unpacked();  // taken over, not copied
 	if (text.empty())
 		wlog("Table %ld: its kept rows do not unpack; its cells are left empty\n", static_cast<long>(fUIDRef.fUID.uid));
 	int s = 0;

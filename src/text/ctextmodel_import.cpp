@@ -162,7 +162,10 @@ void literal_angle_escapes(std::string& s)
 	std::string out;
 	size_t copied = 0;
 	for (; at != std::string::npos; at = s.find('<', at + 1)) {
-		const size_t digits = at + (starts(s, at, "<0x") || starts(s, at, "<0X") ? 3 : 1);
+		// Both forms hold a "0" behind the "<".
+		if (at + 1 >= s.size() || s[at + 1] != '0')
+			continue;
+		const size_t digits = at + (s.size() - at > 2 && (s[at + 2] == 'x' || s[at + 2] == 'X') ? 3 : 1);
 		if (digits + 5 > s.size() || s[digits + 4] != '>' || s[digits] != '0' || s[digits + 1] != '0' ||
 			s[digits + 2] != '3')
 			continue;

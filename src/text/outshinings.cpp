@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "text/ctextmodel.h"
+#include "text/textscan.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void prepare_outshinings(cstring& str)
 {
 	std::string& s = str;
 	// Only the "<qz:" tags open a span.
-	if (s.find("<qz:") == std::string::npos)
+	if (!textscan::holds_text(s, "<qz:"))
 		return;
 	int s0 = 0;
 	for (;;) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace textscan {
 
@@ -30,6 +33,25 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from)
 		if (++at > n - m)
 			return std::string_view::npos;
 	}
+#if defined(__SSE2__)
+	{
+		const __m128i firsts = _mm_set1_epi8(first);
+		const __m128i seconds = _mm_set1_epi8(second);
+		// Sixteen places a step: bit k of marks stands where both bytes
+		// stand at k and k + 1; the lowest is the earliest place.
+		for (; at + m - 1 + 16 <= n; at += 16) {
+			const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+			const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+			unsigned marks = static_cast<unsigned>(
+				_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds))));
+			for (; marks != 0; marks &= marks - 1) {
+				const size_t k = static_cast<size_t>(std::countr_zero(marks));
+				if (matches(at + k))
+					return at + k;
+			}
+		}
+	}
+#endif
 	if constexpr (std::endian::native == std::endian::little) {
 		constexpr uint64_t kOnes = 0x0101010101010101ull;
 		constexpr uint64_t kHighs = kOnes * 0x80;

@@ -26,9 +26,9 @@ struct text_rewrite {
 
 // Where needle first stands in s from from on (npos when nowhere). The
 // places of its first byte are tried one by one while they are few; where
-// that byte is frequent (the tags of a table), eight places at a time are
-// screened for the needle's first two bytes together (behind a "<" the
-// name of the tag), and only the places with both are compared.
+// that byte is frequent (the tags of a table), sixteen places at a time (eight
+// without SSE2) are screened for the needle's first two bytes together (behind
+// a "<" the name of the tag), and only the places with both are compared.
 size_t find_text(std::string_view s, std::string_view needle, size_t from = 0);
 
 inline bool holds_text(std::string_view s, std::string_view needle)

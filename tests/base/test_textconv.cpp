@@ -137,6 +137,12 @@ TEST(TextConv, ByteConversions)
 		{CONV(TaggedText2UTF8StrNoConv), "<0xD83D><0xDE00>z", kGrin + "z"},
 		{CONV(TaggedText2UTF8StrNoConv), "a<0x0000>b", "ab"},
 		{CONV(TaggedText2UTF8StrNoConv), "<", "<"},
+		// Tags stay text between escapes, those whose name starts with hex
+		// letters too; four hex digits in brackets are an escape.
+		{CONV(TaggedText2UTF8StrNoConv), "<CellStart:1,1><0x0041><tCellAttrLeftStrokeWeight:0.5>b<CellEnd:>",
+			"<CellStart:1,1>A<tCellAttrLeftStrokeWeight:0.5>b<CellEnd:>"},
+		{CONV(TaggedText2UTF8StrNoConv), "<Face><Fade:><0x0041", "\xEF\xAB\x8E<Fade:><0x0041"},
+		{CONV(TaggedText2UTF8StrNoConv), "<<0x0041>><0042>", "<A>B"},
 		{CONV(TaggedText2UTF8StrNoConv), "", ""},
 		{CONV(SysStr2UTF8Str), "a<b\xE4<0x0041>", "a<b" + kAUmlaut + "A"},
 		{CONV(MacStr2UTF8Str), "<x\x8A", "<x" + kAUmlaut},

@@ -89,6 +89,7 @@ TEST(TextImport, ParagraphsEscapesAndRuns)
 		// inside a function-variables value escapes stay as they are.
 		{"a <0x003C> i <0x003E> b", "a < i > b", ""},
 		{"<0X003c>x<003E>", "<x>", ""},
+		{"<003e><0x003C><0X003e>", "><>", ""},
 		{"x<cColor:R<0x003C>1<0x003E>>y<cColor:>z", "xyz", "cColor=R<1>@1 cColor=@2 "},
 		{"x<cNote:functionvariables 'a<0x003C>'>y", "xy", "cNote=functionvariables 'a<0x003C>'@1 "},
 	};
