@@ -42,11 +42,6 @@ double stroke_order(ctablemodel* table)
 double end_inset(const stroke_data& R, const corner_arm arms[4], bool horizontal, double O, bool outerRowOrCol)
 {
 	const corner_arm &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
-	corner_arm E;
-	E.width = R.width;
-	E.type = &R.type;
-	E.col = R.col;
-	E.tint = R.tint;
 	const bool lr = L == R4, ud = U == D;
 	if (lr && ud) {
 		if (O == 2)
@@ -57,6 +52,12 @@ double end_inset(const stroke_data& R, const corner_arm arms[4], bool horizontal
 		return horizontal ? 0 : L.width;
 	if (ud)
 		return horizontal ? D.width : 0;
+	// R as an arm, compared with two equal arms meeting here.
+	corner_arm E;
+	E.width = R.width;
+	E.type = &R.type;
+	E.col = R.col;
+	E.tint = R.tint;
 	const corner_arm* pairs[4][2] = { { &L, &U }, { &U, &R4 }, { &R4, &D }, { &D, &L } };
 	for (auto& pr : pairs) {
 		if (*pr[0] == *pr[1] && pr[0]->width > 0) {

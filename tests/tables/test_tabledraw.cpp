@@ -778,6 +778,79 @@ TEST(CellStrokes, PenFitsEachCornerOnceForAllItsSides)
 	EXPECT_EQ(content[0], content[1]);
 }
 
+// A side's end at a corner where two neighbouring arms are equal (and of
+// a width) while neither line runs straight through: a side unlike the two
+// is shortened by half their width there; a side like them, without a
+// stroke order, runs as far beyond when horizontal and stops as short when
+// vertical. The corner: the top left one of the middle cell of a 3 x 3
+// table of sides of width 1, its left and up arms of width 2; the other
+// ends of the sides drawn meet four arms of width 1, straight lines
+// crossing: a horizontal side runs through, a vertical one stops short by
+// half the width (the table has no stroke order).
+TEST(CellStrokes, EndsFittedToTwoEqualNeighbouringArms)
+{
+	Doc doc;
+	TableOn on(doc.db(), 3, 3);
+	// Both records of the left arm's line (the top of cell 1,0, the bottom
+	// of cell 0,0) and of the up arm's (the left of 0,1, the right of 0,0).
+	for (const auto& [r, c, iid] : { std::tuple<int32, int32, PMIID>{ 1, 0, IID_ICELL_TOPSTROKE_WIDTH },
+			 { 0, 0, IID_ICELL_BOTTOMSTROKE_WIDTH }, { 0, 1, IID_ICELL_LEFTSTROKE_WIDTH },
+			 { 0, 0, IID_ICELL_RIGHTSTROKE_WIDTH } })
+		on.cell_prop(r, c, new crealval(2.0, iid));
+	ctable_data rec;
+	read_ruled(on, rec);
+	for (int32 r = 0; r < 3; ++r)
+		for (int32 c = 0; c < 3; ++c)
+			for (int s = 0; s < 4; ++s) {
+				stroke_data& sd = rec.sdata[rec.idx(r, c) + s];
+				sd.coords_inited = true;
+				sd.l = 10 + 50 * c;
+				sd.r = sd.l + 50;
+				sd.t = 10 + 20 * static_cast<double>(r);
+				sd.b = sd.t + 20;
+			}
+	struct side_case {
+		int32 r, c, side;
+		const char* path;  // the line's path as written to the page
+	};
+	const side_case cases[] = {
+		// The top of cell 1,1 (width 1) starts at the corner: 1 later.
+		{ 1, 1, stroke_data::kTop, "61 30 m\n110 30 l\n" },
+		// The left of cell 1,1 (width 1) starts there too: 1 lower.
+		{ 1, 1, stroke_data::kLeft, "60 31 m\n60 49.5 l\n" },
+		// The top of cell 1,0 is the left arm itself (width 2): it ends 1
+		// beyond the corner; it starts on the table's left line (up and
+		// down arms alike, no left one), half that line's width in.
+		{ 1, 0, stroke_data::kTop, "10.5 30 m\n61 30 l\n" },
+		// The left of cell 0,1 is the up arm itself (width 2): it ends 1
+		// short of the corner; it starts on the table's top line.
+		{ 0, 1, stroke_data::kLeft, "60 10.5 m\n60 29 l\n" },
+	};
+	const testutil::temp_dir dir("equalarms");
+	for (const side_case& k : cases) {
+		SCOPED_TRACE(std::to_string(k.r) + "," + std::to_string(k.c) + " side " + std::to_string(k.side));
+		const std::string path = dir.file(std::to_string(k.r) + std::to_string(k.c) + std::to_string(k.side) + ".pdf");
+		PDF* p = PDF_new();
+		PDF_set_option(p, "compress=0");
+		PDF_begin_document(p, path.c_str(), 0, "");
+		PDF_begin_page_ext(p, 300, 300, "");
+		for (const bool withPen : { false, true }) {
+			edge_pen pen;
+			rec.sdata[rec.idx(k.r, k.c) + k.side].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false,
+				nullptr, nullptr, withPen ? &pen : nullptr);
+		}
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+		std::ifstream in(path, std::ios::binary);
+		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		// Drawn by the page-item drawer and by a pen: the same path twice.
+		const size_t first = bytes.find(k.path);
+		ASSERT_NE(first, std::string::npos) << bytes;
+		EXPECT_NE(bytes.find(k.path, first + 1), std::string::npos);
+	}
+}
+
 TEST(TableSizes, RowHeightsAndInnerSize)
 {
 	Doc doc;
