@@ -1,6 +1,6 @@
 // The XML data file of a data-bound product build: a products.xml of N
 // products (the records bench/databound_pool.py writes: 490 bytes and 28
-// elements a product) parsed once through the tree cache, then the nine
+// elements a product) parsed once through the tree cache, then the ten
 // xmlget statements a product of that build runs (three of the product, the
 // row action's of its prices, two per price of its three prices), each
 // through an engine reopened on the cached tree.

@@ -254,11 +254,11 @@ Out* convert(const In* src, long* rlen, mem_action delete_src, buffer_handle<Out
 // Walks tagged text: code(cp) for each escape "<0x...>" (its code point),
 // stretch(from, n) for the bytes between escapes. Every escape starts with
 // "<" and a hex digit, so the bytes up to the next escape are passed over in
-// one step, other tags with them.
+// one step, other tags with them. len: strlen(src).
 template <typename Code, typename Stretch>
-void read_tagged_stretches(const char* src, Code code, Stretch stretch)
+void read_tagged_stretches(const char* src, size_t len, Code code, Stretch stretch)
 {
-	const char* const end = src + std::strlen(src);
+	const char* const end = src + len;
 	const char* p = src;
 	const char* plain = src;  // where the bytes not yet handed on start
 	while (p < end) {
@@ -283,7 +283,7 @@ void read_tagged_stretches(const char* src, Code code, Stretch stretch)
 template <typename Code, typename Plain>
 void read_tagged_text(const char* src, Code code, Plain plain)
 {
-	read_tagged_stretches(src, code, [&](const char* from, size_t n) {
+	read_tagged_stretches(src, std::strlen(src), code, [&](const char* from, size_t n) {
 		for (size_t i = 0; i < n; ++i)
 			plain(static_cast<unsigned char>(from[i]));
 	});
@@ -333,8 +333,9 @@ char* tagged_to_utf8(const char* src, long* rlen, mem_action delete_src, Stretch
 	return convert(src, rlen, delete_src, &cstring::get_charbuffer, [&](buffer_handle<char>& out) {
 		// Room for the text as it is in one step (growing by steps would copy
 		// a long text over and over); escapes never come out longer.
-		out.alloc(out.length() + static_cast<long>(std::strlen(src)) + 2, true);
-		read_tagged_stretches(src, [&](unsigned long cp) { put_utf8(out, cp); },
+		const size_t len = std::strlen(src);
+		out.alloc(out.length() + static_cast<long>(len) + 2, true);
+		read_tagged_stretches(src, len, [&](unsigned long cp) { put_utf8(out, cp); },
 			[&](const char* from, size_t n) { stretch(out, from, n); });
 	});
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace pdfkit {
@@ -272,12 +273,13 @@ struct linear_writer::layout {
 		return obj > 0 && obj < static_cast<long long>(objects.size()) && objects[static_cast<size_t>(obj)].h.isInitialized();
 	}
 
-	// Visits every object reachable from the given ones once for this user.
+	// Visits every object reachable from the count given ones at from once
+	// for this user.
 	template <class F>
-	bool reach(const std::vector<int>& from, F&& mark)
+	bool reach(const int* from, size_t count, F&& mark)
 	{
 		++stamp;
-		std::vector<int> stack(from.rbegin(), from.rend());
+		std::vector<int> stack(std::make_reverse_iterator(from + count), std::make_reverse_iterator(from));
 		while (!stack.empty()) {
 			int obj = stack.back();
 			stack.pop_back();
@@ -309,6 +311,16 @@ struct linear_writer::layout {
 		return ok;
 	}
 
+	// The number a reference of a page dictionary is written with: -1 the
+	// page's contents, -2 its parent, else the object's new number.
+	uint64_t target(long long num, uint32_t contents, int parent) const
+	{
+		return num == -1 ? contents
+			: num == -2  ? static_cast<uint64_t>(parent)
+						 : static_cast<uint64_t>(objects[static_cast<size_t>(num)].number);
+	}
+	static constexpr std::string_view kRefTail = " 0 R";
+
 	std::string renumber(std::string_view text, uint32_t contents, int parent) const
 	{
 		std::string out;
@@ -316,13 +328,8 @@ struct linear_writer::layout {
 		size_t at = 0;
 		scan_references(text, [&](size_t b, size_t e, long long num) {
 			out.append(text.substr(at, b - at));
-			if (num == -1)
-				out += std::to_string(contents);
-			else if (num == -2)
-				out += std::to_string(parent);
-			else
-				out += std::to_string(objects[static_cast<size_t>(num)].number);
-			out += " 0 R";
+			out += std::to_string(target(num, contents, parent));
+			out += kRefTail;
 			at = e;
 		});
 		out.append(text.substr(at));
@@ -334,10 +341,7 @@ struct linear_writer::layout {
 	{
 		size_t size = text.size();
 		scan_references(text, [&](size_t b, size_t e, long long num) {
-			const uint64_t to = num == -1 ? contents
-				: num == -2             ? static_cast<uint64_t>(parent)
-										: static_cast<uint64_t>(objects[static_cast<size_t>(num)].number);
-			size = size - (e - b) + digits(to) + 4;  // " 0 R"
+			size = size - (e - b) + digits(target(num, contents, parent)) + kRefTail.size();
 		});
 		return size;
 	}
@@ -461,7 +465,7 @@ struct linear_writer::layout {
 			pageRefs.insert(pageRefs.end(), refs.begin(), refs.end());
 			pageRefsAt[i + 1] = pageRefs.size();
 			const int page = static_cast<int>(i);
-			bool ok = reach(refs, [&](object& o) {
+			bool ok = reach(refs.data(), refs.size(), [&](object& o) {
 				if (page == 0) {
 					o.firstPage = true;
 				} else if (o.page < 0) {
@@ -473,13 +477,13 @@ struct linear_writer::layout {
 			if (!ok)
 				return false;
 		}
-		if (infoObj != 0 && !reach({ infoObj }, [](object& o) { o.others = true; }))
+		if (infoObj != 0 && !reach(&infoObj, 1, [](object& o) { o.others = true; }))
 			return false;
 		for (auto item : objects[static_cast<size_t>(rootObj)].h.ditems()) {
 			std::vector<int> from;
 			children_of(item.second, false, from);
 			const bool open = opens_document(item.first);
-			if (!reach(from, [&](object& o) { (open ? o.open : o.others) = true; }))
+			if (!reach(from.data(), from.size(), [&](object& o) { (open ? o.open : o.others) = true; }))
 				return false;
 		}
 		objects[static_cast<size_t>(rootObj)].isRoot = true;
@@ -589,16 +593,13 @@ struct linear_writer::layout {
 	}
 
 	// The qpdf objects of page i that the shared object table lists, in
-	// object order (pageOwn and found: room kept between the pages).
-	std::vector<int> pageOwn;
+	// object order (found: room kept between the pages).
 	std::vector<std::pair<int, int>> found;  // (qpdf number, index)
 	void shared_of(size_t i, std::vector<int>& out)
 	{
 		out.clear();
-		pageOwn.assign(pageRefs.begin() + static_cast<std::ptrdiff_t>(pageRefsAt[i]),
-			pageRefs.begin() + static_cast<std::ptrdiff_t>(pageRefsAt[i + 1]));
 		found.clear();
-		reach(pageOwn, [&](object& o) {
+		reach(pageRefs.data() + pageRefsAt[i], pageRefsAt[i + 1] - pageRefsAt[i], [&](object& o) {
 			if (o.where == part::firstShared || o.where == part::shared)
 				found.emplace_back(o.h.getObjectID(), o.sharedIndex);
 		});

@@ -321,8 +321,7 @@ void DataLinkStoryCallback::apply_layout_rules_after_load(ctextmodel* textModel)
 
 namespace {
 
-// A table's anchor: its mark and the eight digits of its UID.
-constexpr long kAnchorChars = 11;
+constexpr long kAnchorChars = ctablemodel::kAnchorChars;
 
 // The characters of text, counted by their lead bytes.
 long chars_in(std::string_view text)

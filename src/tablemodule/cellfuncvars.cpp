@@ -139,21 +139,26 @@ CellFuncVars CellFunctionVariableUtils::getCellFuncVarsFromCell(const UIDRef& ta
 	return out;
 }
 
+namespace {
+
+// Var lines are directives, in a script or a statement: an action text
+// without a '#' has none, whatever its kind.
+bool may_define_vars(const DataPanel::action* a) { return a && a->statement.find('#') != std::string::npos; }
+
+}  // namespace
+
 bool CellFunctionVariableUtils::actionMayDefineVars(int32 actionID)
 {
-	// Var lines are directives, in a script or a statement: an action text
-	// without a '#' has none, whatever its kind.
-	const DataPanel::action* a = with_statement(DataPanel::stActions, actionID);
-	return a && a->statement.find('#') != std::string::npos;
+	return may_define_vars(with_statement(DataPanel::stActions, actionID));
 }
 
 CellFuncVars CellFunctionVariableUtils::getCellFuncVarsFromAction(const UIDRef& tableRef, int32 row, int32 column,
 	int32 actionID, ActionType actionType)
 {
 	CellFuncVars out;
-	if (!actionMayDefineVars(actionID))
-		return out;
 	DataPanel::action* a = with_statement(DataPanel::stActions, actionID);
+	if (!may_define_vars(a))
+		return out;
 	for (const auto& [name, values] : funcvar_text::var_lines(a->statement, is_script(a->statement)))
 		for (const CFV& v : argumentToCellFuncVars(name, values, tableRef, row, column, actionID, actionType))
 			out.push_back(v);

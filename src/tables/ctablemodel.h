@@ -268,6 +268,8 @@ public:
 	// unchanged: 1 to 10000000 and -1 to -89999999.
 	static constexpr int32 kMaxAnchorUID = 10000000;
 	static constexpr int32 kMinAnchorUID = -89999999;
+	// The characters of such an anchor: its mark and the eight digits.
+	static constexpr int32 kAnchorChars = 11;
 	// At most this many cells in one table, and tables nested at most this
 	// deep in cell stories (both when read from tagged text and written).
 	static constexpr int32 kMaxTableCells = 1000000;

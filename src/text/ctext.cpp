@@ -16,15 +16,23 @@
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
 
+const cstring& ctext::style::name_in(cstring& scratch) const
+{
+	static const cstring placeholder("qz");
+	if (fProperty) {
+		if (typeid(*fProperty) == typeid(ctaggedval))
+			return static_cast<const ctaggedval*>(fProperty)->fName;
+		if (exact_property<ctag>(fProperty))
+			return placeholder;
+	}
+	scratch = get_name();
+	return scratch;
+}
+
 bool ctext::style::named(std::string_view n) const
 {
-	if (!fProperty)
-		return n.empty();
-	if (typeid(*fProperty) == typeid(ctaggedval))
-		return std::string_view(static_cast<const ctaggedval*>(fProperty)->fName) == n;
-	if (exact_property<ctag>(fProperty))
-		return n == "qz";
-	return std::string_view(fProperty->write(cproperty::kName)) == n;
+	cstring scratch;
+	return std::string_view(name_in(scratch)) == n;
 }
 
 cstring ctaggedval::write(info_type tp) const

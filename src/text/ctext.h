@@ -75,6 +75,9 @@ public:
 		cstring get_content() const { return fProperty ? fProperty->write(cproperty::kContent) : cstring(); }
 		bool is_start() const { return fProperty && fProperty->has_content(); }
 		bool is_end() const { return fProperty && !fProperty->has_content(); }
+		// get_name(), read in place where the property holds it as it is (a
+		// tagged value, a placeholder's run), else written into scratch.
+		const cstring& name_in(cstring& scratch) const;
 		// get_name() == n, the name read in place where the property holds
 		// it as it is.
 		bool named(std::string_view n) const;

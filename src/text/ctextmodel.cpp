@@ -201,9 +201,10 @@ void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, 
 
 // Rewrites every anchor of anchors (old, new pairs, in table order) in text
 // in one pass: a new anchor is never read again, so one equal to a later
-// table's old anchor stays as written. Anchors ("TTT" and digits) never
-// overlap; where two old anchors match at one place, the earlier table's
-// wins.
+// table's old anchor stays as written. An anchor is "TTT" and eight digits
+// or more, so a shorter one can stand at the start of a longer one: where
+// two old anchors match at one place, the earlier table's wins, as when the
+// tables were replaced one after the other.
 void rewrite_anchors(cstring& text, const std::vector<std::pair<cstring, cstring>>& anchors)
 {
 	const std::string_view mark(ctablemodel::stTableMark);

@@ -467,22 +467,6 @@ private:
 // style starting there resets the count first): the tab starts a chunk, and
 // the attribute state counts the tabs of the paragraph, so the chunk gets
 // the alignment character and leader of its stop.
-// The name of a run as get_name() answers it: read in place for a tagged
-// value and a placeholder's run (as ctext::style::named reads them), written
-// into scratch for any other run.
-const cstring& run_name(const ctext::style* st, cstring& scratch)
-{
-	static const cstring placeholder("qz");
-	if (const cproperty* prop = st->fProperty) {
-		if (typeid(*prop) == typeid(ctaggedval))
-			return static_cast<const ctaggedval*>(prop)->fName;
-		if (exact_property<ctag>(prop))
-			return placeholder;
-	}
-	scratch = st->get_name();
-	return scratch;
-}
-
 class flow_runs {
 public:
 	flow_runs(ctext& text, walk_cursor& o2p, int32 plen, std::vector<int32> tabs, const UIDRef& uid)
@@ -522,7 +506,7 @@ public:
 			// and a text variable's name are passed over).
 			// (Compared as views: names of other lengths are told apart
 			// without comparing their bytes.)
-			const cstring& name = run_name(fSt, fName);
+			const cstring& name = fSt->name_in(fName);
 			const std::string_view nm(name);
 			if (nm == "cNextXChars" || nm == "Hyperlink")
 				mark(fSt);

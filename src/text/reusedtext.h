@@ -9,6 +9,7 @@
 // string of its own is used, and room over kMaxRoom bytes is not kept.
 // Nothing is shared between threads.
 
+#include <cassert>
 #include <cstddef>
 
 #include "base/cstring.h"
@@ -22,6 +23,7 @@ public:
 	{
 		store& s = kept();
 		fText = s.used < kSpare ? &s.texts[s.used++] : &fOwn;
+		fSlot = s.used;
 	}
 	~reused_text()
 	{
@@ -31,6 +33,8 @@ public:
 			cstring().swap(*fText);
 		else
 			fText->clear();
+		// Given back in the order taken: the last one taken goes first.
+		assert(kept().used == fSlot);
 		--kept().used;
 	}
 	reused_text(const reused_text&) = delete;
@@ -51,4 +55,5 @@ private:
 	}
 	cstring fOwn;
 	cstring* fText;
+	std::size_t fSlot;  // the count of strings taken with this one
 };

@@ -755,7 +755,9 @@ struct cxml_builder {
 				doc.replace_entities(n->content);
 			return;
 		}
-		if (const char* const lead = lead_text(e)) {
+		if (const char* const lead = lead_text(e); lead && !replace) {
+			n->content += lead;
+		} else if (lead) {
 			cstring piece(lead);
 			doc.replace_entities(piece);
 			n->content += piece;

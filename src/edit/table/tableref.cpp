@@ -54,7 +54,7 @@ std::vector<anchor_hit> anchors_of(const std::string& text)
 		for (; counted < at; ++counted)
 			if ((static_cast<unsigned char>(text[counted]) & 0xC0) != 0x80)
 				++chars;
-		hits.push_back({chars, ctablemodel::get_uid_from_anchor(cstring(text.substr(at, 11)))});
+		hits.push_back({chars, ctablemodel::get_uid_from_anchor(cstring(text.substr(at, ctablemodel::kAnchorChars)))});
 		at += 10;
 	}
 	return hits;
@@ -71,7 +71,7 @@ std::string plain_range(ctextmodel* text, long start, long len)
 long get_anchorpos(const UIDRef& table, long* len)
 {
 	if (len)
-		*len = 11;
+		*len = ctablemodel::kAnchorChars;
 	ctablemodel* t = model(table);
 	ctextmodel* story = t ? t->GetParent() : nullptr;
 	if (!story)
