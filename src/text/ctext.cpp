@@ -16,23 +16,31 @@
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
 
+const cstring* ctext::style::name_held() const
+{
+	static const cstring none, placeholder("qz");
+	if (!fProperty)
+		return &none;
+	if (typeid(*fProperty) == typeid(ctaggedval))
+		return &static_cast<const ctaggedval*>(fProperty)->fName;
+	if (exact_property<ctag>(fProperty))
+		return &placeholder;
+	return nullptr;
+}
+
 const cstring& ctext::style::name_in(cstring& scratch) const
 {
-	static const cstring placeholder("qz");
-	if (fProperty) {
-		if (typeid(*fProperty) == typeid(ctaggedval))
-			return static_cast<const ctaggedval*>(fProperty)->fName;
-		if (exact_property<ctag>(fProperty))
-			return placeholder;
-	}
-	scratch = get_name();
+	if (const cstring* held = name_held())
+		return *held;
+	scratch = fProperty->write(cproperty::kName);
 	return scratch;
 }
 
 bool ctext::style::named(std::string_view n) const
 {
-	cstring scratch;
-	return std::string_view(name_in(scratch)) == n;
+	if (const cstring* held = name_held())
+		return std::string_view(*held) == n;
+	return std::string_view(fProperty->write(cproperty::kName)) == n;
 }
 
 cstring ctaggedval::write(info_type tp) const
