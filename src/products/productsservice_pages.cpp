@@ -255,7 +255,7 @@ ErrorCode IProductsServiceUtils::get_allpageframes(const UIDRef& pageRef, UIDLis
 	cpage* page = service_page_of(pageRef);
 	if (!page)
 		return -1;
-	frames = page->get_pageframes();
+	frames.fUIDs = std::move(page->get_pageframes().fUIDs);
 	frames.fDB = pageRef.fDB;
 	if (groupFlag) {
 		const UIDList copy = frames;

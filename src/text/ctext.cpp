@@ -16,21 +16,29 @@
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
 
-const cstring* ctext::style::name_held() const
+namespace {
+
+const cstring stNoName, stPlaceholderName("qz");
+
+// get_name() of a run with the property prop where the run holds the name
+// as it is (none, a tagged value, a placeholder's run), else null: the
+// property must write it.
+inline const cstring* held_name(const cproperty* prop)
 {
-	static const cstring none, placeholder("qz");
-	if (!fProperty)
-		return &none;
-	if (typeid(*fProperty) == typeid(ctaggedval))
-		return &static_cast<const ctaggedval*>(fProperty)->fName;
-	if (exact_property<ctag>(fProperty))
-		return &placeholder;
+	if (!prop)
+		return &stNoName;
+	if (typeid(*prop) == typeid(ctaggedval))
+		return &static_cast<const ctaggedval*>(prop)->fName;
+	if (exact_property<ctag>(prop))
+		return &stPlaceholderName;
 	return nullptr;
 }
 
+}  // namespace
+
 const cstring& ctext::style::name_in(cstring& scratch) const
 {
-	if (const cstring* held = name_held())
+	if (const cstring* held = held_name(fProperty))
 		return *held;
 	scratch = fProperty->write(cproperty::kName);
 	return scratch;
@@ -38,7 +46,7 @@ const cstring& ctext::style::name_in(cstring& scratch) const
 
 bool ctext::style::named(std::string_view n) const
 {
-	if (const cstring* held = name_held())
+	if (const cstring* held = held_name(fProperty))
 		return std::string_view(*held) == n;
 	return std::string_view(fProperty->write(cproperty::kName)) == n;
 }

@@ -75,9 +75,6 @@ public:
 		cstring get_content() const { return fProperty ? fProperty->write(cproperty::kContent) : cstring(); }
 		bool is_start() const { return fProperty && fProperty->has_content(); }
 		bool is_end() const { return fProperty && !fProperty->has_content(); }
-		// get_name() where the run holds it as it is (none, a tagged value,
-		// a placeholder's run), else null: the property must write it.
-		const cstring* name_held() const;
 		// get_name(), read in place where the run holds it, else written
 		// into scratch.
 		const cstring& name_in(cstring& scratch) const;
