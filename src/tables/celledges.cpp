@@ -176,9 +176,34 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	// The same entries answer the same handle: asked once for the pass.
 	if (fGstate == -1)
 		fGstate = PDF_create_gstate(p, "smoothness=0.0");
-	PDF_stroke_rule(p, fGstate, " linecap=butt", k.space.c_str(), k.c[0], k.c[1], k.c[2], k.c[3], R.width, x1, y1, x2,
-		y2);
+	// A side of the look of those taken (the same numbers, none of them
+	// unequal to itself) joins them.
+	const double values[5] = { k.c[0], k.c[1], k.c[2], k.c[3], R.width };
+	const bool sameLook = p == fRunOn && std::memcmp(values, fRunValues, sizeof values) == 0 &&
+		std::equal(values, values + 5, fRunValues) && std::string_view(k.space) == std::string_view(fRunSpace);
+	if (!sameLook) {
+		flush();
+		fRunOn = p;
+		fRunSpace = k.space;
+		std::copy(values, values + 5, fRunValues);
+	}
+	fRunEnds.insert(fRunEnds.end(), { x1, y1, x2, y2 });
 	return true;
+}
+
+void edge_pen::flush()
+{
+	if (fRunEnds.empty())
+		return;
+	const double* v = fRunValues;
+	try {
+		PDF_stroke_rules(fRunOn, fGstate, " linecap=butt", fRunSpace.c_str(), v[0], v[1], v[2], v[3], v[4],
+			fRunEnds.data(), fRunEnds.size() / 4);
+	} catch (...) {
+		fRunEnds.clear();
+		throw;
+	}
+	fRunEnds.clear();
 }
 
 double edge_pen::stroke_order(ctablemodel* table)
@@ -403,6 +428,8 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		pen->stroke(p, table->fUIDRef.fDB, R, start, end)) {
 		result = 0;
 	} else if (p && canDraw && R.width > 0.000001 && !(start == end)) {
+		if (pen)
+			pen->flush();
 		PDF_save(p);
 		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
 		const stroke_style line =

@@ -198,9 +198,12 @@ private:
 
 // The sides drawn in one pass share the graphics state of their lines and
 // mostly a colour or two: the pen draws a solid side as the page-item
-// stroke drawer does (the same content, butt ends), in one kit call, with
-// the kit values of the colours met last. The colours must stay in place
-// while the pen lives.
+// stroke drawer does (the same content, butt ends), with the kit values of
+// the colours met last. The colours must stay in place while the pen lives.
+// The sides of one look drawn one after the other are written in one kit
+// call: flush writes those taken and not yet written, before anything else
+// is drawn on the page and at the end of the pass (a pen dropped before
+// writes none of them).
 //
 // The pen also keeps the arms of the corners met in the pass: a corner
 // joins up to four sides, each drawn twice where two cells meet. The
@@ -210,6 +213,9 @@ public:
 	// Draws side R from start to end; false when R is not a solid side of
 	// a colour the pen knows how to set (the caller draws it then).
 	bool stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint& start, const PMPoint& end);
+	// Writes the sides taken and not yet written (the kit's failure, thrown,
+	// leaves none to write).
+	void flush();
 	// The arms of the corner at the start (isStart) or the end of side, as
 	// side.find_arms finds them.
 	const corner_arm* arms(ctablemodel* table, const stroke_data& side, bool isStart);
@@ -234,6 +240,13 @@ private:
 	colour fColours[kColours];
 	size_t fUsed = 0, fNext = 0;
 	int fGstate = -1;
+
+	// The sides taken and not yet written: their kit object, colour space,
+	// colour values and width, and their ends (4 numbers a side).
+	PDF* fRunOn = nullptr;
+	cstring fRunSpace;
+	double fRunValues[5] = { 0, 0, 0, 0, 0 };
+	std::vector<double> fRunEnds;
 
 	// The corners of one grid row, by column and down flag (the two
 	// corners of a place, of each flag, next to each other).

@@ -322,6 +322,7 @@ void table_fit::draw_edges(int levels, double order)
 					}
 				}
 			}
+	pen.flush();
 }
 
 // Graphic cells: their page items fitted into the cell, drawn once, in the
