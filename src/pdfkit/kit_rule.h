@@ -72,14 +72,18 @@ struct repeated_line {
 	// by the call before of these values.
 	bool follows(const PDF* p_, const canvas* cv, const double* e) const
 	{
-		return cv && known && p_ == p && end == cv->ops().size() && !cv->in_path() && std::isfinite(e[0]) &&
-			std::isfinite(e[1]) && std::isfinite(e[2]) && std::isfinite(e[3]);
+		return cv && known && p_ == p && end == cv->ops().size() && !cv->in_path() && finite(e);
 	}
-	// Strokes a line in the states of the line before, before their restores.
-	void join(canvas& cv, double x1, double y1, double x2, double y2)
+	static bool finite(const double* e)
+	{
+		return std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) && std::isfinite(e[3]);
+	}
+	// Strokes n lines (4 numbers a line: x1, y1, x2, y2) in the states of
+	// the line before, before their restores.
+	void join(canvas& cv, const double* ends, size_t n)
 	{
 		cv.ops().resize(cv.ops().size() - kRestores.size());
-		cv.write_line(std::string_view(), x1, y1, x2, y2, kLineEnd);
+		cv.write_lines(ends, n, kLineEnd.substr(0, kLineEnd.size() - kRestores.size()), kRestores);
 		end = cv.ops().size();
 	}
 };

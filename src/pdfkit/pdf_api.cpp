@@ -702,7 +702,8 @@ void stroke_line_call(PDF* p, int gstate_, const char* lineoptions, const char* 
 	const bool written =
 		cv && std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
 	if (written && join && last.joins(p, *cv, gstate_, options, colorspace, values)) {
-		last.join(*cv, x1, y1, x2, y2);
+		const double ends[4] = { x1, y1, x2, y2 };
+		last.join(*cv, ends, 1);
 		return;
 	}
 	if (written && last.repeats(p, *cv, gstate_, options, colorspace, values)) {
@@ -733,10 +734,16 @@ void PDF_stroke_rules(PDF* p, int gstate_, const char* lineoptions, const char* 
 		trap(p, "PDF_stroke_rule", false, [&] {
 			const double* e = ends + 4 * i++;
 			stroke_line_call(p, gstate_, lineoptions, colorspace, values, e[0], e[1], e[2], e[3], true);
-			// The lines joining it are written at once (but to the log: a call each).
+			// The lines joining it are written at once (but to the log: a call
+			// each), up to one of ends that are not numbers.
 			for (canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
-					i < n && !p->fLog && gLastLine.follows(p, cv, ends + 4 * i); ++i)
-				gLastLine.join(*cv, ends[4 * i], ends[4 * i + 1], ends[4 * i + 2], ends[4 * i + 3]);
+					i < n && !p->fLog && gLastLine.follows(p, cv, ends + 4 * i);) {
+				size_t m = i + 1;
+				while (m < n && repeated_line::finite(ends + 4 * m))
+					++m;
+				gLastLine.join(*cv, ends + 4 * i, m - i);
+				i = m;
+			}
 		});
 }
 

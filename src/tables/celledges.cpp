@@ -181,29 +181,31 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	const double values[5] = { k.c[0], k.c[1], k.c[2], k.c[3], R.width };
 	const bool sameLook = p == fRunOn && std::memcmp(values, fRunValues, sizeof values) == 0 &&
 		std::equal(values, values + 5, fRunValues) && std::string_view(k.space) == std::string_view(fRunSpace);
-	if (!sameLook) {
+	if (!sameLook || fRunSides == kRunSides) {
 		flush();
 		fRunOn = p;
 		fRunSpace = k.space;
 		std::copy(values, values + 5, fRunValues);
 	}
-	fRunEnds.insert(fRunEnds.end(), { x1, y1, x2, y2 });
+	if (fRunEnds.empty())
+		fRunEnds.resize(4 * kRunSides);
+	double* e = fRunEnds.data() + 4 * fRunSides++;
+	e[0] = x1;
+	e[1] = y1;
+	e[2] = x2;
+	e[3] = y2;
 	return true;
 }
 
 void edge_pen::flush()
 {
-	if (fRunEnds.empty())
+	if (fRunSides == 0)
 		return;
+	const size_t n = fRunSides;
+	fRunSides = 0;
 	const double* v = fRunValues;
-	try {
-		PDF_stroke_rules(fRunOn, fGstate, " linecap=butt", fRunSpace.c_str(), v[0], v[1], v[2], v[3], v[4],
-			fRunEnds.data(), fRunEnds.size() / 4);
-	} catch (...) {
-		fRunEnds.clear();
-		throw;
-	}
-	fRunEnds.clear();
+	PDF_stroke_rules(fRunOn, fGstate, " linecap=butt", fRunSpace.c_str(), v[0], v[1], v[2], v[3], v[4],
+		fRunEnds.data(), n);
 }
 
 double edge_pen::stroke_order(ctablemodel* table)

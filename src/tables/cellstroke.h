@@ -241,12 +241,15 @@ private:
 	size_t fUsed = 0, fNext = 0;
 	int fGstate = -1;
 
-	// The sides taken and not yet written: their kit object, colour space,
-	// colour values and width, and their ends (4 numbers a side).
+	// The sides taken and not yet written (up to kRunSides): their kit
+	// object, colour space, colour values and width, and their ends (4
+	// numbers a side).
+	static constexpr size_t kRunSides = 512;
 	PDF* fRunOn = nullptr;
 	cstring fRunSpace;
 	double fRunValues[5] = { 0, 0, 0, 0, 0 };
 	std::vector<double> fRunEnds;
+	size_t fRunSides = 0;
 
 	// The corners of one grid row, by column and down flag (the two
 	// corners of a place, of each flag, next to each other).
