@@ -80,11 +80,14 @@ void point_text(std::string& out, double x, double y)
 	gCoordinateTexts.put(out, y);
 }
 
-// The path text of moveto(x1, y1) and lineto(x2, y2) and then after.
-void line_text(std::string& out, double x1, double y1, double x2, double y2, std::string_view after)
+// The room the path text of one line takes at most.
+constexpr size_t kLineChars = 4 * (kNumChars + 1) + 4;
+
+// The path text of moveto(x1, y1) and lineto(x2, y2) at out (room for
+// kLineChars); answers its end.
+char* line_chars(char* out, double x1, double y1, double x2, double y2)
 {
-	char text[4 * (kNumChars + 1) + 4 + 16];
-	char* at = gCoordinateTexts.put(text, x1);
+	char* at = gCoordinateTexts.put(out, x1);
 	at = gCoordinateTexts.put(at, y1);
 	*at++ = 'm';
 	*at++ = '\n';
@@ -92,6 +95,14 @@ void line_text(std::string& out, double x1, double y1, double x2, double y2, std
 	at = gCoordinateTexts.put(at, y2);
 	*at++ = 'l';
 	*at++ = '\n';
+	return at;
+}
+
+// The path text of moveto(x1, y1) and lineto(x2, y2) and then after.
+void line_text(std::string& out, double x1, double y1, double x2, double y2, std::string_view after)
+{
+	char text[kLineChars + 16];
+	char* at = line_chars(text, x1, y1, x2, y2);
 	const size_t n = static_cast<size_t>(at - text);
 	if (after.size() <= sizeof text - n) {
 		if (!after.empty())
@@ -209,6 +220,33 @@ void canvas::write_line(std::string_view before, double x1, double y1, double x2
 	fStartY = y1;
 	fX = x2;
 	fY = y2;
+	fHasPoint = false;
+}
+
+void canvas::write_lines(const double* ends, size_t n, std::string_view each, std::string_view after)
+{
+	if (n == 0)
+		return;
+	// Collected in a piece of many lines, appended when it is full.
+	char piece[8192];
+	char* at = piece;
+	for (const double* e = ends; e != ends + 4 * n; e += 4) {
+		if (static_cast<size_t>(piece + sizeof piece - at) < kLineChars + each.size()) {
+			fOps.append(piece, static_cast<size_t>(at - piece));
+			at = piece;
+		}
+		at = line_chars(at, e[0], e[1], e[2], e[3]);
+		if (!each.empty())
+			std::memcpy(at, each.data(), each.size());
+		at += each.size();
+	}
+	fOps.append(piece, static_cast<size_t>(at - piece));
+	fOps += after;
+	const double* last = ends + 4 * (n - 1);
+	fStartX = last[0];
+	fStartY = last[1];
+	fX = last[2];
+	fY = last[3];
 	fHasPoint = false;
 }
 

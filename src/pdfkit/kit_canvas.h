@@ -173,6 +173,10 @@ public:
 	// Writes before, the path of line_path and after; the current point
 	// values are those the path leaves, and no path stays (as after paint).
 	void write_line(std::string_view before, double x1, double y1, double x2, double y2, std::string_view after);
+	// Writes n lines, line i from (ends[4i], ends[4i + 1]) to (ends[4i + 2],
+	// ends[4i + 3]), each path followed by each, and after behind them; the
+	// current point values and the path as write_line leaves them.
+	void write_lines(const double* ends, size_t n, std::string_view each, std::string_view after);
 
 private:
 	struct emitted {

@@ -6,6 +6,7 @@
 #include "pdfkit/kit_fit.h"
 #include "pdfkit/kit_image.h"
 #include "pdfkit/kit_output.h"
+#include "pdfkit/kit_rule.h"
 #include "pdfkit/kit_table.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
@@ -647,64 +648,6 @@ void PDF_stroke(PDF* p)
 
 namespace {
 
-// What PDF_stroke_line writes behind a line's path.
-constexpr std::string_view kLineEnd = "S\nQ\nQ\n";
-
-// The values of the last line PDF_stroke_line wrote through its steps, the
-// look of the canvas it found (canvas::line_look) and what the steps wrote
-// before the path. A line of the same values, line options that give line
-// values only and a device colour, on a canvas of that look, writes the same
-// with its own path: it is written so at once.
-struct repeated_line {
-	bool known = false;
-	const PDF* p = nullptr;
-	canvas::line_look look;
-	int gstate = -1;
-	std::string options, space;
-	double values[5] = { 0, 0, 0, 0, 0 };  // the colour's, the width
-	std::string before;
-	// Where the canvas' content ended after the line (content only grows:
-	// a line that finds it so finds nothing written after it) and the look
-	// the line left: look when it was written at once, else after.
-	size_t end = 0;
-	bool leftLook = false;
-	canvas::line_look after;
-
-	// Whether text (ended by its NUL) is kept; read no further than the
-	// first difference, and no text is measured first.
-	static bool same_text(const char* text, const std::string& kept)
-	{
-		return std::strncmp(text, kept.c_str(), kept.size() + 1) == 0;
-	}
-	// Whether a line of these values is the line's, on a canvas without a
-	// path: the numbers first, the texts last.
-	bool same(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
-		const double (&values_)[5]) const
-	{
-		return known && p_ == p && gstate_ == gstate && space_ && std::equal(values_, values_ + 5, values) &&
-			!cv.in_path() && same_text(options_, options) && same_text(space_, space);
-	}
-	bool repeats(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
-		const double (&values_)[5]) const
-	{
-		return same(p_, cv, gstate_, options_, space_, values_) && cv.has_look(look);
-	}
-	// Whether a line of these values can be stroked in the states of the
-	// line before: nothing written after it and the canvas' look what the
-	// line left.
-	bool joins(const PDF* p_, const canvas& cv, int gstate_, const char* options_, const char* space_,
-		const double (&values_)[5]) const
-	{
-		const std::string& ops = cv.ops();
-		return known && ops.size() == end && end >= kLineEnd.size() &&
-			std::memcmp(ops.data() + end - kLineEnd.size(), kLineEnd.data(), kLineEnd.size()) == 0 &&
-			same(p_, cv, gstate_, options_, space_, values_) && cv.has_look(leftLook ? look : after);
-	}
-};
-
-// The restores kLineEnd ends with.
-constexpr std::string_view kRestores = "Q\nQ\n";
-
 // The steps of PDF_stroke_line; keeps in last what they wrote for a line
 // that can be repeated.
 void stroke_line_steps(PDF* p, int gstate_, const char* options, const char* colorspace, const double (&values)[5],
@@ -748,19 +691,19 @@ void stroke_line_steps(PDF* p, int gstate_, const char* options, const char* col
 }
 
 // PDF_stroke_line (join false) and PDF_stroke_rule (join true).
+thread_local repeated_line gLastLine;
+
 void stroke_line_call(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, const double (&values)[5],
 	double x1, double y1, double x2, double y2, bool join)
 {
-	thread_local repeated_line last;
+	repeated_line& last = gLastLine;
 	const char* options = lineoptions ? lineoptions : "";
 	canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
 	const bool written =
 		cv && std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
 	if (written && join && last.joins(p, *cv, gstate_, options, colorspace, values)) {
-		// Stroked in the states of the line before, before their restores.
-		cv->ops().resize(cv->ops().size() - kRestores.size());
-		cv->write_line(std::string_view(), x1, y1, x2, y2, kLineEnd);
-		last.end = cv->ops().size();
+		const double ends[4] = { x1, y1, x2, y2 };
+		last.join(*cv, ends, 1);
 		return;
 	}
 	if (written && last.repeats(p, *cv, gstate_, options, colorspace, values)) {
@@ -783,13 +726,25 @@ void PDF_stroke_line(PDF* p, int gstate_, const char* lineoptions, const char* c
 	});
 }
 
-void PDF_stroke_rule(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, double c1, double c2,
-		double c3, double c4, double width, double x1, double y1, double x2, double y2)
+void PDF_stroke_rules(PDF* p, int gstate_, const char* lineoptions, const char* colorspace, double c1, double c2,
+		double c3, double c4, double width, const double* ends, size_t n)
 {
-	trap(p, "PDF_stroke_rule", false, [&] {
-		const double values[5] = { c1, c2, c3, c4, width };
-		stroke_line_call(p, gstate_, lineoptions, colorspace, values, x1, y1, x2, y2, true);
-	});
+	const double values[5] = { c1, c2, c3, c4, width };
+	for (size_t i = 0; i < n;)
+		trap(p, "PDF_stroke_rule", false, [&] {
+			const double* e = ends + 4 * i++;
+			stroke_line_call(p, gstate_, lineoptions, colorspace, values, e[0], e[1], e[2], e[3], true);
+			// The lines joining it are written at once (but to the log: a call
+			// each), up to one of ends that are not numbers.
+			for (canvas* cv = p->fDoc ? p->fDoc->current() : nullptr;
+					i < n && !p->fLog && gLastLine.follows(p, cv, ends + 4 * i);) {
+				size_t m = i + 1;
+				while (m < n && repeated_line::finite(ends + 4 * m))
+					++m;
+				gLastLine.join(*cv, ends + 4 * i, m - i);
+				i = m;
+			}
+		});
 }
 
 void PDF_closepath_stroke(PDF* p)

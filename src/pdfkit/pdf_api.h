@@ -57,6 +57,7 @@
 //
 // Text is UTF-8 unless an option list says otherwise ("textformat").
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -221,8 +222,17 @@ void PDF_stroke_line(PDF* p, int gstate, const char* lineoptions, const char* co
 // stroked in that line's graphics states: its path and its own S go before
 // their restores. Every line is still stroked on its own, in the same state:
 // the page shows the same, written in fewer bytes.
-void PDF_stroke_rule(PDF* p, int gstate, const char* lineoptions, const char* colorspace, double c1, double c2,
-		double c3, double c4, double width, double x1, double y1, double x2, double y2);
+// As n calls of PDF_stroke_rule with these values, line i from (ends[4i],
+// ends[4i + 1]) to (ends[4i + 2], ends[4i + 3]): the sides of a table that
+// share a look.
+void PDF_stroke_rules(PDF* p, int gstate, const char* lineoptions, const char* colorspace, double c1, double c2,
+		double c3, double c4, double width, const double* ends, size_t n);
+inline void PDF_stroke_rule(PDF* p, int gstate, const char* lineoptions, const char* colorspace, double c1,
+		double c2, double c3, double c4, double width, double x1, double y1, double x2, double y2)
+{
+	const double ends[4] = { x1, y1, x2, y2 };
+	PDF_stroke_rules(p, gstate, lineoptions, colorspace, c1, c2, c3, c4, width, ends, 1);
+}
 void PDF_closepath_stroke(PDF* p);
 void PDF_fill(PDF* p);
 void PDF_fill_stroke(PDF* p);

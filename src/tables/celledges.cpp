@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -166,8 +167,12 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 {
 	if (!solid_type(R.type))
 		return false;
-	const colour& k = colour_of(p, db, R.col, R.tint);
-	if (!k.usable)
+	// A side of the colour, tint and width of the side taken last is of the
+	// look of the sides taken: its colour is not looked up again.
+	const bool asLast = fRunSides > 0 && fRunJoins && p == fRunOn && R.col == fLastCol &&
+		std::memcmp(&R.tint, &fLastTint, sizeof(double)) == 0 && std::memcmp(&R.width, &fRunValues[4], sizeof(double)) == 0;
+	const colour* k = asLast ? nullptr : &colour_of(p, db, R.col, R.tint);
+	if (k && !k->usable)
 		return false;
 	const double x1 = ToDouble(start.x), y1 = ToDouble(start.y), x2 = ToDouble(end.x), y2 = ToDouble(end.y);
 	const double dx = std::fabs(x1 - x2), dy = std::fabs(y1 - y2);
@@ -176,9 +181,43 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	// The same entries answer the same handle: asked once for the pass.
 	if (fGstate == -1)
 		fGstate = PDF_create_gstate(p, "smoothness=0.0");
-	PDF_stroke_rule(p, fGstate, " linecap=butt", k.space.c_str(), k.c[0], k.c[1], k.c[2], k.c[3], R.width, x1, y1, x2,
-		y2);
+	if (k) {
+		// A side of the look of those taken (the same numbers, none of them
+		// unequal to itself) joins them.
+		const double values[5] = { k->c[0], k->c[1], k->c[2], k->c[3], R.width };
+		const bool sameLook = p == fRunOn && std::memcmp(values, fRunValues, sizeof values) == 0 &&
+			std::equal(values, values + 5, fRunValues) && std::string_view(k->space) == std::string_view(fRunSpace);
+		if (!sameLook) {
+			flush();
+			fRunOn = p;
+			fRunSpace = k->space;
+			std::copy(values, values + 5, fRunValues);
+			fRunJoins = std::equal(values, values + 5, values);
+		}
+		fLastCol = R.col;
+		fLastTint = R.tint;
+	}
+	if (fRunSides == kRunSides)
+		flush();
+	if (fRunEnds.empty())
+		fRunEnds.resize(4 * kRunSides);
+	double* e = fRunEnds.data() + 4 * fRunSides++;
+	e[0] = x1;
+	e[1] = y1;
+	e[2] = x2;
+	e[3] = y2;
 	return true;
+}
+
+void edge_pen::flush()
+{
+	if (fRunSides == 0)
+		return;
+	const size_t n = fRunSides;
+	fRunSides = 0;
+	const double* v = fRunValues;
+	PDF_stroke_rules(fRunOn, fGstate, " linecap=butt", fRunSpace.c_str(), v[0], v[1], v[2], v[3], v[4],
+		fRunEnds.data(), n);
 }
 
 double edge_pen::stroke_order(ctablemodel* table)
@@ -219,12 +258,12 @@ const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, co
 		corner_arms* twin = (i ^ 1) < corners->size() ? &(*corners)[i ^ 1] : nullptr;
 		if (twin && twin->known) {
 			std::copy(twin->arm, twin->arm + 3, c.arm);
-			side.find_arms(table, k, c.arm, 3);
+			side.find_arms(table, k, c.arm, 3, &fDrawn);
 		} else {
-			side.find_arms(table, k, c.arm);
+			side.find_arms(table, k, c.arm, 0, &fDrawn);
 			if (twin) {
 				std::copy(c.arm, c.arm + 3, twin->arm);
-				side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3);
+				side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3, &fDrawn);
 				twin->known = true;
 			}
 		}
@@ -288,25 +327,27 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
 									  : (col0 == 0 || col0 == table->fColNum - 1);
 		// The arms of a corner: the pen's, else found into found.
-		auto arms_of = [&](bool isStart, corner_arm (&found)[4]) -> const corner_arm* {
+		std::optional<std::array<corner_arm, 4>> found;
+		auto arms_of = [&](bool isStart) -> const corner_arm* {
 			const corner k = corner_of(row0, col0, s, isStart);
 			if (pen)
 				return pen->arms(table, *this, k);
-			find_arms(table, k, found);
-			return found;
+			found.emplace();
+			find_arms(table, k, found->data());
+			return found->data();
 		};
-		corner_arm found[4];
-		const corner_arm* at = arms_of(true, found);
+		const corner_arm* at = arms_of(true);
 		startW = end_inset(R, at, horizontal, O, outer);
 		// The arms of the start carry their tint into an arm of no side at
 		// the end (an arm of no side has the tint of none, 100, at the start).
 		double carried[4];
 		for (int a = 0; a < 4; ++a)
 			carried[a] = at[a].tint;
-		at = arms_of(false, found);
+		at = arms_of(false);
 		bool carries = false;
-		for (int a = 0; a < 4; ++a)
-			carries = carries || (!at[a].picked && std::memcmp(&at[a].tint, &carried[a], sizeof(double)) != 0);
+		if (!(at[0].picked && at[1].picked && at[2].picked && at[3].picked))
+			for (int a = 0; a < 4; ++a)
+				carries = carries || (!at[a].picked && std::memcmp(&at[a].tint, &carried[a], sizeof(double)) != 0);
 		if (carries) {
 			corner_arm arms[4];
 			for (int a = 0; a < 4; ++a) {
@@ -403,6 +444,8 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		pen->stroke(p, table->fUIDRef.fDB, R, start, end)) {
 		result = 0;
 	} else if (p && canDraw && R.width > 0.000001 && !(start == end)) {
+		if (pen)
+			pen->flush();
 		PDF_save(p);
 		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
 		const stroke_style line =

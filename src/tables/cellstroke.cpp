@@ -402,7 +402,8 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 	return corner_of(row(table), column(table), side(), isStart);
 }
 
-void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first) const
+void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first,
+	colour_drawn* drawn) const
 {
 	const int32 R = k.row, C = k.col;
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
@@ -426,10 +427,8 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 			return false;
 		return true;
 	};
-	// The arms of a corner mostly share one colour: whether it draws is
-	// asked once.
-	const ccolor* lastColor = nullptr;
-	bool lastDraws = false;
+	colour_drawn own;
+	colour_drawn& last = drawn ? *drawn : own;
 	for (int a = std::max(first, 0); a < 4; ++a) {
 		arms[a] = corner_arm();
 		const stroke_data* pick = nullptr;
@@ -452,11 +451,11 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 		arm.col = o && o->col_owner < pick->col_owner ? o->col : pick->col;
 		arm.tint = o && o->tint_owner < pick->tint_owner ? o->tint : pick->tint;
 		const ccolor* co = arm.col;
-		if (co && co != lastColor) {
-			lastColor = co;
-			lastDraws = co->is_valid_color() && co->fName != "None" && co->fName != "none";
+		if (co && co != last.col) {
+			last.col = co;
+			last.draws = co->is_valid_color() && co->fName != "None" && co->fName != "none";
 		}
-		if (co && !lastDraws)
+		if (co && !last.draws)
 			arm.width = 0;
 	}
 }

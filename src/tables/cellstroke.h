@@ -176,7 +176,14 @@ public:
 	// left as they are). Only the down arm depends on the corner's down
 	// flag: the other three are those of the corner of the same place and
 	// the other flag.
-	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first = 0) const;
+	// The arms of corners mostly share one colour: whether it draws is kept
+	// in drawn (may be null) for the next call, the colour unchanged.
+	struct colour_drawn {
+		const ccolor* col = nullptr;
+		bool draws = false;
+	};
+	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first = 0,
+		colour_drawn* drawn = nullptr) const;
 
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
 	// coordinates, 1 resolved or drawn as part of a longer dotted line,
@@ -198,9 +205,12 @@ private:
 
 // The sides drawn in one pass share the graphics state of their lines and
 // mostly a colour or two: the pen draws a solid side as the page-item
-// stroke drawer does (the same content, butt ends), in one kit call, with
-// the kit values of the colours met last. The colours must stay in place
-// while the pen lives.
+// stroke drawer does (the same content, butt ends), with the kit values of
+// the colours met last. The colours must stay in place and as they are while the pen lives.
+// The sides of one look drawn one after the other are written in one kit
+// call: flush writes those taken and not yet written, before anything else
+// is drawn on the page and at the end of the pass (a pen dropped before
+// writes none of them).
 //
 // The pen also keeps the arms of the corners met in the pass: a corner
 // joins up to four sides, each drawn twice where two cells meet. The
@@ -210,6 +220,9 @@ public:
 	// Draws side R from start to end; false when R is not a solid side of
 	// a colour the pen knows how to set (the caller draws it then).
 	bool stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint& start, const PMPoint& end);
+	// Writes the sides taken and not yet written (the kit's failure, thrown,
+	// leaves none to write).
+	void flush();
 	// The arms of the corner at the start (isStart) or the end of side, as
 	// side.find_arms finds them.
 	const corner_arm* arms(ctablemodel* table, const stroke_data& side, bool isStart);
@@ -235,6 +248,21 @@ private:
 	size_t fUsed = 0, fNext = 0;
 	int fGstate = -1;
 
+	// The sides taken and not yet written (up to kRunSides): their kit
+	// object, colour space, colour values and width, and their ends (4
+	// numbers a side).
+	static constexpr size_t kRunSides = 512;
+	PDF* fRunOn = nullptr;
+	cstring fRunSpace;
+	double fRunValues[5] = { 0, 0, 0, 0, 0 };
+	std::vector<double> fRunEnds;
+	size_t fRunSides = 0;
+	// Whether a side of the look of those taken joins them (none of its
+	// numbers unequal to itself); the colour and tint of the side taken last.
+	bool fRunJoins = false;
+	const ccolor* fLastCol = nullptr;
+	double fLastTint = 0;
+
 	// The corners of one grid row, by column and down flag (the two
 	// corners of a place, of each flag, next to each other).
 	struct corner_arms {
@@ -250,6 +278,7 @@ private:
 	};
 	recent_row fRecent[2];
 	size_t fRecentNext = 0;
+	stroke_data::colour_drawn fDrawn;
 
 	const ctablemodel* fOrderOf = nullptr;
 	double fOrder = 0;

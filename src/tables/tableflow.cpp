@@ -296,6 +296,11 @@ void table_fit::draw_edges(int levels, double order)
 		return;
 	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);
 	edge_pen pen;
+	// A side drawn in the other mode's turn draws nothing: it is not asked.
+	auto draw = [&](stroke_data& side, stroke_data::DrawAlt mode, int level) {
+		if (side.isAlt == (mode == stroke_data::kYes))
+			side.draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
+	};
 	for (int level = 0; level < levels; ++level)
 		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
 			for (int run = 0; run < 2; ++run) {
@@ -309,19 +314,20 @@ void table_fit::draw_edges(int levels, double order)
 							stroke_data* s = rec.sdata + rec.idx(i, j);
 							if (horizontalRun) {
 								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
-									s[stroke_data::kTop].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
+									draw(s[stroke_data::kTop], mode, level);
 								if (area.bottomRow - 1 == i && !(pass == 0 && footer > 0 && i == lastBodyRow - 1))
-									s[stroke_data::kBottom].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
+									draw(s[stroke_data::kBottom], mode, level);
 							} else {
 								if (area.leftCol == j)
-									s[stroke_data::kLeft].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
+									draw(s[stroke_data::kLeft], mode, level);
 								if (area.rightCol - 1 == j)
-									s[stroke_data::kRight].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
+									draw(s[stroke_data::kRight], mode, level);
 							}
 						}
 					}
 				}
 			}
+	pen.flush();
 }
 
 // Graphic cells: their page items fitted into the cell, drawn once, in the

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <regex>
@@ -803,6 +804,81 @@ TEST(PdfkitGraphics, RuleOptionsChangedInPlaceAreTheNewValues)
 	EXPECT_TRUE(round != std::string::npos && round < second) << content;
 	const size_t rgb = content.find(" RG\n");
 	EXPECT_TRUE(rgb != std::string::npos && content.find("10 20 m\n") < rgb && rgb < third) << content;
+}
+
+}  // namespace
+
+namespace {
+
+// Rules in one call of several lines write what a call a line writes (the
+// content and the log), whatever was written before them, whether the kit
+// keeps their look or not, and a line the kit refuses stops them there.
+TEST(PdfkitGraphics, RulesInOneCallWriteWhatACallALineWrites)
+{
+	struct rules_case {
+		const char* what;
+		const char* space;
+		double c[4];
+		std::function<void(PDF*)> before;
+		bool logged;
+		double badAt;  // the line of a coordinate not a number; -1: none
+	};
+	const auto nothing = [](PDF*) {};
+	const rules_case cases[] = {
+		{ "first on the page", "cmyk", { 0, 0, 0, 1 }, nothing, false, -1 },
+		{ "after a rule of another width", "cmyk", { 0, 0, 0, 1 },
+			[](PDF* p) { PDF_stroke_rule(p, -1, " linecap=butt", "cmyk", 0, 0, 0, 1, 2, 5, 5, 50, 5); }, false, -1 },
+		{ "after a rule of the same look", "rgb", { 1, 0, 0, 0 },
+			[](PDF* p) { PDF_stroke_rule(p, -1, " linecap=butt", "rgb", 1, 0, 0, 0, 0.5, 5, 5, 50, 5); }, false, -1 },
+		{ "width asked before", "gray", { 0.5, 0, 0, 0 }, [](PDF* p) { PDF_setlinewidth(p, 3); }, false, -1 },
+		{ "a look the kit does not keep", "lab", { 50, 10, 10, 0 }, nothing, false, -1 },
+		{ "logged", "cmyk", { 0, 0, 0, 1 }, nothing, true, -1 },
+		{ "a line refused", "cmyk", { 0, 0, 0, 1 }, nothing, false, 3 },
+	};
+	for (const rules_case& k : cases) {
+		SCOPED_TRACE(k.what);
+		kittest::tempdir dir;
+		std::vector<double> ends;
+		for (int i = 0; i < 6; ++i)
+			ends.insert(ends.end(), { 10.0 + i, 20.0 + 7 * i, 150.0, i == k.badAt ? std::nan("") : 20.0 + 7 * i });
+		std::string content[2], log[2];
+		for (int oneCall = 0; oneCall < 2; ++oneCall) {
+			const std::string logFile = dir.file(std::to_string(oneCall) + ".log");
+			content[oneCall] = pages_drawn(dir.file(std::to_string(oneCall) + ".pdf"), [&](PDF* p) {
+				if (k.logged)
+					PDF_set_option(p, ("logging {filename {" + logFile + "}}").c_str());
+				k.before(p);
+				const int g = PDF_create_gstate(p, "smoothness=0.0");
+				bool refused = false;
+				try {
+					if (oneCall)
+						PDF_stroke_rules(p, g, " linecap=butt", k.space, k.c[0], k.c[1], k.c[2], k.c[3], 0.5,
+							ends.data(), ends.size() / 4);
+					else
+						for (size_t i = 0; i < ends.size(); i += 4)
+							PDF_stroke_rule(p, g, " linecap=butt", k.space, k.c[0], k.c[1], k.c[2], k.c[3], 0.5,
+								ends[i], ends[i + 1], ends[i + 2], ends[i + 3]);
+				} catch (const std::exception&) {
+					// The refused line's path and states are left as its call left them.
+					refused = true;
+					PDF_endpath(p);
+					PDF_restore(p);
+					PDF_restore(p);
+				}
+				EXPECT_EQ(refused, k.badAt >= 0);
+				if (k.logged)
+					PDF_set_option(p, "logging {filename {}}");
+			});
+			std::ifstream in(logFile);
+			log[oneCall].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		}
+		// The lines before a refused one are written, none after it.
+		EXPECT_NE(content[0].find("150 34 l\n"), std::string::npos) << content[0];
+		EXPECT_EQ(content[0].find("150 55 l\n") != std::string::npos, k.badAt < 0) << content[0];
+		EXPECT_EQ(content[0], content[1]);
+		EXPECT_EQ(log[0], log[1]);
+		EXPECT_EQ(log[0].find("PDF_stroke_rule") != std::string::npos, k.logged) << log[0];
+	}
 }
 
 }  // namespace

@@ -745,7 +745,9 @@ TEST(CellStrokes, PenFitsEachCornerOnceForAllItsSides)
 					edge_pen mine;
 					rec.sdata[rec.idx(r, c) + s].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false, nullptr,
 						nullptr, own ? &mine : &shared);
+					mine.flush();
 				}
+		shared.flush();
 		PDF_end_page_ext(p, "");
 		PDF_end_document(p, "");
 		PDF_delete(p);
@@ -838,6 +840,7 @@ TEST(CellStrokes, EndsFittedToTwoEqualNeighbouringArms)
 			edge_pen pen;
 			rec.sdata[rec.idx(k.r, k.c) + k.side].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false,
 				nullptr, nullptr, withPen ? &pen : nullptr);
+			pen.flush();
 		}
 		PDF_end_page_ext(p, "");
 		PDF_end_document(p, "");
