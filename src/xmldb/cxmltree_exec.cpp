@@ -19,6 +19,7 @@
 #include "db/parsed_condition.h"
 #include "xml/cxmlentities.h"
 #include "xmldb/cxmls.h"
+#include "xmldb/textmemo.h"
 
 long gXMLExecTime = 0;
 
@@ -379,11 +380,9 @@ bool cxmltree::execute(bool autoShowErrors)
 
 void cxmltree::log_statement() const
 {
-	if (!fCommand.empty() && !fQuiet) {
-		clogfile::write("\"%s\"\n", xml_path.c_str());
-		clogfile::write(fCommand);
-		clogfile::writeb("\n");
-	}
+	// One write of the three lines: the log gets the same text.
+	if (!fCommand.empty() && !fQuiet)
+		clogfile::write("\"%s\"\n%s\n", xml_path.c_str(), fCommand.c_str());
 }
 
 // --- query ---
@@ -1016,13 +1015,8 @@ const std::vector<cxmltree::wanted_column>& cxmltree::wanted_columns(const cstri
 	// The column list is read once for all rows, and a list read before is
 	// not read again: each column's name (its tokens joined), whether it is
 	// a literal or one plain name step.
-	thread_local std::unordered_map<std::string, std::vector<wanted_column>> read;
-	const auto found = read.find(retCols);
-	if (found != read.end())
-		return found->second;
-	if (read.size() >= kColumnListsKept)
-		read.clear();
-	return read.emplace(retCols, read_columns(retCols)).first->second;
+	thread_local text_memo<std::vector<wanted_column>, kColumnListsKept> read;
+	return read.get(retCols, [](const std::string& text) { return read_columns(cstring(text)); });
 }
 
 std::vector<cxmltree::wanted_column> cxmltree::read_columns(const cstring& retCols)
