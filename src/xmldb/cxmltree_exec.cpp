@@ -126,15 +126,16 @@ bool is_plain_name(const std::string& name)
 	return true;
 }
 
-// The first child of node that one name step matches, or null: what a
-// walk of that single step finds first.
+// The first child of node that one plain name step (is_plain_name: no "$"
+// or "@" in front) matches, or null: what a walk of that single step finds
+// first.
 XMLNode* first_matching_child(XMLNode* node, const std::string& step)
 {
 	if (!node || !node->fChildren)
 		return nullptr;
 	clist_iterator<XMLNode> it(node->fChildren);
 	for (XMLNode* c = it.first(); c; c = it.next()) {
-		if (step_matches(c, step))
+		if (static_cast<const std::string&>(c->fName) == step)
 			return c;
 	}
 	return nullptr;
@@ -979,6 +980,10 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 	for (XMLNode* n = it.first(); n; n = it.next()) {
 		xmlQueryRow* row = new xmlQueryRow;
 		bool complete = true;
+		// The plain column before and its field: a column of the same plain
+		// name has the same field.
+		const wanted_column* plainBefore = nullptr;
+		XMLNode* before = nullptr;
 		for (const wanted_column& w : wanted) {
 			if (w.literal) {
 				cstring name = w.name;
@@ -987,7 +992,8 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 				row->insert(&col->name);
 				continue;
 			}
-			XMLNode* field = w.plain ? first_matching_child(n, w.name) : nullptr;
+			const bool repeated = w.plain && plainBefore && plainBefore->name == w.name;
+			XMLNode* field = repeated ? before : w.plain ? first_matching_child(n, w.name) : nullptr;
 			if (!w.plain) {
 				XMLNodes found;
 				cstring path = w.name;
@@ -1002,6 +1008,8 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 				break;
 			}
 			row->insert(&field->content);
+			plainBefore = w.plain ? &w : nullptr;
+			before = field;
 		}
 		if (complete)
 			result.insert(row);
