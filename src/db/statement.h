@@ -38,8 +38,10 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -397,8 +399,29 @@ protected:
 	std::unique_ptr<database::query> open_query(database* dbc, cstring& text);
 	// The same for the XML runs, with the XML replacement rules and tree.
 	bool send_xml(cstring& text, cxmltree& tree);
+	// The XML replacement of a text (its pragma lines removed, replace1,
+	// then bind1), through the template of the last text when that text is
+	// the same again.
+	bool substitute_xml(cstring& text, cxmltree& tree);
 
 private:
+	// A text of the XML runs read once for its runs with other records: its
+	// own text, and, when removing pragma lines changes nothing but white
+	// space at its ends and it holds no value tag, its trimmed text (UTF-8)
+	// with the place and length of every tag bind1 would meet in it.
+	struct xml_template {
+		std::string source;
+		bool usable = false;
+		std::string trimmed;
+		std::vector<std::pair<size_t, size_t>> tags;
+	};
+	xml_template fXMLTemplate;
+	// Reads text into fXMLTemplate.
+	void read_xml_template(const cstring& text);
+	// The template's text with every tag a rule knows replaced by its value
+	// into out, as bind1 writes it.
+	void fill_xml_template(cstring& out);
+
 	// The index of the translations by key, valid as of the list state
 	// fTransIndexed (trans.changes()); while it is, every key has one entry:
 	// the first translation of trans with that key, or, for a key trans

@@ -252,8 +252,7 @@ std::unique_ptr<database::query> statement::open_query(database* dbc, cstring& t
 bool statement::send_xml(cstring& text, cxmltree& tree)
 {
 	fLastCommand = text;
-	clean_pragmavars(text, nullptr);
-	if (!replace1(text) || !bind1(text, &tree))
+	if (!substitute_xml(text, tree))
 		return false;
 	tree.send(text);
 	return true;

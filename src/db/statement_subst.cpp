@@ -419,6 +419,74 @@ bool statement::bind1(cstring& text, cxmltree*)
 	return scan_pass(text, tag_form{cregex_tag, "<", 0}, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
+bool statement::substitute_xml(cstring& text, cxmltree& tree)
+{
+	if (fXMLTemplate.usable && static_cast<const std::string&>(text) == fXMLTemplate.source) {
+		fill_xml_template(text);
+		return true;
+	}
+	read_xml_template(text);
+	clean_pragmavars(text, nullptr);
+	return replace1(text) && bind1(text, &tree);
+}
+
+void statement::read_xml_template(const cstring& text)
+{
+	xml_template& t = fXMLTemplate;
+	t.source.assign(text);
+	t.tags.clear();
+	// Without "#pragma" cleaning the pragma lines only trims the text;
+	// without "<*" replace1 finds no value tag. A text that is not UTF-8 is
+	// left to the regular expressions.
+	t.trimmed.assign(text);
+	cstring trimmed(t.trimmed);
+	clean_pragmavars(trimmed, nullptr);
+	t.trimmed.assign(trimmed);
+	t.usable = text.find("#pragma") == std::string::npos && trimmed.find("<*") == std::string::npos &&
+		tag_text_utf8(t.trimmed);
+	if (!t.usable)
+		return;
+	const tag_form form{cregex_tag, "<", 0};
+	size_t length = 0;
+	for (size_t pos = 0; pos < trimmed.size();) {
+		const size_t start = find_tag(trimmed, pos, form, length, true);
+		if (start == std::string::npos)
+			break;
+		t.tags.emplace_back(start, length);
+		pos = start + length;
+	}
+}
+
+void statement::fill_xml_template(cstring& out)
+{
+	// As scan_pass of bind1: each tag's text between its brackets handed to
+	// replace, a value put in its place never searched again; after a value
+	// that is not UTF-8 the regular expressions find no tag in the text.
+	const xml_template& t = fXMLTemplate;
+	std::string& o = out;
+	if (t.tags.empty()) {
+		o.assign(t.trimmed);
+		return;
+	}
+	o.clear();
+	o.reserve(t.trimmed.size() + 16);
+	size_t from = 0;
+	for (const auto& [start, length] : t.tags) {
+		o.append(t.trimmed, from, start - from);
+		const cstring tag(t.trimmed.substr(start + 1, length - 2));
+		cstring repl;
+		from = start + length;
+		if (!replace(tag, repl)) {
+			o.append(t.trimmed, start, length);
+			continue;
+		}
+		o += repl;
+		if (!tag_text_utf8(repl))
+			break;
+	}
+	o.append(t.trimmed, from, std::string::npos);
+}
+
 bool statement::param1(cstring& text)
 {
 	if (!replace1(text))

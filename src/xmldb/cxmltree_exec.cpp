@@ -19,6 +19,7 @@
 #include "db/parsed_condition.h"
 #include "xml/cxmlentities.h"
 #include "xmldb/cxmls.h"
+#include "xmldb/textmemo.h"
 
 long gXMLExecTime = 0;
 
@@ -125,15 +126,16 @@ bool is_plain_name(const std::string& name)
 	return true;
 }
 
-// The first child of node that one name step matches, or null: what a
-// walk of that single step finds first.
+// The first child of node that one plain name step (is_plain_name: no "$"
+// or "@" in front) matches, or null: what a walk of that single step finds
+// first.
 XMLNode* first_matching_child(XMLNode* node, const std::string& step)
 {
 	if (!node || !node->fChildren)
 		return nullptr;
 	clist_iterator<XMLNode> it(node->fChildren);
 	for (XMLNode* c = it.first(); c; c = it.next()) {
-		if (step_matches(c, step))
+		if (static_cast<const std::string&>(c->fName) == step)
 			return c;
 	}
 	return nullptr;
@@ -379,11 +381,9 @@ bool cxmltree::execute(bool autoShowErrors)
 
 void cxmltree::log_statement() const
 {
-	if (!fCommand.empty() && !fQuiet) {
-		clogfile::write("\"%s\"\n", xml_path.c_str());
-		clogfile::write(fCommand);
-		clogfile::writeb("\n");
-	}
+	// One write of the three lines: the log gets the same text.
+	if (!fCommand.empty() && !fQuiet)
+		clogfile::write("\"%s\"\n%s\n", xml_path.c_str(), fCommand.c_str());
 }
 
 // --- query ---
@@ -980,6 +980,10 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 	for (XMLNode* n = it.first(); n; n = it.next()) {
 		xmlQueryRow* row = new xmlQueryRow;
 		bool complete = true;
+		// The plain column before and its field: a column of the same plain
+		// name has the same field.
+		const wanted_column* plainBefore = nullptr;
+		XMLNode* before = nullptr;
 		for (const wanted_column& w : wanted) {
 			if (w.literal) {
 				cstring name = w.name;
@@ -988,7 +992,8 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 				row->insert(&col->name);
 				continue;
 			}
-			XMLNode* field = w.plain ? first_matching_child(n, w.name) : nullptr;
+			const bool repeated = w.plain && plainBefore && plainBefore->name == w.name;
+			XMLNode* field = repeated ? before : w.plain ? first_matching_child(n, w.name) : nullptr;
 			if (!w.plain) {
 				XMLNodes found;
 				cstring path = w.name;
@@ -1003,6 +1008,8 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 				break;
 			}
 			row->insert(&field->content);
+			plainBefore = w.plain ? &w : nullptr;
+			before = field;
 		}
 		if (complete)
 			result.insert(row);
@@ -1016,13 +1023,8 @@ const std::vector<cxmltree::wanted_column>& cxmltree::wanted_columns(const cstri
 	// The column list is read once for all rows, and a list read before is
 	// not read again: each column's name (its tokens joined), whether it is
 	// a literal or one plain name step.
-	thread_local std::unordered_map<std::string, std::vector<wanted_column>> read;
-	const auto found = read.find(retCols);
-	if (found != read.end())
-		return found->second;
-	if (read.size() >= kColumnListsKept)
-		read.clear();
-	return read.emplace(retCols, read_columns(retCols)).first->second;
+	thread_local text_memo<std::vector<wanted_column>, kColumnListsKept> read;
+	return read.get(retCols, [](const std::string& text) { return read_columns(cstring(text)); });
 }
 
 std::vector<cxmltree::wanted_column> cxmltree::read_columns(const cstring& retCols)

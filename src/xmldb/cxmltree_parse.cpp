@@ -14,6 +14,7 @@
 #include "base/clogfile.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "xmldb/textmemo.h"
 
 cscanner::keymap xmlquery_keys[] = {
 	{"xmlget", 261},
@@ -345,18 +346,15 @@ bool cxmltree::plain_columns(const cstring& retCols)
 {
 	// The answer depends on the text alone, and every run of a statement
 	// brings its text again: the answers of the texts read last are kept.
-	thread_local std::unordered_map<std::string, bool> known;
-	if (const auto found = known.find(retCols); found != known.end())
-		return found->second;
-	bool plain = true;
-	const cstring text(retCols);
-	cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
-	for (int t = sc.yylex(true, false); t != cscanner::eof_ && plain; t = sc.yylex(true, false))
-		plain = t != cscanner::string_ && !is_operator_token(t);
-	if (known.size() >= kColumnListsKept)
-		known.clear();
-	known.emplace(retCols, plain);
-	return plain;
+	thread_local text_memo<bool, kColumnListsKept> known;
+	return known.get(retCols, [](const std::string& columns) {
+		bool plain = true;
+		const cstring text(columns);
+		cscanner sc(text, nullptr, true, cscanner::xmlquery, true, false, true, true);
+		for (int t = sc.yylex(true, false); t != cscanner::eof_ && plain; t = sc.yylex(true, false))
+			plain = t != cscanner::string_ && !is_operator_token(t);
+		return plain;
+	});
 }
 
 cstring cxmltree::get_next_column(cscanner* sc, xmlQueryRow* r)

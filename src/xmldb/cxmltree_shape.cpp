@@ -16,11 +16,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "xmldb/cxmltree.h"
+#include "xmldb/textmemo.h"
 
 namespace {
 
@@ -267,29 +267,9 @@ struct shaped_xmlget {
 	}
 };
 
-// The kept shapes and the one found last: a stored statement runs for one
-// record after another, so the next text mostly has the shape of the last.
-struct shape_store {
-	using map_type = std::unordered_map<std::string, shaped_xmlget>;
-	map_type shapes;
-	const map_type::value_type* last = nullptr;  // an entry of shapes, or null
-
-	const shaped_xmlget* find(const std::string& shape)
-	{
-		if (last && last->first == shape)
-			return &last->second;
-		const auto found = shapes.find(shape);
-		if (found == shapes.end())
-			return nullptr;
-		last = &*found;
-		return &found->second;
-	}
-	void clear()
-	{
-		last = nullptr;
-		shapes.clear();
-	}
-};
+// The kept shapes: the stored statements of a record run for one record
+// after another, so the next text mostly has the shape of one of the last few.
+using shape_store = text_memo<shaped_xmlget, kShapeMemoEntries>;
 
 shape_store& shape_memo()
 {
@@ -387,8 +367,6 @@ bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList
 	}
 	if (!keep)
 		return ok;
-	if (memo.shapes.size() >= kShapeMemoEntries)
-		memo.clear();
-	memo.shapes.emplace(std::move(shape), std::move(entry));
+	memo.put(std::move(shape), std::move(entry));
 	return ok;
 }

@@ -218,6 +218,64 @@ TEST(statement_exec, LoadsOnOneKeptEngine)
 	EXPECT_EQ(after, cstring("5"));
 }
 
+// A statement run for one record after another answers each record as a
+// statement run for that record alone, whatever its text holds (pragma lines,
+// white space at its ends, tags without a rule, texts changed between runs).
+TEST(statement_exec, XMLRunsForRecordAfterRecord)
+{
+	sttest::folder dir;
+	datapool pool = dir.pool();
+	cxmls trees;
+	struct text_case {
+		const char* text;  // null: the stored text
+	};
+	const std::vector<text_case> texts = {
+		{nullptr},
+		{"  xmlget name node items.item where id = <ID>\n"},
+		{"#pragma var \"Group\" 2\nxmlget name node items.item where group = <ID> orderby name"},
+		{"xmlget name node items.item where id = <ID> and <Unknown> = 0"},
+		{"xmlget qty node items.item where id = <ID2>"},
+		{"xmlget name node items.item where id = <ID>"},
+		{"xmlget name node items.item where group = 2 orderby name"},
+	};
+	const std::vector<idtype> records = {idtype(3), idtype(1), idtype(4, 2), idtype(77), idtype(2, 1), idtype(3)};
+	for (cxmls* buffer : {static_cast<cxmls*>(nullptr), &trees}) {
+		statements kept;
+		statement* k =
+			kept.insert(pool, 10, "panelstatements", "statement", define_type_cstr, buffer, nullptr, nullptr, nullptr);
+		for (const text_case& t : texts) {
+			for (const idtype& r : records) {
+				statements own;
+				statement* o = own.insert(
+					pool, 10, "panelstatements", "statement", define_type_cstr, buffer, nullptr, nullptr, nullptr);
+				cstring vk("stale"), vo("stale");
+				cstring loaded;
+				ASSERT_TRUE(own.execute(pool, 10, idtype(1), loaded, nullptr, false));
+				if (t.text) {
+					o->fXMLGet = t.text;
+					ASSERT_TRUE(kept.execute(pool, 10, idtype(1), loaded, nullptr, false));
+					k->fXMLGet = t.text;
+				}
+				const bool rk = kept.execute(pool, 10, r, vk, nullptr, false);
+				const bool ro = own.execute(pool, 10, r, vo, nullptr, false);
+				const std::string what = std::string(t.text ? t.text : "stored") + " / " + std::to_string(r.l1);
+				EXPECT_EQ(rk, ro) << what;
+				EXPECT_EQ(vk, vo) << what;
+				EXPECT_EQ(k->counter, o->counter) << what;
+				EXPECT_EQ(k->fLastCommand, o->fLastCommand) << what;
+			}
+		}
+	}
+	// The answers themselves, for the stored text.
+	statements one;
+	one.insert(pool, 10, "panelstatements", "statement", define_type_cstr, &trees, nullptr, nullptr, nullptr);
+	for (const auto& [id, name] : std::vector<std::pair<SInt32, const char*>>{{3, "it's"}, {1, "bolt"}, {4, "washer"}, {2, "nut"}}) {
+		cstring v;
+		ASSERT_TRUE(one.execute(pool, 10, idtype(id), v, nullptr, false));
+		EXPECT_EQ(std::string(v), name) << id;
+	}
+}
+
 TEST(statement_exec, XMLUpdateThenCommit)
 {
 	sttest::folder dir;

@@ -331,6 +331,11 @@ TEST(XMLStatement, PlainColumnsAfterExpressions)
 		{"xmlget a, -1, name node list.r", 3, {"1|-1|Hammer", "7|-1|Saw", "8|-1|Hammer"}},
 		{"xmlget upper(code), a node list.r", 2, {"AB|1", "CD|7", "AB|8"}},
 		{"xmlget code, a node list.r where a > 1", 2, {"cd|7", "ab|8"}},
+		// A name given again is the same field again, also after a literal
+		// or an expression between, and a name after another is its own.
+		{"xmlget a, a, b, b node list.r", 4, {"1|1|2|2", "7|7|0|0", "8|8|2|2"}},
+		{"xmlget a, 5, a, name, a node list.r", 5, {"1|5|1|Hammer|1", "7|5|7|Saw|7", "8|5|8|Hammer|8"}},
+		{"xmlget a, b, a node list.r", 3, {"1|2|1", "7|0|7", "8|2|8"}},
 	}, true);
 }
 
