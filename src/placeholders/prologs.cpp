@@ -120,14 +120,13 @@ void publication_block(std::string& out, const record_parts& p)
 		add_literal_line(out, {"char\t\t", kNames[i], "[] = \""}, p.pub[i]);
 }
 
-// One line per function variable whose name is an identifier, then (with
-// lists) the names and values lines.
-std::string funcvar_block(const prolog_values& v, const char* format, bool lists = true)
+// Appends to out one line per function variable whose name is an
+// identifier, then (with lists) the names and values lines.
+void funcvar_block(std::string& out, const prolog_values& v, const char* format, bool lists = true)
 {
 	// format holds two "%s": the name, then the escaped value.
 	const std::string_view f(format);
 	const size_t name = f.find("%s"), value = f.find("%s", name + 2);
-	std::string out;
 	for (const PlaceHolderFunctionVariable& var : v.vars) {
 		if (var.fType != PlaceHolderFunctionVariable::kFunctionVariable || !funcvar_is_global(var.fName, v.actionID))
 			continue;
@@ -136,10 +135,9 @@ std::string funcvar_block(const prolog_values& v, const char* format, bool lists
 		out += f.substr(value + 2);
 	}
 	if (!lists)
-		return out;
+		return;
 	add(out, {"StringList gFuncVarNames = ", decimal(v.names), ";\n"});
 	add(out, {"StringList gFuncVarValues = ", decimal(v.values), ";\n"});
-	return out;
 }
 
 // Lines 4 to 7 of the store-kind prologs.
@@ -324,7 +322,7 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	add(s, {"char*\tgExportValue = ", decimal(exportValue), ";\n"});
 	add(s, {"int\t\tgRepagination = ", repagination ? "1" : "0", ";\n"});
 	s += "int\t\tgTimestamp = 0;\n";
-	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[] = \"%s\";\n");
 	s += "\n";
 	add_literal_line(s, {"\nchar\tgDocumentID[]   = \""}, v.documentID);
 	return s;
@@ -368,7 +366,7 @@ std::string text_store_prolog(const prolog_values& v)
 	s += link_and_date_lines(p);
 	s += "int\tgRepagination\t\t= 0;\n";
 	s += "int\tgTimestamp \t\t= 0;\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -455,7 +453,7 @@ std::string serial_text_prolog(const prolog_values& v, int64_t syncChanged, int6
 	s += "char*\tgExportValue = 0;\n";
 	s += "int\t\tgTimestamp = 0;\n";
 	s += "XMLNode gData = " + num(data) + ";\n";
-	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[] = \"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[] = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -479,7 +477,7 @@ std::string frame_load_prolog(const prolog_values& v, const cstring& link, int64
 	s += "char\t*\tgExportValue\t\t= " + num(exportValue) + ";\n";
 	s += "XMLNode\tgData\t\t\t\t= " + num(data) + ";\n";
 	s += "int\t\tgTimestamp \t\t\t= 0;\n";
-	s += funcvar_block(v, "char\t%s[] =\t\"%s\";\n");
+	funcvar_block(s, v, "char\t%s[] =\t\"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -497,7 +495,7 @@ std::string frame_store_prolog(const prolog_values& v, const cstring& link)
 	s += "char\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
 	s += "char\t\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";
 	s += "int\t\tgTimestamp \t\t= 0;\n\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -541,7 +539,7 @@ std::string element_data_prolog(const prolog_values& v, const cstring& link, con
 	s += "int\t\t*\tgState\t\t\t\t= " + num(c.state) + ";\n";
 	s += "int\t\t*\tgSyncChanged\t\t= " + num(c.syncChanged) + ";\n";
 	s += "int\t\t*\tgPrivateSync\t\t= " + num(c.privateSync) + ";\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
 	s += "\n";
 	return s;
 }
@@ -557,7 +555,7 @@ std::string db_content_prolog(const prolog_values& v, const cstring& link, int64
 	s += "char\t*\tgNewValue\t\t\t= " + num(newValue) + ";\n";
 	s += "char\t*\tgOldValue\t\t\t= " + num(oldValue) + ";\n";
 	s += "int\t\tgTimestamp \t\t= 0;\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n", false);
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n", false);
 	s += "\n";
 	return s;
 }
