@@ -190,22 +190,31 @@ bool datetime::valid_date(SInt64 y, SInt64 m, SInt64 d)
 
 namespace {
 
+// The local time this thread read last, and the zone it was converted in.
+struct local_reading {
+	time_t at = -1;
+	long zone = 0;
+	int dst = 0;
+	const char* names[2] = {nullptr, nullptr};
+	ptime value;
+
+	// Whether the zone is still the one value was converted in.
+	bool same_zone() const
+	{
+		return zone == timezone && dst == daylight && names[0] == tzname[0] && names[1] == tzname[1];
+	}
+};
+thread_local local_reading stReading;
+
 // The local time of this second. The zone conversion is made again when the
 // second changes or tzset() has installed another zone (its globals differ);
 // callers that ask many times a second (placeholder dates, pool opens) share
 // one conversion.
 ptime local_now()
 {
-	struct cached {
-		time_t at = -1;
-		long zone = 0;
-		int dst = 0;
-		const char* names[2] = {nullptr, nullptr};
-		ptime value;
-	};
-	thread_local cached c;
+	local_reading& c = stReading;
 	const time_t t = time(nullptr);
-	if (t != c.at || c.zone != timezone || c.dst != daylight || c.names[0] != tzname[0] || c.names[1] != tzname[1]) {
+	if (t != c.at || !c.same_zone()) {
 		c.value = local_ptime_from_utc_time_t(t);
 		c.at = t;
 		c.zone = timezone;
@@ -263,6 +272,14 @@ datetime::datetime(UInt32 lowBytes, UInt32 hiBytes) : format(shortDateTime)
 datetime datetime::now(DateForm fmt)
 {
 	return datetime(fmt);
+}
+
+bool datetime::after_now(const datetime& dt)
+{
+	const local_reading& c = stReading;
+	if (c.at != -1 && c.same_zone() && dt.fdt <= c.value)
+		return false;
+	return dt.fdt > local_now();
 }
 
 datetime datetime::zero(DateForm fmt)

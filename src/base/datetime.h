@@ -127,6 +127,10 @@ public:
 	datetime& operator=(const datetime& dt) = default;
 
 	static datetime now(DateForm fmt = shortDateTime);
+	// Whether dt lies after now. The clock is read only for a date after the
+	// local time this thread read last (in the same zone): an earlier date
+	// lies before now as well.
+	static bool after_now(const datetime& dt);
 	// 1 January 1400, 00:00:00: the system's "no date".
 	static datetime zero(DateForm fmt = shortDateTime);
 

@@ -71,20 +71,25 @@ std::string literal_escape(const std::string& value)
 {
 	std::string r;
 	r.reserve(value.size());
+	literal_escape(r, value);
+	return r;
+}
+
+void literal_escape(std::string& out, std::string_view value)
+{
 	for (const char c : value) {
 		const unsigned char u = static_cast<unsigned char>(c);
 		if (c == '\\' || c == '"') {
-			r += '\\';
-			r += c;
+			out += '\\';
+			out += c;
 		} else if (u < 32 || u == 127) {
 			char b[8];
 			std::snprintf(b, sizeof b, "\\x%02X", u);
-			r += b;
+			out += b;
 		} else {
-			r += c;
+			out += c;
 		}
 	}
-	return r;
 }
 
 std::string percent_encode(const std::string& text, const char* keep)

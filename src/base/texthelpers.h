@@ -85,6 +85,8 @@ std::string percent_decode(const std::string& text);
 // backslashes doubled, quotes escaped, control bytes (and DEL) as \xHH, so
 // that the script reads back every byte as it was.
 std::string literal_escape(const std::string& value);
+// The same literal appended to out (no text of its own made).
+void literal_escape(std::string& out, std::string_view value);
 
 // The text printf makes of format and args, whole (a zero byte it makes
 // stays in); empty when the formatter refuses it. args is read through a

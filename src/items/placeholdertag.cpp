@@ -36,14 +36,13 @@ void split_time(const datetime& dt, int& lo, int& hi)
 // of the halves read last are kept: copies of a tag bring the same ones.
 datetime stored_time(int32 lo, int32 hi)
 {
-	const datetime now = datetime::now(shortDateTime);
 	if (lo == 0 && hi == 0)
-		return now;
+		return datetime::now(shortDateTime);
 	thread_local kept_answers<std::pair<int32, int32>, datetime, kKeptDates> kept;
 	const datetime& dt = kept.get({lo, hi}, [](const std::pair<int32, int32>& halves) {
 		return datetime(static_cast<UInt32>(halves.first), static_cast<UInt32>(halves.second));
 	});
-	return dt > now ? now : datetime(dt, shortDateTime);
+	return datetime::after_now(dt) ? datetime::now(shortDateTime) : datetime(dt, shortDateTime);
 }
 
 // "%f" of a coordinate rounded to single precision.

@@ -314,9 +314,10 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	const placeholders::prolog_values v = text_values(cells, textModel, actionID, stmt);
 	cstring command = stmt->fCommand;
 	statement::clean_pragmavars(command, nullptr);
-	const std::string script =
-		placeholders::text_load_prolog(v, tableID, buildTable, syncChanged, recordBuffer, fCrossRefCall) + "#pragma _start_\n" +
-		std::string(command);
+	std::string script =
+		placeholders::text_load_prolog(v, tableID, buildTable, syncChanged, recordBuffer, fCrossRefCall);
+	script += "#pragma _start_\n";
+	script += command;
 
 	const idtype id = tag->GetID();
 	wlog("# Load text action %ld of placeholder %ld for object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n",

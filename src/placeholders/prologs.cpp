@@ -1,5 +1,6 @@
 #include "placeholders/prologs.h"
 
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/idtype.h"
 #include "document/idatabase.h"
 #include "items/placeholdertag.h"
+#include "items/placeholdertag_memo.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/host/execscript.h"
 #include "script/interpreter/scriptspace.h"
@@ -38,6 +40,17 @@ private:
 };
 
 std::string num(int64_t v) { return std::to_string(v); }
+
+// The decimal text of v (as num writes it), held in place.
+class decimal {
+public:
+	explicit decimal(int64_t v) : fEnd(std::to_chars(fText, fText + sizeof fText, v).ptr) {}
+	operator std::string_view() const { return std::string_view(fText, static_cast<size_t>(fEnd - fText)); }
+
+private:
+	char fText[24];
+	char* fEnd;
+};
 std::string lit(const cstring& v) { return script::literal_escape(v); }
 
 // Appends the pieces of one line to s (no temporary for the line).
@@ -45,6 +58,15 @@ void add(std::string& s, std::initializer_list<std::string_view> pieces)
 {
 	for (std::string_view p : pieces)
 		s.append(p);
+}
+
+// Appends the pieces of head, the escaped literal of value and the end of
+// its line to s.
+void add_literal_line(std::string& s, std::initializer_list<std::string_view> head, const cstring& value)
+{
+	add(s, head);
+	script::literal_escape(s, value);
+	s += "\";\n";
 }
 
 // Letters, digits and underscores, not starting with a digit.
@@ -79,8 +101,12 @@ record_parts parts_of(IDataLinkDataTagTextAttr* tag)
 	id.s1.get_pubid_tokens(p.pub[0], p.pub[1], p.pub[2], p.pub[3], p.pub[4], p.pub[5], p.pub[6], p.pub[7]);
 	p.placeholder = cstring(num(tag ? tag->GetPlaceholderID() : 0));
 	if (tag) {
-		p.created = tag->GetCreated().write(yyyymmddhhmmss);
-		p.modified = tag->GetModified().write(yyyymmddhhmmss);
+		// The fourteen digits follow from the date alone: the tags of a
+		// template carry the same few dates.
+		thread_local kept_answers<datetime, cstring, kKeptDates> kept;
+		const auto digits = [](const datetime& dt) { return dt.write(yyyymmddhhmmss); };
+		p.created = kept.get(tag->GetCreated(), digits);
+		p.modified = kept.get(tag->GetModified(), digits);
 	}
 	return p;
 }
@@ -91,24 +117,27 @@ void publication_block(std::string& out, const record_parts& p)
 	static const char* const kNames[8] = {"gPSRecordId", "gPSGroupId", "gPSEntityId", "gPSEntityClass",
 		"gPSParentRecordId", "gPSParentGroupId", "gPSParentEntityId", "gPSParentEntityClass"};
 	for (int i = 0; i < 8; ++i)
-		add(out, {"char\t\t", kNames[i], "[] = \"", lit(p.pub[i]), "\";\n"});
+		add_literal_line(out, {"char\t\t", kNames[i], "[] = \""}, p.pub[i]);
 }
 
-// One line per function variable whose name is an identifier, then (with
-// lists) the names and values lines.
-std::string funcvar_block(const prolog_values& v, const char* format, bool lists = true)
+// Appends to out one line per function variable whose name is an
+// identifier, then (with lists) the names and values lines.
+void funcvar_block(std::string& out, const prolog_values& v, const char* format, bool lists = true)
 {
-	std::string out;
-	for (const PlaceHolderFunctionVariable& f : v.vars) {
-		if (f.fType != PlaceHolderFunctionVariable::kFunctionVariable || !funcvar_is_global(f.fName, v.actionID))
+	// format holds two "%s": the name, then the escaped value.
+	const std::string_view f(format);
+	const size_t name = f.find("%s"), value = f.find("%s", name + 2);
+	for (const PlaceHolderFunctionVariable& var : v.vars) {
+		if (var.fType != PlaceHolderFunctionVariable::kFunctionVariable || !funcvar_is_global(var.fName, v.actionID))
 			continue;
-		out += cstring(nullptr, format, f.fName.c_str(), lit(f.fValue.fActualValue).c_str());
+		add(out, {f.substr(0, name), var.fName, f.substr(name + 2, value - name - 2)});
+		script::literal_escape(out, var.fValue.fActualValue);
+		out += f.substr(value + 2);
 	}
 	if (!lists)
-		return out;
-	out += "StringList gFuncVarNames = " + num(v.names) + ";\n";
-	out += "StringList gFuncVarValues = " + num(v.values) + ";\n";
-	return out;
+		return;
+	add(out, {"StringList gFuncVarNames = ", decimal(v.names), ";\n"});
+	add(out, {"StringList gFuncVarValues = ", decimal(v.values), ";\n"});
 }
 
 // Lines 4 to 7 of the store-kind prologs.
@@ -128,10 +157,10 @@ void text_record_lines(std::string& s, const record_parts& p)
 	add(s, {"int \tgRecordID = ", p.l1, ";\n"});
 	add(s, {"int \tgRecordID2 = ", p.l2, ";\n"});
 	add(s, {"int \tgRecordID3 = ", p.l3, ";\n"});
-	add(s, {"char \tgRecordStringID[] = \"", lit(p.sid), "\";\n"});
-	add(s, {"char \tgRecordStringID1[] = \"", lit(p.t1), "\";\n"});
-	add(s, {"char \tgRecordStringID2[] = \"", lit(p.t2), "\";\n"});
-	add(s, {"char \tgRecordStringID3[] = \"", lit(p.t3), "\";\n"});
+	add_literal_line(s, {"char \tgRecordStringID[] = \""}, p.sid);
+	add_literal_line(s, {"char \tgRecordStringID1[] = \""}, p.t1);
+	add_literal_line(s, {"char \tgRecordStringID2[] = \""}, p.t2);
+	add_literal_line(s, {"char \tgRecordStringID3[] = \""}, p.t3);
 }
 
 // Lines 1 to 15 of the store-like prologs: the three record lines with
@@ -283,19 +312,19 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	s += "char \tgLink [] = \"\";\n";
 	s += "char \tgLinkName [] = \"\";\n";
 	s += "char \tgLinkFolder [] = \"\";\n";
-	add(s, {"char\tgCreated [] = \"", lit(p.created), "\";\n"});
-	add(s, {"char\tgModified [] = \"", lit(p.modified), "\";\n"});
-	add(s, {"int*\tgTableID = ", num(tableID), ";\n"});
-	add(s, {"int*\tgBuildTable = ", num(buildTable), ";\n"});
-	add(s, {"int*\tgSyncChanged = ", num(syncChanged), ";\n"});
+	add_literal_line(s, {"char\tgCreated [] = \""}, p.created);
+	add_literal_line(s, {"char\tgModified [] = \""}, p.modified);
+	add(s, {"int*\tgTableID = ", decimal(tableID), ";\n"});
+	add(s, {"int*\tgBuildTable = ", decimal(buildTable), ";\n"});
+	add(s, {"int*\tgSyncChanged = ", decimal(syncChanged), ";\n"});
 	s += "char*\tgNewValue = 0;\n";
 	s += "char*\tgOldValue = 0;\n";
-	add(s, {"char*\tgExportValue = ", num(exportValue), ";\n"});
+	add(s, {"char*\tgExportValue = ", decimal(exportValue), ";\n"});
 	add(s, {"int\t\tgRepagination = ", repagination ? "1" : "0", ";\n"});
 	s += "int\t\tgTimestamp = 0;\n";
-	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[] = \"%s\";\n");
 	s += "\n";
-	add(s, {"\nchar\tgDocumentID[]   = \"", lit(v.documentID), "\";\n"});
+	add_literal_line(s, {"\nchar\tgDocumentID[]   = \""}, v.documentID);
 	return s;
 }
 
@@ -337,7 +366,7 @@ std::string text_store_prolog(const prolog_values& v)
 	s += link_and_date_lines(p);
 	s += "int\tgRepagination\t\t= 0;\n";
 	s += "int\tgTimestamp \t\t= 0;\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -424,7 +453,7 @@ std::string serial_text_prolog(const prolog_values& v, int64_t syncChanged, int6
 	s += "char*\tgExportValue = 0;\n";
 	s += "int\t\tgTimestamp = 0;\n";
 	s += "XMLNode gData = " + num(data) + ";\n";
-	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[] = \"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[] = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -448,7 +477,7 @@ std::string frame_load_prolog(const prolog_values& v, const cstring& link, int64
 	s += "char\t*\tgExportValue\t\t= " + num(exportValue) + ";\n";
 	s += "XMLNode\tgData\t\t\t\t= " + num(data) + ";\n";
 	s += "int\t\tgTimestamp \t\t\t= 0;\n";
-	s += funcvar_block(v, "char\t%s[] =\t\"%s\";\n");
+	funcvar_block(s, v, "char\t%s[] =\t\"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -466,7 +495,7 @@ std::string frame_store_prolog(const prolog_values& v, const cstring& link)
 	s += "char\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
 	s += "char\t\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";
 	s += "int\t\tgTimestamp \t\t= 0;\n\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
 	s += "\n";
 	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
 	return s;
@@ -510,7 +539,7 @@ std::string element_data_prolog(const prolog_values& v, const cstring& link, con
 	s += "int\t\t*\tgState\t\t\t\t= " + num(c.state) + ";\n";
 	s += "int\t\t*\tgSyncChanged\t\t= " + num(c.syncChanged) + ";\n";
 	s += "int\t\t*\tgPrivateSync\t\t= " + num(c.privateSync) + ";\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
 	s += "\n";
 	return s;
 }
@@ -526,7 +555,7 @@ std::string db_content_prolog(const prolog_values& v, const cstring& link, int64
 	s += "char\t*\tgNewValue\t\t\t= " + num(newValue) + ";\n";
 	s += "char\t*\tgOldValue\t\t\t= " + num(oldValue) + ";\n";
 	s += "int\t\tgTimestamp \t\t= 0;\n";
-	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n", false);
+	funcvar_block(s, v, "char\t\t%s[]\t\t=\t\t\"%s\";\n", false);
 	s += "\n";
 	return s;
 }

@@ -274,7 +274,7 @@ bool copied_date(const DataLinkDataTagTextAttr& org, int lo, int hi, datetime (T
 			made.copied = read_back(datetime(made.stored, shortDateTime));
 			return made;
 		});
-		copied = a.stored > datetime::now(shortDateTime) ? &read_back((org.*get)()) : &a.copied;
+		copied = datetime::after_now(a.stored) ? &read_back((org.*get)()) : &a.copied;
 	}
 	if (!copied->read)
 		return false;

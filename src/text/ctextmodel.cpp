@@ -280,7 +280,11 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		if (!s->fProperty)
 			continue;
 		cproperty* copy = nullptr;
-		if (auto* in = exact_property<cinline>(s->fProperty)) {
+		ctag* const tag = exact_property<ctag>(s->fProperty);
+		if (tag) {
+			// A placeholder run keeps its tag: a copy of it of its own.
+			copy = tag->duplicate_tag(fDB);
+		} else if (auto* in = exact_property<cinline>(s->fProperty)) {
 			auto* ni = new cinline;
 			ni->mytag.fName = "in";
 			ni->mytag.value = in->mytag.value;
@@ -288,9 +292,6 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			chierarchy* frame = in->get_frame() ? new chierarchy(in->get_frame(), this, uid_mappings) : nullptr;
 			ni->set_frame(frame, true);
 			copy = ni;
-		} else if (auto* tag = exact_property<ctag>(s->fProperty)) {
-			// A placeholder run keeps its tag: a copy of it of its own.
-			copy = tag->duplicate_tag(fDB);
 		} else {
 			copy = s->fProperty->duplicate(src->fDB, fDB);
 		}
@@ -305,7 +306,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 
 		// Only the runs naming a swatch or a style need their content (a
 		// tag's name is "qz").
-		if (!acrossDocs || exact_property<ctag>(s->fProperty))
+		if (!acrossDocs || tag)
 			continue;
 		const cstring name = s->get_name();
 		const PMIID styleKind = name == "ParaStyle" ? IID_IPARASTYLE : name == "CharStyle" ? IID_ICHARSTYLE : PMIID(0);

@@ -185,6 +185,32 @@ TEST(datetime, NowFollowsTheZone)
 	}
 }
 
+// A date lies after now when it is later than the current local time, in
+// the zone set now: also right after now was read in a zone ahead.
+TEST(datetime, AfterNowInTheCurrentZone)
+{
+	for (int round = 0; round < 3; ++round) {
+		scoped_tz tz("UTC0");
+		const datetime now = datetime::now(shortDateTime);
+		const struct {
+			SInt32 seconds;  // from now
+			bool after;
+		} cases[] = {{-86400, false}, {-2, false}, {0, false}, {3600, true}, {86400 * 400, true}};
+		for (const auto& c : cases)
+			EXPECT_EQ(datetime::after_now(now + c.seconds), c.after) << c.seconds;
+		datetime aheadNow;
+		{
+			scoped_tz ahead("XST-5");
+			aheadNow = datetime::now(shortDateTime);
+		}
+		// The zone five hours ahead was read last: two hours from now here
+		// still lie after now.
+		EXPECT_TRUE(datetime::after_now(now + 7200)) << round;
+		EXPECT_TRUE(datetime::after_now(aheadNow)) << round;
+		EXPECT_FALSE(datetime::after_now(now)) << round;
+	}
+}
+
 TEST(datetime, SecondsConversionsRoundTrip)
 {
 	const std::vector<datetime> values = {at(1, 5, 2019, 9, 5, 7), at(1, 1, 1970), at(31, 12, 1969, 23, 59, 59),

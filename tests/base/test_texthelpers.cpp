@@ -154,3 +154,18 @@ TEST(TextHelpers, ReplaceBytesByTable)
 	replace_bytes(empty, rows, text_of);
 	EXPECT_TRUE(empty.empty());
 }
+
+// The literal appended to a text is the text followed by the literal made on
+// its own, for plain, quoted and control bytes.
+TEST(TextHelpers, LiteralEscapeAppends)
+{
+	const std::pair<std::string, std::string> cases[] = {{"", ""}, {"plain 123", "plain 123"},
+		{"a\"b", "a\\\"b"}, {"back\\slash", "back\\\\slash"}, {std::string("n\nt\t\x7f\x01", 6), "n\\x0At\\x09\\x7F\\x01"},
+		{"\xc3\xa4", "\xc3\xa4"}};
+	for (const auto& [value, literal] : cases) {
+		EXPECT_EQ(literal_escape(value), literal) << value;
+		std::string out = "x = \"";
+		literal_escape(out, value);
+		EXPECT_EQ(out, "x = \"" + literal) << value;
+	}
+}

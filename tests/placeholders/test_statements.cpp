@@ -252,6 +252,27 @@ TEST(PlaceholderStatementList, AscendingIdsReloadAndUpdate)
 		EXPECT_NE(std::string(s->fCommand), "select 1");
 }
 
+// The list answers each id it holds, in whatever order they came, and no
+// statement for an id below, between or above them.
+TEST(PlaceholderStatementList, SearchFindsEachHeldId)
+{
+	testutil::temp_dir dir("vomra-phsearch");
+	datapool pool;
+	pool.set_xml(cstring(dir.path().c_str()));
+	statements1 list;
+	for (int id : {40, 10, 30, -5, 20, 50})
+		list.insert(pool, id, "actions", "Statement", define_type_cstr, nullptr, nullptr, nullptr, nullptr);
+	for (SInt32 id : {-5, 10, 20, 30, 40, 50}) {
+		statement* s = list.search(id);
+		ASSERT_NE(s, nullptr) << id;
+		EXPECT_EQ(s->fID, id);
+	}
+	for (SInt32 id : {-6, 0, 11, 35, 51})
+		EXPECT_EQ(list.search(id), nullptr) << id;
+	statements1 none;
+	EXPECT_EQ(none.search(1), nullptr);
+}
+
 // A known id of a folder's actions answers the text of the script file the
 // pool names as it is at the load: rewritten, of another folder, removed and
 // made again between two loads.

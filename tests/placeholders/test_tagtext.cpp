@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,32 @@ TEST(Prologs, ValuesCannotEndTheirLiteral)
 	EXPECT_NE(p.find("char\t\tsize[] = \"m\\\"\";\n"), std::string::npos);
 	EXPECT_EQ(p.find("no name[]"), std::string::npos);
 	EXPECT_NE(p.find("StringList gFuncVarNames = 0;\n"), std::string::npos);
+}
+
+// The cells of the text load prolog are written as decimal numbers of any
+// size and sign, its dates as the fourteen digits of the tag's dates.
+TEST(Prologs, TextLoadCellsAndDates)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetPlaceholderID(8);
+	t.SetCreated(datetime(5, 3, 2021, 14, 7, 9, false, shortDateTime));
+	t.SetModified(datetime(31, 12, 2022, 23, 59, 58, false, shortDateTime));
+	placeholders::prolog_values v;
+	v.tag = &t;
+	v.names = -7;
+	v.values = int64_t(1) << 40;
+	const int64_t cells[][4] = {{0, 1, 9, 10}, {int64_t(1) << 40, -1, 123456789012345, INT64_MIN}};
+	for (const auto& c : cells) {
+		const std::string p = placeholders::text_load_prolog(v, c[0], c[1], c[2], c[3], true);
+		EXPECT_NE(p.find("int*\tgTableID = " + std::to_string(c[0]) + ";\nint*\tgBuildTable = " +
+			std::to_string(c[1]) + ";\nint*\tgSyncChanged = " + std::to_string(c[2]) + ";\n"), std::string::npos) << p;
+		EXPECT_NE(p.find("char*\tgExportValue = " + std::to_string(c[3]) + ";\nint\t\tgRepagination = 1;\n"),
+			std::string::npos) << p;
+		EXPECT_NE(p.find("char\tgCreated [] = \"20210305140709\";\nchar\tgModified [] = \"20221231235958\";\n"),
+			std::string::npos) << p;
+		EXPECT_NE(p.find("StringList gFuncVarNames = -7;\nStringList gFuncVarValues = 1099511627776;\n"),
+			std::string::npos) << p;
+	}
 }
 
 // The record ids and the placeholder id are written as a cstring of the

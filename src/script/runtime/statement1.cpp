@@ -269,6 +269,16 @@ bool statement1::bind(const cstring& tag, cxmltree* tree)
 
 // --- the list ---
 
+statement* statements1::search(SInt32 id)
+{
+	clist_iterator<statement> it(this);
+	for (statement* s = it.first(); s; s = it.next()) {
+		if (s->fID >= id)
+			return s->fID == id ? s : nullptr;
+	}
+	return nullptr;
+}
+
 statement* statements1::insert(const datapool& pool, SInt32 id, const cstring& table, const cstring& attribute,
 	define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles*)
 {

@@ -100,6 +100,9 @@ private:
 class statements1 : public statements {
 public:
 	using statements::insert;
+	// The statement with that fID, or null: the list is kept in id order, so
+	// the walk from the front ends at the first id that is not below.
+	statement* search(SInt32 id) override;
 	// The statement with id, created (at its place in id order) when missing;
 	// in both cases its command is (re)loaded from pool. The data-file list
 	// is not used.
