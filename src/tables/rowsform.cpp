@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rowsform {
 namespace {
 
@@ -33,6 +37,15 @@ bool take_count(const char*& p, const char* end, size_t& n)
 size_t shared_head(const char* a, const char* b, size_t n)
 {
 	size_t i = 0;
+#if defined(__SSE2__)
+	for (; i + 16 <= n; i += 16) {
+		const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+		const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+		const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+		if (same != 0xFFFF)
+			return i + static_cast<size_t>(__builtin_ctz(~same));
+	}
+#endif
 	for (; i + 8 <= n; i += 8) {
 		uint64_t x = 0, y = 0;
 		std::memcpy(&x, a + i, 8);
