@@ -121,18 +121,43 @@ void byte_screen::look_for(const std::string& s, char* firsts, size_t count)
 
 void byte_screen::look_behind(const std::string& s, int b)
 {
+	constexpr int kNearTries = 8;  // brackets close one behind the other
+	constexpr ptrdiff_t kNear = 64;
 	const char c = kBrackets[b];
 	const char* const begin = s.data();
 	const char* const end = begin + s.size();
 	const char* at = static_cast<const char*>(std::memchr(begin, c, s.size()));
 	if (at)
 		fAny[static_cast<unsigned char>(c)] = true;
-	for (; at && at + 1 != end;
-		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1)))) {
-		fAfter[b][static_cast<unsigned char>(at[1])] = true;
-		if (at[1] == c && at + 2 != end)
-			fAfterDouble[b][static_cast<unsigned char>(at[2])] = true;
+	auto mark = [&](const char* hit) {
+		fAfter[b][static_cast<unsigned char>(hit[1])] = true;
+		if (hit[1] == c && hit + 2 != end)
+			fAfterDouble[b][static_cast<unsigned char>(hit[2])] = true;
+	};
+	int near = 0;
+	for (const char* last = at; at && at + 1 != end && near < kNearTries;) {
+		mark(at);
+		last = at;
+		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1)));
+		near = at && at - last < kNear ? near + 1 : 0;
 	}
+#if defined(__SSE2__)
+	// Where the bracket is frequent (the tags of a table), sixteen places a
+	// step, each with a byte behind it.
+	if (at) {
+		const __m128i brackets = _mm_set1_epi8(c);
+		for (; end - at > 16; at += 16) {
+			const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+			for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, brackets))); hits != 0;
+				hits &= hits - 1)
+				mark(at + std::countr_zero(hits));
+		}
+		at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)));
+	}
+#endif
+	for (; at && at + 1 != end;
+		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1))))
+		mark(at);
 }
 
 std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view value, std::string_view prefix)
