@@ -37,18 +37,35 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from)
 	{
 		const __m128i firsts = _mm_set1_epi8(first);
 		const __m128i seconds = _mm_set1_epi8(second);
-		// Sixteen places a step: bit k of marks stands where both bytes
-		// stand at k and k + 1; the lowest is the earliest place.
-		for (; at + m - 1 + 16 <= n; at += 16) {
-			const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-			const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-			unsigned marks = static_cast<unsigned>(
-				_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds))));
-			for (; marks != 0; marks &= marks - 1) {
+		auto pairs = [&](size_t from) {
+			const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+			const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from + 1));
+			return _mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds));
+		};
+		// Bit k of marks stands where both bytes stand at from + k and
+		// from + k + 1; the lowest is the earliest place.
+		auto first_match = [&](size_t from, __m128i both) {
+			for (unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(both)); marks != 0; marks &= marks - 1) {
 				const size_t k = static_cast<size_t>(std::countr_zero(marks));
-				if (matches(at + k))
-					return at + k;
+				if (matches(from + k))
+					return from + k;
 			}
+			return std::string_view::npos;
+		};
+		// Sixty-four places a step, gone through by sixteen where one holds
+		// both bytes (a text dense with tags has few such places).
+		for (; at + m - 1 + 64 <= n; at += 64) {
+			const __m128i q[4] = {pairs(at), pairs(at + 16), pairs(at + 32), pairs(at + 48)};
+			if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q[0], q[1]), _mm_or_si128(q[2], q[3]))) == 0)
+				continue;
+			for (size_t j = 0; j < 4; ++j) {
+				if (const size_t hit = first_match(at + 16 * j, q[j]); hit != std::string_view::npos)
+					return hit;
+			}
+		}
+		for (; at + m - 1 + 16 <= n; at += 16) {
+			if (const size_t hit = first_match(at, pairs(at)); hit != std::string_view::npos)
+				return hit;
 		}
 	}
 #endif
