@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clist.h"
@@ -295,6 +296,9 @@ public:
 		size_t size = 0;
 		size_t formSize = 0;
 		std::vector<uint32_t> cuts;
+		// Where the text stands when it is not held yet: keep_rows_text
+		// packs it from there (or takes it in).
+		std::string_view source;
 		// The text unpacked; empty when it does not unpack.
 		std::string unpacked() const;
 	};

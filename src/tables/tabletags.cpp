@@ -1025,7 +1025,7 @@ bool table_reader::keep_dry_rows()
 void table_reader::keep_rows(UID first, int32 step)
 {
 	ctablemodel::kept_rows kept;
-	kept.text = t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt));
+	kept.source = std::string_view(t).substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt));
 	kept.first = first;
 	kept.step = step;
 	kept.cuts = std::move(cellStarts);
