@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -90,6 +91,24 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from)
 		}
 	}
 	return s.find(needle, at);
+}
+
+bool holds_text_from_end(std::string_view s, std::string_view needle)
+{
+	if (needle.size() > s.size())
+		return false;
+	if (needle.empty())
+		return true;
+	for (size_t end = s.size() - needle.size() + 1; end > 0;) {
+		const void* hit = memrchr(s.data(), needle[0], end);
+		if (!hit)
+			return false;
+		const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+		if (s.substr(at, needle.size()) == needle)
+			return true;
+		end = at;
+	}
+	return false;
 }
 
 void byte_screen::replaced(std::string_view to)

@@ -69,6 +69,32 @@ TEST(TextScan, FindTextInLongDenseText)
 	}
 }
 
+// Looked for from the end back, a needle is found wherever it stands, as a
+// search from the front finds it.
+TEST(TextScan, HoldsTextFromEndAgreesWithFind)
+{
+	const std::string table = "<TableStart:2,1><RowStart:><CellStart:1,1>a<CellEnd:><RowEnd:>";
+	const struct {
+		std::string text, needle;
+	} cases[] = {
+		{"", "<TableEnd:>"},
+		{"<TableEnd:>", "<TableEnd:>"},
+		{"<TableEnd:", "<TableEnd:>"},
+		{table + "<TableEnd:>", "<TableEnd:>"},
+		{table + "<TableEnd:>" + table, "<TableEnd:>"},
+		{"<TableEnd:>" + table + table, "<TableEnd:>"},
+		{table + "<TableEnd:" + "<<<", "<TableEnd:>"},
+		{table + "<TableEnd:><", "<TableEnd:>"},
+		{"<<TableEnd:>>", "<TableEnd:>"},
+		{"abc", ""},
+		{"abc", "c"},
+		{"abc", "abcd"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(textscan::holds_text_from_end(c.text, c.needle), c.text.find(c.needle) != std::string::npos)
+			<< c.text << " | " << c.needle;
+}
+
 TEST(TextScan, FindTextEdges)
 {
 	struct Case {
