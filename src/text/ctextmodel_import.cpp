@@ -625,7 +625,7 @@ cstring working_copy(ctextmodel& story, const cstring& txt, int32 pos)
 // B1. The working copy converted to valid UTF-8, without the "%!TT" head.
 std::string converted_text(ctextmodel& story, const cstring& work)
 {
-	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
+	std::string text = tagged_text_to_utf8_no_conv(work.c_str());
 	storytext::make_valid_utf8(text);
 	if (starts(text, 0, "%!TT"))
 		text.erase(0, 4);
