@@ -203,7 +203,12 @@ void put_tagged(buffer_handle<char>& out, unsigned long cp)
 }
 
 // A character as UTF-8; the value 0 adds nothing.
-void put_utf8(buffer_handle<char>& out, unsigned long cp)
+void add_text(buffer_handle<char>& out, const char* s) { out << s; }
+void add_text(std::string& out, const char* s) { out += s; }
+
+// The UTF-8 form of cp (nothing for 0) added to out.
+template <typename Out>
+void add_utf8(Out& out, unsigned long cp)
 {
 	char tmp[8];
 	if (cp == 0)
@@ -212,8 +217,10 @@ void put_utf8(buffer_handle<char>& out, unsigned long cp)
 		uint16_to_utf8(static_cast<unsigned short>(cp), tmp);
 	else
 		wchar_to_utf8(static_cast<wchar_t>(cp > kMaxCodePoint ? kReplacementChar : cp), tmp);
-	out << tmp;
+	add_text(out, tmp);
 }
+
+void put_utf8(buffer_handle<char>& out, unsigned long cp) { add_utf8(out, cp); }
 
 // A character as 16-bit units: a surrogate pair above 0xFFFF.
 void put_uint16(buffer_handle<unsigned short>& out, unsigned long cp)
@@ -666,6 +673,18 @@ char* s_TaggedText2UTF8StrNoConv(const char* src, long* rlen, mem_action delete_
 		out.length(at + static_cast<long>(n));
 		std::memcpy(out.get_buffer() + at, from, n);
 	});
+}
+
+std::string tagged_text_to_utf8_no_conv(const char* src)
+{
+	std::string out;
+	if (!src)
+		return out;
+	const size_t len = std::strlen(src);
+	out.reserve(len);
+	read_tagged_stretches(src, len, [&](unsigned long cp) { add_utf8(out, cp); },
+		[&](const char* from, size_t n) { out.append(from, n); });
+	return out;
 }
 
 wchar_t* s_TaggedText2WCharStr(const char* src, long* rlen, mem_action delete_src)

@@ -114,3 +114,7 @@ bool is_tagged_nonprintable(const char* s, char* result, short* byteOffset);
 	Out* s_##Name(const In* src, long* rlen = nullptr, mem_action delete_src = retain);
 VOMRA_WHOLE_TEXT_CONVERSIONS(VOMRA_DECLARE_CONVERSION)
 #undef VOMRA_DECLARE_CONVERSION
+
+// What s_TaggedText2UTF8StrNoConv makes of src (null: nothing), in a string
+// of its own rather than the shared buffer.
+std::string tagged_text_to_utf8_no_conv(const char* src);

@@ -14,6 +14,7 @@
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "styles/cstyle.h"
+#include "tables/rowsform.h"
 #include "tables/tabletags.h"
 #include "text/chyperlink.h"
 #include "text/cinline.h"
@@ -319,25 +320,34 @@ void ctablemodel::keep_rows_text(kept_rows&& kept)
 	fRowIndex.clear();
 	fRowIndexBuilt = false;
 	fKept = std::make_unique<kept_rows>(std::move(kept));
-	if (!fKept->packed && fKept->text.size() > 1) {
+	// The rows' text where it stands: in the reading's text, or held.
+	const std::string_view text = fKept->packed ? std::string_view()
+		: fKept->source.data()					? fKept->source
+												: std::string_view(fKept->text);
+	if (text.size() > 1) {
 		// Tag text deflates to about a sixth; a table whose text does not
 		// shrink (the packing does not fit in fewer bytes) keeps it as it is.
 		// The packing stays in memory: a raw stream, without a wrapper or
-		// checksum.
+		// checksum, of the text's pieces (rowsform).
 		// The packing goes to a room left as it is (not cleared first) and
 		// is kept in a string of its own size.
-		const size_t room = fKept->text.size() - 1;
+		const std::string form = rowsform::make(text, fKept->cuts);
+		const size_t room = text.size() - 1;
 		const std::unique_ptr<char[]> packed(new char[room]);
 		libdeflate_compressor* c = kept_packer();
-		const size_t n = c ? libdeflate_deflate_compress(c, fKept->text.data(), fKept->text.size(), packed.get(), room)
-						   : 0;
+		const size_t n = c ? libdeflate_deflate_compress(c, form.data(), form.size(), packed.get(), room) : 0;
 		if (n > 0) {
-			fKept->size = fKept->text.size();
+			fKept->size = text.size();
+			fKept->formSize = form.size();
 			fKept->text.assign(packed.get(), n);
 			fKept->packed = true;
 		}
-		fKept->text.shrink_to_fit();
 	}
+	if (!fKept->packed && fKept->source.data())
+		fKept->text.assign(fKept->source);
+	fKept->source = std::string_view();
+	fKept->text.shrink_to_fit();
+	fKept->cuts = std::vector<uint32_t>();
 	fRowsOut = true;
 	fRowsForExport = false;
 }
@@ -346,13 +356,15 @@ std::string ctablemodel::kept_rows::unpacked() const
 {
 	if (!packed)
 		return text;
-	std::string out(size, '\0');
+	std::string form(formSize, '\0');
+	std::string out;
 	libdeflate_decompressor* d = kept_unpacker();
 	size_t made = 0;
-	if (!d ||
-		libdeflate_deflate_decompress(d, text.data(), text.size(), out.data(), out.size(), &made) != LIBDEFLATE_SUCCESS ||
-		made != size)
-		out.clear();
+	if (d &&
+		libdeflate_deflate_decompress(d, text.data(), text.size(), form.data(), form.size(), &made) ==
+			LIBDEFLATE_SUCCESS &&
+		made == formSize)
+		rowsform::read(form, size, out);
 	return out;
 }
 

@@ -29,8 +29,10 @@
 // Property resolution and the table face are in tables/ctableface.*,
 // structure editing in tables/tableedit.cpp.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clist.h"
@@ -283,13 +285,20 @@ public:
 	// the table's tagged text (from the first "<RowStart:" to the table's
 	// end) and the UIDs the stories of the cells with text take, in order:
 	// first, first + step, ... The table holds the text deflated (packed,
-	// size bytes unpacked).
+	// size bytes unpacked): the deflated form of its pieces (rowsform, of
+	// formSize bytes), cut where cuts (offsets into the text, the cells'
+	// starts) say, given up once packed.
 	struct kept_rows {
 		std::string text;
 		UID first;
 		int32 step = 1;
 		bool packed = false;
 		size_t size = 0;
+		size_t formSize = 0;
+		std::vector<uint32_t> cuts;
+		// Where the text stands when it is not held yet: keep_rows_text
+		// packs it from there (or takes it in).
+		std::string_view source;
 		// The text unpacked; empty when it does not unpack.
 		std::string unpacked() const;
 	};

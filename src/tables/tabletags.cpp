@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/corestate.h"
 #include "base/realtext.h"
@@ -603,6 +604,9 @@ struct table_reader {
 	UID firstUID;
 	int32 uidStep = 0;
 	int32 keptCells = 0;
+	// Where the cells of the kept rows start, from rowsAt on: the kept
+	// text is packed in pieces cut there.
+	std::vector<uint32_t> cellStarts;
 	std::unique_ptr<clist_iterator<ccell>> cells;
 	// A table read the first time is read dry from its first row on: the
 	// rows are only followed (row and cell numbers, whether the current cell
@@ -656,6 +660,7 @@ struct table_reader {
 	void dry_tag(const TagDef& def, std::string_view value);
 	void end_dry();
 	bool keep_dry_rows();
+	void keep_rows(UID first, int32 step);
 };
 
 UIDRef table_reader::read()
@@ -733,9 +738,7 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 		if (dry.on)
 			return keep_dry_rows() ? step::end : step::next;
 		if (keepable && table && rowsAt >= 0)
-			table->keep_rows_text(ctablemodel::kept_rows{
-				t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), firstUID,
-				uidStep == 0 ? 1 : uidStep});
+			keep_rows(firstUID, uidStep == 0 ? 1 : uidStep);
 		return step::end;
 	}
 	// Table tags among the rows are read once, with the table.
@@ -753,6 +756,8 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 		sl = ++s;
 	if (kind == tag_name::kRowStart && rowsAt < 0 && !replay && table && !dry.tried && gReadDry)
 		start_dry(tagAt);
+	if (kind == tag_name::kCellStart && rowsAt >= 0 && keepable)
+		cellStarts.push_back(static_cast<uint32_t>(tagAt - rowsAt));
 	if (dry.on) {
 		dry_tag(def, valueText);
 		return step::next;
@@ -987,6 +992,7 @@ void table_reader::end_dry()
 {
 	s = sl = dry.at;
 	rowsAt = -1;
+	cellStarts.clear();
 	dry.on = false;
 	dry.failed = false;
 }
@@ -1010,9 +1016,20 @@ bool table_reader::keep_dry_rows()
 	}
 	if (dry.failed)
 		return false;
-	table->keep_rows_text(ctablemodel::kept_rows{
-		t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), first, step == 0 ? 1 : step});
+	keep_rows(first, step == 0 ? 1 : step);
 	return true;
+}
+
+// The table keeps the text of its rows, from rowsAt up to s, its cell
+// stories taking the UIDs first, first + step, ...
+void table_reader::keep_rows(UID first, int32 step)
+{
+	ctablemodel::kept_rows kept;
+	kept.source = std::string_view(t).substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt));
+	kept.first = first;
+	kept.step = step;
+	kept.cuts = std::move(cellStarts);
+	table->keep_rows_text(std::move(kept));
 }
 
 // Reads the table whose tags start at byte s of txt for the story owner

@@ -156,15 +156,13 @@ void unicode_escapes(std::string& s)
 // escapes makes no markup of them.
 void literal_angle_escapes(std::string& s)
 {
-	size_t at = s.find('<');
+	// Both forms hold a "0" behind the "<".
+	size_t at = find_text(s, "<0");
 	if (at == std::string::npos)
 		return;
 	std::string out;
 	size_t copied = 0;
-	for (; at != std::string::npos; at = s.find('<', at + 1)) {
-		// Both forms hold a "0" behind the "<".
-		if (at + 1 >= s.size() || s[at + 1] != '0')
-			continue;
+	for (; at != std::string::npos; at = find_text(s, "<0", at + 1)) {
 		const size_t digits = at + (s.size() - at > 2 && (s[at + 2] == 'x' || s[at + 2] == 'X') ? 3 : 1);
 		if (digits + 5 > s.size() || s[digits + 4] != '>' || s[digits] != '0' || s[digits + 1] != '0' ||
 			s[digits + 2] != '3')
@@ -627,7 +625,7 @@ cstring working_copy(ctextmodel& story, const cstring& txt, int32 pos)
 // B1. The working copy converted to valid UTF-8, without the "%!TT" head.
 std::string converted_text(ctextmodel& story, const cstring& work)
 {
-	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
+	std::string text = tagged_text_to_utf8_no_conv(work.c_str());
 	storytext::make_valid_utf8(text);
 	if (starts(text, 0, "%!TT"))
 		text.erase(0, 4);

@@ -89,12 +89,17 @@ struct TableRewrite {
 	// The bytes every match starts with, where they start with a "<" or a
 	// ">" (a screen of the text tells them apart); null otherwise.
 	const char* head = nullptr;
+	// Bytes every match holds, looked for before the pattern is; null for
+	// none.
+	const char* holds = nullptr;
 	pcre2_code* code = nullptr;
 };
 
 // Replaces every match of rw in s; false when s holds none.
 bool substitute_all(std::string& s, TableRewrite& rw)
 {
+	if (rw.holds && !textscan::holds_text(s, rw.holds))
+		return false;
 	if (!rw.code) {
 		int err = 0;
 		PCRE2_SIZE errAt = 0;
@@ -185,14 +190,14 @@ bool close_nested_heads(std::string& s, std::string_view head, std::string_view 
 bool ctextmodel::transform_table_tags(cstring& txt)
 {
 	std::string& s = txt;
-	if (s.empty() || !textscan::holds_text(s, "<TableStart:") || !textscan::holds_text(s, "<TableEnd:>"))
+	if (s.empty() || !textscan::holds_text(s, "<TableStart:") || !textscan::holds_text_from_end(s, "<TableEnd:>"))
 		return true;
 	// The attribute tags nested inside table tags become flat tag
 	// sequences; style definitions go.
 	close_nested_heads(s, "<TableStart:", ",::");
 	close_nested_heads(s, "<CellStart:", ",");
 	static TableRewrite kRewrites[] = {{">><c([0-9a-zA-Z:]+)", "><c$1", ">><c"}, {">><p([0-9a-zA-Z:]+)", "><p$1", ">><p"},
-		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", "", "<Nextstyle:"},
+		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>", nullptr, "ReservedLong6="}, {"<Nextstyle:[^>]*>", "", "<Nextstyle:"},
 		{"<DefineParaStyle:[^=]*=>", "", "<DefineParaStyle:"}, {"<DefineTableStyle:[^=]*=>", "", "<DefineTableStyle:"}};
 	static constexpr textscan::text_rewrite kFlatten[] = {{">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:"},
 		{">><ColStart:", "><ColStart:"}, {"<ColStart:<", "<ColStart:><"},

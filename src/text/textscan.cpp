@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -37,18 +38,35 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from)
 	{
 		const __m128i firsts = _mm_set1_epi8(first);
 		const __m128i seconds = _mm_set1_epi8(second);
-		// Sixteen places a step: bit k of marks stands where both bytes
-		// stand at k and k + 1; the lowest is the earliest place.
-		for (; at + m - 1 + 16 <= n; at += 16) {
-			const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-			const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-			unsigned marks = static_cast<unsigned>(
-				_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds))));
-			for (; marks != 0; marks &= marks - 1) {
+		auto pairs = [&](size_t from) {
+			const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+			const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from + 1));
+			return _mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, seconds));
+		};
+		// Bit k of marks stands where both bytes stand at from + k and
+		// from + k + 1; the lowest is the earliest place.
+		auto first_match = [&](size_t from, __m128i both) {
+			for (unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(both)); marks != 0; marks &= marks - 1) {
 				const size_t k = static_cast<size_t>(std::countr_zero(marks));
-				if (matches(at + k))
-					return at + k;
+				if (matches(from + k))
+					return from + k;
 			}
+			return std::string_view::npos;
+		};
+		// Sixty-four places a step, gone through by sixteen where one holds
+		// both bytes (a text dense with tags has few such places).
+		for (; at + m - 1 + 64 <= n; at += 64) {
+			const __m128i q[4] = {pairs(at), pairs(at + 16), pairs(at + 32), pairs(at + 48)};
+			if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(q[0], q[1]), _mm_or_si128(q[2], q[3]))) == 0)
+				continue;
+			for (size_t j = 0; j < 4; ++j) {
+				if (const size_t hit = first_match(at + 16 * j, q[j]); hit != std::string_view::npos)
+					return hit;
+			}
+		}
+		for (; at + m - 1 + 16 <= n; at += 16) {
+			if (const size_t hit = first_match(at, pairs(at)); hit != std::string_view::npos)
+				return hit;
 		}
 	}
 #endif
@@ -73,6 +91,24 @@ size_t find_text(std::string_view s, std::string_view needle, size_t from)
 		}
 	}
 	return s.find(needle, at);
+}
+
+bool holds_text_from_end(std::string_view s, std::string_view needle)
+{
+	if (needle.size() > s.size())
+		return false;
+	if (needle.empty())
+		return true;
+	for (size_t end = s.size() - needle.size() + 1; end > 0;) {
+		const void* hit = memrchr(s.data(), needle[0], end);
+		if (!hit)
+			return false;
+		const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+		if (s.substr(at, needle.size()) == needle)
+			return true;
+		end = at;
+	}
+	return false;
 }
 
 void byte_screen::replaced(std::string_view to)
@@ -121,18 +157,43 @@ void byte_screen::look_for(const std::string& s, char* firsts, size_t count)
 
 void byte_screen::look_behind(const std::string& s, int b)
 {
+	constexpr int kNearTries = 8;  // brackets close one behind the other
+	constexpr ptrdiff_t kNear = 64;
 	const char c = kBrackets[b];
 	const char* const begin = s.data();
 	const char* const end = begin + s.size();
 	const char* at = static_cast<const char*>(std::memchr(begin, c, s.size()));
 	if (at)
 		fAny[static_cast<unsigned char>(c)] = true;
-	for (; at && at + 1 != end;
-		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1)))) {
-		fAfter[b][static_cast<unsigned char>(at[1])] = true;
-		if (at[1] == c && at + 2 != end)
-			fAfterDouble[b][static_cast<unsigned char>(at[2])] = true;
+	auto mark = [&](const char* hit) {
+		fAfter[b][static_cast<unsigned char>(hit[1])] = true;
+		if (hit[1] == c && hit + 2 != end)
+			fAfterDouble[b][static_cast<unsigned char>(hit[2])] = true;
+	};
+	int near = 0;
+	for (const char* last = at; at && at + 1 != end && near < kNearTries;) {
+		mark(at);
+		last = at;
+		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1)));
+		near = at && at - last < kNear ? near + 1 : 0;
 	}
+#if defined(__SSE2__)
+	// Where the bracket is frequent (the tags of a table), sixteen places a
+	// step, each with a byte behind it.
+	if (at) {
+		const __m128i brackets = _mm_set1_epi8(c);
+		for (; end - at > 16; at += 16) {
+			const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+			for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, brackets))); hits != 0;
+				hits &= hits - 1)
+				mark(at + std::countr_zero(hits));
+		}
+		at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)));
+	}
+#endif
+	for (; at && at + 1 != end;
+		at = static_cast<const char*>(std::memchr(at + 1, c, static_cast<size_t>(end - at - 1))))
+		mark(at);
 }
 
 std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view value, std::string_view prefix)

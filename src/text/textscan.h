@@ -36,6 +36,11 @@ inline bool holds_text(std::string_view s, std::string_view needle)
 	return find_text(s, needle) != std::string_view::npos;
 }
 
+// Whether needle stands in s, as holds_text, looked for from the end back:
+// quick for a needle that ends the text or stands near its end (the close of
+// a table), one step for each place of its first byte otherwise.
+bool holds_text_from_end(std::string_view s, std::string_view needle);
+
 // What a text may hold of the patterns of a rewrite list: which of their
 // first bytes it holds, which bytes follow a "<" or a ">" in it and which
 // follow a doubled one ("<<", ">>"). A pattern whose first byte (or, behind

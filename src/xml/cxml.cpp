@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -88,23 +91,9 @@ size_t marked_byte(uint64_t marks)
 template <typename Pred>
 bool any_control(const char* p, size_t n, Pred is_control)
 {
-	size_t i = 0;
-	// Texts hold few bytes below 0x20: four words are screened together
-	// first, and only a block with a mark is looked at word by word.
-	for (; i + 32 <= n; i += 32) {
-		uint64_t x[4];
-		std::memcpy(x, p + i, 32);
-		if ((below_space(x[0]) | below_space(x[1]) | below_space(x[2]) | below_space(x[3])) == 0)
-			continue;
-		for (size_t w = 0; w < 4; ++w) {
-			for (uint64_t marks = below_space(x[w]); marks != 0; marks &= marks - 1) {
-				const auto u = static_cast<unsigned char>(p[i + 8 * w + marked_byte(marks)]);
-				if (u < 0x20 && is_control(u))
-					return true;
-			}
-		}
-	}
-	for (; i + 8 <= n; i += 8) {
+	// The bytes below 0x20 of the word at i (marked as below_space marks
+	// them): whether one is a control character.
+	auto word = [&](size_t i) {
 		uint64_t x;
 		std::memcpy(&x, p + i, 8);
 		for (uint64_t marks = below_space(x); marks != 0; marks &= marks - 1) {
@@ -112,6 +101,43 @@ bool any_control(const char* p, size_t n, Pred is_control)
 			if (u < 0x20 && is_control(u))
 				return true;
 		}
+		return false;
+	};
+	size_t i = 0;
+#if defined(__SSE2__)
+	// Texts hold few bytes below 0x20: sixty-four bytes are screened a
+	// step, and only a step with one is looked at word by word.
+	const __m128i spaceLess = _mm_set1_epi8(0x1F);
+	auto below = [&](size_t at) {
+		const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+		return _mm_cmpeq_epi8(_mm_min_epu8(x, spaceLess), x);
+	};
+	for (; i + 64 <= n; i += 64) {
+		const __m128i any = _mm_or_si128(_mm_or_si128(below(i), below(i + 16)), _mm_or_si128(below(i + 32), below(i + 48)));
+		if (_mm_movemask_epi8(any) == 0)
+			continue;
+		for (size_t w = 0; w < 64; w += 8) {
+			if (word(i + w))
+				return true;
+		}
+	}
+#else
+	// Four words are screened together first, and only a block with a mark
+	// is looked at word by word.
+	for (; i + 32 <= n; i += 32) {
+		uint64_t x[4];
+		std::memcpy(x, p + i, 32);
+		if ((below_space(x[0]) | below_space(x[1]) | below_space(x[2]) | below_space(x[3])) == 0)
+			continue;
+		for (size_t w = 0; w < 32; w += 8) {
+			if (word(i + w))
+				return true;
+		}
+	}
+#endif
+	for (; i + 8 <= n; i += 8) {
+		if (word(i))
+			return true;
 	}
 	for (; i < n; ++i) {
 		const auto u = static_cast<unsigned char>(p[i]);

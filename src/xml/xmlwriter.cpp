@@ -2,6 +2,7 @@
 // uses (the members of XMLNode and cxml declared in xmlnode.h and cxml.h).
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -640,8 +641,9 @@ void cxml::set_non_skipable_spaces(cstring& str)
 void cxml::replace_non_skipable_spaces(cstring& str)
 {
 	// Few texts hold a marker: the search comes before the strings the
-	// replacement makes.
-	if (static_cast<const std::string&>(str).find(stNonSkipableSpace) == std::string::npos)
+	// replacement makes (a search for the whole marker: a text of tags holds
+	// its first byte everywhere).
+	if (!memmem(str.data(), str.size(), stNonSkipableSpace, std::strlen(stNonSkipableSpace)))
 		return;
 	str.replace_all(stNonSkipableSpace, " ");
 }

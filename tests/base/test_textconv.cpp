@@ -194,6 +194,42 @@ TEST(TextConv, LongTaggedTextToUTF8)
 	EXPECT_EQ(RUN(TaggedText2UTF8StrNoConv, plain), plain);
 }
 
+// The conversion into a string of its own makes what the shared buffer's
+// makes: escapes as UTF-8 (none for U+0000), every other byte as it stands,
+// up to the first NUL.
+TEST(TextConv, TaggedTextToUTF8InItsOwnString)
+{
+	const struct {
+		std::string in, out;
+	} rows[] = {
+		{kAUmlaut + "<0x20AC>", kAUmlaut + kEuro},
+		{"\xE4\x8A", "\xE4\x8A"},
+		{"<0x0041>bc<0042>", "AbcB"},
+		{"a<b<<0x0041><", "a<b<A<"},
+		{"x<0x00E", "x<0x00E"},
+		{"<0xD83D><0xDE00>z", kGrin + "z"},
+		{"<0xD83D>x", "\xED\xA0\xBDx"},
+		{"<0xFFFF>", utf8(0xFFFD)},
+		{"a<0x0000>b", "ab"},
+		{"<CellStart:1,1><0x0041><tCellAttrLeftStrokeWeight:0.5>b<CellEnd:>",
+			"<CellStart:1,1>A<tCellAttrLeftStrokeWeight:0.5>b<CellEnd:>"},
+		{"<Face><Fade:><0x0041", "\xEF\xAB\x8E<Fade:><0x0041"},
+		{std::string("ab\0<0x0041>", 10), "ab"},
+		{"", ""},
+	};
+	for (const auto& r : rows) {
+		EXPECT_EQ(tagged_text_to_utf8_no_conv(r.in.c_str()), r.out) << r.in;
+		EXPECT_EQ(tagged_text_to_utf8_no_conv(r.in.c_str()), RUN(TaggedText2UTF8StrNoConv, r.in)) << r.in;
+	}
+	std::string in, out;
+	for (int i = 0; i < 3000; ++i) {
+		in += "word <0x00E4> <x ";
+		out += "word " + kAUmlaut + " <x ";
+	}
+	EXPECT_EQ(tagged_text_to_utf8_no_conv(in.c_str()), out);
+	EXPECT_EQ(tagged_text_to_utf8_no_conv(nullptr), "");
+}
+
 TEST(TextConv, UnitConversions)
 {
 	// UTF-8 to 16-bit text: a character beyond the BMP becomes a surrogate pair.

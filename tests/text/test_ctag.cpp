@@ -600,3 +600,30 @@ TEST(TextScan, ScreenHoldsWhatTheTextHolds)
 	ASSERT_NE(made.find(">><r"), std::string::npos);
 	EXPECT_TRUE(after.may_hold(">><r"));
 }
+
+// Behind a bracket the screen is exact, however the brackets stand: few and
+// far apart, close one behind the other over a long text, doubled across any
+// place and at the text's very end.
+TEST(TextScan, ScreenTellsEveryByteBehindABracket)
+{
+	static constexpr textscan::text_rewrite kList[] = { { "<<", "<" }, { ">>", ">" } };
+	std::string dense, sparse, mixed;
+	for (int k = 0; k < 300; ++k) {
+		dense += (k % 7 == 0 ? "<<" : "<") + std::string(1, static_cast<char>('a' + k % 26)) +
+			(k % 5 == 0 ? ">>" : ">") + std::string(static_cast<size_t>(k % 19), '.');
+		sparse += std::string(200, '.') + (k % 3 == 0 ? "<" : ">") + std::string(1, static_cast<char>('A' + k % 26));
+	}
+	mixed = sparse.substr(0, 3000) + dense + sparse.substr(3000);
+	const std::string texts[] = { dense, sparse, mixed, dense + "<", dense + "<<", dense + ">>", mixed + "<<x" };
+	for (const std::string& text : texts) {
+		const textscan::byte_screen screen(text, kList);
+		for (const char bracket : { '<', '>' }) {
+			for (int c = 1; c < 256; ++c) {
+				const std::string two{ bracket, static_cast<char>(c) };
+				EXPECT_EQ(screen.may_hold(two), text.find(two) != std::string::npos) << text.size() << " " << two;
+				const std::string three{ bracket, bracket, static_cast<char>(c) };
+				EXPECT_EQ(screen.may_hold(three), text.find(three) != std::string::npos) << text.size() << " " << three;
+			}
+		}
+	}
+}

@@ -48,6 +48,53 @@ TEST(TextScan, FindTextAgreesWithFind)
 	}
 }
 
+// A long text dense with the needle's first bytes (the tags of a ruled
+// table): the needle at every place of a stretch longer than the steps of
+// the search, behind near misses that fill whole steps, before and after it.
+TEST(TextScan, FindTextInLongDenseText)
+{
+	const std::vector<std::string> needles = {"<CellStart:", "<TableEnd:>", "<C"};
+	for (const std::string& needle : needles) {
+		std::string dense;
+		while (dense.size() < 700)
+			dense += "<CellEnd:><tCellAttrTopStrokeWeight:0.5>" + needle.substr(0, 2) + "#";
+		for (size_t at = 0; at < 140; ++at) {
+			const std::string text = dense + std::string(at, '<') + needle + dense;
+			for (const size_t from : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, dense.size(), text.size()})
+				ASSERT_EQ(textscan::find_text(text, needle, from), std::string_view(text).find(needle, from))
+					<< needle << " at " << at << " from " << from;
+			const std::string misses = dense + std::string(at, '<') + needle.substr(0, needle.size() - 1);
+			ASSERT_EQ(textscan::find_text(misses, needle), misses.find(needle)) << needle << " at " << at;
+		}
+	}
+}
+
+// Looked for from the end back, a needle is found wherever it stands, as a
+// search from the front finds it.
+TEST(TextScan, HoldsTextFromEndAgreesWithFind)
+{
+	const std::string table = "<TableStart:2,1><RowStart:><CellStart:1,1>a<CellEnd:><RowEnd:>";
+	const struct {
+		std::string text, needle;
+	} cases[] = {
+		{"", "<TableEnd:>"},
+		{"<TableEnd:>", "<TableEnd:>"},
+		{"<TableEnd:", "<TableEnd:>"},
+		{table + "<TableEnd:>", "<TableEnd:>"},
+		{table + "<TableEnd:>" + table, "<TableEnd:>"},
+		{"<TableEnd:>" + table + table, "<TableEnd:>"},
+		{table + "<TableEnd:" + "<<<", "<TableEnd:>"},
+		{table + "<TableEnd:><", "<TableEnd:>"},
+		{"<<TableEnd:>>", "<TableEnd:>"},
+		{"abc", ""},
+		{"abc", "c"},
+		{"abc", "abcd"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(textscan::holds_text_from_end(c.text, c.needle), c.text.find(c.needle) != std::string::npos)
+			<< c.text << " | " << c.needle;
+}
+
 TEST(TextScan, FindTextEdges)
 {
 	struct Case {

@@ -604,7 +604,7 @@ TEST(XMLParse, ControlMarkersAtEveryPosition)
 	cxml doc(nullptr, true);
 	// Lengths with blocks of several words, single words and single bytes
 	// behind them; a kept control character (a tab) may stand in front.
-	for (const size_t len : {19, 70}) {
+	for (const size_t len : {19, 70, 150}) {
 		for (int c = 1; c < 0x20; ++c) {
 			const bool kept = c == 0x07 || c == 0x08 || c == '\t' || c == '\n' || c == '\r';
 			for (size_t at = 0; at < len; ++at) {
