@@ -560,6 +560,10 @@ public:
 			fEntries[fLast].next = k;
 		fLast = k;
 	}
+	// The tag met last, as an entry to go on from (follow).
+	int last() const { return fLast; }
+	// Goes on as if the tag of entry k (one last() gave) was met last.
+	void follow(int k) { fLast = k >= 0 && k < fCount ? k : -1; }
 
 private:
 	static constexpr int kSize = 16;
@@ -573,6 +577,31 @@ private:
 	entry fEntries[kSize];
 	int fCount = 0, fOldest = 0;
 	int fLast = -1;
+};
+
+// The plain value tags that open a cell of rows made again (in a row,
+// right after its start) and the properties they gave the cell, which
+// started without any: the cells of a table mostly open with the same tags,
+// and a cell whose text starts with the same bytes takes copies of those
+// properties in place of reading the tags again.
+struct cell_opening {
+	size_t at = 0, len = 0;  // the tags' bytes in the text
+	// Whether the last tag took the ">" after it: then the bytes say all,
+	// else a ">" after them would be taken too.
+	bool tookClose = false;
+	int lastTag = -1;  // the tag_sequence entry of the last tag
+	std::vector<std::unique_ptr<cproperty>> props;
+	std::vector<void*> copies;  // the copies a cell takes, while they go in
+	bool known = false;
+	// The cell whose opening is being read (null when none is).
+	ccell* reading = nullptr;
+
+	// Whether tags of kind def extend an opening.
+	static bool plain(const TagDef& def)
+	{
+		return def.name == tag_name::kOther && def.target == Target::kCell &&
+			(def.kind == Kind::kReal || def.kind == Kind::kInt || def.kind == Kind::kText);
+	}
 };
 
 // Where the content of a cell stops: the next "<CellEnd:>" outside nested
@@ -634,6 +663,7 @@ struct table_reader {
 	real_memo reals;
 	span_memo spans;
 	tag_sequence tags;
+	cell_opening opening;
 
 	table_reader(ctextmodel* o, IDataBase* d, const cstring& text, int& at, row_replay* r)
 		: owner(o), db(d), txt(text), t(text), s(at), replay(r), sl(at), syms(t), tags(t)
@@ -653,6 +683,8 @@ struct table_reader {
 	bool start_table(const cstring& value, int tagAt);
 	void read_row_value(std::string_view name, const cstring& value);
 	void start_cell(std::string_view value);
+	void open_cell();
+	void end_opening();
 	cell_extent find_cell_end();
 	void keep_cell_text(std::string_view text);
 	void read_cell_text(std::string_view text, bool inner);
@@ -698,6 +730,8 @@ UIDRef table_reader::read()
 			continue;
 		}
 
+		if (opening.reading)
+			end_opening();
 		if (s < 0)
 			s = sl;
 		const cell_extent extent = find_cell_end();
@@ -734,6 +768,9 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	const std::string_view name = tt.substr(1, colon - 1);
 	const std::string_view valueText = tt.substr(colon + 1, tt.size() - colon - 2);
 	const tag_name kind = def.name;
+	if (opening.reading &&
+		!(cell_opening::plain(def) && cell == opening.reading && static_cast<size_t>(tagAt) == opening.at + opening.len))
+		end_opening();
 	if (kind == tag_name::kTableEnd) {
 		if (dry.on)
 			return keep_dry_rows() ? step::end : step::next;
@@ -752,8 +789,11 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	// The closing ">" of a nested opening tag that the flattening leaves
 	// (before plain cell text, an empty table's end, an empty row's end)
 	// belongs to the tag: tagged text never holds a bare ">".
-	if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>')
+	bool tookClose = false;
+	if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>') {
 		sl = ++s;
+		tookClose = true;
+	}
 	if (kind == tag_name::kRowStart && rowsAt < 0 && !replay && table && !dry.tried && gReadDry)
 		start_dry(tagAt);
 	if (kind == tag_name::kCellStart && rowsAt >= 0 && keepable)
@@ -768,10 +808,17 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 													   : nullptr;
 		if (props)
 			props->insert(make_property(def, valueText, db, reals));
+		if (opening.reading) {
+			opening.len = static_cast<size_t>(s) - opening.at;
+			opening.tookClose = tookClose;
+			opening.lastTag = tags.last();
+		}
 		return step::next;
 	}
 	if (kind == tag_name::kCellStart) {
 		start_cell(valueText);
+		if (replay)
+			open_cell();
 		return step::next;
 	}
 	const cstring value{std::string(valueText)};
@@ -880,6 +927,59 @@ void table_reader::start_cell(std::string_view value)
 	}
 	cellStyle = cstring();
 	stylePrio = 0;
+}
+
+// A cell of rows made again starts reading its opening tags: copies of the
+// properties of the opening before it when its text starts with the same
+// bytes (s past them), else the tags are read and kept as its opening.
+void table_reader::open_cell()
+{
+	opening.reading = nullptr;
+	if (!cell || cell->fProperties.length() != 0)
+		return;
+	const size_t at = static_cast<size_t>(s);
+	const size_t n = opening.len;
+	if (opening.known && n <= t.size() - at && std::memcmp(t.data() + at, t.data() + opening.at, n) == 0 &&
+		(opening.tookClose || at + n >= t.size() || t[at + n] != '>')) {
+		// The kept properties have one interface ID each: their copies go
+		// in as they are, in one step.
+		opening.copies.clear();
+		for (const auto& p : opening.props)
+			opening.copies.push_back(p->duplicate(nullptr, nullptr));
+		cell->fProperties.insert_all(kNoPosition, opening.copies.begin(), opening.copies.end());
+		s = sl = static_cast<int>(at + n);
+		tags.follow(opening.lastTag);
+		return;
+	}
+	opening.reading = cell;
+	opening.at = at;
+	opening.len = 0;
+	opening.known = false;
+}
+
+// The opening of the cell being read ends: the properties its tags gave
+// are kept for the cells after it.
+void table_reader::end_opening()
+{
+	ccell* const c = opening.reading;
+	opening.reading = nullptr;
+	opening.props.clear();
+	opening.known = false;
+	if (!c || opening.len == 0)
+		return;
+	clist_iterator<cproperty> it(&c->fProperties);
+	for (cproperty* p = it.first(); p; p = it.next()) {
+		cproperty* copy = p->duplicate(nullptr, nullptr);
+		if (!copy) {
+			opening.props.clear();
+			return;
+		}
+		opening.props.emplace_back(copy);
+	}
+	// A list that holds an empty slot is not copied whole.
+	opening.known = opening.props.size() == static_cast<size_t>(c->fProperties.length());
+	if (!opening.known)
+		opening.props.clear();
 }
 
 cell_extent table_reader::find_cell_end()

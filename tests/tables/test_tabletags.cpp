@@ -537,6 +537,54 @@ TEST(TableTags, RepeatedCellTagsEachRead)
 		}
 }
 
+// Cells made again from kept rows, each opening with the tags of the cell
+// before, with some of them, more, others, a tag twice or another kind among
+// them, in the nested form (the cell start's ">" after its tags) or not,
+// hold the properties their own tags give, in the order a table of that
+// one cell holds them, and their own text.
+TEST(TableTags, CellOpeningsEachRead)
+{
+	const std::string w = "<tCellAttrLeftStrokeWeight:0.5><tCellAttrTopStrokeWeight:0.5>";
+	const std::string more = w + "<tCellAttrRightStrokeWeight:1><tCellLeftStrokeOverprint:1>";
+	const std::vector<std::string> openings = {w, w, w, more, more, w, "<tCellAttrLeftStrokeWeight:0.5>", w,
+		w + "<tCellAttrLeftStrokeWeight:2>", w + "<tCellAttrLeftStrokeWeight:2>", w + "<tcTopStrokeType:Dotted>" + w,
+		w + "<tcTopStrokeType:Dotted>" + w, "", "", w, "<tCellAttrLeftStrokeWeight:0.50>", w, w};
+	const auto ordered = [](cproperties& list) {
+		std::string out;
+		clist_iterator<cproperty> it(&list);
+		for (cproperty* p = it.first(); p; p = it.next())
+			out += " " + std::to_string(p->fInterfaceID) + "=" + s(p->write(cproperty::kContent));
+		return out;
+	};
+	for (const bool nested : {false, true}) {
+		const int rows = static_cast<int>(openings.size());
+		std::vector<std::string> cells;
+		for (int r = 0; r < rows; ++r) {
+			const std::string text = r % 4 == 3 ? "" : "t" + std::to_string(r);
+			cells.push_back(nested ? openings[static_cast<size_t>(r)] + ">" + text : openings[static_cast<size_t>(r)] + text);
+		}
+		std::string tagged = flat_table(("<TableStart:" + std::to_string(rows) + ",1:0:0>").c_str(), rows, 1, cells);
+		if (nested)
+			tagged = std::regex_replace(tagged, std::regex("<CellStart:1,1>"), "<CellStart:1,1");
+		Doc doc;
+		StoryOn st(doc.db());
+		st.read(tagged);
+		ctablemodel* t = st.table();
+		ASSERT_TRUE(t);
+		EXPECT_TRUE(t->rows_kept()) << nested;
+		for (int r = 0; r < rows; ++r) {
+			const std::string& cell = cells[static_cast<size_t>(r)];
+			StoryOn one(doc.db());
+			one.read(std::string("<TableStart:1,1:0:0><RowStart:><CellStart:1,1") + (nested ? "" : ">") + cell +
+				"<CellEnd:><RowEnd:><TableEnd:>");
+			ASSERT_TRUE(one.table());
+			EXPECT_EQ(ordered(t->GetCell(r, 0)->fProperties), ordered(one.table()->GetCell(0, 0)->fProperties))
+				<< nested << " " << r;
+			EXPECT_EQ(cell_text(t, r, 0), cell_text(one.table(), 0, 0)) << nested << " " << r;
+		}
+	}
+}
+
 // A tag's vocabulary entry found again is the one found first, whatever
 // came between.
 TEST(TableTags, TagsFoundAgain)
