@@ -263,14 +263,17 @@ const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_da
 		// The corner of the same place and the other down flag shares its
 		// left, up and right arms: it is found along with it.
 		corner_fit* twin = (i ^ 1) < corners->size() ? &(*corners)[i ^ 1] : nullptr;
+		// Its down arm too where find_arms tells it is the same.
+		bool anyDown = false;
 		if (twin && twin->known) {
 			std::copy(twin->arm, twin->arm + 3, c.arm);
 			side.find_arms(table, k, c.arm, 3, &fDrawn);
 		} else {
-			side.find_arms(table, k, c.arm, 0, &fDrawn);
+			side.find_arms(table, k, c.arm, 0, &fDrawn, &anyDown);
 			if (twin) {
-				std::copy(c.arm, c.arm + 3, twin->arm);
-				side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3, &fDrawn);
+				std::copy(c.arm, c.arm + (anyDown ? 4 : 3), twin->arm);
+				if (!anyDown)
+					side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3, &fDrawn);
 				twin->known = true;
 			}
 		}

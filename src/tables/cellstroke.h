@@ -182,8 +182,10 @@ public:
 		const ccolor* col = nullptr;
 		bool draws = false;
 	};
+	// With anyDown (may be null), whether the down arm found is that of the
+	// corner of the other flag too (its side the first looked for, for both).
 	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first = 0,
-		colour_drawn* drawn = nullptr) const;
+		colour_drawn* drawn = nullptr, bool* anyDown = nullptr) const;
 
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
 	// coordinates, 1 resolved or drawn as part of a longer dotted line,
