@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -40,10 +39,11 @@ double stroke_order(ctablemodel* table)
 
 // The inset of one end of side R (horizontal: a top or bottom side) from the
 // four arms meeting there: positive shortens, negative lengthens.
-double end_inset(const stroke_data& R, const corner_arm arms[4], bool horizontal, double O, bool outerRowOrCol)
+// lr: whether the left and right arms are equal; ud: the up and down ones.
+double end_inset(const stroke_data& R, const corner_arm arms[4], bool lr, bool ud, bool horizontal, double O,
+	bool outerRowOrCol)
 {
 	const corner_arm &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
-	const bool lr = L == R4, ud = U == D;
 	if (lr && ud) {
 		if (O == 2)
 			return horizontal ? U.width : 0;
@@ -133,6 +133,13 @@ bool maybe_none(const cstring& name)
 		if (static_cast<unsigned char>(ch) >= 0x80)
 			return true;
 	return name.size() == 4 && strncasecmp(name.c_str(), "none", 4) == 0;
+}
+
+// Whether two arms are the same bit for bit (the same sides' values).
+bool same_arm(const corner_arm& a, const corner_arm& b)
+{
+	return a.picked == b.picked && std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.type == b.type &&
+		a.col == b.col && std::memcmp(&a.tint, &b.tint, sizeof a.tint) == 0;
 }
 
 }  // namespace
@@ -234,14 +241,14 @@ const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, bo
 	return arms(table, side, side.corner_at(table, isStart));
 }
 
-const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k)
+const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k)
 {
-	std::vector<corner_arms>* corners = nullptr;
+	std::vector<corner_fit>* corners = nullptr;
 	for (const recent_row& recent : fRecent)
 		if (recent.corners && recent.row == k.row)
 			corners = recent.corners;
 	if (!corners) {
-		std::vector<corner_arms>& row = fCorners[k.row];
+		std::vector<corner_fit>& row = fCorners[k.row];
 		if (row.empty())
 			row.resize((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 2);
 		corners = &row;
@@ -251,26 +258,134 @@ const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, co
 	const size_t i = static_cast<size_t>(std::max<int32>(k.col, 0)) * 2 + (k.down ? 1 : 0);
 	if (i >= corners->size())
 		corners->resize(i + 1);
-	corner_arms& c = (*corners)[i];
+	corner_fit& c = (*corners)[i];
 	if (!c.known) {
 		// The corner of the same place and the other down flag shares its
 		// left, up and right arms: it is found along with it.
-		corner_arms* twin = (i ^ 1) < corners->size() ? &(*corners)[i ^ 1] : nullptr;
+		corner_fit* twin = (i ^ 1) < corners->size() ? &(*corners)[i ^ 1] : nullptr;
+		// Its down arm too where find_arms tells it is the same.
+		bool anyDown = false;
 		if (twin && twin->known) {
 			std::copy(twin->arm, twin->arm + 3, c.arm);
 			side.find_arms(table, k, c.arm, 3, &fDrawn);
 		} else {
-			side.find_arms(table, k, c.arm, 0, &fDrawn);
+			side.find_arms(table, k, c.arm, 0, &fDrawn, &anyDown);
 			if (twin) {
-				std::copy(c.arm, c.arm + 3, twin->arm);
-				side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3, &fDrawn);
+				std::copy(c.arm, c.arm + (anyDown ? 4 : 3), twin->arm);
+				if (!anyDown)
+					side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3, &fDrawn);
 				twin->known = true;
 			}
 		}
 		c.known = true;
+		c.lr = c.arm[0] == c.arm[2];
+		c.ud = c.arm[1] == c.arm[3];
+		if (twin) {
+			twin->lr = c.lr;
+			twin->ud = twin->arm[1] == twin->arm[3];
+			c.downShared = twin->downShared = same_arm(c.arm[3], twin->arm[3]);
+		}
 	}
-	return c.arm;
+	return c;
 }
+
+void edge_pen::keep_fitting(const ctablemodel* table, const fitting& fit)
+{
+	if (!fit.side || fit.side->indexInOwner < 0)
+		return;
+	// Room for the sides of two rows: a side's twin is drawn before the
+	// sides of the row after the next take its place.
+	if (fFits.empty())
+		fFits.resize((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 8);
+	fFits[static_cast<size_t>(fit.side->indexInOwner) % fFits.size()] = fit;
+}
+
+bool edge_pen::twin_fitting(fitting& fit, const stroke_data& twin) const
+{
+	if (fFits.empty() || twin.indexInOwner < 0)
+		return false;
+	const fitting& kept = fFits[static_cast<size_t>(twin.indexInOwner) % fFits.size()];
+	if (kept.side != &twin || kept.outer != fit.outer)
+		return false;
+	for (int e = 0; e < 2; ++e) {
+		const stroke_data::corner &a = kept.ends[e], &b = fit.ends[e];
+		if (a.row != b.row || a.col != b.col || (a.down != b.down && !kept.shared[e]))
+			return false;
+	}
+	fit.startW = kept.startW;
+	fit.endW = kept.endW;
+	return true;
+}
+
+namespace {
+
+// The insets of the start (startW) and end (endW) of side (of grid position
+// (row0, col0)) drawn as R. twin
+// (may be null): the side's overlay when R is the side's own record; the
+// pen's fitting of it serves where it was found from equal inputs.
+void fit_ends(ctablemodel* table, const stroke_data& side, int32 row0, int32 col0, const stroke_data& R,
+	const stroke_data* twin, double O, edge_pen* pen, double& startW, double& endW)
+{
+	const int32 s = side.side();
+	const bool horizontal = s == stroke_data::kTop || s == stroke_data::kBottom;
+	const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
+								  : (col0 == 0 || col0 == table->fColNum - 1);
+	const stroke_data::corner ks[2] = { stroke_data::corner_of(row0, col0, s, true),
+		stroke_data::corner_of(row0, col0, s, false) };
+	edge_pen::fitting fit { &side, { ks[0], ks[1] }, { false, false }, outer, 0, 0 };
+	if (pen && twin && pen->twin_fitting(fit, *twin)) {
+		startW = fit.startW;
+		endW = fit.endW;
+		return;
+	}
+	// The arms of a corner: the pen's, else found into found.
+	std::optional<edge_pen::corner_fit> found;
+	auto arms_of = [&](int e) -> const edge_pen::corner_fit& {
+		if (pen) {
+			const edge_pen::corner_fit& k = pen->fit_of(table, side, ks[e]);
+			fit.shared[e] = k.downShared;
+			return k;
+		}
+		found.emplace();
+		side.find_arms(table, ks[e], found->arm);
+		found->lr = found->arm[0] == found->arm[2];
+		found->ud = found->arm[1] == found->arm[3];
+		return *found;
+	};
+	const edge_pen::corner_fit* k = &arms_of(0);
+	const corner_arm* at = k->arm;
+	startW = end_inset(R, at, k->lr, k->ud, horizontal, O, outer);
+	// The arms of the start carry their tint into an arm of no side at
+	// the end (an arm of no side has the tint of none, 100, at the start).
+	double carried[4];
+	for (int a = 0; a < 4; ++a)
+		carried[a] = at[a].tint;
+	k = &arms_of(1);
+	at = k->arm;
+	bool carries = false;
+	if (!(at[0].picked && at[1].picked && at[2].picked && at[3].picked))
+		for (int a = 0; a < 4; ++a)
+			carries = carries || (!at[a].picked && std::memcmp(&at[a].tint, &carried[a], sizeof(double)) != 0);
+	if (carries) {
+		corner_arm arms[4];
+		for (int a = 0; a < 4; ++a) {
+			arms[a] = at[a];
+			if (!at[a].picked)
+				arms[a].tint = carried[a];
+		}
+		endW = end_inset(R, arms, arms[0] == arms[2], arms[1] == arms[3], horizontal, O, outer);
+	} else {
+		endW = end_inset(R, at, k->lr, k->ud, horizontal, O, outer);
+	}
+	// Kept for the twin only where R is the side's own record.
+	if (pen && &R == &side) {
+		fit.startW = startW;
+		fit.endW = endW;
+		pen->keep_fitting(table, fit);
+	}
+}
+
+}  // namespace
 
 int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
 	bool blueStrokes, stroke_data* p_result, bool* p_canDraw, edge_pen* pen)
@@ -323,43 +438,8 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	const stroke_data& R = resolved ? *resolved : *this;
 	const double O = pen ? pen->stroke_order(table) : stroke_order(table);
 	double startW = 0, endW = 0;
-	if (!blueStrokes) {
-		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
-									  : (col0 == 0 || col0 == table->fColNum - 1);
-		// The arms of a corner: the pen's, else found into found.
-		std::optional<std::array<corner_arm, 4>> found;
-		auto arms_of = [&](bool isStart) -> const corner_arm* {
-			const corner k = corner_of(row0, col0, s, isStart);
-			if (pen)
-				return pen->arms(table, *this, k);
-			found.emplace();
-			find_arms(table, k, found->data());
-			return found->data();
-		};
-		const corner_arm* at = arms_of(true);
-		startW = end_inset(R, at, horizontal, O, outer);
-		// The arms of the start carry their tint into an arm of no side at
-		// the end (an arm of no side has the tint of none, 100, at the start).
-		double carried[4];
-		for (int a = 0; a < 4; ++a)
-			carried[a] = at[a].tint;
-		at = arms_of(false);
-		bool carries = false;
-		if (!(at[0].picked && at[1].picked && at[2].picked && at[3].picked))
-			for (int a = 0; a < 4; ++a)
-				carries = carries || (!at[a].picked && std::memcmp(&at[a].tint, &carried[a], sizeof(double)) != 0);
-		if (carries) {
-			corner_arm arms[4];
-			for (int a = 0; a < 4; ++a) {
-				arms[a] = at[a];
-				if (!at[a].picked)
-					arms[a].tint = carried[a];
-			}
-			endW = end_inset(R, arms, horizontal, O, outer);
-		} else {
-			endW = end_inset(R, at, horizontal, O, outer);
-		}
-	}
+	if (!blueStrokes)
+		fit_ends(table, *this, row0, col0, R, resolved || !overlay ? nullptr : overlay, O, pen, startW, endW);
 	PMPoint start, end;
 	switch (s) {
 	case kLeft:

@@ -403,8 +403,10 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 }
 
 void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first,
-	colour_drawn* drawn) const
+	colour_drawn* drawn, bool* anyDown) const
 {
+	if (anyDown)
+		*anyDown = false;
 	const int32 R = k.row, C = k.col;
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
 	struct cand {
@@ -438,8 +440,12 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 				if (!valid(cd))
 					continue;
 				const stroke_data* rec = at(table, first_index(table, cd.r, cd.c) + cd.side);
-				if (rec && (pass == 1 || rec->inited))
+				if (rec && (pass == 1 || rec->inited)) {
 					pick = rec;
+					// The first side looked for is the same for both flags.
+					if (a == 3 && anyDown)
+						*anyDown = pass == 0 && n == 0;
+				}
 			}
 		if (!pick)
 			continue;

@@ -182,8 +182,10 @@ public:
 		const ccolor* col = nullptr;
 		bool draws = false;
 	};
+	// With anyDown (may be null), whether the down arm found is that of the
+	// corner of the other flag too (its side the first looked for, for both).
 	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first = 0,
-		colour_drawn* drawn = nullptr) const;
+		colour_drawn* drawn = nullptr, bool* anyDown = nullptr) const;
 
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
 	// coordinates, 1 resolved or drawn as part of a longer dotted line,
@@ -227,7 +229,40 @@ public:
 	// side.find_arms finds them.
 	const corner_arm* arms(ctablemodel* table, const stroke_data& side, bool isStart);
 	// The same for the corner k of side (side.corner_at's answer).
-	const corner_arm* arms(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k);
+	const corner_arm* arms(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k)
+	{
+		return fit_of(table, side, k).arm;
+	}
+	// A corner's arms, with whether its left and right arms are equal (lr)
+	// and its up and down ones (ud), as corner_arm's == tells them, and
+	// whether the corner of the same place and the other down flag has
+	// the same down arm (all four arms the same then, bit for bit).
+	struct corner_fit {
+		bool known = false;
+		bool lr = false, ud = false;
+		bool downShared = false;
+		corner_arm arm[4];
+	};
+	// The arms of corner k of side, as arms gives them.
+	const corner_fit& fit_of(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k);
+	// The fitting of the ends of a side drawn with its own values: its
+	// corners (start, end), whether each corner's arms are those of the
+	// other down flag too (corner_fit's downShared), whether the side is on an
+	// outer row or column, and the insets of its ends.
+	struct fitting {
+		const stroke_data* side = nullptr;
+		stroke_data::corner ends[2];
+		bool shared[2] = { false, false };
+		bool outer = false;
+		double startW = 0, endW = 0;
+	};
+	// Keeps fit for the side's twin.
+	void keep_fitting(const ctablemodel* table, const fitting& fit);
+	// Whether twin (the overlay of fit.side, whose values fit.side holds)
+	// was kept with the same arms at both ends and the same outer flag:
+	// fit.side's ends are fitted as twin's then, and fit's insets are set to
+	// those kept.
+	bool twin_fitting(fitting& fit, const stroke_data& twin) const;
 	// The table's stroke order (IID_ITABLE_STROKEORDER, 0 without one),
 	// read once for the pass: the table's properties stay as they are while
 	// the pen lives.
@@ -265,20 +300,19 @@ private:
 
 	// The corners of one grid row, by column and down flag (the two
 	// corners of a place, of each flag, next to each other).
-	struct corner_arms {
-		bool known = false;
-		corner_arm arm[4];
-	};
-	std::unordered_map<int32, std::vector<corner_arms>> fCorners;
+	std::unordered_map<int32, std::vector<corner_fit>> fCorners;
 	// The two rows asked for last (a side's ends lie on one row or two
 	// next to each other); null: none. The map keeps its values in place.
 	struct recent_row {
 		int32 row = 0;
-		std::vector<corner_arms>* corners = nullptr;
+		std::vector<corner_fit>* corners = nullptr;
 	};
 	recent_row fRecent[2];
 	size_t fRecentNext = 0;
 	stroke_data::colour_drawn fDrawn;
+	// The fittings kept, by the index of their side in its array modulo
+	// the size (a side takes the place of another of the same place).
+	std::vector<fitting> fFits;
 
 	const ctablemodel* fOrderOf = nullptr;
 	double fOrder = 0;

@@ -688,6 +688,49 @@ TEST(CellStrokes, CornerArmsOfNoneBetweenArmsThatDraw)
 		EXPECT_DOUBLE_EQ(arms[a].width, want[a]) << a;
 }
 
+// Places the cells of the rows shown one under the other, in that order,
+// each 50 wide and 20 high.
+void place_shown(ctable_data& rec, const std::vector<int32>& shown, int32 cols)
+{
+	for (size_t k = 0; k < shown.size(); ++k)
+		for (int32 c = 0; c < cols; ++c)
+			for (int s = 0; s < 4; ++s) {
+				stroke_data& sd = rec.sdata[rec.idx(shown[k], c) + s];
+				sd.coords_inited = true;
+				sd.l = 10 + 50 * c;
+				sd.r = sd.l + 50;
+				sd.t = 10 + 20 * static_cast<double>(k);
+				sd.b = sd.t + 20;
+			}
+}
+
+// The content (from its first "q") of a page at path on which the sides of
+// rec at the indices given are drawn in that order with one pen, or (own)
+// each with a pen of its own.
+std::string drawn_with_pen(const std::string& path, ctable_data& rec, ctablemodel* t,
+	const std::vector<int64_t>& sides, bool own)
+{
+	PDF* p = PDF_new();
+	PDF_set_option(p, "compress=0");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 300, 300, "");
+	edge_pen shared;
+	for (const int64_t i : sides) {
+		edge_pen mine;
+		rec.sdata[i].draw_line(p, t, true, stroke_data::kAlways, nullptr, false, nullptr, nullptr,
+			own ? &mine : &shared);
+		mine.flush();
+	}
+	shared.flush();
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::ifstream in(path, std::ios::binary);
+	const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const size_t from = bytes.find("q\n"), to = bytes.find("endstream", from);
+	return from != std::string::npos && to != std::string::npos ? bytes.substr(from, to - from) : std::string();
+}
+
 // The sides of one pass fit their ends to the corners they meet as sides
 // drawn each with a pen of its own do: a pen finds the arms of a corner once
 // for all the sides that meet there (up to four, each drawn twice where
@@ -719,43 +762,18 @@ TEST(CellStrokes, PenFitsEachCornerOnceForAllItsSides)
 	// frame).
 	on.t->fFirstPartialBodyRow = 4;
 	on.t->fLastPartialBodyRow = 5;
-	const int32 shown[] = { 0, 3, 4 };
-	for (size_t k = 0; k < 3; ++k)
+	const std::vector<int32> shown = { 0, 3, 4 };
+	place_shown(rec, shown, 3);
+	std::vector<int64_t> sides;
+	for (const int32 r : shown)
 		for (int32 c = 0; c < 3; ++c)
-			for (int s = 0; s < 4; ++s) {
-				stroke_data& sd = rec.sdata[rec.idx(shown[k], c) + s];
-				sd.coords_inited = true;
-				sd.l = 10 + 50 * c;
-				sd.r = sd.l + 50;
-				sd.t = 10 + 20 * static_cast<double>(k);
-				sd.b = sd.t + 20;
-			}
+			for (int s = 0; s < 4; ++s)
+				sides.push_back(rec.idx(r, c) + s);
 	const testutil::temp_dir dir("cornerpen");
 	std::string content[2];
 	for (int own = 0; own < 2; ++own) {
-		const std::string path = dir.file(std::to_string(own) + ".pdf");
-		PDF* p = PDF_new();
-		PDF_set_option(p, "compress=0");
-		PDF_begin_document(p, path.c_str(), 0, "");
-		PDF_begin_page_ext(p, 300, 300, "");
-		edge_pen shared;
-		for (const int32 r : shown)
-			for (int32 c = 0; c < 3; ++c)
-				for (int s = 0; s < 4; ++s) {
-					edge_pen mine;
-					rec.sdata[rec.idx(r, c) + s].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false, nullptr,
-						nullptr, own ? &mine : &shared);
-					mine.flush();
-				}
-		shared.flush();
-		PDF_end_page_ext(p, "");
-		PDF_end_document(p, "");
-		PDF_delete(p);
-		std::ifstream in(path, std::ios::binary);
-		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		const size_t from = bytes.find("q\n"), to = bytes.find("endstream", from);
-		ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
-		content[own] = bytes.substr(from, to - from);
+		content[own] = drawn_with_pen(dir.file(std::to_string(own) + ".pdf"), rec, on.t, sides, own == 1);
+		ASSERT_FALSE(content[own].empty());
 	}
 	// The pen answers each end the arms found for it alone.
 	edge_pen pen;
@@ -778,6 +796,56 @@ TEST(CellStrokes, PenFitsEachCornerOnceForAllItsSides)
 	for (const char* op : { "1 0 0 RG\n", "1 0.5 0.5 RG\n", "0 0 0 1 K\n", "0 0 0 0.5 K\n", "0.5 w\n", "2 w\n" })
 		EXPECT_NE(content[0].find(op), std::string::npos) << op;
 	EXPECT_EQ(content[0], content[1]);
+}
+
+// The two records of a line between two cells, of equal values, are drawn
+// with the same ends by a pen that drew the first as by pens of their own,
+// also where the corners at their ends differ in their down arms (the
+// right column's sides of width 2 and 3, row by row) and where a header
+// or footer row meets a later body row.
+TEST(CellStrokes, PenDrawsBothRecordsOfALineAsEachAlone)
+{
+	struct layout {
+		int rows, cols, header, footer;
+		int32 firstPartial, lastPartial;
+		std::vector<int32> shown;
+	};
+	const layout cases[] = {
+		{ 4, 3, 0, 0, 1, 4, { 0, 1, 2, 3 } },
+		{ 6, 2, 1, 1, 3, 5, { 0, 2, 3, 4, 5 } },
+		{ 5, 1, 1, 0, 2, 5, { 0, 1, 2, 3, 4 } },
+	};
+	for (const layout& lo : cases) {
+		SCOPED_TRACE(std::to_string(lo.rows) + "x" + std::to_string(lo.cols));
+		Doc doc;
+		TableOn on(doc.db(), lo.rows, lo.cols, lo.header, lo.footer);
+		for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+				 IID_ICELL_BOTTOMSTROKE_WIDTH })
+			on.t->fProperties.insert(new crealval(1.0, iid));
+		for (int32 r = 0; r < lo.rows; ++r)
+			on.cell_prop(r, lo.cols - 1, new crealval(2.0 + r % 2, IID_ICELL_RIGHTSTROKE_WIDTH));
+		ctable_data rec;
+		ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+		on.t->fFirstPartialBodyRow = lo.firstPartial;
+		on.t->fLastPartialBodyRow = lo.lastPartial;
+		place_shown(rec, lo.shown, lo.cols);
+		// Horizontal sides, then vertical ones, row by row.
+		std::vector<int64_t> sides;
+		for (const int first : { stroke_data::kTop, stroke_data::kLeft })
+			for (const int32 r : lo.shown)
+				for (int32 c = 0; c < lo.cols; ++c)
+					for (const int s : { first, first + 2 })
+						sides.push_back(rec.idx(r, c) + s);
+		const testutil::temp_dir dir("twinpen");
+		std::string content[2];
+		for (int own = 0; own < 2; ++own) {
+			content[own] = drawn_with_pen(dir.file(std::to_string(own) + ".pdf"), rec, on.t, sides, own == 1);
+			ASSERT_FALSE(content[own].empty());
+		}
+		for (const char* op : { "2 w\n", "3 w\n" })
+			EXPECT_NE(content[0].find(op), std::string::npos) << op;
+		EXPECT_EQ(content[0], content[1]);
+	}
 }
 
 // A side's end at a corner where two neighbouring arms are equal (and of
