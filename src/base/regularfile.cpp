@@ -28,7 +28,9 @@ int check(const std::string& path)
 	struct stat st {};
 	if (path.empty())
 		return ENOENT;
-	if (watched_stat(path, st) != 0)
+	// Mostly the file checked last (the look is held for any thread).
+	static watched_entry look;
+	if (watched_stat(path, st, look) != 0)
 		return errno;
 	return kind_error(st);
 }

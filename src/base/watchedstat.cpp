@@ -6,6 +6,7 @@
 #include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,9 +87,20 @@ std::string_view name_of(const watched_node& n)
 	return p.substr(p.rfind('/') + 1);
 }
 
+}  // namespace
+
+// The entry a watched_entry holds, for the looks below.
+class watched_entry_access {
+public:
+	static void*& node(watched_entry& e) { return e.fNode; }
+	static std::uint64_t& round(watched_entry& e) { return e.fRound; }
+};
+
+namespace {
+
 class watched_paths {
 public:
-	int look(const std::string& path, struct stat& st);
+	int look(const std::string& path, struct stat& st, watched_entry* entry);
 	bool kept(const std::string& path);
 	static void forked() { stForked.store(true, std::memory_order_relaxed); }
 	static bool in_child() { return stForked.load(std::memory_order_relaxed); }
@@ -96,10 +108,12 @@ public:
 private:
 	bool ready();
 	void take_events();
+	void take_ready(const epoll_event* ready, int count);
 	void take(const inotify_event& e);
 	void reset();
 	void give_up();
 	watched_node* node_for(const std::string& path, watched_node* parent);
+	watched_node* known(const std::string& path, watched_entry* entry);
 	watched_node* follow(const std::string& path, bool folder);
 	bool bind(watched_node& n, bool folder, bool asked);
 	bool follow_own_changes(watched_node& n);
@@ -115,6 +129,9 @@ private:
 	int fMounts = -1;
 	std::unordered_map<std::string, std::unique_ptr<watched_node>, path_hash> fNodes;
 	std::unordered_map<int, std::vector<watched_node*>> fByWatch;
+	// Grows whenever the nodes are dropped: an entry held from an earlier
+	// round no longer points at a node.
+	std::uint64_t fRound = 1;
 };
 
 std::atomic<bool> watched_paths::stForked{false};
@@ -156,6 +173,7 @@ bool watched_paths::ready()
 
 void watched_paths::reset()
 {
+	++fRound;
 	fNodes.clear();
 	fByWatch.clear();
 	// A new instance: the watches of the old one end with it.
@@ -173,6 +191,7 @@ void watched_paths::give_up()
 {
 	// The descriptors no longer answer (closed by someone else?): they are
 	// left alone, and every look from now on is a plain stat.
+	++fRound;
 	fNodes.clear();
 	fByWatch.clear();
 	fBroken = true;
@@ -180,13 +199,20 @@ void watched_paths::give_up()
 
 void watched_paths::take_events()
 {
+	// At every look: made directly (a few instructions, and no cancellation
+	// point while the lock is held).
 	epoll_event ready[2];
-	int count = 0;
+	long count = 0;
 	do
-		count = ::epoll_wait(fPoll, ready, 2, 0);
+		count = ::syscall(SYS_epoll_pwait, fPoll, ready, 2, 0, nullptr, 0);  // no signal mask
 	while (count < 0 && errno == EINTR);
-	if (count == 0)
-		return;
+	if (count != 0)
+		take_ready(ready, static_cast<int>(count));
+}
+
+// Apart from take_events: its buffer is made only when there is news.
+[[gnu::noinline]] void watched_paths::take_ready(const epoll_event* ready, int count)
+{
 	if (count < 0) {
 		give_up();
 		return;
@@ -366,7 +392,23 @@ watched_node* watched_paths::follow(const std::string& path, bool folder)
 	}
 }
 
-int watched_paths::look(const std::string& path, struct stat& st)
+watched_node* watched_paths::known(const std::string& path, watched_entry* entry)
+{
+	if (entry && watched_entry_access::round(*entry) == fRound) {
+		auto* held = static_cast<watched_node*>(watched_entry_access::node(*entry));
+		if (held->path == path)
+			return held;
+	}
+	const auto it = fNodes.find(path);
+	watched_node* n = it == fNodes.end() ? nullptr : it->second.get();
+	if (entry && n) {
+		watched_entry_access::node(*entry) = n;
+		watched_entry_access::round(*entry) = fRound;
+	}
+	return n;
+}
+
+int watched_paths::look(const std::string& path, struct stat& st, watched_entry* entry)
 {
 	const int saved = errno;
 	// The caller's errno stays as it was unless the look fails.
@@ -380,8 +422,7 @@ int watched_paths::look(const std::string& path, struct stat& st)
 	take_events();
 	if (fBroken)
 		return plain();
-	const auto it = fNodes.find(path);
-	watched_node* n = it == fNodes.end() ? nullptr : it->second.get();
+	watched_node* n = known(path, entry);
 	// Only a normal path has a node.
 	if ((n && n->refused) || (!n && !watched_stat_rules::normal_path(path)))
 		return plain();
@@ -429,17 +470,37 @@ bool watched_paths::kept(const std::string& path)
 
 }  // namespace
 
-int watched_stat(const std::string& fullpath, struct stat& st)
+namespace {
+
+int look_at(const std::string& fullpath, struct stat& st, watched_entry* entry)
 {
 	if (watched_paths::in_child() || fullpath.empty() || fullpath[0] != '/')
 		return ::stat(fullpath.c_str(), &st);
-	return paths().look(fullpath, st);
+	return paths().look(fullpath, st, entry);
+}
+
+}  // namespace
+
+int watched_stat(const std::string& fullpath, struct stat& st)
+{
+	return look_at(fullpath, st, nullptr);
+}
+
+int watched_stat(const std::string& fullpath, struct stat& st, watched_entry& entry)
+{
+	return look_at(fullpath, st, &entry);
 }
 
 bool watched_is_folder(const std::string& fullpath)
 {
 	struct stat st;
-	return !fullpath.empty() && watched_stat(fullpath, st) == 0 && S_ISDIR(st.st_mode);
+	return !fullpath.empty() && look_at(fullpath, st, nullptr) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool watched_is_folder(const std::string& fullpath, watched_entry& entry)
+{
+	struct stat st;
+	return !fullpath.empty() && look_at(fullpath, st, &entry) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace watched_stat_rules {

@@ -31,15 +31,34 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // As ::stat(fullpath.c_str(), &st): 0 with st filled, or -1 with errno set.
 int watched_stat(const std::string& fullpath, struct stat& st);
 
+// A caller's hold on the entry of a path it asks for again and again: a
+// look through it goes to the entry of the path it last led to without
+// searching the paths followed. It changes nothing in the answer: a look
+// for another path, or after that entry was dropped, searches as before
+// and holds the entry found. Any number may be held; a copy holds the same;
+// it is read and set under the looks' lock, so threads may share one.
+class watched_entry {
+private:
+	friend class watched_entry_access;
+	void* fNode = nullptr;
+	std::uint64_t fRound = 0;
+};
+
+// As watched_stat(fullpath, st), held by entry.
+int watched_stat(const std::string& fullpath, struct stat& st, watched_entry& entry);
+
 // As cfile(fullpath).is_folder(): whether fullpath names a folder (a link
 // to one included).
 bool watched_is_folder(const std::string& fullpath);
+// As watched_is_folder(fullpath), held by entry.
+bool watched_is_folder(const std::string& fullpath, watched_entry& entry);
 
 namespace watched_stat_rules {
 

@@ -113,7 +113,9 @@ bool datapool::defined()
 		return false;
 	if (stFolderScopes > 0 && fXMLPath == stFoundFolder)
 		return true;
-	const bool folder = watched_is_folder(cfile(fXMLPath).fullpath_ref());
+	// Nearly always the same folder (the look is held for any thread).
+	static watched_entry look;
+	const bool folder = watched_is_folder(cfile(fXMLPath).fullpath_ref(), look);
 	if (folder && stFolderScopes > 0)
 		stFoundFolder = fXMLPath;
 	return folder;

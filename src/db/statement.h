@@ -50,6 +50,7 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/order.h"
+#include "base/watchedstat.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/define.h"
@@ -371,6 +372,8 @@ protected:
 	struct script_path {
 		cstring folder, table, path;
 		SInt32 id = -1;
+		// The look at path.
+		watched_entry look;
 	};
 	mutable script_path fScriptPath;
 

@@ -309,7 +309,7 @@ const cstring* statement::script_stat(const datapool& pool, struct stat& st) con
 		known.folder = pool.fXMLPath;
 		known.path = pool.path(rel);
 	}
-	return watched_stat(known.path, st) == 0 ? &known.path : nullptr;
+	return watched_stat(known.path, st, known.look) == 0 ? &known.path : nullptr;
 }
 
 statement::read_file statement::script_file(const datapool& pool) const

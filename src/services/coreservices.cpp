@@ -108,9 +108,11 @@ bool valid_xml_folder(const cstring& path)
 	// (the pool is asked for at nearly every statement).
 	const cstring statements = cfile(path + "/panelstatements.xml").fullpath();
 	struct stat st {};
+	// Nearly always the same folder (the look is held for any thread).
+	static watched_entry look;
 	// Only a regular file: a FIFO or a device there would stop the reads of
 	// the folder's statements (and is refused by the checked read).
-	return !statements.empty() && watched_stat(statements, st) == 0 && S_ISREG(st.st_mode);
+	return !statements.empty() && watched_stat(statements, st, look) == 0 && S_ISREG(st.st_mode);
 }
 
 // Runs the folder callbacks (on a copy of the list) with path; the count of

@@ -17,13 +17,13 @@ cxmls::~cxmls()
 	fStamps.clear();
 }
 
-cxmls::stamp cxmls::stamp_of(const cstring& fullpath, bool* folder)
+cxmls::stamp cxmls::stamp_of(const cstring& fullpath, bool* folder, watched_entry* entry)
 {
 	stamp s;
 	struct stat st;
 	if (folder)
 		*folder = false;
-	if (fullpath.empty() || watched_stat(fullpath, st) != 0)
+	if (fullpath.empty() || (entry ? watched_stat(fullpath, st, *entry) : watched_stat(fullpath, st)) != 0)
 		return s;
 	if (folder)
 		*folder = S_ISDIR(st.st_mode);
@@ -80,7 +80,7 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 		}
 		// One look at the file tells both whether it is a folder and its stamp.
 		bool folder = false;
-		now = stamp_of(full, &folder);
+		now = stamp_of(full, &folder, &fLastLook);
 		if (folder) {
 			errString = "path points to a folder.";
 			return nullptr;
@@ -134,7 +134,7 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 	cxml* doc = new cxml(ent, false);
 	// The stamp is taken before reading: an edit during the parse makes the
 	// next request parse again rather than keep a tree older than the file.
-	const stamp before = dbc ? stamp() : stamp_of(full);
+	const stamp before = dbc ? stamp() : stamp_of(full, nullptr, &fLastLook);
 	if (!doc->parse(path, dbc, entered, left, parseType)) {
 		errString = doc->err;
 		delete doc;

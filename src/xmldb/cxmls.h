@@ -31,6 +31,7 @@
 #include "base/clist.h"
 #include "base/cstring.h"
 #include "base/order.h"
+#include "base/watchedstat.h"
 #include "xml/cxml.h"
 
 class cxmlentities;
@@ -82,8 +83,9 @@ private:
 	static inline SInt64 stGeneration = 0;
 
 	// The stamp of the file (not known when it cannot be seen); folder, when
-	// given, tells whether the path is a folder.
-	static stamp stamp_of(const cstring& fullpath, bool* folder = nullptr);
+	// given, tells whether the path is a folder; entry, when given, holds
+	// the path's look (watched_entry).
+	static stamp stamp_of(const cstring& fullpath, bool* folder = nullptr, watched_entry* entry = nullptr);
 	void forget(cxml* doc);
 
 	// The full path of a file path (cfile's), kept for the last path asked:
@@ -91,6 +93,8 @@ private:
 	const cstring& full_path_of(const cstring& path);
 	cstring fLastPath;
 	cstring fLastFull;
+	// The look at the full paths given by full_path_of.
+	watched_entry fLastLook;
 
 	// The document of a local file that find_or_insert gave last, with what
 	// its walk over the list would look at again: the list's change count,

@@ -22,7 +22,9 @@ struct file_stamp {
 bool stamp_of(const std::string& path, file_stamp& s)
 {
 	struct stat st;
-	if (path.empty() || watched_stat(path, st) != 0)
+	// Mostly the same data file (the look is held for any thread).
+	static watched_entry look;
+	if (path.empty() || watched_stat(path, st, look) != 0)
 		return false;
 	s.size = static_cast<SInt64>(st.st_size);
 	s.sec = static_cast<SInt64>(st.st_mtim.tv_sec);

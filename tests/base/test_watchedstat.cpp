@@ -41,17 +41,14 @@ bool keepable_below(const std::string& folder)
 	}
 }
 
-// The answer of watched_stat equals that of ::stat: the same result, the
-// same error, the same file with the same size, mode, links and times.
-void expect_same_as_stat(const std::string& path)
+// The answer of a look equals that of ::stat: the same result, the same
+// error, the same file with the same size, mode, links and times.
+void expect_same(const std::string& path, const struct stat& fresh, int freshRc, int freshErr,
+	const std::function<int(struct stat&)>& look)
 {
-	struct stat fresh {};
-	errno = 0;
-	const int freshRc = ::stat(path.c_str(), &fresh);
-	const int freshErr = freshRc != 0 ? errno : 0;
 	struct stat kept {};
 	errno = 0;
-	const int keptRc = watched_stat(path, kept);
+	const int keptRc = look(kept);
 	const int keptErr = keptRc != 0 ? errno : 0;
 	ASSERT_EQ(keptRc, freshRc) << path;
 	EXPECT_EQ(keptErr, freshErr) << path;
@@ -67,6 +64,21 @@ void expect_same_as_stat(const std::string& path)
 	EXPECT_EQ(kept.st_mtim.tv_nsec, fresh.st_mtim.tv_nsec) << path;
 	EXPECT_EQ(kept.st_ctim.tv_sec, fresh.st_ctim.tv_sec) << path;
 	EXPECT_EQ(kept.st_ctim.tv_nsec, fresh.st_ctim.tv_nsec) << path;
+}
+
+// The answer of watched_stat, and of a look through held when given,
+// equals that of ::stat.
+void expect_same_as_stat(const std::string& path, watched_entry* held = nullptr)
+{
+	struct stat fresh {};
+	errno = 0;
+	const int freshRc = ::stat(path.c_str(), &fresh);
+	const int freshErr = freshRc != 0 ? errno : 0;
+	expect_same(path, fresh, freshRc, freshErr, [&](struct stat& st) { return watched_stat(path, st); });
+	if (held) {
+		expect_same(path, fresh, freshRc, freshErr, [&](struct stat& st) { return watched_stat(path, st, *held); });
+		EXPECT_EQ(watched_is_folder(path, *held), freshRc == 0 && S_ISDIR(fresh.st_mode)) << path;
+	}
 }
 
 // Sets the access and modification times of path (as touch does).
@@ -230,28 +242,30 @@ TEST(WatchedStat, ChangesAreSeenAtTheNextLook)
 		ASSERT_EQ(::symlink((d + "/a/f.txt").c_str(), (d + "/flink").c_str()), 0);
 		const bool keepable = keepable_below(d) && r.keptBefore;
 		const std::string path = d + r.path;
+		// Looks through a held entry answer as the others.
+		watched_entry held;
 		// The folder is followed first as one on the way to a file.
-		expect_same_as_stat(d + "/a/f.txt");
+		expect_same_as_stat(d + "/a/f.txt", &held);
 
-		expect_same_as_stat(path);
+		expect_same_as_stat(path, &held);
 		EXPECT_EQ(watched_stat_rules::kept(path), keepable);
 		// A second look gives the kept answer.
-		expect_same_as_stat(path);
+		expect_same_as_stat(path, &held);
 		r.change(d);
 		EXPECT_FALSE(watched_stat_rules::kept(path));
-		expect_same_as_stat(path);
+		expect_same_as_stat(path, &held);
 		// The answer after the change is kept again where it is there.
 		struct stat st {};
 		const bool there = ::stat(path.c_str(), &st) == 0;
 		EXPECT_EQ(watched_stat_rules::kept(path), keepable && there);
-		expect_same_as_stat(path);
+		expect_same_as_stat(path, &held);
 		// And a later change of what the path names now is seen too.
 		if (there && S_ISDIR(st.st_mode))
 			put(path + "/later.txt", "x");
 		else if (there)
 			std::ofstream(path, std::ios::binary | std::ios::app) << "later";
 		EXPECT_FALSE(watched_stat_rules::kept(path));
-		expect_same_as_stat(path);
+		expect_same_as_stat(path, &held);
 	}
 }
 
@@ -307,6 +321,12 @@ TEST(WatchedStat, AnswersPastTheLimitStartAfresh)
 		files.push_back(d + "/f" + std::to_string(i));
 		put(files.back(), "x");
 	}
+	// Entries held from before the limit was reached: the first, middle and
+	// last file's.
+	const size_t picked[3] = {0, count / 2, count - 1};
+	watched_entry held[3];
+	for (size_t i = 0; i < 3; ++i)
+		expect_same_as_stat(files[picked[i]], &held[i]);
 	for (const std::string& f : files)
 		expect_same_as_stat(f);
 	// The first ones were dropped when the limit was reached, the last are
@@ -319,10 +339,11 @@ TEST(WatchedStat, AnswersPastTheLimitStartAfresh)
 	if (keepable) {
 		EXPECT_TRUE(watched_stat_rules::kept(files.back()));
 	}
-	for (const std::string& f : {files.front(), files[count / 2], files.back()}) {
-		expect_same_as_stat(f);
+	for (size_t i = 0; i < 3; ++i) {
+		const std::string& f = files[picked[i]];
+		expect_same_as_stat(f, &held[i]);
 		put(f, "longer");
-		expect_same_as_stat(f);
+		expect_same_as_stat(f, &held[i]);
 	}
 }
 
@@ -336,13 +357,16 @@ TEST(WatchedStat, ThreadsLookAtOnceWhileAFileChanges)
 		put(f, "x");
 	std::atomic<bool> done{false};
 	std::atomic<int> failed{0};
+	// One entry held by all threads for both files in turn.
+	watched_entry shared;
 	std::vector<std::thread> lookers;
 	for (int t = 0; t < 4; ++t)
-		lookers.emplace_back([&] {
+		lookers.emplace_back([&, t] {
 			while (!done.load()) {
 				for (const std::string& f : files) {
 					struct stat st {};
-					if (watched_stat(f, st) != 0 || !S_ISREG(st.st_mode))
+					const int rc = t % 2 == 0 ? watched_stat(f, st) : watched_stat(f, st, shared);
+					if (rc != 0 || !S_ISREG(st.st_mode))
 						++failed;
 				}
 			}
@@ -354,5 +378,5 @@ TEST(WatchedStat, ThreadsLookAtOnceWhileAFileChanges)
 		t.join();
 	EXPECT_EQ(failed.load(), 0);
 	for (const std::string& f : files)
-		expect_same_as_stat(f);
+		expect_same_as_stat(f, &shared);
 }

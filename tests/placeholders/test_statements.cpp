@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -293,6 +296,16 @@ TEST(PlaceholderStatementList, FolderActionsFollowTheirFileBetweenLoads)
 	const auto remove = [](const testutil::temp_dir& dir) {
 		std::filesystem::remove(std::filesystem::path(dir.path()) / "actions" / "12.crpt");
 	};
+	// Written by another process (as another program would).
+	const auto write_elsewhere = [](const datapool& pool, const char* text) {
+		const pid_t pid = ::fork();
+		ASSERT_GE(pid, 0);
+		if (pid == 0)
+			::_exit(textcipher::crypt_script(text, 12, "actions", "statement", pool) == 0 ? 0 : 1);
+		int status = 0;
+		ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+		ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	};
 	struct step {
 		const char* what;
 		std::function<void()> change;
@@ -303,6 +316,8 @@ TEST(PlaceholderStatementList, FolderActionsFollowTheirFileBetweenLoads)
 		{"unchanged", [] {}, &a, "select a from one", statement::kSelect},
 		{"rewritten, same length", [&] { write(a, "select c from six"); }, &a, "select c from six",
 			statement::kSelect},
+		{"rewritten by another process, same length", [&] { write_elsewhere(a, "select e from ten"); }, &a,
+			"select e from ten", statement::kSelect},
 		{"rewritten as a script", [&] { write(a, "showmessage (\"a\");"); }, &a, "showmessage (\"a\");",
 			statement::kScript},
 		{"another folder", [] {}, &b, "select b from two", statement::kSelect},

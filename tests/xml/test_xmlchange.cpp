@@ -8,8 +8,11 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +55,25 @@ SInt32 change(cxmltree& t, const std::string& stmt)
 	if (!t.execute(false))
 		return -1;
 	return t.fChangedRows;
+}
+
+// Writes text to path in a process of its own (as another program would),
+// with the modification time of the same second as before; whether it did.
+bool write_elsewhere(const std::string& path, const std::string& text, const struct stat& before)
+{
+	const pid_t pid = ::fork();
+	if (pid < 0)
+		return false;
+	if (pid == 0) {
+		const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+		const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+		const struct timespec times[2] = {before.st_mtim,
+			{before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}};
+		const bool closed = fd >= 0 && ::close(fd) == 0;
+		::_exit(written && closed && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : 1);
+	}
+	int status = 0;
+	return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -687,4 +709,71 @@ TEST(XMLPoolCache, ColumnsAreTheFieldsOfEachRow)
 			xst::rows(t, std::string("xmlget .") + column + tail, 1))
 			<< column;
 	}
+}
+
+// A statement of a kept engine reads what the file holds on disk now, after
+// each change made between two statements, while another file is asked for
+// in between: rewritten to the same size within the same second by this
+// process and by another one, removed (its parse stays in use), made again.
+TEST(XMLPoolCache, KeptEngineSeesEachChangeOnDisk)
+{
+	changefolder f;
+	const std::string path = f.dir.file("items.xml");
+	const auto same_size = [&](const char* from, const char* to) {
+		std::string text = f.text();
+		text.replace(text.find(from), std::string(from).size(), to);
+		return text;
+	};
+	const auto same_second = [&](const std::function<void(const struct stat&)>& write) {
+		struct stat before;
+		ASSERT_EQ(stat(path.c_str(), &before), 0);
+		write(before);
+		struct stat after;
+		ASSERT_EQ(stat(path.c_str(), &after), 0);
+		ASSERT_EQ(after.st_size, before.st_size);
+		ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+	};
+	const struct {
+		const char* what;
+		std::function<void()> change;
+		const char* name;
+	} steps[] = {
+		{"unchanged", [] {}, "Apple"},
+		{"rewritten here", [&] {
+			 same_second([&](const struct stat& before) {
+				 xmltest::write_file(path, same_size("Apple", "Mango"));
+				 const struct timespec times[2] = {before.st_mtim,
+					 {before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}};
+				 ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+			 });
+		 },
+			"Mango"},
+		{"rewritten by another process", [&] {
+			 same_second([&](const struct stat& before) {
+				 ASSERT_TRUE(write_elsewhere(path, same_size("Mango", "Lemon"), before));
+			 });
+		 },
+			"Lemon"},
+		{"removed", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, "Lemon"},
+		{"made again", [&] {
+			 xmltest::write_file(path, xmltest::read_file(f.dir.file("items.xml.kept")));
+		 },
+			"Guava"},
+		{"unchanged again", [] {}, "Guava"},
+	};
+	cxmltree* reader = f.engine(false);
+	auto* other = new cxmltree("catalog.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files,
+		cxml::kParserDefault);
+	other->fQuiet = true;
+	for (const auto& st : steps) {
+		SCOPED_TRACE(st.what);
+		if (std::string(st.what) == "removed")
+			xmltest::write_file(f.dir.file("items.xml.kept"), same_size("Lemon", "Guava"));
+		st.change();
+		EXPECT_EQ(xst::rows(*reader, "xmlget name node items.item where id = 3", 1), std::vector<std::string>{st.name});
+		other->send("xmlget a node b");
+		other->execute(false);
+	}
+	delete other;
+	delete reader;
 }
