@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -117,6 +118,19 @@ inline std::string slurp(const std::string& path)
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
+}
+
+// Writes path: an uncompressed PDF of one w x h page on which draw draws.
+inline void one_page(const std::string& path, double w, double h, const std::function<void(PDF*)>& draw)
+{
+	PDF* p = PDF_new();
+	PDF_set_option(p, "compress=0");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, w, h, "");
+	draw(p);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
 }
 
 // A kit object with a topdown document open on one page.

@@ -413,14 +413,7 @@ void stroke_line_by_steps(PDF* p, int gstate, const char* lineOptions, const cha
 // file's identifier differs from run to run).
 std::string pages_drawn(const std::string& path, const std::function<void(PDF*)>& draw)
 {
-	PDF* p = PDF_new();
-	PDF_set_option(p, "compress=0");
-	PDF_begin_document(p, path.c_str(), 0, "");
-	PDF_begin_page_ext(p, 200, 200, "");
-	draw(p);
-	PDF_end_page_ext(p, "");
-	PDF_end_document(p, "");
-	PDF_delete(p);
+	kittest::one_page(path, 200, 200, draw);
 	const std::string qdf = kittest::run_ok({ "qpdf", "--qdf", "--no-original-object-ids", path, "-" });
 	const size_t page = qdf.find("%% Page 1"), end = qdf.find("\nxref\n");
 	if (page == std::string::npos || end == std::string::npos || page > end)

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -33,6 +32,7 @@
 #include "text/scratchcanvas.h"
 #include "text/ctext.h"
 #include "../common/temp_dir.h"
+#include "../pdfkit/kit_test_util.h"
 
 namespace {
 
@@ -704,29 +704,30 @@ void place_shown(ctable_data& rec, const std::vector<int32>& shown, int32 cols)
 			}
 }
 
+// The bytes of the uncompressed PDF written to path with one 300 x 300
+// page on which draw draws.
+std::string page_bytes(const std::string& path, const std::function<void(PDF*)>& draw)
+{
+	kittest::one_page(path, 300, 300, draw);
+	return kittest::slurp(path);
+}
+
 // The content (from its first "q") of a page at path on which the sides of
 // rec at the indices given are drawn in that order with one pen, or (own)
 // each with a pen of its own.
 std::string drawn_with_pen(const std::string& path, ctable_data& rec, ctablemodel* t,
 	const std::vector<int64_t>& sides, bool own)
 {
-	PDF* p = PDF_new();
-	PDF_set_option(p, "compress=0");
-	PDF_begin_document(p, path.c_str(), 0, "");
-	PDF_begin_page_ext(p, 300, 300, "");
-	edge_pen shared;
-	for (const int64_t i : sides) {
-		edge_pen mine;
-		rec.sdata[i].draw_line(p, t, true, stroke_data::kAlways, nullptr, false, nullptr, nullptr,
-			own ? &mine : &shared);
-		mine.flush();
-	}
-	shared.flush();
-	PDF_end_page_ext(p, "");
-	PDF_end_document(p, "");
-	PDF_delete(p);
-	std::ifstream in(path, std::ios::binary);
-	const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string bytes = page_bytes(path, [&](PDF* p) {
+		edge_pen shared;
+		for (const int64_t i : sides) {
+			edge_pen mine;
+			rec.sdata[i].draw_line(p, t, true, stroke_data::kAlways, nullptr, false, nullptr, nullptr,
+				own ? &mine : &shared);
+			mine.flush();
+		}
+		shared.flush();
+	});
 	const size_t from = bytes.find("q\n"), to = bytes.find("endstream", from);
 	return from != std::string::npos && to != std::string::npos ? bytes.substr(from, to - from) : std::string();
 }
@@ -900,21 +901,14 @@ TEST(CellStrokes, EndsFittedToTwoEqualNeighbouringArms)
 	for (const side_case& k : cases) {
 		SCOPED_TRACE(std::to_string(k.r) + "," + std::to_string(k.c) + " side " + std::to_string(k.side));
 		const std::string path = dir.file(std::to_string(k.r) + std::to_string(k.c) + std::to_string(k.side) + ".pdf");
-		PDF* p = PDF_new();
-		PDF_set_option(p, "compress=0");
-		PDF_begin_document(p, path.c_str(), 0, "");
-		PDF_begin_page_ext(p, 300, 300, "");
-		for (const bool withPen : { false, true }) {
-			edge_pen pen;
-			rec.sdata[rec.idx(k.r, k.c) + k.side].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false,
-				nullptr, nullptr, withPen ? &pen : nullptr);
-			pen.flush();
-		}
-		PDF_end_page_ext(p, "");
-		PDF_end_document(p, "");
-		PDF_delete(p);
-		std::ifstream in(path, std::ios::binary);
-		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		const std::string bytes = page_bytes(path, [&](PDF* p) {
+			for (const bool withPen : { false, true }) {
+				edge_pen pen;
+				rec.sdata[rec.idx(k.r, k.c) + k.side].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false,
+					nullptr, nullptr, withPen ? &pen : nullptr);
+				pen.flush();
+			}
+		});
 		// Drawn by the page-item drawer and by a pen: the same path twice.
 		const size_t first = bytes.find(k.path);
 		ASSERT_NE(first, std::string::npos) << bytes;
