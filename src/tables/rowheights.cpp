@@ -105,16 +105,20 @@ void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, in
 						 : t->GetInheritedProperty(region, ids[k], nullptr);
 }
 
-cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c)
+cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook)
 {
 	cell_insets in;
-	static constexpr PMIID ids[4] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET,
-		IID_ICELL_BOTTOMINSET };
-	cproperty* found[4];
-	read_cell_properties(t, r, c, ids, 4, found);
+	static constexpr PMIID ids[7] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET,
+		IID_ICELL_BOTTOMINSET, kCellLookIDs[0], kCellLookIDs[1], kCellLookIDs[2] };
+	cproperty* found[7];
+	read_cell_properties(t, r, c, ids, withLook ? 7 : 4, found);
 	for (int k = 0; k < 4; ++k)
 		in.has[k] = table_number(found[k], in.value[k]);
 	in.read = true;
+	if (withLook) {
+		std::copy(found + 4, found + 7, in.look);
+		in.lookRead = true;
+	}
 	return in;
 }
 
@@ -354,7 +358,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				styleName = t->get_surrounding_parastyle(story != nullptr);
 		}
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
-		cell_insets in = read_cell_insets(t, r, c);
+		cell_insets in = read_cell_insets(t, r, c, insets != nullptr);
 		for (int k = 0; k < 4; ++k)
 			in.strokeWidth[k] = sd[k].get_value(t, stroke_data::kWidth);
 		in.strokesRead = true;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "sdk/iids.h"
 #include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
 #include "sdk/sdktypes.h"
@@ -62,8 +63,14 @@ struct cell_insets {
 	// built), where a growing row's measure read them too (strokesRead).
 	double strokeWidth[4] = {};
 	bool strokesRead = false;
+	// With withLook: the cell's vertical alignment, rotation and fill colour
+	// (kCellLookIDs) as read_cell_properties finds them, read in the same
+	// walk (null: none).
+	cproperty* look[3] = {};
+	bool lookRead = false;
 };
-cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c);
+inline constexpr PMIID kCellLookIDs[3] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR };
+cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook = false);
 // The properties ids[0 .. n - 1] of the cell at (r, c) into found, each as
 // GetProperty(r, c, id, false, true, nullptr) finds it (null: none): for a
 // cell without a style of its own, its own ones in one walk of its

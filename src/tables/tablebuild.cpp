@@ -461,10 +461,9 @@ private:
 	size_t fUsed = 0, fNext = 0;
 };
 
-// The cell properties an added cell reads in any case (read_cell_properties),
-// in this order.
+// The cell properties an added cell reads in any case (read_cell_insets with
+// its look), in the order of kCellLookIDs.
 enum { kVJust, kRotation, kFillColor, kCellReads };
-constexpr PMIID kCellReadIDs[kCellReads] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR };
 
 // The fitting options of a cell's text flow, from the cell's vertical
 // alignment and orientation (read: its properties of kCellReadIDs); rewound
@@ -685,11 +684,12 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
 		grows = row_at(table, k)->GetAutoGrow();
 	const double colW = ToDouble(table->GetColWidth(ci));
-	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].read;
-	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table,
-		measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci), colW);
-	cproperty* read[kCellReads];
-	read_cell_properties(table, ri, ci, kCellReadIDs, kCellReads, read);
+	// The row's measure read the cell's insets and look along with its
+	// strokes; a cell it skipped reads them here.
+	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].lookRead;
+	const cell_insets in = measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci, true);
+	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table, in, colW);
+	cproperty* const* read = in.look;
 	fit_options fit(read);
 	bool boxfull = false;
 	known_measure known;
