@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <strings.h>
 #include <string>
 #include <string_view>
@@ -133,8 +132,10 @@ private:
 		for (const entry& e : fKept)
 			if (e.style == style && e.base == at)
 				return e.values;
-		fKept.push_back({ style, at, stroke_data() });
-		stroke_data& values = fKept.back().values;
+		// Room for a few region styles at once: the values are made in place.
+		if (fKept.empty())
+			fKept.reserve(kKeptRoom);
+		stroke_data& values = fKept.emplace_back(style, at).values;
 		for (int k = 0; k < kSideValues; ++k) {
 			stroke_data::found_value v;
 			v.prop = t->GetInheritedProperty(region, at + k, &v.owner);
@@ -160,8 +161,10 @@ private:
 	};
 	// The regions met, each with its style (a table has five regions).
 	std::vector<std::pair<PMIID, const cstyle*>> fStyles;
-	// A few region styles times four sides; a deque keeps the values in place.
-	std::deque<entry> fKept;
+	// A few region styles times four sides (each answer of kept is read
+	// before the next is asked for).
+	static constexpr size_t kKeptRoom = 8;
+	std::vector<entry> fKept;
 	// The values the cell asked for last holds (held_side_values): the
 	// sides of one grid position are filled one after the other, and no
 	// cell changes while the sides are filled.
