@@ -194,39 +194,36 @@ stroke_data* stroke_data::get_overlay(ctablemodel* table) const
 {
 	if (!table || !owner || table->fFirstPartialBodyRow < 0 || table->fLastPartialBodyRow < 0)
 		return nullptr;
-	// Row and column as row() and column() give them, from one division.
-	const int32 rows = table->fRowNum, cols = table->fColNum, per = cols > 0 ? cols : 1;
-	const int64_t place = indexInOwner / 4;
-	const auto r = static_cast<int32>(place / per), c = static_cast<int32>(place - static_cast<int64_t>(per) * r);
+	// A record outside its array has no neighbour in it.
+	const int32 rows = table->fRowNum, cols = table->fColNum;
+	const int64_t self = indexInOwner, n = static_cast<int64_t>(rows) * cols * 4;
+	if (self < 0 || self >= n)
+		return nullptr;
+	// The neighbour's record stands a side (4 records) or a row (4 x cols)
+	// away, the side facing this one.
+	const int64_t place = self / 4, rowStep = static_cast<int64_t>(cols) * 4;
+	const auto r = static_cast<int32>(place / cols), c = static_cast<int32>(place - static_cast<int64_t>(cols) * r);
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows;
 	int64_t i = -1;
-	switch (side()) {
+	switch (static_cast<int32>(self % 4)) {
 	case kLeft:
-		if (c > 0)
-			i = first_index(table, r, c - 1) + kRight;
-		break;
+		return c > 0 ? owner + (self - 4 + kRight - kLeft) : nullptr;
 	case kRight:
-		if (c < cols - 1)
-			i = first_index(table, r, c + 1) + kLeft;
-		break;
+		return c < cols - 1 ? owner + (self + 4 + kLeft - kRight) : nullptr;
 	case kTop:
 		if (r == 0 || (footer > 0 && r == rows - footer))
-			break;
-		if (header > 0 && r + 1 == table->fFirstPartialBodyRow)
-			i = first_index(table, header - 1, c) + kBottom;
-		else
-			i = first_index(table, r - 1, c) + kBottom;
+			return nullptr;
+		i = header > 0 && r + 1 == table->fFirstPartialBodyRow ? first_index(table, header - 1, c) + kBottom
+																: self - rowStep + kBottom - kTop;
 		break;
 	default:
 		if (r == rows - 1 || (header > 0 && r == header - 1))
-			break;
-		if (footer > 0 && r + 1 == table->fLastPartialBodyRow)
-			i = first_index(table, rows - footer, c) + kTop;
-		else
-			i = first_index(table, r + 1, c) + kTop;
+			return nullptr;
+		i = footer > 0 && r + 1 == table->fLastPartialBodyRow ? first_index(table, rows - footer, c) + kTop
+															   : self + rowStep + kTop - kBottom;
 		break;
 	}
-	return const_cast<stroke_data*>(at(table, i));
+	return i >= 0 && i < n ? owner + i : nullptr;
 }
 
 Tables::ECellPropertyOwner stroke_data::owner_of(ValueType vtype) const

@@ -152,6 +152,66 @@ TEST(CellStrokes, NumbersOfRealsAndIntegersOnly)
 	}
 }
 
+// The overlay of a side is the coinciding side of the neighbouring cell:
+// none at the table's edges, at the first footer row's top and the last
+// header row's bottom; the first and last body rows a frame shows meet the
+// repeated header's bottom and footer's top.
+TEST(CellStrokes, OverlayOfEverySide)
+{
+	Doc doc;
+	TableOn on(doc.db(), 5, 3, 1, 1);
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	stroke_data* s = rec.sdata;
+	auto side = [&](int32 r, int32 c, int k) { return &s[rec.idx(r, c) + k]; };
+	using S = stroke_data;
+	struct overlay_case {
+		int32 first, last;  // the partial body rows of the frame
+		int32 r, c;
+		int side;
+		int32 wantR, wantC;  // -1: none
+		int wantSide;
+	} cases[] = {
+		{ 2, 4, 2, 1, S::kLeft, 2, 0, S::kRight },
+		{ 2, 4, 2, 0, S::kLeft, -1, -1, 0 },
+		{ 2, 4, 2, 1, S::kRight, 2, 2, S::kLeft },
+		{ 2, 4, 2, 2, S::kRight, -1, -1, 0 },
+		{ 2, 4, 2, 1, S::kTop, 1, 1, S::kBottom },
+		{ 2, 4, 1, 1, S::kTop, 0, 1, S::kBottom },
+		{ 2, 4, 0, 1, S::kTop, -1, -1, 0 },
+		{ 2, 4, 4, 1, S::kTop, -1, -1, 0 },
+		{ 2, 4, 2, 1, S::kBottom, 3, 1, S::kTop },
+		{ 2, 4, 3, 1, S::kBottom, 4, 1, S::kTop },
+		{ 2, 4, 0, 1, S::kBottom, -1, -1, 0 },
+		{ 2, 4, 4, 1, S::kBottom, -1, -1, 0 },
+		// A frame showing body row 2 alone, between header and footer.
+		{ 3, 3, 2, 1, S::kTop, 0, 1, S::kBottom },
+		{ 3, 3, 2, 1, S::kBottom, 4, 1, S::kTop },
+		{ 3, 3, 3, 1, S::kTop, 2, 1, S::kBottom },
+		// Outside drawing there are no overlays.
+		{ -1, -1, 2, 1, S::kLeft, -1, -1, 0 },
+		{ 2, -1, 2, 1, S::kTop, -1, -1, 0 },
+	};
+	for (const overlay_case& k : cases) {
+		SCOPED_TRACE(::testing::Message() << "frame " << k.first << ".." << k.last << ", side " << k.side
+											<< " of (" << k.r << ", " << k.c << ")");
+		on.t->fFirstPartialBodyRow = k.first;
+		on.t->fLastPartialBodyRow = k.last;
+		EXPECT_EQ(side(k.r, k.c, k.side)->get_overlay(on.t),
+			k.wantR < 0 ? nullptr : side(k.wantR, k.wantC, k.wantSide));
+	}
+	// A copy of a record outside its array, or of none, has no overlay.
+	on.t->fFirstPartialBodyRow = 2;
+	on.t->fLastPartialBodyRow = 4;
+	stroke_data outside = *side(2, 1, S::kTop);
+	outside.indexInOwner = 5 * 3 * 4 + S::kTop;
+	EXPECT_EQ(outside.get_overlay(on.t), nullptr);
+	outside.indexInOwner = -1;
+	EXPECT_EQ(outside.get_overlay(on.t), nullptr);
+	EXPECT_EQ(stroke_data().get_overlay(on.t), nullptr);
+	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
+}
+
 TEST(CellStrokes, OwnersOverlaysAndBoundaries)
 {
 	Doc doc;
@@ -969,6 +1029,10 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	on.cell_prop(1, 1, new crealval(1.5, IID_ICELL_TOPSTROKE_WIDTH));
 	on.cell_prop(0, 2, new cint32val(4L, IID_ICELL_TOPSTROKE_WIDTH));
 	on.t->fProperties.insert(new crealval(6.0, IID_ITABLE_TOP_STROKE_WIDTH));
+	// The look the cell build reads with them: the cell's own, the table's.
+	on.cell_prop(0, 0, new cint32val(1L, IID_ICELL_VJUST));
+	on.cell_prop(0, 1, new cint32val(90L, IID_ICELL_ROTATION));
+	on.t->fProperties.insert(new cint32val(2L, IID_ICELL_VJUST));
 	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
@@ -996,9 +1060,18 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 				EXPECT_EQ(handed.strokeWidth[k], rec.sdata[rec.idx(0, c) + k].get_value(on.t, stroke_data::kWidth))
 					<< k;
 			}
+			ASSERT_TRUE(handed.lookRead);
+			EXPECT_FALSE(own.lookRead);
+			for (int k = 0; k < 3; ++k)
+				EXPECT_EQ(handed.look[k], on.t->GetProperty(0, c, kCellLookIDs[k], false, true, nullptr)) << k;
 		}
 		// The second cell's left side meets the first cell's right one.
 		EXPECT_EQ(insets[1].strokeWidth[stroke_data::kLeft], building ? 2.0 : 0.5);
+		// Own alignments and the table's; a rotation of the second cell alone.
+		EXPECT_NE(insets[0].look[0], on.t->fProperties.find(IID_ICELL_VJUST));
+		EXPECT_EQ(insets[2].look[0], on.t->fProperties.find(IID_ICELL_VJUST));
+		EXPECT_NE(insets[1].look[1], nullptr);
+		EXPECT_EQ(insets[2].look[1], nullptr);
 	}
 	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 	std::vector<cell_insets> insets(9);
