@@ -434,7 +434,7 @@ cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_ins
 // it again.
 class fixed6_values {
 public:
-	void append(cstring& out, double v) { out << find(v).text; }
+	void append(std::string& out, double v) { out += find(v).text; }
 	double read_back(double v) { return find(v).back; }
 
 private:
@@ -704,9 +704,9 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	std::string& out = opts;
 	out.clear();
 	out.reserve(384);
-	auto number = [&opts, &out](std::string_view key, double v) {
+	auto number = [&out](std::string_view key, double v) {
 		out += key;
-		numbers.append(opts, v);
+		numbers.append(out, v);
 	};
 	number("colwidth=", colW);
 	number(" rowheight=", rowHeight);
