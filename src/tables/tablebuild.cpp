@@ -155,6 +155,7 @@ private:
 	}
 
 	struct entry {
+		entry(const cstyle* s, PMIID b) : style(s), base(b) {}
 		const cstyle* style;
 		PMIID base;
 		stroke_data values;
