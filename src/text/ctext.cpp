@@ -27,11 +27,30 @@ inline const cstring* held_name(const cproperty* prop)
 {
 	if (!prop)
 		return &stNoName;
-	if (typeid(*prop) == typeid(ctaggedval))
+	// The class is told by the address of its type's name first (one name
+	// for each class where the program holds one), by the names' text only
+	// where that differs.
+	const std::type_info& type = typeid(*prop);
+	const char* const name = type.name();
+	if (name == typeid(ctag).name())
+		return &stPlaceholderName;
+	if (name == typeid(ctaggedval).name() || type == typeid(ctaggedval))
 		return &static_cast<const ctaggedval*>(prop)->fName;
-	if (exact_property<ctag>(prop))
+	if (type == typeid(ctag))
 		return &stPlaceholderName;
 	return nullptr;
+}
+
+// Whether a run's name is n: most names are a few letters, compared here.
+inline bool same_name(const cstring& name, std::string_view n)
+{
+	if (name.size() != n.size())
+		return false;
+	const char* a = name.data();
+	for (size_t i = 0; i < n.size(); ++i)
+		if (a[i] != n[i])
+			return false;
+	return true;
 }
 
 }  // namespace
@@ -47,8 +66,8 @@ const cstring& ctext::style::name_in(cstring& scratch) const
 bool ctext::style::named(std::string_view n) const
 {
 	if (const cstring* held = held_name(fProperty))
-		return std::string_view(*held) == n;
-	return std::string_view(fProperty->write(cproperty::kName)) == n;
+		return same_name(*held, n);
+	return same_name(fProperty->write(cproperty::kName), n);
 }
 
 cstring ctaggedval::write(info_type tp) const
