@@ -206,7 +206,8 @@ bool ctext::style::is_para_property() const
 		"pRuleAboveGapOverprint", "pRuleBelowOverprint", "pRuleBelowGapOverprint"};
 	if (!fProperty)
 		return false;
-	const cstring name = get_name();
+	cstring scratch;
+	const cstring& name = name_in(scratch);
 	// Every name of the list starts with one of these.
 	if (name.empty() || (name[0] != 'p' && name[0] != 'b' && name[0] != 'n'))
 		return false;
