@@ -20,6 +20,19 @@ namespace {
 
 const cstring stNoName, stPlaceholderName("qz");
 
+// held_name where the address of the property's type name is neither that
+// of a placeholder nor that of a tagged value: the names' texts are compared
+// (kept apart from held_name, whose common answers then save no registers).
+[[gnu::noinline]] const cstring* held_name_by_text(const cproperty* prop)
+{
+	const std::type_info& type = typeid(*prop);
+	if (type == typeid(ctaggedval))
+		return &static_cast<const ctaggedval*>(prop)->fName;
+	if (type == typeid(ctag))
+		return &stPlaceholderName;
+	return nullptr;
+}
+
 // get_name() of a run with the property prop where the run holds the name
 // as it is (none, a tagged value, a placeholder's run), else null: the
 // property must write it.
@@ -30,15 +43,12 @@ inline const cstring* held_name(const cproperty* prop)
 	// The class is told by the address of its type's name first (one name
 	// for each class where the program holds one), by the names' text only
 	// where that differs.
-	const std::type_info& type = typeid(*prop);
-	const char* const name = type.name();
+	const char* const name = typeid(*prop).name();
 	if (name == typeid(ctag).name())
 		return &stPlaceholderName;
-	if (name == typeid(ctaggedval).name() || type == typeid(ctaggedval))
+	if (name == typeid(ctaggedval).name())
 		return &static_cast<const ctaggedval*>(prop)->fName;
-	if (type == typeid(ctag))
-		return &stPlaceholderName;
-	return nullptr;
+	return held_name_by_text(prop);
 }
 
 // Whether a run's name is n: most names are a few letters, compared here.
@@ -51,6 +61,12 @@ inline bool same_name(const cstring& name, std::string_view n)
 		if (a[i] != n[i])
 			return false;
 	return true;
+}
+
+// Whether the name prop writes is n.
+[[gnu::noinline]] bool writes_name(const cproperty* prop, std::string_view n)
+{
+	return same_name(prop->write(cproperty::kName), n);
 }
 
 }  // namespace
@@ -67,7 +83,7 @@ bool ctext::style::named(std::string_view n) const
 {
 	if (const cstring* held = held_name(fProperty))
 		return same_name(*held, n);
-	return same_name(fProperty->write(cproperty::kName), n);
+	return writes_name(fProperty, n);
 }
 
 cstring ctaggedval::write(info_type tp) const
