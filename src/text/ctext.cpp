@@ -20,6 +20,19 @@ namespace {
 
 const cstring stNoName, stPlaceholderName("qz");
 
+// held_name where the address of the property's type name is neither that
+// of a placeholder nor that of a tagged value: the names' texts are compared
+// (kept apart from held_name, whose common answers then save no registers).
+[[gnu::noinline]] const cstring* held_name_by_text(const cproperty* prop)
+{
+	const std::type_info& type = typeid(*prop);
+	if (type == typeid(ctaggedval))
+		return &static_cast<const ctaggedval*>(prop)->fName;
+	if (type == typeid(ctag))
+		return &stPlaceholderName;
+	return nullptr;
+}
+
 // get_name() of a run with the property prop where the run holds the name
 // as it is (none, a tagged value, a placeholder's run), else null: the
 // property must write it.
@@ -27,11 +40,33 @@ inline const cstring* held_name(const cproperty* prop)
 {
 	if (!prop)
 		return &stNoName;
-	if (typeid(*prop) == typeid(ctaggedval))
-		return &static_cast<const ctaggedval*>(prop)->fName;
-	if (exact_property<ctag>(prop))
+	// The class is told by the address of its type's name first (one name
+	// for each class where the program holds one), by the names' text only
+	// where that differs.
+	const char* const name = typeid(*prop).name();
+	if (name == typeid(ctag).name())
 		return &stPlaceholderName;
-	return nullptr;
+	if (name == typeid(ctaggedval).name())
+		return &static_cast<const ctaggedval*>(prop)->fName;
+	return held_name_by_text(prop);
+}
+
+// Whether a run's name is n: most names are a few letters, compared here.
+inline bool same_name(const cstring& name, std::string_view n)
+{
+	if (name.size() != n.size())
+		return false;
+	const char* a = name.data();
+	for (size_t i = 0; i < n.size(); ++i)
+		if (a[i] != n[i])
+			return false;
+	return true;
+}
+
+// Whether the name prop writes is n.
+[[gnu::noinline]] bool writes_name(const cproperty* prop, std::string_view n)
+{
+	return same_name(prop->write(cproperty::kName), n);
 }
 
 }  // namespace
@@ -47,8 +82,8 @@ const cstring& ctext::style::name_in(cstring& scratch) const
 bool ctext::style::named(std::string_view n) const
 {
 	if (const cstring* held = held_name(fProperty))
-		return std::string_view(*held) == n;
-	return std::string_view(fProperty->write(cproperty::kName)) == n;
+		return same_name(*held, n);
+	return writes_name(fProperty, n);
 }
 
 cstring ctaggedval::write(info_type tp) const
@@ -187,7 +222,8 @@ bool ctext::style::is_para_property() const
 		"pRuleAboveGapOverprint", "pRuleBelowOverprint", "pRuleBelowGapOverprint"};
 	if (!fProperty)
 		return false;
-	const cstring name = get_name();
+	cstring scratch;
+	const cstring& name = name_in(scratch);
 	// Every name of the list starts with one of these.
 	if (name.empty() || (name[0] != 'p' && name[0] != 'b' && name[0] != 'n'))
 		return false;

@@ -226,6 +226,37 @@ TEST(PdfkitOptlist, MemoAnswersTheListsOfTheirTexts)
 	EXPECT_NE(apart.serial(), optlist::parse(whole).serial());
 }
 
+// Texts of one length that differ only between their first, middle and last
+// bytes are lists of their own, met in turn.
+TEST(PdfkitOptlist, MemoTellsTextsApartThatDifferInsideOnly)
+{
+	pdfkit::optlist_memo memo;
+	auto text_of = [](int k) {
+		return "fontsize=9 mark=" + std::to_string(k) +
+			" leading=120% fillcolor={gray 0.5} strokecolor={gray 0.25} underline=false";
+	};
+	const std::string first = text_of(10);
+	const size_t at = first.find("mark=") + 5;
+	ASSERT_GE(at, 8u);
+	ASSERT_LE(at + 2, first.size() / 2 - 4);
+	for (int round = 0; round < 3; ++round) {
+		for (int k = 10; k < 20; ++k) {
+			const std::string text = text_of(k);
+			ASSERT_EQ(text.size(), first.size());
+			const optlist& o = memo.parse(text);
+			EXPECT_EQ(o.entries(), optlist::parse(text).entries()) << text;
+			long mark = 0;
+			EXPECT_TRUE(o.get_int("mark", mark));
+			EXPECT_EQ(mark, k) << "round " << round;
+		}
+	}
+	// Short texts, of one length as well.
+	for (const char* text : {"a=1", "a=2", "b=1", "a=1"}) {
+		const optlist& o = memo.parse(text);
+		EXPECT_EQ(o.entries(), optlist::parse(text).entries()) << text;
+	}
+}
+
 // Keys asked for once each: the answers found are those of the last N keys
 // kept.
 TEST(PdfkitOptlist, RecentAnswersHoldTheLastKept)

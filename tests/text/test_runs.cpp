@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "text_test_util.h"
 #include "text/cinline.h"
+#include "text/ctag.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
 
@@ -214,6 +216,49 @@ TEST(StyleRuns, TaggedValueAndRunKinds)
 	EXPECT_EQ(std::string(bare.get_name()), "");
 	bare.change_content("x");
 	EXPECT_FALSE(bare.has_old_content());
+}
+
+// A run's name, as named and name_in read it, is the name its property
+// writes, whatever the property's class.
+TEST(StyleRuns, NamedReadsTheNameOfEveryPropertyKind)
+{
+	auto with = [](cproperty* prop) {
+		auto* s = new ctext::style(0);
+		s->fProperty = prop;
+		return std::unique_ptr<ctext::style>(s);
+	};
+	auto inlineRun = [] {
+		auto* in = new cinline();
+		in->mytag.fName = "in";
+		return in;
+	};
+	const struct {
+		std::unique_ptr<ctext::style> run;
+		const char* name;
+	} cases[] = {
+		{with(nullptr), ""},
+		{with(new ctaggedval("ParaStyle", "Body", IID_IPARASTYLE)), "ParaStyle"},
+		{with(new ctaggedval("", "x", IID_IDEFAULTIID)), ""},
+		{with(new ctag(nullptr, false)), "qz"},
+		{with(inlineRun()), "in"},
+		{with(new cstringval("cFont", IID_IDEFAULTIID)), "cFont"},
+	};
+	for (const auto& c : cases) {
+		const std::string name = c.name;
+		EXPECT_EQ(std::string(c.run->get_name()), name);
+		cstring scratch;
+		EXPECT_EQ(std::string(c.run->name_in(scratch)), name);
+		EXPECT_TRUE(c.run->named(name)) << name;
+		// Names of the same length, one letter longer or shorter are others.
+		for (const std::string& other : {name + "x", name.empty() ? std::string("x") : name.substr(1),
+				 name.empty() ? std::string("?") : std::string(name.size(), '?'), std::string("qz"), std::string("in")}) {
+			if (other != name) {
+				EXPECT_FALSE(c.run->named(other)) << name << " / " << other;
+			}
+		}
+	}
+	EXPECT_TRUE(cases[1].run->is_para());
+	EXPECT_FALSE(cases[3].run->is_para());
 }
 
 TEST(StyleRuns, ChangeContentSavesWhatItFinds)
