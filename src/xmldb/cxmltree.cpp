@@ -5,7 +5,6 @@
 #include "xmldb/cxmltree.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,6 +45,17 @@ cstring confined_name(const cstring& name)
 		s = "_" + s;
 	return cstring(s);
 }
+
+// The bytes at which substitute's walk over a statement stops.
+struct substitute_stops {
+	bool at[256] = {};
+	constexpr substitute_stops()
+	{
+		for (const char c : {'\'', '"', '/', '?'})
+			at[static_cast<unsigned char>(c)] = true;
+	}
+};
+constexpr substitute_stops kSubstituteStops;
 
 // Empties a list, deleting its elements with del; an empty list is left
 // as it is (statements clear lists that are mostly empty by then).
@@ -301,22 +311,32 @@ bool cxmltree::substitute(const cstring& value, bool asString)
 {
 	const std::string& s = fCommand;
 	const size_t n = s.size();
+	const char* const p = s.data();
 	size_t i = 0;
 	while (i < n) {
+		// Only quotes, slashes and "?" stop the walk: the bytes between them
+		// are passed over at once.
+		while (i < n && !kSubstituteStops.at[static_cast<unsigned char>(p[i])])
+			++i;
+		if (i >= n)
+			break;
 		const char c = s[i];
 		if (c == '\'' || c == '"') {
 			// Quoted text runs to the next same quote; a doubled quote stands
 			// for itself. An unclosed one runs to the end.
 			size_t j = i + 1;
 			while (j < n) {
-				if (s[j] == c) {
-					if (j + 1 < n && s[j + 1] == c) {
-						j += 2;
-						continue;
-					}
+				const void* q = std::memchr(p + j, c, n - j);
+				if (!q) {
+					j = n;
 					break;
 				}
-				++j;
+				j = static_cast<size_t>(static_cast<const char*>(q) - p);
+				if (j + 1 < n && s[j + 1] == c) {
+					j += 2;
+					continue;
+				}
+				break;
 			}
 			i = j + 1;
 			continue;
@@ -384,14 +404,25 @@ cxmltree& cxmltree::operator<<(const datetime& dt)
 
 namespace {
 
-const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
+// The query words, all of six or nine letters.
+const std::string_view kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
 	"delete", "xmlcommit", "commit"};
+constexpr size_t kQueryWordMax = 9;
 
 // word is one of the query words, in any case.
 bool is_query_word(std::string_view word)
 {
-	for (const char* w : kQueryWords) {
-		if (std::strlen(w) == word.size() && strncasecmp(word.data(), w, word.size()) == 0)
+	if (word.size() != 6 && word.size() != kQueryWordMax)
+		return false;
+	// The words are ASCII: only ASCII capitals have a small letter among them.
+	char lower[kQueryWordMax];
+	for (size_t i = 0; i < word.size(); ++i) {
+		const char c = word[i];
+		lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+	}
+	const std::string_view low(lower, word.size());
+	for (const std::string_view w : kQueryWords) {
+		if (w == low)
 			return true;
 	}
 	return false;

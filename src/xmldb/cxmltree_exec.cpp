@@ -141,12 +141,13 @@ XMLNode* first_matching_child(XMLNode* node, const std::string& step)
 	return nullptr;
 }
 
-// The extension of a path: the text after its last ".".
-std::string extension_of(const cstring& path)
+// Whether the text after the last "." of a path is extension (which holds
+// no "."), compared without a copy.
+bool has_extension(const cstring& path, std::string_view extension)
 {
-	const std::string& p = path;
-	size_t dot = p.rfind('.');
-	return dot == std::string::npos ? std::string() : p.substr(dot + 1);
+	const std::string_view p(path);
+	return p.size() > extension.size() && p[p.size() - extension.size() - 1] == '.' &&
+		   p.substr(p.size() - extension.size()) == extension;
 }
 
 // The column-type entity that decides for a column name, or null.
@@ -338,7 +339,7 @@ bool cxmltree::execute(bool autoShowErrors)
 					create_index(e);
 			}
 		}
-		if (extension_of(xml_path) == "vezi") {
+		if (has_extension(xml_path, "vezi")) {
 			struct vezi_index {
 				const char* path;
 				bool unique;

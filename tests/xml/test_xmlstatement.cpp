@@ -75,6 +75,13 @@ TEST(XMLStatement, SubstituteAndSend)
 		{"a/? b ?", "3", false, true, "a/? b 3"},
 		{"no placeholder", "1", false, false, "no placeholder"},
 		{"x = 'open ?", "1", false, false, "x = 'open ?"},
+		{"a = \"it's ?\" and b = ?", "4", false, true, "a = \"it's ?\" and b = 4"},
+		{"a = '' and b = ''''? c = ?", "6", false, true, "a = '' and b = ''''6 c = ?"},
+		{"a = 'x''?''y' ?", "7", false, true, "a = 'x''?''y' 7"},
+		{"x = \"open ? 'a' ?", "1", false, false, "x = \"open ? 'a' ?"},
+		{"/* comment without end ?", "1", false, false, "/* comment without end ?"},
+		{"xmlget spread.position node pageitems.pageitem where id = ?", "101", false, true,
+			"xmlget spread.position node pageitems.pageitem where id = 101"},
 	};
 	for (const row& r : rows) {
 		memdoc d("<r/>");
@@ -130,6 +137,10 @@ TEST(XMLStatement, StatementKinds)
 		{"Xmlget a node x", cxmltree::kStatementXMLQuery},
 		{"SELECT a node x", cxmltree::kStatementXMLQuery},
 		{"commit", cxmltree::kStatementXMLQuery},
+		{"XmlDelete node x", cxmltree::kStatementXMLQuery},
+		{"InSeRt a node x", cxmltree::kStatementXMLQuery},
+		{"xmlinsers a node x", cxmltree::kStatementXPATH},
+		{"xmlgets-x", cxmltree::kStatementXEVAL},
 		{"count(//a)", cxmltree::kStatementXEVAL},
 		{"string-length('abc')", cxmltree::kStatementXEVAL},
 		{"//a[b=1]", cxmltree::kStatementXPATH},
@@ -146,7 +157,9 @@ TEST(XMLStatement, StatementKinds)
 	const char* const texts[] = {"xmlget", "XMLGET a", "xmlget\ta", "xmlget\na", "xmlget\r\n", "xmlget_x a",
 		"xmlget1 a", "xmlget:a a", "xmlget/*c*/ a", " xmlget a", "\txmlget a", "selectx a", "select(1)",
 		"update-x", "Insert", "deletE node", "xmlcommit", "commit ", "com mit", "xmlgetxmlgetxmlgetx a",
-		"count (//a)", "name", "\xc3\xa9xmlget a", "xmlget\xc3\xa9 a", "_select a", "9select a", "::a"};
+		"count (//a)", "name", "\xc3\xa9xmlget a", "xmlget\xc3\xa9 a", "_select a", "9select a", "::a",
+		"XMLINSERT a", "xmlDelete a", "XmlCommit", "Update a", "InSeRt a", "DELETE", "xmlSet a", "xmlinsers a",
+		"xmldelet a", "xmlgets a", "selec a", "xmlget\xc0 a", "SELECT\xe9 a"};
 	for (const char* text : texts)
 		EXPECT_EQ(cxmltree::statement_type_of(cstring(text)), cxmltree::scanned_statement_type(cstring(text)))
 			<< text;
