@@ -556,7 +556,7 @@ void cxmltree::reset()
 	fResetCommand = false;
 	fCommand.clear();
 	fInitFetch = true;
-	error(0, cstring());
+	clear_error();
 	clear_filled(fResultRows, !fExternResultRows);
 	clear_filled(fUpdateValues, true);
 	clear_results(&fResults);

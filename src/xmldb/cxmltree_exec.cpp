@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/cfile.h"
@@ -282,7 +283,7 @@ bool cxmltree::execute(bool autoShowErrors)
 	fResetCommand = true;
 	fExecErrorString.clear();
 	fExecError = 0;
-	error(0, cstring());
+	clear_error();
 	clear_results(&fResults);
 
 	log_statement();
@@ -398,7 +399,7 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 
 void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 {
-	error(0, cstring());
+	clear_error();
 	fRetCols.clear();
 
 	cstring retCols;
@@ -480,7 +481,7 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 		cxmls::changed();
 	if (distinct)
 		remove_duplicates(result);
-	fRetCols = retCols;
+	fRetCols = std::move(retCols);
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)
