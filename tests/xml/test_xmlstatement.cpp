@@ -475,6 +475,17 @@ TEST(XMLStatement, TypedOrdering)
 	EXPECT_FALSE(t.execute(false));
 	EXPECT_EQ(std::string(t.get_error()), "Orderby failed, 'nothere' must be in the result xmlcolumns.");
 	EXPECT_EQ(std::string(t.get_errnum()), "15");
+	// Every execute starts from a clear error state, whether the engine held
+	// a number with a text or a number alone.
+	for (const char* stale : {"stale", ""}) {
+		t.send("xmlget i node l.r");
+		t.error(7, cstring(stale));
+		EXPECT_EQ(std::string(t.get_errnum()), "7");
+		EXPECT_TRUE(t.execute(false)) << stale;
+		EXPECT_EQ(std::string(t.get_error()), "") << stale;
+		EXPECT_EQ(std::string(t.get_errnum()), "0") << stale;
+		t.reset();
+	}
 
 	// More keys than the slots hold: the surplus is left out, no harm done.
 	memdoc d2(text);
