@@ -5,6 +5,7 @@
 #include "xmldb/cxmltree.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -404,25 +405,14 @@ cxmltree& cxmltree::operator<<(const datetime& dt)
 
 namespace {
 
-// The query words, all of six or nine letters.
-const std::string_view kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
+const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
 	"delete", "xmlcommit", "commit"};
-constexpr size_t kQueryWordMax = 9;
 
 // word is one of the query words, in any case.
 bool is_query_word(std::string_view word)
 {
-	if (word.size() != 6 && word.size() != kQueryWordMax)
-		return false;
-	// The words are ASCII: only ASCII capitals have a small letter among them.
-	char lower[kQueryWordMax];
-	for (size_t i = 0; i < word.size(); ++i) {
-		const char c = word[i];
-		lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-	}
-	const std::string_view low(lower, word.size());
-	for (const std::string_view w : kQueryWords) {
-		if (w == low)
+	for (const char* w : kQueryWords) {
+		if (std::strlen(w) == word.size() && strncasecmp(word.data(), w, word.size()) == 0)
 			return true;
 	}
 	return false;
