@@ -47,17 +47,6 @@ cstring confined_name(const cstring& name)
 	return cstring(s);
 }
 
-// The bytes at which substitute's walk over a statement stops.
-struct substitute_stops {
-	bool at[256] = {};
-	constexpr substitute_stops()
-	{
-		for (const char c : {'\'', '"', '/', '?'})
-			at[static_cast<unsigned char>(c)] = true;
-	}
-};
-constexpr substitute_stops kSubstituteStops;
-
 // Empties a list, deleting its elements with del; an empty list is left
 // as it is (statements clear lists that are mostly empty by then).
 template <class List>
@@ -316,12 +305,16 @@ bool cxmltree::substitute(const cstring& value, bool asString)
 	size_t i = 0;
 	while (i < n) {
 		// Only quotes, slashes and "?" stop the walk: the bytes between them
-		// are passed over at once.
-		while (i < n && !kSubstituteStops.at[static_cast<unsigned char>(p[i])])
-			++i;
+		// are passed over at once (a zero byte inside the text stops strcspn,
+		// which then goes on behind it).
+		i += std::strcspn(p + i, "'\"/?");
 		if (i >= n)
 			break;
 		const char c = s[i];
+		if (c == '\0') {
+			++i;
+			continue;
+		}
 		if (c == '\'' || c == '"') {
 			// Quoted text runs to the next same quote; a doubled quote stands
 			// for itself. An unclosed one runs to the end.

@@ -91,6 +91,16 @@ TEST(XMLStatement, SubstituteAndSend)
 		EXPECT_EQ(std::string(t.get_command()), r.result) << r.command;
 	}
 
+	{
+		// A zero byte is text like any other: the placeholder behind it is found.
+		memdoc d("<r/>");
+		cxmltree t(d.doc.root);
+		const std::string zeroed("a\0'?'\0b = ?", 12);
+		t.send(cstring(zeroed));
+		EXPECT_TRUE(t.substitute("8", false));
+		EXPECT_EQ(std::string(t.get_command()), std::string("a\0'?'\0b = 8", 12));
+	}
+
 	memdoc d("<r/>");
 	cxmltree t(d.doc.root);
 	t.send("a ? ?");
