@@ -301,22 +301,36 @@ bool cxmltree::substitute(const cstring& value, bool asString)
 {
 	const std::string& s = fCommand;
 	const size_t n = s.size();
+	const char* const p = s.data();
 	size_t i = 0;
 	while (i < n) {
+		// Only quotes, slashes and "?" stop the walk: the bytes between them
+		// are passed over at once (a zero byte inside the text stops strcspn,
+		// which then goes on behind it).
+		i += std::strcspn(p + i, "'\"/?");
+		if (i >= n)
+			break;
 		const char c = s[i];
+		if (c == '\0') {
+			++i;
+			continue;
+		}
 		if (c == '\'' || c == '"') {
 			// Quoted text runs to the next same quote; a doubled quote stands
 			// for itself. An unclosed one runs to the end.
 			size_t j = i + 1;
 			while (j < n) {
-				if (s[j] == c) {
-					if (j + 1 < n && s[j + 1] == c) {
-						j += 2;
-						continue;
-					}
+				const void* q = std::memchr(p + j, c, n - j);
+				if (!q) {
+					j = n;
 					break;
 				}
-				++j;
+				j = static_cast<size_t>(static_cast<const char*>(q) - p);
+				if (j + 1 < n && s[j + 1] == c) {
+					j += 2;
+					continue;
+				}
+				break;
 			}
 			i = j + 1;
 			continue;
@@ -525,7 +539,7 @@ void cxmltree::reset()
 	fResetCommand = false;
 	fCommand.clear();
 	fInitFetch = true;
-	error(0, cstring());
+	clear_error();
 	clear_filled(fResultRows, !fExternResultRows);
 	clear_filled(fUpdateValues, true);
 	clear_results(&fResults);

@@ -329,6 +329,13 @@ private:
 	bool fPlainCols = false;
 
 	void init_members();
+	// error(0, ...) when the engine holds an error number or text: a clear
+	// one is left as it is.
+	void clear_error()
+	{
+		if (fErrnum != 0 || !fQueryError.empty())
+			error(0, cstring());
+	}
 	// Constructor 1's part after init_members.
 	void open(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
 		cxmlindex* indexlist, cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/cfile.h"
@@ -141,12 +142,13 @@ XMLNode* first_matching_child(XMLNode* node, const std::string& step)
 	return nullptr;
 }
 
-// The extension of a path: the text after its last ".".
-std::string extension_of(const cstring& path)
+// Whether the text after the last "." of a path is extension (which holds
+// no "."), compared without a copy.
+bool has_extension(const cstring& path, std::string_view extension)
 {
-	const std::string& p = path;
-	size_t dot = p.rfind('.');
-	return dot == std::string::npos ? std::string() : p.substr(dot + 1);
+	const std::string_view p(path);
+	return p.size() > extension.size() && p[p.size() - extension.size() - 1] == '.' &&
+		   p.substr(p.size() - extension.size()) == extension;
 }
 
 // The column-type entity that decides for a column name, or null.
@@ -281,7 +283,7 @@ bool cxmltree::execute(bool autoShowErrors)
 	fResetCommand = true;
 	fExecErrorString.clear();
 	fExecError = 0;
-	error(0, cstring());
+	clear_error();
 	clear_results(&fResults);
 
 	log_statement();
@@ -338,7 +340,7 @@ bool cxmltree::execute(bool autoShowErrors)
 					create_index(e);
 			}
 		}
-		if (extension_of(xml_path) == "vezi") {
+		if (has_extension(xml_path, "vezi")) {
 			struct vezi_index {
 				const char* path;
 				bool unique;
@@ -397,7 +399,7 @@ xmlQueryResultSet cxmltree::query(const cstring& statement)
 
 void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 {
-	error(0, cstring());
+	clear_error();
 	fRetCols.clear();
 
 	cstring retCols;
@@ -479,7 +481,7 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 		cxmls::changed();
 	if (distinct)
 		remove_duplicates(result);
-	fRetCols = retCols;
+	fRetCols = std::move(retCols);
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)

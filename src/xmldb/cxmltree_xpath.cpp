@@ -93,7 +93,7 @@ const char* const kPredicate = "\\[(?:[^\\]\\\\]|\\\\.)*\\]+";
 xmlQueryResultSet cxmltree::query_pugi(const cstring& statement, bool isNodeSet)
 {
 	xmlQueryResultSet result;
-	error(0, cstring());
+	clear_error();
 	fRetCols.clear();
 
 	pugi::xml_document* doc = static_cast<pugi::xml_document*>(pugiDoc);

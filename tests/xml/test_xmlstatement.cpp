@@ -75,6 +75,13 @@ TEST(XMLStatement, SubstituteAndSend)
 		{"a/? b ?", "3", false, true, "a/? b 3"},
 		{"no placeholder", "1", false, false, "no placeholder"},
 		{"x = 'open ?", "1", false, false, "x = 'open ?"},
+		{"a = \"it's ?\" and b = ?", "4", false, true, "a = \"it's ?\" and b = 4"},
+		{"a = '' and b = ''''? c = ?", "6", false, true, "a = '' and b = ''''6 c = ?"},
+		{"a = 'x''?''y' ?", "7", false, true, "a = 'x''?''y' 7"},
+		{"x = \"open ? 'a' ?", "1", false, false, "x = \"open ? 'a' ?"},
+		{"/* comment without end ?", "1", false, false, "/* comment without end ?"},
+		{"xmlget spread.position node pageitems.pageitem where id = ?", "101", false, true,
+			"xmlget spread.position node pageitems.pageitem where id = 101"},
 	};
 	for (const row& r : rows) {
 		memdoc d("<r/>");
@@ -82,6 +89,16 @@ TEST(XMLStatement, SubstituteAndSend)
 		t.send(r.command);
 		EXPECT_EQ(t.substitute(r.value, r.asString), r.filled) << r.command;
 		EXPECT_EQ(std::string(t.get_command()), r.result) << r.command;
+	}
+
+	{
+		// A zero byte is text like any other: the placeholder behind it is found.
+		memdoc d("<r/>");
+		cxmltree t(d.doc.root);
+		const std::string zeroed("a\0'?'\0b = ?", 12);
+		t.send(cstring(zeroed));
+		EXPECT_TRUE(t.substitute("8", false));
+		EXPECT_EQ(std::string(t.get_command()), std::string("a\0'?'\0b = 8", 12));
 	}
 
 	memdoc d("<r/>");
@@ -130,6 +147,10 @@ TEST(XMLStatement, StatementKinds)
 		{"Xmlget a node x", cxmltree::kStatementXMLQuery},
 		{"SELECT a node x", cxmltree::kStatementXMLQuery},
 		{"commit", cxmltree::kStatementXMLQuery},
+		{"XmlDelete node x", cxmltree::kStatementXMLQuery},
+		{"InSeRt a node x", cxmltree::kStatementXMLQuery},
+		{"xmlinsers a node x", cxmltree::kStatementXPATH},
+		{"xmlgets-x", cxmltree::kStatementXEVAL},
 		{"count(//a)", cxmltree::kStatementXEVAL},
 		{"string-length('abc')", cxmltree::kStatementXEVAL},
 		{"//a[b=1]", cxmltree::kStatementXPATH},
@@ -146,7 +167,9 @@ TEST(XMLStatement, StatementKinds)
 	const char* const texts[] = {"xmlget", "XMLGET a", "xmlget\ta", "xmlget\na", "xmlget\r\n", "xmlget_x a",
 		"xmlget1 a", "xmlget:a a", "xmlget/*c*/ a", " xmlget a", "\txmlget a", "selectx a", "select(1)",
 		"update-x", "Insert", "deletE node", "xmlcommit", "commit ", "com mit", "xmlgetxmlgetxmlgetx a",
-		"count (//a)", "name", "\xc3\xa9xmlget a", "xmlget\xc3\xa9 a", "_select a", "9select a", "::a"};
+		"count (//a)", "name", "\xc3\xa9xmlget a", "xmlget\xc3\xa9 a", "_select a", "9select a", "::a",
+		"XMLINSERT a", "xmlDelete a", "XmlCommit", "Update a", "InSeRt a", "DELETE", "xmlSet a", "xmlinsers a",
+		"xmldelet a", "xmlgets a", "selec a", "xmlget\xc0 a", "SELECT\xe9 a"};
 	for (const char* text : texts)
 		EXPECT_EQ(cxmltree::statement_type_of(cstring(text)), cxmltree::scanned_statement_type(cstring(text)))
 			<< text;
@@ -462,6 +485,17 @@ TEST(XMLStatement, TypedOrdering)
 	EXPECT_FALSE(t.execute(false));
 	EXPECT_EQ(std::string(t.get_error()), "Orderby failed, 'nothere' must be in the result xmlcolumns.");
 	EXPECT_EQ(std::string(t.get_errnum()), "15");
+	// Every execute starts from a clear error state, whether the engine held
+	// a number with a text or a number alone.
+	for (const char* stale : {"stale", ""}) {
+		t.send("xmlget i node l.r");
+		t.error(7, cstring(stale));
+		EXPECT_EQ(std::string(t.get_errnum()), "7");
+		EXPECT_TRUE(t.execute(false)) << stale;
+		EXPECT_EQ(std::string(t.get_error()), "") << stale;
+		EXPECT_EQ(std::string(t.get_errnum()), "0") << stale;
+		t.reset();
+	}
 
 	// More keys than the slots hold: the surplus is left out, no harm done.
 	memdoc d2(text);
