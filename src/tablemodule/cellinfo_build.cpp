@@ -33,6 +33,7 @@
 #include "tablemodule/cellfuncvars.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
+#include "tablemodule/record_engine.h"
 #include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
@@ -493,13 +494,6 @@ void omit_fetched(Q& q, idlist& ids, StringList& groups)
 	unused.clear(true);
 }
 
-std::unique_ptr<cxmltree> xml_tree(const cstring& path, datapool& pool)
-{
-	return std::make_unique<cxmltree>(path, pool, false, ICoreServiceUtils::get_treebuffer(),
-		ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(),
-		cxml::kParserDefault);
-}
-
 }  // namespace
 
 int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID)
@@ -572,13 +566,15 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 		log_error(e, "Cannot load IDs, syntax error in xmlquery statement, must be of form \"file\" statemtent");
 		return e;
 	}
-	std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
-	tree->send(get, false);
-	if (!tree->execute(true)) {
-		log_error(401, "Cannot load IDs, syntax error in xmlquery statement.");
-		return 401;
+	{
+		record_engine tree(path, pool);
+		tree->send(get, false);
+		if (!tree->execute(true)) {
+			log_error(401, "Cannot load IDs, syntax error in xmlquery statement.");
+			return 401;
+		}
+		fetch_records(tree.tree(), ids, &moreGroups);
 	}
-	fetch_records(*tree, ids, &moreGroups);
 	if (omit.empty())
 		return 0;
 	e = statement::query_xmlget(omit, path, get, ICoreServiceUtils::get_xmldatafiles());
@@ -587,13 +583,13 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 			"Cannot load IDs to omit, syntax error in xmlquery statement, must be of form \"file\" statement");
 		return e;
 	}
-	std::unique_ptr<cxmltree> otree = xml_tree(path, pool);
+	record_engine otree(path, pool);
 	otree->send(get, false);
 	if (!otree->execute(true)) {
 		log_error(401, "Cannot load IDs to omit, syntax error in xmlquery statement.");
 		return 401;
 	}
-	omit_fetched(*otree, ids, moreGroups);
+	omit_fetched(otree.tree(), ids, moreGroups);
 	return 0;
 }
 
@@ -714,11 +710,11 @@ int32 fetch_statement(const cstring& text, idlist& ids)
 		const short e = statement::query_xmlget(text, path, get, ICoreServiceUtils::get_xmldatafiles());
 		if (e != 0)
 			return e;
-		std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
+		record_engine tree(path, pool);
 		tree->send(get, false);
 		if (!tree->execute(true))
 			return 401;
-		fetch_records(*tree, ids, nullptr);
+		fetch_records(tree.tree(), ids, nullptr);
 	}
 	return 0;
 }
