@@ -740,9 +740,8 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		log_error(11, "Table model not found, internal document error");
 		return 11;
 	}
-	// The action and the cell's id through one look at its record. A cell
-	// that never got an id would mark its lines with the empty pair, which
-	// cleaning reads as "not generated".
+	// The action and id at one look at the record: a cell without an id would
+	// mark its lines with the empty pair, which cleaning reads as "not generated".
 	const slot_reader own(model, fRow, fCol);
 	const int32 actionID = get_action(own, typ);
 	if (actionID <= 0)
@@ -762,11 +761,8 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		}
 	} guard{ids, moreGroups};
 	int32 e = load_ids(typ, actionID, ids, moreGroups, parID);
-	if (e != 0) {
-		ids.clear(true);
-		moreGroups.clear(true);
+	if (e != 0)
 		return e;
-	}
 	if (ids.length() == 0)
 		ids.insert(new idtype(kNoRecord));
 	else
