@@ -1373,7 +1373,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			break;
 	}
 	bool removed = false;
-	if (result == 0 && first.get_autoremove() && rResults == 0 && cResults == 0) {
+	if (result == 0 && rResults == 0 && cResults == 0 && first.get_autoremove()) {
 		int32 removal = 0;
 		removed = remove_table(tableRef, removal);
 	}
