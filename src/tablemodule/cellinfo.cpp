@@ -219,15 +219,6 @@ cstring cellinfo::slot_writer::text(CellAttrSlot slot) const
 
 int32 cellinfo::cell_int(CellAttrSlot slot) const { return read_cell(slot).number; }
 
-int32 cellinfo::cell_int(ctablemodel* t, CellAttrSlot slot) const
-{
-	int32 v = 0;
-	cstring s;
-	idtype id;
-	if (t)
-		tableattrs::get_cellattr(t, fRow, fCol, slot, v, s, id);
-	return v;
-}
 cstring cellinfo::cell_text(CellAttrSlot slot) const { return read_cell(slot).text; }
 idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const { return read_cell(slot, preset).id; }
 
@@ -330,10 +321,10 @@ int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const i
 }
 
 int32 cellinfo::get_action(slot_type tp) const { return slot_int(action_slot(tp)); }
-int32 cellinfo::get_action(ctablemodel* t, slot_type tp) const
+int32 cellinfo::get_action(const slot_reader& cell, slot_type tp)
 {
 	const CellAttrSlot slot = action_slot(tp);
-	return slot == kResetCell ? 0 : cell_int(t, slot);
+	return slot == kResetCell ? 0 : cell.number(slot);
 }
 int32 cellinfo::set_action(slot_type tp, int32 value) { return put_slot_int(action_slot(tp), value); }
 int32 cellinfo::get_firstlast(slot_type tp) const { return slot_int(firstlast_slot(tp)); }

@@ -349,10 +349,8 @@ private:
 	void id_sources(const slot_reader& cell, int32& contentType, int32& entry, int32& forid, int32& forid2,
 		int32& forid3, int32& forstringid) const;
 	int32 cell_int(CellAttrSlot slot) const;
-	// The same on the table's model t already looked up (null: 0), and the
-	// action of a direction read so.
-	int32 cell_int(ctablemodel* t, CellAttrSlot slot) const;
-	int32 get_action(ctablemodel* t, slot_type tp) const;
+	// The action of a direction read through the cell's record.
+	static int32 get_action(const slot_reader& cell, slot_type tp);
 	// current_id on the table's model t already looked up.
 	idtype current_id(ctablemodel* t) const;
 	// The same for a cell whose content type (read through cell, its record)

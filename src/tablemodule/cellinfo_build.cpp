@@ -33,6 +33,7 @@
 #include "tablemodule/cellfuncvars.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
+#include "tablemodule/record_engine.h"
 #include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
@@ -456,52 +457,6 @@ void cellinfo::replace_parent_macros(slot_type slot, cstring& text)
 
 // --- record loading ---
 
-namespace {
-
-// Fetches the columns of a record row of q (three numbers, the string id
-// and, when groups is given, a group text) into ids and groups.
-template <class Q>
-void fetch_records(Q& q, idlist& ids, StringList* groups)
-{
-	SInt32 l1 = 0, l2 = 0, l3 = 0;
-	cstring s1, group;
-	q >> l1 >> l2 >> l3 >> s1;
-	if (groups)
-		q >> group;
-	while (q.fetch()) {
-		ids.insert(new idtype(l1, l2, l3, s1));
-		if (groups)
-			groups->insert(new cstring(group));
-	}
-}
-
-// Fetches the records of the omit query q and removes every entry of ids
-// equal to one of them, with its group text.
-template <class Q>
-void omit_fetched(Q& q, idlist& ids, StringList& groups)
-{
-	idlist omitted;
-	StringList unused;
-	fetch_records(q, omitted, &unused);
-	for (idtype* o = omitted.first(); o; o = omitted.next())
-		for (SInt32 i = ids.length() - 1; i >= 0; --i)
-			if (*static_cast<idtype*>(ids.get_object(i)) == *o) {
-				delete static_cast<idtype*>(ids.remove(i));
-				delete static_cast<cstring*>(groups.remove(i));
-			}
-	omitted.clear(true);
-	unused.clear(true);
-}
-
-std::unique_ptr<cxmltree> xml_tree(const cstring& path, datapool& pool)
-{
-	return std::make_unique<cxmltree>(path, pool, false, ICoreServiceUtils::get_treebuffer(),
-		ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(),
-		cxml::kParserDefault);
-}
-
-}  // namespace
-
 int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID)
 {
 	statement_kind stmtType = statement::kUndef;
@@ -523,11 +478,17 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 	}
 	cstring omit;
 	const slot_type omitSlot = typ == kCol ? kColsToOmit : kRowsToOmit;
-	if (const int32 omitAction = get_action(omitSlot); omitAction > 0) {
+	// The omit action and the cell's id at one look at its record; the id
+	// read again after an omit action's preparation (which may run actions).
+	const slot_reader cell(*this);
+	if (const int32 omitAction = get_action(cell, omitSlot); omitAction > 0) {
 		statement_kind omitType = statement::kUndef;
 		omit = prepare_action(omitSlot, omitAction, omitType);
+		parID = get_cellid();
+	} else {
+		const idtype id = cell.id(kCellID, kNoPair);
+		parID = idtype(id.l1, id.l2);
 	}
-	parID = get_cellid();
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
 	if (!pool.defined()) {
 		log_error(405, "Cannot load IDs, no connection to data pool.");
@@ -548,7 +509,7 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 			log_error(401, "Cannot load IDs, syntax error in sql statement.");
 			return 401;
 		}
-		fetch_records(*q, ids, &moreGroups);
+		tablerecords::fetch_records(*q, ids, &moreGroups);
 		if (!omit.empty()) {
 			std::unique_ptr<database::query> o(pool.dbc()->new_query());
 			if (!o) {
@@ -560,7 +521,7 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 				log_error(401, "Cannot load IDs to omit, syntax error in sql statement.");
 				return 401;
 			}
-			omit_fetched(*o, ids, moreGroups);
+			tablerecords::omit_fetched(*o, ids, moreGroups);
 		}
 		return 0;
 	}
@@ -572,13 +533,15 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 		log_error(e, "Cannot load IDs, syntax error in xmlquery statement, must be of form \"file\" statemtent");
 		return e;
 	}
-	std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
-	tree->send(get, false);
-	if (!tree->execute(true)) {
-		log_error(401, "Cannot load IDs, syntax error in xmlquery statement.");
-		return 401;
+	{
+		record_engine tree(path, pool);
+		tree->send(get, false);
+		if (!tree->execute(true)) {
+			log_error(401, "Cannot load IDs, syntax error in xmlquery statement.");
+			return 401;
+		}
+		tablerecords::fetch_records(tree.tree(), ids, &moreGroups);
 	}
-	fetch_records(*tree, ids, &moreGroups);
 	if (omit.empty())
 		return 0;
 	e = statement::query_xmlget(omit, path, get, ICoreServiceUtils::get_xmldatafiles());
@@ -587,13 +550,13 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 			"Cannot load IDs to omit, syntax error in xmlquery statement, must be of form \"file\" statement");
 		return e;
 	}
-	std::unique_ptr<cxmltree> otree = xml_tree(path, pool);
+	record_engine otree(path, pool);
 	otree->send(get, false);
 	if (!otree->execute(true)) {
 		log_error(401, "Cannot load IDs to omit, syntax error in xmlquery statement.");
 		return 401;
 	}
-	omit_fetched(*otree, ids, moreGroups);
+	tablerecords::omit_fetched(otree.tree(), ids, moreGroups);
 	return 0;
 }
 
@@ -708,17 +671,17 @@ int32 fetch_statement(const cstring& text, idlist& ids)
 		q->send(text, false);
 		if (!q->execute(0, true))
 			return 401;
-		fetch_records(*q, ids, nullptr);
+		tablerecords::fetch_records(*q, ids, nullptr);
 	} else if (pool.xmled()) {
 		cstring path, get;
 		const short e = statement::query_xmlget(text, path, get, ICoreServiceUtils::get_xmldatafiles());
 		if (e != 0)
 			return e;
-		std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
+		record_engine tree(path, pool);
 		tree->send(get, false);
 		if (!tree->execute(true))
 			return 401;
-		fetch_records(*tree, ids, nullptr);
+		tablerecords::fetch_records(tree.tree(), ids, nullptr);
 	}
 	return 0;
 }
@@ -777,12 +740,13 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		log_error(11, "Table model not found, internal document error");
 		return 11;
 	}
-	const int32 actionID = get_action(model, typ);
+	// The action and id at one look at the record: a cell without an id would
+	// mark its lines with the empty pair, which cleaning reads as "not generated".
+	const slot_reader own(model, fRow, fCol);
+	const int32 actionID = get_action(own, typ);
 	if (actionID <= 0)
 		return 0;
-	// A cell that never got an id would mark its lines with the empty pair,
-	// which cleaning reads as "not generated".
-	if (get_cellid() == kNoPair)
+	if (const idtype id = own.id(kCellID, kNoPair); idtype(id.l1, id.l2) == kNoPair)
 		init_cellid();
 	idlist ids;
 	StringList moreGroups;
@@ -797,19 +761,18 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		}
 	} guard{ids, moreGroups};
 	int32 e = load_ids(typ, actionID, ids, moreGroups, parID);
-	if (e != 0) {
-		ids.clear(true);
-		moreGroups.clear(true);
+	if (e != 0)
 		return e;
-	}
 	if (ids.length() == 0)
 		ids.insert(new idtype(kNoRecord));
 	else
 		countResults = ids.length();
 	const bool rows = typ != kCol;
 	const long count = ids.length();
-	const int32 blockSize = get_blocksize(typ);
-	const int32 many = get_many(typ);
+	// Both read afresh (the action may have been a script), at one look.
+	const slot_reader sizes(table::model(fTableRef), fRow, fCol);
+	const int32 blockSize = sizes.number(typ == kRow ? kRowBlockSize : kColBlockSize);
+	const int32 many = sizes.number(typ == kRow ? kRowMany : kColMany);
 	const int32 pos = rows ? fRow : fCol;
 	bool first = true, created = false;
 	long ix = 0;
@@ -1410,7 +1373,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			break;
 	}
 	bool removed = false;
-	if (result == 0 && first.get_autoremove() && rResults == 0 && cResults == 0) {
+	if (result == 0 && rResults == 0 && cResults == 0 && first.get_autoremove()) {
 		int32 removal = 0;
 		removed = remove_table(tableRef, removal);
 	}

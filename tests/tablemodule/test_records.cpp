@@ -260,6 +260,57 @@ TEST(TableRecords, XmlDataFolderActions)
 	EXPECT_NE(log.take().find("# Error 405 : Cannot load IDs, no connection to data pool.\n"), std::string::npos);
 }
 
+// Each record query of a build reads its data file as it is then: a file
+// written again between two queries (with the queries' engine kept between
+// them) gives its new records, for row and content actions alike, and a
+// query that failed leaves nothing to the next.
+TEST(TableRecords, RecordQueriesReadTheFileAsItIsThen)
+{
+	xml_pool pool;
+	actions cat;
+	cat.add_xml();
+	const std::string file = std::string(pool.dir.path()) + "/p.xml";
+	const auto record = [](int i, const char* name) {
+		return "<r><i>" + std::to_string(i) + "</i><z>0</z><n>" + name + "</n><g></g></r>";
+	};
+	struct {
+		const char* name;
+		std::string records;
+		int32 action;
+		int32 code;
+		std::vector<std::string> rows;
+	} cases[] = {
+		{"as written first", "", 31, 0, {"Apple", "Pear", "Kiwi"}},
+		{"one record", record(7, "Plum"), 31, 0, {"Plum"}},
+		{"a query of a missing file", "", 34, 401, {""}},
+		{"four records", record(1, "Fig") + record(2, "Lime") + record(3, "Date") + record(4, "Yuzu"), 31, 0,
+			{"Fig", "Lime", "Date", "Yuzu"}},
+		{"the omitted record only", record(2, "Pear"), 33, 0, {"Pear"}},
+	};
+	for (const auto& c : cases) {
+		if (!c.records.empty())
+			std::ofstream(file, std::ios::trunc) << "<?xml version=\"1.0\"?><l>" << c.records << "</l>\n";
+		tmtest::TableDoc doc(2, 2);
+		cellinfo ci(doc.t, 1, 0, false);
+		ci.set_action(cellinfo::kRow, c.action);
+		ci.set_many(cellinfo::kRow, 1);
+		long created = 0, found = 0;
+		EXPECT_EQ(ci.apply(cellinfo::kRow, created, found), c.code) << c.name;
+		ASSERT_EQ(table::rows(doc.t, table::kAllRows), static_cast<long>(c.rows.size()) + 1) << c.name;
+		for (size_t r = 0; r < c.rows.size(); ++r)
+			EXPECT_EQ(std::string(cellinfo(doc.t, 1 + static_cast<int32>(r), 0, false).get_id(cellinfo::kRow).s1),
+				c.rows[r])
+				<< c.name << " row " << r;
+	}
+	// A content action after them reads the file as last written.
+	tmtest::TableDoc doc(1, 1);
+	content_type(doc, 0, 0);
+	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 31, cstring(), idtype());
+	cellinfo ci(doc.t, 0, 0, false);
+	ASSERT_EQ(ci.load_contentid(), 0);
+	EXPECT_EQ(std::string(ci.current_id().s1), "Pear");
+}
+
 TEST(TableRecords, ContentScripts)
 {
 	tmtest::TableDoc doc(2, 2);
