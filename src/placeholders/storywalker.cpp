@@ -54,7 +54,7 @@ ctablemodellist* table_list(ctextmodel* textModel)
 }  // namespace
 
 DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type type)
-	: fType(type), fCommandName(name), fKeyPending(true)
+	: fType(type), fNameKey(&name)
 {
 	static const int stErrorsInstalled = init_cxmltree_errors();
 	(void)stErrorsInstalled;
@@ -65,8 +65,18 @@ void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 	if (fNamePending)
 		command_name();
 	fNamePending = true;
+	fNameWithoutIDs = false;
 	fNameClass = classID;
 	fNameID = id;
+}
+
+void DataLinkStoryCallback::SetName(int32 classID)
+{
+	if (fNamePending)
+		command_name();
+	fNamePending = true;
+	fNameWithoutIDs = true;
+	fNameClass = classID;
 }
 
 void DataLinkStoryCallback::append_name(const cstring& text)
@@ -79,9 +89,10 @@ const cstring& DataLinkStoryCallback::command_name()
 {
 	// The translated key is made when the name is first asked for: most
 	// walkers never write their name.
-	if (fKeyPending) {
+	if (fNameKey) {
+		fCommandName = *fNameKey;
 		fCommandName.Translate();
-		fKeyPending = false;
+		fNameKey = nullptr;
 	}
 	if (!fNamePending)
 		return fCommandName;
@@ -96,7 +107,7 @@ const cstring& DataLinkStoryCallback::command_name()
 	cstring type = classID >= 0 && classID < 15 ? *kNames[classID]
 	                                             : kDataLinkClassIDTextKey + " " + cstring(static_cast<long>(classID));
 	type.Translate();
-	if (id.l1 >= 0 && id.l2 >= 0 && id.l3 >= 0)
+	if (!fNameWithoutIDs && id.l1 >= 0 && id.l2 >= 0 && id.l3 >= 0)
 		fCommandName += cstring(nullptr, " %s [%ld, %ld, %ld]", type.c_str(), static_cast<long>(id.l1),
 			static_cast<long>(id.l2), static_cast<long>(id.l3));
 	else
@@ -244,7 +255,7 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 			if (typeid(*r->fProperty) != typeid(cinline))
 				continue;
 			auto* in = static_cast<cinline*>(r->fProperty);
-			if (in->fFrame && r->get_name() == "in")
+			if (in->fFrame && r->named("in"))
 				inlines.push_back(in->fFrame->get_uidref());
 		}
 	}

@@ -18,6 +18,7 @@
 #include "placeholders/datalinkutils.h"
 #include "placeholders/loadwalker.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/storewalker.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
 #include "tables/ctablemodel.h"
@@ -42,8 +43,9 @@ std::string tag(int id, int cls) { return std::string(cstring(nullptr, kTag, id,
 // A walker noting the start of every tag it is handed.
 class noting : public DataLinkStoryCallback {
 public:
+	static inline const cstring kName{"noting"};
 	std::vector<int32> starts;
-	noting() : DataLinkStoryCallback("noting", kCollectCallback) {}
+	noting() : DataLinkStoryCallback(kName, kCollectCallback) {}
 	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* t, ctextmodel*) override { return t != nullptr; }
 	ErrorCode ProcessTag(ctextmodel*) override
 	{
@@ -336,6 +338,28 @@ TEST(TagWalkers, NameInTheOrderOfItsParts)
 	late.SetName(0, idtype(7, 8, 9, cstring()));
 	EXPECT_EQ(std::string(late.command_name()), command + " All types [1, 2, 3] Product [4, 5, 6] All types [7, 8, 9]");
 	EXPECT_EQ(std::string(late.command_name()), command + " All types [1, 2, 3] Product [4, 5, 6] All types [7, 8, 9]");
+}
+
+// The walkers made for a class name their command and the class alone;
+// a name with ids given after it follows it.
+TEST(TagWalkers, NameOfAClassAlone)
+{
+	idlist ids;
+	DataLinkLoadStoryCallback load(nullptr, nullptr, 3, nullptr, 0, false, nullptr, nullptr, nullptr);
+	DataLinkStoreStoryCallback store(nullptr, nullptr, 0, nullptr);
+	DataLinkCollectStoryCallback collect(&ids, 1);
+	const struct {
+		DataLinkStoryCallback* walker;
+		std::string name;
+	} cases[] = {{&load, "Loading place holders 'Product'"}, {&store, "Writing DataLink values to database 'All types'"},
+		{&collect, "Collecting DataLinks 'Flower'"}};
+	for (const auto& c : cases) {
+		EXPECT_EQ(std::string(c.walker->command_name()), c.name);
+		EXPECT_EQ(std::string(c.walker->command_name()), c.name);
+	}
+	DataLinkLoadStoryCallback later(nullptr, nullptr, 0, nullptr, 0, false, nullptr, nullptr, nullptr);
+	later.SetName(1, idtype(4, 5, 6, cstring()));
+	EXPECT_EQ(std::string(later.command_name()), "Loading place holders 'All types' Flower [4, 5, 6]");
 }
 
 TEST(Designate, PageNumbers)
