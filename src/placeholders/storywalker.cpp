@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "base/corestate.h"
 #include "db/statement.h"
@@ -236,8 +237,27 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
 	const std::vector<UID>& tables)
 {
-	const int32 newLen = textModel->TotalLength() - 1;
+	// The inline frames of the text with their runs' places, read before
+	// anything is walked: the walk's range is made only when one of them
+	// or a table may lie in it.
+	std::vector<std::pair<int32, UIDRef>> framed;
+	if (ctext* text = textModel->get_ctext()) {
+		clist_iterator<ctext::style> it(&text->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			// No class derives from cinline: the exact class test is the cast's.
+			if (!r->fProperty || typeid(*r->fProperty) != typeid(cinline))
+				continue;
+			auto* in = static_cast<cinline*>(r->fProperty);
+			if (in->fFrame && r->named("in"))
+				framed.emplace_back(r->get_pos(), in->fFrame->get_uidref());
+		}
+	}
 	const int32 rangeStart = pos < 0 ? 0 : pos;
+	// Without inline frames and tables met at the start, a range in the
+	// story's own text holds nothing to walk.
+	if (framed.empty() && tables.empty() && rangeStart < textModel->GetPrimaryStoryThreadSpan())
+		return 0;
+	const int32 newLen = textModel->TotalLength() - 1;
 	int32 rangeLen = len >= 0 ? newLen + len - oldLen : newLen;
 	if (rangeLen < 0)
 		return 0;
@@ -246,19 +266,9 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 
 	// Inline frames, from the last run backwards.
 	std::vector<UIDRef> inlines;
-	if (ctext* text = textModel->get_ctext()) {
-		clist_iterator<ctext::style> it(&text->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next()) {
-			if (r->get_pos() < rangeStart || r->get_pos() > rangeStart + rangeLen || !r->fProperty)
-				continue;
-			// No class derives from cinline: the exact class test is the cast's.
-			if (typeid(*r->fProperty) != typeid(cinline))
-				continue;
-			auto* in = static_cast<cinline*>(r->fProperty);
-			if (in->fFrame && r->named("in"))
-				inlines.push_back(in->fFrame->get_uidref());
-		}
-	}
+	for (const auto& [at, frame] : framed)
+		if (at >= rangeStart && at <= rangeStart + rangeLen)
+			inlines.push_back(frame);
 	for (auto it = inlines.rbegin(); it != inlines.rend(); ++it) {
 		UIDRef frame = *it;
 		if (const ErrorCode r = ProcessInline(frame); r != 0)

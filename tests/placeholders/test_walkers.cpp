@@ -155,6 +155,62 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagAsTheWalkDoes)
 	set_logstate(before);
 }
 
+// The walk of a range visits the inline frames whose runs lie in it, the
+// last one first; the frame of a run of another name is left.
+TEST(StoryWalk, InlineFramesOfTheRange)
+{
+	class framing : public noting {
+	public:
+		std::vector<uint32> frames;
+		ErrorCode ProcessInline(const UIDRef& frame) override
+		{
+			frames.push_back(frame.fUID.uid);
+			return 0;
+		}
+	};
+	struct row {
+		int32 pos, len;
+		std::vector<uint32> frames;
+	};
+	const row rows[] = {
+		{-1, -1, {902, 901}},
+		{0, 2, {901}},
+		{0, 0, {}},
+		{1, 0, {901}},
+		{2, 1, {902}},
+		{2, 0, {}},
+		{4, 3, {}},  // the run at 6 is no inline frame's
+		{0, 7, {902, 901}},
+	};
+	const struct {
+		int32 pos;
+		const char* name;
+		long uid;
+	} runs[] = {{1, "in", 901}, {3, "in", 902}, {6, "floating", 903}};
+	const int before = set_logstate(0);
+	for (const row& r : rows) {
+		itemtest::Doc doc;
+		story s("abcdefgh");
+		for (const auto& k : runs) {
+			auto* run = new ctext::style(k.pos);
+			auto* in = new cinline;
+			in->mytag.fName = k.name;
+			in->fFrame = doc.item(k.uid);
+			run->fProperty = in;
+			run->fIsNew = false;
+			s.m.fText->fStyles.insert(run);
+		}
+		framing w;
+		EXPECT_EQ(w.Callback(&s.m, r.pos, r.len), 0);
+		EXPECT_EQ(w.frames, r.frames) << r.pos << "+" << r.len;
+		// The frames stay the document's.
+		for (ctext::style* run : s.m.runs_between(0, 8))
+			if (auto* in = exact_property<cinline>(run->fProperty))
+				in->fFrame = nullptr;
+	}
+	set_logstate(before);
+}
+
 // A story holding a table: the walk of a range visits the table's cells
 // where the table is anchored in the range, and the pass over is taken only
 // where the walk visits no cell.
