@@ -244,8 +244,10 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 	if (ctext* text = textModel->get_ctext()) {
 		clist_iterator<ctext::style> it(&text->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next()) {
-			// No class derives from cinline: the exact class test is the cast's.
-			if (!r->fProperty || typeid(*r->fProperty) != typeid(cinline))
+			// No class derives from cinline: the exact class test is the
+			// cast's, after the interface every inline frame's run has.
+			if (!r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME ||
+				typeid(*r->fProperty) != typeid(cinline))
 				continue;
 			auto* in = static_cast<cinline*>(r->fProperty);
 			if (in->fFrame && r->named("in"))
