@@ -117,7 +117,8 @@ bool DataLinkTagUtils::walk_meets_only(ctextmodel* textModel, int32 pos, int32 l
 		return false;
 	clist_iterator<ctext::style> it(&text->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		if (r->get_pos() >= pos && r->get_pos() <= pos + length && exact_property<cinline>(r->fProperty))
+		if (r->fProperty && r->fProperty->fInterfaceID == IID_IINLINE_FRAME && r->get_pos() >= pos &&
+			r->get_pos() <= pos + length && exact_property<cinline>(r->fProperty))
 			return false;
 	// The walk's range is at most length long: a table the whole length
 	// leaves out, the walk leaves out too.

@@ -70,7 +70,7 @@ DataLinkLoadStoryCallback::DataLinkLoadStoryCallback(PlaceholderDefinitions_* th
 	  fXMLNode(theSerialData)
 {
 	fSkipLayoutRulesFrames = skipLayoutRulesFrames;
-	SetName(classID, idtype(-1, -1, -1, cstring()));
+	SetName(classID);
 }
 
 DataLinkLoadStoryCallback::DataLinkLoadStoryCallback(PlaceholderDefinitions_* placeHolders, idlist* recordIDs,

@@ -114,10 +114,11 @@ record_parts parts_of(IDataLinkDataTagTextAttr* tag)
 // Appends the publication lines to out.
 void publication_block(std::string& out, const record_parts& p)
 {
-	static const char* const kNames[8] = {"gPSRecordId", "gPSGroupId", "gPSEntityId", "gPSEntityClass",
-		"gPSParentRecordId", "gPSParentGroupId", "gPSParentEntityId", "gPSParentEntityClass"};
+	static constexpr std::string_view kHeads[8] = {"char\t\tgPSRecordId[] = \"", "char\t\tgPSGroupId[] = \"",
+		"char\t\tgPSEntityId[] = \"", "char\t\tgPSEntityClass[] = \"", "char\t\tgPSParentRecordId[] = \"",
+		"char\t\tgPSParentGroupId[] = \"", "char\t\tgPSParentEntityId[] = \"", "char\t\tgPSParentEntityClass[] = \""};
 	for (int i = 0; i < 8; ++i)
-		add_literal_line(out, {"char\t\t", kNames[i], "[] = \""}, p.pub[i]);
+		add_literal_line(out, {kHeads[i]}, p.pub[i]);
 }
 
 // Appends to out one line per function variable whose name is an
@@ -154,9 +155,7 @@ std::string string_id_lines(const record_parts& p)
 // Appends lines 1 to 7 of the text load action to s.
 void text_record_lines(std::string& s, const record_parts& p)
 {
-	add(s, {"int \tgRecordID = ", p.l1, ";\n"});
-	add(s, {"int \tgRecordID2 = ", p.l2, ";\n"});
-	add(s, {"int \tgRecordID3 = ", p.l3, ";\n"});
+	add(s, {"int \tgRecordID = ", p.l1, ";\nint \tgRecordID2 = ", p.l2, ";\nint \tgRecordID3 = ", p.l3, ";\n"});
 	add_literal_line(s, {"char \tgRecordStringID[] = \""}, p.sid);
 	add_literal_line(s, {"char \tgRecordStringID1[] = \""}, p.t1);
 	add_literal_line(s, {"char \tgRecordStringID2[] = \""}, p.t2);
@@ -308,20 +307,15 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	s.reserve(kTextLoadPrologBytes);
 	text_record_lines(s, p);
 	publication_block(s, p);
-	add(s, {"int \tgPlaceholderID = ", p.placeholder, ";\n"});
-	s += "char \tgLink [] = \"\";\n";
-	s += "char \tgLinkName [] = \"\";\n";
-	s += "char \tgLinkFolder [] = \"\";\n";
+	add(s, {"int \tgPlaceholderID = ", p.placeholder,
+			   ";\nchar \tgLink [] = \"\";\nchar \tgLinkName [] = \"\";\nchar \tgLinkFolder [] = \"\";\n"});
 	add_literal_line(s, {"char\tgCreated [] = \""}, p.created);
 	add_literal_line(s, {"char\tgModified [] = \""}, p.modified);
-	add(s, {"int*\tgTableID = ", decimal(tableID), ";\n"});
-	add(s, {"int*\tgBuildTable = ", decimal(buildTable), ";\n"});
-	add(s, {"int*\tgSyncChanged = ", decimal(syncChanged), ";\n"});
-	s += "char*\tgNewValue = 0;\n";
-	s += "char*\tgOldValue = 0;\n";
-	add(s, {"char*\tgExportValue = ", decimal(exportValue), ";\n"});
-	add(s, {"int\t\tgRepagination = ", repagination ? "1" : "0", ";\n"});
-	s += "int\t\tgTimestamp = 0;\n";
+	add(s, {"int*\tgTableID = ", decimal(tableID), ";\nint*\tgBuildTable = ", decimal(buildTable),
+			   ";\nint*\tgSyncChanged = ", decimal(syncChanged),
+			   ";\nchar*\tgNewValue = 0;\nchar*\tgOldValue = 0;\nchar*\tgExportValue = ", decimal(exportValue),
+			   repagination ? ";\nint\t\tgRepagination = 1;\nint\t\tgTimestamp = 0;\n"
+							: ";\nint\t\tgRepagination = 0;\nint\t\tgTimestamp = 0;\n"});
 	funcvar_block(s, v, "char\t\t%s[] = \"%s\";\n");
 	s += "\n";
 	add_literal_line(s, {"\nchar\tgDocumentID[]   = \""}, v.documentID);

@@ -22,7 +22,7 @@ DataLinkStoreStoryCallback::DataLinkStoreStoryCallback(PlaceholderDefinitions_* 
 	  classID(theClassID),
 	  fIgnoreTag(ignoreTag)
 {
-	SetName(theClassID, idtype(-1, -1, -1, cstring()));
+	SetName(theClassID);
 }
 
 bool16 DataLinkStoreStoryCallback::IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel)

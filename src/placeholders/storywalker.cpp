@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "base/corestate.h"
 #include "db/statement.h"
@@ -54,7 +55,7 @@ ctablemodellist* table_list(ctextmodel* textModel)
 }  // namespace
 
 DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type type)
-	: fType(type), fCommandName(name), fKeyPending(true)
+	: fType(type), fNameKey(&name)
 {
 	static const int stErrorsInstalled = init_cxmltree_errors();
 	(void)stErrorsInstalled;
@@ -65,8 +66,18 @@ void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
 	if (fNamePending)
 		command_name();
 	fNamePending = true;
+	fNameWithoutIDs = false;
 	fNameClass = classID;
 	fNameID = id;
+}
+
+void DataLinkStoryCallback::SetName(int32 classID)
+{
+	if (fNamePending)
+		command_name();
+	fNamePending = true;
+	fNameWithoutIDs = true;
+	fNameClass = classID;
 }
 
 void DataLinkStoryCallback::append_name(const cstring& text)
@@ -79,9 +90,10 @@ const cstring& DataLinkStoryCallback::command_name()
 {
 	// The translated key is made when the name is first asked for: most
 	// walkers never write their name.
-	if (fKeyPending) {
+	if (fNameKey) {
+		fCommandName = *fNameKey;
 		fCommandName.Translate();
-		fKeyPending = false;
+		fNameKey = nullptr;
 	}
 	if (!fNamePending)
 		return fCommandName;
@@ -96,7 +108,7 @@ const cstring& DataLinkStoryCallback::command_name()
 	cstring type = classID >= 0 && classID < 15 ? *kNames[classID]
 	                                             : kDataLinkClassIDTextKey + " " + cstring(static_cast<long>(classID));
 	type.Translate();
-	if (id.l1 >= 0 && id.l2 >= 0 && id.l3 >= 0)
+	if (!fNameWithoutIDs && id.l1 >= 0 && id.l2 >= 0 && id.l3 >= 0)
 		fCommandName += cstring(nullptr, " %s [%ld, %ld, %ld]", type.c_str(), static_cast<long>(id.l1),
 			static_cast<long>(id.l2), static_cast<long>(id.l3));
 	else
@@ -225,8 +237,29 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
 	const std::vector<UID>& tables)
 {
-	const int32 newLen = textModel->TotalLength() - 1;
+	// The inline frames of the text with their runs' places, read before
+	// anything is walked: the walk's range is made only when one of them
+	// or a table may lie in it.
+	std::vector<std::pair<int32, UIDRef>> framed;
+	if (ctext* text = textModel->get_ctext()) {
+		clist_iterator<ctext::style> it(&text->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			// No class derives from cinline: the exact class test is the
+			// cast's, after the interface every inline frame's run has.
+			if (!r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME ||
+				typeid(*r->fProperty) != typeid(cinline))
+				continue;
+			auto* in = static_cast<cinline*>(r->fProperty);
+			if (in->fFrame && r->named("in"))
+				framed.emplace_back(r->get_pos(), in->fFrame->get_uidref());
+		}
+	}
 	const int32 rangeStart = pos < 0 ? 0 : pos;
+	// Without inline frames and tables met at the start, a range in the
+	// story's own text holds nothing to walk.
+	if (framed.empty() && tables.empty() && rangeStart < textModel->GetPrimaryStoryThreadSpan())
+		return 0;
+	const int32 newLen = textModel->TotalLength() - 1;
 	int32 rangeLen = len >= 0 ? newLen + len - oldLen : newLen;
 	if (rangeLen < 0)
 		return 0;
@@ -235,19 +268,9 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 
 	// Inline frames, from the last run backwards.
 	std::vector<UIDRef> inlines;
-	if (ctext* text = textModel->get_ctext()) {
-		clist_iterator<ctext::style> it(&text->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next()) {
-			if (r->get_pos() < rangeStart || r->get_pos() > rangeStart + rangeLen || !r->fProperty)
-				continue;
-			// No class derives from cinline: the exact class test is the cast's.
-			if (typeid(*r->fProperty) != typeid(cinline))
-				continue;
-			auto* in = static_cast<cinline*>(r->fProperty);
-			if (in->fFrame && r->get_name() == "in")
-				inlines.push_back(in->fFrame->get_uidref());
-		}
-	}
+	for (const auto& [at, frame] : framed)
+		if (at >= rangeStart && at <= rangeStart + rangeLen)
+			inlines.push_back(frame);
 	for (auto it = inlines.rbegin(); it != inlines.rend(); ++it) {
 		UIDRef frame = *it;
 		if (const ErrorCode r = ProcessInline(frame); r != 0)

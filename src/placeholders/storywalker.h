@@ -82,7 +82,8 @@ protected:
 
 class DataLinkStoryCallback : public IStoryCallback {
 public:
-	// name: the walker's command key, a constant of static storage.
+	// name: the walker's command key, a constant of static storage (it is
+	// read when the name is first asked for).
 	DataLinkStoryCallback(const cstring& name, callback_type type);
 	virtual ~DataLinkStoryCallback() = default;
 	DataLinkStoryCallback(const DataLinkStoryCallback&) = delete;
@@ -95,6 +96,8 @@ public:
 	void SelectFailedTag(ctextmodel*) override {}
 	// Appends the object type and the ids to the walker's name.
 	void SetName(int32 classID, const idtype& id) override;
+	// SetName(classID, idtype(-1, -1, -1, "")): the type alone.
+	void SetName(int32 classID);
 	// The walker's name in the log: its command, then what SetName and
 	// append_name added. The name is only written when first asked for.
 	const cstring& command_name();
@@ -148,9 +151,11 @@ private:
 	// The name so far, and the type and ids of a SetName not written into
 	// it yet.
 	cstring fCommandName;
-	// fCommandName is still the key of the name, not translated yet.
-	bool fKeyPending = false;
+	// The command key, not read into fCommandName yet; null once it is.
+	const cstring* fNameKey;
 	bool fNamePending = false;
+	// The pending name has no ids (as of ids -1, -1, -1).
+	bool fNameWithoutIDs = false;
 	int32 fNameClass = 0;
 	idtype fNameID;
 

@@ -20,7 +20,7 @@ DataLinkCollectStoryCallback::DataLinkCollectStoryCallback(idlist* recordIDs, in
 	: DataLinkStoryCallback(kDataLinkCollectCmdTextKey, kCollectCallback), fRecordIDs(recordIDs), classID(theClassID)
 {
 	fProcessInlineFirst = true;
-	SetName(theClassID, idtype(-1, -1, -1, cstring()));
+	SetName(theClassID);
 }
 
 DataLinkCollectStoryCallback::DataLinkCollectStoryCallback(tagrefs* resultList, tagref::findType theFtype,
@@ -34,7 +34,7 @@ DataLinkCollectStoryCallback::DataLinkCollectStoryCallback(tagrefs* resultList, 
 	  checkTextCoordinates(doCheckTextCoordinates)
 {
 	fProcessInlineFirst = true;
-	SetName(0, idtype(-1, -1, -1, cstring()));
+	SetName(0);
 }
 
 bool16 DataLinkCollectStoryCallback::IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel)
@@ -139,7 +139,7 @@ DataLinkChangeTagStoryCallback::DataLinkChangeTagStoryCallback(int32 iclassID, i
 	  svalue(theSvalue),
 	  fMakeCopy(doMakeCopy)
 {
-	SetName(iclassID, idtype(-1, -1, -1, cstring()));
+	SetName(iclassID);
 	append_name(cstring(nullptr, " (slot %d)", theSlot));
 }
 

@@ -153,6 +153,30 @@ int32 products::status_of_word(const cstring& s)
 	return PS::product::kNormal;
 }
 
+namespace {
+
+// Whether an element's name is "ITEM" in upper case. The upper case of an
+// ASCII name is that of its letters; any other name is mapped as the text
+// functions map it. The locale is made as the mapping makes it, for each name.
+bool is_item_name(const cstring& name)
+{
+	set_global_locale();
+	for (const char c : name)
+		if (static_cast<unsigned char>(c) >= 0x80)
+			return name.upper() == "ITEM";
+	static constexpr char kItem[] = "ITEM";
+	if (name.size() != 4)
+		return false;
+	for (size_t i = 0; i < 4; ++i) {
+		const char c = name[i];
+		if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kItem[i])
+			return false;
+	}
+	return true;
+}
+
+}  // namespace
+
 ErrorCode PS::get_element_value(XMLNode* within, const cstring& name, cstring& out)
 {
 	out.clear();
@@ -202,7 +226,7 @@ ErrorCode PS::parse_items(const cstring& xmlPath, clist*& li, int32& flags)
 	clist* list = create_productlist();
 	XMLNodes children(*top->fChildren);
 	for (XMLNode* c = children.first(); c; c = children.next()) {
-		if (c->type != XMLNode::kNormal || c->name().upper() != "ITEM")
+		if (c->type != XMLNode::kNormal || !is_item_name(c->fName))
 			continue;
 		insertinto_productlist(list, read_entry(c), -1, true);
 	}

@@ -418,9 +418,12 @@ TEST(Prologs, RecordNumbers)
 	}
 }
 
-TEST(Prologs, FrameAndSerialKinds)
+namespace {
+
+// The values of the prolog tests: placeholder 8 of record [3, 4, 5,
+// 'a"b'] in document 77, one function variable, lists 11 and 12.
+placeholders::prolog_values sample_values(DataLinkDataTagTextAttr& t)
 {
-	DataLinkDataTagTextAttr t(nullptr);
 	t.SetPlaceholderID(8);
 	t.SetID(idtype(3, 4, 5, cstring("a\"b")));
 	placeholders::prolog_values v;
@@ -431,6 +434,52 @@ TEST(Prologs, FrameAndSerialKinds)
 	v.vars.resize(1);
 	v.vars[0].fName = "size";
 	v.vars[0].fValue.fActualValue = "m";
+	return v;
+}
+
+}  // namespace
+
+// The text load prolog line by line: the record, the publication parts of
+// the string id, the placeholder, the link, the dates, the cells, the
+// function variables and their lists, the document.
+TEST(Prologs, TextLoadLines)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetCreated(datetime(5, 3, 2021, 14, 7, 9, false, shortDateTime));
+	t.SetModified(datetime(31, 12, 2022, 23, 59, 58, false, shortDateTime));
+	const placeholders::prolog_values v = sample_values(t);
+	const std::string head = "int \tgRecordID = 3;\nint \tgRecordID2 = 4;\nint \tgRecordID3 = 5;\n"
+							 "char \tgRecordStringID[] = \"a\\\"b\";\n";
+	const std::string tail =
+		"int \tgPlaceholderID = 8;\nchar \tgLink [] = \"\";\nchar \tgLinkName [] = \"\";\n"
+		"char \tgLinkFolder [] = \"\";\nchar\tgCreated [] = \"20210305140709\";\n"
+		"char\tgModified [] = \"20221231235958\";\nint*\tgTableID = 1;\nint*\tgBuildTable = 2;\n"
+		"int*\tgSyncChanged = 3;\nchar*\tgNewValue = 0;\nchar*\tgOldValue = 0;\nchar*\tgExportValue = 4;\n"
+		"int\t\tgRepagination = @;\nint\t\tgTimestamp = 0;\nchar\t\tsize[] = \"m\";\n"
+		"StringList gFuncVarNames = 11;\nStringList gFuncVarValues = 12;\n\n\nchar\tgDocumentID[]   = \"77\";\n";
+	const char* const pub[8] = {"gPSRecordId", "gPSGroupId", "gPSEntityId", "gPSEntityClass", "gPSParentRecordId",
+		"gPSParentGroupId", "gPSParentEntityId", "gPSParentEntityClass"};
+	for (const bool repagination : {false, true}) {
+		const std::string p = placeholders::text_load_prolog(v, 1, 2, 3, 4, repagination);
+		ASSERT_EQ(p.rfind(head, 0), 0u) << p;
+		size_t at = p.find("char \tgRecordStringID3[] = \"");
+		ASSERT_NE(at, std::string::npos) << p;
+		at = p.find("\";\n", at) + 3;
+		for (const char* name : pub) {
+			const std::string line = std::string("char\t\t") + name + "[] = \"";
+			ASSERT_EQ(p.compare(at, line.size(), line), 0) << name << "\n" << p;
+			at = p.find("\";\n", at) + 3;
+		}
+		std::string rest = tail;
+		rest.replace(rest.find('@'), 1, repagination ? "1" : "0");
+		EXPECT_EQ(p.substr(at), rest) << p;
+	}
+}
+
+TEST(Prologs, FrameAndSerialKinds)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	const placeholders::prolog_values v = sample_values(t);
 	placeholders::element_data_cells cells;
 	cells.productIDs = 21;
 	cells.classID = 22;

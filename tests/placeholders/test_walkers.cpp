@@ -18,6 +18,7 @@
 #include "placeholders/datalinkutils.h"
 #include "placeholders/loadwalker.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/storewalker.h"
 #include "placeholders/taglinkservice.h"
 #include "placeholders/tagwalkers.h"
 #include "tables/ctablemodel.h"
@@ -42,8 +43,9 @@ std::string tag(int id, int cls) { return std::string(cstring(nullptr, kTag, id,
 // A walker noting the start of every tag it is handed.
 class noting : public DataLinkStoryCallback {
 public:
+	static inline const cstring kName{"noting"};
 	std::vector<int32> starts;
-	noting() : DataLinkStoryCallback("noting", kCollectCallback) {}
+	noting() : DataLinkStoryCallback(kName, kCollectCallback) {}
 	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* t, ctextmodel*) override { return t != nullptr; }
 	ErrorCode ProcessTag(ctextmodel*) override
 	{
@@ -150,6 +152,62 @@ TEST(StoryWalk, MeetsOnlyTheLeftOutTagAsTheWalkDoes)
 	int32 at = 0, len = 0;
 	IDataLinkDataTagTextAttr* own = s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData;
 	EXPECT_FALSE(DataLinkTagUtils::walk_meets_only(&s.m, 0, 2, own));
+	set_logstate(before);
+}
+
+// The walk of a range visits the inline frames whose runs lie in it, the
+// last one first; the frame of a run of another name is left.
+TEST(StoryWalk, InlineFramesOfTheRange)
+{
+	class framing : public noting {
+	public:
+		std::vector<uint32> frames;
+		ErrorCode ProcessInline(const UIDRef& frame) override
+		{
+			frames.push_back(frame.fUID.uid);
+			return 0;
+		}
+	};
+	struct row {
+		int32 pos, len;
+		std::vector<uint32> frames;
+	};
+	const row rows[] = {
+		{-1, -1, {902, 901}},
+		{0, 2, {901}},
+		{0, 0, {}},
+		{1, 0, {901}},
+		{2, 1, {902}},
+		{2, 0, {}},
+		{4, 3, {}},  // the run at 6 is no inline frame's
+		{0, 7, {902, 901}},
+	};
+	const struct {
+		int32 pos;
+		const char* name;
+		long uid;
+	} runs[] = {{1, "in", 901}, {3, "in", 902}, {6, "floating", 903}};
+	const int before = set_logstate(0);
+	for (const row& r : rows) {
+		itemtest::Doc doc;
+		story s("abcdefgh");
+		for (const auto& k : runs) {
+			auto* run = new ctext::style(k.pos);
+			auto* in = new cinline;
+			in->mytag.fName = k.name;
+			in->fFrame = doc.item(k.uid);
+			run->fProperty = in;
+			run->fIsNew = false;
+			s.m.fText->fStyles.insert(run);
+		}
+		framing w;
+		EXPECT_EQ(w.Callback(&s.m, r.pos, r.len), 0);
+		EXPECT_EQ(w.frames, r.frames) << r.pos << "+" << r.len;
+		// The frames stay the document's.
+		for (ctext::style* run : s.m.runs_between(0, 8))
+			if (auto* in = exact_property<cinline>(run->fProperty))
+				in->fFrame = nullptr;
+	}
 	set_logstate(before);
 }
 
@@ -336,6 +394,28 @@ TEST(TagWalkers, NameInTheOrderOfItsParts)
 	late.SetName(0, idtype(7, 8, 9, cstring()));
 	EXPECT_EQ(std::string(late.command_name()), command + " All types [1, 2, 3] Product [4, 5, 6] All types [7, 8, 9]");
 	EXPECT_EQ(std::string(late.command_name()), command + " All types [1, 2, 3] Product [4, 5, 6] All types [7, 8, 9]");
+}
+
+// The walkers made for a class name their command and the class alone;
+// a name with ids given after it follows it.
+TEST(TagWalkers, NameOfAClassAlone)
+{
+	idlist ids;
+	DataLinkLoadStoryCallback load(nullptr, nullptr, 3, nullptr, 0, false, nullptr, nullptr, nullptr);
+	DataLinkStoreStoryCallback store(nullptr, nullptr, 0, nullptr);
+	DataLinkCollectStoryCallback collect(&ids, 1);
+	const struct {
+		DataLinkStoryCallback* walker;
+		std::string name;
+	} cases[] = {{&load, "Loading place holders 'Product'"}, {&store, "Writing DataLink values to database 'All types'"},
+		{&collect, "Collecting DataLinks 'Flower'"}};
+	for (const auto& c : cases) {
+		EXPECT_EQ(std::string(c.walker->command_name()), c.name);
+		EXPECT_EQ(std::string(c.walker->command_name()), c.name);
+	}
+	DataLinkLoadStoryCallback later(nullptr, nullptr, 0, nullptr, 0, false, nullptr, nullptr, nullptr);
+	later.SetName(1, idtype(4, 5, 6, cstring()));
+	EXPECT_EQ(std::string(later.command_name()), "Loading place holders 'All types' Flower [4, 5, 6]");
 }
 
 TEST(Designate, PageNumbers)

@@ -326,6 +326,12 @@ TEST(Products, ParseItems)
 		{"doubles and case",
 			"<items><importFlags>3</importFlags><Item><ID>4</ID></Item><ITEM><ID>4</ID></ITEM></items>", 0, 3, 2,
 			"4 0 0 0 "},
+		// Entries are the elements whose names are "item" in any case, as the
+		// upper case of the text functions maps them.
+		{"names of entries",
+			"<items><iTeM><ID>2</ID></iTeM><items><ID>3</ID></items><ite><ID>4</ID></ite><itemx/><\xC4\xB1tem><ID>5</ID>"
+			"</\xC4\xB1tem><\xC3\xADtem/></items>",
+			0, 0, 2, "2 0 0 0 "},
 		{"page template", "<items><item><type>pagetemplate</type><status>moved</status><layout_layers>L</layout_layers>"
 						  "</item></items>",
 			0, 0, 1, "0 0 4 0 "},

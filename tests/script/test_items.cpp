@@ -1,14 +1,17 @@
 // Layers and item lists: the full-name layer sort, rename_all giving the
 // old names back on a failure, the layer index without document, and the
 // stable list sorts (equal UIDs and positions within the tolerance keep
-// their order).
+// their order), the bounds of a list's items on its first or last page.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "document/clayer.h"
 #include "document/iapplication.h"
+#include "edit/frame/framescript.h"
 #include "edit/item/itemscript.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
@@ -126,3 +129,64 @@ TEST(ItemListCopy, FilterAndCreationDate)
 }
 
 }  // namespace
+
+// The bounds of a list are the union of the path bounds of its items on the
+// first page (or the last) any of them stands on, for short and long lists.
+TEST(ItemListBounds, UnionOfTheItemsOfTheFirstOrLastPage)
+{
+	struct row {
+		std::vector<int> pages;  // each item's page, 1 to 3
+	};
+	const row rows[] = {
+		{{1}},
+		{{2, 1, 2}},
+		{{3, 2, 3, 2}},
+		{{2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 1}},
+		{{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3}},
+	};
+	for (const row& r : rows) {
+		itemtest::Doc doc;
+		cpage* pages[3] = {doc.page, nullptr, nullptr};
+		for (int p = 1; p < 3; ++p)
+			pages[p] = doc.d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect,
+				UID());
+		UIDList list(doc.db());
+		for (size_t i = 0; i < r.pages.size(); ++i) {
+			const double x = 10 + 7 * static_cast<double>(i), y = 20 + 3 * static_cast<double>(i % 5);
+			const PMRect_ box(x, y, x + 40 + static_cast<double>(i), y + 30);
+			chierarchy* item = doc.item(static_cast<long>(700 + i), box, pages[r.pages[i] - 1]);
+			list.Append(item->get_uidref().fUID);
+		}
+		for (const bool lastPage : {false, true}) {
+			int chosen = r.pages.front();
+			for (const int p : r.pages)
+				chosen = lastPage ? std::max(chosen, p) : std::min(chosen, p);
+			bool any = false;
+			double L = 0, T = 0, R = 0, B = 0;
+			for (size_t i = 0; i < r.pages.size(); ++i) {
+				if (r.pages[i] != chosen)
+					continue;
+				PMReal l, t, rr, b;
+				const UIDRef ref = list.GetRef(static_cast<int32>(i));
+				ASSERT_EQ(frame::bbox(ref, l, t, rr, b, false, Geometry::kPathBounds, false), 0);
+				L = any ? std::min(L, ToDouble(l)) : ToDouble(l);
+				T = any ? std::min(T, ToDouble(t)) : ToDouble(t);
+				R = any ? std::max(R, ToDouble(rr)) : ToDouble(rr);
+				B = any ? std::max(B, ToDouble(b)) : ToDouble(b);
+				any = true;
+			}
+			PMReal l, t, rr, b;
+			ASSERT_EQ(itemlist::bbox(&list, l, t, rr, b, false, lastPage), 0) << r.pages.size();
+			EXPECT_EQ(ToDouble(l), L) << r.pages.size() << (lastPage ? " last" : " first");
+			EXPECT_EQ(ToDouble(t), T) << r.pages.size() << (lastPage ? " last" : " first");
+			EXPECT_EQ(ToDouble(rr), R) << r.pages.size() << (lastPage ? " last" : " first");
+			EXPECT_EQ(ToDouble(b), B) << r.pages.size() << (lastPage ? " last" : " first");
+		}
+	}
+	// Nothing on a page: no bounds.
+	itemtest::Doc doc;
+	UIDList none(doc.db());
+	none.Append(UID(999));
+	PMReal l, t, rr, b;
+	EXPECT_EQ(itemlist::bbox(&none, l, t, rr, b, false, false), -1);
+}

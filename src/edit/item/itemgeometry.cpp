@@ -36,9 +36,17 @@ ErrorCode bbox(const UIDList* items, PMReal& l, PMReal& t, PMReal& r, PMReal& b,
 		return 0;
 	}
 	cdocument* doc = items->fDB ? items->fDB->get_document() : nullptr;
+	// The items' page numbers, read once (a few items: in place).
+	const int32 count = items->Length();
+	constexpr int32 kInPlace = 16;
+	int32 inPlace[kInPlace];
+	std::vector<int32> more;
+	if (count > kInPlace)
+		more.resize(static_cast<size_t>(count));
+	int32* const pages = count > kInPlace ? more.data() : inPlace;
 	int32 chosen = -1;
-	for (int32 i = 0; i < items->Length(); ++i) {
-		const int32 n = page_num_of(doc, item_of(items->GetRef(i)));
+	for (int32 i = 0; i < count; ++i) {
+		const int32 n = pages[i] = page_num_of(doc, item_of(items->GetRef(i)));
 		if (n < 0)
 			continue;
 		if (chosen < 0 || (lastPage ? n > chosen : n < chosen))
@@ -46,9 +54,9 @@ ErrorCode bbox(const UIDList* items, PMReal& l, PMReal& t, PMReal& r, PMReal& b,
 	}
 	bool any = false;
 	PMReal L, T, R, B;
-	for (int32 i = 0; i < items->Length() && chosen >= 0; ++i) {
+	for (int32 i = 0; i < count && chosen >= 0; ++i) {
 		const UIDRef ref = items->GetRef(i);
-		if (page_num_of(doc, item_of(ref)) != chosen)
+		if (pages[i] != chosen)
 			continue;
 		PMReal il, it, ir, ib;
 		if (frame::bbox(ref, il, it, ir, ib, spreadRel, Geometry::kPathBounds, false) != 0)

@@ -1290,9 +1290,10 @@ void create_inlines(ctextmodel* story, int32 pos, int32 len)
 		return;
 	std::vector<std::pair<cinline*, int32>> todo;
 	for (ctext::style* r : story->runs_between(pos, pos + len)) {
-		// No class derives from cinline: the exact class test is the cast's.
+		// No class derives from cinline: the exact class test is the cast's,
+		// after the interface every inline frame's run has.
 		static_assert(std::is_final_v<cinline>);
-		if (!r->fProperty || typeid(*r->fProperty) != typeid(cinline))
+		if (!r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME || typeid(*r->fProperty) != typeid(cinline))
 			continue;
 		auto* in = static_cast<cinline*>(r->fProperty);
 		if (!in->get_frame())
