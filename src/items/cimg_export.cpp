@@ -214,9 +214,11 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 {
 	image = indoc = inpage = -1;
 	usedPath = fPath;
-	const cstring desktop = "/Users/" + csystem::getlogin() + "/Desktop";
-	if (usedPath.compare(0, desktop.size(), desktop) == 0)
-		usedPath = cfile("$DESKTOP" + usedPath.substr(desktop.size())).fullpath();
+	if (usedPath.starts_with("/Users/")) {
+		const cstring desktop = "/Users/" + csystem::getlogin() + "/Desktop";
+		if (usedPath.compare(0, desktop.size(), desktop) == 0)
+			usedPath = cfile("$DESKTOP" + usedPath.substr(desktop.size())).fullpath();
+	}
 	if (!p)
 		return -1;
 	cdocument* doc = get_document();
@@ -230,7 +232,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 		return -1;
 	}
 
-	cstring ext = extension_of(usedPath).tolower();
+	cstring ext = lowered_extension(extension_of(usedPath));
 	// The placed file's name without its extension, and its place below the
 	// cache folder: made when a substitute or a cropped copy is looked for.
 	struct derived_names {
@@ -278,7 +280,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 			const cstring candidate = names().base + "." + e;
 			if (is_plain_file(candidate)) {
 				usedPath = cfile(candidate).fullpath();
-				ext = e.tolower();
+				ext = lowered_extension(e);
 				break;
 			}
 		}
@@ -338,23 +340,31 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	// warning.
 	const bool implicitAlpha = (fClipinfo.pathname.empty() || fClipinfo.pathindex == -3) &&
 		(fClipinfo.alphaPath.empty() || fClipinfo.alphaIndex == -3) && fClipinfo.alphaIndex >= 0;
-	const cstring ownMaskOpts = cstring("ignoremask=false honorclippingpath=") +
-		(fClipinfo.pathindex >= -1 ? "true" : "false");
-	const cstring tail = cstring(" honoriccprofile=true ") + (mode == kInfoMode ? " infomode " : "") + fTraceOpts;
-	const cstring clipOpts = fClipUnusable ? get_opts(nullptr, kPathFromClip)
-		: implicitAlpha && fNoNamedAlpha   ? ownMaskOpts
-										   : get_opts(&fClipinfo, kPathFromClip);
-	const cstring firstOpts = clipOpts + tail;
+	const char* const ownMaskOpts = fClipinfo.pathindex >= -1 ? "ignoremask=false honorclippingpath=true"
+															  : "ignoremask=false honorclippingpath=false";
+	cstring tail(" honoriccprofile=true ");
+	if (mode == kInfoMode)
+		tail += " infomode ";
+	tail += fTraceOpts;
+	// The first load's options: those of the clipping and the tail, then the
+	// document's profile (opts keeps the first part's length for the last
+	// try, which goes without the profile).
+	cstring opts = fClipUnusable ? get_opts(nullptr, kPathFromClip)
+		: implicitAlpha && fNoNamedAlpha ? cstring(ownMaskOpts)
+										 : get_opts(&fClipinfo, kPathFromClip);
+	opts += tail;
+	const size_t firstLength = opts.size();
 	// The document's RGB profile goes to RGB images only: a profile of
 	// another component count does not fit the image.
 	cstring iccOpts;
 	if ((fICCProfileHandle < 0 || ext == "png") && doc && doc->fIccHandleRGB >= 0 && mode == kDrawMode &&
 		fComponents == 3)
 		iccOpts = cstring(nullptr, " iccprofile=%d honoriccprofile=false", doc->fIccHandleRGB);
+	opts += iccOpts;
 	PDF_set_option(p, "filenamehandling=unicode");
-	image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (firstOpts + iccOpts).c_str());
+	image = PDF_load_image(p, "auto", usedPath.c_str(), 0, opts.c_str());
 	if (image == -1 && implicitAlpha && !fNoNamedAlpha) {
-		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (ownMaskOpts + tail + iccOpts).c_str());
+		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (cstring(ownMaskOpts) + tail + iccOpts).c_str());
 		fNoNamedAlpha = image != -1;
 	}
 	if (image == -1 && (!fClipinfo.pathname.empty() || !fClipinfo.alphaPath.empty() || fClipinfo.alphaIndex >= 0)) {
@@ -377,7 +387,9 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	if (image == -1) {
 		// The image's own profile cannot be used: drawn without it, and the
 		// document's export problems say so.
-		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (firstOpts + " honoriccprofile=false").c_str());
+		opts.resize(firstLength);
+		opts += " honoriccprofile=false";
+		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, opts.c_str());
 		if (image != -1 && mode == kDrawMode) {
 			const UIDRef frameRef = fParent ? fParent->fUIDRef : UIDRef();
 			cstring text;
@@ -570,7 +582,7 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 			*ipos = PMPoint(x, y);
 		if (doDraw) {
 			// JPEG files the run embedded in its cache folder multiply.
-			bool multiply = extension_of(usedPath).tolower() == "jpeg";
+			bool multiply = lowered_extension(extension_of(usedPath)) == "jpeg";
 			if (multiply) {
 				const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
 				multiply = usedPath.compare(0, embedded.size(), embedded) == 0;
