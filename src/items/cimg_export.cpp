@@ -560,7 +560,10 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	const PMPoint cur = get_size(kCurrentSize);
 	const PMPoint sc = get_scale();
 	const double fsx = ToDouble(fs.x), fsy = ToDouble(fs.y);
-	cstring opts(" boxsize {");
+	cstring opts;
+	// Room for the box, the scale and the fit method as they commonly are.
+	opts.reserve(128);
+	opts << " boxsize {";
 	append_fixed6(opts, std::fabs(ToDouble(cur.x)));
 	opts << ' ';
 	append_fixed6(opts, std::fabs(ToDouble(cur.y)));
