@@ -195,6 +195,18 @@ void report_missing(cdocument& doc, const cstring& usedPath)
 	doc.missing_image(ec || tried == path ? usedPath : usedPath + " (looked for '" + cstring(tried) + "')", false);
 }
 
+// A path in the login's desktop folder of another system as a path in
+// $DESKTOP; any other path as it is.
+cstring on_desktop(const cstring& path)
+{
+	if (!path.starts_with("/Users/"))
+		return path;
+	const cstring desktop = "/Users/" + csystem::getlogin() + "/Desktop";
+	if (path.compare(0, desktop.size(), desktop) != 0)
+		return path;
+	return cfile("$DESKTOP" + path.substr(desktop.size())).fullpath();
+}
+
 // Whether the file at path starts with "%PDF".
 bool starts_as_pdf(const cstring& path)
 {
@@ -213,12 +225,7 @@ bool starts_as_pdf(const cstring& path)
 int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode, cstring& usedPath)
 {
 	image = indoc = inpage = -1;
-	usedPath = fPath;
-	if (usedPath.starts_with("/Users/")) {
-		const cstring desktop = "/Users/" + csystem::getlogin() + "/Desktop";
-		if (usedPath.compare(0, desktop.size(), desktop) == 0)
-			usedPath = cfile("$DESKTOP" + usedPath.substr(desktop.size())).fullpath();
-	}
+	usedPath = on_desktop(fPath);
 	if (!p)
 		return -1;
 	cdocument* doc = get_document();
