@@ -64,57 +64,57 @@ draw_attributes collect_attributes(cproperties& props)
 	draw_attributes a;
 	clist_iterator<cproperty> it(&props);
 	for (cproperty* prop = it.first(); prop; prop = it.next()) {
-		auto* s = exact_property<cstringval>(prop);
-		auto* r = exact_property<crealval>(prop);
-		auto* c = exact_property<ccolor>(prop);
+		// The property's value where it is of the kind the interface wants
+		// (each property is tested for that kind alone).
+		auto text = [prop](cstring& to) {
+			if (auto* s = exact_property<cstringval>(prop))
+				to = s->fValue;
+		};
+		auto real = [prop](double& to) {
+			if (auto* r = exact_property<crealval>(prop))
+				to = r->fValue;
+		};
+		auto color = [prop](ccolor*& to) {
+			if (auto* c = exact_property<ccolor>(prop))
+				to = c;
+		};
 		switch (prop->get_interfaceID()) {
 		case IID_ISTROKETYPE:
-			if (s)
-				a.strokeType = s->fValue;
+			text(a.strokeType);
 			break;
 		case IID_ISTROKEWIDTH:
-			if (r)
-				a.strokeW = r->fValue;
+			real(a.strokeW);
 			break;
 		case IID_ISTROKEMITER:
-			if (r)
-				a.strokemiter = r->fValue;
+			real(a.strokemiter);
 			break;
 		case IID_ISTROKECAP:
-			if (s)
-				a.strokecap = s->fValue;
+			text(a.strokecap);
 			break;
 		case IID_ISTROKEJOIN:
-			if (s)
-				a.strokejoin = s->fValue;
+			text(a.strokejoin);
 			break;
 		case IID_ICORNERS:
 			if (auto* k = exact_property<ccorner>(prop))
 				a.corners = k;
 			break;
 		case IID_IFILLCOLOR:
-			if (c)
-				a.fillColor = c;
+			color(a.fillColor);
 			break;
 		case IID_ICOLORTINT:
-			if (r)
-				a.fillTint = r->fValue;
+			real(a.fillTint);
 			break;
 		case IID_ISTROKECOLOR:
-			if (c)
-				a.strokeColor = c;
+			color(a.strokeColor);
 			break;
 		case IID_ISTROKEGAPCOLOR:
-			if (c)
-				a.strokeGapColor = c;
+			color(a.strokeGapColor);
 			break;
 		case IID_ISTROKETINT:
-			if (r)
-				a.strokeTint = r->fValue;
+			real(a.strokeTint);
 			break;
 		case IID_ISTROKEGAPTINT:
-			if (r)
-				a.strokeGapTint = r->fValue;
+			real(a.strokeGapTint);
 			break;
 		default:
 			break;

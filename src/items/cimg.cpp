@@ -4,11 +4,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/regularfile.h"
 #include "base/watchedstat.h"
@@ -89,7 +91,7 @@ bool stamp_of(const cstring& path, file_stamp& stamp)
 // way in every frame.
 bool plain_raster(const cimg& img)
 {
-	const cstring ext = extension_of(img.fPath).tolower();
+	const cstring ext = lowered_extension(extension_of(img.fPath));
 	const clipinfo& c = img.fClipinfo;
 	return !ext.empty() && ext != "pdf" && ext != "ai" && !is_postscript(ext) && c.pathname.empty() &&
 		c.alphaPath.empty() && c.alphaIndex < 0 && img.fTraceOpts.empty() && !img.fClipUnusable &&
@@ -137,9 +139,18 @@ void search_tree(const cfile& fo, const cstring& name, cstring& result, std::set
 
 }  // namespace
 
+cstring lowered_extension(const cstring& ext)
+{
+	const bool ascii = std::all_of(ext.begin(), ext.end(), [](char c) {
+		const auto u = static_cast<unsigned char>(c);
+		return u != 0 && u < 0x80;
+	});
+	return ascii ? ascii_lowered(ext) : ext.tolower();
+}
+
 bool is_postscript(const cstring& ext)
 {
-	const cstring e = ext.tolower();
+	const cstring e = lowered_extension(ext);
 	return e == "ps" || e == "eps";
 }
 

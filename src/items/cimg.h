@@ -201,6 +201,9 @@ private:
 	int32 draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const cstring& usedPath, PMPoint* ipos);
 };
 
+// ext in lower case, as cstring::tolower gives it; an ASCII text (every
+// extension met in practice) is folded without the Unicode case mapping.
+cstring lowered_extension(const cstring& ext);
 // "ps" or "eps", in any case.
 bool is_postscript(const cstring& ext);
 // True when fi is the file name (exactly, an existing file) or, for a

@@ -195,6 +195,18 @@ void report_missing(cdocument& doc, const cstring& usedPath)
 	doc.missing_image(ec || tried == path ? usedPath : usedPath + " (looked for '" + cstring(tried) + "')", false);
 }
 
+// A path in the login's desktop folder of another system as a path in
+// $DESKTOP; any other path as it is.
+cstring on_desktop(const cstring& path)
+{
+	if (!path.starts_with("/Users/"))
+		return path;
+	const cstring desktop = "/Users/" + csystem::getlogin() + "/Desktop";
+	if (path.compare(0, desktop.size(), desktop) != 0)
+		return path;
+	return cfile("$DESKTOP" + path.substr(desktop.size())).fullpath();
+}
+
 // Whether the file at path starts with "%PDF".
 bool starts_as_pdf(const cstring& path)
 {
@@ -213,10 +225,7 @@ bool starts_as_pdf(const cstring& path)
 int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode, cstring& usedPath)
 {
 	image = indoc = inpage = -1;
-	usedPath = fPath;
-	const cstring desktop = "/Users/" + csystem::getlogin() + "/Desktop";
-	if (usedPath.compare(0, desktop.size(), desktop) == 0)
-		usedPath = cfile("$DESKTOP" + usedPath.substr(desktop.size())).fullpath();
+	usedPath = on_desktop(fPath);
 	if (!p)
 		return -1;
 	cdocument* doc = get_document();
@@ -230,7 +239,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 		return -1;
 	}
 
-	cstring ext = extension_of(usedPath).tolower();
+	cstring ext = lowered_extension(extension_of(usedPath));
 	// The placed file's name without its extension, and its place below the
 	// cache folder: made when a substitute or a cropped copy is looked for.
 	struct derived_names {
@@ -278,7 +287,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 			const cstring candidate = names().base + "." + e;
 			if (is_plain_file(candidate)) {
 				usedPath = cfile(candidate).fullpath();
-				ext = e.tolower();
+				ext = lowered_extension(e);
 				break;
 			}
 		}
@@ -338,23 +347,31 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	// warning.
 	const bool implicitAlpha = (fClipinfo.pathname.empty() || fClipinfo.pathindex == -3) &&
 		(fClipinfo.alphaPath.empty() || fClipinfo.alphaIndex == -3) && fClipinfo.alphaIndex >= 0;
-	const cstring ownMaskOpts = cstring("ignoremask=false honorclippingpath=") +
-		(fClipinfo.pathindex >= -1 ? "true" : "false");
-	const cstring tail = cstring(" honoriccprofile=true ") + (mode == kInfoMode ? " infomode " : "") + fTraceOpts;
-	const cstring clipOpts = fClipUnusable ? get_opts(nullptr, kPathFromClip)
-		: implicitAlpha && fNoNamedAlpha   ? ownMaskOpts
-										   : get_opts(&fClipinfo, kPathFromClip);
-	const cstring firstOpts = clipOpts + tail;
+	const char* const ownMaskOpts = fClipinfo.pathindex >= -1 ? "ignoremask=false honorclippingpath=true"
+															  : "ignoremask=false honorclippingpath=false";
+	cstring tail(" honoriccprofile=true ");
+	if (mode == kInfoMode)
+		tail += " infomode ";
+	tail += fTraceOpts;
+	// The first load's options: those of the clipping and the tail, then the
+	// document's profile (opts keeps the first part's length for the last
+	// try, which goes without the profile).
+	cstring opts = fClipUnusable ? get_opts(nullptr, kPathFromClip)
+		: implicitAlpha && fNoNamedAlpha ? cstring(ownMaskOpts)
+										 : get_opts(&fClipinfo, kPathFromClip);
+	opts += tail;
+	const size_t firstLength = opts.size();
 	// The document's RGB profile goes to RGB images only: a profile of
 	// another component count does not fit the image.
 	cstring iccOpts;
 	if ((fICCProfileHandle < 0 || ext == "png") && doc && doc->fIccHandleRGB >= 0 && mode == kDrawMode &&
 		fComponents == 3)
 		iccOpts = cstring(nullptr, " iccprofile=%d honoriccprofile=false", doc->fIccHandleRGB);
+	opts += iccOpts;
 	PDF_set_option(p, "filenamehandling=unicode");
-	image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (firstOpts + iccOpts).c_str());
+	image = PDF_load_image(p, "auto", usedPath.c_str(), 0, opts.c_str());
 	if (image == -1 && implicitAlpha && !fNoNamedAlpha) {
-		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (ownMaskOpts + tail + iccOpts).c_str());
+		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (cstring(ownMaskOpts) + tail + iccOpts).c_str());
 		fNoNamedAlpha = image != -1;
 	}
 	if (image == -1 && (!fClipinfo.pathname.empty() || !fClipinfo.alphaPath.empty() || fClipinfo.alphaIndex >= 0)) {
@@ -377,7 +394,9 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	if (image == -1) {
 		// The image's own profile cannot be used: drawn without it, and the
 		// document's export problems say so.
-		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, (firstOpts + " honoriccprofile=false").c_str());
+		opts.resize(firstLength);
+		opts += " honoriccprofile=false";
+		image = PDF_load_image(p, "auto", usedPath.c_str(), 0, opts.c_str());
 		if (image != -1 && mode == kDrawMode) {
 			const UIDRef frameRef = fParent ? fParent->fUIDRef : UIDRef();
 			cstring text;
@@ -548,7 +567,10 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	const PMPoint cur = get_size(kCurrentSize);
 	const PMPoint sc = get_scale();
 	const double fsx = ToDouble(fs.x), fsy = ToDouble(fs.y);
-	cstring opts(" boxsize {");
+	cstring opts;
+	// Room for the box, the scale and the fit method as they commonly are.
+	opts.reserve(128);
+	opts << " boxsize {";
 	append_fixed6(opts, std::fabs(ToDouble(cur.x)));
 	opts << ' ';
 	append_fixed6(opts, std::fabs(ToDouble(cur.y)));
@@ -570,7 +592,7 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 			*ipos = PMPoint(x, y);
 		if (doDraw) {
 			// JPEG files the run embedded in its cache folder multiply.
-			bool multiply = extension_of(usedPath).tolower() == "jpeg";
+			bool multiply = lowered_extension(extension_of(usedPath)) == "jpeg";
 			if (multiply) {
 				const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
 				multiply = usedPath.compare(0, embedded.size(), embedded) == 0;

@@ -78,12 +78,14 @@ cstring placement_effects_options(const chierarchy::effects& e)
 	return o;
 }
 
-void apply_gstate_options(PDF* p, const cstring& opts)
+void apply_gstate_options(PDF* p, const char* opts)
 {
 	if (!p)
 		return;
-	PDF_set_gstate(p, PDF_create_gstate(p, opts.c_str()));
+	PDF_set_gstate(p, PDF_create_gstate(p, opts));
 }
+
+void apply_gstate_options(PDF* p, const cstring& opts) { apply_gstate_options(p, opts.c_str()); }
 
 double normalized_tint(double tint) { return ccolor::tint_fraction(tint); }
 

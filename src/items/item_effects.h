@@ -38,6 +38,7 @@ cstring template_effects_options(const chierarchy::effects& e);
 cstring placement_effects_options(const chierarchy::effects& e);
 // Creates a graphics state from opts and applies it at once. Nothing for a
 // null p.
+void apply_gstate_options(PDF* p, const char* opts);
 void apply_gstate_options(PDF* p, const cstring& opts);
 
 // A tint made usable: a negative tint is none (1), above 1 a percentage.

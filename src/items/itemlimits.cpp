@@ -46,8 +46,13 @@ struct value_check {
 	// name and part ("box", "left") form the value's name in the message.
 	void real(const char* name, double v, const char* part = nullptr)
 	{
-		if (!ok() || (std::isfinite(v) && std::fabs(v) <= kMaxItemValue))
-			return;
+		if (ok() && !(std::isfinite(v) && std::fabs(v) <= kMaxItemValue))
+			refuse(name, v, part);
+	}
+	// Names the value that cannot be drawn (kept apart from real, which
+	// every value passes).
+	[[gnu::noinline]] void refuse(const char* name, double v, const char* part)
+	{
 		cstring what(name);
 		if (part)
 			what += cstring(" ") + part;

@@ -70,6 +70,34 @@ TEST(ImageOptions, ClippingSettings)
 	EXPECT_EQ(std::string(cimg::get_opts(nullptr, cimg::kPathFromClip)), "ignoremask=true honorclippingpath=false");
 }
 
+TEST(ImageNames, ExtensionsInLowerCase)
+{
+	struct Row {
+		const char* ext;
+		const char* lowered;
+		bool postscript;
+	};
+	const Row rows[] = {
+		{ "", "", false },
+		{ "jpeg", "jpeg", false },
+		{ "JPEG", "jpeg", false },
+		{ "Tif", "tif", false },
+		{ "eps", "eps", true },
+		{ "EPS", "eps", true },
+		{ "Ps", "ps", true },
+		{ "eps2", "eps2", false },
+		{ "p s", "p s", false },
+		// Letters beyond ASCII are folded as in any text.
+		{ "\xC3\x89PS", "\xC3\xA9ps", false },
+		{ "\xC3\x89", "\xC3\xA9", false },
+	};
+	for (const Row& r : rows) {
+		EXPECT_EQ(std::string(lowered_extension(r.ext)), r.lowered) << r.ext;
+		EXPECT_EQ(std::string(lowered_extension(r.ext)), std::string(cstring(r.ext).tolower())) << r.ext;
+		EXPECT_EQ(is_postscript(r.ext), r.postscript) << r.ext;
+	}
+}
+
 TEST(ImageSearch, FolderTreeWithLoop)
 {
 	kittest::tempdir dir;
