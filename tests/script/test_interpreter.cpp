@@ -739,6 +739,30 @@ TEST(Interpreter, KeptIndexesOfEarlierLoads)
 		{prolog("3", "0", "") + "int main () { return 3 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8; }\n",
 			prolog("3", "0", "") + "int main () { return 3 - 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8; }\n", false, false},
 	};
+	// Many constants, each of its own value or every other one so, printed
+	// one by one.
+	const auto many = [](int count, int step, int every) {
+		std::string text, body = "int main ()\n{\n";
+		for (int i = 0; i < count; ++i) {
+			const std::string name = "gN" + std::to_string(i);
+			text += "int " + name + " = " + std::to_string(20 + (i % every == 0 ? step : 0)) + ";\n";
+			body += "\tprintf (\"%d,\", " + name + ");\n";
+		}
+		return text + "#pragma _start_\n" + body + "\treturn 0;\n}\n";
+	};
+	const struct {
+		std::string first, second;
+	} constants[] = {{many(40, 0, 1), many(40, 5, 1)}, {many(40, 0, 1), many(40, 5, 2)}, {many(70, 1, 2), many(70, 7, 3)}};
+	for (const auto& c : constants) {
+		cinterpreter::keep_run_indexes(false);
+		const std::string fresh = run_traced(c.second);
+		cinterpreter::keep_run_indexes(true);
+		run_traced(c.first);
+		const size_t before = cinterpreter::kept_indexes_taken();
+		EXPECT_EQ(run_traced(c.second), fresh) << c.second;
+		EXPECT_EQ(cinterpreter::kept_indexes_taken() - before, 1u) << c.second;
+	}
+	EXPECT_EQ(run_traced(many(3, 5, 2)).substr(0, 9), "25,20,25,");
 	const std::string other = "int gOther1 = 1;\nint gOther2 = 2;\nint main () { return gOther1 - 1; }\n";
 	std::vector<std::string> fresh;
 	cinterpreter::keep_run_indexes(false);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -303,6 +304,9 @@ constexpr size_t kIndexesKept = 4;
 constexpr size_t kIndexKeptBytes = 64 * 1024;
 // Room a taken index keeps for the tokens of an entry call.
 constexpr size_t kCallRoom = 64;
+// The texts that differ from a kept index's whose positions reuse_index
+// keeps (with more, it compares every text again).
+constexpr size_t kDifferingKept = 32;
 
 }  // namespace
 
@@ -424,6 +428,9 @@ bool cinterpreter::reuse_index()
 		// that text's terminator.
 		bool same = true;
 		size_t t = 0;
+		// The texts found to differ, in order (while they fit).
+		std::array<uint32_t, kDifferingKept> differing;
+		size_t differ = 0;
 		for (size_t from = 0;;) {
 			const size_t at = from + first_difference(was + from, now + from, fTok.size() - from);
 			if (at == fTok.size())
@@ -435,6 +442,9 @@ bool cinterpreter::reuse_index()
 				same = false;
 				break;
 			}
+			if (differ < differing.size())
+				differing[differ] = static_cast<uint32_t>(t);
+			++differ;
 			from = e.texts[t++].end;
 		}
 		if (!same)
@@ -458,10 +468,20 @@ bool cinterpreter::reuse_index()
 		fAux.assign(e.aux.begin(), e.aux.end());
 		fConsts = e.consts;
 		fStrings = e.strings;
-		for (const index_memo::text_span& t : e.texts)
-			if (t.constant && std::memcmp(was + t.start, now + t.start, t.end - t.start) != 0)
-				fConsts[t.constant - 1] = const_at(t.start - 1, std::string_view(now + t.start, t.end - t.start),
-					t.end + 1);
+		// The constants among the texts that differ, read anew.
+		const auto reread = [&](const index_memo::text_span& span) {
+			if (span.constant)
+				fConsts[span.constant - 1] = const_at(span.start - 1,
+					std::string_view(now + span.start, span.end - span.start), span.end + 1);
+		};
+		if (differ <= differing.size()) {
+			for (size_t i = 0; i < differ; ++i)
+				reread(e.texts[differing[i]]);
+		} else {
+			for (const index_memo::text_span& span : e.texts)
+				if (std::memcmp(was + span.start, now + span.start, span.end - span.start) != 0)
+					reread(span);
+		}
 		e.namesTable = fNamesTable;
 		fPlan = e.plan;
 		++m.taken;

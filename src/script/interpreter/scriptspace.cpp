@@ -171,6 +171,19 @@ scriptspace::entry* scriptspace::find(int64_t handle, uint32_t& offset)
 	return &e;
 }
 
+// (in line: a run's end frees most of its entries here)
+[[gnu::always_inline]] inline void scriptspace::free_slot(entry* e)
+{
+	e->k = kFree;
+	e->owner = kProcess;
+	e->bytes.clear();
+	if (e->bytes.capacity() > kKeptEntryBytes)
+		e->bytes.shrink_to_fit();
+	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
+	--fLive;
+	++fEnded;
+}
+
 void scriptspace::end(entry* e, bool freeObject)
 {
 	void* object = e->object;
@@ -198,18 +211,6 @@ void scriptspace::end(entry* e, bool freeObject)
 	}
 	if (freeObject && object && deleter)
 		deleter(object);
-}
-
-void scriptspace::free_slot(entry* e)
-{
-	e->k = kFree;
-	e->owner = kProcess;
-	e->bytes.clear();
-	if (e->bytes.capacity() > kKeptEntryBytes)
-		e->bytes.shrink_to_fit();
-	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
-	--fLive;
-	++fEnded;
 }
 
 void scriptspace::release(int64_t handle)
