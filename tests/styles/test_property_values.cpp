@@ -375,11 +375,13 @@ TEST(PropertyValues, ExactPropertyIsTheClassItself)
 {
 	std::unique_ptr<cproperty> props[] = {std::make_unique<cstringval>("text", 1),
 		std::make_unique<crealval>(1.5, 1), std::make_unique<cint32val>(3L, 1), std::make_unique<cproperty>(1)};
-	for (const auto& p : props) {
-		EXPECT_EQ(exact_property<cstringval>(p.get()), dynamic_cast<cstringval*>(p.get())) << typeid(*p).name();
-		EXPECT_EQ(exact_property<crealval>(p.get()), dynamic_cast<crealval*>(p.get())) << typeid(*p).name();
-		const cproperty* c = p.get();
-		EXPECT_EQ(exact_property<crealval>(c), dynamic_cast<const crealval*>(c)) << typeid(*p).name();
+	for (const auto& held : props) {
+		cproperty* p = held.get();
+		const char* name = typeid(*p).name();
+		EXPECT_EQ(exact_property<cstringval>(p), dynamic_cast<cstringval*>(p)) << name;
+		EXPECT_EQ(exact_property<crealval>(p), dynamic_cast<crealval*>(p)) << name;
+		const cproperty* c = p;
+		EXPECT_EQ(exact_property<crealval>(c), dynamic_cast<const crealval*>(c)) << name;
 	}
 	EXPECT_EQ(exact_property<cstringval>(static_cast<cproperty*>(nullptr)), nullptr);
 }
