@@ -132,13 +132,30 @@ public:
 	cstring write(info_type tp) const override;
 };
 
+// Whether a and b are one type, as a == b answers. Most answers come from
+// the type names alone: the same address (one name for each class where the
+// program holds one) is the type, names that differ in a letter are two
+// types. Only equal texts at two addresses are left to a == b.
+inline bool same_type(const std::type_info& a, const std::type_info& b)
+{
+	const char* x = a.name();
+	const char* y = b.name();
+	if (x == y)
+		return true;
+	for (; *x == *y; ++x, ++y) {
+		if (!*x)
+			return a == b;
+	}
+	return false;
+}
+
 // p as a T where it is one, else null. T is a final property class, so the
 // test is of the class itself, without a search of the class hierarchy.
 template <class T>
 T* exact_property(cproperty* p)
 {
 	static_assert(std::is_final_v<T>, "only a final class is known by its own type");
-	return p && typeid(*p) == typeid(T) ? static_cast<T*>(p) : nullptr;
+	return p && same_type(typeid(*p), typeid(T)) ? static_cast<T*>(p) : nullptr;
 }
 
 template <class T>

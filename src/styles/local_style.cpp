@@ -222,9 +222,10 @@ T* as(cproperty* p)
 	if (!p)
 		return nullptr;
 	const std::type_info& type = typeid(*p);
-	if (type == typeid(T))
+	if (same_type(type, typeid(T)))
 		return static_cast<T*>(p);
-	if (type == typeid(cstringval) || type == typeid(crealval) || type == typeid(cint32val) || type == typeid(ccolor))
+	if (same_type(type, typeid(cstringval)) || same_type(type, typeid(crealval)) ||
+		same_type(type, typeid(cint32val)) || same_type(type, typeid(ccolor)))
 		return nullptr;
 	return dynamic_cast<T*>(p);
 }

@@ -184,7 +184,7 @@ public:
 			return nullptr;
 		// The field is mostly of class T itself: that needs no cast search.
 		const cproperty* f = fLevels[cascade].get_property(id);
-		if (f && typeid(*f) == typeid(T)) {
+		if (f && same_type(typeid(*f), typeid(T))) {
 			const T* v = static_cast<const T*>(f);
 			return is_set_exact(v) ? v : nullptr;
 		}

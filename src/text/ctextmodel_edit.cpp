@@ -41,12 +41,12 @@ bool tags_equal(ctext::style* a, ctext::style* b)
 // tagged value is told without writing it where it can be.
 bool written_starts_with(const cproperty& p, std::string_view prefix)
 {
-	if (typeid(p) == typeid(ctaggedval)) {
+	if (same_type(typeid(p), typeid(ctaggedval))) {
 		const auto& t = static_cast<const ctaggedval&>(p);
 		if (const std::optional<bool> known = textscan::tag_text_starts_with(t.fName, t.fValue, prefix))
 			return *known;
 	}
-	if (typeid(p) == typeid(ctag)) {
+	if (same_type(typeid(p), typeid(ctag))) {
 		if (const std::optional<bool> known = static_cast<const ctag&>(p).written_starts_with(prefix))
 			return *known;
 	}
@@ -139,7 +139,8 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 	const int32 count = ilen >= 0 ? ilen : GetPrimaryStoryThreadSpan() - pos_utf8 - 1;
 	if (count <= 0 || pos_utf8 < 0)
 		return 0;
-	dump("r", "Before delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
+	if (dumps_wanted())
+		dump("r", "Before delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
 	const int32 oldLen = fText->length();
 	const int32 from = byte_index(*fText, pos_utf8);
 	const int32 to = byte_index(*fText, pos_utf8 + count);
@@ -232,7 +233,8 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		}
 		storytext::set_runs(&fText->fStyles, kept);
 	}
-	dump("r", "After delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
+	if (dumps_wanted())
+		dump("r", "After delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
 	return 0;
 }
 
@@ -244,23 +246,27 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 	text_changed();
 	int32 pos = ipos_utf8;
 	int32 dellen = idellen;
-	dump("r", "Replace text before[%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
-		itxt.c_str());
+	if (dumps_wanted())
+		dump("r", "Replace text before[%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
+			itxt.c_str());
 	const ctext& text = *fText;
 	auto is_lf = [&](int32 at) { return storytext::is_lf_at(text, at); };
+	static const cstring qz("qz");
 	bool removeEnd = false;
 	bool removeStart = false;
-	if (dellen > 0 && is_lf(pos + dellen - 1) && is_outshining_style("qz", pos + dellen - 1, kForward)) {
+	if (dellen > 0 && is_lf(pos + dellen - 1) && is_outshining_style(qz, pos + dellen - 1, kForward)) {
 		--dellen;
 		removeEnd = true;
 	}
-	if (pos > 0 && is_lf(pos) && is_outshining_style("qz", pos, kForward)) {
+	// Read once for both tests at pos (the first moves pos only where it holds).
+	const bool lfAtPos = pos > 0 && is_lf(pos);
+	if (lfAtPos && is_outshining_style(qz, pos, kForward)) {
 		++pos;
 		removeStart = true;
 	}
-	if (dellen > 0 && !removeEnd && is_lf(pos + dellen) && is_outshining_style("qz", pos + dellen + 1, kBackward))
+	if (dellen > 0 && !removeEnd && is_lf(pos + dellen) && is_outshining_style(qz, pos + dellen + 1, kBackward))
 		removeEnd = true;
-	if (!removeStart && pos > 0 && is_lf(pos) && is_outshining_style("qz", pos + 1, kBackward)) {
+	if (!removeStart && lfAtPos && is_outshining_style(qz, pos + 1, kBackward)) {
 		++pos;
 		if (dellen > 0)
 			--dellen;
@@ -271,16 +277,18 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 	int32 inserted = 0;
 	const bool tagged = itxt.size() > 4 && (itxt.compare(0, 4, "%!TT") == 0 || itxt.compare(0, 4, "%!PP") == 0);
 	if (tagged) {
-		dump("r", "Replace text [TT-1] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
-			itxt.c_str());
+		if (dumps_wanted())
+			dump("r", "Replace text [TT-1] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
+				itxt.c_str());
 		const int32 before = fText->length();
 		result = insert_text(itxt, pos, true, nullptr, ignParaProperties, leanOn, leanHere);
 		if (result == 0) {
 			inserted = fText->length() - before;
-			dump("r", "Replace text [TT-2] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
-				itxt.c_str());
+			if (dumps_wanted())
+				dump("r", "Replace text [TT-2] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
+					itxt.c_str());
 			result = delete_text(pos + inserted, dellen);
-			if (result == 0)
+			if (result == 0 && dumps_wanted())
 				dump("r", "Replace text [TT-3] [%ld, del %ld  (%s)]", static_cast<long>(pos),
 					static_cast<long>(dellen), itxt.c_str());
 		}
@@ -300,8 +308,9 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 				if (i == 0 || fresh[i - 1] != '\r')
 					fresh[i] = '\x06';
 			}
-			dump("r", "Replace text [1] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
-				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
+			if (dumps_wanted())
+				dump("r", "Replace text [1] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
+					static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
 			const int32 from = byte_index(*fText, pos);
 			const int32 to = byte_index(*fText, pos + count);
 			delete_tables_of_range(from, to);
@@ -340,8 +349,9 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 				}
 				storytext::set_runs(&runs, all);
 			}
-			dump("r", "Replace text [2] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
-				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
+			if (dumps_wanted())
+				dump("r", "Replace text [2] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
+					static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
 			if (count < ilen) {
 				move_runs_behind(pos + count, ilen - count);
 			} else if (ilen < count) {
@@ -379,14 +389,16 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 				}
 			}
 			inserted = ilen;
-			dump("r", "Replace text [3] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
-				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
+			if (dumps_wanted())
+				dump("r", "Replace text [3] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
+					static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
 		}
 	}
 
 	if (removeEnd) {
 		const int32 p = ipos_utf8 + inserted;
-		dump("r", "Replace text [Remove paragraph delimiter at end] [%ld]", static_cast<long>(p));
+		if (dumps_wanted())
+			dump("r", "Replace text [Remove paragraph delimiter at end] [%ld]", static_cast<long>(p));
 		result = delete_text(p, 1);
 		if (result != 0)
 			return result;
@@ -394,18 +406,21 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 		ctext::style* endTag = nullptr;
 		if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->get_pos() == p)
 			drop(&fText->fStyles, r);
-		dump("r", "Replace text [Remove paragraph delimiter at end] [done]");
+		if (dumps_wanted())
+			dump("r", "Replace text [Remove paragraph delimiter at end] [done]");
 	}
 	if (removeStart && ipos_utf8 > 0) {
 		const int32 p = ipos_utf8;
-		dump("r", "Replace text [Remove paragraph delimiter at start] [%ld]", static_cast<long>(p));
+		if (dumps_wanted())
+			dump("r", "Replace text [Remove paragraph delimiter at start] [%ld]", static_cast<long>(p));
 		result = delete_text(p, 1);
 		if (result == 0) {
 			int32 at = -1, len = 0;
 			ctext::style* endTag = nullptr;
 			if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->get_pos() == p)
 				drop(&fText->fStyles, r);
-			dump("r", "Replace text [Remove paragraph delimiter at start] [done]");
+			if (dumps_wanted())
+				dump("r", "Replace text [Remove paragraph delimiter at start] [done]");
 		}
 	}
 	return result;

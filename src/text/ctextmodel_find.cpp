@@ -128,10 +128,11 @@ int placeholder_kind(const ctext::style* r)
 {
 	if (!r || !r->fProperty)
 		return 0;
+	// A tag's name is "qz", never "ParaStyle": it is not asked for; it
+	// carries its placeholder tag itself (the one its QueryInterface answers).
+	if (const ctag* tag = exact_property<ctag>(r->fProperty))
+		return (tag->fData ? kTaggedRun : 0) | kQzRun;
 	int kind = r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ? kTaggedRun : 0;
-	// A tag's name is "qz", never "ParaStyle": it is not asked for.
-	if (exact_property<ctag>(r->fProperty))
-		return kind | kQzRun;
 	if (r->named("qz"))
 		kind |= kQzRun;
 	else if (r->named("ParaStyle"))

@@ -1205,18 +1205,21 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const UInt32 changesAtStart = fText->fStyles.changes();
 	text_changed();
 	// The traces, looked up once (they are off in the usual run).
-	const bool traceI = dump_enabled("i");
-	const bool traceQ = dump_enabled("q");
+	const bool traces = dumps_wanted();
+	const bool traceI = traces && dump_enabled("i");
+	const bool traceQ = traces && dump_enabled("q");
 	if (traceI) {
 		const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
 		dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
 		dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	}
-	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (traces)
+		dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	// A text the passes leave as it stands (their traces off) goes to the
 	// tag scan as it is; without a tag it is the plain text.
 	bool tagged = false;
-	const bool asIs = !gWholeList && untouched_by_passes(txt, fTypographicQuotas, tagged) && !dump_enabled("c");
+	const bool asIs = !gWholeList && untouched_by_passes(txt, fTypographicQuotas, tagged) &&
+		!(traces && dump_enabled("c"));
 
 	// B. Conversion.
 	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)

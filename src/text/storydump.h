@@ -4,11 +4,19 @@
 // and, where said, to standard output. Nothing here changes a story.
 
 #include "base/cstring.h"
+#include "settings/args.h"
 #include "text/ctext.h"
 
 // Whether a dump of letter flag is printed: "verbose" holds flag or "*", or
 // flag is "*".
 bool dump_enabled(const char* flag);
+// Whether dump_enabled may hold for a letter other than "*": only with
+// "verbose" letters set. Tested in place before the dumps of the common
+// edits, which then cost no call in the usual run.
+inline bool dumps_wanted()
+{
+	return gArgs && !gArgs->verbose.empty();
+}
 // Lists trail (when not empty), txt made visible, the byte listing (verbose
 // "t"), the runs of in_styles (may be null) with up to four placeholder
 // attribute values, and an empty line; to standard output too when doprintf.

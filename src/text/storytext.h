@@ -63,7 +63,10 @@ inline bool is_lf_at(const ctext& text, int32 at)
 	const size_t b0 = text.byte_of(at);
 	if (b0 >= text.fText.size() || text.fText[b0] != '\n')
 		return false;
-	return std::min({ text.byte_of(at + 1), text.fText.size(), text.first_nul() }) == b0 + 1;
+	// A line feed is one byte: the next character starts at b0 + 1 (the
+	// index steps over the text in one way), so only a NUL in front of the
+	// line feed cuts the text before it (npos: no NUL).
+	return text.first_nul() > b0;
 }
 
 // Every occurrence of from replaced by to, in one walk (the replacement is

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -346,4 +347,41 @@ TEST(PropertyValues, LookupAnswersAsTheListInAMixOfChanges)
 	}
 	delete_all(list);
 	delete_all(copy);
+}
+
+namespace typenames {
+struct a {};
+struct b {};
+struct ab {};
+template <class T>
+struct box {};
+}  // namespace typenames
+
+// The type test answers as the comparison of the types, for types whose
+// names share their first letters or differ only in the last one.
+TEST(PropertyValues, SameTypeAnswersAsTheTypesComparison)
+{
+	const std::type_info* types[] = {&typeid(int), &typeid(long), &typeid(int*), &typeid(typenames::a),
+		&typeid(typenames::b), &typeid(typenames::ab), &typeid(typenames::box<typenames::a>),
+		&typeid(typenames::box<typenames::b>), &typeid(cstringval), &typeid(crealval), &typeid(cint32val),
+		&typeid(cproperty)};
+	for (const std::type_info* x : types)
+		for (const std::type_info* y : types)
+			EXPECT_EQ(same_type(*x, *y), *x == *y) << x->name() << " " << y->name();
+}
+
+// A property is taken as a final class exactly where it is one.
+TEST(PropertyValues, ExactPropertyIsTheClassItself)
+{
+	std::unique_ptr<cproperty> props[] = {std::make_unique<cstringval>("text", 1),
+		std::make_unique<crealval>(1.5, 1), std::make_unique<cint32val>(3L, 1), std::make_unique<cproperty>(1)};
+	for (const auto& held : props) {
+		cproperty* p = held.get();
+		const char* name = typeid(*p).name();
+		EXPECT_EQ(exact_property<cstringval>(p), dynamic_cast<cstringval*>(p)) << name;
+		EXPECT_EQ(exact_property<crealval>(p), dynamic_cast<crealval*>(p)) << name;
+		const cproperty* c = p;
+		EXPECT_EQ(exact_property<crealval>(c), dynamic_cast<const crealval*>(c)) << name;
+	}
+	EXPECT_EQ(exact_property<cstringval>(static_cast<cproperty*>(nullptr)), nullptr);
 }

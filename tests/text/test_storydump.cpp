@@ -145,3 +145,27 @@ TEST(StoryDump, PrintStyleUnderX)
 	Verbose v("i");
 	EXPECT_EQ(printed([&] { print_style(cstring("> "), run); }), "");
 }
+
+// The edits list their stages under their letters ("r" replace and delete,
+// "i" and "m" insert, "*" all) and nothing without them.
+TEST(StoryDump, EditsListUnderTheirLetters)
+{
+	struct Case {
+		const char* letters;
+		bool replaceListed;
+		bool insertListed;
+	};
+	const Case cases[] = {{"", false, false}, {"r", true, false}, {"i", false, true}, {"m", false, true},
+		{"*", true, true}, {"x", false, false}};
+	for (const Case& c : cases) {
+		Verbose v(c.letters);
+		Story st("abc\ndef");
+		const std::string out = printed([&] {
+			st.m.replace_text(cstring("XY"), 1, 1, false, cstring(), 0);
+			st.m.replace_text(cstring("%!TTuv"), 5, 1, false, cstring(), 0);
+		});
+		EXPECT_EQ(out.find("Replace text before") != std::string::npos, c.replaceListed) << c.letters;
+		EXPECT_EQ(out.find("Insert text") != std::string::npos, c.insertListed) << c.letters;
+		EXPECT_EQ(std::string(st.m.fText->fText), "aXYc\nuvef") << c.letters;
+	}
+}
