@@ -499,6 +499,9 @@ struct cxml_builder {
 	// begun is converted by then, but for its ancestors, whose names come
 	// before it.
 	static constexpr std::ptrdiff_t kGiveBackStep = 4 << 20;
+	// Children without children of their own that an element keeps in the
+	// parsed document until it is removed itself (see build_container).
+	static constexpr size_t kLeavesKept = 32;
 	const char* convertedName = nullptr;
 
 	void give_back()
@@ -530,6 +533,7 @@ struct cxml_builder {
 		// The text of the element's only child when that child is a text
 		// piece (the common element of one value); null otherwise.
 		const char* soleText = nullptr;
+		bool childless = false;    // no child node at all (its text aside)
 	};
 
 	// The text piece an element starts with (held in the element itself, see
@@ -547,6 +551,7 @@ struct cxml_builder {
 		bool seenFirst = false;
 		bool atFirst = true;
 		pugi::xml_node first = e.first_child();
+		k.childless = !first;
 		if (const char* const lead = lead_text(e)) {
 			k.anyText = true;
 			atFirst = false;
@@ -877,8 +882,13 @@ struct cxml_builder {
 		XMLNode* textRun = nullptr;
 		if (const char* const lead = lead_text(e); lead && mixed && !shallow_at(depth))
 			textRun = add_text_piece(n, lead, nullptr);
+		const bool remove = removing();
+		size_t leavesKept = 0;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
+			// Whether c has no child node of its own (text pieces and
+			// instructions never have).
+			bool leaf = true;
 			if (shallow_at(depth)) {
 				if (c.type() == pugi::node_pi)
 					convert_pi(c, n);
@@ -890,7 +900,7 @@ struct cxml_builder {
 			textRun = nullptr;
 			switch (c.type()) {
 			case pugi::node_element:
-				convert_child(c, n, depth + 1);
+				leaf = convert_child(c, n, depth + 1);
 				break;
 			case pugi::node_pi:
 				convert_pi(c, n);
@@ -923,24 +933,29 @@ struct cxml_builder {
 			// parser frees a removed child level by level, so a child whose
 			// conversion stopped at the depth bound (its subtree may nest
 			// without end) is left to the document, which frees its memory
-			// at once.
+			// at once. The first few children without children of their
+			// own are left in place and freed with this element: removing
+			// each costs more than holding them that long.
 			if (failed)
 				break;
-			if (!removing())
+			if (!remove)
 				continue;
-			e.remove_child(c);
+			if (!leaf || ++leavesKept > kLeavesKept)
+				e.remove_child(c);
 			give_back();
 		}
 		if (dummies && !failed)
 			doc.create_dummies(n);
 	}
 
-	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
+	// Converts the child element c; true when c has no child node (its
+	// text aside).
+	bool convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
 		const char* const name = c.name();
 		size_t length = 0;
 		if (refused(c, name, length, depth))
-			return;
+			return false;
 		convertedName = name;
 		kids k = classify(c, std::string_view(name, length));
 		if (!k.markup && k.anyText) {
@@ -949,13 +964,14 @@ struct cxml_builder {
 				collect_text(c, k, n);
 			convert_attributes(c, n);
 			attach_leaf(parent, n);
-			return;
+			return k.childless;
 		}
 		if (k.markup && k.firstIsText) {
 			build_container(c, k, parent, depth, false);
-			return;
+			return false;
 		}
 		convert_element(c, k, parent, depth);
+		return k.childless;
 	}
 };
 
