@@ -348,19 +348,12 @@ long null_reference(const std::string& text)
 	return -1;
 }
 
-// The length of the text is given in length.
-bool holds_non_xml(const char* text, size_t& length)
+// The full check of holds_non_xml for a text whose byte at offset `plain`
+// is the first that is not printable ASCII (and not its end); its length
+// is given in length.
+[[gnu::noinline]] bool holds_non_xml_beyond(const char* text, size_t plain, size_t& length)
 {
-	// Most names and instructions are printable ASCII through and through,
-	// which XML holds: such a text is passed over byte by byte with one
-	// comparison each, and only another byte leads to the full check.
-	const char* p = text;
-	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
-		++p;
-	length = static_cast<size_t>(p - text);
-	if (!*p)
-		return false;
-	length += std::strlen(p);
+	length = plain + std::strlen(text + plain);
 	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
 	// A name is short: its bytes are looked at one by one; a longer text
 	// eight at a time from the sixteenth byte on.
@@ -387,6 +380,21 @@ bool holds_non_xml(const char* text, size_t& length)
 		return false;
 	std::string copy(text);
 	return cxml::leave_out_non_xml(copy) != 0;
+}
+
+// The length of the text is given in length.
+inline bool holds_non_xml(const char* text, size_t& length)
+{
+	// Most names and instructions are printable ASCII through and through,
+	// which XML holds: such a text is passed over byte by byte with one
+	// comparison each, and only another byte leads to the full check.
+	const char* p = text;
+	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
+		++p;
+	length = static_cast<size_t>(p - text);
+	if (!*p)
+		return false;
+	return holds_non_xml_beyond(text, length, length);
 }
 
 bool holds_non_xml(const char* text)
@@ -548,20 +556,33 @@ struct cxml_builder {
 	{
 		kids k;
 		k.name = name;
+		const pugi::xml_node first = e.first_child();
+		const char* const lead = lead_text(e);
+		if (first) {
+			classify_children(first, lead, k);
+			return k;
+		}
+		// Most elements hold one value or nothing.
+		k.childless = true;
+		if (lead) {
+			// The only piece: the element counts as text whatever the
+			// text holds.
+			k.anyText = true;
+			k.soleText = lead;
+			k.firstIsText = true;
+		}
+		return k;
+	}
+
+	// The rest of classify for an element whose first child node is first
+	// and whose leading text is lead (or null).
+	[[gnu::noinline]] static void classify_children(pugi::xml_node first, const char* lead, kids& k)
+	{
 		bool seenFirst = false;
 		bool atFirst = true;
-		pugi::xml_node first = e.first_child();
-		k.childless = !first;
-		if (const char* const lead = lead_text(e)) {
+		if (lead) {
 			k.anyText = true;
 			atFirst = false;
-			if (!first) {
-				// The only piece: the element counts as text whatever
-				// the text holds.
-				k.soleText = lead;
-				k.firstIsText = true;
-				return k;
-			}
 			if (!all_space(lead)) {
 				k.realText = true;
 				seenFirst = true;
@@ -610,7 +631,6 @@ struct cxml_builder {
 		// An element of white space only counts as text.
 		if (!k.markup && k.anyText && !seenFirst)
 			k.firstIsText = true;
-		return k;
 	}
 
 	void fail(pugi::xml_node at, const cstring& message)
