@@ -348,19 +348,12 @@ long null_reference(const std::string& text)
 	return -1;
 }
 
-// The length of the text is given in length.
-bool holds_non_xml(const char* text, size_t& length)
+// The full check of holds_non_xml for a text whose byte at offset `plain`
+// is the first that is not printable ASCII (and not its end); its length
+// is given in length.
+[[gnu::noinline]] bool holds_non_xml_beyond(const char* text, size_t plain, size_t& length)
 {
-	// Most names and instructions are printable ASCII through and through,
-	// which XML holds: such a text is passed over byte by byte with one
-	// comparison each, and only another byte leads to the full check.
-	const char* p = text;
-	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
-		++p;
-	length = static_cast<size_t>(p - text);
-	if (!*p)
-		return false;
-	length += std::strlen(p);
+	length = plain + std::strlen(text + plain);
 	auto non_xml = [](unsigned char u) { return u != '\t' && u != '\n' && u != '\r'; };
 	// A name is short: its bytes are looked at one by one; a longer text
 	// eight at a time from the sixteenth byte on.
@@ -387,6 +380,21 @@ bool holds_non_xml(const char* text, size_t& length)
 		return false;
 	std::string copy(text);
 	return cxml::leave_out_non_xml(copy) != 0;
+}
+
+// The length of the text is given in length.
+inline bool holds_non_xml(const char* text, size_t& length)
+{
+	// Most names and instructions are printable ASCII through and through,
+	// which XML holds: such a text is passed over byte by byte with one
+	// comparison each, and only another byte leads to the full check.
+	const char* p = text;
+	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
+		++p;
+	length = static_cast<size_t>(p - text);
+	if (!*p)
+		return false;
+	return holds_non_xml_beyond(text, length, length);
 }
 
 bool holds_non_xml(const char* text)
@@ -499,6 +507,9 @@ struct cxml_builder {
 	// begun is converted by then, but for its ancestors, whose names come
 	// before it.
 	static constexpr std::ptrdiff_t kGiveBackStep = 4 << 20;
+	// Children without children of their own that an element keeps in the
+	// parsed document until it is removed itself (see build_container).
+	static constexpr size_t kLeavesKept = 32;
 	const char* convertedName = nullptr;
 
 	void give_back()
@@ -530,6 +541,7 @@ struct cxml_builder {
 		// The text of the element's only child when that child is a text
 		// piece (the common element of one value); null otherwise.
 		const char* soleText = nullptr;
+		bool childless = false;    // no child node at all (its text aside)
 	};
 
 	// The text piece an element starts with (held in the element itself, see
@@ -544,19 +556,33 @@ struct cxml_builder {
 	{
 		kids k;
 		k.name = name;
+		const pugi::xml_node first = e.first_child();
+		const char* const lead = lead_text(e);
+		if (first) {
+			classify_children(first, lead, k);
+			return k;
+		}
+		// Most elements hold one value or nothing.
+		k.childless = true;
+		if (lead) {
+			// The only piece: the element counts as text whatever the
+			// text holds.
+			k.anyText = true;
+			k.soleText = lead;
+			k.firstIsText = true;
+		}
+		return k;
+	}
+
+	// The rest of classify for an element whose first child node is first
+	// and whose leading text is lead (or null).
+	[[gnu::noinline]] static void classify_children(pugi::xml_node first, const char* lead, kids& k)
+	{
 		bool seenFirst = false;
 		bool atFirst = true;
-		pugi::xml_node first = e.first_child();
-		if (const char* const lead = lead_text(e)) {
+		if (lead) {
 			k.anyText = true;
 			atFirst = false;
-			if (!first) {
-				// The only piece: the element counts as text whatever
-				// the text holds.
-				k.soleText = lead;
-				k.firstIsText = true;
-				return k;
-			}
 			if (!all_space(lead)) {
 				k.realText = true;
 				seenFirst = true;
@@ -605,7 +631,6 @@ struct cxml_builder {
 		// An element of white space only counts as text.
 		if (!k.markup && k.anyText && !seenFirst)
 			k.firstIsText = true;
-		return k;
 	}
 
 	void fail(pugi::xml_node at, const cstring& message)
@@ -877,8 +902,13 @@ struct cxml_builder {
 		XMLNode* textRun = nullptr;
 		if (const char* const lead = lead_text(e); lead && mixed && !shallow_at(depth))
 			textRun = add_text_piece(n, lead, nullptr);
+		const bool remove = removing();
+		size_t leavesKept = 0;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
+			// Whether c has no child node of its own (text pieces and
+			// instructions never have).
+			bool leaf = true;
 			if (shallow_at(depth)) {
 				if (c.type() == pugi::node_pi)
 					convert_pi(c, n);
@@ -890,7 +920,7 @@ struct cxml_builder {
 			textRun = nullptr;
 			switch (c.type()) {
 			case pugi::node_element:
-				convert_child(c, n, depth + 1);
+				leaf = convert_child(c, n, depth + 1);
 				break;
 			case pugi::node_pi:
 				convert_pi(c, n);
@@ -923,24 +953,29 @@ struct cxml_builder {
 			// parser frees a removed child level by level, so a child whose
 			// conversion stopped at the depth bound (its subtree may nest
 			// without end) is left to the document, which frees its memory
-			// at once.
+			// at once. The first few children without children of their
+			// own are left in place and freed with this element: removing
+			// each costs more than holding them that long.
 			if (failed)
 				break;
-			if (!removing())
+			if (!remove)
 				continue;
-			e.remove_child(c);
+			if (!leaf || ++leavesKept > kLeavesKept)
+				e.remove_child(c);
 			give_back();
 		}
 		if (dummies && !failed)
 			doc.create_dummies(n);
 	}
 
-	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
+	// Converts the child element c; true when c has no child node (its
+	// text aside).
+	bool convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
 		const char* const name = c.name();
 		size_t length = 0;
 		if (refused(c, name, length, depth))
-			return;
+			return false;
 		convertedName = name;
 		kids k = classify(c, std::string_view(name, length));
 		if (!k.markup && k.anyText) {
@@ -949,13 +984,14 @@ struct cxml_builder {
 				collect_text(c, k, n);
 			convert_attributes(c, n);
 			attach_leaf(parent, n);
-			return;
+			return k.childless;
 		}
 		if (k.markup && k.firstIsText) {
 			build_container(c, k, parent, depth, false);
-			return;
+			return false;
 		}
 		convert_element(c, k, parent, depth);
+		return k.childless;
 	}
 };
 

@@ -298,7 +298,22 @@ TEST(XMLParse, SmallAndLargeDocumentsBuildAlike)
 		deep += "<e>";
 	for (int i = 0; i < 600; ++i)
 		deep += "</e>";
+	// Elements of many children: values, empty elements, text pieces and
+	// instructions among containers, the children past the first few
+	// dropped at once.
+	std::string many = "<r>";
+	std::string mixed = "<p>";
+	for (int i = 0; i < 80; ++i) {
+		const std::string n = std::to_string(i);
+		many += "<v>" + n + "</v><w/>\n<?p " + n + "?>" + (i % 7 == 0 ? "<s><t>" + n + "</t></s>" : "");
+		mixed += "t" + n + "<b>" + n + "</b><![CDATA[" + n + "]]>";
+	}
+	many += "</r>";
+	mixed += "</p>";
 	const std::vector<std::string> pieces = {
+		many,
+		mixed,
+		many + "<bad\x01name/>",
 		"<a x='1' y='2'>t</a><b/><c></c>",
 		"<p>before <b>bold</b> after<![CDATA[c]]> tail</p><q><![CDATA[x]]><r>1</r></q>",
 		"<?pi data?><c><?q r?><d>v</d></c>",
