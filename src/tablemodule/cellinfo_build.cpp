@@ -1031,15 +1031,22 @@ int32 cellinfo::clean_table()
 			result = cell.put(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
 		}
 	if (stPlaceholderHooks.set_recordID && (model = table::model(fTableRef))) {
-		const int32 lr = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1;
-		const int32 lc = static_cast<int32>(table::columns(fTableRef)) - 1;
-		const GridAddress last = model->FindCellAnchor(GridAddress(lr, lc), -1);
-		ctextmodel* story = nullptr;
-		ctextmodel* lastStory = nullptr;
-		long start = 0, len = 0, lstart = 0, llen = 0;
-		if (table::get_text_model(fTableRef, 0, 0, story, start, len) == 0 && story &&
-			table::get_text_model(fTableRef, last.col, last.row, lastStory, lstart, llen) == 0)
-			stPlaceholderHooks.set_recordID(story, kNoRecord, start, lstart + llen - start);
+		// The placeholders of the range from the first cell to the last lose
+		// their record ids. A walk of that range in the table's story leads
+		// into the story of the first cell only (made now for a cell that has
+		// none), the whole of it: that story is walked at once.
+		const int32 nr = model->GetTotalRows().count;
+		const int32 nc = model->GetTotalCols().count;
+		const GridAddress first(0, 0);
+		const GridAddress last = model->FindCellAnchor(GridAddress(nr - 1, nc - 1), -1);
+		ctextmodel* owner = model->GetParent();
+		ccell* cell = nr > 0 && nc > 0 ? model->GetCell(first.row, first.col) : nullptr;
+		if (cell && model->IsAnchor(first) && model->IsAnchor(last) && owner && owner->get_ctext()) {
+			InterfacePtr<ctextmodel> made(cell, IID_ITEXTMODEL);
+			ctextmodel* story = made;
+			if (story)
+				stPlaceholderHooks.set_recordID(story, kNoRecord, 0, std::max<long>(story->TotalLength(), 1));
+		}
 	}
 	return seq.done(result);
 }

@@ -1,11 +1,14 @@
 // The build of data-driven tables without a data pool: the table macros of
 // action texts, the cell's current id from its id sources, the insertion of
 // blocks, the first/last marks and group names of an expanded area, the
-// cleaning of a table that was never built and the copying of cell texts.
+// cleaning of a table that was never built (and the record ids it takes) and
+// the copying of cell texts.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/cregex.h"
 #include "services/datapanelservice.h"
@@ -184,6 +187,64 @@ TEST(TableBuild, CleaningAndCopies)
 	EXPECT_EQ(target.copy_cell_content(0, 0, -1), 0);
 	EXPECT_EQ(doc.text(1, 1), "a");
 	EXPECT_EQ(doc.text(0, 0), "a");
+}
+
+namespace {
+
+struct record_call {
+	ctextmodel* story;
+	idtype id;
+	long start, len;
+};
+std::vector<record_call> stRecordCalls;
+
+int32 record_call_of(ctextmodel* story, const idtype& id, long start, long len)
+{
+	stRecordCalls.push_back({story, id, start, len});
+	return 0;
+}
+
+}  // namespace
+
+TEST(TableBuild, CleaningTakesTheFirstCellsRecordIDs)
+{
+	// The cleaning hands the placeholder service the first cell's own story,
+	// made when the cell has none, from its start over the whole of it, to
+	// give its placeholders no record.
+	const cellinfo::placeholder_hooks hooks = cellinfo::stPlaceholderHooks;
+	cellinfo::stPlaceholderHooks = cellinfo::placeholder_hooks();
+	cellinfo::stPlaceholderHooks.set_recordID = &record_call_of;
+	struct {
+		const char* name;
+		long rows, cols;
+		const char* first;  // the text of cell (0, 0); null: no text set
+		bool mergeLast;  // the last row's cells merged into one
+	} cases[] = {
+		{"one cell", 1, 1, "alpha", false},
+		{"2 x 3", 2, 3, "a", false},
+		{"first cell without text", 2, 2, nullptr, false},
+		{"last cell merged", 3, 2, "a longer text", true},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(c.rows, c.cols);
+		if (c.first)
+			table::set_text(doc.t, 0, 0, cstring(c.first), 0, -1);
+		if (c.mergeLast) {
+			EXPECT_EQ(table::merge(doc.t, 0, c.rows - 1, c.cols, c.rows, false), 0) << c.name;
+		}
+		stRecordCalls.clear();
+		EXPECT_EQ(cellinfo(doc.t, 0, 0, false).clean_table(), 0) << c.name;
+		ccell* cell = table::model(doc.t)->GetCell(0, 0);
+		ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
+		ASSERT_NE(story, nullptr) << c.name;
+		ASSERT_EQ(stRecordCalls.size(), 1u) << c.name;
+		EXPECT_EQ(stRecordCalls[0].story, story) << c.name;
+		EXPECT_TRUE(stRecordCalls[0].id == idtype(0L, 0L, 0L, cstring())) << c.name;
+		EXPECT_EQ(stRecordCalls[0].start, 0) << c.name;
+		EXPECT_GE(stRecordCalls[0].len, std::max<long>(story->TotalLength(), 1)) << c.name;
+	}
+	cellinfo::stPlaceholderHooks = hooks;
+	stRecordCalls.clear();
 }
 
 TEST(TableBuild, RebuildCleansLinesAndAdditionalGroups)
