@@ -210,6 +210,46 @@ void DataLinkTableAttr::copy_members(const DataLinkTableAttr& org)
 	attrtext::set_if(fRowBlockSize, org.GetRowBlockSize());
 }
 
+// The members take org's values as copy_members gives them to a new
+// attribute: an id, or the tint, that compares equal to the new attribute's
+// keeps the new one's value; the id that holds WasEmptyCell and
+// GraphiCellData keeps org's values of those two even then.
+DataLinkTableAttr::DataLinkTableAttr(const DataLinkTableAttr& org)
+	: IDataLinkTableAttr(nullptr), fCellID(org.fCellID), fColActionID(org.fColActionID),
+	  fColOmitActionID(org.fColOmitActionID), fColMany(org.fColMany), fColBlockSize(org.GetColBlockSize()),
+	  fRowParentID(org.fRowParentID), fRowActionID(org.fRowActionID), fRowOmitActionID(org.fRowOmitActionID),
+	  fRowMany(org.fRowMany), fRowID(org.fRowID), fRowBlockSize(org.GetRowBlockSize()),
+	  fContentType(org.fContentType), fContentTypeEntry(org.fContentTypeEntry), fContentMap(org.fContentMap),
+	  fColFirstLast(org.fColFirstLast), fRowFirstLast(org.fRowFirstLast), fTint(org.fTint),
+	  fColorUID(org.fColorUID), fID3(org.fID3), fRepeatContent(org.fRepeatContent), fLong4(org.fLong4)
+{
+	static const DataLinkTableAttr fresh(nullptr);
+	for (auto member : {&DataLinkTableAttr::fCellID, &DataLinkTableAttr::fRowParentID, &DataLinkTableAttr::fRowID,
+			 &DataLinkTableAttr::fContentMap}) {
+		if (!(this->*member != fresh.*member))
+			this->*member = fresh.*member;
+	}
+	if (!(fTint != fresh.fTint))
+		fTint = fresh.fTint;
+	idtype kept = fresh.fID3;
+	kept.l3 = fID3.l3;
+	kept.s1 = fID3.s1;
+	if (!(fID3 != kept))
+		fID3 = std::move(kept);
+	if (org.fExtras) {
+		VOMRA_CELL_EXTRAS(VOMRA_CELL_COPY_EXTRA)
+	}
+}
+
+IDataLinkTableAttr* DataLinkTableAttr::copy_of(const IDataLinkTableAttr* org)
+{
+	if (org && typeid(*org) == typeid(DataLinkTableAttr))
+		return new DataLinkTableAttr(*static_cast<const DataLinkTableAttr*>(org));
+	IDataLinkTableAttr* copy = Instantiate(nullptr);
+	copy->CopyFrom(org);
+	return copy;
+}
+
 idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
 {
 	if (fContentType != 0)
