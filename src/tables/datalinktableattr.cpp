@@ -224,18 +224,29 @@ DataLinkTableAttr::DataLinkTableAttr(const DataLinkTableAttr& org)
 	  fColorUID(org.fColorUID), fID3(org.fID3), fRepeatContent(org.fRepeatContent), fLong4(org.fLong4)
 {
 	static const DataLinkTableAttr fresh(nullptr);
+	// Equal ids hold the same string: the numbers make them the same.
+	const auto take_numbers = [](idtype& id, const idtype& from) {
+		id.l1 = from.l1;
+		id.l2 = from.l2;
+		id.l3 = from.l3;
+		id.l4 = from.l4;
+		id.compares = from.compares;
+	};
 	for (auto member : {&DataLinkTableAttr::fCellID, &DataLinkTableAttr::fRowParentID, &DataLinkTableAttr::fRowID,
 			 &DataLinkTableAttr::fContentMap}) {
 		if (!(this->*member != fresh.*member))
-			this->*member = fresh.*member;
+			take_numbers(this->*member, fresh.*member);
 	}
 	if (!(fTint != fresh.fTint))
 		fTint = fresh.fTint;
-	idtype kept = fresh.fID3;
+	// The new one's id holding org's WasEmptyCell (and GraphiCellData, the
+	// same string on both sides), compared in its numbers.
+	idtype kept, own;
+	take_numbers(kept, fresh.fID3);
 	kept.l3 = fID3.l3;
-	kept.s1 = fID3.s1;
-	if (!(fID3 != kept))
-		fID3 = std::move(kept);
+	take_numbers(own, fID3);
+	if (!(own != kept))
+		take_numbers(fID3, kept);
 	if (org.fExtras) {
 		VOMRA_CELL_EXTRAS(VOMRA_CELL_COPY_EXTRA)
 	}

@@ -196,6 +196,14 @@ const std::vector<std::function<void(DataLinkTableAttr&)>>& cell_setups()
 		},
 		// Numbers the ids do not compare.
 		[](DataLinkTableAttr& a) { a.ReadFromString(cstring(" RowParentID3=7 CellID2=5 ColParentID1=2")); },
+		[](DataLinkTableAttr& a) {
+			idtype id(0L, 0L, 3L, cstring("s"));
+			id.l4 = 9;
+			a.Set_fID3(id);
+			idtype map(1L, 2L, 3L, cstring());
+			map.l4 = 4;
+			a.SetRowID(map);
+		},
 		[](DataLinkTableAttr& a) { a.SetGroups(cstring("")); a.SetContentID(idtype(1L, 2L, 3L, 4L)); },
 	};
 	return setups;
