@@ -251,8 +251,9 @@ TEST(CellAttr, NewCopyGivesTheCopyIntoANewAttribute)
 			DataLinkTableAttr expected(nullptr);
 			expected.CopyFrom(org);
 			std::unique_ptr<IDataLinkTableAttr> copy(DataLinkTableAttr::copy_of(org));
-			ASSERT_EQ(typeid(*copy), typeid(DataLinkTableAttr));
-			EXPECT_EQ(cell_state(static_cast<const DataLinkTableAttr&>(*copy)), cell_state(expected)) << n;
+			const IDataLinkTableAttr& made = *copy;
+			ASSERT_EQ(typeid(made), typeid(DataLinkTableAttr));
+			EXPECT_EQ(cell_state(static_cast<const DataLinkTableAttr&>(made)), cell_state(expected)) << n;
 			EXPECT_EQ(copy->get_parent(), nullptr);
 			++n;
 		}
