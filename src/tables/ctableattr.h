@@ -33,6 +33,12 @@ struct datalinktraits<IDataLinkTableTableAttr> {
 	static constexpr PMIID kIID = IID_IDATALINKTABLETABLEATTR;
 	static constexpr const char* kTagName = "qzTable";
 	static cstring text(const IDataLinkTableTableAttr* a) { return a->WriteToString(false); }
+	static IDataLinkTableTableAttr* copy_of(const IDataLinkTableTableAttr* org)
+	{
+		IDataLinkTableTableAttr* into = IDataLinkTableTableAttr::Instantiate(nullptr);
+		copy(into, org);
+		return into;
+	}
 	// A table attribute is copied as its text form reads back.
 	static void copy(IDataLinkTableTableAttr* into, const IDataLinkTableTableAttr* org)
 	{
@@ -49,7 +55,7 @@ struct datalinktraits<IDataLinkTableAttr> {
 	static constexpr PMIID kIID = IID_IDATALINKTABLEATTR;
 	static constexpr const char* kTagName = "qzCell";
 	static cstring text(const IDataLinkTableAttr* a) { return a->WriteToString(); }
-	static void copy(IDataLinkTableAttr* into, const IDataLinkTableAttr* org) { into->CopyFrom(org); }
+	static IDataLinkTableAttr* copy_of(const IDataLinkTableAttr* org) { return DataLinkTableAttr::copy_of(org); }
 };
 
 // The wrapper of an attribute class A.
@@ -74,9 +80,7 @@ public:
 	// A fresh attribute object holding a copy of v (empty for null).
 	void set_value(A* v)
 	{
-		fData.reset(A::Instantiate(nullptr));
-		if (v)
-			T::copy(fData.get(), v);
+		fData.reset(v ? T::copy_of(v) : A::Instantiate(nullptr));
 	}
 	// A fresh attribute object read from str (empty for an empty text).
 	void set_value(const cstring& str)

@@ -1,6 +1,7 @@
 #include "tables/ctablemodel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -437,7 +438,11 @@ int32 ctablemodel::keep_cell_texts()
 
 crow* ctablemodel::row_at(int32 r) const
 {
-	crows& list = rows();
+	// The index stands while the rows are there as they were when it was
+	// made: rows() would change nothing then.
+	const bool indexed =
+		fRowIndexBuilt && !fRowsLater && !fRowsOut && !fKept && fRowIndexChanges == fRowList.changes();
+	crows& list = indexed ? fRowList : rows();
 	if (!fRowIndexBuilt || fRowIndexChanges != list.changes()) {
 		fRowIndex.clear();
 		clist_iterator<crow> it(&list);
@@ -699,11 +704,15 @@ cstring ctablemodel::build_anchor(const UIDRef& tref)
 	if (n < 0)
 		n = 10000000 - n;
 	// The number in eight digits at least, zeros in front ("%08ld").
-	const std::string digits = std::to_string(n);
-	cstring anchor = stTableMark;
-	if (digits.size() < 8)
-		static_cast<std::string&>(anchor).append(8 - digits.size(), '0');
-	static_cast<std::string&>(anchor).append(digits);
+	char digits[24];
+	const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+	cstring anchor;
+	std::string& out = anchor;
+	out.reserve(stTableMark.size() + std::max<size_t>(count, 8));
+	out.append(stTableMark);
+	if (count < 8)
+		out.append(8 - count, '0');
+	out.append(digits, count);
 	return anchor;
 }
 

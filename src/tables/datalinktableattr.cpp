@@ -210,6 +210,57 @@ void DataLinkTableAttr::copy_members(const DataLinkTableAttr& org)
 	attrtext::set_if(fRowBlockSize, org.GetRowBlockSize());
 }
 
+// The members take org's values as copy_members gives them to a new
+// attribute: an id, or the tint, that compares equal to the new attribute's
+// keeps the new one's value; the id that holds WasEmptyCell and
+// GraphiCellData keeps org's values of those two even then.
+DataLinkTableAttr::DataLinkTableAttr(const DataLinkTableAttr& org)
+	: IDataLinkTableAttr(nullptr), fCellID(org.fCellID), fColActionID(org.fColActionID),
+	  fColOmitActionID(org.fColOmitActionID), fColMany(org.fColMany), fColBlockSize(org.GetColBlockSize()),
+	  fRowParentID(org.fRowParentID), fRowActionID(org.fRowActionID), fRowOmitActionID(org.fRowOmitActionID),
+	  fRowMany(org.fRowMany), fRowID(org.fRowID), fRowBlockSize(org.GetRowBlockSize()),
+	  fContentType(org.fContentType), fContentTypeEntry(org.fContentTypeEntry), fContentMap(org.fContentMap),
+	  fColFirstLast(org.fColFirstLast), fRowFirstLast(org.fRowFirstLast), fTint(org.fTint),
+	  fColorUID(org.fColorUID), fID3(org.fID3), fRepeatContent(org.fRepeatContent), fLong4(org.fLong4)
+{
+	static const DataLinkTableAttr fresh(nullptr);
+	// Equal ids hold the same string: the numbers make them the same.
+	const auto take_numbers = [](idtype& id, const idtype& from) {
+		id.l1 = from.l1;
+		id.l2 = from.l2;
+		id.l3 = from.l3;
+		id.l4 = from.l4;
+		id.compares = from.compares;
+	};
+	for (auto member : {&DataLinkTableAttr::fCellID, &DataLinkTableAttr::fRowParentID, &DataLinkTableAttr::fRowID,
+			 &DataLinkTableAttr::fContentMap}) {
+		if (!(this->*member != fresh.*member))
+			take_numbers(this->*member, fresh.*member);
+	}
+	if (!(fTint != fresh.fTint))
+		fTint = fresh.fTint;
+	// The new one's id holding org's WasEmptyCell (and GraphiCellData, the
+	// same string on both sides), compared in its numbers.
+	idtype kept, own;
+	take_numbers(kept, fresh.fID3);
+	kept.l3 = fID3.l3;
+	take_numbers(own, fID3);
+	if (!(own != kept))
+		take_numbers(fID3, kept);
+	if (org.fExtras) {
+		VOMRA_CELL_EXTRAS(VOMRA_CELL_COPY_EXTRA)
+	}
+}
+
+IDataLinkTableAttr* DataLinkTableAttr::copy_of(const IDataLinkTableAttr* org)
+{
+	if (org && typeid(*org) == typeid(DataLinkTableAttr))
+		return new DataLinkTableAttr(*static_cast<const DataLinkTableAttr*>(org));
+	IDataLinkTableAttr* copy = Instantiate(nullptr);
+	copy->CopyFrom(org);
+	return copy;
+}
+
 idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
 {
 	if (fContentType != 0)

@@ -127,6 +127,9 @@ public:
 	static constexpr size_t kMaxSlotText = 3999;
 
 	explicit DataLinkTableAttr(cdocobject* parent);
+	// A new attribute (without parent) holding what a new one takes from
+	// org through CopyFrom; a new empty one for a null org.
+	static IDataLinkTableAttr* copy_of(const IDataLinkTableAttr* org);
 
 	void CopyFrom(const IDataLinkTableAttr* org) override;
 	void SetSlot(CellAttrSlot slot, int32 value, const cstring& svalue, const idtype& id) override;
@@ -227,6 +230,8 @@ public:
 	int32 fLong6 = 0;
 
 private:
+	// What a new attribute takes from org through copy_members, made at once.
+	explicit DataLinkTableAttr(const DataLinkTableAttr& org);
 	// CopyFrom for org of this class: the members read in place.
 	void copy_members(const DataLinkTableAttr& org);
 

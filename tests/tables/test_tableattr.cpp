@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "tables/ctableattr.h"
@@ -168,14 +169,11 @@ public:
 	using DataLinkTableAttr::DataLinkTableAttr;
 };
 
-}  // namespace
-
-// A copy from an attribute of the cell class itself gives what the copy
-// through the accessors gives, into a new attribute and into one that holds
-// values already.
-TEST(CellAttr, CopyInPlaceGivesTheAccessorsCopy)
+// Attributes of several kinds: new, read from text, set through the
+// accessors, with numbers the ids do not compare.
+const std::vector<std::function<void(DataLinkTableAttr&)>>& cell_setups()
 {
-	const std::function<void(DataLinkTableAttr&)> setups[] = {
+	static const std::vector<std::function<void(DataLinkTableAttr&)>> setups = {
 		[](DataLinkTableAttr&) {},
 		[](DataLinkTableAttr& a) {
 			a.ReadFromString(cstring(" ColActionID=3 ColGroup='g' RowID1=4 RowIDString='r' ContentID2=9 "
@@ -198,8 +196,27 @@ TEST(CellAttr, CopyInPlaceGivesTheAccessorsCopy)
 		},
 		// Numbers the ids do not compare.
 		[](DataLinkTableAttr& a) { a.ReadFromString(cstring(" RowParentID3=7 CellID2=5 ColParentID1=2")); },
+		[](DataLinkTableAttr& a) {
+			idtype id(0L, 0L, 3L, cstring("s"));
+			id.l4 = 9;
+			a.Set_fID3(id);
+			idtype map(1L, 2L, 3L, cstring());
+			map.l4 = 4;
+			a.SetRowID(map);
+		},
 		[](DataLinkTableAttr& a) { a.SetGroups(cstring("")); a.SetContentID(idtype(1L, 2L, 3L, 4L)); },
 	};
+	return setups;
+}
+
+}  // namespace
+
+// A copy from an attribute of the cell class itself gives what the copy
+// through the accessors gives, into a new attribute and into one that holds
+// values already.
+TEST(CellAttr, CopyInPlaceGivesTheAccessorsCopy)
+{
+	const auto& setups = cell_setups();
 	int n = 0;
 	for (const auto& from : setups) {
 		DataLinkTableAttr inPlace(nullptr);
@@ -217,6 +234,32 @@ TEST(CellAttr, CopyInPlaceGivesTheAccessorsCopy)
 			++n;
 		}
 	}
+}
+
+// A new copy holds what a new attribute takes through CopyFrom, from an
+// attribute of the cell class and from one of another class.
+TEST(CellAttr, NewCopyGivesTheCopyIntoANewAttribute)
+{
+	int n = 0;
+	for (const auto& from : cell_setups()) {
+		DataLinkTableAttr own(nullptr);
+		other_cell_attr other(nullptr);
+		from(own);
+		from(other);
+		for (const DataLinkTableAttr* org : {static_cast<const DataLinkTableAttr*>(&own),
+				 static_cast<const DataLinkTableAttr*>(&other)}) {
+			DataLinkTableAttr expected(nullptr);
+			expected.CopyFrom(org);
+			std::unique_ptr<IDataLinkTableAttr> copy(DataLinkTableAttr::copy_of(org));
+			const IDataLinkTableAttr& made = *copy;
+			ASSERT_EQ(typeid(made), typeid(DataLinkTableAttr));
+			EXPECT_EQ(cell_state(static_cast<const DataLinkTableAttr&>(made)), cell_state(expected)) << n;
+			EXPECT_EQ(copy->get_parent(), nullptr);
+			++n;
+		}
+	}
+	std::unique_ptr<IDataLinkTableAttr> none(DataLinkTableAttr::copy_of(nullptr));
+	EXPECT_EQ(cell_state(static_cast<const DataLinkTableAttr&>(*none)), cell_state(DataLinkTableAttr(nullptr)));
 }
 
 TEST(CellAttr, GroupsWrittenAsTaggedText)

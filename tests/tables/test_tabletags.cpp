@@ -947,6 +947,19 @@ TEST(TableTags, BadInput)
 	}
 }
 
+// An anchor names its table's UID in eight digits at least, zeros in front;
+// a negative UID is written above ten million.
+TEST(TableTags, AnchorText)
+{
+	const struct {
+		long uid;
+		const char* anchor;
+	} cases[] = {{0L, "TTT00000000"}, {7L, "TTT00000007"}, {12345678L, "TTT12345678"}, {123456789L, "TTT123456789"},
+		{-5L, "TTT10000005"}, {-89999999L, "TTT99999999"}};
+	for (const auto& c : cases)
+		EXPECT_EQ(s(ctablemodel::build_anchor(UIDRef(nullptr, UID(c.uid)))), c.anchor) << c.uid;
+}
+
 TEST(TableTags, TableIdsStayInTheAnchorRange)
 {
 	for (long uid : {7L, -5L, 10000000L, -89999999L}) {
