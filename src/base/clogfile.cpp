@@ -157,6 +157,13 @@ void write_banner(const cstring& path, const cstring& mess)
 	std::fclose(f);
 }
 
+// The main log is written only while the log state is above 0 (see open):
+// the main-log writers return before building anything else.
+inline bool main_log_off()
+{
+	return get_logstate() <= 0;
+}
+
 } // namespace
 
 char* vbuffer_adjust(size_t need)
@@ -233,6 +240,8 @@ void clogfile::write(FILE* refnum, const char* m)
 
 void clogfile::write(const char* format, ...)
 {
+	if (main_log_off())
+		return;
 	va_list ap;
 	va_start(ap, format);
 	vwrite(cstring(), format, ap);
@@ -241,6 +250,8 @@ void clogfile::write(const char* format, ...)
 
 void clogfile::write__(const char* format, ...)
 {
+	if (main_log_off())
+		return;
 	va_list ap;
 	va_start(ap, format);
 	vwrite(cstring(), format, ap);
@@ -249,16 +260,22 @@ void clogfile::write__(const char* format, ...)
 
 void clogfile::write(const cstring& m)
 {
+	if (main_log_off())
+		return;
 	write_text(cstring(), m);
 }
 
 void clogfile::writeb(const char* m)
 {
+	if (main_log_off())
+		return;
 	write_textb(cstring(), m);
 }
 
 void clogfile::write(const idtype& id)
 {
+	if (main_log_off())
+		return;
 	write_id(cstring(), id);
 }
 
@@ -287,6 +304,8 @@ void clogfile::pwrite(const cstring& path, const idtype& id)
 
 void clogfile::init(const cstring& mess)
 {
+	if (main_log_off())
+		return;
 	write_banner(cstring(), mess);
 }
 

@@ -173,11 +173,9 @@ void releaseStringLock() { stStringLocked.unlock(); }
 
 cstring::cstring() = default;
 
-cstring::cstring(const char* str)
-{
-	if (str)
-		assign(str);
-}
+// Built in place: assigning after an empty construction would cost a second
+// pass through the string's replace path.
+cstring::cstring(const char* str) : std::string(str ? str : "") {}
 
 cstring::cstring(const char* str, UInt32 len)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,15 +96,46 @@ TEST(CString, NumbersToText)
 	EXPECT_EQ(cstring(1e300).size(), 301u + 7u);
 }
 
-TEST(CString, OptionNumbersAsPrintfWritesThem)
+// Option numbers of every size and rounding case: exact ties at the sixth
+// decimal (odd multiples of 1/128), neighbours of halves, the largest values
+// written by hand and the smallest, infinities and NaN, and a spread of
+// pseudo-random bit patterns, against printf's "%f".
+TEST(CString, OptionNumbersRoundAsPrintfDoes)
 {
-	for (double v : { 0.0, -0.0, 9.0, 11.5, -12.0, 1.0 / 3.0, 2.0 / 3.0, 0.0000005, 0.0000015, -0.0000004, 123456789.125,
-			 1e20, 2.2250738585072014e-308, 1e300 }) {
-		char want[400];
+	std::vector<double> values = {0.0, -0.0, 9.0, 11.5, -12.0, 1.0 / 3.0, 2.0 / 3.0, 123456789.125, 1e20, 1e300,
+		0.5, -0.5, 1e-6, 5e-7, 4.9999999999999998e-7, 1.5e-6, 2.5e-6, 999999.9999995,
+		0.9999995, -0.9999995, 8796093022207.999, 8796093022208.0, -8796093022208.0, 1e15, 999999999999999.9,
+		4.9406564584124654e-324, -4.9406564584124654e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+		-1.7976931348623157e308, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+	for (int k = -4096; k <= 4096; ++k) {
+		values.push_back(k / 128.0);
+		values.push_back(k / 1e6 + 5e-7);
+		values.push_back(std::nextafter(k / 1e6 + 5e-7, 1e300));
+		values.push_back(std::nextafter(k / 1e6 + 5e-7, -1e300));
+		values.push_back(k * 1234.567891 / 7.0);
+	}
+	for (int e = -30; e <= 60; ++e) {
+		values.push_back(std::ldexp(1.0, e));
+		values.push_back(std::nextafter(std::ldexp(1.0, e), 0.0));
+		values.push_back(-std::ldexp(3.0, e));
+	}
+	uint64_t x = 0x9E3779B97F4A7C15ull;
+	for (int i = 0; i < 200000; ++i) {
+		x ^= x << 13;
+		x ^= x >> 7;
+		x ^= x << 17;
+		// Exponents around the range written by hand, where rounding matters.
+		const uint64_t bits = (x & 0x800FFFFFFFFFFFFFull) | (uint64_t(990 + (x >> 52) % 90) << 52);
+		double v;
+		std::memcpy(&v, &bits, sizeof v);
+		values.push_back(v);
+	}
+	char want[400];
+	for (double v : values) {
 		std::snprintf(want, sizeof want, "%f", v);
 		cstring got("x=");
 		append_fixed6(got, v);
-		EXPECT_EQ(static_cast<std::string&>(got), std::string("x=") + want) << v;
+		ASSERT_EQ(bytes(got), std::string("x=") + want) << std::hexfloat << v;
 	}
 }
 
