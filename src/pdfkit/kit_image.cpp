@@ -8,6 +8,8 @@
 #include <qpdf/QPDF.hh>
 
 #include <cerrno>
+#include <charconv>
+#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
@@ -368,10 +370,10 @@ void imagestore::add(const std::string& key, std::shared_ptr<const raster> r)
 std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, imagestore& store,
 		const std::string& type, const std::string& path, const optlist& opts, int compress)
 {
-	static const std::vector<std::string_view> kTypes = { "auto", "jpeg", "png", "tiff", "gif" };
+	static const char* const kTypes[] = { "auto", "jpeg", "png", "tiff", "gif" };
 	image_format want = kUnknown;
-	for (size_t i = 0; i < kTypes.size(); ++i)
-		if (strcasecmp(type.c_str(), std::string(kTypes[i]).c_str()) == 0)
+	for (size_t i = 0; i < std::size(kTypes); ++i)
+		if (strcasecmp(type.c_str(), kTypes[i]) == 0)
 			want = static_cast<image_format>(i);
 	if (want == kUnknown && strcasecmp(type.c_str(), "auto") != 0)
 		fail(kErrParameter, "Image type '" + type + "' is not auto, jpeg, png, tiff or gif");
@@ -407,14 +409,32 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	// One file with the same options is embedded once. The key holds what
 	// tells the file apart and every option that changes the XObject.
 	auto key_of = [&](const struct stat& st) {
-		return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
-				':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
-				(lo.infoOnly ? "i" : "f") + (lo.ignoreMask ? "m" : "-") + (honorIcc ? "c" : "-") + ':' +
-				std::to_string(assigned) + ':' + std::to_string(lo.page) + ':' +
-				(trace.mode == trace_options::kTraceNone ? std::string()
-						: "t" + std::to_string(trace.mode) + '.' + std::to_string(trace.threshold) + '.' +
-								std::to_string(trace.grid) + (trace.holes ? ".h" : "") + ':') +
-				lo.alphaChannel;
+		std::string key;
+		key.reserve(80 + lo.alphaChannel.size());
+		auto add = [&key](auto v, std::string_view behind) {
+			char digits[24];
+			key.append(digits, std::to_chars(digits, digits + sizeof(digits), v).ptr);
+			key.append(behind);
+		};
+		add(st.st_dev, ":");
+		add(st.st_ino, ":");
+		add(st.st_size, ":");
+		add(st.st_mtim.tv_sec, ".");
+		add(st.st_mtim.tv_nsec, ":");
+		key += lo.infoOnly ? 'i' : 'f';
+		key += lo.ignoreMask ? 'm' : '-';
+		key += honorIcc ? 'c' : '-';
+		key += ':';
+		add(assigned, ":");
+		add(lo.page, ":");
+		if (trace.mode != trace_options::kTraceNone) {
+			key += 't';
+			add(static_cast<int>(trace.mode), ".");
+			add(trace.threshold, ".");
+			add(trace.grid, trace.holes ? ".h:" : ":");
+		}
+		key += lo.alphaChannel;
+		return key;
 	};
 	// A readable regular file embedded already is not opened again. Anything
 	// else is opened, which refuses it as before.

@@ -449,9 +449,13 @@ bool optlist::get_keyword(std::string_view key, const std::string_view* allowed,
 	value_error(key, e->value, expected.c_str());
 }
 
-std::vector<std::string> optlist::split_items(std::string_view text)
+namespace {
+
+// Calls item with each item of a list's text, in order; a fault in the
+// text's syntax throws before item sees anything behind it.
+template <class Item>
+void each_item(std::string_view text, const Item& item)
 {
-	std::vector<std::string> items;
 	scanner sc(text);
 	for (char c = 0; sc.next(c);) {
 		std::string_view v;
@@ -466,8 +470,16 @@ std::vector<std::string> optlist::split_items(std::string_view text)
 		} else {
 			v = sc.word(false);
 		}
-		items.emplace_back(v);
+		item(v);
 	}
+}
+
+}  // namespace
+
+std::vector<std::string> optlist::split_items(std::string_view text)
+{
+	std::vector<std::string> items;
+	each_item(text, [&items](std::string_view v) { items.emplace_back(v); });
 	return items;
 }
 
@@ -485,22 +497,42 @@ bool optlist::get_items(std::string_view key, std::vector<std::string>& out) con
 bool optlist::get_numbers(std::string_view key, std::vector<double>& out, size_t min,
 		size_t max) const
 {
-	std::vector<std::string> items;
-	if (!get_items(key, items))
+	const entry* e = find(key);
+	if (!e)
 		return false;
-	std::vector<double> values;
-	for (auto& item : items) {
+	if (e->bare)
+		value_error(key, "", "list");
+	// The items are read in place: the first few numbers in a buffer of the
+	// call, the others behind them in more. A list whose syntax is wrong
+	// fails as such before a number in it that is not one.
+	constexpr size_t kFew = 8;
+	double few[kFew];
+	std::vector<double> more;
+	size_t count = 0;
+	bool numbers = true;
+	auto add = [&](std::string_view item) {
 		double d = 0;
 		if (!parse_number(trim(item), d))
-			value_error(key, find(key)->value, "list of numbers");
-		values.push_back(d);
-	}
-	if (values.size() < min || values.size() > max) {
+			numbers = false;
+		if (count < kFew)
+			few[count] = d;
+		else
+			more.push_back(d);
+		++count;
+	};
+	if (e->braced)
+		each_item(e->value, add);
+	else
+		add(e->value);
+	if (!numbers)
+		value_error(key, e->value, "list of numbers");
+	if (count < min || count > max) {
 		std::string expected = min == max ? std::to_string(min) + " numbers"
 										  : std::to_string(min) + " to " + std::to_string(max) + " numbers";
-		value_error(key, find(key)->value, expected.c_str());
+		value_error(key, e->value, expected.c_str());
 	}
-	out = std::move(values);
+	out.assign(few, few + std::min(count, kFew));
+	out.insert(out.end(), more.begin(), more.end());
 	return true;
 }
 

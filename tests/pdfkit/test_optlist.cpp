@@ -19,7 +19,7 @@ namespace {
 
 using pdfkit::optlist;
 
-enum kind { kString, kNumber, kPercent, kBool, kItems, kNested, kKeyword, kAbsent };
+enum kind { kString, kNumber, kPercent, kBool, kItems, kNumbers, kNested, kKeyword, kAbsent };
 
 struct row {
 	const char* list;
@@ -58,6 +58,16 @@ std::string read(const row& r)
 			std::string s;
 			for (auto& i : items)
 				s += "[" + i + "]";
+			return s;
+		}
+		case kNumbers: {
+			// Two to twelve numbers.
+			std::vector<double> v { -1 };
+			if (!o.get_numbers(key, v, 2, 12))
+				return "<absent>";
+			std::string s;
+			for (double d : v)
+				s += (s.empty() ? "" : " ") + pdfkit::num(d);
 			return s;
 		}
 		case kNested: {
@@ -123,6 +133,18 @@ TEST(PdfkitOptlist, Table)
 		{ "fontsize=10", "leading", kAbsent, "<absent>" },
 		{ "", "anything", kAbsent, "<absent>" },
 		{ "linecap=Round", "linecap", kKeyword, "1" },
+		// lists of numbers: nested and signed items, more than a few
+		{ "boxsize={100 50}", "boxsize", kNumbers, "100 50" },
+		{ "m={ +1 {2.5e1} ' 3 ' }", "m", kNumbers, "1 25 3" },
+		{ "m={1 2 3 4 5 6 7 8 9 10 11}", "m", kNumbers, "1 2 3 4 5 6 7 8 9 10 11" },
+		{ "m={1 2}", "n", kNumbers, "<absent>" },
+		{ "boxsize=12", "boxsize", kNumbers, "ERROR:Option 'boxsize' has bad value '12' (2 to 12 numbers expected)" },
+		{ "m={1 2 3 4 5 6 7 8 9 10 11 12 13}", "m", kNumbers,
+				"ERROR:Option 'm' has bad value '1 2 3 4 5 6 7 8 9 10 11 12 13' (2 to 12 numbers expected)" },
+		{ "m={1 x}", "m", kNumbers, "ERROR:Option 'm' has bad value '1 x' (list of numbers expected)" },
+		{ "m={x}", "m", kNumbers, "ERROR:Option 'm' has bad value 'x' (list of numbers expected)" },
+		{ "m={1 x '3}", "m", kNumbers, "ERROR:Option list: unterminated quoted string in '1 x '3'" },
+		{ "m", "m", kNumbers, "ERROR:Option 'm' has bad value '' (list expected)" },
 		// malformed lists
 		{ "strokecolor={rgb 1 0 0", "strokecolor", kItems, "ERROR:Option list: unbalanced braces in the value of 'strokecolor'" },
 		{ "title='open", "title", kString, "ERROR:Option list: unterminated quoted string in the value of 'title'" },
