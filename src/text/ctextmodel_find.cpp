@@ -86,21 +86,14 @@ IDataLinkDataTagTextAttr* tag_of(ctext::style* r)
 bool only_line_feeds(const cstring& text) { return !text.empty() && text.find_first_not_of('\n') == std::string::npos; }
 
 // only_line_feeds(m.get_text(from, len, kPlain)), a range of the story's own
-// text read in place: the bytes storytext::chars cuts for it.
+// text read in place.
 bool only_line_feeds(ctextmodel& m, int32 from, int32 len)
 {
 	if (from < 0 || !m.fText || from >= m.GetPrimaryStoryThreadSpan())
 		return only_line_feeds(m.get_text(from, len, ctextmodel::kPlain));
 	const ctext& t = *m.fText;
 	const int32 n = t.length();
-	const int32 at = std::min(from, n);
-	const int32 to = std::clamp<int32>(len < 1 || len > n - from ? n : from + len, 0, n);
-	if (to <= at)
-		return false;
-	const size_t b0 = std::min(t.byte_of(at), t.fText.size());
-	const size_t b1 = std::min({t.byte_of(to), t.fText.size(), t.first_nul()});
-	return b1 > b0 && std::all_of(t.fText.begin() + static_cast<std::ptrdiff_t>(b0),
-						  t.fText.begin() + static_cast<std::ptrdiff_t>(b1), [](char c) { return c == '\n'; });
+	return storytext::only_lf_between(t, from, len < 1 || len > n - from ? n : from + len);
 }
 
 // From index from (exclusive) in direction step: the next run over runs of
@@ -191,6 +184,9 @@ struct ctextmodel::placeholder_runs {
 	long tagged_at(size_t i) const { return tagged[i] + taggedAdds.at(i); }
 	long start_at(size_t j) const { return ranges[j].start + rangeAdds.at(j); }
 	long end_at(size_t j) const { return ranges[j].end < 0 ? ranges[j].end : ranges[j].end + rangeAdds.at(j); }
+	// The placeholder runs in list order while the list is made (kept for
+	// its room, as are the vectors above).
+	std::vector<long> qz;
 	// runs_named: the runs of each name asked for, made at the first question
 	// (the callers ask for one or two names: a short list, looked through).
 	std::vector<std::pair<std::string, std::vector<long>>> named;
@@ -218,7 +214,7 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->text = fText;
 	idx->changes = fText->fStyles.changes();
 	idx->bytes = fText->fText.size();
-	idx->runs = storytext::runs(&fText->fStyles);
+	storytext::runs_into(&fText->fStyles, idx->runs);
 	idx->ordered = true;
 	idx->noPara = true;
 	idx->allOld = true;
@@ -229,9 +225,8 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->rangeAdds.clear();
 	idx->named.clear();
 	const Runs& runs = idx->runs;
-	// Room for every run at once instead of growing run by run (the list is
-	// dropped at the end of the call).
-	std::vector<long> qz;
+	std::vector<long>& qz = idx->qz;
+	qz.clear();
 	qz.reserve(runs.size());
 	bool first = true;
 	int32 last = 0;
@@ -257,17 +252,19 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 		if (kind & kQzRun)
 			qz.push_back(static_cast<long>(i));
 	}
-	// Each start run is closed by the next end run of the name.
+	// Each start run is closed by the next end run of the name: the ranges
+	// are filled from the last one.
+	const size_t starts = static_cast<size_t>(
+		std::count_if(qz.begin(), qz.end(), [&](long i) { return !runs[static_cast<size_t>(i)]->is_end(); }));
+	idx->ranges.resize(starts);
 	long nextEnd = -1;
-	std::vector<placeholder_runs::range> backwards;
-	backwards.reserve(qz.size());
+	size_t j = starts;
 	for (auto it = qz.rbegin(); it != qz.rend(); ++it) {
 		if (runs[static_cast<size_t>(*it)]->is_end())
 			nextEnd = *it;
 		else
-			backwards.push_back({*it, nextEnd});
+			idx->ranges[--j] = {*it, nextEnd};
 	}
-	idx->ranges.assign(backwards.rbegin(), backwards.rend());
 	idx->widest.reserve(idx->ranges.size());
 	for (size_t i = 0; i < idx->ranges.size(); ++i) {
 		size_t w = i;

@@ -3,6 +3,7 @@
 // search code of the text model.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -69,6 +70,25 @@ inline bool is_lf_at(const ctext& text, int32 at)
 	return text.first_nul() > b0;
 }
 
+// Whether the characters at..to (exclusive) of the story's text are line
+// feeds and not none, as chars(text, at, to) answers (positions clamped to
+// the text), with one walk of the index, to at.
+inline bool only_lf_between(const ctext& text, int32 at, int32 to)
+{
+	const int32 n = text.length();
+	at = std::clamp<int32>(at, 0, n);
+	to = std::clamp<int32>(to, 0, n);
+	if (to <= at)
+		return false;
+	const size_t b0 = text.byte_of(at);
+	// A line feed is one byte and one character: while the bytes from b0 on
+	// are line feeds, character at + k starts at b0 + k. The cut text ends
+	// at the text's end and at its first NUL (npos: none).
+	const size_t end = std::min({text.fText.size(), text.first_nul(), b0 + static_cast<size_t>(to - at)});
+	return end > b0 && std::all_of(text.fText.begin() + static_cast<std::ptrdiff_t>(b0),
+						   text.fText.begin() + static_cast<std::ptrdiff_t>(end), [](char c) { return c == '\n'; });
+}
+
 // Every occurrence of from replaced by to, in one walk (the replacement is
 // not searched again); whether there was one. first is where from first
 // stands when the caller has found it already.
@@ -105,16 +125,23 @@ inline size_t byte_after(const std::string& text, size_t from, int32 count)
 
 // The runs of li in list order (slots without a run included as null), so
 // that a search can go by index without walking the list each time.
-inline std::vector<ctext::style*> runs(ctext::styles* li)
+// runs_into fills out (emptied first; its room is kept) with them.
+inline void runs_into(ctext::styles* li, std::vector<ctext::style*>& out)
 {
-	std::vector<ctext::style*> out;
+	out.clear();
 	if (!li)
-		return out;
-	out.reserve(static_cast<size_t>(li->length()));
+		return;
 	const size_t n = static_cast<size_t>(li->length());
+	out.reserve(n);
 	clist_iterator<ctext::style> it(li);
 	for (ctext::style* r = it.first(); out.size() < n; r = it.next())
 		out.push_back(r);
+}
+
+inline std::vector<ctext::style*> runs(ctext::styles* li)
+{
+	std::vector<ctext::style*> out;
+	runs_into(li, out);
 	return out;
 }
 

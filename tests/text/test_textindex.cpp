@@ -236,3 +236,52 @@ TEST(TextIndex, LineFeedAtAnswersAsTheCharacterCut)
 				<< testing::PrintToString(s) << " at " << at;
 	}
 }
+
+namespace {
+
+// chars(text, at, to) not empty and of line feeds only.
+bool cut_is_line_feeds(const ctext& text, int32 at, int32 to)
+{
+	const std::string cut = storytext::chars(text, at, to);
+	return !cut.empty() && cut.find_first_not_of('\n') == std::string::npos;
+}
+
+}  // namespace
+
+// The line feed range test answers as the characters cut from the text do,
+// for every range, in texts of every width of character, broken ones and
+// NULs included, and in texts edited after the index counted them.
+TEST(TextIndex, LineFeedRangeAnswersAsTheCharactersCut)
+{
+	struct Case {
+		std::string text;
+		// An edit after a first question: bytes at..at + len replaced (none
+		// when all are 0 and with is empty).
+		size_t at, len;
+		std::string with;
+	};
+	const std::string nul("\n\n\0\n", 4);
+	const std::vector<Case> cases = {{"", 0, 0, ""}, {"\n", 0, 0, ""}, {"\n\n\n", 0, 0, ""}, {"a\n\nb\n", 0, 0, ""},
+		{std::string("a\n\0\nb", 5), 0, 0, ""}, {std::string("\0\n", 2), 0, 0, ""},
+		{"\xC3\xA4\n\n\xE2\x80\x8B\n\xF0\x9F\x98\x80\n\n", 0, 0, ""}, {"\xC3\n\n", 0, 0, ""}, {"\xE2\x82\n\n", 0, 0, ""},
+		{"\x80\n\x80\n\n", 0, 0, ""}, {"\xF0\n\n\x9F\n", 0, 0, ""}, {"ab\n\n\xC3", 0, 0, ""},
+		{"\n\n" + long_text(37) + "\n\n", 0, 0, ""}, {ascii_text(50, 7) + "\n\n\n", 0, 0, ""},
+		{std::string(300, '\n') + "x", 0, 0, ""}, {"ab\ncd", 2, 1, "\n\n\n"}, {"ab\n\ncd", 3, 0, "x"},
+		{"ab\n\ncd", 1, 2, nul}, {"\n\n\xC3\xA4\n\n", 2, 2, "\n"}, {"\n" + long_text(200) + "\n\n", 5, 3, "\n\n"},
+		{std::string(300, '\n'), 150, 1, "\xC3\xA4"}};
+	ctext text(nullptr);
+	for (const Case& c : cases) {
+		text.fText = c.text;
+		text.text_reset();
+		if (c.at > 0 || c.len > 0 || !c.with.empty()) {
+			(void)text.byte_of(text.length());
+			(void)text.first_nul();
+			text.splice(c.at, c.len, c.with);
+		}
+		const int32 n = text.length();
+		for (int32 at = -2; at <= n + 2; ++at)
+			for (int32 to = at - 1; to <= n + 2; ++to)
+				ASSERT_EQ(storytext::only_lf_between(text, at, to), cut_is_line_feeds(text, at, to))
+					<< testing::PrintToString(text.fText) << " " << at << ".." << to;
+	}
+}
