@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"
@@ -164,15 +165,7 @@ bool is_item_name(const cstring& name)
 	for (const char c : name)
 		if (static_cast<unsigned char>(c) >= 0x80)
 			return name.upper() == "ITEM";
-	static constexpr char kItem[] = "ITEM";
-	if (name.size() != 4)
-		return false;
-	for (size_t i = 0; i < 4; ++i) {
-		const char c = name[i];
-		if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kItem[i])
-			return false;
-	}
-	return true;
+	return ascii_iequals(name, "ITEM");
 }
 
 }  // namespace

@@ -20,19 +20,6 @@ namespace {
 
 const cstring stNoName, stPlaceholderName("qz");
 
-// held_name where the address of the property's type name is neither that
-// of a placeholder nor that of a tagged value: the names' texts are compared
-// (kept apart from held_name, whose common answers then save no registers).
-[[gnu::noinline]] const cstring* held_name_by_text(const cproperty* prop)
-{
-	const std::type_info& type = typeid(*prop);
-	if (type == typeid(ctaggedval))
-		return &static_cast<const ctaggedval*>(prop)->fName;
-	if (type == typeid(ctag))
-		return &stPlaceholderName;
-	return nullptr;
-}
-
 // get_name() of a run with the property prop where the run holds the name
 // as it is (none, a tagged value, a placeholder's run), else null: the
 // property must write it.
@@ -40,15 +27,12 @@ inline const cstring* held_name(const cproperty* prop)
 {
 	if (!prop)
 		return &stNoName;
-	// The class is told by the address of its type's name first (one name
-	// for each class where the program holds one), by the names' text only
-	// where that differs.
-	const char* const name = typeid(*prop).name();
-	if (name == typeid(ctag).name())
+	const std::type_info& type = typeid(*prop);
+	if (same_type(type, typeid(ctag)))
 		return &stPlaceholderName;
-	if (name == typeid(ctaggedval).name())
+	if (same_type(type, typeid(ctaggedval)))
 		return &static_cast<const ctaggedval*>(prop)->fName;
-	return held_name_by_text(prop);
+	return nullptr;
 }
 
 // Whether a run's name is n: most names are a few letters, compared here.
