@@ -12,6 +12,7 @@
 #include "base/datetime.h"
 #include "xmldb/cxmldatafiles.h"
 #include "xmldb/cxmltree.h"
+#include "xmldb/keptengine.h"
 
 namespace {
 
@@ -114,48 +115,16 @@ std::optional<bool> xml_run_refusal(const statement& stmt)
 }
 
 // The engine of an XML statement's load: the one kept for the loads of the
-// thread, made again as a new one (reopen) while no load of the thread uses
-// it; a statement loaded from inside another one's run gets an engine of its
-// own, as does one without a tree cache. The kept engine is closed when it is
-// opened again: with no commit of its own and the tree in the cache, closing
-// it writes nothing, and a load that fetched its rows to the end has already
-// dropped them and its bindings.
-class load_engine {
+// thread (see xmldb/keptengine.h).
+class load_engine : public kept_engine {
 public:
 	load_engine(const cstring& path, const datapool& pool, cxmls* buffer, cxmlindex* index, cxmlentities* entities)
+		: kept_engine(stKept, path, pool, buffer, index, entities, pool.datafiles())
 	{
-		if (buffer && !stBusy) {
-			if (!stKept) {
-				stKept = std::make_unique<cxmltree>(path, pool, false, buffer, index, entities, pool.datafiles(),
-					cxml::kParserDefault);
-				fTree = stKept.get();
-			} else if (stKept->reopen(path, pool, false, buffer, index, entities, pool.datafiles(),
-						   cxml::kParserDefault)) {
-				fTree = stKept.get();
-			}
-		}
-		if (fTree) {
-			stBusy = true;
-			return;
-		}
-		fOwn = std::make_unique<cxmltree>(path, pool, false, buffer, index, entities, pool.datafiles(),
-			cxml::kParserDefault);
-		fTree = fOwn.get();
 	}
-	load_engine(const load_engine&) = delete;
-	load_engine& operator=(const load_engine&) = delete;
-	~load_engine()
-	{
-		if (!fOwn)
-			stBusy = false;
-	}
-	cxmltree& tree() { return *fTree; }
 
 private:
-	cxmltree* fTree = nullptr;
-	std::unique_ptr<cxmltree> fOwn;
-	static thread_local inline std::unique_ptr<cxmltree> stKept;
-	static thread_local inline bool stBusy = false;
+	static thread_local inline slot stKept;
 };
 
 }  // namespace

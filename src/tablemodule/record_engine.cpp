@@ -2,39 +2,30 @@
 
 #include "db/datapool.h"
 #include "services/coreservices.h"
-#include "xmldb/cxmltree.h"
 
 namespace {
 
-// The thread's engine and whether a query holds it.
-thread_local std::unique_ptr<cxmltree> stEngine;
-thread_local bool stEngineHeld = false;
+// The thread's engine of the table build's record queries.
+thread_local kept_engine::slot stKept;
 
 }  // namespace
 
+struct record_engine::lists {
+	cxmldatafiles* files;
+	cxmlentities* entities;
+	cxmlindex* index;
+	cxmls* cache;
+};
+
+// The lists load at their first ask, the data files first.
 record_engine::record_engine(const cstring& path, const datapool& pool)
+	: record_engine(path, pool,
+		  lists{ ICoreServiceUtils::get_xmldatafiles(), ICoreServiceUtils::get_xmlentities(),
+			  ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_treebuffer() })
 {
-	// The lists load at their first ask, the data files first.
-	cxmldatafiles* const files = ICoreServiceUtils::get_xmldatafiles();
-	cxmlentities* const entities = ICoreServiceUtils::get_xmlentities();
-	cxmlindex* const index = ICoreServiceUtils::get_xmlindex();
-	cxmls* const cache = ICoreServiceUtils::get_treebuffer();
-	const bool reuse = cache && !stEngineHeld;
-	if (reuse && stEngine && stEngine->reopen(path, pool, false, cache, index, entities, files, cxml::kParserDefault))
-		fTree = stEngine.get();
-	else {
-		auto made = std::make_unique<cxmltree>(path, pool, false, cache, index, entities, files, cxml::kParserDefault);
-		if (reuse)
-			stEngine = std::move(made);
-		else
-			fOwn = std::move(made);
-		fTree = reuse ? stEngine.get() : fOwn.get();
-	}
-	stEngineHeld = stEngineHeld || !fOwn;
 }
 
-record_engine::~record_engine()
+record_engine::record_engine(const cstring& path, const datapool& pool, const lists& core)
+	: kept_engine(stKept, path, pool, core.cache, core.index, core.entities, core.files)
 {
-	if (!fOwn)
-		stEngineHeld = false;
 }
