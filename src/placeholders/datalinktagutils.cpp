@@ -1,6 +1,7 @@
 #include "placeholders/datalinktagutils.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "base/corestate.h"
@@ -16,7 +17,9 @@
 #include "styles/cproperty.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
+#include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/storytext.h"
 
 bool16 DataLinkTagUtils::fTagsReadable = true;
 bool16 DataLinkTagUtils::fTagsWriteable = true;
@@ -129,9 +132,111 @@ bool DataLinkTagUtils::walk_meets_only(ctextmodel* textModel, int32 pos, int32 l
 	return true;
 }
 
+namespace {
+
+// A placeholder range of a story: the tag of its start run, its start and
+// its end.
+struct tag_range {
+	IDataLinkDataTagTextAttr* tag = nullptr;
+	int32 start = 0;
+	int32 end = 0;
+};
+
+// The most ranges a story's runs are read into for a direct walk.
+constexpr size_t kDirectRanges = 8;
+
+// The placeholder ranges of a story in position order, read from its runs,
+// where a walk of the story finds them as they stand: every run in position
+// order, each placeholder a start run with its tag closed by the next run,
+// an end run, at or before the text's end, the ranges one behind the other
+// and no run of the name of placeholders but those, no inline frame; false
+// for every other story.
+bool plain_ranges(ctext& text, std::array<tag_range, kDirectRanges>& ranges, size_t& count)
+{
+	static const cstring kTagName("qz");
+	const int32 textEnd = text.length();
+	ctext::styles& list = text.fStyles;
+	const SInt32 n = list.length();
+	clist_iterator<ctext::style> it(&list);
+	int32 last = 0;
+	bool open = false;
+	count = 0;
+	for (SInt32 i = 0; i < n; ++i) {
+		ctext::style* r = i == 0 ? it.first() : it.next();
+		if (!r)
+			return false;
+		const int32 p = list.pos_at(i, r);
+		if (p < last)
+			return false;
+		last = p;
+		cproperty* property = r->fProperty;
+		if (!property)
+			continue;
+		if (const ctag* t = exact_property<ctag>(property)) {
+			if (t->fData) {
+				if (open || count == kDirectRanges)
+					return false;
+				ranges[count] = {t->fData, p, p};
+				open = true;
+				continue;
+			}
+			if (!open || p <= ranges[count].start || p > textEnd)
+				return false;
+			ranges[count++].end = p;
+			open = false;
+			continue;
+		}
+		if (property->fInterfaceID == IID_IINLINE_FRAME || property->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ||
+			r->named(kTagName))
+			return false;
+	}
+	if (open)
+		return false;
+	// Equal ranges parted by line feeds only are joined by the walk.
+	for (size_t k = 1; k < count; ++k)
+		if (ranges[k].start > ranges[k - 1].end &&
+			storytext::only_lf_between(text, ranges[k - 1].end, ranges[k].start))
+			return false;
+	return true;
+}
+
+}  // namespace
+
+bool DataLinkTagUtils::set_story_recordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos,
+	int32 length, bool16 canChangeStatics)
+{
+	ctext* text = textModel ? textModel->get_ctext() : nullptr;
+	if (!text || pos != 0 || (length >= 0 && length < text->length()) || textModel->fTableModels.fTables.length() != 0)
+		return false;
+	std::array<tag_range, kDirectRanges> ranges;
+	size_t count = 0;
+	if (!plain_ranges(*text, ranges, count))
+		return false;
+	// The walk goes from the text's end backwards: each range it meets moves
+	// it to before the range's start, and one place further where an
+	// outshining mark stands at the start (which passes a range of one
+	// character right before it).
+	static const cstring kTagStyle("qz");
+	int32 at = text->length() - 1;
+	for (size_t k = count; k-- > 0;) {
+		const tag_range& r = ranges[k];
+		if (at < r.start)
+			continue;
+		if (DataLinkSetRecordIDStoryCallback::takes(r.tag, classID, canChangeStatics))
+			DataLinkSetRecordIDStoryCallback::give(r.tag, id);
+		at = r.start - 1;
+		if (k > 0 && at - 1 < ranges[k - 1].start && at >= ranges[k - 1].start &&
+			textModel->is_outshining_style(kTagStyle, r.start, ctextmodel::kBackward))
+			--at;
+	}
+	return true;
+}
+
 ErrorCode DataLinkTagUtils::SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos,
 	int32 length, UIDList* reducedTables, bool16 canChangeStatics)
 {
+	if (set_story_recordID(textModel, classID, id, pos, length, canChangeStatics))
+		return 0;
 	DataLinkSetRecordIDStoryCallback walker(id, classID, reducedTables, canChangeStatics);
 	return walker.Callback(textModel, pos, length);
 }

@@ -43,8 +43,20 @@ public:
 	// the story anchored outside the range, the main log off. A load that
 	// leaves tag out does nothing there.
 	static bool walk_meets_only(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* tag);
+	// The record id walk over [pos, pos + length) of a story: directly where
+	// set_story_recordID takes the story, else by the walker.
 	static ErrorCode SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
 		UIDList* reducedTables, bool16 canChangeStatics);
+	// Gives the placeholders of a story the record id the walk of the record
+	// id walker over [pos, pos + length) gives them, without a walker, for a
+	// range from the story's start over all its text, in a story without
+	// tables and inline frames whose runs stand in position order and whose
+	// placeholder ranges neither nest nor overlap nor reach behind the text
+	// (ranges joined over line feeds and a range of one character left out
+	// by an outshining mark are found as the walk finds them). false, and
+	// nothing changed, for every other story or range.
+	static bool set_story_recordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
+		bool16 canChangeStatics);
 	static void SetRecordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,
 		int32 pos, int32 len, UIDList* reducedTables, bool16 canChangeStatics);
 	static ErrorCode ChangeTag(int32 classID, int slot, int32 value, const cstring& svalue,

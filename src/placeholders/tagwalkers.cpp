@@ -181,17 +181,26 @@ bool16 DataLinkSetRecordIDStoryCallback::IsProcessableTag(IDataLinkDataTagTextAt
 {
 	if (!tag || IsConditionalText(textModel))
 		return false;
-	if (tag->GetStaticLink() == 1 && !fCanChangeStatics)
+	return takes(tag, classID, fCanChangeStatics);
+}
+
+bool16 DataLinkSetRecordIDStoryCallback::takes(IDataLinkDataTagTextAttr* tag, int32 classID, bool16 canChangeStatics)
+{
+	if (tag->GetStaticLink() == 1 && !canChangeStatics)
 		return false;
 	return classID == 0 || classID == tag->GetClassID();
 }
 
+void DataLinkSetRecordIDStoryCallback::give(IDataLinkDataTagTextAttr* tag, const idtype& id)
+{
+	tag->SetID(id);
+	tag->SetState(-1, UIDRef(), 0, 0, true);
+}
+
 ErrorCode DataLinkSetRecordIDStoryCallback::ProcessTag(ctextmodel*)
 {
-	if (fIBeginTag) {
-		fIBeginTag->SetID(ID);
-		fIBeginTag->SetState(-1, UIDRef(), 0, 0, true);
-	}
+	if (fIBeginTag)
+		give(fIBeginTag, ID);
 	return 0;
 }
 

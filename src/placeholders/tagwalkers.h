@@ -66,6 +66,12 @@ public:
 	ErrorCode ProcessInline(const UIDRef& frame) override;
 	ErrorCode ProcessTable(const UIDRef&, bool&) override { return 0; }
 	ErrorCode ProcessTableAfter(const UIDRef&) override { return 0; }
+	// Whether the walker of classID hands tag (of a text without condition)
+	// to ProcessTag: a static link only when statics may change.
+	static bool16 takes(IDataLinkDataTagTextAttr* tag, int32 classID, bool16 canChangeStatics);
+	// What ProcessTag does to the tag it is handed: the record id, and the
+	// changed state (its modification date now).
+	static void give(IDataLinkDataTagTextAttr* tag, const idtype& id);
 
 	UIDList* fReducedTables = nullptr;
 	idtype ID;
