@@ -148,9 +148,9 @@ constexpr size_t kDirectRanges = 8;
 // The placeholder ranges of a story in position order, read from its runs,
 // where a walk of the story finds them as they stand: every run in position
 // order, each placeholder a start run with its tag closed by the next run,
-// an end run, at or before the text's end, the ranges one behind the other
-// and no run of the name of placeholders but those, no inline frame; false
-// for every other story.
+// an end run, at or before the text's end, the ranges one behind the other,
+// none joined by the walk to the one before, and no run of the name of
+// placeholders but those, no inline frame; false for every other story.
 bool plain_ranges(ctext& text, std::array<tag_range, kDirectRanges>& ranges, size_t& count)
 {
 	static const cstring kTagName("qz");
@@ -192,9 +192,9 @@ bool plain_ranges(ctext& text, std::array<tag_range, kDirectRanges>& ranges, siz
 	}
 	if (open)
 		return false;
-	// Equal ranges parted by line feeds only are joined by the walk.
+	// Ranges of equal tags parted by line feeds only are joined by the walk.
 	for (size_t k = 1; k < count; ++k)
-		if (ranges[k].start > ranges[k - 1].end &&
+		if (ranges[k].start > ranges[k - 1].end && !qz_tag_changed(ranges[k - 1].tag, ranges[k].tag) &&
 			storytext::only_lf_between(text, ranges[k - 1].end, ranges[k].start))
 			return false;
 	return true;
@@ -206,7 +206,11 @@ bool DataLinkTagUtils::set_story_recordID(ctextmodel* textModel, int32 classID, 
 	int32 length, bool16 canChangeStatics)
 {
 	ctext* text = textModel ? textModel->get_ctext() : nullptr;
-	if (!text || pos != 0 || (length >= 0 && length < text->length()) || textModel->fTableModels.fTables.length() != 0)
+	if (!text || pos > 0 || textModel->fTableModels.fTables.length() != 0)
+		return false;
+	// The walk's range ends where it does, kept inside the text.
+	const int32 end = length >= 0 ? pos + length : pos + textModel->TotalLength();
+	if (end < text->length())
 		return false;
 	std::array<tag_range, kDirectRanges> ranges;
 	size_t count = 0;

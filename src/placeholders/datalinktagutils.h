@@ -49,7 +49,8 @@ public:
 		UIDList* reducedTables, bool16 canChangeStatics);
 	// Gives the placeholders of a story the record id the walk of the record
 	// id walker over [pos, pos + length) gives them, without a walker, for a
-	// range from the story's start over all its text, in a story without
+	// range from the story's start (or before) over all its text (a length
+	// below 0: to the story's end), in a story without
 	// tables and inline frames whose runs stand in position order and whose
 	// placeholder ranges neither nest nor overlap nor reach behind the text
 	// (ranges joined over line feeds and a range of one character left out

@@ -177,6 +177,13 @@ DataLinkSetRecordIDStoryCallback::DataLinkSetRecordIDStoryCallback(const idtype&
 	SetName(iclassID, iID);
 }
 
+ErrorCode DataLinkSetRecordIDStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
+{
+	if (DataLinkTagUtils::set_story_recordID(textModel, classID, ID, pos, len, fCanChangeStatics))
+		return 0;
+	return DataLinkStoryCallback::Callback(textModel, pos, len);
+}
+
 bool16 DataLinkSetRecordIDStoryCallback::IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel)
 {
 	if (!tag || IsConditionalText(textModel))

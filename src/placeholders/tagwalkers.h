@@ -61,6 +61,9 @@ class DataLinkSetRecordIDStoryCallback : public DataLinkStoryCallback {
 public:
 	DataLinkSetRecordIDStoryCallback(const idtype& iID, int32 iclassID, UIDList* reducedTables,
 		bool16 canChangeStatics);
+	// The walk, made directly for the stories DataLinkTagUtils::
+	// set_story_recordID takes.
+	ErrorCode Callback(ctextmodel* textModel, int32 pos, int32 len) override;
 	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel) override;
 	ErrorCode ProcessTag(ctextmodel* textModel) override;
 	ErrorCode ProcessInline(const UIDRef& frame) override;

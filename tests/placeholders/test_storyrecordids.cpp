@@ -82,6 +82,16 @@ std::vector<std::string> ids(Story& s)
 	return out;
 }
 
+// The second placeholder keeps its link unless statics change.
+void mark_static(Story& s)
+{
+	int n = 0;
+	clist_iterator<ctext::style> it(&s.m.fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next())
+		if (const ctag* t = exact_property<ctag>(r->fProperty); t && t->fData && ++n == 2)
+			t->fData->SetStaticLink(1);
+}
+
 const shape kShapes[] = {
 	{"none", "abc", {}, true},
 	{"paragraphs only", "ab\ncd", {{run::kPara, 0}, {run::kPara, 3}}, true},
@@ -93,7 +103,11 @@ const shape kShapes[] = {
 	{"side by side", "abcd", {start(0, 1), end(2), start(2, 2), end(4)}, true},
 	{"with paragraphs", "ab\ncd", {{run::kPara, 0}, start(0, 1), end(1), {run::kPara, 3}, start(3, 2), end(5)}, true},
 	{"equal tags parted by a line feed", "ab\ncd", {start(0, 1), end(2), start(3, 1), end(5)}, false},
-	{"tags parted by line feeds", "ab\n\ncd", {start(0, 1), end(2), start(4, 2), end(6)}, false},
+	{"tags parted by line feeds", "ab\n\ncd", {start(0, 1), end(2), start(4, 2), end(6)}, true},
+	{"equal tags parted by line feeds", "ab\n\ncd", {start(0, 1), end(2), start(4, 1), end(6)}, false},
+	{"equal tags parted by a paragraph run", "ab\ncd", {start(0, 1), end(2), {run::kPara, 3}, start(3, 1), end(5)},
+		false},
+	{"equal tags parted by other text", "ab\nxcd", {start(0, 1), end(2), start(4, 1), end(6)}, true},
 	{"nested", "abcde", {start(0, 1), start(1, 2), end(3), end(5)}, false},
 	{"overlapping", "abcde", {start(0, 1), start(2, 2), end(3), end(5)}, false},
 	{"nested at one start", "abcd", {start(0, 1), start(0, 2), end(2), end(4)}, false},
@@ -129,26 +143,27 @@ TEST(StoryRecordIDs, GivesTheIdsTheWalkGives)
 		for (const int32 classID : {0, 3}) {
 			for (const bool statics : {false, true}) {
 				const std::vector<std::pair<int32, int32>> ranges = {{0, std::max<int32>(total, 1)}, {0, -1},
-					{0, textLen}, {0, 1}, {1, total}, {0, 0}};
+					{0, textLen}, {0, 1}, {1, total}, {0, 0}, {-1, -1}, {-1, textLen}, {-1, textLen + 1}};
 				for (const auto& [pos, len] : ranges) {
 					const std::string name = std::string(sh.name) + " class " + std::to_string(classID) +
 						(statics ? " statics " : " ") + std::to_string(pos) + "+" + std::to_string(len);
 					Story walked(sh.text), given(sh.text);
 					build(walked, sh);
 					build(given, sh);
-					// The second placeholder keeps its link unless statics change.
-					for (Story* s : {&walked, &given}) {
-						int n = 0;
-						clist_iterator<ctext::style> it(&s->m.fText->fStyles);
-						for (ctext::style* r = it.first(); r; r = it.next())
-							if (const ctag* t = exact_property<ctag>(r->fProperty); t && t->fData && ++n == 2)
-								t->fData->SetStaticLink(1);
-					}
+					mark_static(walked);
+					mark_static(given);
 					DataLinkSetRecordIDStoryCallback walker(id, classID, nullptr, statics);
-					const ErrorCode walk = walker.Callback(&walked.m, pos, len);
+					const ErrorCode walk = walker.DataLinkStoryCallback::Callback(&walked.m, pos, len);
 					EXPECT_EQ(DataLinkTagUtils::SetRecordID(&given.m, classID, id, pos, len, nullptr, statics), walk)
 						<< name;
 					EXPECT_EQ(ids(given), ids(walked)) << name;
+					// The walker's own walk gives the same.
+					Story again(sh.text);
+					build(again, sh);
+					mark_static(again);
+					DataLinkSetRecordIDStoryCallback direct(id, classID, nullptr, statics);
+					EXPECT_EQ(direct.Callback(&again.m, pos, len), walk) << name;
+					EXPECT_EQ(ids(again), ids(walked)) << name;
 				}
 			}
 		}
