@@ -48,14 +48,14 @@ public:
 	static ErrorCode SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
 		UIDList* reducedTables, bool16 canChangeStatics);
 	// Gives the placeholders of a story the record id the walk of the record
-	// id walker over [pos, pos + length) gives them, without a walker, for a
+	// id walker over [pos, pos + length) gives them, without a walker: for a
 	// range from the story's start (or before) over all its text (a length
-	// below 0: to the story's end), in a story without
-	// tables and inline frames whose runs stand in position order and whose
-	// placeholder ranges neither nest nor overlap nor reach behind the text
-	// (ranges joined over line feeds and a range of one character left out
-	// by an outshining mark are found as the walk finds them). false, and
-	// nothing changed, for every other story or range.
+	// below 0: to the story's end), in a story without tables and inline
+	// frames whose runs stand in position order and whose placeholder ranges
+	// neither nest nor overlap nor reach behind the text nor are joined by
+	// the walk (equal tags parted by line feeds only). A range of one
+	// character that an outshining mark passes is passed as the walk passes
+	// it. false, and nothing changed, for every other story or range.
 	static bool set_story_recordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
 		bool16 canChangeStatics);
 	static void SetRecordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,
