@@ -171,8 +171,6 @@ void releaseStringLock() { stStringLocked.unlock(); }
 
 // --- construction ---
 
-cstring::cstring() = default;
-
 // Built in place: assigning after an empty construction would cost a second
 // pass through the string's replace path.
 cstring::cstring(const char* str) : std::string(str ? str : "") {}
@@ -183,12 +181,6 @@ cstring::cstring(const char* str, UInt32 len)
 		assign(str, len);
 }
 
-// All bytes are copied, as assignment copies them: a copy is always equal to
-// its source.
-cstring::cstring(const cstring& str) : std::string(str) {}
-
-cstring::cstring(cstring&& str) noexcept : std::string(std::move(str)) {}
-
 cstring::cstring(const cstring& str, UInt32 pos, UInt32 len)
 {
 	const char* view = str.c_str();
@@ -196,8 +188,6 @@ cstring::cstring(const cstring& str, UInt32 pos, UInt32 len)
 	if (pos < viewLength)
 		assign(view + pos, std::min<size_t>(len, viewLength - pos));
 }
-
-cstring::cstring(const std::string& str) : std::string(str) {}
 
 namespace {
 
@@ -300,19 +290,9 @@ cstring::cstring(UInt16* unistr, SInt32 len)
 	}
 }
 
+// Out of line: inlined into callers it costs code size at every string
+// and lets the compiler misjudge moved-from strings.
 cstring::~cstring() = default;
-
-cstring& cstring::operator=(const cstring& str)
-{
-	std::string::operator=(str);
-	return *this;
-}
-
-cstring& cstring::operator=(cstring&& str) noexcept
-{
-	std::string::operator=(std::move(str));
-	return *this;
-}
 
 cstring& cstring::operator=(const char* str)
 {
@@ -352,18 +332,6 @@ cstring::operator SInt64() const { return static_cast<SInt64>(read_integer(c_str
 cstring::operator double() const { return read_double(c_str()); }
 
 // --- byte access ---
-
-cstring::operator const char*() const { return c_str(); }
-
-cstring::operator char*() { return data(); }
-
-char cstring::operator[](unsigned int pos) const { return pos < size() ? std::string::operator[](pos) : 0; }
-
-char cstring::CharAt(size_t pos) const { return pos < size() ? std::string::operator[](pos) : 0; }
-
-char cstring::FirstChar() const { return empty() ? 0 : front(); }
-
-cstring::operator char() const { return FirstChar(); }
 
 cstring cstring::copy(UInt32 pos, UInt32 len) const { return cstring(*this, pos, len); }
 

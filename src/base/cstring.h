@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -43,14 +44,14 @@ public:
 	static const char stPubIDDelim;
 
 	// --- construction ---
-	cstring();
+	cstring() = default;
 	cstring(const char* str);
 	cstring(const char* str, UInt32 len);
 	// Copies every byte (zero bytes included) and the tag, as assignment does.
-	cstring(const cstring& str);
-	cstring(cstring&& str) noexcept;
+	cstring(const cstring& str) : std::string(str) {}
+	cstring(cstring&& str) noexcept : std::string(std::move(str)) {}
 	cstring(const cstring& str, UInt32 pos, UInt32 len);
-	cstring(const std::string& str);
+	cstring(const std::string& str) : std::string(str) {}
 	// printf-style, formatted into one process-wide growing buffer under the
 	// string lock; mbuffer is ignored (no caller passes one). The text ends at
 	// its first zero byte; a formatting error (vsnprintf < 0) gives an empty
@@ -73,8 +74,16 @@ public:
 	cstring(const PMString& str);
 	~cstring();
 
-	cstring& operator=(const cstring& str);
-	cstring& operator=(cstring&& str) noexcept;
+	cstring& operator=(const cstring& str)
+	{
+		std::string::operator=(str);
+		return *this;
+	}
+	cstring& operator=(cstring&& str) noexcept
+	{
+		std::string::operator=(std::move(str));
+		return *this;
+	}
 	cstring& operator=(const char* str);
 
 	// --- heap copies ---
@@ -96,12 +105,12 @@ public:
 	operator double() const;
 
 	// --- byte access ---
-	operator const char*() const;
-	operator char*();
-	char operator[](unsigned int pos) const;
-	char CharAt(size_t pos) const;
-	char FirstChar() const;
-	operator char() const;
+	operator const char*() const { return c_str(); }
+	operator char*() { return data(); }
+	char operator[](unsigned int pos) const { return pos < size() ? std::string::operator[](pos) : 0; }
+	char CharAt(size_t pos) const { return pos < size() ? std::string::operator[](pos) : 0; }
+	char FirstChar() const { return empty() ? 0 : front(); }
+	operator char() const { return FirstChar(); }
 	cstring copy(UInt32 pos, UInt32 len = static_cast<UInt32>(-1)) const;
 	cstring operator()(size_t pos, size_t len = static_cast<size_t>(-1)) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "base/cimage.h"
 #include "base/datetime.h"
@@ -32,6 +33,37 @@ define::~define()
 	if (is_wstring() && static_cast<void*>(dest_wbuffer) != dest)
 		delete[] dest_wbuffer;
 	delete_order.execute(this, nullptr);
+}
+
+bool define::renew(define_type typ, define_version ver, void* destination, UInt32 len, bool allocBuffer)
+{
+	if (typ != type || ver != version || static_cast<SInt64>(len) != dest_length || delete_order.defined())
+		return false;
+	// A text buffer owns its array exactly when it was asked for one.
+	const bool ownsText = is_cstring() && dest_buffer != static_cast<char*>(dest);
+	if (is_cstring() && ownsText != allocBuffer)
+		return false;
+	if (ownsText)
+		std::memset(dest_buffer, 0, len + 1);
+	else if (is_date())
+		std::memset(dest_buffer, 0, len);
+	else if (!is_float() && !is_longlong())
+		dest_buffer = static_cast<char*>(destination);
+	if (is_wstring())
+		std::wmemset(dest_wbuffer, 0, 2 * (static_cast<size_t>(len) + 1));
+	dest = destination;
+	rows = 0;
+	dest_long = 0;
+	dest_double = 0.0;
+	ora_define = nullptr;
+	ora_lobloc = nullptr;
+	oraclob = false;
+	out_len = 0;
+	out_retcode = 0;
+	col_type = 0;
+	col_num = 0;
+	strlen_or_ind = 0;
+	return true;
 }
 
 void define::dest_buffer_to_float()

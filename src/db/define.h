@@ -88,6 +88,13 @@ public:
 
 	void change_delete_order(order o) { delete_order = o; }
 
+	// Makes the buffer what the constructor makes of these arguments, for a
+	// buffer that was made with the same kind, variant, length and
+	// allocBuffer: its arrays are kept (emptied), every other member is set
+	// as in a new buffer. False, with nothing changed, when it was made
+	// otherwise or carries a delete order.
+	bool renew(define_type typ, define_version ver, void* destination, UInt32 len, bool allocBuffer);
+
 	// After a fetch of a text column: converts the driver's text by the
 	// connection's unicode level to UTF-8, replaces the connection's entities
 	// in it and delivers it into the destination (a character array cut to

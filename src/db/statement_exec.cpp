@@ -24,7 +24,7 @@ struct result_buffer {
 	short sh = 0;
 	SInt32 l = 0;
 	double d = 0.0;
-	datetime dt;
+	std::optional<datetime> dt;  // made for a date result only
 	define_type held = define_type_ignore;  // the kind of the buffer defined
 	const void* slot = nullptr;             // that buffer; null for the text types
 
@@ -55,8 +55,9 @@ struct result_buffer {
 			target >> d;
 			return hold(type, &d);
 		case define_type_date:
-			target >> dt;
-			return hold(type, &dt);
+			dt.emplace();
+			target >> *dt;
+			return hold(type, &*dt);
 		default:
 			return false;
 		}

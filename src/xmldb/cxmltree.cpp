@@ -171,6 +171,10 @@ cxmltree::cxmltree(XMLNode* rootNode)
 cxmltree::~cxmltree()
 {
 	close();
+	for (define* d : fSpareBindings)
+		delete d;
+	for (xmlQueryRow* row : fSpareRows)
+		delete row;
 }
 
 void cxmltree::close()
@@ -198,7 +202,8 @@ bool cxmltree::reopen(const cstring& in_path, const datapool& pool, bool autocom
 	close();
 	// Every member back to its value in a new engine (close left the
 	// statement, results, bindings and tree as a new engine has them); the
-	// memo of plain column lists answers by its own text and stays.
+	// memo of plain column lists answers by its own text and stays, and so
+	// do the spare bindings and rows, which are renewed when taken.
 	dbc = nullptr;
 	root = nullptr;
 	pugiDoc = nullptr;
@@ -540,10 +545,48 @@ void cxmltree::reset()
 	fCommand.clear();
 	fInitFetch = true;
 	clear_error();
-	clear_filled(fResultRows, !fExternResultRows);
+	drop_bindings();
 	clear_filled(fUpdateValues, true);
 	clear_results(&fResults);
+}
+
+void cxmltree::drop_bindings()
+{
+	if (fResultRows.length() == 0) {
+		fExternResultRows = false;
+		return;
+	}
+	if (!fExternResultRows) {
+		// Kept from the last: the first binding of the run ends on top,
+		// where the next run of the statement asks first.
+		for (define* d = fResultRows.last(); d; d = fResultRows.prev()) {
+			// A binding with a delete order gets it now, as a deleted one.
+			if (fSpareBindings.size() < kSpareKept && !d->delete_order.defined())
+				fSpareBindings.push_back(d);
+			else
+				delete d;
+		}
+	}
+	fResultRows.clear(false);
 	fExternResultRows = false;
+}
+
+xmlQueryRow* cxmltree::new_row()
+{
+	if (fSpareRows.empty())
+		return new xmlQueryRow;
+	xmlQueryRow* row = fSpareRows.back();
+	fSpareRows.pop_back();
+	return row;
+}
+
+void cxmltree::drop_row(xmlQueryRow* row)
+{
+	row->clear(false);
+	if (fSpareRows.size() < kSpareKept)
+		fSpareRows.push_back(row);
+	else
+		delete row;
 }
 
 void cxmltree::clear_results(xmlQueryResultSet* set)
@@ -552,8 +595,8 @@ void cxmltree::clear_results(xmlQueryResultSet* set)
 		return;
 	if (set->length() > 0) {
 		for (xmlQueryRow* row = set->first(); row; row = set->next())
-			row->clear(false);
-		set->clear(true);
+			drop_row(row);
+		set->clear(false);
 	}
 	clear_filled(fColumns, true);
 	clear_filled(fUpdateValues, true);
@@ -564,8 +607,7 @@ void cxmltree::clear_results(xmlQueryResultSet* set)
 
 void cxmltree::set_extern_result_rows(defines* defs)
 {
-	fResultRows.clear(!fExternResultRows);
-	fExternResultRows = false;
+	drop_bindings();
 	if (!defs || defs->length() == 0)
 		return;
 	fResultRows = *defs;

@@ -327,6 +327,13 @@ private:
 	cstring fPlainColsOf;
 	bool fPlainColsKnown = false;
 	bool fPlainCols = false;
+	// Output bindings and result rows the engine dropped, emptied, kept for
+	// its next statements (at most kSpareKept of each; deleted with the
+	// object): a binding is taken again only for a binding of the same kind,
+	// and renewed as a new one.
+	static constexpr size_t kSpareKept = 8;
+	std::vector<define*> fSpareBindings;
+	std::vector<xmlQueryRow*> fSpareRows;
 
 	void init_members();
 	// error(0, ...) when the engine holds an error number or text: a clear
@@ -340,6 +347,14 @@ private:
 	void open(const cstring& in_path, const datapool& pool, bool autocommit, cxmls* treebuffer,
 		cxmlindex* indexlist, cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType);
 	void add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc);
+	// Empties fResultRows; the engine's own bindings are kept as spares or
+	// deleted.
+	void drop_bindings();
+	// An empty row: a spare one, or a new one.
+	xmlQueryRow* new_row();
+	// Empties row (its cells are not owned) and keeps it as a spare or
+	// deletes it.
+	void drop_row(xmlQueryRow* row);
 	bool load_through_cache(cstring& errString);
 	// The nodes the clauses select, through an index when the first
 	// clause's where text allows one (plan: that text's plan, with the

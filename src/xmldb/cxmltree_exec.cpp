@@ -980,7 +980,7 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 	const std::vector<wanted_column>& wanted = wanted_columns(retCols);
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
-		xmlQueryRow* row = new xmlQueryRow;
+		xmlQueryRow* row = new_row();
 		bool complete = true;
 		// The plain column before and its field: a column of the same plain
 		// name has the same field.
@@ -1016,7 +1016,7 @@ void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet
 		if (complete)
 			result.insert(row);
 		else
-			delete row;
+			drop_row(row);
 	}
 }
 
@@ -1089,8 +1089,7 @@ void cxmltree::remove_duplicates(xmlQueryResultSet& rows)
 		if (seen.insert(std::move(key)).second) {
 			kept.push_back(row);
 		} else {
-			row->clear(false);
-			delete row;
+			drop_row(row);
 		}
 	}
 	rows.clear(false);

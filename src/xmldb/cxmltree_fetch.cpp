@@ -326,6 +326,16 @@ int cxmltree::compareRows(void* row1, void* row2)
 
 void cxmltree::add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc)
 {
+	// A statement run again asks for the bindings it dropped, in their
+	// order: the spare on top serves when it is of the same kind.
+	if (!fSpareBindings.empty()) {
+		define* d = fSpareBindings.back();
+		if (d->type == type && d->version == version && d->renew(type, version, dest, len, alloc)) {
+			fSpareBindings.pop_back();
+			fResultRows.insert(d);
+			return;
+		}
+	}
 	fResultRows.insert(new define(type, version, dest, len, alloc));
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "base/datetime.h"
@@ -349,4 +351,124 @@ TEST(ColumnDesc, CopyReleasesTheOldValueByItsOwnKind)
 	const column_desc copy(number);
 	EXPECT_EQ(copy.data, nullptr);
 	EXPECT_STREQ(copy.name, "amount");
+}
+
+// A buffer renewed for the arguments it was made with answers as a new one
+// made for them: nothing of what the last rows left stays, its own arrays
+// are emptied, and the new destination is the one written.
+TEST(define, RenewedIsAsNew)
+{
+	cstring text, text2;
+	char chars[8], chars2[8];
+	short s = 0, s2 = 0;
+	long long ll = 0, ll2 = 0;
+	float f = 0, f2 = 0;
+	double d = 0, d2 = 0;
+	datetime dt, dt2;
+	struct Row {
+		const char* what;
+		define_type type;
+		define_version version;
+		void* dest;
+		void* dest2;
+		UInt32 len;
+		bool alloc;
+	};
+	const std::vector<Row> rows{
+		{"cstr direct", define_type_cstr, define_version_ignore, &text, &text2, 8, false},
+		{"cstr own", define_type_cstr, define_version_ignore, &text, &text2, 16, true},
+		{"str", define_type_str, define_version_ignore, chars, chars2, 8, true},
+		{"wstr", define_type_wstr, define_version_ignore, chars, chars2, 4, false},
+		{"date", define_type_date, define_version_ignore, &dt, &dt2, 2, true},
+		{"float", define_type_double, define_version_float, &f, &f2, 4, true},
+		{"double", define_type_double, define_version_ignore, &d, &d2, 8, true},
+		{"longlong", define_type_longlong, define_version_ignore, &ll, &ll2, 8, true},
+		{"short", define_type_short, define_version_ignore, &s, &s2, 2, true},
+	};
+	for (const Row& r : rows) {
+		define used(r.type, r.version, r.dest, r.len, r.alloc);
+		used.put_text(cstring("7"));
+		used.rows = 3;
+		used.dest_long = 5;
+		used.dest_double = 2.5;
+		used.out_len = 4;
+		used.out_retcode = 1;
+		used.col_type = 9;
+		used.col_num = 2;
+		used.strlen_or_ind = -1;
+		const bool ownText = used.dest_buffer != static_cast<char*>(r.dest) && (used.is_cstring() || used.is_date());
+		if (ownText)
+			std::memset(used.dest_buffer, 'x', used.is_date() ? r.len : r.len + 1);
+		if (used.is_wstring())
+			std::fill(used.dest_wbuffer, used.dest_wbuffer + 2 * (r.len + 1), L'x');
+		char* ownArray = ownText ? used.dest_buffer : nullptr;
+
+		ASSERT_TRUE(used.renew(r.type, r.version, r.dest2, r.len, r.alloc)) << r.what;
+		const define fresh(r.type, r.version, r.dest2, r.len, r.alloc);
+		EXPECT_EQ(used.dest, r.dest2) << r.what;
+		// Every member that is no pointer, as in the new buffer.
+		const auto members = [](const define& x) {
+			return std::make_tuple(x.rows, x.dest_long, x.dest_double, x.out_len, x.out_retcode, x.col_type,
+				x.col_num, x.strlen_or_ind, x.dest_length, x.oraclob);
+		};
+		EXPECT_EQ(members(used), members(fresh)) << r.what;
+		if (ownText) {
+			EXPECT_EQ(used.dest_buffer, ownArray) << r.what;
+			for (UInt32 i = 0; i < (used.is_date() ? r.len : r.len + 1); ++i)
+				EXPECT_EQ(used.dest_buffer[i], 0) << r.what;
+		} else if (used.is_float()) {
+			EXPECT_EQ(used.dest_buffer, reinterpret_cast<char*>(&used.dest_double)) << r.what;
+		} else if (used.is_longlong()) {
+			EXPECT_EQ(used.dest_buffer, reinterpret_cast<char*>(&used.dest_long)) << r.what;
+		} else {
+			EXPECT_EQ(used.dest_buffer, static_cast<char*>(r.dest2)) << r.what;
+		}
+		if (used.is_wstring()) {
+			for (UInt32 i = 0; i < 2 * (r.len + 1); ++i)
+				EXPECT_EQ(used.dest_wbuffer[i], L'\0') << r.what;
+		}
+		// The value now goes to the new destination.
+		EXPECT_TRUE(used.put_text(cstring("3"))) << r.what;
+	}
+	EXPECT_EQ(text2, cstring("3"));
+	EXPECT_EQ(s2, 3);
+	EXPECT_EQ(ll2, 3);
+	EXPECT_EQ(f2, 3.0f);
+	EXPECT_EQ(d2, 3.0);
+	EXPECT_STREQ(chars2, "3");
+}
+
+// A buffer is not renewed for other arguments than it was made with, nor
+// when it carries a delete order; it is then left as it was.
+TEST(define, RenewRefusesOtherArguments)
+{
+	cstring text, other;
+	release_counter counter;
+	struct Row {
+		const char* what;
+		define_type type;
+		define_version version;
+		UInt32 len;
+		bool alloc;
+	};
+	const std::vector<Row> rows{
+		{"other kind", define_type_str, define_version_ignore, 8, true},
+		{"other variant", define_type_cstr, define_version_file, 8, true},
+		{"other length", define_type_cstr, define_version_ignore, 9, true},
+		{"without its array", define_type_cstr, define_version_ignore, 8, false},
+	};
+	for (const Row& r : rows) {
+		define b(define_type_cstr, define_version_ignore, &text, 8, true);
+		char* array = b.dest_buffer;
+		b.rows = 2;
+		EXPECT_FALSE(b.renew(r.type, r.version, &other, r.len, r.alloc)) << r.what;
+		EXPECT_EQ(b.dest, &text) << r.what;
+		EXPECT_EQ(b.dest_buffer, array) << r.what;
+		EXPECT_EQ(b.rows, 2u) << r.what;
+	}
+	define direct(define_type_cstr, define_version_ignore, &text, 8, false);
+	EXPECT_FALSE(direct.renew(define_type_cstr, define_version_ignore, &other, 8, true));
+	direct.change_delete_order(order(&counter, &release_counter::on_release));
+	EXPECT_FALSE(direct.renew(define_type_cstr, define_version_ignore, &other, 8, false));
+	EXPECT_EQ(direct.dest, &text);
 }

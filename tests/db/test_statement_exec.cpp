@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,99 @@ TEST(statement_exec, XMLRunsForRecordAfterRecord)
 		cstring v;
 		ASSERT_TRUE(one.execute(pool, 10, idtype(id), v, nullptr, false));
 		EXPECT_EQ(std::string(v), name) << id;
+	}
+}
+
+namespace {
+
+// A more-defines callback that adds two columns, a text and a number.
+class two_columns : public service {
+public:
+	cstring note;
+	SInt32 qty = 0;
+	SInt32 add(void*, void* tree)
+	{
+		*static_cast<cxmltree*>(tree) >> qty >> note;
+		return 0;
+	}
+};
+
+}  // namespace
+
+// A statement run again on the kept engine answers each run as a first run
+// does: more rows, fewer rows, no rows and empty cells, with another
+// statement run in between, leave nothing of one run's values in the next.
+TEST(statement_exec, XMLRunsAgainAnswerAfresh)
+{
+	sttest::folder dir;
+	{
+		std::ofstream out(dir.file("parts.xml"), std::ios::binary);
+		out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<parts>\n"
+			   "<part><id>1</id><g>1</g><name>a</name><qty>4</qty><note>first</note></part>\n"
+			   "<part><id>2</id><g>1</g><name>b</name><qty>5</qty><note>second</note></part>\n"
+			   "<part><id>3</id><g>1</g><name>c</name><qty>6</qty><note>third</note></part>\n"
+			   "<part><id>4</id><g>2</g><name></name><qty></qty><note></note></part>\n"
+			   "<part><id>5</id><g>4</g><name>e</name><qty>8</qty><note>fifth</note></part>\n"
+			   "<part><id>6</id><g>4</g><name>f</name><qty>9</qty><note></note></part>\n"
+			   "</parts>\n";
+	}
+	datapool pool = dir.pool();
+	cxmls trees;
+	const char* text = "\"parts.xml\" xmlget name, qty, note node parts.part where g = <ID> orderby name";
+	statement kept(1, define_type_cstr, text, &trees);
+	statement between(2, define_type_long, "\"parts.xml\" xmlget qty node parts.part where id = <ID>", &trees);
+	kept.query_type(pool);
+	between.query_type(pool);
+	two_columns keptHook;
+	kept.change_more_defines_order(order(&keptHook, &two_columns::add));
+	struct run_case {
+		SInt32 group;
+		SInt32 rows;
+		const char* name;  // the last row's
+		SInt32 qty;
+		const char* note;
+	};
+	// No rows: the text is emptied, the added columns are not written.
+	const std::vector<run_case> cases = {
+		{1, 3, "c", 6, "third"},
+		{2, 1, "", 0, ""},
+		{1, 3, "c", 6, "third"},
+		{3, 0, "", -1, "stale"},
+		{4, 2, "f", 9, ""},
+		{3, 0, "", -1, "stale"},
+		{2, 1, "", 0, ""},
+		{4, 2, "f", 9, ""},
+	};
+	for (int round = 0; round < 2; ++round) {
+		for (const run_case& c : cases) {
+			const std::string what = std::to_string(round) + " / " + std::to_string(c.group);
+			// The same statement on an engine of its own, made for this run.
+			statement fresh(1, define_type_cstr, text);
+			fresh.query_type(pool);
+			two_columns freshHook;
+			fresh.change_more_defines_order(order(&freshHook, &two_columns::add));
+			cstring value("stale"), freshValue("stale");
+			keptHook.note = freshHook.note = "stale";
+			keptHook.qty = freshHook.qty = -1;
+			ASSERT_TRUE(kept.execute(pool, value, idtype(c.group), nullptr, false)) << what;
+			ASSERT_TRUE(fresh.execute(pool, freshValue, idtype(c.group), nullptr, false)) << what;
+			EXPECT_EQ(kept.counter, c.rows) << what;
+			EXPECT_EQ(std::string(value), c.name) << what;
+			EXPECT_EQ(keptHook.qty, c.qty) << what;
+			EXPECT_EQ(std::string(keptHook.note), c.note) << what;
+			EXPECT_EQ(kept.counter, fresh.counter) << what;
+			EXPECT_EQ(value, freshValue) << what;
+			EXPECT_EQ(keptHook.qty, freshHook.qty) << what;
+			EXPECT_EQ(keptHook.note, freshHook.note) << what;
+
+			// Another statement of other columns on the same engine.
+			cstring qty("stale");
+			ASSERT_TRUE(between.execute(pool, qty, idtype(c.group + 1), nullptr, false)) << what;
+			// The qty of part group + 1 (an empty cell reads as 0).
+			const char* const nextQty[] = {"", "5", "6", "0", "8"};
+			EXPECT_EQ(std::string(qty), nextQty[c.group]) << what;
+			EXPECT_EQ(between.counter, 1) << what;
+		}
 	}
 }
 
