@@ -290,10 +290,6 @@ cstring::cstring(UInt16* unistr, SInt32 len)
 	}
 }
 
-// Out of line: inlined into callers it costs code size at every string
-// and lets the compiler misjudge moved-from strings.
-cstring::~cstring() = default;
-
 cstring& cstring::operator=(const char* str)
 {
 	if (str)

@@ -72,7 +72,7 @@ public:
 	// "<0x%.4X>" escapes; a zero unit ends the text.
 	cstring(UInt16* unistr, SInt32 len);
 	cstring(const PMString& str);
-	~cstring();
+	~cstring() = default;
 
 	cstring& operator=(const cstring& str)
 	{

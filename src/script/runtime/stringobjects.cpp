@@ -387,18 +387,21 @@ int64_t SC_to_int(cinterpreter&, callargs& a)
 	const cstring* s = str(a, 0);
 	if (!s)
 		return 0;
-	const std::string t = s->trim();
+	const cstring trimmed = s->trim();
+	// Its bytes and the terminator after them.
+	const char* t = trimmed.c_str();
+	const size_t n = trimmed.size();
 	size_t i = 0;
 	bool neg = false;
-	if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+	if (i < n && (t[i] == '-' || t[i] == '+'))
 		neg = t[i++] == '-';
-	if (t.compare(i, 2, "0x") == 0 || t.compare(i, 2, "0X") == 0) {
-		const uint64_t v = strtoull(t.c_str() + i + 2, nullptr, 16);
+	if (i < n && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+		const uint64_t v = strtoull(t + i + 2, nullptr, 16);
 		return static_cast<int64_t>(neg ? 0 - v : v);
 	}
-	if (i >= t.size() || t[i] < '0' || t[i] > '9')
+	if (i >= n || t[i] < '0' || t[i] > '9')
 		return 0;
-	const double d = strtod(t.c_str() + i, nullptr);
+	const double d = strtod(t + i, nullptr);
 	if (!std::isfinite(d) || d >= 9.2e18)
 		return neg ? INT64_MIN : INT64_MAX;
 	const int64_t v = static_cast<int64_t>(d);
