@@ -493,13 +493,13 @@ struct fit_options {
 	// The cell's "fittextflow" option, appended to out.
 	void append(std::string& out) const
 	{
-		out += " fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top";
+		out += std::string_view(" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top");
 		if (valign)
 			out += valign;
 		if (orient)
 			out += orient;
 		if (rewound)
-			out += " rewind=1";
+			out += std::string_view(" rewind=1");
 		out += '}';
 	}
 };
@@ -721,7 +721,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		number(" marginright=", m.dR);
 		number(" marginbottom=", m.dB);
 	}
-	out += grows ? " continuetextflow=false" : " continuetextflow=true";
+	out += grows ? std::string_view(" continuetextflow=false") : std::string_view(" continuetextflow=true");
 	if (!joinGroup.empty())
 		(out += " rowjoingroup=") += joinGroup;
 	const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
