@@ -334,7 +334,10 @@ void cell_strokes(ctable_data& d, ctablemodel* table)
 	inherited_sides sides;
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
-			const GridAddress a = table->FindCellAnchor(GridAddress(r, c), -1);
+			// An anchor (or an empty place) is its own anchor.
+			const ccell* own = cell_at(table, r, c);
+			const GridAddress a =
+				!own || own->IsAnchor() ? GridAddress(r, c) : table->FindCellAnchor(GridAddress(r, c), -1);
 			stroke_data* s = d.sdata + d.idx(r, c);
 			sides.fill(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
 			if (a.col == c)
@@ -683,10 +686,10 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 {
 	const int32 R = ri + 1, C = ci + 1;
 	ccell* cell = cell_at(table, ri, ci);
-	const GridArea area = table->GetCellArea(GridAddress(ri, ci));
+	const GridArea area = cell ? GridArea(GridAddress(ri, ci), cell->GetSpan()) : GridArea();
 	bool grows = false;
 	for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
-		grows = row_at(table, k)->GetAutoGrow();
+		grows = (k == ri ? row : row_at(table, k))->GetAutoGrow();
 	const double colW = ToDouble(table->GetColWidth(ci));
 	// The row's measure read the cell's insets and look along with its
 	// strokes; a cell it skipped reads them here.
