@@ -609,7 +609,7 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
 		tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
 	else if (!cell->get_frameref().fUID.uid)
-		tf = create_textflow(cell, p, ri, ci);
+		tf = create_textflow(cell, p, ri, ci, row);
 	ctextmodel* story = cell->get_textmodel();
 	if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
 		// The width the kit lays the cell's text out at (its column width less
