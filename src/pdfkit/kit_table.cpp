@@ -242,7 +242,10 @@ void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, c
 	// The cells by place, so that adding a table's cells takes time in
 	// proportion to their number.
 	const uint64_t key = place_key(col, row);
-	if (size_t* at = find_cell(key)) {
+	// A key above every ordered one is at no place yet (the others are all
+	// below the last ordered key).
+	const bool beyond = fCellOrder.empty() || fCellOrder.back().key < key;
+	if (size_t* at = beyond ? nullptr : find_cell(key)) {
 		cell& old = fCells[*at];
 		if (old.ownFlow && p.fFlows->valid_flow(old.flow))
 			p.fFlows->delete_flow(old.flow);
@@ -250,7 +253,7 @@ void kittable::place_cell(PDF_s& p, int col, int row, const std::string& text, c
 		fLaidOut = false;
 		return;
 	}
-	if (fCellOrder.empty() || fCellOrder.back().key < key)
+	if (beyond)
 		fCellOrder.push_back({ key, fCells.size() });
 	else
 		fCellAt.emplace(key, fCells.size());

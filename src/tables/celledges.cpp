@@ -399,10 +399,11 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	// A side that draws nothing with its own values and nothing with the
 	// winners against its overlay draws nothing whichever of the two the
 	// cases below take (they only choose between them).
-	if (p && !p_result && !p_canDraw && !blueStrokes && resolves_to_nothing(nullptr) &&
-		(!overlay || resolves_to_nothing(overlay)))
+	const bool asked = p && !p_result && !p_canDraw && !blueStrokes;
+	const bool ownNothing = asked && resolves_to_nothing(nullptr);
+	if (ownNothing && (!overlay || resolves_to_nothing(overlay)))
 		return 0;
-	const int32 s = side(), row0 = row(table), col0 = column(table);
+	const int32 s = side(), row0 = row(table), col0 = column(table, row0);
 	const bool horizontal = s == kTop || s == kBottom;
 	// Two table-style sides meeting on a top line: the side keeps its own.
 	// Only a table style owns values as the table style: a table without
@@ -424,8 +425,7 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	const bool ownValues = !overlay || holds_values_of(*overlay);
 	// A solid side of no width draws nothing: its ends need no fitting (and
 	// its values no copy).
-	if (p && !p_result && !p_canDraw && !blueStrokes &&
-		resolves_to_nothing(ownValues ? nullptr : overlay)) {
+	if (asked && (ownValues ? ownNothing : resolves_to_nothing(overlay))) {
 		width = ownWidth;
 		return 0;
 	}

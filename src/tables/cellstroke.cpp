@@ -67,10 +67,12 @@ int32 stroke_data::row(const ctablemodel* table) const
 	return static_cast<int32>((indexInOwner / 4) / cols);
 }
 
-int32 stroke_data::column(const ctablemodel* table) const
+int32 stroke_data::column(const ctablemodel* table) const { return column(table, row(table)); }
+
+int32 stroke_data::column(const ctablemodel* table, int32 row) const
 {
 	const int32 cols = table && table->fColNum > 0 ? table->fColNum : 1;
-	return static_cast<int32>((indexInOwner - 4 * static_cast<int64_t>(cols) * row(table)) / 4);
+	return static_cast<int32>((indexInOwner - 4 * static_cast<int64_t>(cols) * row) / 4);
 }
 
 const stroke_data* stroke_data::at(const ctablemodel* table, int64_t i) const
@@ -396,7 +398,8 @@ bool corner_arm::same_otherwise(const corner_arm& o) const
 
 stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStart) const
 {
-	return corner_of(row(table), column(table), side(), isStart);
+	const int32 r = row(table);
+	return corner_of(r, column(table, r), side(), isStart);
 }
 
 void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first,
@@ -436,7 +439,8 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 				const cand& cd = cands[a][n];
 				if (!valid(cd))
 					continue;
-				const stroke_data* rec = at(table, first_index(table, cd.r, cd.c) + cd.side);
+				// A valid candidate lies inside the array.
+				const stroke_data* rec = owner ? owner + (first_index(table, cd.r, cd.c) + cd.side) : nullptr;
 				if (rec && (pass == 1 || rec->inited)) {
 					pick = rec;
 					// The first side looked for is the same for both flags.

@@ -104,6 +104,8 @@ public:
 	// Row, column and side of this record, from its index.
 	int32 row(const ctablemodel* table) const;
 	int32 column(const ctablemodel* table) const;
+	// The column when the record's row (row(table)) is known.
+	int32 column(const ctablemodel* table, int32 row) const;
 	int32 side() const { return static_cast<int32>(indexInOwner % 4); }
 
 	// Fills one value from the owners of cell (r, c); with check_owner only

@@ -87,7 +87,12 @@ ctextmodel* ccell::make_from_kept(bool forExport) const
 	if (!fTextModel && has_kept_text()) {
 		auto* self = const_cast<ccell*>(this);
 		fTextModel = new ctextmodel(UIDRef(fDB, fKeptUID), fDB, self);
-		fTextModel->insert_text(cstring("%!TT" + fKeptText), 0, true, nullptr, false, cstring(), ctextmodel::kRight);
+		// The tagged text made in place, in one piece of its own size.
+		cstring tagged;
+		std::string& text = tagged;
+		text.reserve(4 + fKeptText.size());
+		text.append("%!TT", 4).append(fKeptText);
+		fTextModel->insert_text(tagged, 0, true, nullptr, false, cstring(), ctextmodel::kRight);
 		fStoryForExport = true;
 	}
 	if (!forExport && has_kept_text()) {

@@ -249,12 +249,13 @@ void reset_parastyles(style_change_data* change_data)
 	}
 }
 
-int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
+int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row)
 {
 	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
 	if (!p || !cell || !cell->fTable || !story)
 		return -1;
-	crow* row = row_at(cell->fTable, r);
+	if (!row)
+		row = row_at(cell->fTable, r);
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
 	style_change_data paragraphs(cell);
@@ -385,7 +386,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 			// A flow the caller places is built in p and kept for it.
 			const bool keep = kept && p && !cell->get_frameref().fUID.uid;
 			PDF* canvas = keep ? p : open_canvas();
-			const int tf = canvas ? create_textflow(cell, canvas, r, c) : -1;
+			const int tf = canvas ? create_textflow(cell, canvas, r, c, row) : -1;
 			if (tf != -1) {
 				double w = ToDouble(GetColWidths(t, c, std::max<int32>(1, cell->GetSpan().width))) - iL - iR - 1;
 				if (halfL > iL)

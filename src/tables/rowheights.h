@@ -99,8 +99,9 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols);
 PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner,
 	std::vector<int>* kept = nullptr, std::vector<cell_insets>* insets = nullptr);
 // The cell's text as a kit text flow in p (table cells nested in it are
-// measured and kept as boxes); the handle, or -1.
-int create_textflow(ccell* cell, PDF* p, int32 r, int32 c);
+// measured and kept as boxes); the handle, or -1. row: the cell's row r
+// when the caller holds it (null: looked up).
+int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row = nullptr);
 // Width and height of the text area of the cell at (r, c): its area less
 // insets and strokes, swapped for a rotation of 90 or 270; (0, 0) without
 // a cell.

@@ -334,7 +334,10 @@ void cell_strokes(ctable_data& d, ctablemodel* table)
 	inherited_sides sides;
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
-			const GridAddress a = table->FindCellAnchor(GridAddress(r, c), -1);
+			// An anchor (or an empty place) is its own anchor.
+			const ccell* own = cell_at(table, r, c);
+			const GridAddress a =
+				!own || own->IsAnchor() ? GridAddress(r, c) : table->FindCellAnchor(GridAddress(r, c), -1);
 			stroke_data* s = d.sdata + d.idx(r, c);
 			sides.fill(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
 			if (a.col == c)
@@ -493,13 +496,13 @@ struct fit_options {
 	// The cell's "fittextflow" option, appended to out.
 	void append(std::string& out) const
 	{
-		out += " fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top";
+		out += std::string_view(" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top");
 		if (valign)
 			out += valign;
 		if (orient)
 			out += orient;
 		if (rewound)
-			out += " rewind=1";
+			out += std::string_view(" rewind=1");
 		out += '}';
 	}
 };
@@ -606,7 +609,7 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
 		tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
 	else if (!cell->get_frameref().fUID.uid)
-		tf = create_textflow(cell, p, ri, ci);
+		tf = create_textflow(cell, p, ri, ci, row);
 	ctextmodel* story = cell->get_textmodel();
 	if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
 		// The width the kit lays the cell's text out at (its column width less
@@ -683,10 +686,10 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 {
 	const int32 R = ri + 1, C = ci + 1;
 	ccell* cell = cell_at(table, ri, ci);
-	const GridArea area = table->GetCellArea(GridAddress(ri, ci));
+	const GridArea area = cell ? GridArea(GridAddress(ri, ci), cell->GetSpan()) : GridArea();
 	bool grows = false;
 	for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
-		grows = row_at(table, k)->GetAutoGrow();
+		grows = (k == ri ? row : row_at(table, k))->GetAutoGrow();
 	const double colW = ToDouble(table->GetColWidth(ci));
 	// The row's measure read the cell's insets and look along with its
 	// strokes; a cell it skipped reads them here.
@@ -721,7 +724,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 		number(" marginright=", m.dR);
 		number(" marginbottom=", m.dB);
 	}
-	out += grows ? " continuetextflow=false" : " continuetextflow=true";
+	out += grows ? std::string_view(" continuetextflow=false") : std::string_view(" continuetextflow=true");
 	if (!joinGroup.empty())
 		(out += " rowjoingroup=") += joinGroup;
 	const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
