@@ -790,6 +790,9 @@ private:
 	// instead of walking all runs. Rebuilt when the list or the text changed.
 	struct placeholder_runs;
 	const placeholder_runs* placeholder_index();
+	// The list made again for the story's runs and text as they are (a
+	// story with runs).
+	placeholder_runs* make_placeholder_index();
 	// find_style for the name "qz" (placeholders) or for another name.
 	ctext::style* find_range(const cstring& styleName, bool placeholders, int32 pos, int32& outpos, int32& outlen,
 		ctext::style*& endTag, WalkDirection direction);

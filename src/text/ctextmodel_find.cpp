@@ -207,6 +207,12 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	placeholder_runs* idx = fPlaceholderRuns.get();
 	if (idx && idx->text == fText && idx->changes == fText->fStyles.changes() && idx->bytes == fText->fText.size())
 		return idx;
+	return make_placeholder_index();
+}
+
+[[gnu::noinline]] ctextmodel::placeholder_runs* ctextmodel::make_placeholder_index()
+{
+	placeholder_runs* idx = fPlaceholderRuns.get();
 	if (!idx) {
 		idx = placeholder_runs_free::take();
 		fPlaceholderRuns.reset(idx ? idx : new placeholder_runs);
