@@ -119,6 +119,27 @@ Found reference(ctextmodel& m, const char* name, int32 pos, ctextmodel::WalkDire
 	return {at(s), at(e) - at(s)};
 }
 
+// Whether the line feed at pos (kForward) or in front of it (kBackward) is
+// an outshining mark for name, walked plainly: the first paragraph run in
+// list order behind the line feed, its outshining name and direction.
+bool reference_outshining(ctextmodel& m, const char* name, int32 pos, ctextmodel::WalkDirection dir)
+{
+	const int32 charAt = dir == ctextmodel::kForward ? pos : pos - 1;
+	if (charAt < 0 || charAt >= m.fText->length() || std::string(m.get_text(charAt, 1, ctextmodel::kPlain)) != "\n")
+		return false;
+	const int32 paraAt = charAt + 1;
+	for (ctext::style* r : runs_of(m)) {
+		if (r->get_pos() != paraAt || !r->is_para())
+			continue;
+		if (std::string(name) == "qz" &&
+			((r->fOutshiningDirection == 1 && dir == ctextmodel::kBackward) ||
+				(r->fOutshiningDirection == 2 && dir == ctextmodel::kForward)))
+			return false;
+		return r->outshining() == name;
+	}
+	return false;
+}
+
 // One run of a shape: a placeholder start (its tag), a placeholder end,
 // a paragraph run, or a range of another name (an empty value ends it).
 struct Run {
@@ -142,7 +163,16 @@ void add_runs(Story& st, const std::vector<Run>& runs)
 		switch (r.kind) {
 		case 'q': st.qz(r.pos, r.value); break;
 		case 'e': st.qz(r.pos); break;
-		case 'p': st.para(r.pos, r.value); break;
+		case 'p': {
+			// Paragraph "P" is an outshining mark of placeholders, "R" one
+			// of them leaning right.
+			ctext::style* para = st.para(r.pos, r.value);
+			if (std::string(r.value) != "Q")
+				para->set_outshining("qz");
+			if (std::string(r.value) == "R")
+				para->fOutshiningDirection = 2;
+			break;
+		}
 		default: st.tv(r.pos, "cColor", r.value); break;
 		}
 	}
@@ -167,6 +197,8 @@ std::vector<Shape> shapes()
 			{{'c', 0, "Red"}, {'q', 1, kA}, {'c', 2, ""}, {'e', 3, ""}, {'c', 4, "Blue"}, {'c', 6, ""}}},
 		{"two-byte characters", "\xC3\xA9\xC3\xA9\n\ncd", {{'q', 0, kA}, {'e', 2, ""}, {'q', 4, kA}, {'e', 6, ""}}},
 		{"end runs only", "abcd", {{'e', 1, ""}, {'e', 3, ""}}},
+		{"paragraph marks", "a\nb\n\nc\n", {{'p', 2, "P"}, {'p', 4, "R"}, {'q', 4, kA}, {'e', 5, ""}, {'p', 5, "Q"}, {'p', 7, "P"}}},
+		{"line feeds without paragraphs", "a\nb\n\nc\n", {{'q', 2, kA}, {'e', 3, ""}, {'q', 5, kA}, {'e', 6, ""}}},
 	};
 	// A long story: placeholders of two tags in turn, line feeds between.
 	Shape many{"many placeholders", nullptr, {}};
@@ -201,6 +233,10 @@ void expect_as_the_walk(const Shape& shape)
 			EXPECT_EQ(Found({p, l}), want) << shape.name << " qz at " << pos << " dir " << dir;
 			EXPECT_EQ(start != nullptr, end != nullptr) << shape.name << " at " << pos;
 		}
+		for (const char* name : {"qz", "outqz"})
+			for (ctextmodel::WalkDirection dir : {ctextmodel::kForward, ctextmodel::kBackward})
+				EXPECT_EQ(st.m.is_outshining_style(cstring(name), pos, dir), reference_outshining(st.m, name, pos, dir))
+					<< shape.name << " outshining " << name << " at " << pos << " dir " << dir;
 		for (const char* name : {"cColor", "ParaStyle"}) {
 			int32 p = 7, l = 7;
 			ctext::style* end = nullptr;
