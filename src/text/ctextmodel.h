@@ -790,6 +790,12 @@ private:
 	// instead of walking all runs. Rebuilt when the list or the text changed.
 	struct placeholder_runs;
 	const placeholder_runs* placeholder_index();
+	// The list made again for the story's runs and text as they are (a
+	// story with runs).
+	placeholder_runs* make_placeholder_index();
+	// find_style for the name "qz" (placeholders) or for another name.
+	ctext::style* find_range(const cstring& styleName, bool placeholders, int32 pos, int32& outpos, int32& outlen,
+		ctext::style*& endTag, WalkDirection direction);
 	// An edit that changed the text from oldBytes bytes and moved positions
 	// only in their order (none passes another), the run list untouched:
 	// the placeholder list stays good.
@@ -821,7 +827,14 @@ private:
 	// when the runs stand in position order the move of the last ones is
 	// left pending in the run list (ctext::styles::shift_tail).
 	void move_runs_behind(int32 from, int32 by);
-	std::shared_ptr<placeholder_runs> fPlaceholderRuns;
+	// Deletes a placeholder list, or keeps it with its room for a later
+	// story's first search (a build makes and drops many small stories).
+	struct placeholder_runs_free {
+		void operator()(placeholder_runs* idx) const;
+		// A kept list (its contents left over), or null when none is kept.
+		static placeholder_runs* take();
+	};
+	std::unique_ptr<placeholder_runs, placeholder_runs_free> fPlaceholderRuns;
 	std::unique_ptr<export_state> fEx;         // null while not exported
 	// ex() while the story holds no export state.
 	export_state& make_export_state();

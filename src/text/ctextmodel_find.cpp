@@ -207,8 +207,15 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	placeholder_runs* idx = fPlaceholderRuns.get();
 	if (idx && idx->text == fText && idx->changes == fText->fStyles.changes() && idx->bytes == fText->fText.size())
 		return idx;
+	return make_placeholder_index();
+}
+
+[[gnu::noinline]] ctextmodel::placeholder_runs* ctextmodel::make_placeholder_index()
+{
+	placeholder_runs* idx = fPlaceholderRuns.get();
 	if (!idx) {
-		fPlaceholderRuns = std::make_shared<placeholder_runs>();
+		idx = placeholder_runs_free::take();
+		fPlaceholderRuns.reset(idx ? idx : new placeholder_runs);
 		idx = fPlaceholderRuns.get();
 	}
 	idx->text = fText;
@@ -277,6 +284,56 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 		idx->widest.push_back(w);
 	}
 	return idx;
+}
+
+namespace {
+
+// Placeholder lists given back with their room, up to kSpareLists a thread
+// and each of at most kSpareRuns runs; every field is set again when one
+// is taken. The ones kept go when the thread ends; one given back after
+// that goes at once.
+constexpr size_t kSpareLists = 16;
+constexpr size_t kSpareRuns = 256;
+
+template <class T>
+class spare_lists {
+public:
+	T* take() { return fCount > 0 ? fList[--fCount] : nullptr; }
+	bool keep(T* list)
+	{
+		if (fGone || fCount == kSpareLists)
+			return false;
+		fList[fCount++] = list;
+		return true;
+	}
+	~spare_lists()
+	{
+		fGone = true;
+		while (fCount > 0)
+			delete fList[--fCount];
+	}
+
+private:
+	T* fList[kSpareLists] = {};
+	size_t fCount = 0;
+	bool fGone = false;
+};
+
+template <class T>
+spare_lists<T>& spare_of()
+{
+	thread_local spare_lists<T> spare;
+	return spare;
+}
+
+}  // namespace
+
+ctextmodel::placeholder_runs* ctextmodel::placeholder_runs_free::take() { return spare_of<placeholder_runs>().take(); }
+
+void ctextmodel::placeholder_runs_free::operator()(placeholder_runs* idx) const
+{
+	if (idx && (idx->runs.capacity() > kSpareRuns || !spare_of<placeholder_runs>().keep(idx)))
+		delete idx;
 }
 
 void ctextmodel::release_placeholder_index()
@@ -515,12 +572,17 @@ ctext::style* ctextmodel::find_next_tag(ctext::styles* li, const cstring& name, 
 ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32& outpos, int32& outlen,
 	ctext::style*& endTag, WalkDirection direction)
 {
+	return find_range(styleName, styleName == "qz", pos, outpos, outlen, endTag, direction);
+}
+
+ctext::style* ctextmodel::find_range(const cstring& styleName, bool placeholders, int32 pos, int32& outpos,
+	int32& outlen, ctext::style*& endTag, WalkDirection direction)
+{
 	outpos = -1;
 	outlen = 0;
 	endTag = nullptr;
 	if (!fText)
 		return nullptr;
-	const bool placeholders = styleName == "qz";
 	const placeholder_runs* idx = placeholders ? placeholder_index() : nullptr;
 	Runs own;
 	if (!idx)
@@ -529,7 +591,7 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 	const ctext::styles& list = fText->fStyles;
 	// Both stand for the list in its order.
 	const auto at_pos = [&](long i) { return pos_in(list, runs, static_cast<size_t>(i)); };
-	const bool para = styleName == "ParaStyle";
+	const bool para = !placeholders && styleName == "ParaStyle";
 	long startIndex = -1;
 	long endIndex = -1;
 	if (idx && idx->ordered) {
@@ -634,7 +696,7 @@ ctext::style* ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outl
 	// The name is made once, not for every search.
 	static const cstring name("qz");
 	ctext::style* endTag = nullptr;
-	return find_style(name, pos, outpos, outlen, endTag, direction);
+	return find_range(name, true, pos, outpos, outlen, endTag, direction);
 }
 
 InterfacePtr<IDataLinkDataTagTextAttr> ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen,

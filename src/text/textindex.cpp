@@ -135,6 +135,9 @@ size_t text_index::byte_of(const std::string& text, int32 pos)
 	extend(text, pos, kAllBytes);
 	if (fComplete && pos >= fTotal)
 		return fEnd;
+	// As many bytes as characters: every character is one byte.
+	if (fComplete && fEnd == static_cast<size_t>(fTotal))
+		return static_cast<size_t>(pos);
 	const mark m = fMarks[mark_before_char(pos)];
 	size_t i = m.bytes;
 	const size_t size = text.size();

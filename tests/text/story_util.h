@@ -2,6 +2,7 @@
 // Test helper: a cell story (no document) with a given UTF-8 text and runs
 // appended in list order.
 
+#include <ostream>
 #include <string>
 
 #include "text/ctag.h"
@@ -9,6 +10,20 @@
 #include "text/ctextmodel.h"
 
 namespace storytest {
+
+// What a range search answers: its position and length ({-1, 0}: none).
+struct Found {
+	int32 pos;
+	int32 len;
+	bool operator==(const Found&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Found& f)
+{
+	return os << "(" << f.pos << ", " << f.len << ")";
+}
+
+inline const Found kNone{-1, 0};
 
 struct Story {
 	ctextmodel m{UIDRef::gNull, nullptr, nullptr};

@@ -13,15 +13,9 @@
 
 namespace {
 
+using storytest::Found;
+using storytest::kNone;
 using storytest::Story;
-
-struct Found {
-	int32 pos;
-	int32 len;
-	bool operator==(const Found&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Found& f) { return os << "(" << f.pos << ", " << f.len << ")"; }
 
 Found style_at(Story& st, const char* name, int32 pos, ctextmodel::WalkDirection dir = ctextmodel::kForward)
 {
@@ -42,8 +36,6 @@ Found placeholder_at(Story& st, int32 pos, ctextmodel::WalkDirection dir)
 	EXPECT_EQ(!tag, outpos == -1);
 	return {outpos, outlen};
 }
-
-const Found kNone{-1, 0};
 
 }  // namespace
 

@@ -75,6 +75,8 @@ TEST(TextIndex, AnswersAsCstringCounts)
 		{"long plain runs", ascii_text(1500, 37)},
 		{"plain but one", ascii_text(700, 300)},
 		{"all plain", std::string(1029, 'q')},
+		{"plain with a NUL", std::string("ab\0cd\n", 6)},
+		{"plain but the last byte", std::string(300, 'n') + "\xC3"},
 	};
 	for (const auto& c : cases) {
 		text_index index;
@@ -111,6 +113,8 @@ TEST(TextIndex, SpliceKeepsTheAnswers)
 			{{7, 0, std::string(128, 'a')}, {9, 0, std::string(129, 'b')}, {11, 0, std::string(257, 'c')},
 				{0, 0, ascii_text(256, 200)}, {3, 0, ascii_text(130, 3)}}},
 		{"cut behind plain bytes", ascii_text(400, 20), {{20, 30, "z"}, {150, 41, "w"}, {9, 200, ""}}},
+		{"plain, then not, then plain again", std::string(300, 'k'),
+			{{100, 0, "\xC3\xA4"}, {100, 2, ""}, {-1, 0, "\xE2\x80"}, {300, 2, "ab"}, {0, 0, "\xF0\x9F\x98\x80"}, {0, 4, "x"}}},
 		{"appends", long_text(130),
 			{{-1, 0, "a"}, {-1, 0, long_text(300)}, {-1, 0, "\xE2\x80"}, {-1, 0, "\x8B" "x"}, {-1, 0, ascii_text(200, 50)},
 				{-1, 0, ""}, {-1, 0, std::string(128, 'e')}, {-1, 0, "\xF0"}, {-1, 0, "y"}}},
