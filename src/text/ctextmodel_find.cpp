@@ -291,9 +291,11 @@ namespace {
 // Placeholder lists given back with their room, up to kSpareLists a thread
 // and each of at most kSpareRuns runs; every field is set again when one
 // is taken. The ones kept go when the thread ends; one given back after
-// that goes at once.
+// that goes at once (the flag that tells it has no destructor, so it can
+// be read until the thread's very end).
 constexpr size_t kSpareLists = 16;
 constexpr size_t kSpareRuns = 256;
+thread_local bool tSpareListsGone = false;
 
 template <class T>
 class spare_lists {
@@ -301,14 +303,14 @@ public:
 	T* take() { return fCount > 0 ? fList[--fCount] : nullptr; }
 	bool keep(T* list)
 	{
-		if (fGone || fCount == kSpareLists)
+		if (tSpareListsGone || fCount == kSpareLists)
 			return false;
 		fList[fCount++] = list;
 		return true;
 	}
 	~spare_lists()
 	{
-		fGone = true;
+		tSpareListsGone = true;
 		while (fCount > 0)
 			delete fList[--fCount];
 	}
@@ -316,7 +318,6 @@ public:
 private:
 	T* fList[kSpareLists] = {};
 	size_t fCount = 0;
-	bool fGone = false;
 };
 
 template <class T>
@@ -332,7 +333,7 @@ ctextmodel::placeholder_runs* ctextmodel::placeholder_runs_free::take() { return
 
 void ctextmodel::placeholder_runs_free::operator()(placeholder_runs* idx) const
 {
-	if (idx && (idx->runs.capacity() > kSpareRuns || !spare_of<placeholder_runs>().keep(idx)))
+	if (idx && (idx->runs.capacity() > kSpareRuns || tSpareListsGone || !spare_of<placeholder_runs>().keep(idx)))
 		delete idx;
 }
 
