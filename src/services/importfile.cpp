@@ -1,9 +1,11 @@
 #include "services/importfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +76,15 @@ ErrorCode resize_frame(const UIDRef& frame, double w, double h)
 	return frame::resize(frame, PMPoint(w, h), 0, frame::refpoint_data(), false, Geometry::PathBounds());
 }
 
+// "%f" of v; +0.0, the size and cell of most images, is written as it is.
+void append_real(cstring& out, double v)
+{
+	if (std::bit_cast<uint64_t>(v) == 0)
+		static_cast<std::string&>(out).append("0.000000", 8);
+	else
+		append_fixed6(out, v);
+}
+
 // "%ld %f" of the code and the size, written without printf (every placed
 // or refitted image pays for it).
 cstring code_and_size(int32 code, const PMReal& size)
@@ -82,7 +93,7 @@ cstring code_and_size(int32 code, const PMReal& size)
 	static_cast<std::string&>(out).reserve(96);
 	append_decimal(out, code);
 	out += ' ';
-	append_fixed6(out, ToDouble(size));
+	append_real(out, ToDouble(size));
 	return out;
 }
 
@@ -104,7 +115,7 @@ cstring ImportFile::image_infos(int32 code, const PMReal& size, const PMRect_& c
 	cstring out = code_and_size(code, size);
 	for (const double v : { ToDouble(cell.left), ToDouble(cell.top), ToDouble(cell.right), ToDouble(cell.bottom) }) {
 		out += ' ';
-		append_fixed6(out, v);
+		append_real(out, v);
 	}
 	if (clip) {
 		out += format(" '%s' %d %d %d %f %f %f", doubled_quotes(clip->pathname).c_str(),
@@ -161,14 +172,16 @@ ErrorCode ImportFile::Do(cfile& fi, const UIDRef& frame, int32 ialignment, PMRea
 	if (status != 0)
 		place_failed_content(frame, alignment, size);
 	else if (!relinked)
-		status = place_content(frame, alignment, size, PMReal(1.0));
+		// The infos written above already hold this code and size: only the
+		// fitting is left to do.
+		status = apply_code(frame, item_of(frame), alignment, size, PMReal(1.0));
 
 	const int uid = static_cast<int>(frame.fUID.uid);
 	if (status != 0)
 		wlog("# Frame %d : Error %d while importing image '%s'\n", uid, static_cast<int>(status),
-			fi.fullpath().c_str());
+			fi.fullpath_ref().c_str());
 	else
-		wlog("# Frame %d : Importing image '%s' successfully done\n", uid, fi.fullpath().c_str());
+		wlog("# Frame %d : Importing image '%s' successfully done\n", uid, fi.fullpath_ref().c_str());
 	fDefaultFrameForTableCells = PMRect_();
 	return status;
 }
@@ -187,7 +200,7 @@ ErrorCode ImportFile::place_file(const UIDRef& frame, cfile& in_file, int32& ali
 	chierarchy* item = item_of(frame);
 	if (!item)
 		return 1244;
-	const cstring given = in_file.fullpath();
+	const cstring& given = in_file.fullpath_ref();
 	const char* plain = s_TaggedText2UTF8StrNoConv(given.c_str());
 	cstring path(plain ? plain : "");
 
@@ -280,6 +293,12 @@ ErrorCode ImportFile::place_content(const UIDRef& frame, int32 alignment, const 
 		const cstring old = item->fTag->GetImageInfos();
 		set_image_infos(frame, rewrite_image_infos(old, alignment, siz));
 	}
+	return apply_code(frame, item, alignment, siz, imaxScale);
+}
+
+ErrorCode ImportFile::apply_code(const UIDRef& frame, chierarchy* item, int32 alignment, const PMReal& siz,
+	const PMReal& imaxScale)
+{
 	alignment = plain_code(alignment);
 	const int32 a = alignment < 0 ? -alignment : alignment;
 	const int32 ament = a & 0xFF;

@@ -96,6 +96,11 @@ public:
 	static cstring playback_path(const cstring& recordsFolder, const cstring& path);
 
 private:
+	// place_content without the rewrite of the image infos; item is the page
+	// item of frame (may be null).
+	ErrorCode apply_code(const UIDRef& frame, chierarchy* item, int32 alignment, const PMReal& siz,
+		const PMReal& imaxScale);
+
 	PMRect_ fDefaultFrameForTableCells;
 	clipinfo* fClipinfo = nullptr;  // not owned
 	cstring fOriginalPath;

@@ -198,6 +198,54 @@ TEST(ImportFile, ImageInfosInThePlaceholderTag)
 	EXPECT_EQ(std::string(ImportFile::rewrite_image_infos("", 3, 2)), "3 2.000000");
 }
 
+// Whatever becomes of the load and the fitting, the tag of the frame keeps
+// the infos of the call: its code, its size, its cell and its clipping.
+TEST(ImportFile, AnImportLeavesTheInfosOfItsCall)
+{
+	testutil::Quiet quiet;
+	Images img;
+	clipinfo clip;
+	clip.pathname = "a 'b' c";
+	clip.pathindex = 1;
+	clip.alphaPath = "alpha";
+	clip.alphaTreshold = 7;
+	const std::string missing = img.dir.file("missing.png");
+	const struct {
+		int32 code;
+		double size;
+		PMRect_ cell;
+		bool withClip, full;
+		std::string file;
+	} cases[] = {
+		{ 5, 80, PMRect_(1, 2, 3, 4), true, false, img.image(300, 150) },
+		{ -5, 100, PMRect_(), false, false, img.image(150, 300) },
+		{ 0, 0, PMRect_(), false, false, img.image(100, 25) },
+		{ 12 + 0x400, 0, PMRect_(0, 0, 120, 60), true, false, img.image(100, 25) },
+		{ 14, 0, PMRect_(0, 0, 120, 60), false, false, img.image(100, 25) },
+		{ 18 + 0x2000, -0.0, PMRect_(-1.5, 0, 2.25, 1e-7), false, false, img.image(150, 300) },
+		{ ImportFile::kKeepImageSize, 50, PMRect_(), false, true, img.image(150, 300) },
+		{ ImportFile::kKeepImageSize, 50, PMRect_(), true, false, img.image(150, 300) },
+		{ 10, 70, PMRect_(), false, false, img.dir.path() },
+		{ 3, 20, PMRect_(5, 6, 7, 8), true, false, missing },
+	};
+	for (const auto& c : cases) {
+		itemtest::Doc doc(600, 800);
+		chierarchy* f = doc.item(100, PMRect_(50, 50, 250, 150));
+		if (c.full) {
+			ASSERT_EQ(0, f->set_image(cstring(img.image(300, 150).c_str()), PMPoint(), nullptr, 1, 0));
+			f->fImageData->fSize = PMPoint(60, 30);
+		}
+		cfile fi(cstring(c.file.c_str()));
+		ImportFile imp;
+		clipinfo* cl = c.withClip ? &clip : nullptr;
+		imp.Do(fi, f->fUIDRef, c.code, c.size, c.cell, cl);
+		ASSERT_TRUE(f->fTag) << c.code;
+		EXPECT_EQ(std::string(ImportFile::image_infos(c.code, c.size, c.cell, cl)),
+			std::string(f->fTag->GetImageInfos()))
+			<< c.code << " " << c.file;
+	}
+}
+
 // The infos of an image without clipping read as printf's "%ld %f %f %f %f %f"
 // of the code, the size and the cell, for every kind of number.
 TEST(ImportFile, ImageInfosReadAsPrintfWritesThem)
