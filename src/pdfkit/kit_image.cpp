@@ -8,7 +8,6 @@
 #include <qpdf/QPDF.hh>
 
 #include <cerrno>
-#include <charconv>
 #include <iterator>
 #include <cstring>
 #include <fcntl.h>
@@ -356,15 +355,28 @@ image_path parse_photoshop_path(const std::string& name, const std::string& data
 	return path;
 }
 
-std::shared_ptr<const raster> imagestore::find(const std::string& key) const
+image_key::image_key(const struct stat& st, const image_load_options& lo, bool honorIcc_, long iccProfile_,
+		const trace_options& trace)
+	: device(static_cast<uint64_t>(st.st_dev)), inode(static_cast<uint64_t>(st.st_ino)), size(st.st_size),
+	  seconds(st.st_mtim.tv_sec), nanoseconds(st.st_mtim.tv_nsec), infoOnly(lo.infoOnly), ignoreMask(lo.ignoreMask),
+	  honorIcc(honorIcc_), iccProfile(iccProfile_), page(lo.page), traceMode(trace.mode), alphaChannel(lo.alphaChannel)
+{
+	if (trace.mode != trace_options::kTraceNone) {
+		traceThreshold = trace.threshold;
+		traceGrid = trace.grid;
+		traceHoles = trace.holes;
+	}
+}
+
+std::shared_ptr<const raster> imagestore::find(const image_key& key) const
 {
 	auto it = fRasters.find(key);
 	return it == fRasters.end() ? nullptr : it->second;
 }
 
-void imagestore::add(const std::string& key, std::shared_ptr<const raster> r)
+void imagestore::add(image_key key, std::shared_ptr<const raster> r)
 {
-	fRasters[key] = std::move(r);
+	fRasters[std::move(key)] = std::move(r);
 }
 
 std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, imagestore& store,
@@ -406,36 +418,8 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	if (opts.get_int("iccprofile", assigned) && !spaces.valid_icc(static_cast<int>(assigned)))
 		fail(kErrHandle, "ICC profile handle " + std::to_string(assigned) + " is not valid");
 
-	// One file with the same options is embedded once. The key holds what
-	// tells the file apart and every option that changes the XObject.
-	auto key_of = [&](const struct stat& st) {
-		std::string key;
-		key.reserve(80 + lo.alphaChannel.size());
-		auto add = [&key](auto v, std::string_view behind) {
-			char digits[24];
-			key.append(digits, std::to_chars(digits, digits + sizeof(digits), v).ptr);
-			key.append(behind);
-		};
-		add(st.st_dev, ":");
-		add(st.st_ino, ":");
-		add(st.st_size, ":");
-		add(st.st_mtim.tv_sec, ".");
-		add(st.st_mtim.tv_nsec, ":");
-		key += lo.infoOnly ? 'i' : 'f';
-		key += lo.ignoreMask ? 'm' : '-';
-		key += honorIcc ? 'c' : '-';
-		key += ':';
-		add(assigned, ":");
-		add(lo.page, ":");
-		if (trace.mode != trace_options::kTraceNone) {
-			key += 't';
-			add(static_cast<int>(trace.mode), ".");
-			add(trace.threshold, ".");
-			add(trace.grid, trace.holes ? ".h:" : ":");
-		}
-		key += lo.alphaChannel;
-		return key;
-	};
+	// One file with the same options is embedded once.
+	auto key_of = [&](const struct stat& st) { return image_key(st, lo, honorIcc, assigned, trace); };
 	// A readable regular file embedded already is not opened again. Anything
 	// else is opened, which refuses it as before.
 	struct stat look {};
@@ -445,7 +429,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			return known;
 	}
 	image_file file(path);
-	const std::string key = key_of(file.st);
+	image_key key = key_of(file.st);
 	if (auto known = store.find(key))
 		return known;
 	std::string bytes = read_file(path, file);
@@ -533,7 +517,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		// that its handle can be told.
 		color_space(spaces, d, static_cast<int>(assigned), honorIcc, r->iccHandle);
 	}
-	store.add(key, r);
+	store.add(std::move(key), r);
 	return r;
 }
 

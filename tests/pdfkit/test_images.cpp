@@ -451,6 +451,52 @@ TEST_F(PdfkitImages, OneFileOnManyPagesIsEmbeddedOnce)
 	EXPECT_EQ(objects.size(), 1u);
 }
 
+// Loads of one file with the same options share one image; options that
+// change the image (the mask, the profile, the page) embed one of their own.
+TEST_F(PdfkitImages, EachLoadOptionThatChangesTheImageEmbedsItsOwn)
+{
+	const std::string rgba = make("own_rgba.png", { "-size", "8x6", "gradient:#ff000000-#0000ffff", "-define",
+			"png:color-type=6" });
+	const std::string icc = make("own_icc.jpg", { "-size", "8x6", "xc:green", "-profile",
+			"/usr/share/color/icc/ghostscript/srgb.icc" });
+	const std::string multi = make("own_multi.tif", { "-size", "10x10", "xc:red", "-size", "20x10", "xc:blue" });
+	kit k(dir.file("own.pdf"));
+	const std::string srgb = std::to_string(PDF_load_iccprofile(k.p, "/usr/share/color/icc/ghostscript/srgb.icc", 0, ""));
+	const struct {
+		std::string file, options;
+	} rows[] = {
+		{ rgba, "" },
+		{ rgba, "ignoremask" },
+		{ icc, "" },
+		{ icc, "honoriccprofile=false" },
+		{ icc, "iccprofile=" + srgb + " honoriccprofile=false" },
+		{ multi, "" },
+		{ multi, "page=2" },
+	};
+	for (const auto& r : rows)
+		for (int twice = 0; twice < 2; ++twice) {
+			const int im = PDF_load_image(k.p, "auto", r.file.c_str(), 0, r.options.c_str());
+			ASSERT_GE(im, 0) << r.options << ": " << PDF_get_errmsg(k.p);
+			PDF_begin_page_ext(k.p, 100, 100, "");
+			PDF_fit_image(k.p, im, 0, 0, "");
+			PDF_end_page_ext(k.p, "");
+			PDF_close_image(k.p, im);
+		}
+	PDF_end_document(k.p, "");
+	std::map<int, std::string> objectOfPage;
+	for (const auto& r : image_list(k.path))
+		if (r[2] == "image")
+			objectOfPage[std::stoi(r[0])] = r[10];
+	ASSERT_EQ(objectOfPage.size(), 2 * std::size(rows));
+	std::set<std::string> objects;
+	for (size_t i = 0; i < std::size(rows); ++i) {
+		SCOPED_TRACE(rows[i].options);
+		EXPECT_EQ(objectOfPage[static_cast<int>(2 * i + 1)], objectOfPage[static_cast<int>(2 * i + 2)]);
+		objects.insert(objectOfPage[static_cast<int>(2 * i + 1)]);
+	}
+	EXPECT_EQ(objects.size(), std::size(rows));
+}
+
 // A file embedded already is taken from the store while it is the same
 // file; replaced by another file it is loaded again, and replaced by what is
 // no regular file or made unreadable it is refused as the first time.
