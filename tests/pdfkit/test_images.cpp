@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -449,6 +450,36 @@ TEST_F(PdfkitImages, OneFileOnManyPagesIsEmbeddedOnce)
 	for (auto& r : rows)
 		objects.insert(r[10]);
 	EXPECT_EQ(objects.size(), 1u);
+}
+
+// One option text fits each image by its own size, however often images of
+// other sizes were placed with it in between.
+TEST_F(PdfkitImages, OneFitTextPlacesEachImageByItsSize)
+{
+	const std::string tall = make("fit_tall.png", { "-size", "10x20", "xc:black" });
+	const std::string wide = make("fit_wide.png", { "-size", "20x10", "xc:black" });
+	std::string out = dir.file("fits.pdf");
+	{
+		kit k(out, "compress=0");
+		const int images[] = { PDF_load_image(k.p, "auto", tall.c_str(), 0, ""),
+			PDF_load_image(k.p, "auto", wide.c_str(), 0, "") };
+		ASSERT_GE(images[0], 0);
+		ASSERT_GE(images[1], 0);
+		PDF_begin_page_ext(k.p, 200, 200, "");
+		for (int i = 0; i < 6; ++i)
+			PDF_fit_image(k.p, images[i % 2], 10, 20, "boxsize={100 50} position={0 0} fitmethod=meet");
+		PDF_end_page_ext(k.p, "");
+		PDF_end_document(k.p, "");
+	}
+	// meet: the tall image scaled by 2.5 (25 x 50), the wide one by 5
+	// (100 x 50); each drawn as its own size times its factor.
+	const std::string content = kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, "-" });
+	std::vector<std::string> sizes;
+	const std::regex drawn("([\\d.]+) 0 0 \\1 10 20 cm\n([\\d.]+) 0 0 ([\\d.]+) 0 0 cm\n/Im\\d+ Do");
+	for (auto it = std::sregex_iterator(content.begin(), content.end(), drawn); it != std::sregex_iterator(); ++it)
+		sizes.push_back((*it)[1].str() + ":" + (*it)[2].str() + "x" + (*it)[3].str());
+	EXPECT_EQ(sizes, (std::vector<std::string> { "2.5:10x20", "5:20x10", "2.5:10x20", "5:20x10", "2.5:10x20", "5:20x10" }))
+			<< content;
 }
 
 // Loads of one file with the same options share one image; options that
