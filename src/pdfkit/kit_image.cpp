@@ -383,11 +383,12 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		const std::string& type, const std::string& path, const optlist& opts, int compress)
 {
 	static const char* const kTypes[] = { "auto", "jpeg", "png", "tiff", "gif" };
-	image_format want = kUnknown;
-	for (size_t i = 0; i < std::size(kTypes); ++i)
-		if (strcasecmp(type.c_str(), kTypes[i]) == 0)
-			want = static_cast<image_format>(i);
-	if (want == kUnknown && strcasecmp(type.c_str(), "auto") != 0)
+	// auto (the first) leaves the format to the file's first bytes.
+	size_t named = 0;
+	while (named < std::size(kTypes) && strcasecmp(type.c_str(), kTypes[named]) != 0)
+		++named;
+	const image_format want = named < std::size(kTypes) ? static_cast<image_format>(named) : kUnknown;
+	if (named == std::size(kTypes))
 		fail(kErrParameter, "Image type '" + type + "' is not auto, jpeg, png, tiff or gif");
 
 	image_load_options lo;
@@ -420,25 +421,34 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 
 	// One file with the same options is embedded once.
 	auto key_of = [&](const struct stat& st) { return image_key(st, lo, honorIcc, assigned, trace); };
+	// A file embedded already is refused for a type that is not its format
+	// as the first load of it would be.
+	auto check_type = [&](image_format f) {
+		if (want != kUnknown && f != want)
+			fail(kErrImage, "Cannot load image file '" + path + "': not a " + std::string(kTypes[want]) + " file");
+	};
+	auto of_type = [&](std::shared_ptr<const raster> r) {
+		check_type(r->format);
+		return r;
+	};
 	// A readable regular file embedded already is not opened again. Anything
 	// else is opened, which refuses it as before.
 	struct stat look {};
 	if (stat(path.c_str(), &look) == 0 && S_ISREG(look.st_mode) &&
 			faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) {
 		if (auto known = store.find(key_of(look)))
-			return known;
+			return of_type(known);
 	}
 	image_file file(path);
 	image_key key = key_of(file.st);
 	if (auto known = store.find(key))
-		return known;
+		return of_type(known);
 	std::string bytes = read_file(path, file);
 
 	image_format f = sniff_image(bytes);
 	if (f == kUnknown)
 		fail(kErrImage, "Cannot load image file '" + path + "': unknown image format");
-	if (want != kUnknown && f != want)
-		fail(kErrImage, "Cannot load image file '" + path + "': not a " + std::string(kTypes[want]) + " file");
+	check_type(f);
 
 	raster_data d;
 	try {
@@ -491,6 +501,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 				"': the ICC profile has another number of colour components than the image");
 
 	auto r = std::make_shared<raster>();
+	r->format = f;
 	r->width = d.width;
 	r->height = d.height;
 	r->components = d.components;

@@ -152,6 +152,7 @@ bool trace_outline(const raster_data& d, const trace_options& o, image_path& out
 
 // A loaded image: what PDF_info_image answers and PDF_fit_image places.
 struct raster {
+	image_format format = kUnknown;  // the file's, by its first bytes
 	uint32_t width = 0, height = 0;
 	int components = 0;
 	int bpc = 8;

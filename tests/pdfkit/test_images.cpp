@@ -452,6 +452,39 @@ TEST_F(PdfkitImages, OneFileOnManyPagesIsEmbeddedOnce)
 	EXPECT_EQ(objects.size(), 1u);
 }
 
+// The image type names the format in any case; auto takes the file's own,
+// a format that is not the file's is refused, and so is a name of none.
+TEST_F(PdfkitImages, ImageTypeNames)
+{
+	const std::string png = make("type.png", { "-size", "8x6", "xc:red" });
+	kit k(dir.file("types.pdf"), "errorpolicy=return");
+	const struct {
+		const char* type;
+		const char* refusal;  // the message's start; null: loaded
+	} rows[] = {
+		{ "auto", nullptr },
+		{ "AUTO", nullptr },
+		{ "png", nullptr },
+		{ "Png", nullptr },
+		{ "jpeg", "Cannot load image file" },
+		{ "tiff", "Cannot load image file" },
+		{ "gif", "Cannot load image file" },
+		{ "bmp", "Image type 'bmp' is not" },
+		{ "", "Image type '' is not" },
+	};
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.type);
+		const int im = PDF_load_image(k.p, r.type, png.c_str(), 0, "");
+		if (!r.refusal) {
+			EXPECT_GE(im, 0) << PDF_get_errmsg(k.p);
+			EXPECT_EQ(PDF_info_image(k.p, im, "width", ""), 8);
+			continue;
+		}
+		EXPECT_EQ(im, -1);
+		EXPECT_EQ(std::string(PDF_get_errmsg(k.p)).find(r.refusal), 0u) << PDF_get_errmsg(k.p);
+	}
+}
+
 // One option text fits each image by its own size, however often images of
 // other sizes were placed with it in between.
 TEST_F(PdfkitImages, OneFitTextPlacesEachImageByItsSize)
