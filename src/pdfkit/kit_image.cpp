@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <tuple>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
@@ -366,6 +367,15 @@ image_key::image_key(const struct stat& st, const image_load_options& lo, bool h
 		traceGrid = trace.grid;
 		traceHoles = trace.holes;
 	}
+}
+
+bool image_key::operator<(const image_key& o) const
+{
+	auto fields = [](const image_key& k) {
+		return std::tie(k.device, k.inode, k.size, k.seconds, k.nanoseconds, k.infoOnly, k.ignoreMask, k.honorIcc,
+			k.iccProfile, k.page, k.traceMode, k.traceThreshold, k.traceGrid, k.traceHoles, k.alphaChannel);
+	};
+	return fields(*this) < fields(o);
 }
 
 std::shared_ptr<const raster> imagestore::find(const image_key& key) const

@@ -23,7 +23,6 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -192,7 +191,7 @@ struct image_key {
 	image_key() = default;
 	image_key(const struct stat& st, const image_load_options& lo, bool honorIcc, long iccProfile,
 			const trace_options& trace);
-	auto operator<=>(const image_key&) const = default;
+	bool operator<(const image_key& o) const;
 };
 
 class imagestore {

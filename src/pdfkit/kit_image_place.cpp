@@ -8,9 +8,9 @@
 #include "pdfkit/kit_path.h"
 #include "pdfkit/optlist.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace pdfkit {
 
@@ -72,10 +72,12 @@ placement placement_of(double w, double h, const optlist& opts)
 		return fit_object(w, h, opts, true);
 	struct fit_key {
 		uint64_t serial = 0, w = 0, h = 0;
-		bool operator==(const fit_key&) const = default;
+		bool operator==(const fit_key& o) const { return serial == o.serial && w == o.w && h == o.h; }
 	};
 	thread_local recent_answers<fit_key, placement, 16> kept;
-	const fit_key key{ opts.serial(), std::bit_cast<uint64_t>(w), std::bit_cast<uint64_t>(h) };
+	fit_key key{ opts.serial(), 0, 0 };
+	std::memcpy(&key.w, &w, sizeof w);
+	std::memcpy(&key.h, &h, sizeof h);
 	if (const placement* known = kept.find(key))
 		return *known;
 	return kept.keep(key, fit_object(w, h, opts, true));
