@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -66,6 +67,22 @@ cstring extension_of(const cstring& name)
 	if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= name.size())
 		return cstring();
 	return cstring(name.substr(dot + 1));
+}
+
+// Whether the name's extension is "jpeg" in any case (lowered_extension of
+// extension_of gives "jpeg" for no other name).
+bool has_jpeg_extension(const cstring& name)
+{
+	static constexpr std::string_view kTail = ".jpeg";
+	if (name.size() < kTail.size())
+		return false;
+	const char* tail = name.c_str() + name.size() - kTail.size();
+	for (size_t i = 0; i < kTail.size(); ++i) {
+		const char c = tail[i];
+		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kTail[i])
+			return false;
+	}
+	return true;
 }
 
 // True for a regular file (a FIFO, device or folder is none).
@@ -592,7 +609,7 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 			*ipos = PMPoint(x, y);
 		if (doDraw) {
 			// JPEG files the run embedded in its cache folder multiply.
-			bool multiply = lowered_extension(extension_of(usedPath)) == "jpeg";
+			bool multiply = has_jpeg_extension(usedPath);
 			if (multiply) {
 				const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
 				multiply = usedPath.compare(0, embedded.size(), embedded) == 0;

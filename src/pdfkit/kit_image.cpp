@@ -8,8 +8,8 @@
 #include <qpdf/QPDF.hh>
 
 #include <cerrno>
-#include <charconv>
 #include <iterator>
+#include <tuple>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
@@ -356,26 +356,49 @@ image_path parse_photoshop_path(const std::string& name, const std::string& data
 	return path;
 }
 
-std::shared_ptr<const raster> imagestore::find(const std::string& key) const
+image_key::image_key(const struct stat& st, const image_load_options& lo, bool honorIcc_, long iccProfile_,
+		const trace_options& trace)
+	: device(static_cast<uint64_t>(st.st_dev)), inode(static_cast<uint64_t>(st.st_ino)), size(st.st_size),
+	  seconds(st.st_mtim.tv_sec), nanoseconds(st.st_mtim.tv_nsec), infoOnly(lo.infoOnly), ignoreMask(lo.ignoreMask),
+	  honorIcc(honorIcc_), iccProfile(iccProfile_), page(lo.page), traceMode(trace.mode), alphaChannel(lo.alphaChannel)
+{
+	if (trace.mode != trace_options::kTraceNone) {
+		traceThreshold = trace.threshold;
+		traceGrid = trace.grid;
+		traceHoles = trace.holes;
+	}
+}
+
+bool image_key::operator<(const image_key& o) const
+{
+	auto fields = [](const image_key& k) {
+		return std::tie(k.device, k.inode, k.size, k.seconds, k.nanoseconds, k.infoOnly, k.ignoreMask, k.honorIcc,
+			k.iccProfile, k.page, k.traceMode, k.traceThreshold, k.traceGrid, k.traceHoles, k.alphaChannel);
+	};
+	return fields(*this) < fields(o);
+}
+
+std::shared_ptr<const raster> imagestore::find(const image_key& key) const
 {
 	auto it = fRasters.find(key);
 	return it == fRasters.end() ? nullptr : it->second;
 }
 
-void imagestore::add(const std::string& key, std::shared_ptr<const raster> r)
+void imagestore::add(image_key key, std::shared_ptr<const raster> r)
 {
-	fRasters[key] = std::move(r);
+	fRasters[std::move(key)] = std::move(r);
 }
 
 std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, imagestore& store,
 		const std::string& type, const std::string& path, const optlist& opts, int compress)
 {
 	static const char* const kTypes[] = { "auto", "jpeg", "png", "tiff", "gif" };
-	image_format want = kUnknown;
-	for (size_t i = 0; i < std::size(kTypes); ++i)
-		if (strcasecmp(type.c_str(), kTypes[i]) == 0)
-			want = static_cast<image_format>(i);
-	if (want == kUnknown && strcasecmp(type.c_str(), "auto") != 0)
+	// auto (the first) leaves the format to the file's first bytes.
+	size_t named = 0;
+	while (named < std::size(kTypes) && strcasecmp(type.c_str(), kTypes[named]) != 0)
+		++named;
+	const image_format want = named < std::size(kTypes) ? static_cast<image_format>(named) : kUnknown;
+	if (named == std::size(kTypes))
 		fail(kErrParameter, "Image type '" + type + "' is not auto, jpeg, png, tiff or gif");
 
 	image_load_options lo;
@@ -406,35 +429,17 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	if (opts.get_int("iccprofile", assigned) && !spaces.valid_icc(static_cast<int>(assigned)))
 		fail(kErrHandle, "ICC profile handle " + std::to_string(assigned) + " is not valid");
 
-	// One file with the same options is embedded once. The key holds what
-	// tells the file apart and every option that changes the XObject.
-	auto key_of = [&](const struct stat& st) {
-		std::string key;
-		key.reserve(80 + lo.alphaChannel.size());
-		auto add = [&key](auto v, std::string_view behind) {
-			char digits[24];
-			key.append(digits, std::to_chars(digits, digits + sizeof(digits), v).ptr);
-			key.append(behind);
-		};
-		add(st.st_dev, ":");
-		add(st.st_ino, ":");
-		add(st.st_size, ":");
-		add(st.st_mtim.tv_sec, ".");
-		add(st.st_mtim.tv_nsec, ":");
-		key += lo.infoOnly ? 'i' : 'f';
-		key += lo.ignoreMask ? 'm' : '-';
-		key += honorIcc ? 'c' : '-';
-		key += ':';
-		add(assigned, ":");
-		add(lo.page, ":");
-		if (trace.mode != trace_options::kTraceNone) {
-			key += 't';
-			add(static_cast<int>(trace.mode), ".");
-			add(trace.threshold, ".");
-			add(trace.grid, trace.holes ? ".h:" : ":");
-		}
-		key += lo.alphaChannel;
-		return key;
+	// One file with the same options is embedded once.
+	auto key_of = [&](const struct stat& st) { return image_key(st, lo, honorIcc, assigned, trace); };
+	// A file embedded already is refused for a type that is not its format
+	// as the first load of it would be.
+	auto check_type = [&](image_format f) {
+		if (want != kUnknown && f != want)
+			fail(kErrImage, "Cannot load image file '" + path + "': not a " + std::string(kTypes[want]) + " file");
+	};
+	auto of_type = [&](std::shared_ptr<const raster> r) {
+		check_type(r->format);
+		return r;
 	};
 	// A readable regular file embedded already is not opened again. Anything
 	// else is opened, which refuses it as before.
@@ -442,19 +447,18 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	if (stat(path.c_str(), &look) == 0 && S_ISREG(look.st_mode) &&
 			faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) {
 		if (auto known = store.find(key_of(look)))
-			return known;
+			return of_type(known);
 	}
 	image_file file(path);
-	const std::string key = key_of(file.st);
+	image_key key = key_of(file.st);
 	if (auto known = store.find(key))
-		return known;
+		return of_type(known);
 	std::string bytes = read_file(path, file);
 
 	image_format f = sniff_image(bytes);
 	if (f == kUnknown)
 		fail(kErrImage, "Cannot load image file '" + path + "': unknown image format");
-	if (want != kUnknown && f != want)
-		fail(kErrImage, "Cannot load image file '" + path + "': not a " + std::string(kTypes[want]) + " file");
+	check_type(f);
 
 	raster_data d;
 	try {
@@ -507,6 +511,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 				"': the ICC profile has another number of colour components than the image");
 
 	auto r = std::make_shared<raster>();
+	r->format = f;
 	r->width = d.width;
 	r->height = d.height;
 	r->components = d.components;
@@ -533,7 +538,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		// that its handle can be told.
 		color_space(spaces, d, static_cast<int>(assigned), honorIcc, r->iccHandle);
 	}
-	store.add(key, r);
+	store.add(std::move(key), r);
 	return r;
 }
 

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 class QPDF;
 struct PDF_s;
 
@@ -149,6 +151,7 @@ bool trace_outline(const raster_data& d, const trace_options& o, image_path& out
 
 // A loaded image: what PDF_info_image answers and PDF_fit_image places.
 struct raster {
+	image_format format = kUnknown;  // the file's, by its first bytes
 	uint32_t width = 0, height = 0;
 	int components = 0;
 	int bpc = 8;
@@ -172,13 +175,32 @@ struct image_handle {
 
 // The images of one document: loaded rasters by file identity and options,
 // so that one file is embedded once.
+// What tells one embedded image apart: the file (device, inode, size and
+// modification time) and every load option that changes the XObject. The
+// trace settings count only for a load that traces.
+struct image_key {
+	uint64_t device = 0, inode = 0;
+	int64_t size = 0, seconds = 0, nanoseconds = 0;
+	bool infoOnly = false, ignoreMask = false, honorIcc = true;
+	long iccProfile = -1, page = 1;
+	int traceMode = trace_options::kTraceNone;
+	long traceThreshold = 0, traceGrid = 0;
+	bool traceHoles = false;
+	std::string alphaChannel;
+
+	image_key() = default;
+	image_key(const struct stat& st, const image_load_options& lo, bool honorIcc, long iccProfile,
+			const trace_options& trace);
+	bool operator<(const image_key& o) const;
+};
+
 class imagestore {
 public:
-	std::shared_ptr<const raster> find(const std::string& key) const;
-	void add(const std::string& key, std::shared_ptr<const raster> r);
+	std::shared_ptr<const raster> find(const image_key& key) const;
+	void add(image_key key, std::shared_ptr<const raster> r);
 
 private:
-	std::map<std::string, std::shared_ptr<const raster>> fRasters;
+	std::map<image_key, std::shared_ptr<const raster>> fRasters;
 };
 
 // Loads an image file. type is auto, jpeg, png, tiff or gif. spaces serve

@@ -8,7 +8,9 @@
 #include "pdfkit/kit_path.h"
 #include "pdfkit/optlist.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace pdfkit {
 
@@ -60,6 +62,27 @@ std::string find_file(const PDF_s& p, const std::string& name)
 	return name;
 }
 
+// The placement of a fit, a function of the size and the list alone: kept
+// for the lists placed last, as a renderer places images of a few sizes
+// with a few option texts again and again. A list made otherwise than by a
+// parse (no serial) and a fit that fails are not kept.
+placement placement_of(double w, double h, const optlist& opts)
+{
+	if (opts.serial() == 0)
+		return fit_object(w, h, opts, true);
+	struct fit_key {
+		uint64_t serial = 0, w = 0, h = 0;
+		bool operator==(const fit_key& o) const { return serial == o.serial && w == o.w && h == o.h; }
+	};
+	thread_local recent_answers<fit_key, placement, 16> kept;
+	fit_key key{ opts.serial(), 0, 0 };
+	std::memcpy(&key.w, &w, sizeof w);
+	std::memcpy(&key.h, &h, sizeof h);
+	if (const placement* known = kept.find(key))
+		return *known;
+	return kept.keep(key, fit_object(w, h, opts, true));
+}
+
 }  // namespace
 
 int load_image(PDF_s& p, const std::string& type, const std::string& name, const optlist& opts)
@@ -103,7 +126,7 @@ void fit_image(PDF_s& p, int handle, const image_handle& im, double x, double y,
 	int orient = 0;
 	opts.get_keyword("orientate", { "north", "west", "south", "east" }, orient);
 	bool across = orient == 1 || orient == 3;
-	placement pl = fit_object(across ? h : w, across ? w : h, opts, true);
+	placement pl = placement_of(across ? h : w, across ? w : h, opts);
 	std::string name = "Im" + std::to_string(r.xobject.getObjectID());
 	cv.use("XObject", name, r.xobject);
 	enter_placement(cv, pl, x, y);

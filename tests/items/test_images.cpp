@@ -338,3 +338,40 @@ TEST(ImageDraw, PlacingMeasuresAsAFreshLookAtThePathDoes)
 	EXPECT_EQ(again->set_path(cstring(pic), 1, 0), 0);
 	EXPECT_EQ(again->get_size(cimg::kImageSize), PMPoint(30, 40));
 }
+
+// JPEG files the run embedded in its cache folder multiply with what lies
+// below them, whatever the case of their extension; other files and JPEG
+// files elsewhere are placed as they are.
+TEST(ImageDraw, EmbeddedJpegFilesMultiply)
+{
+	kittest::tempdir dir;
+	cache_scope scope(dir.file("cache"));
+	const std::string embedded = dir.file("cache/embedded");
+	fs::create_directories(embedded);
+	const struct {
+		std::string path;
+		bool multiplies;
+	} rows[] = {
+		{ embedded + "/a.jpeg", true },
+		{ embedded + "/b.JPeG", true },
+		{ embedded + "/c.jpg", false },
+		{ embedded + "/d.jpeg.png", false },
+		{ embedded + "/e_jpeg", false },
+		{ dir.file("f.jpeg"), false },
+	};
+	itemtest::Doc doc;
+	long uid = 700;
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.path);
+		kittest::run_ok({ "convert", "-size", "20x10", "xc:red", (r.path.ends_with("png") ? "PNG24:" : "JPEG:") + r.path });
+		chierarchy* frame = doc.item(uid++, PMRect_(10, 10, 60, 60));
+		auto* img = new cimg(UIDRef(doc.db(), UID(uid++)), frame, clipinfo());
+		ASSERT_EQ(img->set_path(cstring(r.path), 1, 0), 0);
+		const std::string out = drawtest::draw_page(dir, "out.pdf", [&](PDF* p) {
+			EXPECT_EQ(img->export_(p, cdocobject::kExport, true, nullptr, nullptr), 0);
+		});
+		const std::string qdf = kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, "-" });
+		EXPECT_EQ(drawtest::count(qdf, "/BM /Multiply"), r.multiplies ? 1u : 0u);
+		EXPECT_EQ(drawtest::count(qdf, " Do"), 1u);
+	}
+}

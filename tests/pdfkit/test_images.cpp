@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -449,6 +450,115 @@ TEST_F(PdfkitImages, OneFileOnManyPagesIsEmbeddedOnce)
 	for (auto& r : rows)
 		objects.insert(r[10]);
 	EXPECT_EQ(objects.size(), 1u);
+}
+
+// The image type names the format in any case; auto takes the file's own,
+// a format that is not the file's is refused, and so is a name of none.
+TEST_F(PdfkitImages, ImageTypeNames)
+{
+	const std::string png = make("type.png", { "-size", "8x6", "xc:red" });
+	kit k(dir.file("types.pdf"), "errorpolicy=return");
+	const struct {
+		const char* type;
+		const char* refusal;  // the message's start; null: loaded
+	} rows[] = {
+		{ "auto", nullptr },
+		{ "AUTO", nullptr },
+		{ "png", nullptr },
+		{ "Png", nullptr },
+		{ "jpeg", "Cannot load image file" },
+		{ "tiff", "Cannot load image file" },
+		{ "gif", "Cannot load image file" },
+		{ "bmp", "Image type 'bmp' is not" },
+		{ "", "Image type '' is not" },
+	};
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.type);
+		const int im = PDF_load_image(k.p, r.type, png.c_str(), 0, "");
+		if (!r.refusal) {
+			EXPECT_GE(im, 0) << PDF_get_errmsg(k.p);
+			EXPECT_EQ(PDF_info_image(k.p, im, "width", ""), 8);
+			continue;
+		}
+		EXPECT_EQ(im, -1);
+		EXPECT_EQ(std::string(PDF_get_errmsg(k.p)).find(r.refusal), 0u) << PDF_get_errmsg(k.p);
+	}
+}
+
+// One option text fits each image by its own size, however often images of
+// other sizes were placed with it in between.
+TEST_F(PdfkitImages, OneFitTextPlacesEachImageByItsSize)
+{
+	const std::string tall = make("fit_tall.png", { "-size", "10x20", "xc:black" });
+	const std::string wide = make("fit_wide.png", { "-size", "20x10", "xc:black" });
+	std::string out = dir.file("fits.pdf");
+	{
+		kit k(out, "compress=0");
+		const int images[] = { PDF_load_image(k.p, "auto", tall.c_str(), 0, ""),
+			PDF_load_image(k.p, "auto", wide.c_str(), 0, "") };
+		ASSERT_GE(images[0], 0);
+		ASSERT_GE(images[1], 0);
+		PDF_begin_page_ext(k.p, 200, 200, "");
+		for (int i = 0; i < 6; ++i)
+			PDF_fit_image(k.p, images[i % 2], 10, 20, "boxsize={100 50} position={0 0} fitmethod=meet");
+		PDF_end_page_ext(k.p, "");
+		PDF_end_document(k.p, "");
+	}
+	// meet: the tall image scaled by 2.5 (25 x 50), the wide one by 5
+	// (100 x 50); each drawn as its own size times its factor.
+	const std::string content = kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, "-" });
+	std::vector<std::string> sizes;
+	const std::regex drawn("([\\d.]+) 0 0 \\1 10 20 cm\n([\\d.]+) 0 0 ([\\d.]+) 0 0 cm\n/Im\\d+ Do");
+	for (auto it = std::sregex_iterator(content.begin(), content.end(), drawn); it != std::sregex_iterator(); ++it)
+		sizes.push_back((*it)[1].str() + ":" + (*it)[2].str() + "x" + (*it)[3].str());
+	EXPECT_EQ(sizes, (std::vector<std::string> { "2.5:10x20", "5:20x10", "2.5:10x20", "5:20x10", "2.5:10x20", "5:20x10" }))
+			<< content;
+}
+
+// Loads of one file with the same options share one image; options that
+// change the image (the mask, the profile, the page) embed one of their own.
+TEST_F(PdfkitImages, EachLoadOptionThatChangesTheImageEmbedsItsOwn)
+{
+	const std::string rgba = make("own_rgba.png", { "-size", "8x6", "gradient:#ff000000-#0000ffff", "-define",
+			"png:color-type=6" });
+	const std::string icc = make("own_icc.jpg", { "-size", "8x6", "xc:green", "-profile",
+			"/usr/share/color/icc/ghostscript/srgb.icc" });
+	const std::string multi = make("own_multi.tif", { "-size", "10x10", "xc:red", "-size", "20x10", "xc:blue" });
+	kit k(dir.file("own.pdf"));
+	const std::string srgb = std::to_string(PDF_load_iccprofile(k.p, "/usr/share/color/icc/ghostscript/srgb.icc", 0, ""));
+	const struct {
+		std::string file, options;
+	} rows[] = {
+		{ rgba, "" },
+		{ rgba, "ignoremask" },
+		{ icc, "" },
+		{ icc, "honoriccprofile=false" },
+		{ icc, "iccprofile=" + srgb + " honoriccprofile=false" },
+		{ multi, "" },
+		{ multi, "page=2" },
+	};
+	for (const auto& r : rows)
+		for (int twice = 0; twice < 2; ++twice) {
+			const int im = PDF_load_image(k.p, "auto", r.file.c_str(), 0, r.options.c_str());
+			ASSERT_GE(im, 0) << r.options << ": " << PDF_get_errmsg(k.p);
+			PDF_begin_page_ext(k.p, 100, 100, "");
+			PDF_fit_image(k.p, im, 0, 0, "");
+			PDF_end_page_ext(k.p, "");
+			PDF_close_image(k.p, im);
+		}
+	PDF_end_document(k.p, "");
+	std::map<int, std::string> objectOfPage;
+	for (const auto& r : image_list(k.path))
+		if (r[2] == "image")
+			objectOfPage[std::stoi(r[0])] = r[10];
+	ASSERT_EQ(objectOfPage.size(), 2 * std::size(rows));
+	std::set<std::string> objects;
+	for (size_t i = 0; i < std::size(rows); ++i) {
+		SCOPED_TRACE(rows[i].options);
+		EXPECT_EQ(objectOfPage[static_cast<int>(2 * i + 1)], objectOfPage[static_cast<int>(2 * i + 2)]);
+		objects.insert(objectOfPage[static_cast<int>(2 * i + 1)]);
+	}
+	EXPECT_EQ(objects.size(), std::size(rows));
 }
 
 // A file embedded already is taken from the store while it is the same
