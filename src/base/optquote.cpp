@@ -71,6 +71,11 @@ unsigned long long millionths(uint64_t bits)
 void append_fixed6(cstring& out, double v)
 {
 	const uint64_t bits = std::bit_cast<uint64_t>(v);
+	// +0.0, the size or cell of most values written, as it is.
+	if (bits == 0) {
+		static_cast<std::string&>(out).append("0.000000", 8);
+		return;
+	}
 	if ((bits >> 52 & 0x7ff) < 1023 + 43) {
 		// The integer part, the point and six digits, written by hand.
 		const unsigned long long q = millionths(bits);

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/optquote.h"
@@ -74,15 +75,8 @@ cstring extension_of(const cstring& name)
 bool has_jpeg_extension(const cstring& name)
 {
 	static constexpr std::string_view kTail = ".jpeg";
-	if (name.size() < kTail.size())
-		return false;
-	const char* tail = name.c_str() + name.size() - kTail.size();
-	for (size_t i = 0; i < kTail.size(); ++i) {
-		const char c = tail[i];
-		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kTail[i])
-			return false;
-	}
-	return true;
+	const std::string_view v(name);
+	return v.size() >= kTail.size() && ascii_iequals(v.substr(v.size() - kTail.size()), kTail);
 }
 
 // True for a regular file (a FIFO, device or folder is none).

@@ -173,8 +173,6 @@ struct image_handle {
 	int pathHandle = -1;    // kit path object of the clipping path, owned by the handle
 };
 
-// The images of one document: loaded rasters by file identity and options,
-// so that one file is embedded once.
 // What tells one embedded image apart: the file (device, inode, size and
 // modification time) and every load option that changes the XObject. The
 // trace settings count only for a load that traces.
@@ -194,6 +192,8 @@ struct image_key {
 	bool operator<(const image_key& o) const;
 };
 
+// The images of one document: loaded rasters by file identity and options,
+// so that one file is embedded once.
 class imagestore {
 public:
 	std::shared_ptr<const raster> find(const image_key& key) const;

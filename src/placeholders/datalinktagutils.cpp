@@ -145,6 +145,13 @@ struct tag_range {
 // The most ranges a story's runs are read into for a direct walk.
 constexpr size_t kDirectRanges = 8;
 
+// The name of the placeholder runs.
+const cstring& placeholder_name()
+{
+	static const cstring kName("qz");
+	return kName;
+}
+
 // The placeholder ranges of a story in position order, read from its runs,
 // where a walk of the story finds them as they stand: every run in position
 // order, each placeholder a start run with its tag closed by the next run,
@@ -153,7 +160,6 @@ constexpr size_t kDirectRanges = 8;
 // placeholders but those, no inline frame; false for every other story.
 bool plain_ranges(ctext& text, std::array<tag_range, kDirectRanges>& ranges, size_t& count)
 {
-	static const cstring kTagName("qz");
 	const int32 textEnd = text.length();
 	ctext::styles& list = text.fStyles;
 	const SInt32 n = list.length();
@@ -187,7 +193,7 @@ bool plain_ranges(ctext& text, std::array<tag_range, kDirectRanges>& ranges, siz
 			continue;
 		}
 		if (property->fInterfaceID == IID_IINLINE_FRAME || property->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ||
-			r->named(kTagName))
+			r->named(placeholder_name()))
 			return false;
 	}
 	if (open)
@@ -220,7 +226,6 @@ bool DataLinkTagUtils::set_story_recordID(ctextmodel* textModel, int32 classID, 
 	// it to before the range's start, and one place further where an
 	// outshining mark stands at the start (which passes a range of one
 	// character right before it).
-	static const cstring kTagStyle("qz");
 	int32 at = text->length() - 1;
 	for (size_t k = count; k-- > 0;) {
 		const tag_range& r = ranges[k];
@@ -230,7 +235,7 @@ bool DataLinkTagUtils::set_story_recordID(ctextmodel* textModel, int32 classID, 
 			DataLinkSetRecordIDStoryCallback::give(r.tag, id);
 		at = r.start - 1;
 		if (k > 0 && at - 1 < ranges[k - 1].start && at >= ranges[k - 1].start &&
-			textModel->is_outshining_style(kTagStyle, r.start, ctextmodel::kBackward))
+			textModel->is_outshining_style(placeholder_name(), r.start, ctextmodel::kBackward))
 			--at;
 	}
 	return true;
@@ -239,8 +244,7 @@ bool DataLinkTagUtils::set_story_recordID(ctextmodel* textModel, int32 classID, 
 ErrorCode DataLinkTagUtils::SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos,
 	int32 length, UIDList* reducedTables, bool16 canChangeStatics)
 {
-	if (set_story_recordID(textModel, classID, id, pos, length, canChangeStatics))
-		return 0;
+	// The walker's Callback takes the direct way where it can.
 	DataLinkSetRecordIDStoryCallback walker(id, classID, reducedTables, canChangeStatics);
 	return walker.Callback(textModel, pos, length);
 }

@@ -1,11 +1,9 @@
 #include "services/importfile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,15 +74,6 @@ ErrorCode resize_frame(const UIDRef& frame, double w, double h)
 	return frame::resize(frame, PMPoint(w, h), 0, frame::refpoint_data(), false, Geometry::PathBounds());
 }
 
-// "%f" of v; +0.0, the size and cell of most images, is written as it is.
-void append_real(cstring& out, double v)
-{
-	if (std::bit_cast<uint64_t>(v) == 0)
-		static_cast<std::string&>(out).append("0.000000", 8);
-	else
-		append_fixed6(out, v);
-}
-
 // "%ld %f" of the code and the size, written without printf (every placed
 // or refitted image pays for it).
 cstring code_and_size(int32 code, const PMReal& size)
@@ -93,7 +82,7 @@ cstring code_and_size(int32 code, const PMReal& size)
 	static_cast<std::string&>(out).reserve(96);
 	append_decimal(out, code);
 	out += ' ';
-	append_real(out, ToDouble(size));
+	append_fixed6(out, ToDouble(size));
 	return out;
 }
 
@@ -115,7 +104,7 @@ cstring ImportFile::image_infos(int32 code, const PMReal& size, const PMRect_& c
 	cstring out = code_and_size(code, size);
 	for (const double v : { ToDouble(cell.left), ToDouble(cell.top), ToDouble(cell.right), ToDouble(cell.bottom) }) {
 		out += ' ';
-		append_real(out, v);
+		append_fixed6(out, v);
 	}
 	if (clip) {
 		out += format(" '%s' %d %d %d %f %f %f", doubled_quotes(clip->pathname).c_str(),

@@ -297,13 +297,15 @@ constexpr size_t kSpareLists = 16;
 constexpr size_t kSpareRuns = 256;
 thread_local bool tSpareListsGone = false;
 
+// The lists kept by one thread. The list type is the story's own, named
+// only by its members: they hand it in as T.
 template <class T>
 class spare_lists {
 public:
 	T* take() { return fCount > 0 ? fList[--fCount] : nullptr; }
 	bool keep(T* list)
 	{
-		if (tSpareListsGone || fCount == kSpareLists)
+		if (fCount == kSpareLists)
 			return false;
 		fList[fCount++] = list;
 		return true;
@@ -321,7 +323,7 @@ private:
 };
 
 template <class T>
-spare_lists<T>& spare_of()
+spare_lists<T>& thread_spare_lists()
 {
 	thread_local spare_lists<T> spare;
 	return spare;
@@ -329,11 +331,16 @@ spare_lists<T>& spare_of()
 
 }  // namespace
 
-ctextmodel::placeholder_runs* ctextmodel::placeholder_runs_free::take() { return spare_of<placeholder_runs>().take(); }
+ctextmodel::placeholder_runs* ctextmodel::placeholder_runs_free::take()
+{
+	return tSpareListsGone ? nullptr : thread_spare_lists<placeholder_runs>().take();
+}
 
 void ctextmodel::placeholder_runs_free::operator()(placeholder_runs* idx) const
 {
-	if (idx && (idx->runs.capacity() > kSpareRuns || tSpareListsGone || !spare_of<placeholder_runs>().keep(idx)))
+	if (!idx)
+		return;
+	if (idx->runs.capacity() > kSpareRuns || tSpareListsGone || !thread_spare_lists<placeholder_runs>().keep(idx))
 		delete idx;
 }
 

@@ -328,13 +328,10 @@ void cxmltree::add_binding(define_type type, define_version version, void* dest,
 {
 	// A statement run again asks for the bindings it dropped, in their
 	// order: the spare on top serves when it is of the same kind.
-	if (!fSpareBindings.empty()) {
-		define* d = fSpareBindings.back();
-		if (d->type == type && d->version == version && d->renew(type, version, dest, len, alloc)) {
-			fSpareBindings.pop_back();
-			fResultRows.insert(d);
-			return;
-		}
+	if (!fSpareBindings.empty() && fSpareBindings.back()->renew(type, version, dest, len, alloc)) {
+		fResultRows.insert(fSpareBindings.back());
+		fSpareBindings.pop_back();
+		return;
 	}
 	fResultRows.insert(new define(type, version, dest, len, alloc));
 }
