@@ -244,9 +244,12 @@ bool DataLinkTagUtils::set_story_recordID(ctextmodel* textModel, int32 classID, 
 ErrorCode DataLinkTagUtils::SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos,
 	int32 length, UIDList* reducedTables, bool16 canChangeStatics)
 {
-	// The walker's Callback takes the direct way where it can.
+	if (set_story_recordID(textModel, classID, id, pos, length, canChangeStatics))
+		return 0;
+	// Declined: the general walk (the walker's own Callback would try the
+	// direct way again).
 	DataLinkSetRecordIDStoryCallback walker(id, classID, reducedTables, canChangeStatics);
-	return walker.Callback(textModel, pos, length);
+	return walker.DataLinkStoryCallback::Callback(textModel, pos, length);
 }
 
 void DataLinkTagUtils::SetRecordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,
