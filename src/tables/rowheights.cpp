@@ -91,18 +91,54 @@ void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, in
 	for (int k = 0; k < n; ++k)
 		found[k] = nullptr;
 	if (own) {
+		// The IDs as bits from the lowest on (when they lie within 64 of it):
+		// a property of another ID is passed at once.
+		PMIID lo = n > 0 ? ids[0] : 0;
+		for (int k = 1; k < n; ++k)
+			lo = std::min(lo, ids[k]);
+		uint64_t mask = 0;
+		bool masked = true;
+		for (int k = 0; k < n && masked; ++k) {
+			masked = ids[k] - lo < 64;
+			mask |= masked ? uint64_t(1) << (ids[k] - lo) : 0;
+		}
 		clist_iterator<cproperty> props(&cell->fProperties);
-		for (cproperty* p = props.first(); p; p = props.next())
+		for (cproperty* p = props.first(); p; p = props.next()) {
+			const PMIID at = p->fInterfaceID - lo;
+			if (masked && (at < 0 || at >= 64 || !(mask & (uint64_t(1) << at))))
+				continue;
 			for (int k = 0; k < n; ++k)
 				if (p->fInterfaceID == ids[k] && !found[k])
 					found[k] = p;
+		}
 	}
-	const PMIID region = own ? cell_region(t, r, c) : 0;
-	for (int k = 0; k < n; ++k)
-		found[k] = !cell ? nullptr
-			: !own       ? t->GetProperty(r, c, ids[k], false, true, nullptr)
-			: found[k]   ? found[k]
-						 : t->GetInheritedProperty(region, ids[k], nullptr);
+	if (!cell)
+		return;
+	if (!own) {
+		for (int k = 0; k < n; ++k)
+			found[k] = t->GetProperty(r, c, ids[k], false, true, nullptr);
+		return;
+	}
+	// The region's answers, kept by the open scope (they do not change
+	// while it lives).
+	const PMIID region = cell_region(t, r, c);
+	grid_scope* scope = grid_scope::open_for(t);
+	grid_scope::list_answers* kept = scope ? scope->list_of(region, n) : nullptr;
+	for (int k = 0; k < n; ++k) {
+		if (found[k])
+			continue;
+		if (!kept) {
+			found[k] = t->GetInheritedProperty(region, ids[k], nullptr);
+			continue;
+		}
+		const uint32_t bit = 1u << k;
+		if (!(kept->known & bit) || kept->ids[k] != ids[k]) {
+			kept->ids[k] = ids[k];
+			kept->found[k] = t->GetInheritedProperty(region, ids[k], nullptr);
+			kept->known |= bit;
+		}
+		found[k] = kept->found[k];
+	}
 }
 
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook)

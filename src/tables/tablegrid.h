@@ -102,6 +102,25 @@ public:
 		return r >= 0 && r < static_cast<PMIID>(kRegionCount) ? &fStyles[static_cast<size_t>(r)] : nullptr;
 	}
 
+	// The inherited answers of region (GetInheritedProperty) to the IDs of
+	// a list of up to kListSize, by their place in the list (ids): the
+	// cells of a region ask for the same list one after the other. An
+	// answer is known for the ID its place held last. Null for any other
+	// region or a longer list.
+	static constexpr int kListSize = 8;
+	struct list_answers {
+		uint32_t known = 0;  // bit k: found[k] is the answer for ids[k]
+		PMIID ids[kListSize] = {};
+		cproperty* found[kListSize] = {};
+	};
+	list_answers* list_of(PMIID region, int n)
+	{
+		const PMIID r = region - IID_HEADER_CELLSTYLE;
+		if (r < 0 || r >= static_cast<PMIID>(kRegionCount) || n > kListSize)
+			return nullptr;
+		return &fLists[static_cast<size_t>(r)];
+	}
+
 private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
@@ -120,6 +139,7 @@ private:
 	std::unique_ptr<answer[]> fInherited[kRegionCount];
 	uint64_t fSlotsSet[kRegionCount][kSlotCount / 64] = {};
 	kept_style fStyles[kRegionCount] = {};
+	list_answers fLists[kRegionCount];
 	static inline grid_scope* stOpen = nullptr;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
 };
