@@ -77,21 +77,51 @@ bool inherits_properties(const ccell& cell, PMIID first, int32 count)
 	return true;
 }
 
-bool held_side_values(const ccell& cell, unsigned& held)
+namespace {
+
+// The bit of a cell property in held_side_values; -1 for a property of no
+// side's six values.
+int held_place(PMIID iid)
 {
 	constexpr PMIID first = IID_ICELL_LEFTSTROKE_WIDTH, span = 7;
 	static_assert(IID_ICELL_TOPSTROKE_WIDTH == first + span && IID_ICELL_RIGHTSTROKE_WIDTH == first + 2 * span &&
 		IID_ICELL_BOTTOMSTROKE_WIDTH == first + 3 * span && IID_ICELL_LEFTSTROKE_GAPTINT == first + 5);
+	const PMIID at = iid - first;
+	return at >= 0 && at < 4 * span && at % span < 6 ? static_cast<int>(6 * (at / span) + at % span) : -1;
+}
+
+}  // namespace
+
+bool held_side_values(const ccell& cell, unsigned& held)
+{
 	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))
 		return false;
 	held = 0;
 	clist_iterator<cproperty> own(&const_cast<cproperties&>(cell.fProperties));
-	for (const cproperty* p = own.first(); p; p = own.next()) {
-		const PMIID at = p->fInterfaceID - first;
-		if (at >= 0 && at < 4 * span && at % span < 6)
-			held |= 1u << (6 * (at / span) + at % span);
-	}
+	for (const cproperty* p = own.first(); p; p = own.next())
+		if (const int place = held_place(p->fInterfaceID); place >= 0)
+			held |= 1u << place;
 	return true;
+}
+
+int held_side_numbers(const ccell& cell, int* places, double* numbers, int max)
+{
+	if (!cell.IsAnchor() || usable_style_name(cell.fStyle))
+		return -1;
+	int n = 0;
+	clist_iterator<cproperty> own(&const_cast<cproperties&>(cell.fProperties));
+	for (const cproperty* p = own.first(); p; p = own.next()) {
+		const int place = held_place(p->fInterfaceID);
+		if (place < 0)
+			continue;
+		// A real (a final class: its type alone tells it), as table_number
+		// asks for it first.
+		if (typeid(*p) != typeid(crealval) || n == max)
+			return -1;
+		places[n] = place;
+		numbers[n++] = static_cast<const crealval*>(p)->get_value();
+	}
+	return n;
 }
 
 namespace {

@@ -117,6 +117,11 @@ bool inherits_properties(const ccell& cell, PMIID first, int32 count);
 // (ctablemodel::GetProperty with styles). False (held untouched) for a
 // non-anchor cell or one with a cell style.
 bool held_side_values(const ccell& cell, unsigned& held);
+// The stroke values such a cell holds, in the order of its properties: the
+// bit each takes in held_side_values (places) and its number (numbers), up
+// to max of them; their count. -1 when the cell answers false there, holds
+// more than max or holds one that is not a real.
+int held_side_numbers(const ccell& cell, int* places, double* numbers, int max);
 
 // The tagged-text name and content of one attached property: 0 and both set
 // for an ID other than 0 and a given property; -1 and nothing written

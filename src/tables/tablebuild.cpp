@@ -60,6 +60,24 @@ void read_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bo
 		sd.set_value(t, r, c, base + k, kSideOrder[k], checkOwner);
 }
 
+// The six values of a side and their owners.
+void copy_side_values(stroke_data& to, const stroke_data& from)
+{
+	to.width = from.width;
+	if (std::string_view(to.type) != std::string_view(from.type))
+		to.type = from.type;
+	to.col = from.col;
+	to.gapcol = from.gapcol;
+	to.tint = from.tint;
+	to.gaptint = from.gaptint;
+	to.width_owner = from.width_owner;
+	to.type_owner = from.type_owner;
+	to.col_owner = from.col_owner;
+	to.gapcol_owner = from.gapcol_owner;
+	to.tint_owner = from.tint_owner;
+	to.gaptint_owner = from.gaptint_owner;
+}
+
 // A colour named "none" draws nothing.
 void none_draws_nothing(stroke_data& sd)
 {
@@ -120,7 +138,79 @@ public:
 		none_draws_nothing(sd);
 	}
 
+	// Fills the four sides s of the anchor own at (r, c) as fill does each
+	// (left, top, right, bottom). The sides of a cell are those of the cell
+	// filled last this way where the two hold the same side values (reals,
+	// the same numbers bit for bit in the same order), lie in the same region
+	// and read their own row (no header or footer line), and the sides were
+	// untouched: the values are copied then.
+	void fill_cell(stroke_data* s, ctablemodel* t, int32 r, int32 c, ccell& own)
+	{
+		const bool ownRow = !(t->fHeaderRows > 0 && r == t->fHeaderRows) &&
+			!(t->fFooterRows > 0 && r == t->fRowNum - t->fFooterRows - 1);
+		bool same = ownRow;
+		for (int side = 0; side < 4 && same; ++side)
+			same = untouched(s[side]);
+		const PMIID region = same ? cell_region(t, r, c) : 0;
+		const size_t slot = static_cast<size_t>(region - IID_HEADER_CELLSTYLE);
+		kept_cell* kept = same && slot < kRegions ? &fCells[slot] : nullptr;
+		cell_numbers now;
+		now.count = kept ? held_side_numbers(own, now.places, now.numbers, kHeldMax) : -1;
+		if (now.count >= 0 && now == kept->numbers) {
+			for (int side = 0; side < 4; ++side) {
+				copy_side_values(s[side], kept->sides[side]);
+				s[side].inited = kept->sides[side].inited;
+				s[side].cell = &own;
+			}
+			return;
+		}
+		static constexpr PMIID kBases[4] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH,
+			IID_ICELL_RIGHTSTROKE_WIDTH, IID_ICELL_BOTTOMSTROKE_WIDTH };
+		for (int side = 0; side < 4; ++side)
+			fill(s[side], t, r, c, kBases[side]);
+		if (now.count < 0)
+			return;
+		kept->numbers = now;
+		for (int side = 0; side < 4; ++side) {
+			copy_side_values(kept->sides[side], s[side]);
+			kept->sides[side].inited = s[side].inited;
+		}
+	}
+
 private:
+	// Whether a side holds the values and owners it is made with.
+	static bool untouched(const stroke_data& sd)
+	{
+		return !sd.isAlt && !sd.inited && sd.width_owner == Tables::eUnknown && sd.type_owner == Tables::eUnknown &&
+			sd.col_owner == Tables::eUnknown && sd.gapcol_owner == Tables::eUnknown &&
+			sd.tint_owner == Tables::eUnknown && sd.gaptint_owner == Tables::eUnknown;
+	}
+
+	// The side values a cell holds (held_side_numbers; count -1: none
+	// known).
+	static constexpr int kHeldMax = 24;
+	struct cell_numbers {
+		int count = -1;
+		int places[kHeldMax];
+		double numbers[kHeldMax];
+		bool operator==(const cell_numbers& o) const
+		{
+			if (count != o.count)
+				return false;
+			const auto n = static_cast<size_t>(count);
+			return std::memcmp(places, o.places, n * sizeof(int)) == 0 &&
+				std::memcmp(numbers, o.numbers, n * sizeof(double)) == 0;
+		}
+	};
+	// The cell of each region (by its cell style ID from the header's on)
+	// filled last by fill_cell, and its four sides' values.
+	static constexpr size_t kRegions = 5;
+	struct kept_cell {
+		cell_numbers numbers;
+		stroke_data sides[4];
+	};
+	kept_cell fCells[kRegions];
+
 	// The six values a cell of region holding none of them and no style of
 	// its own takes for the side at.
 	const stroke_data& kept(ctablemodel* t, PMIID region, PMIID at)
@@ -339,6 +429,10 @@ void cell_strokes(ctable_data& d, ctablemodel* table)
 			const GridAddress a =
 				!own || own->IsAnchor() ? GridAddress(r, c) : table->FindCellAnchor(GridAddress(r, c), -1);
 			stroke_data* s = d.sdata + d.idx(r, c);
+			if (own && a.row == r && a.col == c) {
+				sides.fill_cell(s, table, r, c, *const_cast<ccell*>(own));
+				continue;
+			}
 			sides.fill(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
 			if (a.col == c)
 				sides.fill(s[stroke_data::kTop], table, r, c, IID_ICELL_TOPSTROKE_WIDTH);
@@ -348,20 +442,7 @@ void cell_strokes(ctable_data& d, ctablemodel* table)
 			if (a.col < c) {
 				const stroke_data* an = d.sdata + d.idx(r, a.col);
 				for (int side : { stroke_data::kTop, stroke_data::kBottom }) {
-					stroke_data& to = s[side];
-					const stroke_data& from = an[side];
-					to.width = from.width;
-					to.type = from.type;
-					to.col = from.col;
-					to.gapcol = from.gapcol;
-					to.tint = from.tint;
-					to.gaptint = from.gaptint;
-					to.width_owner = from.width_owner;
-					to.type_owner = from.type_owner;
-					to.col_owner = from.col_owner;
-					to.gapcol_owner = from.gapcol_owner;
-					to.tint_owner = from.tint_owner;
-					to.gaptint_owner = from.gaptint_owner;
+					copy_side_values(s[side], an[side]);
 				}
 			}
 		}
