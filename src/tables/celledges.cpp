@@ -206,9 +206,11 @@ bool edge_pen::stroke(PDF* p, IDataBase* db, const stroke_data& R, const PMPoint
 	}
 	if (fRunSides == kRunSides)
 		flush();
-	if (fRunEnds.empty())
-		fRunEnds.resize(4 * kRunSides);
-	double* e = fRunEnds.data() + 4 * fRunSides++;
+	// Room for the ends, made at the first side taken (each written before
+	// it is read).
+	if (!fRunEnds)
+		fRunEnds = std::make_unique_for_overwrite<double[]>(4 * kRunSides);
+	double* e = fRunEnds.get() + 4 * fRunSides++;
 	e[0] = x1;
 	e[1] = y1;
 	e[2] = x2;
@@ -224,7 +226,7 @@ void edge_pen::flush()
 	fRunSides = 0;
 	const double* v = fRunValues;
 	PDF_stroke_rules(fRunOn, fGstate, " linecap=butt", fRunSpace.c_str(), v[0], v[1], v[2], v[3], v[4],
-		fRunEnds.data(), n);
+		fRunEnds.get(), n);
 }
 
 double edge_pen::stroke_order(ctablemodel* table)

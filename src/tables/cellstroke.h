@@ -14,6 +14,7 @@
 // Ownership: colours, the cell and the array are not owned. Copies share
 // them. Failure: nothing fails; missing tables or records give 0 or null.
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -292,7 +293,7 @@ private:
 	PDF* fRunOn = nullptr;
 	cstring fRunSpace;
 	double fRunValues[5] = { 0, 0, 0, 0, 0 };
-	std::vector<double> fRunEnds;
+	std::unique_ptr<double[]> fRunEnds;
 	size_t fRunSides = 0;
 	// Whether a side of the look of those taken joins them (none of its
 	// numbers unequal to itself); the colour and tint of the side taken last.
