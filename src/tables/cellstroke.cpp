@@ -284,17 +284,26 @@ bool stroke_data::wins(const stroke_data* o, ValueType vtype) const
 
 double stroke_data::get_value(const stroke_data* overlay, ValueType vtype) const
 {
-	const stroke_data& w = wins(overlay, vtype) ? *this : *overlay;
-	switch (vtype) {
-	case kWidth:
-		return w.width;
-	case kTint:
-		return w.tint;
-	case kGapTint:
-		return w.gaptint;
-	default:
+	auto field = [vtype](const stroke_data& sd) -> const double* {
+		switch (vtype) {
+		case kWidth:
+			return &sd.width;
+		case kTint:
+			return &sd.tint;
+		case kGapTint:
+			return &sd.gaptint;
+		default:
+			return nullptr;
+		}
+	};
+	const double* mine = field(*this);
+	if (!mine)
 		return 0;
-	}
+	// Two sides of the same number (bit for bit, the usual case) give it
+	// whichever of them wins.
+	if (!overlay || std::memcmp(mine, field(*overlay), sizeof(double)) == 0)
+		return *mine;
+	return *field(wins(overlay, vtype) ? *this : *overlay);
 }
 
 cstring stroke_data::get_type(const stroke_data* overlay) const

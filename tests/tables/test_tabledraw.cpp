@@ -318,6 +318,21 @@ TEST(CellStrokes, OverlayValuesAreTheWinnersOfEachContest)
 						EXPECT_EQ(r.gapcol, own.get_color(&overlay, stroke_data::kGapCol));
 						EXPECT_EQ(bits(r.gaptint), bits(own.get_value(&overlay, stroke_data::kGapTint)));
 						EXPECT_EQ(r.width_owner, own.width_owner);
+						// The stronger owner's number; between equal owners the own
+						// one where the two are equal (-0 and 0 too), else the right
+						// or bottom side's.
+						auto winner = [&](double mine, double theirs) {
+							const bool ownWins = oa != ob ? oa < ob
+														  : mine == theirs || side == stroke_data::kRight ||
+									side == stroke_data::kBottom;
+							return bits(ownWins ? mine : theirs);
+						};
+						EXPECT_EQ(bits(own.get_value(&overlay, stroke_data::kWidth)), winner(a.width, b.width));
+						EXPECT_EQ(bits(own.get_value(&overlay, stroke_data::kTint)), winner(a.tint, b.tint));
+						EXPECT_EQ(bits(own.get_value(&overlay, stroke_data::kGapTint)), winner(a.gaptint, b.gaptint));
+						const stroke_data* none = nullptr;
+						EXPECT_EQ(bits(own.get_value(none, stroke_data::kWidth)), bits(a.width));
+						EXPECT_EQ(own.get_value(&overlay, stroke_data::kType), 0.0);
 						// Drawing nothing as the winners say.
 						EXPECT_EQ(own.resolves_to_nothing(&overlay), r.width <= 0.000001 && !dotted(r.type));
 						EXPECT_EQ(own.resolves_to_nothing(nullptr), own.width <= 0.000001 && !dotted(own.type));
