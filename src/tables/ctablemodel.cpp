@@ -79,7 +79,11 @@ ctextmodel* ccell::get_textmodel() const
 {
 	if (!has_kept_text() && !fStoryForExport)
 		return fTextModel;
-	return make_from_kept(fTable && fTable->fExporting);
+	const bool forExport = fTable && fTable->fExporting;
+	// A story made already is the one asked for during an export.
+	if (fTextModel && forExport)
+		return fTextModel;
+	return make_from_kept(forExport);
 }
 
 ctextmodel* ccell::make_from_kept(bool forExport) const
