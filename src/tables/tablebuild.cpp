@@ -60,8 +60,10 @@ void read_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bo
 		sd.set_value(t, r, c, base + k, kSideOrder[k], checkOwner);
 }
 
-// The six values of a side and their owners.
-void copy_side_values(stroke_data& to, const stroke_data& from)
+// The six values of a side and their owners, from one record (a side or a
+// copy of its values, side_values) to another.
+template <class To, class From>
+void copy_side_values(To& to, const From& from)
 {
 	to.width = from.width;
 	if (std::string_view(to.type) != std::string_view(from.type))
@@ -202,12 +204,25 @@ private:
 				std::memcmp(numbers, o.numbers, n * sizeof(double)) == 0;
 		}
 	};
+	// What fill_cell keeps of a side: its six values, their owners and
+	// whether it holds a width (a table keeps a few of them, made with it).
+	struct side_values {
+		double width = 0;
+		cstring type;
+		ccolor* col = nullptr;
+		ccolor* gapcol = nullptr;
+		double tint = 100, gaptint = 100;
+		Tables::ECellPropertyOwner width_owner = Tables::eUnknown, type_owner = Tables::eUnknown,
+					   col_owner = Tables::eUnknown, gapcol_owner = Tables::eUnknown,
+					   tint_owner = Tables::eUnknown, gaptint_owner = Tables::eUnknown;
+		bool inited = false;
+	};
 	// The cell of each region (by its cell style ID from the header's on)
 	// filled last by fill_cell, and its four sides' values.
 	static constexpr size_t kRegions = 5;
 	struct kept_cell {
 		cell_numbers numbers;
-		stroke_data sides[4];
+		side_values sides[4];
 	};
 	kept_cell fCells[kRegions];
 
