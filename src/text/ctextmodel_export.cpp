@@ -64,14 +64,7 @@ bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 // Whether the eight bytes of s from i on are there and all ASCII.
 bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && utf8words::ascii8(s.data() + i); }
 // The same for thirty-two bytes (four times eight, tested at once).
-bool ascii32(std::string_view s, size_t i)
-{
-	if (i + 32 > s.size())
-		return false;
-	const char* p = s.data() + i;
-	using utf8words::word_at;
-	return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & utf8words::kHighBits) == 0;
-}
+bool ascii32(std::string_view s, size_t i) { return i + 32 <= s.size() && utf8words::ascii32(s.data() + i); }
 
 // The characters of s: every byte that continues no sequence starts one.
 size_t chars_in(std::string_view s)
@@ -291,9 +284,15 @@ void hyphenate(ctextmodel& story)
 	const std::string& text = story.fText->fText;
 	if (!story.fText->fHyphenated.empty() || text.empty())
 		return;
+	// A text shorter than four bytes or without a letter holds no run of
+	// four equal letters either: it is its own hyphenated text.
+	if (!may_hyphenate(text)) {
+		story.fText->fHyphenated = story.fText->fText;
+		return;
+	}
 	std::string plain;
 	const auto hyphenator = ::text::get_hooks().hyphenate;
-	if (story.fTextOnPath || !hyphenator || !may_hyphenate(text)) {
+	if (story.fTextOnPath || !hyphenator) {
 		plain = text;
 	} else {
 		// A fresh state: copied from the one a table build keeps for
@@ -667,7 +666,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		return 0;
 	}
 	drop_flow(p);
-	ex().fTextflowResult = "_boxempty";
+	ex().fTextflowResult.assign("_boxempty", 9);
 	fUsedWhiteSpace = -1.0;
 	ex().fTextflowBytes = 0;
 	ex().fRangeData.clear(true);
