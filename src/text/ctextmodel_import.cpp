@@ -1188,6 +1188,16 @@ bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void*
 	return true;
 }
 
+// The import leaves text settled as it stands: its runs ordered by
+// position where ordered, every character counted.
+void settle_whole(ctext& text, bool ordered)
+{
+	text.fSettled.changes = text.fStyles.changes();
+	text.fSettled.bytes = text.fText.size();
+	text.fSettled.chars = text.length();
+	text.fSettled.valid = text.aligned() && ordered;
+}
+
 }  // namespace
 
 namespace textimport {
@@ -1227,6 +1237,20 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
+		return 0;
+	}
+
+	// Plain text into an empty story without runs (a table cell's number):
+	// the text is the story's, and the scan and the run passes below would
+	// leave nothing else (no run comes in or stands to be moved, no link
+	// mark, the runs, none, in order).
+	if (asIs && !tagged && !traces && !behindThis && fText->fText.empty() && fText->fStyles.length() == 0 &&
+		!fPlaceholderRuns) {
+		if (fLinks)
+			fLinks->fHyperlinksTT.clear(true);
+		release_empty_links();
+		fText->splice(0, 0, text);
+		settle_whole(*fText, true);
 		return 0;
 	}
 
@@ -1327,10 +1351,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			if (fLinks)
 				fLinks->fHyperlinksTT.clear(true);
 			release_empty_links();
-			fText->fSettled.changes = fText->fStyles.changes();
-			fText->fSettled.bytes = fText->fText.size();
-			fText->fSettled.chars = fText->length();
-			fText->fSettled.valid = fText->aligned() && ordered;
+			settle_whole(*fText, ordered);
 			if (traceI)
 				dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 			return 0;
