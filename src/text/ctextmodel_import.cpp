@@ -605,10 +605,9 @@ cstring quote_language(ctextmodel& story, const cstring& work, int32 pos)
 	return language;
 }
 
-// A. The working copy of txt, ready for the conversion.
-cstring working_copy(ctextmodel& story, const cstring& txt, int32 pos)
+// A. The working copy (of the text inserted), ready for the conversion.
+cstring working_copy(ctextmodel& story, cstring work, int32 pos)
 {
-	cstring work = txt;
 	story.dump_str_only(work, "c", "C Text s:start");
 	drop_doubled_parastyles(work);
 	clean_input(work);
@@ -1207,6 +1206,18 @@ void set_whole_list(bool on) { gWholeList = on; }
 ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
 	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
 {
+	return insert_text_from(txt, nullptr, pos_utf8, inDesignStyle, behindThis, ignParaProperties, leanOn, leanHere);
+}
+
+ErrorCode ctextmodel::insert_given_text(cstring&& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
+	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+{
+	return insert_text_from(txt, &txt, pos_utf8, inDesignStyle, behindThis, ignParaProperties, leanOn, leanHere);
+}
+
+ErrorCode ctextmodel::insert_text_from(const cstring& txt, cstring* given, int32 pos_utf8, bool inDesignStyle,
+	void* behindThis, bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+{
 	// A. The working copy.
 	if (!fText)
 		fText = new ctext(this);
@@ -1231,9 +1242,10 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const bool asIs = !gWholeList && untouched_by_passes(txt, fTypographicQuotas, tagged) &&
 		!(traces && dump_enabled("c"));
 
-	// B. Conversion.
+	// B. Conversion (a given text taken where no trace shows it afterwards).
 	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
-							: converted_text(*this, working_copy(*this, txt, pos_utf8));
+							: converted_text(*this,
+								  working_copy(*this, given && !traces ? std::move(*given) : cstring(txt), pos_utf8));
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
