@@ -666,11 +666,15 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		return 0;
 	}
 	drop_flow(p);
-	ex().fTextflowResult.assign("_boxempty", 9);
+	export_state& built = ex();
+	built.fTextflowResult.assign("_boxempty", 9);
 	fUsedWhiteSpace = -1.0;
-	ex().fTextflowBytes = 0;
-	ex().fRangeData.clear(true);
-	ex().fTableMarkers.clear(true);
+	built.fTextflowBytes = 0;
+	// (A state just made, as a table cell's, holds no entries to delete.)
+	if (built.fRangeData.length() != 0)
+		built.fRangeData.clear(true);
+	if (built.fTableMarkers.length() != 0)
+		built.fTableMarkers.clear(true);
 	if (!can_export() || !document_of(fDB))
 		return 0;
 	if (const size_t chars = overlong_paragraph(fText->fText)) {

@@ -119,7 +119,7 @@ uint32_t next_cp(const std::string& s, size_t& i)
 // whether that one may name a symbol font. Read again for every use: a
 // chunk with another list (an inner table's cells) may come in between.
 struct screened_options {
-	bool filled = false;
+	unsigned fills = 0;  // counts the lists read
 	cstring list;
 	bool awesome = false;
 	cstring parts;
@@ -129,8 +129,8 @@ struct screened_options {
 const screened_options& screened(const cstring& optlist)
 {
 	thread_local screened_options kept;
-	if (!kept.filled || kept.list != optlist) {
-		kept.filled = true;
+	if (kept.fills == 0 || kept.list != optlist) {
+		++kept.fills;
 		kept.list = optlist;
 		kept.awesome = is_awesome_font(optlist);
 		static_cast<std::string&>(kept.parts).assign(optlist).append(" charref=true", 13);
@@ -233,7 +233,10 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 	// Icon names in the icon font become their icons; with the catalogue
 	// setting a text in the icon font gives way to the catalogue of all
 	// icons.
-	if (screened(ioptlist).awesome) {
+	// (Read for the parts too while no other list came in between.)
+	const screened_options& screen = screened(ioptlist);
+	const unsigned screenFill = screen.fills;
+	if (screen.awesome) {
 		if (gArgs && !gArgs->awesometest.empty() && !ichunk.empty()) {
 			const bool loads = PDF_load_font(p, gArgs->awesometest.c_str(), 0, "auto", "errorpolicy=return") != -1;
 			for (const awesome_piece& piece : awesome_catalogue(gArgs->awesometest, loads)) {
@@ -296,7 +299,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			// chunk's list, or with the indents built in room an earlier
 			// chunk grew.
 			reused_text optsRoom;
-			const screened_options& kept = screened(ioptlist);
+			const screened_options& kept = screen.fills == screenFill ? screen : screened(ioptlist);
 			if (!extra.empty()) {
 				std::string& built = optsRoom.get();
 				built.reserve(kept.parts.size() + extra.size());
