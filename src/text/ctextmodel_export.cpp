@@ -90,8 +90,16 @@ int32 char_count(std::string_view s) { return static_cast<int32>(chars_in(s)); }
 class char_cursor {
 public:
 	explicit char_cursor(const std::string& s) : fS(s) { restart(); }
+	// With the count of its characters: a text of as many bytes (no byte
+	// continues a sequence) answers each offset at once.
+	char_cursor(const std::string& s, int32 chars) : fS(s), fBytesAreChars(s.size() == static_cast<size_t>(chars))
+	{
+		restart();
+	}
 	size_t offset(int32 c)
 	{
+		if (fBytesAreChars)
+			return std::min(static_cast<size_t>(std::max<int32>(c, 0)), fS.size());
 		if (c < fC)
 			restart();
 		while (fC < c && fB < fS.size()) {
@@ -124,6 +132,7 @@ private:
 			++fB;
 	}
 	const std::string& fS;
+	const bool fBytesAreChars = false;
 	int32 fC = 0;
 	size_t fB = 0;
 };
@@ -803,8 +812,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		shown.replace_all(kSoftHyphen, "-");
 		dump_str(shown, "e", "hypenated");
 	}
-	char_cursor poffs(plain);
 	const int32 plen = char_count(plain);
+	char_cursor poffs(plain, plen);
 	walk_cursor o2p(text, plain, plen);
 
 	if (traceX)
