@@ -1242,27 +1242,27 @@ ErrorCode ctextmodel::insert_text_from(const cstring& txt, cstring* given, int32
 	const bool asIs = !gWholeList && untouched_by_passes(txt, fTypographicQuotas, tagged) &&
 		!(traces && dump_enabled("c"));
 
+	// Plain text (read in place) into an empty story without runs, as a
+	// table cell's number: the scan and the run passes below would leave
+	// nothing else (no run comes in or moves, no link mark, no run out of order).
+	const std::string_view asItStands = std::string_view(txt).substr(asIs && starts(txt, 0, "%!TT") ? 4 : 0);
+	if (asIs && !tagged && !traces && !asItStands.empty() && !behindThis && fText->fText.empty() &&
+		fText->fStyles.length() == 0 && !fPlaceholderRuns) {
+		if (fLinks)
+			fLinks->fHyperlinksTT.clear(true);
+		release_empty_links();
+		fText->splice(0, 0, asItStands);
+		settle_whole(*fText, true);
+		return 0;
+	}
+
 	// B. Conversion (a given text taken where no trace shows it afterwards).
-	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
+	std::string text = asIs ? std::string(asItStands)
 							: converted_text(*this,
 								  working_copy(*this, given && !traces ? std::move(*given) : cstring(txt), pos_utf8));
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
-		return 0;
-	}
-
-	// Plain text into an empty story without runs (a table cell's number):
-	// the text is the story's, and the scan and the run passes below would
-	// leave nothing else (no run comes in or stands to be moved, no link
-	// mark, the runs, none, in order).
-	if (asIs && !tagged && !traces && !behindThis && fText->fText.empty() && fText->fStyles.length() == 0 &&
-		!fPlaceholderRuns) {
-		if (fLinks)
-			fLinks->fHyperlinksTT.clear(true);
-		release_empty_links();
-		fText->splice(0, 0, text);
-		settle_whole(*fText, true);
 		return 0;
 	}
 

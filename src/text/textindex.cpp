@@ -199,6 +199,17 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 		fTotal = 0;
 		fEnd = 0;
 	}
+	// Fewer ASCII bytes than a mark step behind a text whose steps reach its
+	// end: as many characters more, the marks as they stand.
+	if (fComplete && fEnd == text.size() && from == text.size() && with.size() < static_cast<size_t>(kMarkStep) &&
+		all_ascii(with)) {
+		fNulKnown = fNulKnown && (fNul != std::string::npos || with.find('\0') == std::string_view::npos);
+		text.append(with.data(), with.size());
+		fSize = text.size();
+		fTotal += static_cast<int32>(with.size());
+		fEnd = text.size();
+		return;
+	}
 	int32 atChar = fTotal;
 	if (!fComplete || fEnd != from) {
 		extend(text, kAllChars, from);
