@@ -327,7 +327,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 					cstring shown = hasMark && t0 > 0 && !token.empty() ? cstring("\x07") + token : token;
 					export_chunk_with_hiddens(p, shown, opts);
 				} else {
-					if (copied.find(kZeroWidthSpace) != std::string::npos)
+					if (!asIs && copied.find(kZeroWidthSpace) != std::string::npos)
 						copied.replace_all(kZeroWidthSpace, "");
 					fTextflow = add_textflow(p, fTextflow, token, opts.c_str(), maybeSymbol);
 				}
