@@ -736,7 +736,7 @@ void ItemReader::read_text(const cstring& type)
 		}
 		const size_t kept = s.find_last_not_of("\r\n");
 		breaks = s.substr(kept == std::string::npos ? 0 : kept + 1);
-		story->insert_text(text, -1, false, nullptr, false, cstring(), 1);
+		story->insert_given_text(std::move(text), -1, false, nullptr, false, cstring(), 1);
 	}
 }
 

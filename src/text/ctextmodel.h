@@ -237,6 +237,10 @@ public:
 	// (nothing inserted then).
 	virtual ErrorCode insert_text(const cstring& text, int32 position, bool inDesignStyle, void* behindThis,
 		bool ignParaProperties, const cstring& leanOn, int32 leanHere);
+	// insert_text of a text its caller gives up (left in an unspecified
+	// state): the conversion works in its room instead of a copy.
+	ErrorCode insert_given_text(cstring&& text, int32 position, bool inDesignStyle, void* behindThis,
+		bool ignParaProperties, const cstring& leanOn, int32 leanHere);
 	// Anchors the inline at position (ctextmodel_inlines.cpp; the story owns
 	// it, the frame's parent becomes the story). -1 for a null inline or one
 	// without frame.
@@ -774,6 +778,10 @@ public:
 	ctextmodel* QueryTextModel() { return this; }
 
 private:
+	// insert_text; given: txt itself, which the conversion may take (null
+	// where it is to stay).
+	ErrorCode insert_text_from(const cstring& txt, cstring* given, int32 position, bool inDesignStyle,
+		void* behindThis, bool ignParaProperties, const cstring& leanOn, int32 leanHere);
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);
 	// The stages of build_flow: the space before a paragraph as an
 	// invisible line of that height (optplus: the options of a line end

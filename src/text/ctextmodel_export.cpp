@@ -64,14 +64,7 @@ bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 // Whether the eight bytes of s from i on are there and all ASCII.
 bool ascii8(std::string_view s, size_t i) { return i + 8 <= s.size() && utf8words::ascii8(s.data() + i); }
 // The same for thirty-two bytes (four times eight, tested at once).
-bool ascii32(std::string_view s, size_t i)
-{
-	if (i + 32 > s.size())
-		return false;
-	const char* p = s.data() + i;
-	using utf8words::word_at;
-	return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & utf8words::kHighBits) == 0;
-}
+bool ascii32(std::string_view s, size_t i) { return i + 32 <= s.size() && utf8words::ascii32(s.data() + i); }
 
 // The characters of s: every byte that continues no sequence starts one.
 size_t chars_in(std::string_view s)
@@ -97,8 +90,16 @@ int32 char_count(std::string_view s) { return static_cast<int32>(chars_in(s)); }
 class char_cursor {
 public:
 	explicit char_cursor(const std::string& s) : fS(s) { restart(); }
+	// With the count of its characters: a text of as many bytes (no byte
+	// continues a sequence) answers each offset at once.
+	char_cursor(const std::string& s, int32 chars) : fS(s), fBytesAreChars(s.size() == static_cast<size_t>(chars))
+	{
+		restart();
+	}
 	size_t offset(int32 c)
 	{
+		if (fBytesAreChars)
+			return std::min(static_cast<size_t>(std::max<int32>(c, 0)), fS.size());
 		if (c < fC)
 			restart();
 		while (fC < c && fB < fS.size()) {
@@ -131,6 +132,7 @@ private:
 			++fB;
 	}
 	const std::string& fS;
+	const bool fBytesAreChars = false;
 	int32 fC = 0;
 	size_t fB = 0;
 };
@@ -291,9 +293,15 @@ void hyphenate(ctextmodel& story)
 	const std::string& text = story.fText->fText;
 	if (!story.fText->fHyphenated.empty() || text.empty())
 		return;
+	// A text shorter than four bytes or without a letter holds no run of
+	// four equal letters either: it is its own hyphenated text.
+	if (!may_hyphenate(text)) {
+		story.fText->fHyphenated = story.fText->fText;
+		return;
+	}
 	std::string plain;
 	const auto hyphenator = ::text::get_hooks().hyphenate;
-	if (story.fTextOnPath || !hyphenator || !may_hyphenate(text)) {
+	if (story.fTextOnPath || !hyphenator) {
 		plain = text;
 	} else {
 		// A fresh state: copied from the one a table build keeps for
@@ -667,11 +675,15 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		return 0;
 	}
 	drop_flow(p);
-	ex().fTextflowResult = "_boxempty";
+	export_state& built = ex();
+	built.fTextflowResult.assign("_boxempty", 9);
 	fUsedWhiteSpace = -1.0;
-	ex().fTextflowBytes = 0;
-	ex().fRangeData.clear(true);
-	ex().fTableMarkers.clear(true);
+	built.fTextflowBytes = 0;
+	// (A state just made, as a table cell's, holds no entries to delete.)
+	if (built.fRangeData.length() != 0)
+		built.fRangeData.clear(true);
+	if (built.fTableMarkers.length() != 0)
+		built.fTableMarkers.clear(true);
 	if (!can_export() || !document_of(fDB))
 		return 0;
 	if (const size_t chars = overlong_paragraph(fText->fText)) {
@@ -800,8 +812,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		shown.replace_all(kSoftHyphen, "-");
 		dump_str(shown, "e", "hypenated");
 	}
-	char_cursor poffs(plain);
 	const int32 plen = char_count(plain);
+	char_cursor poffs(plain, plen);
 	walk_cursor o2p(text, plain, plen);
 
 	if (traceX)

@@ -605,10 +605,9 @@ cstring quote_language(ctextmodel& story, const cstring& work, int32 pos)
 	return language;
 }
 
-// A. The working copy of txt, ready for the conversion.
-cstring working_copy(ctextmodel& story, const cstring& txt, int32 pos)
+// A. The working copy (of the text inserted), ready for the conversion.
+cstring working_copy(ctextmodel& story, cstring work, int32 pos)
 {
-	cstring work = txt;
 	story.dump_str_only(work, "c", "C Text s:start");
 	drop_doubled_parastyles(work);
 	clean_input(work);
@@ -1188,6 +1187,16 @@ bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void*
 	return true;
 }
 
+// The import leaves text settled as it stands: its runs ordered by
+// position where ordered, every character counted.
+void settle_whole(ctext& text, bool ordered)
+{
+	text.fSettled.changes = text.fStyles.changes();
+	text.fSettled.bytes = text.fText.size();
+	text.fSettled.chars = text.length();
+	text.fSettled.valid = text.aligned() && ordered;
+}
+
 }  // namespace
 
 namespace textimport {
@@ -1196,6 +1205,18 @@ void set_whole_list(bool on) { gWholeList = on; }
 
 ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
 	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+{
+	return insert_text_from(txt, nullptr, pos_utf8, inDesignStyle, behindThis, ignParaProperties, leanOn, leanHere);
+}
+
+ErrorCode ctextmodel::insert_given_text(cstring&& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
+	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+{
+	return insert_text_from(txt, &txt, pos_utf8, inDesignStyle, behindThis, ignParaProperties, leanOn, leanHere);
+}
+
+ErrorCode ctextmodel::insert_text_from(const cstring& txt, cstring* given, int32 pos_utf8, bool inDesignStyle,
+	void* behindThis, bool ignParaProperties, const cstring& leanOn, int32 leanHere)
 {
 	// A. The working copy.
 	if (!fText)
@@ -1221,9 +1242,24 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const bool asIs = !gWholeList && untouched_by_passes(txt, fTypographicQuotas, tagged) &&
 		!(traces && dump_enabled("c"));
 
-	// B. Conversion.
-	std::string text = asIs ? txt.substr(starts(txt, 0, "%!TT") ? 4 : 0)
-							: converted_text(*this, working_copy(*this, txt, pos_utf8));
+	// Plain text (read in place) into an empty story without runs, as a
+	// table cell's number: the scan and the run passes below would leave
+	// nothing else (no run comes in or moves, no link mark, no run out of order).
+	const std::string_view asItStands = std::string_view(txt).substr(asIs && starts(txt, 0, "%!TT") ? 4 : 0);
+	if (asIs && !tagged && !traces && !asItStands.empty() && !behindThis && fText->fText.empty() &&
+		fText->fStyles.length() == 0 && !fPlaceholderRuns) {
+		if (fLinks)
+			fLinks->fHyperlinksTT.clear(true);
+		release_empty_links();
+		fText->splice(0, 0, asItStands);
+		settle_whole(*fText, true);
+		return 0;
+	}
+
+	// B. Conversion (a given text taken where no trace shows it afterwards).
+	std::string text = asIs ? std::string(asItStands)
+							: converted_text(*this,
+								  working_copy(*this, given && !traces ? std::move(*given) : cstring(txt), pos_utf8));
 	if (text.empty()) {
 		// Nothing changed: what the last import left stays good.
 		fText->fSettled = settled;
@@ -1327,10 +1363,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			if (fLinks)
 				fLinks->fHyperlinksTT.clear(true);
 			release_empty_links();
-			fText->fSettled.changes = fText->fStyles.changes();
-			fText->fSettled.bytes = fText->fText.size();
-			fText->fSettled.chars = fText->length();
-			fText->fSettled.valid = fText->aligned() && ordered;
+			settle_whole(*fText, ordered);
 			if (traceI)
 				dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 			return 0;

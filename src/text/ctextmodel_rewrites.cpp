@@ -173,8 +173,7 @@ bool close_nested_heads(std::string& s, std::string_view head, std::string_view 
 		}
 		if (out.empty())
 			out.reserve(s.size() + s.size() / 64 + 16);
-		out.append(s, copied, p - copied);
-		out += "><";
+		out.append(s, copied, p - copied).append("><", 2);
 		copied = p + 1;
 		at = textscan::find_text(s, head, copied);
 	}

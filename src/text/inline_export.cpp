@@ -380,6 +380,9 @@ bool ctextmodel::has_inlines()
 bool ctextmodel::export_inline_box(PDF* p, const cstring& chunk, const cstring& options, cstring& rest,
 	cstring& restOptions)
 {
+	// (Most chunks differ from the anchor in their first byte.)
+	if (chunk.empty() || chunk[0] != kInlineAnchor[0])
+		return false;
 	const size_t anchorLen = std::strlen(kInlineAnchor);
 	if (chunk.compare(0, anchorLen, kInlineAnchor) != 0)
 		return false;

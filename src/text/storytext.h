@@ -198,8 +198,14 @@ inline void make_valid_utf8(std::string& s)
 		return n;
 	};
 	// Up to the first byte that starts no complete sequence, the text stays.
+	// (Thirty-two ASCII bytes a step where the text is plain, eight near its
+	// end or a sequence.)
 	size_t i = 0;
 	while (i < s.size()) {
+		if (i + 32 <= s.size() && utf8words::ascii32(s.data() + i)) {
+			i += 32;
+			continue;
+		}
 		if (i + 8 <= s.size() && utf8words::ascii8(s.data() + i)) {
 			i += 8;
 			continue;

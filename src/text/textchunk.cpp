@@ -36,6 +36,7 @@ constexpr UInt32 kAdornHiddens = 0x200;
 
 // Zero-width spaces are left out of the flow.
 const char* const kZeroWidthSpace = "\xE2\x80\x8B";
+constexpr std::string_view kZeroWidthSpaceView = "\xE2\x80\x8B";
 
 bool trace() { return gArgs && (gArgs->verbose.find('a') != std::string::npos || gArgs->verbose.find('*') != std::string::npos); }
 
@@ -111,12 +112,36 @@ uint32_t next_cp(const std::string& s, size_t& i)
 	return cp;
 }
 
-}  // namespace
+// The option list of the last chunk and what is read of it, kept for the
+// next chunks with the same list (the cells of a table, the chunks of a
+// frame that share their attributes): whether it names the icon font, the
+// list the parts of the chunk go with (" charref=true" behind it) and
+// whether that one may name a symbol font. Read again for every use: a
+// chunk with another list (an inner table's cells) may come in between.
+struct screened_options {
+	unsigned fills = 0;  // counts the lists read
+	cstring list;
+	bool awesome = false;
+	cstring parts;
+	bool symbol = false;
+};
 
-// Adds text to the flow: translated when the run asks for a language (soft
-// hyphens removed first); symbol fonts get their codes moved into the
-// symbol range.
-int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist)
+const screened_options& screened(const cstring& optlist)
+{
+	thread_local screened_options kept;
+	if (kept.fills == 0 || kept.list != optlist) {
+		++kept.fills;
+		kept.list = optlist;
+		kept.awesome = is_awesome_font(optlist);
+		static_cast<std::string&>(kept.parts).assign(optlist).append(" charref=true", 13);
+		kept.symbol = storytext::names_symbol_font(kept.parts);
+	}
+	return kept;
+}
+
+// PDFAddTextflow with the answer whether optlist may name a symbol font
+// (names_symbol_font) known.
+int add_textflow(PDF* p, int textflow, const cstring& txt, const char* optlist, bool maybeSymbol)
 {
 	// The text goes as it is unless it is translated.
 	const cstring* in = &txt;
@@ -129,11 +154,10 @@ int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist
 		in = &translated;
 	}
 	const cstring& in_txt = *in;
-	const std::string_view opts = optlist ? optlist : "";
 	int offset = 0;
 	// Every symbol font's name holds "Dingbats" or "dings": lists without
 	// either (nearly all) need no search by name.
-	const bool maybeSymbol = storytext::names_symbol_font_kept(opts);
+	const std::string_view opts = maybeSymbol && optlist ? optlist : "";
 	for (const auto& f : kSymbolFonts) {
 		if (!maybeSymbol)
 			break;
@@ -174,6 +198,16 @@ int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist
 	return PDF_add_textflow(p, textflow, out.c_str(), 0, optlist);
 }
 
+}  // namespace
+
+// Adds text to the flow: translated when the run asks for a language (soft
+// hyphens removed first); symbol fonts get their codes moved into the
+// symbol range.
+int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist)
+{
+	return add_textflow(p, textflow, txt, optlist, storytext::names_symbol_font_kept(optlist ? optlist : ""));
+}
+
 void ctextmodel::export_chunk_with_hiddens(PDF* p, const cstring& part_i, const cstring& optlist)
 {
 	const std::string& s = part_i;
@@ -199,7 +233,10 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 	// Icon names in the icon font become their icons; with the catalogue
 	// setting a text in the icon font gives way to the catalogue of all
 	// icons.
-	if (is_awesome_font(ioptlist)) {
+	// (Read for the parts too while no other list came in between.)
+	const screened_options& screen = screened(ioptlist);
+	const unsigned screenFill = screen.fills;
+	if (screen.awesome) {
 		if (gArgs && !gArgs->awesometest.empty() && !ichunk.empty()) {
 			const bool loads = PDF_load_font(p, gArgs->awesometest.c_str(), 0, "auto", "errorpolicy=return") != -1;
 			for (const awesome_piece& piece : awesome_catalogue(gArgs->awesometest, loads)) {
@@ -258,13 +295,18 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				if (x > 0)
 					extra = cstring(nullptr, " parindent=%f leftindent=%f", -(x + 2), x + 2);
 			}
-			// The options of every token of the part (in room an earlier
-			// chunk grew).
+			// The options of every token of the part: those kept for the
+			// chunk's list, or with the indents built in room an earlier
+			// chunk grew.
 			reused_text optsRoom;
-			cstring& opts = optsRoom.get();
-			std::string& built = opts;
-			built.reserve(ioptlist.size() + extra.size() + 13);
-			built.append(ioptlist).append(" charref=true", 13).append(extra);
+			const screened_options& kept = screen.fills == screenFill ? screen : screened(ioptlist);
+			if (!extra.empty()) {
+				std::string& built = optsRoom.get();
+				built.reserve(kept.parts.size() + extra.size());
+				built.append(kept.parts).append(extra);
+			}
+			const cstring& opts = extra.empty() ? kept.parts : optsRoom.get();
+			const bool maybeSymbol = extra.empty() ? kept.symbol : storytext::names_symbol_font_kept(opts);
 			size_t t0 = 0;
 			for (;;) {
 				const size_t t1 = part.find('\x07', t0);
@@ -273,7 +315,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				// A token that is the whole chunk and that nothing changes
 				// goes as the chunk itself.
 				const bool asIs = between.data() == s.data() && between.size() == s.size() && !fExportAnnotation &&
-					s.find(kZeroWidthSpace) == std::string::npos;
+					std::string_view(s).find(kZeroWidthSpaceView) == std::string_view::npos;
 				cstring copied;
 				if (!asIs) {
 					copied.assign(between.data(), between.size());
@@ -285,9 +327,9 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 					cstring shown = hasMark && t0 > 0 && !token.empty() ? cstring("\x07") + token : token;
 					export_chunk_with_hiddens(p, shown, opts);
 				} else {
-					if (copied.find(kZeroWidthSpace) != std::string::npos)
+					if (!asIs && copied.find(kZeroWidthSpace) != std::string::npos)
 						copied.replace_all(kZeroWidthSpace, "");
-					fTextflow = PDFAddTextflow(p, fTextflow, token, opts.c_str());
+					fTextflow = add_textflow(p, fTextflow, token, opts.c_str(), maybeSymbol);
 				}
 				ex().fTextflowBytes += token.size();
 				if (t1 == std::string_view::npos)

@@ -29,6 +29,21 @@ inline int32 step_to(const std::string& text, size_t& i, size_t end)
 	return n;
 }
 
+// Whether every byte of s is ASCII.
+inline bool all_ascii(std::string_view s)
+{
+	size_t i = 0;
+	for (; i + 8 <= s.size(); i += 8) {
+		if (!utf8words::ascii8(s.data() + i))
+			return false;
+	}
+	for (; i < s.size(); ++i) {
+		if (static_cast<unsigned char>(s[i]) >= 0x80)
+			return false;
+	}
+	return true;
+}
+
 constexpr int32 kAllChars = std::numeric_limits<int32>::max();
 constexpr size_t kAllBytes = std::numeric_limits<size_t>::max();
 
@@ -178,6 +193,23 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	// where the steps over the whole text end there (an append), that is
 	// their end.
 	size_t i = from;
+	// (The steps over an empty text end at its start.)
+	if (text.empty() && !fComplete) {
+		fComplete = true;
+		fTotal = 0;
+		fEnd = 0;
+	}
+	// Fewer ASCII bytes than a mark step behind a text whose steps reach its
+	// end: as many characters more, the marks as they stand.
+	if (fComplete && fEnd == text.size() && from == text.size() && with.size() < static_cast<size_t>(kMarkStep) &&
+		all_ascii(with)) {
+		fNulKnown = fNulKnown && (fNul != std::string::npos || with.find('\0') == std::string_view::npos);
+		text.append(with.data(), with.size());
+		fSize = text.size();
+		fTotal += static_cast<int32>(with.size());
+		fEnd = text.size();
+		return;
+	}
 	int32 atChar = fTotal;
 	if (!fComplete || fEnd != from) {
 		extend(text, kAllChars, from);
@@ -198,6 +230,12 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 		inner.reserve((with.size() - 1) / kMarkStep);
 	int32 inserted = 0;
 	j = 0;
+	// Fewer ASCII bytes than a mark step: as many characters, no mark
+	// between them.
+	if (exact && with.size() < static_cast<size_t>(kMarkStep) && all_ascii(with)) {
+		inserted = static_cast<int32>(with.size());
+		j = with.size();
+	}
 	for (; exact && j < with.size(); ++inserted) {
 		const int32 sinceMark = inserted % kMarkStep;
 		if (inserted > 0 && sinceMark == 0)
@@ -240,8 +278,10 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 		it->chars += dc;
 		it->bytes = static_cast<size_t>(static_cast<ptrdiff_t>(it->bytes) + db);
 	}
-	behind = fMarks.erase(behind, tail);
-	fMarks.insert(behind, inner.begin(), inner.end());
+	if (behind != tail)
+		behind = fMarks.erase(behind, tail);
+	if (!inner.empty())
+		fMarks.insert(behind, inner.begin(), inner.end());
 	if (fComplete) {
 		fTotal += dc;
 		fEnd = static_cast<size_t>(static_cast<ptrdiff_t>(fEnd) + db);

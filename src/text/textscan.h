@@ -140,7 +140,8 @@ std::optional<bool> tag_text_starts_with(std::string_view name, std::string_view
 // Whether head stands in s at at.
 inline bool starts(std::string_view s, size_t at, std::string_view head)
 {
-	return at <= s.size() && s.substr(at, head.size()) == head;
+	return at <= s.size() && s.size() - at >= head.size() &&
+		std::char_traits<char>::compare(s.data() + at, head.data(), head.size()) == 0;
 }
 
 // The byte ranges of the outermost tables of s: from a "<TableStart:" to

@@ -22,6 +22,13 @@ inline uint64_t word_at(const char* p)
 // Whether the eight bytes from p on are all ASCII (eight characters).
 inline bool ascii8(const char* p) { return (word_at(p) & kHighBits) == 0; }
 
+// Whether the thirty-two bytes from p on are all ASCII (four words tested
+// together).
+inline bool ascii32(const char* p)
+{
+	return ((word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24)) & kHighBits) == 0;
+}
+
 // How many of the eight bytes from p on continue a sequence (high bit set,
 // the one below it clear): the marks moved to the low bit of each byte are
 // summed into the top byte by one multiplication (no count instruction is

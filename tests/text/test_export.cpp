@@ -293,6 +293,13 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 		{ "aabbccddeeffgghhiijj", "aabbccddeeffgghhiijj" },
 		{ "aabbccddeeeeffgghh", "aabbccddee" + shy + "eeffgghh" },
 		{ "abcdef11 1111 ....", "abcdef11 1111 ...." },
+		// Texts the hyphenator is not asked for: shorter than four bytes,
+		// or without a letter.
+		{ "a", "a" },
+		{ "aaa", "aaa" },
+		{ ae, ae },
+		{ "9999", "9999" },
+		{ "0000 1111 ....", "0000 1111 ...." },
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(fs.built(c.text), c.built) << c.text;

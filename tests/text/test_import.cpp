@@ -665,3 +665,31 @@ TEST(TextImport, InDesignStyleAndParagraphAttributes)
 	EXPECT_EQ(s(m->fText->fText), "abXcd");
 	EXPECT_EQ(runs_of(m), "cSize=9@2 cColor=Red@3 ");
 }
+
+TEST(TextImport, GivenTextImportsAsACopiedOne)
+{
+	// Tagged texts of every kind the conversion passes change; each one
+	// goes into a story copied and into a story of a like document given up
+	// (the tables then take the same ids).
+	const std::vector<std::string> cases = {
+		"%!TT<ParaStyle:A>abc<0x000D>def",
+		"a\\<b<cColor:Red>red<cColor:> \"quoted\"",
+		"%!TT<ParaStyle:><TableStart:1,2:0:0><ColStart:><tColAttrWidth:30><ColStart:><tColAttrWidth:30><RowStart:>"
+		"<CellStart:1,1<tCellAttrLeftStrokeWeight:0.5>>x<CellEnd:><CellStart:1,1>y<CellEnd:><RowEnd:><TableEnd:>",
+		"plain text only",
+		"%!TT",
+	};
+	for (const std::string& tagged : cases) {
+		Docs docsA, docsB;
+		ctextmodel* copied = docsA.story();
+		ctextmodel* given = docsB.story();
+		ASSERT_EQ(copied->insert_text(cstring(tagged), -1, false, nullptr, false, cstring(), 1), 0) << tagged;
+		cstring text(tagged);
+		ASSERT_EQ(given->insert_given_text(std::move(text), -1, false, nullptr, false, cstring(), 1), 0) << tagged;
+		const std::string a = copied->fText ? std::string(copied->fText->fText) : std::string();
+		const std::string b = given->fText ? std::string(given->fText->fText) : std::string();
+		EXPECT_EQ(a, b) << tagged;
+		EXPECT_EQ(runs_of(copied), runs_of(given)) << tagged;
+		EXPECT_EQ(copied->fTableModels.GetModelCount(false), given->fTableModels.GetModelCount(false)) << tagged;
+	}
+}

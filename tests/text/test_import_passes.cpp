@@ -494,3 +494,38 @@ TEST(TextImportPasses, ReplacementsFromTheBackAsOverAllRuns)
 			ASSERT_TRUE(same_edit(a, b, c.edits[i])) << c.name << " edit " << i;
 	}
 }
+
+TEST(TextImportPasses, PlainTextIntoAnEmptyStoryAsOverAllRuns)
+{
+	// Each case: the first import into an empty story (plain text, as a
+	// table cell's), then edits behind it.
+	const struct {
+		const char* name;
+		Edit first;
+		std::vector<Edit> then;
+	} cases[] = {
+		{"a cell's number", {Edit::kInsert, "%!TTh0", 0, 0, true, false, true},
+			{{Edit::kInsert, "%!TT<ParaStyle:Body>x", -1, 0, false, false, false},
+				{Edit::kInsert, "%!TTab", 1, 0, true, false, true}}},
+		{"without the head", {Edit::kInsert, "1234", 0, 0, false, false, false},
+			{{Edit::kInsert, "%!TT<cColor:Red>r<cColor:>", 2, 0, false, false, false}, {Edit::kDelete, "", 1, 2, false, false, false}}},
+		{"longer than a mark step", {Edit::kInsert, "%!TT" + std::string(300, 'a'), 0, 0, false, false, false},
+			{{Edit::kInsert, "%!TT\xC3\xA9", 150, 0, false, false, false},
+				{Edit::kReplace, "%!TTb", 10, 140, false, false, false}}},
+		{"at a position behind the end", {Edit::kInsert, "%!TTa b c", 7, 0, false, true, true},
+			{{Edit::kInsert, "%!TTd", -1, 0, false, false, false}}},
+		{"nothing", {Edit::kInsert, "%!TT", 0, 0, false, false, false}, {{Edit::kInsert, "%!TTq", 0, 0, false, false, false}}},
+	};
+	for (const auto& c : cases) {
+		itemtest::Doc doc;
+		ctextmodel* a = texttest::text_frame(doc, 10);
+		ctextmodel* b = texttest::text_frame(doc, 11);
+		ASSERT_TRUE(same_edit(a, b, c.first)) << c.name;
+		// The story counts its characters and stands settled.
+		ASSERT_TRUE(a->fText) << c.name;
+		EXPECT_EQ(a->fText->fSettled.chars, cstring(a->fText->fText).utf8_length()) << c.name;
+		EXPECT_EQ(a->fText->settled(), !a->fText->fText.empty()) << c.name;
+		for (const Edit& e : c.then)
+			ASSERT_TRUE(same_edit(a, b, e)) << c.name << ": " << e.text;
+	}
+}

@@ -161,6 +161,26 @@ TEST(TextIndex, ManyEditsWalkingBackwards)
 	expect_same(index, text, "after the walk");
 }
 
+TEST(TextIndex, FirstTextIntoAnEmptyOneNeverAsked)
+{
+	// The index of an empty text, never asked, takes a first text (plain
+	// ones shorter and longer than a mark step, others), then an edit.
+	const std::string cases[] = {"h0", "9999", std::string(127, 'a'), std::string(128, 'b'), std::string(129, 'c'),
+		ascii_text(100, 7), "\xC3\xA4x", "ab\xE2\x80", std::string("a\0b", 3), long_text(300), ""};
+	for (const std::string& first : cases) {
+		for (const bool appendThen : {true, false}) {
+			text_index index;
+			std::string text;
+			index.splice(text, 0, 0, first);
+			ASSERT_EQ(text, first);
+			expect_same(index, text, "first " + first);
+			const size_t at = appendThen ? text.size() : text.size() / 2;
+			index.splice(text, at, 0, "z\xC3\xA4");
+			expect_same(index, text, "then " + first);
+		}
+	}
+}
+
 TEST(TextIndex, AnotherTextOfOtherLengthIsCountedAgain)
 {
 	text_index index;
