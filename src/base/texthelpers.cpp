@@ -17,17 +17,6 @@ bool unreserved(unsigned char c)
 
 }  // namespace
 
-int hex_value(unsigned char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 std::string hex_text(const unsigned char* bytes, size_t count, bool upper)
 {
 	const char* digits = upper ? kUpperDigits : kLowerDigits;

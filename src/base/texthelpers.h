@@ -53,7 +53,17 @@ inline bool is_digit(int c)
 }
 
 // The value of a hexadecimal digit (either case); -1 for any other byte.
-int hex_value(unsigned char c);
+// (Inline: the readers of escapes ask it for every byte they look at.)
+inline int hex_value(unsigned char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	// Only 'A' to 'F' and 'a' to 'f' fall on 'a' to 'f' with the case bit set.
+	const unsigned char lower = static_cast<unsigned char>(c | 0x20);
+	if (lower >= 'a' && lower <= 'f')
+		return lower - 'a' + 10;
+	return -1;
+}
 
 // Two hexadecimal digits per byte, upper or lower case ("0A1F" / "0a1f").
 std::string hex_text(const unsigned char* bytes, size_t count, bool upper);

@@ -1,5 +1,7 @@
 #include "document/idatabase.h"
 
+#include <iterator>
+
 #include "document/cdocobject.h"
 #include "document/cdocument.h"
 #include "sdk/calert.h"
@@ -34,16 +36,27 @@ void IDataBase::register_object(cdocobject* obj)
 	const UID uid = obj->fUIDRef.fUID;
 	if (uid.uid == 0)
 		return;
-	cdocobject* known = get_object(uid);
-	if (known == obj)
-		return;
-	if (known) {
+	// The entry's place, found once for the lookup and the insertion: a new
+	// object's UID mostly sorts before the first entry or after the last (the
+	// counter hands out the UIDs in order), and no walk down the map is needed.
+	RegisteredMap& map = fRegisteredObjects;
+	const RegisteredMap::key_compare before = map.key_comp();
+	RegisteredMap::iterator at;
+	if (map.empty() || before(uid, map.begin()->first))
+		at = map.begin();
+	else if (before(std::prev(map.end())->first, uid))
+		at = map.end();
+	else
+		at = map.lower_bound(uid);
+	if (at != map.end() && at->first.uid == uid.uid) {
+		if (at->second == obj)
+			return;
 		CAlert::ErrorAlert(cstring(nullptr,
 			"IDataBase::register_object : Conflicting UIDs %ld, UID already registered with different object.",
 			uid.uid));
 		return;
 	}
-	fRegisteredObjects[uid] = obj;
+	map.emplace_hint(at, uid, obj);
 	fMemo[memo_index(uid.uid)] = memo_slot{uid.uid, obj};
 	if (fHasLastUID && uid.uid > fLastUsedUID.uid)
 		fLastUsedUID = uid;

@@ -46,6 +46,16 @@ TEST(TextHelpers, HexValueAndHexText)
 	for (const auto& [c, v] : std::vector<std::pair<unsigned char, int>>{{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15},
 			 {'f', 15}, {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {0, -1}, {0xC3, -1}})
 		EXPECT_EQ(hex_value(c), v) << int(c);
+	// Every byte: the sixteen digits of either case answer their place among
+	// them, all others (those one case bit away among them) -1.
+	const std::string digits = "0123456789abcdef", upper = "ABCDEF";
+	for (int b = 0; b < 256; ++b) {
+		const size_t at = digits.find(static_cast<char>(b)), atUpper = upper.find(static_cast<char>(b));
+		const int want = b != 0 && at != std::string::npos ? static_cast<int>(at)
+			: b != 0 && atUpper != std::string::npos    ? static_cast<int>(atUpper) + 10
+														: -1;
+		EXPECT_EQ(hex_value(static_cast<unsigned char>(b)), want) << b;
+	}
 	const unsigned char bytes[] = {0x00, 0x0A, 0x7F, 0xAB, 0xFF};
 	EXPECT_EQ(hex_text(bytes, sizeof bytes, true), "000A7FABFF");
 	EXPECT_EQ(hex_text(bytes, sizeof bytes, false), "000a7fabff");

@@ -114,6 +114,32 @@ TEST(IDataBase, LookupsFollowRegistrationsOfUIDsSharingAMemoSlot)
 	EXPECT_EQ(db.count_objects(), 2);
 }
 
+TEST(IDataBase, RegistrationAtEitherEndAndBetween)
+{
+	// UIDs registered below, above and between those held: each is found,
+	// the map walks from the highest down, and a second object under any
+	// held UID (the highest, the lowest, one between) is turned away.
+	IDataBase db;
+	std::vector<std::unique_ptr<probe>> held;
+	for (int32 uid : {10, 20, 5, 15, -3, 30, 12})
+		held.push_back(std::make_unique<probe>(&db, uid));
+	const std::vector<int32> order = {30, 20, 15, 12, 10, 5, -3};
+	ASSERT_EQ(db.count_objects(), static_cast<int32>(order.size()));
+	for (size_t i = 0; i < order.size(); ++i)
+		EXPECT_EQ(db.get_object(static_cast<int32>(i))->fUIDRef.fUID, UID(order[i]));
+	for (const auto& p : held)
+		EXPECT_EQ(db.get_object(p->fUIDRef.fUID), p.get());
+	for (int32 uid : {30, -3, 12}) {
+		cdocobject* before = db.get_object(UID(uid));
+		std::unique_ptr<probe> clash;
+		const std::string out = quiet_console([&] { clash = std::make_unique<probe>(&db, uid); });
+		EXPECT_NE(out.find("Conflicting UIDs " + std::to_string(uid)), std::string::npos) << uid;
+		EXPECT_EQ(db.get_object(UID(uid)), before) << uid;
+		db.register_object(before);
+		EXPECT_EQ(db.count_objects(), static_cast<int32>(order.size())) << uid;
+	}
+}
+
 TEST(IDataBase, RegistrationAndLookup)
 {
 	IDataBase db;
