@@ -7,11 +7,12 @@
 #include "pdfkit/kit_textflow.h"
 
 #include <cassert>
-#include <deque>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,45 @@ struct textflow::impl {
 			v.clear();
 		}
 	};
+	// A queue read at both ends and let go of at the front, in one vector
+	// that holds no storage while the queue is empty (a deque takes blocks
+	// as it is made, and a table keeps thousands of small flows at once).
+	// The values let go of are emptied at once and erased once they are as
+	// many as those kept, so each value is moved about once.
+	template <class T>
+	class front_queue {
+	public:
+		bool empty() const { return fHead == fV.size(); }
+		size_t size() const { return fV.size() - fHead; }
+		T& front() { return fV[fHead]; }
+		const T& front() const { return fV[fHead]; }
+		T& operator[](size_t i) { return fV[fHead + i]; }
+		const T& operator[](size_t i) const { return fV[fHead + i]; }
+		void push_back(T&& value) { fV.push_back(std::move(value)); }
+		void push_back(const T& value) { fV.push_back(value); }
+		void pop_front()
+		{
+			fV[fHead] = T();
+			if (++fHead == fV.size()) {
+				clear();
+			} else if (2 * fHead >= fV.size()) {
+				fV.erase(fV.begin(), fV.begin() + static_cast<std::ptrdiff_t>(fHead));
+				fHead = 0;
+			}
+		}
+		void clear()
+		{
+			fV.clear();
+			fHead = 0;
+		}
+
+	private:
+		std::vector<T> fV;
+		size_t fHead = 0;  // the first value kept
+	};
 	bool prepared = false;
 	size_t winA = 0, winB = 0;
-	std::deque<size_t> chunkEnds;     // ends of the prepared chunks, in order
+	front_queue<size_t> chunkEnds;    // ends of the prepared chunks, in order
 	size_t keepFrom = 0;              // where the current fit began
 	window_array<uint8_t> breaks;     // kit_linebreak
 	// Entry i: the sums over characters [0, i) of their advance (points),
@@ -149,7 +186,7 @@ struct textflow::impl {
 		glyph_run run;
 		std::vector<size_t> charOfGlyph;
 	};
-	std::deque<shaped_run> runs;      // runs [runBase, runBase + runs.size())
+	front_queue<shaped_run> runs;     // runs [runBase, runBase + runs.size())
 	size_t runBase = 0;
 	// Runs let go of, kept for the storage of their glyphs, clusters and
 	// characters: the next runs shaped take it over. At most kSpareRuns, each
