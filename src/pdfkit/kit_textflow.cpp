@@ -571,22 +571,27 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	// The chunk's style: the one in force, one kept for the list, or the
 	// list applied to a copy of the one in force (read in place until the
 	// chunk is taken).
-	const flow_style& inForce = im.in_force();
+	const impl::shared_style& inForceHeld = im.in_force();
+	const flow_style& inForce = *inForceHeld;
+	// The chunk's style, held (the one in force, or the store's).
+	impl::shared_style nextHeld;
 	const flow_style* next = &inForce;
 	uint64_t nextStamp = im.curStamp;
-	std::optional<flow_style> made;
 	const list_keys keys = list_keys::of(opts);
 	if (!keys.styleFree) {
 		const void* doc = p.fDoc.get();
 		const int* icc = p.fDoc ? p.fDoc->icc() : nullptr;
 		flowstore::applied_styles& applied = p.fFlows->applied();
-		next = applied.find(opts, inForce, im.curStamp, doc, icc, p.fOptions.searchPath, nextStamp);
-		if (!next) {
-			made.emplace(inForce);
+		if (const impl::shared_style* kept =
+				applied.find(opts, inForce, im.curStamp, doc, icc, p.fOptions.searchPath, nextStamp)) {
+			nextHeld = *kept;
+		} else {
+			auto made = std::make_shared<flow_style>(inForce);
 			apply_options(p, opts, *made);
-			nextStamp = applied.keep(opts, inForce, im.curStamp, doc, icc, p.fOptions.searchPath, *made);
-			next = &*made;
+			nextHeld = std::move(made);
+			nextStamp = applied.keep(opts, inForce, im.curStamp, doc, icc, p.fOptions.searchPath, nextHeld);
 		}
+		next = nextHeld.get();
 	}
 	std::string mb;
 	optlist mbList;
@@ -661,18 +666,13 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	if (!im.curStored && (count > 0 || newBox)) {
 		// A style is stored once some text or box uses it; a new one is in
 		// force as the list's last from then on, without a copy of its own.
-		im.styles.push_back(*next);
+		im.styles.push_back(next != &inForce ? nextHeld : inForceHeld);
 		if (next != &inForce)
 			im.curIsLast = true;
 		im.curStored = true;
-	} else if (made) {
-		im.cur = std::move(*made);
-		im.curIsLast = false;
-		im.curSet = true;
 	} else if (next != &inForce) {
-		im.cur = *next;
+		im.cur = nextHeld;
 		im.curIsLast = false;
-		im.curSet = true;
 	}
 	uint32_t styleIndex = im.styles.empty() ? 0 : static_cast<uint32_t>(im.styles.size() - 1);
 	if (newBox) {
@@ -709,6 +709,12 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	im.prepared = false;
 }
 
+const textflow::impl::shared_style& textflow::impl::in_force() const
+{
+	static const shared_style kNone = std::make_shared<const flow_style>();
+	return curIsLast ? styles.held(styles.size() - 1) : cur ? cur : kNone;
+}
+
 void textflow::impl::clear()
 {
 	chars.clear();
@@ -716,9 +722,7 @@ void textflow::impl::clear()
 	srcEnd.clear();
 	totalBytes = 0;
 	styles.clear();
-	if (curSet)
-		cur = flow_style();
-	curSet = false;
+	cur.reset();
 	curStamp = flowstore::applied_styles::kDefaultStamp;
 	curStored = false;
 	curIsLast = false;
@@ -1145,9 +1149,9 @@ bool same_icc(const int* a, const int* b)
 
 }  // namespace
 
-const flow_style* flowstore::applied_styles::find(const optlist& opts, const flow_style& before,
-	uint64_t beforeStamp, const void* doc, const int* icc, const std::vector<std::string>& searchPath,
-	uint64_t& afterStamp)
+const std::shared_ptr<const flow_style>* flowstore::applied_styles::find(const optlist& opts,
+	const flow_style& before, uint64_t beforeStamp, const void* doc, const int* icc,
+	const std::vector<std::string>& searchPath, uint64_t& afterStamp)
 {
 	// A list of the serial an entry answers to holds its entries: those are
 	// looked for first, then any list of equal entries, whose serial the
@@ -1173,13 +1177,14 @@ const flow_style* flowstore::applied_styles::find(const optlist& opts, const flo
 }
 
 uint64_t flowstore::applied_styles::keep(const optlist& opts, const flow_style& before, uint64_t beforeStamp,
-	const void* doc, const int* icc, const std::vector<std::string>& searchPath, const flow_style& after)
+	const void* doc, const int* icc, const std::vector<std::string>& searchPath,
+	std::shared_ptr<const flow_style> after)
 {
 	applied& a = fSlots[fNext];
 	a.opts = opts;
 	a.serial = opts.serial();
 	a.before = before;
-	a.after = after;
+	a.after = std::move(after);
 	a.beforeStamp = beforeStamp;
 	a.afterStamp = ++fLastStamp;
 	a.doc = doc;

@@ -237,22 +237,24 @@ public:
 	class applied_styles {
 	public:
 		static constexpr uint64_t kDefaultStamp = 1;
-		// The style opts made of before (of stamp beforeStamp); null when not
-		// kept. It stands until the next keep; afterStamp takes its stamp.
-		// An entry found by equal entries answers to the list's parse from
-		// then on.
-		const flow_style* find(const optlist& opts, const flow_style& before, uint64_t beforeStamp,
-			const void* doc, const int* icc, const std::vector<std::string>& searchPath, uint64_t& afterStamp);
+		// The style opts made of before (of stamp beforeStamp), held as the
+		// flows that take it hold it; null when not kept. It stands until the
+		// next keep; afterStamp takes its stamp. An entry found by equal
+		// entries answers to the list's parse from then on.
+		const std::shared_ptr<const flow_style>* find(const optlist& opts, const flow_style& before,
+			uint64_t beforeStamp, const void* doc, const int* icc, const std::vector<std::string>& searchPath,
+			uint64_t& afterStamp);
 		// Keeps after as made of before; answers the stamp of after.
 		uint64_t keep(const optlist& opts, const flow_style& before, uint64_t beforeStamp, const void* doc,
-			const int* icc, const std::vector<std::string>& searchPath, const flow_style& after);
+			const int* icc, const std::vector<std::string>& searchPath, std::shared_ptr<const flow_style> after);
 		void clear() { fUsed = fNext = 0; }
 
 	private:
 		struct applied {
 			optlist opts;
 			uint64_t serial = 0;  // the parse whose lists it answers first
-			flow_style before, after;
+			flow_style before;
+			std::shared_ptr<const flow_style> after;
 			uint64_t beforeStamp = 0, afterStamp = 0;
 			const void* doc = nullptr;
 			int icc[3] = { -1, -1, -1 };

@@ -26,10 +26,14 @@ struct textflow::impl {
 	uint32_t totalBytes = 0;
 	// The styles by number: every chunk with options of its own takes a
 	// number (drawing groups characters by it), equal styles are stored
-	// once, so a long flow of few styles holds few.
+	// once, so a long flow of few styles holds few. A style is held, not
+	// copied: the flows made of one option list (a table's cells) hold the
+	// one style the flowstore made of it.
+	using shared_style = std::shared_ptr<const flow_style>;
 	class style_list {
 	public:
-		const flow_style& operator[](size_t i) const { return fUnique[fSlot[i]]; }
+		const flow_style& operator[](size_t i) const { return *fUnique[fSlot[i]]; }
+		const shared_style& held(size_t i) const { return fUnique[fSlot[i]]; }
 		// The stored style behind number i, below unique_count().
 		uint32_t unique_of(size_t i) const { return fSlot[i]; }
 		size_t unique_count() const { return fUnique.size(); }
@@ -46,38 +50,38 @@ struct textflow::impl {
 			fDecorates = false;
 			fSpaces = false;
 		}
-		void push_back(const flow_style& st)
+		void push_back(const shared_style& st)
 		{
 			// Text flows go back and forth between a few styles: the
 			// latest stored ones are looked at.
 			for (size_t k = fUnique.size(), n = 0; k > 0 && n < kLookBack; --k, ++n) {
-				if (fUnique[k - 1] == st) {
+				if (fUnique[k - 1] == st || *fUnique[k - 1] == *st) {
 					fSlot.push_back(static_cast<uint32_t>(k - 1));
 					return;
 				}
 			}
-			// st may be a style of the list, which the push moves.
-			fDecorates = fDecorates || st.underline || st.strikeout;
-			fSpaces = fSpaces || st.charspacing.value != 0 || st.wordspacing.value != 0;
+			fDecorates = fDecorates || st->underline || st->strikeout;
+			fSpaces = fSpaces || st->charspacing.value != 0 || st->wordspacing.value != 0;
 			fUnique.push_back(st);
 			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
 		}
 
 	private:
 		static constexpr size_t kLookBack = 8;
-		std::vector<flow_style> fUnique;
+		std::vector<shared_style> fUnique;
 		std::vector<uint32_t> fSlot;
 		bool fDecorates = false;
 		bool fSpaces = false;
 	};
 	style_list styles;
-	// The options in force for the next text: cur, or the style of the
-	// last number when curIsLast (a style stored as it came in is not
-	// copied to cur as well).
-	flow_style cur;
+	// The options in force for the next text: cur (none: flow_style()), or
+	// the style of the last number when curIsLast (a style stored as it came
+	// in is not copied to cur as well). Most flows take their style with
+	// their first text and never hold one of their own.
+	shared_style cur;
 	bool curIsLast = false;
-	bool curSet = false;  // a style was copied to cur since the flow was made or cleared
-	const flow_style& in_force() const { return curIsLast ? styles[styles.size() - 1] : cur; }
+	// The style in force, held (flow_style() as the kit holds it).
+	const shared_style& in_force() const;
 	// The stamp of the style in force among the styles the flowstore made
 	// (0: not known).
 	uint64_t curStamp = flowstore::applied_styles::kDefaultStamp;

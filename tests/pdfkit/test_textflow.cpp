@@ -1498,17 +1498,17 @@ TEST(PdfkitTextflow, StyleStampsAnswerAsComparedStyles)
 	for (int i = 0; i < 200; ++i) {
 		const size_t list = static_cast<size_t>(i * 7 % 11 % 4);
 		uint64_t found = 0, unused = 0;
-		const flow_style* byStamp = stamped.find(lists[list], cur, stamp, nullptr, nullptr, path, found);
-		const flow_style* byValue = compared.find(lists[list], cur, 0, nullptr, nullptr, path, unused);
+		const auto* byStamp = stamped.find(lists[list], cur, stamp, nullptr, nullptr, path, found);
+		const auto* byValue = compared.find(lists[list], cur, 0, nullptr, nullptr, path, unused);
 		ASSERT_EQ(byStamp != nullptr, byValue != nullptr) << i;
 		flow_style next = made_of(cur, list);
 		if (byStamp) {
-			EXPECT_TRUE(*byStamp == next) << i;
-			EXPECT_TRUE(*byValue == next) << i;
+			EXPECT_TRUE(**byStamp == next) << i;
+			EXPECT_TRUE(**byValue == next) << i;
 			stamp = found;
 		} else {
-			stamp = stamped.keep(lists[list], cur, stamp, nullptr, nullptr, path, next);
-			compared.keep(lists[list], cur, 0, nullptr, nullptr, path, next);
+			stamp = stamped.keep(lists[list], cur, stamp, nullptr, nullptr, path, std::make_shared<flow_style>(next));
+			compared.keep(lists[list], cur, 0, nullptr, nullptr, path, std::make_shared<flow_style>(next));
 			// A new style's stamp is none taken before.
 			EXPECT_EQ(std::count(stamps.begin(), stamps.end(), stamp), 0) << i;
 			stamps.push_back(stamp);
