@@ -102,8 +102,9 @@ void kittable::read_cell_options(PDF_s& p, const optlist& opts, cell& c)
 	opts.get_bool("continuetextflow", c.continueFlow);
 	optlist box;
 	if (opts.get_list("matchbox", box)) {
-		parse_matchbox(p, box, c.box);
-		c.hasBox = true;
+		auto spec = std::make_shared<matchbox_spec>();
+		parse_matchbox(p, box, *spec);
+		c.box = std::move(spec);
 	}
 	opts.get_string("rowjoingroup", c.joinGroup);
 	opts.get_string("return", c.returnWord);
@@ -205,7 +206,7 @@ void kittable::hand_on(kittable& next)
 		next.fCells.swap(fCells);
 		next.fCellOrder.swap(fCellOrder);
 	}
-	if (!fHasLast || fLastCell.hasBox)
+	if (!fHasLast || fLastCell.box)
 		return;
 	next.fLastOpts = std::move(fLastOpts);
 	next.fLastCell = std::move(fLastCell);
@@ -624,38 +625,38 @@ void kittable::draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, dou
 {
 	auto draw = [&] {
 		cv.save();
-		if (c.box.fill)
-			cv.state().fill = c.box.fillcolor;
-		if (c.box.stroke) {
-			cv.state().stroke = c.box.strokecolor;
-			cv.state().line.width = c.box.borderwidth;
+		if (c.box->fill)
+			cv.state().fill = c.box->fillcolor;
+		if (c.box->stroke) {
+			cv.state().stroke = c.box->strokecolor;
+			cv.state().line.width = c.box->borderwidth;
 		}
 		cv.moveto(xa, ya);
 		cv.lineto(xb, ya);
 		cv.lineto(xb, yb);
 		cv.lineto(xa, yb);
 		cv.closepath();
-		cv.paint(c.box.fill && c.box.stroke ? "B" : c.box.fill ? "f" : c.box.stroke ? "S" : "n");
+		cv.paint(c.box->fill && c.box->stroke ? "B" : c.box->fill ? "f" : c.box->stroke ? "S" : "n");
 		cv.restore();
 	};
-	if (c.box.gstate >= 0) {
+	if (c.box->gstate >= 0) {
 		document& d = p.doc();
-		d.get_gstate(c.box.gstate);  // a handle not made fails before the save
+		d.get_gstate(c.box->gstate);  // a handle not made fails before the save
 		cv.save();
-		d.apply_gstate(cv, c.box.gstate);
+		d.apply_gstate(cv, c.box->gstate);
 		draw();
 		cv.restore();
 	} else {
 		draw();
 	}
-	if (!c.box.name.empty()) {
+	if (!c.box->name.empty()) {
 		matchbox_rect r;
 		double rx[4] = { xa, xb, xb, xa }, ry[4] = { yb, yb, ya, ya };
 		for (int i = 0; i < 4; ++i) {
 			r.x[i] = rx[i];
 			r.y[i] = ry[i];
 		}
-		p.fFlows->boxes().add(c.box.name, r);
+		p.fFlows->boxes().add(c.box->name, r);
 	}
 }
 
@@ -681,7 +682,7 @@ void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed
 		double xa = fXLine[static_cast<size_t>(c.col - 1)];
 		double xb = fXLine[static_cast<size_t>(std::min(c.col - 1 + c.colspan, fCols))];
 		double ya = box.user_y(top), yb = box.user_y(top + height);
-		if (c.hasBox)
+		if (c.box)
 			draw_cell_box(p, cv, c, xa, xb, ya, yb);
 		if (c.flow >= 0 && p.fFlows->valid_flow(c.flow)) {
 			double ia = xa + c.margin[0], ib = xb - c.margin[2];

@@ -134,8 +134,7 @@ private:
 		std::shared_ptr<fit_lists> fitOptions;  // null: none given
 		bool turned = false;  // "orientate" other than north
 		bool continueFlow = false;
-		bool hasBox = false;
-		matchbox_spec box;
+		std::shared_ptr<const matchbox_spec> box;  // null: none (most cells)
 		std::string joinGroup;
 		std::string returnWord;
 	};
