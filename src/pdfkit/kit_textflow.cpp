@@ -739,10 +739,6 @@ void textflow::impl::clear()
 	drop_runs();
 	runBase = 0;
 	glyphsOf.clear();
-	clusterStarts.clear();
-	breakScratch.clear();
-	advScratch.clear();
-	styleScratch.clear();
 	hyphens.clear();
 	leaders.clear();
 	at = before = cursor();
@@ -960,8 +956,23 @@ void textflow::impl::drop_runs()
 		drop_first_run();
 }
 
+namespace {
+
+// extend's, kept for their storage by the thread rather than by each flow (a
+// table holds thousands of small flows at once): the first character of each
+// cluster of a run, the breaks, the advances and the style numbers of a chunk.
+struct extend_scratch {
+	std::vector<size_t> clusterStarts;
+	std::vector<uint8_t> breaks;
+	std::vector<double> advances;
+	std::vector<uint32_t> styles;
+};
+
+}  // namespace
+
 void textflow::impl::extend(PDF_s& p)
 {
+	thread_local extend_scratch scratch;
 	size_t n = chars.size();
 	size_t a = winB;
 	// The chunk ends behind a line end that breaks on its own (not a CR
@@ -970,7 +981,7 @@ void textflow::impl::extend(PDF_s& p)
 	while (e < n && !(is_line_end(chars[e - 1]) && !(chars[e - 1] == 0x0D && chars[e] == 0x0A)))
 		++e;
 	const std::u32string_view all(chars);
-	std::vector<uint8_t>& br = breakScratch;
+	std::vector<uint8_t>& br = scratch.breaks;
 	line_breaks(all.substr(a, e - a), true, br);
 	// Behind a line end a line must break, as on the whole text; the end of
 	// the text is no break of its own.
@@ -983,11 +994,11 @@ void textflow::impl::extend(PDF_s& p)
 	breaks.v.pop_back();
 	breaks.v.insert(breaks.v.end(), br.begin(), br.end());
 
-	std::vector<double>& adv = advScratch;
+	std::vector<double>& adv = scratch.advances;
 	adv.assign(e - a, 0.0);
 	// The style number of each character of a run, read once from styleOf
 	// while the run is found (by character - a).
-	std::vector<uint32_t>& styleNum = styleScratch;
+	std::vector<uint32_t>& styleNum = scratch.styles;
 	styleNum.resize(e - a);
 	glyphsOf.v.resize(e - glyphsOf.base);
 	auto glyphs_of = [this](size_t i) -> char_glyphs& { return glyphsOf.v[i - glyphsOf.base]; };
@@ -1049,7 +1060,7 @@ void textflow::impl::extend(PDF_s& p)
 			tsOf = &st;
 		}
 		font_of(p, st).shape(all.substr(i, j - i), ts, r.run);
-		std::vector<size_t>& clusterStart = clusterStarts;
+		std::vector<size_t>& clusterStart = scratch.clusterStarts;
 		clusterStart.resize(r.run.clusters.size());
 		size_t c0 = i;
 		for (size_t k = 0; k < r.run.clusters.size(); ++k) {

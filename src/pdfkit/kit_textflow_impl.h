@@ -203,12 +203,6 @@ struct textflow::impl {
 		int32_t run = -1, lo = -1, hi = -1;
 	};
 	window_array<char_glyphs> glyphsOf;
-	// extend's, kept for their storage: the first character of each cluster
-	// of a run, the breaks, the advances and the style numbers of a chunk.
-	std::vector<size_t> clusterStarts;
-	std::vector<uint8_t> breakScratch;
-	std::vector<double> advScratch;
-	std::vector<uint32_t> styleScratch;
 	// The line metrics of the stored styles the fits met (points: ascender,
 	// descender below the baseline, leading), by stored style, for the text
 	// of version metricsOf; kept from fit to fit with their storage.
