@@ -36,7 +36,6 @@ constexpr UInt32 kAdornHiddens = 0x200;
 
 // Zero-width spaces are left out of the flow.
 const char* const kZeroWidthSpace = "\xE2\x80\x8B";
-constexpr std::string_view kZeroWidthSpaceView = "\xE2\x80\x8B";
 
 bool trace() { return gArgs && (gArgs->verbose.find('a') != std::string::npos || gArgs->verbose.find('*') != std::string::npos); }
 
@@ -315,7 +314,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				// A token that is the whole chunk and that nothing changes
 				// goes as the chunk itself.
 				const bool asIs = between.data() == s.data() && between.size() == s.size() && !fExportAnnotation &&
-					std::string_view(s).find(kZeroWidthSpaceView) == std::string_view::npos;
+					s.find(kZeroWidthSpace) == std::string::npos;
 				cstring copied;
 				if (!asIs) {
 					copied.assign(between.data(), between.size());
