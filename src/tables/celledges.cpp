@@ -40,8 +40,10 @@ double stroke_order(ctablemodel* table)
 // The inset of one end of side R (horizontal: a top or bottom side) from the
 // four arms meeting there: positive shortens, negative lengthens.
 // lr: whether the left and right arms are equal; ud: the up and down ones.
+// outerRead is set where the inset is read from outerRowOrCol (where no arm
+// gives the end a width).
 double end_inset(const stroke_data& R, const corner_arm arms[4], bool lr, bool ud, bool horizontal, double O,
-	bool outerRowOrCol)
+	bool outerRowOrCol, bool& outerRead)
 {
 	const corner_arm &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
 	if (lr && ud) {
@@ -75,6 +77,7 @@ double end_inset(const stroke_data& R, const corner_arm arms[4], bool lr, bool u
 	else
 		W = horizontal ? 0 : std::max(L.width, R4.width);
 	if (W == 0) {
+		outerRead = true;
 		if (horizontal && (L.width == 0 || R4.width == 0))
 			W = std::max(U.width, D.width);
 		else if (!horizontal && (U.width == 0 || D.width == 0))
@@ -135,11 +138,13 @@ bool maybe_none(const cstring& name)
 	return name.size() == 4 && strncasecmp(name.c_str(), "none", 4) == 0;
 }
 
-// Whether two arms are the same bit for bit (the same sides' values).
+// Whether two arms are of the same values: the numbers bit for bit, the
+// same colour object and the same type text (of one side or of two).
 bool same_arm(const corner_arm& a, const corner_arm& b)
 {
-	return a.picked == b.picked && std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.type == b.type &&
-		a.col == b.col && std::memcmp(&a.tint, &b.tint, sizeof a.tint) == 0;
+	return a.picked == b.picked && std::memcmp(&a.width, &b.width, sizeof a.width) == 0 && a.col == b.col &&
+		std::memcmp(&a.tint, &b.tint, sizeof a.tint) == 0 &&
+		(a.type == b.type || (a.type && b.type && std::string_view(*a.type) == std::string_view(*b.type)));
 }
 
 }  // namespace
@@ -307,7 +312,7 @@ bool edge_pen::twin_fitting(fitting& fit, const stroke_data& twin) const
 	if (fFits.empty() || twin.indexInOwner < 0)
 		return false;
 	const fitting& kept = fFits[static_cast<size_t>(twin.indexInOwner) % fFits.size()];
-	if (kept.side != &twin || kept.outer != fit.outer)
+	if (kept.side != &twin || (kept.outerRead && kept.outer != fit.outer))
 		return false;
 	for (int e = 0; e < 2; ++e) {
 		const stroke_data::corner &a = kept.ends[e], &b = fit.ends[e];
@@ -334,7 +339,7 @@ void fit_ends(ctablemodel* table, const stroke_data& side, int32 row0, int32 col
 								  : (col0 == 0 || col0 == table->fColNum - 1);
 	const stroke_data::corner ks[2] = { stroke_data::corner_of(row0, col0, s, true),
 		stroke_data::corner_of(row0, col0, s, false) };
-	edge_pen::fitting fit { &side, { ks[0], ks[1] }, { false, false }, outer, 0, 0 };
+	edge_pen::fitting fit { &side, { ks[0], ks[1] }, { false, false }, outer, false, 0, 0 };
 	if (pen && twin && pen->twin_fitting(fit, *twin)) {
 		startW = fit.startW;
 		endW = fit.endW;
@@ -356,7 +361,7 @@ void fit_ends(ctablemodel* table, const stroke_data& side, int32 row0, int32 col
 	};
 	const edge_pen::corner_fit* k = &arms_of(0);
 	const corner_arm* at = k->arm;
-	startW = end_inset(R, at, k->lr, k->ud, horizontal, O, outer);
+	startW = end_inset(R, at, k->lr, k->ud, horizontal, O, outer, fit.outerRead);
 	// The arms of the start carry their tint into an arm of no side at
 	// the end (an arm of no side has the tint of none, 100, at the start).
 	double carried[4];
@@ -375,9 +380,9 @@ void fit_ends(ctablemodel* table, const stroke_data& side, int32 row0, int32 col
 			if (!at[a].picked)
 				arms[a].tint = carried[a];
 		}
-		endW = end_inset(R, arms, arms[0] == arms[2], arms[1] == arms[3], horizontal, O, outer);
+		endW = end_inset(R, arms, arms[0] == arms[2], arms[1] == arms[3], horizontal, O, outer, fit.outerRead);
 	} else {
-		endW = end_inset(R, at, k->lr, k->ud, horizontal, O, outer);
+		endW = end_inset(R, at, k->lr, k->ud, horizontal, O, outer, fit.outerRead);
 	}
 	// Kept for the twin only where R is the side's own record.
 	if (pen && &R == &side) {

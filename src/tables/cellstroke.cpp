@@ -192,40 +192,62 @@ void stroke_data::take_value(const found_value& v, ValueType vtype, bool check_o
 	}
 }
 
-stroke_data* stroke_data::get_overlay(ctablemodel* table) const
+namespace {
+
+// Whether the sides of table have overlays at all (its body rows shown are
+// known).
+bool has_overlays(const ctablemodel* table)
 {
-	if (!table || !owner || table->fFirstPartialBodyRow < 0 || table->fLastPartialBodyRow < 0)
-		return nullptr;
-	// A record outside its array has no neighbour in it.
-	const int32 rows = table->fRowNum, cols = table->fColNum;
-	const int64_t self = indexInOwner, n = static_cast<int64_t>(rows) * cols * 4;
-	if (self < 0 || self >= n)
-		return nullptr;
+	return table->fFirstPartialBodyRow >= 0 && table->fLastPartialBodyRow >= 0;
+}
+
+// The index of the overlay of side s of grid position (r, c) of table, the
+// record at index self (inside the array of n records); -1 for none.
+inline int64_t overlay_index(const ctablemodel* table, int32 r, int32 c, int32 s, int64_t self, int64_t n)
+{
 	// The neighbour's record stands a side (4 records) or a row (4 x cols)
 	// away, the side facing this one.
-	const int64_t place = self / 4, rowStep = static_cast<int64_t>(cols) * 4;
-	const auto r = static_cast<int32>(place / cols), c = static_cast<int32>(place - static_cast<int64_t>(cols) * r);
+	const int32 rows = table->fRowNum, cols = table->fColNum;
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows;
 	int64_t i = -1;
-	switch (static_cast<int32>(self % 4)) {
-	case kLeft:
-		return c > 0 ? owner + (self - 4 + kRight - kLeft) : nullptr;
-	case kRight:
-		return c < cols - 1 ? owner + (self + 4 + kLeft - kRight) : nullptr;
-	case kTop:
+	switch (s) {
+	case stroke_data::kLeft:
+		return c > 0 ? self - 4 + stroke_data::kRight - stroke_data::kLeft : -1;
+	case stroke_data::kRight:
+		return c < cols - 1 ? self + 4 + stroke_data::kLeft - stroke_data::kRight : -1;
+	case stroke_data::kTop:
 		if (r == 0 || (footer > 0 && r == rows - footer))
-			return nullptr;
-		i = header > 0 && r + 1 == table->fFirstPartialBodyRow ? first_index(table, header - 1, c) + kBottom
-																: self - rowStep + kBottom - kTop;
+			return -1;
+		i = header > 0 && r + 1 == table->fFirstPartialBodyRow
+			? first_index(table, header - 1, c) + stroke_data::kBottom
+			: self - static_cast<int64_t>(cols) * 4 + stroke_data::kBottom - stroke_data::kTop;
 		break;
 	default:
 		if (r == rows - 1 || (header > 0 && r == header - 1))
-			return nullptr;
-		i = footer > 0 && r + 1 == table->fLastPartialBodyRow ? first_index(table, rows - footer, c) + kTop
-															   : self + rowStep + kTop - kBottom;
+			return -1;
+		i = footer > 0 && r + 1 == table->fLastPartialBodyRow
+			? first_index(table, rows - footer, c) + stroke_data::kTop
+			: self + static_cast<int64_t>(cols) * 4 + stroke_data::kTop - stroke_data::kBottom;
 		break;
 	}
-	return i >= 0 && i < n ? owner + i : nullptr;
+	return i >= 0 && i < n ? i : -1;
+}
+
+}  // namespace
+
+stroke_data* stroke_data::get_overlay(ctablemodel* table) const
+{
+	if (!table || !owner || !has_overlays(table))
+		return nullptr;
+	// A record outside its array has no neighbour in it.
+	const int32 cols = table->fColNum;
+	const int64_t self = indexInOwner, n = static_cast<int64_t>(table->fRowNum) * cols * 4;
+	if (self < 0 || self >= n)
+		return nullptr;
+	const int64_t place = self / 4;
+	const auto r = static_cast<int32>(place / cols), c = static_cast<int32>(place - static_cast<int64_t>(cols) * r);
+	const int64_t i = overlay_index(table, r, c, static_cast<int32>(self % 4), self, n);
+	return i >= 0 ? owner + i : nullptr;
 }
 
 Tables::ECellPropertyOwner stroke_data::owner_of(ValueType vtype) const
@@ -418,6 +440,10 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 		*anyDown = false;
 	const int32 R = k.row, C = k.col;
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
+	const int64_t n = static_cast<int64_t>(rows) * cols * 4;
+	// The overlay of a side picked is found from the place it was looked
+	// for at.
+	const bool overlays = owner && has_overlays(table);
 	struct cand {
 		int32 r, c, side;
 	};
@@ -442,24 +468,24 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	colour_drawn& last = drawn ? *drawn : own;
 	for (int a = std::max(first, 0); a < 4; ++a) {
 		arms[a] = corner_arm();
-		const stroke_data* pick = nullptr;
-		for (int pass = 0; pass < 2 && !pick; ++pass)
-			for (int n = 0; n < 2 && !pick; ++n) {
-				const cand& cd = cands[a][n];
-				if (!valid(cd))
-					continue;
+		const cand* picked = nullptr;
+		for (int pass = 0; pass < 2 && !picked; ++pass)
+			for (int m = 0; m < 2 && !picked; ++m) {
+				const cand& cd = cands[a][m];
 				// A valid candidate lies inside the array.
-				const stroke_data* rec = owner ? owner + (first_index(table, cd.r, cd.c) + cd.side) : nullptr;
-				if (rec && (pass == 1 || rec->inited)) {
-					pick = rec;
-					// The first side looked for is the same for both flags.
-					if (a == 3 && anyDown)
-						*anyDown = pass == 0 && n == 0;
-				}
+				if (!owner || !valid(cd) || !(pass == 1 || owner[first_index(table, cd.r, cd.c) + cd.side].inited))
+					continue;
+				picked = &cd;
+				// The first side looked for is the same for both flags.
+				if (a == 3 && anyDown)
+					*anyDown = pass == 0 && m == 0;
 			}
-		if (!pick)
+		if (!picked)
 			continue;
-		const stroke_data* o = pick->get_overlay(table);
+		const int64_t at = first_index(table, picked->r, picked->c) + picked->side;
+		const stroke_data* pick = owner + at;
+		const int64_t oi = overlays ? overlay_index(table, picked->r, picked->c, picked->side, at, n) : -1;
+		const stroke_data* o = oi >= 0 ? owner + oi : nullptr;
 		corner_arm& arm = arms[a];
 		arm.picked = true;
 		arm.width = o && o->width_owner < pick->width_owner ? o->width : pick->width;

@@ -239,7 +239,8 @@ public:
 	// A corner's arms, with whether its left and right arms are equal (lr)
 	// and its up and down ones (ud), as corner_arm's == tells them, and
 	// whether the corner of the same place and the other down flag has
-	// the same down arm (all four arms the same then, bit for bit).
+	// a down arm of the same values (all four arms alike then: the numbers
+	// bit for bit, the colour object and the type text).
 	struct corner_fit {
 		bool known = false;
 		bool lr = false, ud = false;
@@ -251,18 +252,21 @@ public:
 	// The fitting of the ends of a side drawn with its own values: its
 	// corners (start, end), whether each corner's arms are those of the
 	// other down flag too (corner_fit's downShared), whether the side is on an
-	// outer row or column, and the insets of its ends.
+	// outer row or column and whether its insets were read from that (where
+	// no arm gives an end a width), and the insets of its ends.
 	struct fitting {
 		const stroke_data* side = nullptr;
 		stroke_data::corner ends[2];
 		bool shared[2] = { false, false };
 		bool outer = false;
+		bool outerRead = false;
 		double startW = 0, endW = 0;
 	};
 	// Keeps fit for the side's twin.
 	void keep_fitting(const ctablemodel* table, const fitting& fit);
 	// Whether twin (the overlay of fit.side, whose values fit.side holds)
-	// was kept with the same arms at both ends and the same outer flag:
+	// was kept with the same arms at both ends and the same outer flag
+	// where its insets were read from it:
 	// fit.side's ends are fitted as twin's then, and fit's insets are set to
 	// those kept.
 	bool twin_fitting(fitting& fit, const stroke_data& twin) const;

@@ -776,6 +776,39 @@ TEST(CellStrokes, PenDrawsBothRecordsOfALineAsEachAlone)
 	}
 }
 
+// The two records of a line of a colour that does not show (white), one on
+// an outer row and one not, are drawn as each alone by a pen that drew the
+// first: where the line's end meets arms of two widths across it and none
+// along it (the table's left edge), an outer side runs beyond the corner
+// and an inner one stops short. The line: the header row's bottom, whose
+// values the first body row's top takes, in column 0; its left arms 1 and
+// 2 wide.
+TEST(CellStrokes, PenDrawsTwinsOfOuterAndInnerRowsAsEachAlone)
+{
+	Doc doc;
+	TableOn on(doc.db(), 3, 3, 1);
+	on.cell_prop(0, 0, new crealval(1.5, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	on.cell_prop(0, 0, new ccolor("", "rgb", 1, 1, 1, 0, IID_ICELL_BOTTOMSTROKE_COLOR));
+	on.cell_prop(1, 0, new crealval(2.0, IID_ICELL_LEFTSTROKE_WIDTH));
+	ctable_data rec;
+	read_ruled(on, rec);
+	place_shown(rec, { 0, 1, 2 }, 3);
+	// The outer record first, then the inner one: it finds the first's
+	// fitting kept.
+	const std::vector<int64_t> sides = { rec.idx(0, 0) + stroke_data::kBottom, rec.idx(1, 0) + stroke_data::kTop };
+	const testutil::temp_dir dir("outertwins");
+	std::string content[2];
+	for (int own = 0; own < 2; ++own) {
+		content[own] = drawn_with_pen(dir.file(std::to_string(own) + ".pdf"), rec, on.t, sides, own == 1);
+		ASSERT_FALSE(content[own].empty());
+	}
+	// The outer side starts 1 before the table's left line (at 10), the
+	// inner one 1 after it.
+	EXPECT_NE(content[0].find("1 1 1 RG\n1.5 w\n9 30 m\n"), std::string::npos) << content[0];
+	EXPECT_NE(content[0].find("11 30 m\n"), std::string::npos) << content[0];
+	EXPECT_EQ(content[0], content[1]);
+}
+
 // A side's end at a corner where two neighbouring arms are equal (and of
 // a width) while neither line runs straight through: a side unlike the two
 // is shortened by half their width there; a side like them, without a
