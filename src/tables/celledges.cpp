@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "document/cdocument.h"
@@ -296,7 +295,7 @@ const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_da
 	return c;
 }
 
-void edge_pen::keep_fitting(const ctablemodel* table, const fitting& fit)
+inline void edge_pen::keep_fitting(const ctablemodel* table, const fitting& fit)
 {
 	if (!fit.side || fit.side->indexInOwner < 0)
 		return;
@@ -307,7 +306,7 @@ void edge_pen::keep_fitting(const ctablemodel* table, const fitting& fit)
 	fFits[static_cast<size_t>(fit.side->indexInOwner) % fFits.size()] = fit;
 }
 
-bool edge_pen::twin_fitting(fitting& fit, const stroke_data& twin) const
+inline bool edge_pen::twin_fitting(fitting& fit, const stroke_data& twin) const
 {
 	if (fFits.empty() || twin.indexInOwner < 0)
 		return false;
@@ -345,15 +344,16 @@ void fit_ends(ctablemodel* table, const stroke_data& side, int32 row0, int32 col
 		endW = fit.endW;
 		return;
 	}
-	// The arms of a corner: the pen's, else found into found.
-	std::optional<edge_pen::corner_fit> found;
+	// The arms of a corner: the pen's, else found into found (made only
+	// then: a side drawn with a pen makes no room for them).
+	std::unique_ptr<edge_pen::corner_fit> found;
 	auto arms_of = [&](int e) -> const edge_pen::corner_fit& {
 		if (pen) {
 			const edge_pen::corner_fit& k = pen->fit_of(table, side, ks[e]);
 			fit.shared[e] = k.downShared;
 			return k;
 		}
-		found.emplace();
+		found = std::make_unique<edge_pen::corner_fit>();
 		side.find_arms(table, ks[e], found->arm);
 		found->lr = found->arm[0] == found->arm[2];
 		found->ud = found->arm[1] == found->arm[3];
@@ -436,9 +436,11 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		width = ownWidth;
 		return 0;
 	}
-	std::optional<stroke_data> resolved;
+	// The copy is made only where it is needed: a side drawn with its own
+	// values makes no room for one.
+	std::unique_ptr<stroke_data> resolved;
 	if (blueStrokes || !ownValues) {
-		resolved.emplace(*this);
+		resolved = std::make_unique<stroke_data>(*this);
 		if (!blueStrokes)
 			resolved->get_overlay_values(overlay);
 	}

@@ -447,12 +447,18 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	struct cand {
 		int32 r, c, side;
 	};
-	// The two candidates of each arm: left, up, right, down.
-	const cand cands[4][2] = {
-		{ { R, C - 1, kTop }, { R - 1, C - 1, kBottom } },
-		{ { R - 1, C, kLeft }, { R - 1, C - 1, kRight } },
-		{ { R, C, kTop }, { R - 1, C, kBottom } },
-		{ { R, C, kLeft }, { k.down ? R - 1 : R, C - 1, kRight } },
+	// The two candidates (m: 0, 1) of each arm a: left, up, right, down.
+	auto cand_of = [&](int a, int m) -> cand {
+		switch (a) {
+		case 0:
+			return m == 0 ? cand { R, C - 1, kTop } : cand { R - 1, C - 1, kBottom };
+		case 1:
+			return m == 0 ? cand { R - 1, C, kLeft } : cand { R - 1, C - 1, kRight };
+		case 2:
+			return m == 0 ? cand { R, C, kTop } : cand { R - 1, C, kBottom };
+		default:
+			return m == 0 ? cand { R, C, kLeft } : cand { k.down ? R - 1 : R, C - 1, kRight };
+		}
 	};
 	auto valid = [&](const cand& cd) {
 		// Inside the grid (as the table's IsValid tells it).
@@ -468,23 +474,23 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	colour_drawn& last = drawn ? *drawn : own;
 	for (int a = std::max(first, 0); a < 4; ++a) {
 		arms[a] = corner_arm();
-		const cand* picked = nullptr;
-		for (int pass = 0; pass < 2 && !picked; ++pass)
-			for (int m = 0; m < 2 && !picked; ++m) {
-				const cand& cd = cands[a][m];
+		cand picked { 0, 0, -1 };
+		for (int pass = 0; pass < 2 && picked.side < 0; ++pass)
+			for (int m = 0; m < 2 && picked.side < 0; ++m) {
+				const cand cd = cand_of(a, m);
 				// A valid candidate lies inside the array.
 				if (!owner || !valid(cd) || !(pass == 1 || owner[first_index(table, cd.r, cd.c) + cd.side].inited))
 					continue;
-				picked = &cd;
+				picked = cd;
 				// The first side looked for is the same for both flags.
 				if (a == 3 && anyDown)
 					*anyDown = pass == 0 && m == 0;
 			}
-		if (!picked)
+		if (picked.side < 0)
 			continue;
-		const int64_t at = first_index(table, picked->r, picked->c) + picked->side;
+		const int64_t at = first_index(table, picked.r, picked.c) + picked.side;
 		const stroke_data* pick = owner + at;
-		const int64_t oi = overlays ? overlay_index(table, picked->r, picked->c, picked->side, at, n) : -1;
+		const int64_t oi = overlays ? overlay_index(table, picked.r, picked.c, picked.side, at, n) : -1;
 		const stroke_data* o = oi >= 0 ? owner + oi : nullptr;
 		corner_arm& arm = arms[a];
 		arm.picked = true;
