@@ -178,10 +178,23 @@ bool ascii_without_three_equal(std::string_view s, size_t i, size_t n)
 	return true;
 }
 
+// The texts break_letter_runs reads in one pass before its blocks: shorter
+// than the eight bytes of a block and the two it looks behind.
+constexpr size_t kShortRunText = 10;
+
 // A soft hyphen after the second letter of every run of four equal letters
 // (s itself where it holds no such run).
 std::string break_letter_runs(std::string s)
 {
+	// A short text (most table cells) is looked at once: ASCII bytes of which
+	// no three equal ones follow each other hold no run of four equal letters.
+	if (s.size() < kShortRunText) {
+		bool plain = true;
+		for (size_t i = 0; i < s.size() && plain; ++i)
+			plain = static_cast<unsigned char>(s[i]) < 0x80 && !(i + 2 < s.size() && s[i] == s[i + 1] && s[i] == s[i + 2]);
+		if (plain)
+			return s;
+	}
 	// Made at the first hyphen inserted.
 	std::string out;
 	// The text goes over in stretches: from copied up to each inserted hyphen.
@@ -312,8 +325,10 @@ void hyphenate(ctextmodel& story)
 		if (!kept)
 			fresh.emplace(story.fDB);
 		local_style& sty = kept ? *kept : fresh->get();
-		char_cursor offs(text);
+		// Counted first: a text of as many characters as bytes answers each
+		// offset at once.
 		const int32 n = char_count(text);
+		char_cursor offs(text, n);
 		// The values in force, read in the state (valid up to its next run).
 		static const cstring kNone;
 		auto lang_of = [&sty]() -> const cstring& {
