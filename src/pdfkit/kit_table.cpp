@@ -269,6 +269,9 @@ uint64_t kittable::place_key(int col, int row)
 
 size_t* kittable::find_cell(uint64_t key)
 {
+	// The cell added last, as its measure asks for it, first.
+	if (!fCellOrder.empty() && fCellOrder.back().key == key)
+		return &fCellOrder.back().index;
 	const auto at = std::lower_bound(fCellOrder.begin(), fCellOrder.end(), key,
 		[](const placed_cell& e, uint64_t k) { return e.key < k; });
 	if (at != fCellOrder.end() && at->key == key)

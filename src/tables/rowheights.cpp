@@ -313,8 +313,8 @@ double measured_height(PDF* canvas, int tf, double w, double iT, double iB, doub
 {
 	PDF_fit_textflow(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind");
 	const double th = PDF_info_textflow(canvas, tf, "textheight");
-	const double x1 = PDF_info_textflow(canvas, tf, "x1"), x2 = PDF_info_textflow(canvas, tf, "x2");
-	if (!(x2 - x1 <= w + 0.001))
+	// The text's width: its right edge less its left one in the box at 0.
+	if (!(PDF_info_textflow(canvas, tf, "textwidth") <= w + 0.001))
 		return 0;
 	double m = iT + iB + th;
 	if (m - (halfT + halfB) < 0)

@@ -603,6 +603,82 @@ struct fit_options {
 	}
 };
 
+// The part of a cell's option list in front of its flow's handle, and the
+// values it is written from: the cells of a table mostly repeat their
+// sizes, margins and spans, and writing the numbers costs more than
+// comparing them.
+class cell_front {
+public:
+	struct values {
+		// The column width, the row height, the current row height (0 when
+		// there is none), the default margins d* and the inset ones m*.
+		static constexpr int kNumbers = 11;
+		double numbers[kNumbers];
+		bool grows, boxfull, current;
+		int32 rowSpan, colSpan;
+	};
+
+	// The front of v and the row join group, written again unless the last
+	// one was of the same values (the same numbers bit for bit).
+	const std::string& of(const values& v, const cstring& joinGroup, fixed6_values& numbers)
+	{
+		if (fKnown && std::memcmp(v.numbers, fLast.numbers, sizeof v.numbers) == 0 && v.grows == fLast.grows &&
+			v.boxfull == fLast.boxfull && v.current == fLast.current && v.rowSpan == fLast.rowSpan &&
+			v.colSpan == fLast.colSpan && joinGroup == fJoinGroup)
+			return fText;
+		fLast = v;
+		fJoinGroup = joinGroup;
+		fKnown = true;
+		std::string& out = fText;
+		out.clear();
+		auto number = [&out, &numbers](std::string_view key, double n) {
+			out += key;
+			numbers.append(out, n);
+		};
+		const double colW = v.numbers[0], rowHeight = v.numbers[1], currentHeight = v.numbers[2];
+		const double dL = v.numbers[3], dT = v.numbers[4], dR = v.numbers[5], dB = v.numbers[6];
+		const double mL = v.numbers[7], mT = v.numbers[8], mR = v.numbers[9], mB = v.numbers[10];
+		number("colwidth=", colW);
+		number(" rowheight=", rowHeight);
+		// Four equal margins as one option, spans of 1 (the kit's default)
+		// left out: the option list is read for every cell.
+		if (dL == dT && dL == dR && dL == dB) {
+			number(" margin=", dL);
+		} else {
+			number(" marginleft=", dL);
+			number(" margintop=", dT);
+			number(" marginright=", dR);
+			number(" marginbottom=", dB);
+		}
+		out += v.grows ? std::string_view(" continuetextflow=false") : std::string_view(" continuetextflow=true");
+		if (!joinGroup.empty())
+			(out += " rowjoingroup=") += joinGroup;
+		if (v.rowSpan != 1)
+			(out += " rowspan=") += std::to_string(v.rowSpan);
+		if (v.colSpan != 1)
+			(out += " colspan=") += std::to_string(v.colSpan);
+		if (mL >= 0)
+			number(" marginleft=", mL);
+		if (mT >= 0)
+			number(" margintop=", mT);
+		if (mR >= 0)
+			number(" marginright=", mR);
+		if (mB >= 0)
+			number(" marginbottom=", mB);
+		if (v.boxfull)
+			out += " continuetextflow=true";
+		if (v.current)
+			number(" rowheight=", currentHeight);
+		return fText;
+	}
+
+private:
+	values fLast {};
+	cstring fJoinGroup;
+	bool fKnown = false;
+	std::string fText;
+};
+
 // What a cell's measure found for the kit: the text height of its flow at
 // the width the kit lays it out at, where all of its text fitted the cell
 // and stands upright at the top (the kit's own measure would find the
@@ -645,8 +721,10 @@ private:
 	std::vector<int> kept;
 	// The insets the row's measure read, by column.
 	std::vector<cell_insets> insets;
-	// The option list of the cell being added (its storage reused).
+	// The option list of the cell being added (its storage reused), and
+	// its front as the cell before wrote it.
 	cstring cellText;
+	cell_front fronts;
 	static thread_local fixed6_values numbers;
 	int handle = -1;
 };
@@ -804,45 +882,16 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	std::string& out = opts;
 	out.clear();
 	out.reserve(384);
-	auto number = [&out](std::string_view key, double v) {
-		out += key;
-		numbers.append(out, v);
-	};
-	number("colwidth=", colW);
-	number(" rowheight=", rowHeight);
-	// Four equal margins as one option, spans of 1 (the kit's default) left
-	// out: the option list is read for every cell.
-	if (m.dL == m.dT && m.dL == m.dR && m.dL == m.dB) {
-		number(" margin=", m.dL);
-	} else {
-		number(" marginleft=", m.dL);
-		number(" margintop=", m.dT);
-		number(" marginright=", m.dR);
-		number(" marginbottom=", m.dB);
+	const bool current = row->GetCurrentHeight() > 0;
+	const cell_front::values front { { colW, rowHeight, current ? ToDouble(row->GetCurrentHeight()) : 0, m.dL, m.dT,
+										 m.dR, m.dB, m.mL, m.mT, m.mR, m.mB },
+		grows, boxfull, current, std::max<int32>(1, cell->GetSpan().height), std::max<int32>(1, cell->GetSpan().width) };
+	out += fronts.of(front, joinGroup, numbers);
+	if (tf != -1) {
+		char digits[16];
+		out += " textflow=";
+		out.append(digits, std::to_chars(digits, digits + sizeof digits, tf).ptr);
 	}
-	out += grows ? std::string_view(" continuetextflow=false") : std::string_view(" continuetextflow=true");
-	if (!joinGroup.empty())
-		(out += " rowjoingroup=") += joinGroup;
-	const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
-	const int32 colSpan = std::max<int32>(1, cell->GetSpan().width);
-	if (rowSpan != 1)
-		(out += " rowspan=") += std::to_string(rowSpan);
-	if (colSpan != 1)
-		(out += " colspan=") += std::to_string(colSpan);
-	if (m.mL >= 0)
-		number(" marginleft=", m.mL);
-	if (m.mT >= 0)
-		number(" margintop=", m.mT);
-	if (m.mR >= 0)
-		number(" marginright=", m.mR);
-	if (m.mB >= 0)
-		number(" marginbottom=", m.mB);
-	if (boxfull)
-		out += " continuetextflow=true";
-	if (row->GetCurrentHeight() > 0)
-		number(" rowheight=", ToDouble(row->GetCurrentHeight()));
-	if (tf != -1)
-		(out += " textflow=") += std::to_string(tf);
 	fit.append(out);
 	add_fill(opts, ri, ci, read[kFillColor]);
 	if (!added) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -173,9 +174,10 @@ private:
 	const int32 rows, cols, header, footer, firstBodyRow, lastBodyRow;
 	const double y1;
 	// Each horizontal line is asked for once: a row's bottom is the next
-	// row's top.
-	std::vector<double> ys;
-	std::vector<bool> ysKnown;
+	// row's top. Kept by line number for the lines of the rows shown alone
+	// (a room for every line up to the last shown would make each fit box
+	// cost the rows before it).
+	std::unordered_map<int32, double> ys;
 	// The rows shown in this fit box: the body rows placed, the header and
 	// footer rows, and all of them in table order. Only they are visited,
 	// so a fit box costs what it shows, not what the table holds.
@@ -186,16 +188,11 @@ double table_fit::Y(int32 n)
 {
 	if (n < 0)
 		return line_info(p, rec.fTable, "yhorline", n);
-	const auto k = static_cast<size_t>(n);
-	if (k >= ys.size()) {
-		ys.resize(k + 1, 0.0);
-		ysKnown.resize(k + 1, false);
-	}
-	if (!ysKnown[k]) {
-		ys[k] = line_info(p, rec.fTable, "yhorline", n);
-		ysKnown[k] = true;
-	}
-	return ys[k];
+	if (const auto at = ys.find(n); at != ys.end())
+		return at->second;
+	const double y = line_info(p, rec.fTable, "yhorline", n);
+	ys.emplace(n, y);
+	return y;
 }
 
 void table_fit::show_rows()

@@ -178,10 +178,23 @@ bool ascii_without_three_equal(std::string_view s, size_t i, size_t n)
 	return true;
 }
 
+// The texts break_letter_runs reads in one pass before its blocks: shorter
+// than the eight bytes of a block and the two it looks behind.
+constexpr size_t kShortRunText = 10;
+
 // A soft hyphen after the second letter of every run of four equal letters
 // (s itself where it holds no such run).
 std::string break_letter_runs(std::string s)
 {
+	// A short text (most table cells) is looked at once: ASCII bytes of which
+	// no three equal ones follow each other hold no run of four equal letters.
+	if (s.size() < kShortRunText) {
+		bool plain = true;
+		for (size_t i = 0; i < s.size() && plain; ++i)
+			plain = static_cast<unsigned char>(s[i]) < 0x80 && !(i + 2 < s.size() && s[i] == s[i + 1] && s[i] == s[i + 2]);
+		if (plain)
+			return s;
+	}
 	// Made at the first hyphen inserted.
 	std::string out;
 	// The text goes over in stretches: from copied up to each inserted hyphen.
@@ -312,8 +325,6 @@ void hyphenate(ctextmodel& story)
 		if (!kept)
 			fresh.emplace(story.fDB);
 		local_style& sty = kept ? *kept : fresh->get();
-		char_cursor offs(text);
-		const int32 n = char_count(text);
 		// The values in force, read in the state (valid up to its next run).
 		static const cstring kNone;
 		auto lang_of = [&sty]() -> const cstring& {
@@ -324,52 +335,67 @@ void hyphenate(ctextmodel& story)
 			auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
 			return v ? v->fValue : kNone;
 		};
-		clist_iterator<ctext::style> it(&story.fText->fStyles);
-		ctext::style* st = it.first();
-		int32 start = 0;
-		cstring lang, method;
-		bool started = false;
-		auto flush = [&](int32 end) {
-			end = std::min(std::max(end, start), n);
-			const size_t from = offs.offset(start);
-			const size_t len = offs.offset(end) - from;
-			start = end;
-			// A part the hyphenator does not see goes over as it is.
-			if (len == 0 || method == "off" || method == "0") {
-				plain.append(text, from, len);
-				return;
-			}
-			cstring group;
-			group.assign(text, from, len);
-			group = hyphenator(lang, group);
-			if (plain.empty())
-				plain = std::move(group);
+		if (story.fText->fStyles.count() == 0 && !continues(text.front())) {
+			// Without runs the whole text is one group of the state's
+			// language and method (the walk below passes over bytes that
+			// continue no character in front of the first).
+			const cstring& method = method_of();
+			if (method == "off" || method == "0")
+				plain = text;
 			else
-				plain += group;
-		};
-		for (;;) {
-			const int32 pos = st ? std::min(st->get_pos(), n) : n;
-			// Runs at one position are applied together before the
-			// values are compared.
-			while (st && std::min(st->get_pos(), n) == pos) {
-				sty.apply(&story, st, false);
-				st = it.next();
+				plain = hyphenator(lang_of(), story.fText->fText);
+		} else {
+			// Counted first: a text of as many characters as bytes answers each
+			// offset at once.
+			const int32 n = char_count(text);
+			char_cursor offs(text, n);
+			clist_iterator<ctext::style> it(&story.fText->fStyles);
+			ctext::style* st = it.first();
+			int32 start = 0;
+			cstring lang, method;
+			bool started = false;
+			auto flush = [&](int32 end) {
+				end = std::min(std::max(end, start), n);
+				const size_t from = offs.offset(start);
+				const size_t len = offs.offset(end) - from;
+				start = end;
+				// A part the hyphenator does not see goes over as it is.
+				if (len == 0 || method == "off" || method == "0") {
+					plain.append(text, from, len);
+					return;
+				}
+				cstring group;
+				group.assign(text, from, len);
+				group = hyphenator(lang, group);
+				if (plain.empty())
+					plain = std::move(group);
+				else
+					plain += group;
+			};
+			for (;;) {
+				const int32 pos = st ? std::min(st->get_pos(), n) : n;
+				// Runs at one position are applied together before the
+				// values are compared.
+				while (st && std::min(st->get_pos(), n) == pos) {
+					sty.apply(&story, st, false);
+					st = it.next();
+				}
+				const cstring& nl = lang_of();
+				const cstring& nm = method_of();
+				if (!started) {
+					lang = nl;
+					method = nm;
+					started = true;
+				} else if (nl != lang || nm != method) {
+					flush(pos);
+					lang = nl;
+					method = nm;
+				}
+				if (!st)
+					break;
 			}
-			const cstring& nl = lang_of();
-			const cstring& nm = method_of();
-			if (!started) {
-				lang = nl;
-				method = nm;
-				started = true;
-			} else if (nl != lang || nm != method) {
-				flush(pos);
-				lang = nl;
-				method = nm;
-			}
-			if (!st)
-				break;
+			flush(n);
 		}
-		flush(n);
 	}
 	// Moved in as the string it is (a cstring made of it would be a copy).
 	static_cast<std::string&>(story.fText->fHyphenated) = break_letter_runs(std::move(plain));

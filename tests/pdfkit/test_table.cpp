@@ -984,3 +984,29 @@ TEST(PdfkitTable, HandedCellMeasures)
 	EXPECT_NE(pages[3], pages[1]);
 	EXPECT_EQ(pages[4], pages[1]);
 }
+
+// A measure handed in for the cell added last sizes that cell's row, as one
+// for a cell added before does.
+TEST(PdfkitTable, HandedMeasureOfTheLastCell)
+{
+	table_doc d;
+	PDF* p = d.p;
+	int tbl = -1;
+	for (int r = 1; r <= 2; ++r)
+		for (int c = 1; c <= 2; ++c) {
+			const int tf = PDF_add_textflow(p, -1, "cell", 0, kText);
+			const std::string opts = "colwidth=100 rowheight=10 margin=4 textflow=" + std::to_string(tf) +
+					" fittextflow={firstlinedist=ascender verticalalign=top}";
+			tbl = PDF_add_table_cell(p, tbl, c, r, "", 0, opts.c_str());
+		}
+	PDF_set_table_cell_measure(p, tbl, 2, 2, 92, 50);
+	PDF_begin_page_ext(p, 595, 842, "");
+	EXPECT_STREQ(PDF_fit_table(p, tbl, 50, 50, 250, 450, ""), "_stop");
+	const double first = PDF_info_table(p, tbl, "yhorline1") - PDF_info_table(p, tbl, "yhorline0");
+	const double second = PDF_info_table(p, tbl, "yhorline2") - PDF_info_table(p, tbl, "yhorline1");
+	PDF_end_page_ext(p, "");
+	EXPECT_DOUBLE_EQ(second, 58);
+	EXPECT_LT(first, 58);
+	PDF_delete_table(p, tbl, "");
+	PDF_end_document(p, "");
+}

@@ -293,6 +293,12 @@ TEST(StoryExport, LetterRunsTakeASoftHyphen)
 		{ "aabbccddeeffgghhiijj", "aabbccddeeffgghhiijj" },
 		{ "aabbccddeeeeffgghh", "aabbccddee" + shy + "eeffgghh" },
 		{ "abcdef11 1111 ....", "abcdef11 1111 ...." },
+		// Short texts, as in most table cells.
+		{ "r12c3", "r12c3" },
+		{ "baaaa", "baa" + shy + "aa" },
+		{ "1111x", "1111x" },
+		{ "a" + ae + ae + ae + ae, "a" + ae + ae + shy + ae + ae },
+		{ "b" + ae + "c", "b" + ae + "c" },
 		// Texts the hyphenator is not asked for: shorter than four bytes,
 		// or without a letter.
 		{ "a", "a" },
