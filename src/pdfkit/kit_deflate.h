@@ -5,23 +5,24 @@
 // linearized (optimized) file, and never inflates or deflates them again.
 //
 // The level keeps zlib's meaning (1 fastest ... 9 smallest, 0 not
-// compressed): a level's output is at most the size of zlib's at that level.
-// The data is a zlib stream (FlateDecode). Which library makes it, and at
-// which of libdeflate's levels, was chosen per level by measurement (the 505
-// content streams of the 500-page job of bench/peers.sh, 13.96 MB in all;
-// sizes in bytes, time on one core):
+// compressed). The data is a zlib stream (FlateDecode). Which library makes
+// it, and at which of libdeflate's levels, was chosen per level by
+// measurement (the 500 content streams of the 500-page job of bench/peers.sh,
+// 21.15 MB in all; sizes in bytes, time on one core):
 //
 //   level | zlib              | libdeflate, same level | made by
 //   1-5   |                   | smaller, 40-60 % less time | libdeflate
-//   6     | 1,811,589 0.42 s  | 1,824,523 0.23 s       | zlib
-//   7     | 1,798,091 0.56 s  | 1,790,627 0.36 s       | libdeflate 7
-//   8     | 1,793,264 1.09 s  | 1,776,582 0.77 s       | libdeflate 7
-//   9     | 1,793,303 1.29 s  | 1,775,710 0.95 s       | libdeflate 7
+//   6     | 2,654,915 0.34 s  | 2,748,694 0.16 s       | zlib
+//   7     | 2,579,598 0.46 s  | 2,562,613 0.26 s       | libdeflate 7
+//   8     | 2,547,817 0.89 s  | 2,507,112 0.53 s       | libdeflate 7
+//   9     | 2,547,486 1.12 s  | 2,500,307 0.68 s       | libdeflate 7
 //
-// libdeflate's 7 is smaller than zlib's 8 and 9 in a third of libdeflate's
-// 9 time (and 28 % of zlib's 9), so 8 and 9 make what 7 makes; the files of
-// the bundled examples and of the data-bound catalogue are smaller than zlib's
-// 9 makes of them too, or within 0.4 % where they are a few kilobytes.
+// So a level's output is at most the size of zlib's at that level, except
+// at 8 and 9: they make what libdeflate's 7 makes, which is within 0.6 % of
+// zlib's 8 and 9 in 29 % and 23 % of their time and half of libdeflate's 8.
+// On pages of many short lines (a 2,000-row table with every cell side
+// ruled, 2.35 MB of content) libdeflate's 7 is 1.3 % smaller than zlib's 9
+// in 30 % of its time.
 //
 // Failure: kit_failure (kErrMemory when no compressor can be made).
 // Threads: a compressor per thread and level; the call count is atomic.
