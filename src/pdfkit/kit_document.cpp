@@ -237,7 +237,7 @@ std::string document::page_text(canvas& cv)
 	std::vector<std::pair<std::string, std::string>> entries = {
 		{ "/Type", "/Page" },
 		{ "/MediaBox", fPage->media.unparse() },
-		{ "/Resources", cv.resources().unparse() },
+		{ "/Resources", cv.resources_text() },
 		{ "/Contents", std::string(1, kContentsMark) },
 		{ "/Parent", std::string(1, kParentMark) },
 	};
