@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/corestate.h"
@@ -174,7 +175,7 @@ bool needs_folding(const std::string& s)
 {
 	if (s.find("../") != std::string::npos)
 		return true;
-	return s.size() > 2 && s.compare(s.size() - 3, 3, "/..") == 0;
+	return std::string_view(s).ends_with("/..");
 }
 
 // The value of the user-folder setting that mentions word, read from the
@@ -349,6 +350,15 @@ cfile::cfile() {}
 
 cfile::cfile(const cstring& full)
 {
+	// A path without a delimiter at its end, a macro or an alias, a
+	// backslash, a drive or a step up is its own full path (the steps below
+	// leave it as it is): it is taken at once.
+	const std::string& given = full;
+	if (!given.empty() && given.back() != delimiter && given[0] != '$' &&
+		given.find('\\') == std::string::npos && !(given.size() > 1 && given[1] == ':') && !needs_folding(given)) {
+		full_path = full;
+		return;
+	}
 	std::string text = full;
 	if (!text.empty() && text.back() == delimiter)
 		text.pop_back();

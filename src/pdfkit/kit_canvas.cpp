@@ -588,6 +588,51 @@ QPDFObjectHandle canvas::resources() const
 	return res;
 }
 
+namespace {
+
+// A name that the dictionary writes as it stands: no byte it writes as a
+// hexadecimal escape.
+bool name_as_written(const std::string& name)
+{
+	if (name.empty())
+		return false;
+	for (const char c : name)
+		if (c < 33 || c > 126 || std::strchr("#()<>[]{}/%", c))
+			return false;
+	return true;
+}
+
+}  // namespace
+
+std::string canvas::resources_text() const
+{
+	// As the dictionary writes itself: the keys in order, each value followed
+	// by a space, a null value left out.
+	std::string text = "<< ";
+	for (auto& [kind, entries] : fResources) {
+		if (!name_as_written(kind))
+			return resources().unparse();
+		text += '/';
+		text += kind;
+		text += " << ";
+		for (auto& [name, obj] : entries) {
+			QPDFObjectHandle value = obj;
+			if (!name_as_written(name) || !value.isIndirect() || value.isNull())
+				return resources().unparse();
+			text += '/';
+			text += name;
+			text += ' ';
+			text += std::to_string(value.getObjectID());
+			text += ' ';
+			text += std::to_string(value.getGeneration());
+			text += " R ";
+		}
+		text += ">> ";
+	}
+	text += ">>";
+	return text;
+}
+
 unsigned parse_line_options(const optlist& opts, linestyle& line)
 {
 	unsigned mask = 0;

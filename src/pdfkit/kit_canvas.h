@@ -138,6 +138,10 @@ public:
 	// "ColorSpace".
 	void use(const std::string& kind, const std::string& name, QPDFObjectHandle object);
 	QPDFObjectHandle resources() const;
+	// The text resources().unparse() gives, written without the dictionary
+	// when every name is plain and every object indirect (a page's fonts and
+	// images).
+	std::string resources_text() const;
 	// The font handle whose resource the text code told use() last: text in
 	// that font again finds the name in use (it keeps its object) and need
 	// not ask.

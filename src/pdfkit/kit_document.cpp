@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace pdfkit {
@@ -232,26 +233,32 @@ void document::settle_content(size_t count)
 
 std::string document::page_text(canvas& cv)
 {
-	// The dictionary as qpdf's writer puts one (keys in order); the
-	// content and parent references are marks the writer fills in.
-	std::vector<std::pair<std::string, std::string>> entries = {
-		{ "/Type", "/Page" },
-		{ "/MediaBox", fPage->media.unparse() },
-		{ "/Resources", cv.resources().unparse() },
-		{ "/Contents", std::string(1, kContentsMark) },
-		{ "/Parent", std::string(1, kParentMark) },
-	};
-	const std::pair<const char*, QPDFObjectHandle*> optional[] = { { "/CropBox", &fPage->crop },
-		{ "/BleedBox", &fPage->bleed }, { "/TrimBox", &fPage->trim }, { "/ArtBox", &fPage->art },
-		{ "/Group", &fPage->group } };
-	for (auto& [key, value] : optional)
-		if (value->isInitialized())
-			entries.emplace_back(key, value->unparse());
-	std::sort(entries.begin(), entries.end());
+	// The dictionary as qpdf's writer puts one: its keys in order, each
+	// followed by its value and a space; the content and parent references
+	// are marks the writer fills in.
 	std::string text = "<< ";
-	for (auto& [key, value] : entries)
-		text += key + " " + value + " ";
-	return text + ">>";
+	const auto put = [&](std::string_view key, std::string_view value) {
+		text += key;
+		text += ' ';
+		text += value;
+		text += ' ';
+	};
+	const auto put_set = [&](std::string_view key, QPDFObjectHandle& value) {
+		if (value.isInitialized())
+			put(key, value.unparse());
+	};
+	put_set("/ArtBox", fPage->art);
+	put_set("/BleedBox", fPage->bleed);
+	put("/Contents", std::string_view(&kContentsMark, 1));
+	put_set("/CropBox", fPage->crop);
+	put_set("/Group", fPage->group);
+	put("/MediaBox", fPage->media.unparse());
+	put("/Parent", std::string_view(&kParentMark, 1));
+	put("/Resources", cv.resources_text());
+	put_set("/TrimBox", fPage->trim);
+	put("/Type", "/Page");
+	text += ">>";
+	return text;
 }
 
 void document::pages_to_qpdf()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -233,6 +234,16 @@ struct linear_writer::layout {
 	// page i from pageRefsAt[i] to pageRefsAt[i + 1].
 	std::vector<int> pageRefs;
 	std::vector<size_t> pageRefsAt;
+	// Where the references of each page's dictionary stand (every one the
+	// scan finds, the marks too), page after page as pageRefs, and the
+	// length of each dictionary: the dictionaries are scanned once.
+	struct ref_span {
+		uint32_t begin, end;
+		int32_t num;
+	};
+	std::vector<ref_span> refSpans;
+	std::vector<size_t> refSpansAt;
+	std::vector<size_t> dictLength;
 
 	std::vector<uint32_t> pageNumber;  // each page's number; its content is the next
 	std::vector<uint32_t> dictBody;    // the length of each page's dictionary as written
@@ -295,20 +306,23 @@ struct linear_writer::layout {
 		return true;
 	}
 
-	bool page_refs(size_t i, std::vector<int>& out) const
+	bool page_refs(size_t i, std::vector<int>& out)
 	{
 		out.clear();
 		bool ok = true;
-		std::string text = pages.dict(i);
-		scan_references(text, [&](size_t, size_t, long long num) {
+		const std::string text = pages.dict(i);
+		dictLength[i] = text.size();
+		scan_references(text, [&](size_t b, size_t e, long long num) {
 			if (num >= 0) {
 				if (known(num))
 					out.push_back(static_cast<int>(num));
 				else
 					ok = false;
 			}
+			refSpans.push_back({ static_cast<uint32_t>(b), static_cast<uint32_t>(e), static_cast<int32_t>(num) });
 		});
-		return ok;
+		refSpansAt[i + 1] = refSpans.size();
+		return ok && text.size() <= UINT32_MAX;
 	}
 
 	// The number a reference of a page dictionary is written with: -1 the
@@ -321,28 +335,31 @@ struct linear_writer::layout {
 	}
 	static constexpr std::string_view kRefTail = " 0 R";
 
-	std::string renumber(std::string_view text, uint32_t contents, int parent) const
+	// The dictionary text of page i with its references renumbered.
+	std::string renumber(size_t i, std::string_view text, uint32_t contents, int parent) const
 	{
 		std::string out;
 		out.reserve(text.size() + 16);
 		size_t at = 0;
-		scan_references(text, [&](size_t b, size_t e, long long num) {
-			out.append(text.substr(at, b - at));
-			out += std::to_string(target(num, contents, parent));
+		for (size_t k = refSpansAt[i]; k < refSpansAt[i + 1]; ++k) {
+			const ref_span& r = refSpans[k];
+			out.append(text.substr(at, r.begin - at));
+			out += std::to_string(target(r.num, contents, parent));
 			out += kRefTail;
-			at = e;
-		});
+			at = r.end;
+		}
 		out.append(text.substr(at));
 		return out;
 	}
 
-	// renumber(text, contents, parent).size()
-	size_t renumbered_size(std::string_view text, uint32_t contents, int parent) const
+	// renumber(i, text, contents, parent).size()
+	size_t renumbered_size(size_t i, uint32_t contents, int parent) const
 	{
-		size_t size = text.size();
-		scan_references(text, [&](size_t b, size_t e, long long num) {
-			size = size - (e - b) + digits(target(num, contents, parent)) + kRefTail.size();
-		});
+		size_t size = dictLength[i];
+		for (size_t k = refSpansAt[i]; k < refSpansAt[i + 1]; ++k) {
+			const ref_span& r = refSpans[k];
+			size = size - (r.end - r.begin) + digits(target(r.num, contents, parent)) + kRefTail.size();
+		}
 		return size;
 	}
 
@@ -459,6 +476,9 @@ struct linear_writer::layout {
 	{
 		std::vector<int> refs;
 		pageRefsAt.assign(pages.size() + 1, 0);
+		refSpans.clear();
+		refSpansAt.assign(pages.size() + 1, 0);
+		dictLength.assign(pages.size(), 0);
 		for (size_t i = 0; i < pages.size(); ++i) {
 			if (!page_refs(i, refs))
 				return false;
@@ -589,7 +609,7 @@ struct linear_writer::layout {
 		dictBody.assign(pages.size(), 0);
 		const int parent = objects[static_cast<size_t>(pagesNode)].number;
 		for (size_t i = 0; i < pages.size(); ++i)
-			dictBody[i] = static_cast<uint32_t>(renumbered_size(pages.dict(i), pageNumber[i] + 1, parent));
+			dictBody[i] = static_cast<uint32_t>(renumbered_size(i, pageNumber[i] + 1, parent));
 	}
 
 	// The qpdf objects of page i that the shared object table lists, in
@@ -868,7 +888,7 @@ struct linear_writer::layout {
 	{
 		check_place(out, offsets[pageNumber[i]]);
 		out.put(std::to_string(pageNumber[i]) + " 0 obj\n");
-		out.put(renumber(pages.dict(i), pageNumber[i] + 1, parent));
+		out.put(renumber(i, pages.dict(i), pageNumber[i] + 1, parent));
 		out.put("\nendobj\n");
 		out.put(std::to_string(pageNumber[i] + 1) + " 0 obj\n");
 		out.put(content_dict(pages.content_length(i)));

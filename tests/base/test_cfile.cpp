@@ -112,7 +112,12 @@ TEST(cfile, ConstructionExpandsMacrosAliasesAndNormalises)
 		{"$abs\\a.jpg", "/srv/img/a.jpg"},
 		{"$off/a", "$off/a"},
 		{"$hp/a", "/u/pics/a"},
+		// a path none of the steps change is its own full path
+		{"/a/b", "/a/b"},
+		{"b.jpg", "b.jpg"},
+		{"/a/b:c/..x/c.", "/a/b:c/..x/c."},
 		// trailing separator, backslashes, drive prefix
+		{"/", ""},
 		{"/a/b/", "/a/b"},
 		{"/a/b//", "/a/b/"},
 		{"a\\b\\c", "a/b/c"},

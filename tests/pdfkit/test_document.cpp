@@ -469,3 +469,37 @@ TEST(PdfkitCommon, MatricesAreTheirNumbersInTurn)
 		}
 	}
 }
+
+// A page's resources are written as their dictionary writes itself, whether
+// the names and objects let the canvas write them alone or not.
+TEST(PdfkitCanvas, ResourcesTextIsTheDictionaryAsWritten)
+{
+	QPDF pdf;
+	pdf.emptyPDF();
+	pdfkit::colorspaces spaces(pdf);
+	const auto indirect = [&](const char* type) {
+		QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+		d.replaceKey("/Type", QPDFObjectHandle::newName(type));
+		return pdf.makeIndirectObject(d);
+	};
+	struct entry {
+		const char* kind;
+		const char* name;
+		bool direct;
+	};
+	const std::vector<std::vector<entry>> cases = {
+		{},
+		{ { "Font", "F1", false } },
+		{ { "XObject", "Im2", false }, { "Font", "F2", false }, { "Font", "F1", false }, { "XObject", "Im1", false } },
+		// Names the dictionary writes with escapes, and a direct value.
+		{ { "Font", "F 1", false }, { "XObject", "Im1", false } },
+		{ { "Font", "F#1", false } },
+		{ { "Font", "F1", false }, { "ExtGState", "GS1", true } },
+	};
+	for (size_t i = 0; i < cases.size(); ++i) {
+		pdfkit::canvas cv(spaces, false, 0, 0);
+		for (const entry& e : cases[i])
+			cv.use(e.kind, e.name, e.direct ? QPDFObjectHandle::newDictionary() : indirect("/Font"));
+		EXPECT_EQ(cv.resources_text(), cv.resources().unparse()) << i;
+	}
+}
