@@ -878,6 +878,75 @@ TEST(TextAttributeCascade, KnownEqualStatesFollowEveryChange)
 	gArgs->adornments = adornments;
 }
 
+// A state that copies hand values out of (to read them or change them)
+// leaves the copies it makes afterwards equal to it, and known so only
+// where they are.
+TEST(TextAttributeCascade, CopiesFollowValuesTheirSourceHandsOut)
+{
+	Doc doc;
+	cstyle* standard = add_style(doc, IID_IPARASTYLE, 500, "");
+	standard->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	standard->fProperties.insert(new crealval(6.0, IID_IINDENTLEFT));
+	standard->fProperties.insert(new cstringval("Times", IID_IFONTNAME));
+	standard->fProperties.insert(new cstringval("de", IID_ILANGUAGE));
+	auto size = [](local_style& st) { return st.get_property<crealval>(IID_IFONTSIZE); };
+	auto font = [](local_style& st) { return st.get_property<cstringval>(IID_IFONTNAME); };
+	using change = std::function<void(local_style&)>;
+	const std::vector<std::pair<const char*, change>> changes = {
+		{"values read",
+			[&](local_style& st) {
+				EXPECT_EQ(size(st)->fValue, 9.0);
+				EXPECT_EQ(font(st)->fValue, "Times");
+			}},
+		{"a value changed", [&](local_style& st) { size(st)->fValue = 12.0; }},
+		{"a text changed", [&](local_style& st) { font(st)->fValue = "Arial"; }},
+		{"a text changed and back",
+			[&](local_style& st) {
+				font(st)->fValue = "Arial";
+				font(st)->fValue = "Times";
+			}},
+		{"a value read, another changed",
+			[&](local_style& st) {
+				EXPECT_EQ(size(st)->fValue, 9.0);
+				st.get_property<crealval>(IID_IINDENTLEFT)->fValue = 2.0;
+			}},
+		{"more values read than are told apart, the first changed",
+			[&](local_style& st) {
+				size(st);
+				font(st);
+				st.get_property<cstringval>(IID_ILANGUAGE);
+				st.get_property<crealval>(IID_IINDENTLEFT);
+				st.get_property<crealval>(IID_IINDENTFIRST);
+				size(st)->fValue = 11.0;
+			}},
+		{"a colour changed",
+			[](local_style& st) { st.get_property_of<ccolor>(IID_IFONTCOLOR, local_style::kDefaults)->c1 = 0.5; }},
+		{"a level edited after a value read",
+			[&](local_style& st) {
+				size(st);
+				st.edit_level(local_style::kDefaults).fFontsize.fValue = 13.0;
+			}},
+	};
+	for (const auto& [what, apply] : changes) {
+		local_style source(doc.db(), 0);
+		local_style copy(nullptr, 0), other(nullptr, 0);
+		copy = source;
+		other = source;
+		for (int round = 0; round < 2; ++round) {
+			apply(source);
+			EXPECT_EQ(copy.same_for_write(source), equal_by_levels(copy, source)) << what << round;
+			copy = source;
+			EXPECT_TRUE(equal_by_levels(copy, source)) << what << round;
+			EXPECT_TRUE(copy.same_for_write(source)) << what << round;
+			// A copy made before the change is known equal only as it is.
+			EXPECT_EQ(other.same_for_write(source), equal_by_levels(other, source)) << what << round;
+			EXPECT_EQ(other.same_for_write(copy), equal_by_levels(other, copy)) << what << round;
+			other = copy;
+			EXPECT_TRUE(equal_by_levels(other, source)) << what << round;
+		}
+	}
+}
+
 // A write's note of the indents it consumed consumes them again, each
 // where its note says so and no other.
 TEST(TextAttributeCascade, IndentsConsumedAsNoted)
