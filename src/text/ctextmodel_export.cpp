@@ -325,14 +325,15 @@ void hyphenate(ctextmodel& story)
 		if (!kept)
 			fresh.emplace(story.fDB);
 		local_style& sty = kept ? *kept : fresh->get();
-		// The values in force, read in the state (valid up to its next run).
+		// The values in force, read in the state (valid up to its next
+		// run); read only, so the state stays known as the copy it was.
 		static const cstring kNone;
 		auto lang_of = [&sty]() -> const cstring& {
-			auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
+			auto* v = sty.find_property_upto<cstringval>(IID_ILANGUAGE, local_style::kDefaults);
 			return v ? v->fValue : kNone;
 		};
 		auto method_of = [&sty]() -> const cstring& {
-			auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
+			auto* v = sty.find_property_upto<cstringval>(IID_IHYPHENMETHOD, local_style::kDefaults);
 			return v ? v->fValue : kNone;
 		};
 		if (story.fText->fStyles.count() == 0 && !continues(text.front())) {
