@@ -173,9 +173,14 @@ slot_values& read_record(bool bound, IDataLinkTableAttr* record, CellAttrSlot sl
 
 idtype record_id(bool bound, IDataLinkTableAttr* record, CellAttrSlot slot, const idtype& preset)
 {
-	slot_values out;
-	out.id = preset;
-	return std::move(read_record(bound, record, slot, out).id);
+	// Read in place into the id handed back: no copy of it on the way out.
+	idtype id = preset;
+	if (bound) {
+		int32 number = 0;
+		cstring text;
+		tableattrs::get_cellattr(record, slot, number, text, id);
+	}
+	return id;
 }
 
 }  // namespace

@@ -798,8 +798,9 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					}
 					logf(" done.\n");
 					created = true;
-					const int32 nrows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
-					const int32 ncols = static_cast<int32>(table::columns(fTableRef));
+					ctablemodel* inserted = table::model(fTableRef);
+					const int32 nrows = inserted ? inserted->GetTotalRows().count : 0;
+					const int32 ncols = inserted ? inserted->GetTotalCols().count : 0;
 					if (rows && n == 1)
 						logf("# Copy content of [%d, %d-%d] to row %d ...", fRow, fCol, ncols - 1, fRow + 1);
 					else if (rows)
@@ -814,8 +815,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					// the content of its model cell. The copies change no
 					// lines: the table's model and size stay the ones read,
 					// every cell named is inside them.
-					cellinfo target(fTableRef, 0, 0, false);
-					ctablemodel* inserted = table::model(fTableRef);
+					cellinfo target(inserted, 0, 0, false);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
@@ -998,8 +998,8 @@ int32 cellinfo::clean_table()
 	long e = 0;
 	// The loops read and write slots only, each cell through its record:
 	// the table's model and size are looked up again after a removal only.
-	int32 rows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
-	int32 cols = static_cast<int32>(table::columns(fTableRef));
+	int32 rows = model->GetTotalRows().count;
+	int32 cols = model->GetTotalCols().count;
 	for (int32 r = rows - 1; r >= 0 && e == 0; --r)
 		for (int32 c = cols - 1; c >= 0 && e == 0; --c) {
 			if (r >= rows)
@@ -1230,10 +1230,10 @@ int32 design_posts(const UIDRef& tableRef)
 	// One handle moved from cell to cell: each run loads the cell's list.
 	// A cell without post-actions runs nothing, so the table's model and
 	// size stay the ones read until a cell's actions have run.
-	cellinfo ci(tableRef, 0, 0, false);
 	ctablemodel* model = table::model(tableRef);
-	int32 rows = static_cast<int32>(table::rows(tableRef, table::kAllRows));
-	int32 cols = static_cast<int32>(table::columns(tableRef));
+	cellinfo ci(model, 0, 0, false);
+	int32 rows = model ? model->GetTotalRows().count : 0;
+	int32 cols = model ? model->GetTotalCols().count : 0;
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
 			if (!model || !model->IsAnchor(GridAddress(r, c)) || !cellinfo::holds_shapes(model, r, c, kPostprocess))
@@ -1279,14 +1279,15 @@ bool remove_table(const UIDRef& tableRef, int32& result)
 
 int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 {
-	if (!tableRef.fDB || !tableRef.fUID.Get() || !table::model(tableRef))
+	ctablemodel* const tableModel = tableRef.fDB && tableRef.fUID.Get() ? table::model(tableRef) : nullptr;
+	if (!tableModel)
 		return 11;
 	command_sequence seq("Build table");
 	const int uid = static_cast<int>(tableRef.fUID.Get());
 	int32 result = 11;
 	bool endMess = false;
 	// The table-level slots and lists, through the first cell.
-	cellinfo first(tableRef, 0, 0, false);
+	cellinfo first(tableModel, 0, 0, false);
 	const bool design = first.table_id().l1 <= 0;
 	if (design) {
 		logf("\n# TABLE : Executing design pre-actions of table with UID %d ...\n", uid);
@@ -1330,13 +1331,14 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	if (result != 0)
 		log_error(result, "Executing PRE-actions of Table");
 	// One handle moved over the anchors: the actions and lists of each are
-	// read afresh.
-	cellinfo ci(tableRef, 0, 0, false);
+	// read afresh. A cell that runs nothing leaves the table's model and
+	// size the ones read: they are looked up again after a cell's steps.
+	ctablemodel* model = table::model(tableRef);
+	cellinfo ci(model, 0, 0, false);
 	for (; result == 0 && row < rows; ++row) {
 		int32 col = icol >= 0 ? icol : 0;
-		cols = table::columns(tableRef);
+		cols = model ? model->GetTotalCols().count : 0;
 		for (; result == 0 && col < cols; ++col) {
-			ctablemodel* model = table::model(tableRef);
 			if (!model || !model->IsAnchor(GridAddress(row, col)))
 				continue;
 			ci.fRow = row;
@@ -1373,6 +1375,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 					cResults += found;
 				}
 			}
+			if (ran)
+				model = table::model(tableRef);
 			if (icol >= 0)
 				break;
 		}
@@ -1387,15 +1391,17 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	if (result == 0 && !removed && (irow < 0 || icol < 0)) {
 		logf("# TABLE : Linking cells of table with UID %d ...\n", uid);
 		{
-			// Linking changes no lines, record ids or owner numbers of the table.
+			// Linking changes no lines, record ids or owner numbers of the table:
+			// its size is read once.
 			const table::parent_index parents(tableRef);
 			// One handle moved from cell to cell: linking reads what it needs
 			// of each cell afresh.
 			// The table's own id, read at its first use, stays the same.
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
+			const int32 width = static_cast<int32>(table::columns(tableRef));
 			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
-				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
+				for (int32 c = width - 1; c >= 0 && result == 0; --c) {
 					ci.fRow = r;
 					ci.fCol = c;
 					if (ci.isanchor() && (result = ci.link_cell(true, root)) != 0)
@@ -1407,8 +1413,10 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			ctablemodel* model = table::model(tableRef);
 			if (!model)
 				result = 11;
-			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; model && r >= 0 && result == 0; --r)
-				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
+			// The loads keep the model (its cells are read from it), and its
+			// size is read from it.
+			for (int32 r = model ? model->GetTotalRows().count - 1 : -1; r >= 0 && result == 0; --r)
+				for (int32 c = model->GetTotalCols().count - 1; c >= 0 && result == 0; --c) {
 					ccell* cell = model->GetCell(r, c);
 					ctextmodel* text = cell ? cell->get_textmodel() : nullptr;
 					if (text && stPlaceholderHooks.load)

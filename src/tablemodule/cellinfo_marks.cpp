@@ -72,9 +72,10 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
-	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
 	// Only slots are read and written along the line: the table's model
-	// stays the one looked up, each cell's record is found once.
+	// stays the one looked up (its size read from it), each cell's record is
+	// found once.
+	const int32 n = rows ? t->GetTotalCols().count : t->GetTotalRows().count;
 	const bool prune = offset <= 1 || resetPreActions;
 	for (int32 i = 0; i < n; ++i) {
 		const slot_writer cell(t, rows ? fRow + offset : i, rows ? i : fCol + offset);
@@ -90,9 +91,9 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
-	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
 	// Only slots are read and written along the line: the table's model
-	// stays the one looked up.
+	// stays the one looked up (its size read from it).
+	const int32 n = rows ? t->GetTotalCols().count : t->GetTotalRows().count;
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
 		// The slot of set_id, then the owner number of the direction.
 		const slot_writer cell(t, rows ? fRow + offset : i, rows ? i : fCol + offset);
@@ -121,8 +122,8 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	const bool rows = typ != kCol;
 	const int32 bs = std::max<int32>(own.number(row ? kRowBlockSize : kColBlockSize), 1);
 	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
-	const int32 nrows = rows ? end : static_cast<int32>(table::rows(fTableRef, table::kAllRows));
-	const int32 ncols = rows ? static_cast<int32>(table::columns(fTableRef)) : end;
+	const int32 nrows = rows ? end : t->GetTotalRows().count;
+	const int32 ncols = rows ? t->GetTotalCols().count : end;
 	const bool named = !group.empty() || !firstSuffix.empty() || !lastSuffix.empty();
 	int32 v = 0;
 	cstring s;

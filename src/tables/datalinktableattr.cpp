@@ -324,8 +324,11 @@ idtype DataLinkTableAttr::GetCurrentID(const idtype& rootID) const
 void DataLinkTableAttr::SetSlot(CellAttrSlot slot, int32 value, const cstring& svalue, const idtype& id)
 {
 	// Strings written through slots keep at most kMaxSlotText bytes, cut
-	// between characters.
-	const cstring slotText = tablelists::cut_utf8(svalue, kMaxSlotText);
+	// between characters; a text that fits is written as given.
+	cstring cut;
+	const std::string& given = svalue;
+	const cstring& slotText =
+		given.size() <= kMaxSlotText ? svalue : (cut = tablelists::cut_utf8(svalue, kMaxSlotText));
 	switch (slot) {
 		VOMRA_CELL_SLOTS(VOMRA_SET_SLOT)
 	case kInitCellID: InitCellID(); break;

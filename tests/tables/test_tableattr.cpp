@@ -367,6 +367,10 @@ TEST(AttrSlots, CellSlots)
 	const std::string big(5000, 'x');
 	a.SetSlot(kGroups, 0, cstring(big), id);
 	EXPECT_EQ(a.GetGroups().size(), 3999u);
+	// A text of just the most bytes a slot keeps stays whole.
+	const std::string most(3999, 'y');
+	a.SetSlot(kGroups, 0, cstring(most), id);
+	EXPECT_EQ(std::string(a.GetGroups()), most);
 	a.SetSlot(kCellFunctionVariables, 0, cstring(big), id);
 	EXPECT_EQ(a.GetCellFunctionVariables().size(), 5000u);
 	// The cut never splits a character.
