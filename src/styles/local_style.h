@@ -112,14 +112,15 @@ public:
 	// changed() for the level that holds value (one of the values of the
 	// levels). A level that held the values of a copy mark goes on knowing
 	// it differs from them in the values handed out alone (see
-	// take_back_handed).
+	// take_back_handed); any other level forgets what it knew of being
+	// equal to another state's.
 	void changed(const cproperty* value)
 	{
 		const int32 i = level_holding(value);
 		if (i < 0)
 			changed();
 		else if (fCopyMarks[i] == 0 && fHanded[i].mark == 0)
-			return;
+			forget(i);
 		else
 			hand_out(i, value);
 	}

@@ -947,6 +947,18 @@ TEST(TextAttributeCascade, CopiesFollowValuesTheirSourceHandsOut)
 	}
 }
 
+// A level edited, then found equal to another state's, no longer is once a
+// value it hands out is changed.
+TEST(TextAttributeCascade, AnEditedLevelHandingOutForgetsItWasEqual)
+{
+	local_style a(nullptr, 0), b(nullptr, 0);
+	a.edit_level(local_style::kPara).fFirstLineIndent.fValue = 10.0;
+	b.edit_level(local_style::kPara).fFirstLineIndent.fValue = 10.0;
+	ASSERT_TRUE(a.same_for_write(b));
+	a.get_property_of<crealval>(IID_IINDENTFIRST, local_style::kPara)->fValue = 20.0;
+	EXPECT_FALSE(a.same_for_write(b));
+}
+
 // A write's note of the indents it consumed consumes them again, each
 // where its note says so and no other.
 TEST(TextAttributeCascade, IndentsConsumedAsNoted)
