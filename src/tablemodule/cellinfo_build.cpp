@@ -1413,10 +1413,11 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			ctablemodel* model = table::model(tableRef);
 			if (!model)
 				result = 11;
-			// The loads keep the model (its cells are read from it), and its
-			// size is read from it.
+			// The loads keep the model (its cells are read from it); the
+			// table's width is looked up afresh for each row, so a load
+			// that removed the table ends the walk.
 			for (int32 r = model ? model->GetTotalRows().count - 1 : -1; r >= 0 && result == 0; --r)
-				for (int32 c = model->GetTotalCols().count - 1; c >= 0 && result == 0; --c) {
+				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
 					ccell* cell = model->GetCell(r, c);
 					ctextmodel* text = cell ? cell->get_textmodel() : nullptr;
 					if (text && stPlaceholderHooks.load)
