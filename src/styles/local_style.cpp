@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -780,92 +779,8 @@ bool local_style::same_for_write(const local_style& other) const
 	return true;
 }
 
-namespace {
-
-// The value of level to at the place value holds in level from.
-template <class T>
-const T& same_place(const ctextstyle_data& to, const ctextstyle_data& from, const cproperty* value)
-{
-	const auto offset = reinterpret_cast<const char*>(value) - reinterpret_cast<const char*>(&from);
-	return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&to) + offset);
-}
-
-// Whether the value handed out of level at equals the one at its place in
-// level other, that one copied in where copy is set.
-template <class T>
-bool settle_handed(const cproperty* value, const ctextstyle_data& at, const ctextstyle_data& other, bool copy)
-{
-	auto& mine = const_cast<T*>(static_cast<const T*>(value))->fValue;
-	const auto& theirs = same_place<T>(other, at, value).fValue;
-	bool same;
-	if constexpr (std::is_same_v<T, crealval>)
-		same = std::memcmp(&mine, &theirs, sizeof(double)) == 0;
-	else
-		same = mine == theirs;
-	if (!same && copy)
-		mine = theirs;
-	return same || copy;
-}
-
-}  // namespace
-
-void local_style::hand_out(int32 i, const cproperty* value)
-{
-	handed h = fHanded[i];
-	if (fCopyMarks[i] != 0)
-		h = handed{fCopyMarks[i]};
-	forget(i);
-	// (A level holding nothing hands out nothing.)
-	if (h.mark == kClear)
-		return;
-	for (int k = 0; k < h.count; ++k)
-		if (h.values[k] == value) {
-			fHanded[i] = h;
-			return;
-		}
-	if (h.count == kHanded)
-		return;
-	h.values[h.count++] = value;
-	fHanded[i] = h;
-}
-
-bool local_style::take_back_handed(const local_style& org, int32 i)
-{
-	// This level handed out: org's values of those places are copied in.
-	// Org's handed out: they are compared, org's level being the changed
-	// one where they differ.
-	const bool mine = fCopyMarks[i] == 0 && fHanded[i].mark != 0 && fHanded[i].mark == org.fCopyMarks[i];
-	const bool theirs =
-		!mine && org.fCopyMarks[i] == 0 && org.fHanded[i].mark != 0 && org.fHanded[i].mark == fCopyMarks[i];
-	if (!mine && !theirs)
-		return false;
-	const local_style& from = mine ? *this : org;
-	const handed& h = from.fHanded[i];
-	const ctextstyle_data& at = from.fLevels[i];
-	const ctextstyle_data& other = mine ? org.fLevels[i] : fLevels[i];
-	for (int k = 0; k < h.count; ++k) {
-		const cproperty* v = h.values[k];
-		const std::type_info& type = typeid(*v);
-		// (A value of another class is copied in more parts.)
-		bool settled = false;
-		if (type == typeid(cstringval))
-			settled = settle_handed<cstringval>(v, at, other, mine);
-		else if (type == typeid(crealval))
-			settled = settle_handed<crealval>(v, at, other, mine);
-		else if (type == typeid(cint32val))
-			settled = settle_handed<cint32val>(v, at, other, mine);
-		if (!settled)
-			return false;
-	}
-	from.fCopyMarks[i] = h.mark;
-	from.fHanded[i].mark = 0;
-	return true;
-}
-
 void local_style::copy_level(const local_style& org, int32 i)
 {
-	if (fCopyMarks[i] != org.fCopyMarks[i])
-		take_back_handed(org, i);
 	if (fCopyMarks[i] != 0 && fCopyMarks[i] == org.fCopyMarks[i]) {
 		if (org.fSameMarks[i] != 0)
 			fSameMarks[i] = org.fSameMarks[i];

@@ -110,19 +110,20 @@ public:
 			forget(i);
 	}
 	// changed() for the level that holds value (one of the values of the
-	// levels). A level that held the values of a copy mark goes on knowing
-	// it differs from them in the values handed out alone (see
-	// take_back_handed); any other level forgets what it knew of being
-	// equal to another state's.
+	// levels).
 	void changed(const cproperty* value)
 	{
-		const int32 i = level_holding(value);
-		if (i < 0)
+		const std::less<const void*> before;
+		if (before(value, &fLevels[0]) || !before(value, &fLevels[kLevels])) {
 			changed();
-		else if (fCopyMarks[i] == 0 && fHanded[i].mark == 0)
-			forget(i);
-		else
-			hand_out(i, value);
+			return;
+		}
+		for (int32 i = kLevels; i-- > 0;) {
+			if (!before(value, &fLevels[i])) {
+				forget(i);
+				return;
+			}
+		}
 	}
 
 	// Reads style (its based-on chain from the root down, then its own
@@ -298,40 +299,10 @@ private:
 	static constexpr uint64_t kClear = 1;
 	mutable uint64_t fCopyMarks[kLevels] = {kClear, kClear, kClear, kClear, 0};
 	mutable uint64_t fSameMarks[kLevels] = {kClear, kClear, kClear, kClear, 0};
-	// The values a level handed out since it held the values of copy mark
-	// mark (0 for none): the level holds that mark's values but for these.
-	static constexpr int kHanded = 4;
-	struct handed {
-		uint64_t mark = 0;
-		int count = 0;
-		const cproperty* values[kHanded] = {};
-	};
-	mutable handed fHanded[kLevels];
 	void forget(int32 cascade)
 	{
 		fCopyMarks[cascade] = 0;
 		fSameMarks[cascade] = 0;
-		fHanded[cascade].mark = 0;
-	}
-	// changed(value) for value of level cascade, which holds a mark or has
-	// handed out since it held one.
-	void hand_out(int32 cascade, const cproperty* value);
-	// Where one of the two levels (this one's or org's) holds the values of
-	// the other's copy mark but for values it handed out, and those are
-	// numbers, integers or texts: this one's are made org's, or org's found
-	// equal to this one's, and both levels hold that mark's values again.
-	// Whether they do.
-	bool take_back_handed(const local_style& org, int32 cascade);
-	// The level whose values hold value; -1 for none.
-	int32 level_holding(const void* value) const
-	{
-		const std::less<const void*> before;
-		if (before(value, &fLevels[0]) || !before(value, &fLevels[kLevels]))
-			return -1;
-		for (int32 i = kLevels; i-- > 0;)
-			if (!before(value, &fLevels[i]))
-				return i;
-		return -1;
 	}
 	// A mark no level holds yet.
 	static uint64_t new_mark();
