@@ -297,6 +297,12 @@ bool may_hyphenate(const std::string& text)
 	return false;
 }
 
+// Whether a hyphenation method leaves the text as it is.
+bool hyphenation_off(const cstring& method)
+{
+	return method == "off" || method == "0";
+}
+
 // The story text hyphenated, once per text: groups of equal language and
 // method, each through the hyphenator (the text as it is on a path, without
 // a hyphenator or where it could change nothing), then the letter runs
@@ -340,8 +346,7 @@ void hyphenate(ctextmodel& story)
 			// Without runs the whole text is one group of the state's
 			// language and method (the walk below passes over bytes that
 			// continue no character in front of the first).
-			const cstring& method = method_of();
-			if (method == "off" || method == "0")
+			if (hyphenation_off(method_of()))
 				plain = text;
 			else
 				plain = hyphenator(lang_of(), story.fText->fText);
@@ -361,7 +366,7 @@ void hyphenate(ctextmodel& story)
 				const size_t len = offs.offset(end) - from;
 				start = end;
 				// A part the hyphenator does not see goes over as it is.
-				if (len == 0 || method == "off" || method == "0") {
+				if (len == 0 || hyphenation_off(method)) {
 					plain.append(text, from, len);
 					return;
 				}
