@@ -245,36 +245,50 @@ inline bool names_symbol_font(std::string_view opts)
 	return false;
 }
 
-// names_symbol_font with the answers for the last lists asked kept beside
-// their texts (kKeptLists a thread, the oldest replaced): the chunks of a
-// page go back and forth between a few lists (a text frame's runs and line
-// ends, the cells of its tables), and comparing one costs less than
-// screening it.
+// The answers read of the last texts asked, kept beside those texts (N of
+// them a store, the oldest replaced): the chunks of a page go back and forth
+// between a few option lists (a text frame's runs and line ends, the cells
+// of its tables), and comparing one costs less than reading it again.
+template <class Answer, size_t N>
+class kept_answers {
+public:
+	// The answer kept for text, null where none is.
+	Answer* find(std::string_view text)
+	{
+		if (fLast < fUsed && fTexts[fLast] == text)
+			return &fAnswers[fLast];
+		for (size_t i = 0; i < fUsed; ++i)
+			if (fTexts[i] == text) {
+				fLast = i;
+				return &fAnswers[i];
+			}
+		return nullptr;
+	}
+	// The place of the answer for text (that of the oldest where all are
+	// taken), to be filled by the caller.
+	Answer& add(std::string_view text)
+	{
+		const size_t at = fUsed < N ? fUsed++ : fNext;
+		fNext = (at + 1) % N;
+		fLast = at;
+		fTexts[at].assign(text);
+		return fAnswers[at];
+	}
+
+private:
+	std::string fTexts[N];
+	Answer fAnswers[N];
+	size_t fUsed = 0, fNext = 0, fLast = 0;
+};
+
+// names_symbol_font with the answers for the last lists asked kept (eight a
+// thread).
 inline bool names_symbol_font_kept(std::string_view opts)
 {
-	constexpr size_t kKeptLists = 8;
-	struct screened {
-		std::string list;
-		bool symbol = false;
-	};
-	struct kept_lists {
-		screened lists[kKeptLists];
-		size_t used = 0, next = 0, last = 0;
-	};
-	thread_local kept_lists kept;
-	if (kept.last < kept.used && kept.lists[kept.last].list == opts)
-		return kept.lists[kept.last].symbol;
-	for (size_t i = 0; i < kept.used; ++i)
-		if (kept.lists[i].list == opts) {
-			kept.last = i;
-			return kept.lists[i].symbol;
-		}
-	const size_t at = kept.used < kKeptLists ? kept.used++ : kept.next;
-	kept.next = (at + 1) % kKeptLists;
-	kept.last = at;
-	kept.lists[at].list.assign(opts);
-	kept.lists[at].symbol = names_symbol_font(opts);
-	return kept.lists[at].symbol;
+	thread_local kept_answers<bool, 8> kept;
+	if (const bool* symbol = kept.find(opts))
+		return *symbol;
+	return kept.add(opts) = names_symbol_font(opts);
 }
 
 // The byte offset of the next table anchor ("TTT" and eight digits) at or

@@ -111,15 +111,15 @@ uint32_t next_cp(const std::string& s, size_t& i)
 	return cp;
 }
 
-// The option list of the last chunk and what is read of it, kept for the
-// next chunks with the same list (the cells of a table, the chunks of a
-// frame that share their attributes): whether it names the icon font, the
-// list the parts of the chunk go with (" charref=true" behind it) and
-// whether that one may name a symbol font. Read again for every use: a
-// chunk with another list (an inner table's cells) may come in between.
+// What is read of the option lists of the last chunks, kept for the next
+// chunks with one of those lists (a frame's chunks and the cells of its
+// tables take turns): whether it names the icon font, the list the parts of
+// the chunk go with (" charref=true" behind it) and whether that one may
+// name a symbol font. fill tells the reads apart: a caller holding one reads
+// it again where another took its place (the chunks of an inner table's
+// cells may come in between).
 struct screened_options {
-	unsigned fills = 0;  // counts the lists read
-	cstring list;
+	unsigned fill = 0;
 	bool awesome = false;
 	cstring parts;
 	bool symbol = false;
@@ -127,15 +127,16 @@ struct screened_options {
 
 const screened_options& screened(const cstring& optlist)
 {
-	thread_local screened_options kept;
-	if (kept.fills == 0 || kept.list != optlist) {
-		++kept.fills;
-		kept.list = optlist;
-		kept.awesome = is_awesome_font(optlist);
-		static_cast<std::string&>(kept.parts).assign(optlist).append(" charref=true", 13);
-		kept.symbol = storytext::names_symbol_font(kept.parts);
-	}
-	return kept;
+	thread_local storytext::kept_answers<screened_options, 8> kept;
+	thread_local unsigned fills = 0;
+	if (const screened_options* known = kept.find(optlist))
+		return *known;
+	screened_options& read = kept.add(optlist);
+	read.fill = ++fills;
+	read.awesome = is_awesome_font(optlist);
+	static_cast<std::string&>(read.parts).assign(optlist).append(" charref=true", 13);
+	read.symbol = storytext::names_symbol_font(read.parts);
+	return read;
 }
 
 // PDFAddTextflow with the answer whether optlist may name a symbol font
@@ -232,9 +233,9 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 	// Icon names in the icon font become their icons; with the catalogue
 	// setting a text in the icon font gives way to the catalogue of all
 	// icons.
-	// (Read for the parts too while no other list came in between.)
+	// (Read for the parts too while no other list took its place.)
 	const screened_options& screen = screened(ioptlist);
-	const unsigned screenFill = screen.fills;
+	const unsigned screenFill = screen.fill;
 	if (screen.awesome) {
 		if (gArgs && !gArgs->awesometest.empty() && !ichunk.empty()) {
 			const bool loads = PDF_load_font(p, gArgs->awesometest.c_str(), 0, "auto", "errorpolicy=return") != -1;
@@ -298,7 +299,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			// chunk's list, or with the indents built in room an earlier
 			// chunk grew.
 			reused_text optsRoom;
-			const screened_options& kept = screen.fills == screenFill ? screen : screened(ioptlist);
+			const screened_options& kept = screen.fill == screenFill ? screen : screened(ioptlist);
 			if (!extra.empty()) {
 				std::string& built = optsRoom.get();
 				built.reserve(kept.parts.size() + extra.size());
