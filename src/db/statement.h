@@ -283,7 +283,10 @@ public:
 	virtual bool more_defines(cxmltree* tree);
 
 	// --- substitution (statement_subst.cpp) ---
-	// The textual value of one tag; false when no rule knows its name.
+	// The textual value of one tag; false when no rule knows its name. An
+	// override asks this one first (as statement1 does): the tags of the
+	// record's id are answered here alone, so that the XML template fills
+	// them without asking replace.
 	virtual bool replace(const cstring& tag, cstring& value);
 	// Binds the value of one tag to q (or to the engine's next "?"); false
 	// when no rule knows its name.
@@ -411,12 +414,18 @@ private:
 	// A text of the XML runs read once for its runs with other records: its
 	// own text, and, when removing pragma lines changes nothing but white
 	// space at its ends and it holds no value tag, its trimmed text (UTF-8)
-	// with the place and length of every tag bind1 would meet in it.
+	// with the place and length of every tag bind1 would meet in it and,
+	// for a tag of the record's id, which of its numbers replace gives.
 	struct xml_template {
+		struct tag_at {
+			size_t start = 0;
+			size_t length = 0;
+			int record = 0;  // 1 to 4 for "ID" to "ID4", 0 for any other tag
+		};
 		std::string source;
 		bool usable = false;
 		std::string trimmed;
-		std::vector<std::pair<size_t, size_t>> tags;
+		std::vector<tag_at> tags;
 	};
 	xml_template fXMLTemplate;
 	// Reads text into fXMLTemplate.

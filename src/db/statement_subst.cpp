@@ -452,7 +452,9 @@ void statement::read_xml_template(const cstring& text)
 		const size_t start = find_tag(trimmed, pos, form, length, true);
 		if (start == std::string::npos)
 			break;
-		t.tags.emplace_back(start, length);
+		key_handlers kh;
+		const int record = record_number(kh.prepare(cstring(trimmed.substr(start + 1, length - 2))));
+		t.tags.push_back({start, length, record});
 		pos = start + length;
 	}
 }
@@ -460,7 +462,8 @@ void statement::read_xml_template(const cstring& text)
 void statement::fill_xml_template(cstring& out)
 {
 	// As scan_pass of bind1: each tag's text between its brackets handed to
-	// replace, a value put in its place never searched again; after a value
+	// replace (a tag of the record's id filled as replace fills it), a value
+	// put in its place never searched again; after a value
 	// that is not UTF-8 the regular expressions find no tag in the text.
 	const xml_template& t = fXMLTemplate;
 	std::string& o = out;
@@ -471,11 +474,16 @@ void statement::fill_xml_template(cstring& out)
 	o.clear();
 	o.reserve(t.trimmed.size() + 16);
 	size_t from = 0;
-	for (const auto& [start, length] : t.tags) {
+	for (const auto& [start, length, record] : t.tags) {
 		o.append(t.trimmed, from, start - from);
+		from = start + length;
+		if (record != 0) {
+			// The value replace gives the tag.
+			o += std::to_string(record_value(record_id, record));
+			continue;
+		}
 		const cstring tag(t.trimmed.substr(start + 1, length - 2));
 		cstring repl;
-		from = start + length;
 		if (!replace(tag, repl)) {
 			o.append(t.trimmed, start, length);
 			continue;

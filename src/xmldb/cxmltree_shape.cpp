@@ -9,13 +9,16 @@
 // integer, the probe numbers found in that analysis mark where the integers
 // go, and the first analysis must come back exactly when its own integers
 // are put there. The memo holds texts only (no tree, no index), so it stays
-// right across changes of the data files.
+// right across changes of the data files. A text of the shape of one of the
+// last few is told by comparing its bytes with that shape, without making
+// its own.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -130,6 +133,56 @@ bool shape_of(const std::string& text, std::string& shape, std::vector<std::stri
 	return true;
 }
 
+// The places of the marks of a shape.
+std::vector<size_t> marks_of(const std::string& shape)
+{
+	std::vector<size_t> marks;
+	for (size_t at = shape.find(kShapeSlot); at != std::string::npos; at = shape.find(kShapeSlot, at + 1))
+		marks.push_back(at);
+	return marks;
+}
+
+// Whether shape_of(text) gives shape (one it made, its marks at marks),
+// with text's integers then in integers, told without making text's shape:
+// text must be shape with a run of digits that shape_of takes out in place
+// of every mark. The bytes around a mark are those shape_of kept around the
+// integer it took out there: no digits (a run it takes out is a whole run)
+// and outside quotes, so a run of digits in their place is read whole,
+// joins them as that integer did, and is taken out unless it is too long,
+// starts with a zero or holds a probe's digits; every other byte is read as
+// it was.
+bool matches_shape(const std::string& text, const std::string& shape, const std::vector<size_t>& marks,
+	std::vector<std::string>& integers)
+{
+	// Each integer holds one to kShapeDigitsMax digits in the place of its
+	// mark.
+	if (text.size() < shape.size() || text.size() - shape.size() > (kShapeDigitsMax - 1) * marks.size() ||
+		text.size() > kShapeTextMax)
+		return false;
+	integers.clear();
+	const char* const t = text.data();
+	const size_t n = text.size();
+	size_t at = 0;    // in text
+	size_t from = 0;  // in shape
+	for (const size_t mark : marks) {
+		const size_t same = mark - from;
+		if (n - at < same || std::memcmp(t + at, shape.data() + from, same) != 0)
+			return false;
+		at += same;
+		size_t end = at;
+		while (end < n && shape_digit(t[end]))
+			++end;
+		const size_t digits = end - at;
+		if (digits == 0 || digits > kShapeDigitsMax || (digits > 1 && t[at] == '0') ||
+			std::string_view(t + at, digits).find(kShapeProbeLead) != std::string_view::npos)
+			return false;
+		integers.emplace_back(t + at, digits);
+		at = end;
+		from = mark + 1;
+	}
+	return n - at == shape.size() - from && std::memcmp(t + at, shape.data() + from, n - at) == 0;
+}
+
 // A shape with its n-th mark replaced by fill(n).
 template <class Fill>
 std::string fill_shape(const std::string& shape, Fill fill)
@@ -206,6 +259,7 @@ private:
 // order list, and the where plan of the first clause with the places of its
 // literals.
 struct shaped_xmlget {
+	std::vector<size_t> marks;  // of the shape
 	slot_text retCols, ordCols;
 	std::vector<std::pair<slot_text, slot_text>> clauses;  // node, where
 	bool distinct = false;
@@ -322,16 +376,24 @@ bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList
 	// statement of the thread.
 	thread_local std::string shape;
 	thread_local std::vector<std::string> integers;
+	shape_store& memo = shape_memo();
+	const auto take = [&](const shaped_xmlget& found) {
+		found.fill(integers, retCols, clauses, ordCols, values);
+		type = xmlget;
+		distinct = found.distinct;
+		plan = found.plan;
+		return true;
+	};
+	// A text of the shape of one of the last few is told by its bytes.
+	if (const shaped_xmlget* found =
+			memo.find_recent([&](const std::string& known, const shaped_xmlget& entry) {
+				return matches_shape(qu, known, entry.marks, integers);
+			}))
+		return take(*found);
 	if (!shape_of(qu, shape, integers))
 		return analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
-	shape_store& memo = shape_memo();
-	if (const shaped_xmlget* found = memo.find(shape)) {
-		found->fill(integers, retCols, clauses, ordCols, values);
-		type = xmlget;
-		distinct = found->distinct;
-		plan = found->plan;
-		return true;
-	}
+	if (const shaped_xmlget* found = memo.find(shape))
+		return take(*found);
 	const bool ok = analyseQuery(qu, retCols, clauses, ordCols, type, distinct);
 	if (!ok || type != xmlget)
 		return ok;
@@ -367,6 +429,7 @@ bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList
 	}
 	if (!keep)
 		return ok;
+	entry.marks = marks_of(shape);
 	memo.put(std::move(shape), std::move(entry));
 	return ok;
 }

@@ -21,19 +21,31 @@ public:
 	// The answer kept for text, or null.
 	const Value* find(const std::string& text)
 	{
-		for (size_t i = 0; i < Recent && fRecent[i]; ++i) {
-			const entry* e = fRecent[i];
-			if (e->first.size() == text.size() && e->first == text) {
-				std::copy_backward(fRecent, fRecent + i, fRecent + i + 1);
-				fRecent[0] = e;
-				return &e->second;
-			}
-		}
+		if (const Value* recent = find_recent([&text](const std::string& known, const Value&) {
+				return known.size() == text.size() && known == text;
+			}))
+			return recent;
 		const auto found = fAnswers.find(text);
 		if (found == fAnswers.end())
 			return nullptr;
 		promote(&*found);
 		return &found->second;
+	}
+	// The answer of the first of the texts asked for last (the last one
+	// first) that accept takes (accept(text, answer) true), which is then
+	// the one asked for last; null when accept takes none of them.
+	template <class Accept>
+	const Value* find_recent(Accept accept)
+	{
+		for (size_t i = 0; i < Recent && fRecent[i]; ++i) {
+			const entry* e = fRecent[i];
+			if (accept(e->first, e->second)) {
+				std::copy_backward(fRecent, fRecent + i, fRecent + i + 1);
+				fRecent[0] = e;
+				return &e->second;
+			}
+		}
+		return nullptr;
 	}
 	// Keeps answer for text (which has none), the memo emptied first when
 	// it is full.

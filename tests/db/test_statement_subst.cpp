@@ -12,6 +12,7 @@
 
 #include "../common/main_log.h"
 #include "db/statement.h"
+#include "xmldb/cxmltree.h"
 #include "memdb_util.h"
 
 using dbtest::memdb;
@@ -269,6 +270,56 @@ TEST(statement_subst, Passes)
 	cstring t("exec f(<ID>, <*ID2>, <Name>, <Content_Name>)");
 	EXPECT_TRUE(s.param1(t));
 	EXPECT_EQ(t, cstring("exec f(4, 5, 'it''s', it's)"));
+}
+
+// The XML replacement of a text run again for other records (through the
+// template of its first run) gives what the passes give it afresh: the
+// record-id tags with the new record's numbers, every other tag by its rule.
+TEST(statement_subst, XMLTextsRunAgainFillAsAfresh)
+{
+	struct xml_statement : statement {
+		using statement::statement;
+		using statement::substitute_xml;
+	};
+	const std::vector<const char*> texts = {
+		"\"a.xml\" xmlget name node a.b where id = <ID>",
+		"<ID2>-<ID3>-<ID4>:<ID>",
+		"<ID upper> <ID substr(0, 1)> <ID2 lower>",
+		"<Count> <ID> <Key lower> <Nope> <id> <ID5>",
+		"x = '<ID>' and y = \"<ID2>\"",
+		"\xc3\xbc<ID>\xe2\x82\xac<Wide>",
+		"no tag",
+	};
+	const std::vector<idtype> records = {idtype(7, 8, 9, 10), idtype(123456789, -5, 0, 42), idtype(0),
+		idtype(-2147483647L - 1, 2147483647L, 1, 1)};
+	cxmltree tree(static_cast<XMLNode*>(nullptr));
+	for (const char* text : texts) {
+		xml_statement kept(1, define_type_cstr, text);
+		kept.add_trans("Count", SInt32(5));
+		kept.add_trans("Key", "Mixed Case", false);
+		kept.add_trans("Wide", "\xc3\xbc", false);
+		for (int round = 0; round < 2; ++round) {
+			for (const idtype& r : records) {
+				xml_statement fresh(1, define_type_cstr, text);
+				fresh.add_trans("Count", SInt32(5));
+				fresh.add_trans("Key", "Mixed Case", false);
+				fresh.add_trans("Wide", "\xc3\xbc", false);
+				kept.record_id = fresh.record_id = r;
+				cstring again(text), first(text);
+				ASSERT_TRUE(kept.substitute_xml(again, tree)) << text;
+				ASSERT_TRUE(fresh.substitute_xml(first, tree)) << text;
+				EXPECT_EQ(std::string(again), std::string(first)) << text << " " << r.l1;
+			}
+		}
+	}
+	// The record's numbers as replace writes them.
+	xml_statement s(1, define_type_cstr, "");
+	s.record_id = idtype(-12, 0, 3000000000L, 4);
+	cstring t("<ID>,<ID2>,<ID3>,<ID4>");
+	ASSERT_TRUE(s.substitute_xml(t, tree));
+	t = "<ID>,<ID2>,<ID3>,<ID4>";
+	ASSERT_TRUE(s.substitute_xml(t, tree));
+	EXPECT_EQ(t, cstring("-12,0,3000000000,4"));
 }
 
 TEST(statement_subst, BindOnAQuery)

@@ -465,6 +465,14 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 		{"xmlget name node items.item where id = 1 and qty >= 0",
 			"xmlget name node items.item where id = 3 and qty >= 0", 1, v{"Apple"}},
 		{"xmlget name node items.item where 1 = id", "xmlget name node items.item where 3 = id", 1, v{"Apple"}},
+		// Texts read against a shape known before: another byte at the end,
+		// two integers, the same text, a run of zeros, a probe's digits.
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 3 ", 1, v{"Apple"}},
+		{"xmlget name node items.item where id = 1 or id = 2", "xmlget name node items.item where id = 3 or id = 4",
+			1, v{"Apple", "it's"}},
+		{"xmlget name node items.item where id = 4", "xmlget name node items.item where id = 4", 1, v{"it's"}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 00", 1, v{}},
+		{"xmlget name node items.item where id = 1", "xmlget name node items.item where id = 198765432", 1, v{}},
 	};
 	for (const bool indexed : {true, false}) {
 		for (const row& r : rows) {
