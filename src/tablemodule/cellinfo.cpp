@@ -7,6 +7,7 @@
 #include "edit/table/tableattrs.h"
 #include "edit/table/tablescript.h"
 #include "tables/ctablemodel.h"
+#include "tables/datalinktableattr.h"
 #include "tables/tablelists.h"
 
 const bool cellinfo::fSaveMethod = true;
@@ -194,6 +195,15 @@ int32 cellinfo::slot_reader::number(CellAttrSlot slot) const
 idtype cellinfo::slot_reader::id(CellAttrSlot slot, const idtype& preset) const
 {
 	return record_id(fBound, fRecord, slot, preset);
+}
+
+bool cellinfo::slot_reader::holds_list(CellAttrSlot slot) const
+{
+	// The slot's text is its record's list text (the slot read of the
+	// record's class), read without the slot's other values.
+	if (!fBound || !fRecord)
+		return false;
+	return !(slot == kPreprocess ? fRecord->GetPreprocess() : fRecord->GetPostprocess()).empty();
 }
 
 cellinfo::slot_writer::slot_writer(const cellinfo& cell)

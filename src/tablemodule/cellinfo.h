@@ -321,6 +321,9 @@ private:
 		// The number and the id of read, without the other values.
 		int32 number(CellAttrSlot slot) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
+		// Whether the action list text of slot (kPreprocess or kPostprocess)
+		// is set, read's text not empty.
+		bool holds_list(CellAttrSlot slot) const;
 
 	private:
 		bool fBound = false;
@@ -358,10 +361,11 @@ private:
 	// root, when given, holds the table's id once read (read into it when
 	// empty).
 	idtype mapped_id(const slot_reader& cell, std::optional<idtype>* root = nullptr) const;
-	// load_cell_content with the table's id kept in root (as mapped_id's)
-	// from cell to cell; emptied after a step that may run a script (the
-	// content action, an inner table's build, the load).
-	int32 link_cell(bool suppressLoad, std::optional<idtype>& root);
+	// load_cell_content on model, the table's model looked up by the caller
+	// with nothing run since, with the table's id kept in root (as
+	// mapped_id's) from cell to cell; emptied after a step that may run a
+	// script (the content action, an inner table's build, the load).
+	int32 link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;

@@ -1125,12 +1125,11 @@ long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, 
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	std::optional<idtype> root;
-	return link_cell(suppressLoad, root);
+	return link_cell(table::model(fTableRef), suppressLoad, root);
 }
 
-int32 cellinfo::link_cell(bool suppressLoad, std::optional<idtype>& root)
+int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root)
 {
-	ctablemodel* model = table::model(fTableRef);
 	if (!fTableRef.fDB || !model)
 		return 11;
 	// A cell whose content does not come from its content action has no
@@ -1350,7 +1349,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			const bool own = ci.fTableRef == tableRef;
 			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
 			const int32 order = cell.number(kCellApplyOrder);
-			const bool preActions = !own || !cell.read(kPreprocess).text.empty();
+			const bool preActions = !own || cell.holds_list(kPreprocess);
 			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
 				break;
@@ -1395,7 +1394,9 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// its size is read once.
 			const table::parent_index parents(tableRef);
 			// One handle moved from cell to cell: linking reads what it needs
-			// of each cell afresh.
+			// of each cell afresh, the table's model looked up once a cell
+			// (a cell's linking may run scripts) for the anchor test and the
+			// linking.
 			// The table's own id, read at its first use, stays the same.
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
@@ -1404,7 +1405,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 				for (int32 c = width - 1; c >= 0 && result == 0; --c) {
 					ci.fRow = r;
 					ci.fCol = c;
-					if (ci.isanchor() && (result = ci.link_cell(true, root)) != 0)
+					ctablemodel* model = table::model(tableRef);
+					if (model && model->IsAnchor(GridAddress(r, c)) && (result = ci.link_cell(model, true, root)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}
 		}
