@@ -197,6 +197,24 @@ idtype cellinfo::slot_reader::id(CellAttrSlot slot, const idtype& preset) const
 	return record_id(fBound, fRecord, slot, preset);
 }
 
+int32 cellinfo::slot_reader::number(int32 (IDataLinkTableAttr::*get)() const) const
+{
+	// Without a record the slot read gives its number's default.
+	return fRecord ? (fRecord->*get)() : 0;
+}
+
+idtype cellinfo::slot_reader::id(idtype (IDataLinkTableAttr::*get)() const, const idtype& preset) const
+{
+	if (fRecord)
+		return (fRecord->*get)();
+	// Without a record: the preset, with the first number the slot read of
+	// a bound reader sets.
+	idtype id = preset;
+	if (fBound)
+		id.l1 = 0;
+	return id;
+}
+
 bool cellinfo::slot_reader::holds_list(CellAttrSlot slot) const
 {
 	// The slot's text is its record's list text (the slot read of the

@@ -324,6 +324,11 @@ private:
 		// Whether the action list text of slot (kPreprocess or kPostprocess)
 		// is set, read's text not empty.
 		bool holds_list(CellAttrSlot slot) const;
+		// The number and the id of a slot whose value is one attribute of
+		// the record, read through its getter get: what number and id read
+		// of the slot, without the slot read.
+		int32 number(int32 (IDataLinkTableAttr::*get)() const) const;
+		idtype id(idtype (IDataLinkTableAttr::*get)() const, const idtype& preset) const;
 
 	private:
 		bool fBound = false;

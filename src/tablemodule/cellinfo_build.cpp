@@ -36,6 +36,7 @@
 #include "tablemodule/record_engine.h"
 #include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
+#include "tables/datalinktableattr.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
 
@@ -209,7 +210,7 @@ idtype cellinfo::current_id(ctablemodel* t) const
 idtype cellinfo::mapped_id(const slot_reader& cell, std::optional<idtype>* root) const
 {
 	// The id-source codes are the four numbers of the content map.
-	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	const idtype map = cell.id(&IDataLinkTableAttr::GetContentMap, idtype(0L, 0L, 0L, 0L));
 	const int32 f1 = map.l1, f2 = map.l2, f3 = map.l3, fs = map.l4;
 	// Only the id sources the codes name are read.
 	const auto names = [&](int32 low, int32 high, int32 bit) {
@@ -224,8 +225,8 @@ idtype cellinfo::mapped_id(const slot_reader& cell, std::optional<idtype>* root)
 		return **root;
 	};
 	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table() : kNoRecord,
-		names(7, 10, 64) ? cell.id(kColID, kNoRecord) : kNoRecord,
-		names(12, 15, 32) ? cell.id(kRowID, kNoRecord) : kNoRecord);
+		names(7, 10, 64) ? cell.id(&IDataLinkTableAttr::GetColID, kNoRecord) : kNoRecord,
+		names(12, 15, 32) ? cell.id(&IDataLinkTableAttr::GetRowID, kNoRecord) : kNoRecord);
 }
 
 idtype cellinfo::current_id(const idtype& root, const idtype& col, const idtype& row) const
@@ -486,7 +487,7 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 		omit = prepare_action(omitSlot, omitAction, omitType);
 		parID = get_cellid();
 	} else {
-		const idtype id = cell.id(kCellID, kNoPair);
+		const idtype id = cell.id(&IDataLinkTableAttr::GetCellID, kNoPair);
 		parID = idtype(id.l1, id.l2);
 	}
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
@@ -746,7 +747,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 	const int32 actionID = get_action(own, typ);
 	if (actionID <= 0)
 		return 0;
-	if (const idtype id = own.id(kCellID, kNoPair); idtype(id.l1, id.l2) == kNoPair)
+	if (const idtype id = own.id(&IDataLinkTableAttr::GetCellID, kNoPair); idtype(id.l1, id.l2) == kNoPair)
 		init_cellid();
 	idlist ids;
 	StringList moreGroups;
@@ -771,8 +772,9 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 	const long count = ids.length();
 	// Both read afresh (the action may have been a script), at one look.
 	const slot_reader sizes(table::model(fTableRef), fRow, fCol);
-	const int32 blockSize = sizes.number(typ == kRow ? kRowBlockSize : kColBlockSize);
-	const int32 many = sizes.number(typ == kRow ? kRowMany : kColMany);
+	const int32 blockSize =
+		sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
+	const int32 many = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowMany : &IDataLinkTableAttr::GetColMany);
 	const int32 pos = rows ? fRow : fCol;
 	bool first = true, created = false;
 	long ix = 0;
@@ -1005,9 +1007,9 @@ int32 cellinfo::clean_table()
 			if (r >= rows)
 				break;
 			const slot_reader cell(model, r, c);
-			if (!(cell.id(kColParentID, kNoPair) == kNoPair))
+			if (!(cell.id(&IDataLinkTableAttr::GetColParentID, kNoPair) == kNoPair))
 				e = table::remove_cols(fTableRef, c, 1);
-			else if (!(cell.id(kRowParentID, kNoPair) == kNoPair))
+			else if (!(cell.id(&IDataLinkTableAttr::GetRowParentID, kNoPair) == kNoPair))
 				e = table::remove_rows(fTableRef, r, 1);
 			else
 				continue;
@@ -1137,7 +1139,7 @@ int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<i
 	// stays the table's, and the cell's id is composed from the record read
 	// for its content type.
 	idtype id;
-	if (const slot_reader cell(model, fRow, fCol); cell.number(kContentType) != 0) {
+	if (const slot_reader cell(model, fRow, fCol); cell.number(&IDataLinkTableAttr::GetContentType) != 0) {
 		// The content action may run a script: the table's id is read again.
 		root.reset();
 		const int32 loaded = load_contentid();
@@ -1348,7 +1350,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// action read so stays valid until a step of the cell has run.
 			const bool own = ci.fTableRef == tableRef;
 			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
-			const int32 order = cell.number(kCellApplyOrder);
+			const int32 order = cell.number(&IDataLinkTableAttr::GetApplyOrder);
 			const bool preActions = !own || cell.holds_list(kPreprocess);
 			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
@@ -1357,7 +1359,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			bool ran = preActions;
 			for (int pass = 0; pass < 2 && result == 0; ++pass) {
 				const bool doRows = (order == 26112008) == (pass == 0);
-				if (!ran && cell.number(doRows ? kRowActionID : kColActionID) <= 0)
+				if (!ran &&
+					cell.number(doRows ? &IDataLinkTableAttr::GetRowActionID : &IDataLinkTableAttr::GetColActionID) <= 0)
 					continue;
 				ran = true;
 				long created = 0, found = 0;

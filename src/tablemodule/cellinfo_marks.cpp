@@ -9,6 +9,7 @@
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
 #include "tables/ctablemodel.h"
+#include "tables/datalinktableattr.h"
 
 int32 cellinfo::insert(slot_type type, int32 from, int32 to, int32 cnt)
 {
@@ -120,7 +121,8 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
-	const int32 bs = std::max<int32>(own.number(row ? kRowBlockSize : kColBlockSize), 1);
+	const int32 bs = std::max<int32>(
+		own.number(row ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize), 1);
 	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
 	const int32 nrows = rows ? end : t->GetTotalRows().count;
 	const int32 ncols = rows ? t->GetTotalCols().count : end;
