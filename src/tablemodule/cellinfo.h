@@ -343,8 +343,15 @@ private:
 		// The same for the cell (row, col) of the table t (unbound for none).
 		slot_writer(ctablemodel* t, int32 row, int32 col);
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+		// The same for a slot whose value is one attribute of the record,
+		// through its setter set: what put writes of the slot.
+		int32 put(void (IDataLinkTableAttr::*set)(int32), int32 value) const;
+		int32 put(void (IDataLinkTableAttr::*set)(const idtype&), const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
 		cstring text(CellAttrSlot slot) const;
+		// The owner number of the rows (rows) or of the columns set to value,
+		// the other one kept: a read and a write of the owner slot.
+		int32 set_owner(bool rows, int32 value) const;
 		// Whether the cell's record was found or made (a put succeeds).
 		bool writable() const { return fBound && fRecord; }
 

@@ -823,7 +823,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
 							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
 							target.fCol = rows ? c : fCol + static_cast<int32>(k);
-							slot_writer(inserted, target.fRow, target.fCol).put(kCellID, 0, cstring(), next_cellid());
+							slot_writer(inserted, target.fRow, target.fCol).put(&IDataLinkTableAttr::SetCellID, next_cellid());
 							e = !target.fTableRef.fDB ? 11
 								: rows               ? target.copy_cell_from(inserted, fRow, c)
 													 : target.copy_cell_from(inserted, c, fCol);
@@ -1025,11 +1025,11 @@ int32 cellinfo::clean_table()
 			// No parents, a new cell id, no row and column ids, no owners:
 			// the slots of set_parent_id, init_cellid and set_id.
 			const slot_writer cell(model, r, c);
-			cell.put(kRowParentID, 0, cstring(), kNoPair);
-			cell.put(kColParentID, 0, cstring(), kNoPair);
-			cell.put(kCellID, 0, cstring(), next_cellid());
-			cell.put(kRowID, 0, cstring(), kNoRecord);
-			cell.put(kColID, 0, cstring(), kNoRecord);
+			cell.put(&IDataLinkTableAttr::SetRowParentID, kNoPair);
+			cell.put(&IDataLinkTableAttr::SetColParentID, kNoPair);
+			cell.put(&IDataLinkTableAttr::SetCellID, next_cellid());
+			cell.put(&IDataLinkTableAttr::SetRowID, kNoRecord);
+			cell.put(&IDataLinkTableAttr::SetColID, kNoRecord);
 			result = cell.put(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
 		}
 	if (stPlaceholderHooks.set_recordID && (model = table::model(fTableRef))) {

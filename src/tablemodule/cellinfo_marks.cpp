@@ -98,12 +98,10 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
 		// The slot of set_id, then the owner number of the direction.
 		const slot_writer cell(t, rows ? fRow + offset : i, rows ? i : fCol + offset);
-		const int32 e = cell.put(typ == kCol ? kColID : kRowID, 0, cstring(), id);
+		const int32 e = cell.put(typ == kCol ? &IDataLinkTableAttr::SetColID : &IDataLinkTableAttr::SetRowID, id);
 		if (e != 0)
 			return e;
-		idtype owner = cell.id(kCellOwnerCell, idtype(-1L, -1L));
-		(rows ? owner.l1 : owner.l2) = rows ? fRow : fCol;
-		cell.put(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
+		cell.set_owner(rows, rows ? fRow : fCol);
 	}
 	return 0;
 }
