@@ -772,8 +772,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 	const long count = ids.length();
 	// Both read afresh (the action may have been a script), at one look.
 	const slot_reader sizes(table::model(fTableRef), fRow, fCol);
-	const int32 blockSize =
-		sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
+	const int32 blockSize = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
 	const int32 many = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowMany : &IDataLinkTableAttr::GetColMany);
 	const int32 pos = rows ? fRow : fCol;
 	bool first = true, created = false;
@@ -1359,8 +1358,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			bool ran = preActions;
 			for (int pass = 0; pass < 2 && result == 0; ++pass) {
 				const bool doRows = (order == 26112008) == (pass == 0);
-				if (!ran &&
-					cell.number(doRows ? &IDataLinkTableAttr::GetRowActionID : &IDataLinkTableAttr::GetColActionID) <= 0)
+				if (!ran && cell.number(doRows ? &IDataLinkTableAttr::GetRowActionID : &IDataLinkTableAttr::GetColActionID) <= 0)
 					continue;
 				ran = true;
 				long created = 0, found = 0;
@@ -1396,11 +1394,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// Linking changes no lines, record ids or owner numbers of the table:
 			// its size is read once.
 			const table::parent_index parents(tableRef);
-			// One handle moved from cell to cell: linking reads what it needs
-			// of each cell afresh, the table's model looked up once a cell
-			// (a cell's linking may run scripts) for the anchor test and the
-			// linking.
-			// The table's own id, read at its first use, stays the same.
+			// One handle moved from cell to cell: linking reads what it needs of each cell afresh, the
+			// table's model once a cell for both its steps. The table's own id, read at first use, stays.
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
 			const int32 width = static_cast<int32>(table::columns(tableRef));
