@@ -6,6 +6,8 @@
 #include "base/corestate.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "edit/table/tableattrs.h"
+#include "edit/table/tablescript.h"
 #include "edit/textstyles.h"
 #include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
@@ -497,11 +499,14 @@ void DataLinkLoadStoryCallback::insert_table(ctextmodel* textModel, int32 delLen
 		if (!table)
 			break;
 		const UIDRef ref = table->get_uidref();
-		ITagLinkServiceUtils::set_tableattr(ref, kTableID, 0, cstring(), record);
-		ITagLinkServiceUtils::set_tableattr(ref, kTableObjectName, 0, objectName, none);
-		ITagLinkServiceUtils::set_tableattr(ref, kTablePlaceholderID, placeholder, cstring(), none);
-		ITagLinkServiceUtils::set_tableattr(ref, kTableOriginalText, 0, kept, none);
-		ITagLinkServiceUtils::set_tableattr(ref, kTableTemplateID, tableID, cstring(), none);
+		// The five attributes are written on the table's model looked up
+		// once: writing them changes no table.
+		ctablemodel* model = table::model(ref);
+		tableattrs::set_tableattr(model, kTableID, 0, cstring(), record);
+		tableattrs::set_tableattr(model, kTableObjectName, 0, objectName, none);
+		tableattrs::set_tableattr(model, kTablePlaceholderID, placeholder, cstring(), none);
+		tableattrs::set_tableattr(model, kTableOriginalText, 0, kept, none);
+		tableattrs::set_tableattr(model, kTableTemplateID, tableID, cstring(), none);
 		if (suppressBuild)
 			IDataPanelServiceUtils::reduce_table(ref, -1, -1);
 		else

@@ -7,6 +7,7 @@
 #include "edit/table/tableattrs.h"
 #include "edit/table/tablescript.h"
 #include "tables/ctablemodel.h"
+#include "tables/datalinktableattr.h"
 #include "tables/tablelists.h"
 
 const bool cellinfo::fSaveMethod = true;
@@ -196,6 +197,33 @@ idtype cellinfo::slot_reader::id(CellAttrSlot slot, const idtype& preset) const
 	return record_id(fBound, fRecord, slot, preset);
 }
 
+int32 cellinfo::slot_reader::number(int32 (IDataLinkTableAttr::*get)() const) const
+{
+	// Without a record the slot read gives its number's default.
+	return fRecord ? (fRecord->*get)() : 0;
+}
+
+idtype cellinfo::slot_reader::id(idtype (IDataLinkTableAttr::*get)() const, const idtype& preset) const
+{
+	if (fRecord)
+		return (fRecord->*get)();
+	// Without a record: the preset, with the first number the slot read of
+	// a bound reader sets.
+	idtype id = preset;
+	if (fBound)
+		id.l1 = 0;
+	return id;
+}
+
+bool cellinfo::slot_reader::holds_list(CellAttrSlot slot) const
+{
+	// The slot's text is its record's list text (the slot read of the
+	// record's class), read without the slot's other values.
+	if (!fBound || !fRecord)
+		return false;
+	return !(slot == kPreprocess ? fRecord->GetPreprocess() : fRecord->GetPostprocess()).empty();
+}
+
 cellinfo::slot_writer::slot_writer(const cellinfo& cell)
 	: slot_writer(table::model(cell.fTableRef), cell.fRow, cell.fCol)
 {
@@ -211,13 +239,44 @@ int32 cellinfo::slot_writer::put(CellAttrSlot slot, int32 ival, const cstring& s
 	return fBound ? tableattrs::set_cellattr(fRecord, slot, ival, sval, id) : -1;
 }
 
+int32 cellinfo::slot_writer::put(void (IDataLinkTableAttr::*set)(int32), int32 value) const
+{
+	if (!writable())
+		return -1;
+	(fRecord->*set)(value);
+	return 0;
+}
+
+int32 cellinfo::slot_writer::put(void (IDataLinkTableAttr::*set)(const idtype&), const idtype& id) const
+{
+	if (!writable())
+		return -1;
+	(fRecord->*set)(id);
+	return 0;
+}
+
 idtype cellinfo::slot_writer::id(CellAttrSlot slot, const idtype& preset) const
 {
 	return record_id(fBound, fRecord, slot, preset);
 }
 
+int32 cellinfo::slot_writer::set_owner(bool rows, int32 value) const
+{
+	if (!writable())
+		return -1;
+	int32 row = 0, col = 0;
+	fRecord->GetOwnerCell(row, col);
+	(rows ? row : col) = value;
+	fRecord->SetOwnerCell(row, col);
+	return 0;
+}
+
 cstring cellinfo::slot_writer::text(CellAttrSlot slot) const
 {
+	// The two list texts through their getters, without the slot read's
+	// other values.
+	if (slot == kPreprocess || slot == kPostprocess)
+		return !writable() ? cstring() : slot == kPreprocess ? fRecord->GetPreprocess() : fRecord->GetPostprocess();
 	slot_values out;
 	return std::move(read_record(fBound, fRecord, slot, out).text);
 }
@@ -297,6 +356,9 @@ int32 cellinfo::put_slot_int(const slot_writer& cell, CellAttrSlot slot, int32 v
 
 int32 cellinfo::set_firstlast(const slot_writer& cell, slot_type tp, int32 value)
 {
+	// The marks of the two directions through their setters.
+	if (tp == kRow || tp == kCol)
+		return cell.put(tp == kRow ? &IDataLinkTableAttr::SetRowFirstLast : &IDataLinkTableAttr::SetColFirstLast, value);
 	return put_slot_int(cell, firstlast_slot(tp), value);
 }
 
@@ -306,7 +368,7 @@ int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const i
 	// set_parent_id, set_firstlast, set_action and the two list prunings in
 	// their order, each with its result.
 	const bool rows = typ != kCol;
-	int32 e = cell.put(typ == kCol ? kColParentID : kRowParentID, 0, cstring(), parID);
+	int32 e = cell.put(typ == kCol ? &IDataLinkTableAttr::SetColParentID : &IDataLinkTableAttr::SetRowParentID, parID);
 	if (e == 0)
 		e = set_firstlast(cell, typ, 0);
 	if (e == 0 && resetOther) {

@@ -321,6 +321,14 @@ private:
 		// The number and the id of read, without the other values.
 		int32 number(CellAttrSlot slot) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
+		// Whether the action list text of slot (kPreprocess or kPostprocess)
+		// is set, read's text not empty.
+		bool holds_list(CellAttrSlot slot) const;
+		// The number and the id of a slot whose value is one attribute of
+		// the record, read through its getter get: what number and id read
+		// of the slot, without the slot read.
+		int32 number(int32 (IDataLinkTableAttr::*get)() const) const;
+		idtype id(idtype (IDataLinkTableAttr::*get)() const, const idtype& preset) const;
 
 	private:
 		bool fBound = false;
@@ -335,8 +343,15 @@ private:
 		// The same for the cell (row, col) of the table t (unbound for none).
 		slot_writer(ctablemodel* t, int32 row, int32 col);
 		int32 put(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+		// The same for a slot whose value is one attribute of the record,
+		// through its setter set: what put writes of the slot.
+		int32 put(void (IDataLinkTableAttr::*set)(int32), int32 value) const;
+		int32 put(void (IDataLinkTableAttr::*set)(const idtype&), const idtype& id) const;
 		idtype id(CellAttrSlot slot, const idtype& preset) const;
 		cstring text(CellAttrSlot slot) const;
+		// The owner number of the rows (rows) or of the columns set to value,
+		// the other one kept: a read and a write of the owner slot.
+		int32 set_owner(bool rows, int32 value) const;
 		// Whether the cell's record was found or made (a put succeeds).
 		bool writable() const { return fBound && fRecord; }
 
@@ -358,10 +373,11 @@ private:
 	// root, when given, holds the table's id once read (read into it when
 	// empty).
 	idtype mapped_id(const slot_reader& cell, std::optional<idtype>* root = nullptr) const;
-	// load_cell_content with the table's id kept in root (as mapped_id's)
-	// from cell to cell; emptied after a step that may run a script (the
-	// content action, an inner table's build, the load).
-	int32 link_cell(bool suppressLoad, std::optional<idtype>& root);
+	// load_cell_content on model, the table's model looked up by the caller
+	// with nothing run since, with the table's id kept in root (as
+	// mapped_id's) from cell to cell; emptied after a step that may run a
+	// script (the content action, an inner table's build, the load).
+	int32 link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;

@@ -36,6 +36,7 @@
 #include "tablemodule/record_engine.h"
 #include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
+#include "tables/datalinktableattr.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
 
@@ -209,7 +210,7 @@ idtype cellinfo::current_id(ctablemodel* t) const
 idtype cellinfo::mapped_id(const slot_reader& cell, std::optional<idtype>* root) const
 {
 	// The id-source codes are the four numbers of the content map.
-	const idtype map = cell.id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	const idtype map = cell.id(&IDataLinkTableAttr::GetContentMap, idtype(0L, 0L, 0L, 0L));
 	const int32 f1 = map.l1, f2 = map.l2, f3 = map.l3, fs = map.l4;
 	// Only the id sources the codes name are read.
 	const auto names = [&](int32 low, int32 high, int32 bit) {
@@ -224,8 +225,8 @@ idtype cellinfo::mapped_id(const slot_reader& cell, std::optional<idtype>* root)
 		return **root;
 	};
 	return composed_id(f1, f2, f3, fs, names(2, 5, 16) ? table() : kNoRecord,
-		names(7, 10, 64) ? cell.id(kColID, kNoRecord) : kNoRecord,
-		names(12, 15, 32) ? cell.id(kRowID, kNoRecord) : kNoRecord);
+		names(7, 10, 64) ? cell.id(&IDataLinkTableAttr::GetColID, kNoRecord) : kNoRecord,
+		names(12, 15, 32) ? cell.id(&IDataLinkTableAttr::GetRowID, kNoRecord) : kNoRecord);
 }
 
 idtype cellinfo::current_id(const idtype& root, const idtype& col, const idtype& row) const
@@ -486,7 +487,7 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 		omit = prepare_action(omitSlot, omitAction, omitType);
 		parID = get_cellid();
 	} else {
-		const idtype id = cell.id(kCellID, kNoPair);
+		const idtype id = cell.id(&IDataLinkTableAttr::GetCellID, kNoPair);
 		parID = idtype(id.l1, id.l2);
 	}
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
@@ -746,7 +747,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 	const int32 actionID = get_action(own, typ);
 	if (actionID <= 0)
 		return 0;
-	if (const idtype id = own.id(kCellID, kNoPair); idtype(id.l1, id.l2) == kNoPair)
+	if (const idtype id = own.id(&IDataLinkTableAttr::GetCellID, kNoPair); idtype(id.l1, id.l2) == kNoPair)
 		init_cellid();
 	idlist ids;
 	StringList moreGroups;
@@ -771,8 +772,8 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 	const long count = ids.length();
 	// Both read afresh (the action may have been a script), at one look.
 	const slot_reader sizes(table::model(fTableRef), fRow, fCol);
-	const int32 blockSize = sizes.number(typ == kRow ? kRowBlockSize : kColBlockSize);
-	const int32 many = sizes.number(typ == kRow ? kRowMany : kColMany);
+	const int32 blockSize = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
+	const int32 many = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowMany : &IDataLinkTableAttr::GetColMany);
 	const int32 pos = rows ? fRow : fCol;
 	bool first = true, created = false;
 	long ix = 0;
@@ -821,7 +822,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
 							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
 							target.fCol = rows ? c : fCol + static_cast<int32>(k);
-							slot_writer(inserted, target.fRow, target.fCol).put(kCellID, 0, cstring(), next_cellid());
+							slot_writer(inserted, target.fRow, target.fCol).put(&IDataLinkTableAttr::SetCellID, next_cellid());
 							e = !target.fTableRef.fDB ? 11
 								: rows               ? target.copy_cell_from(inserted, fRow, c)
 													 : target.copy_cell_from(inserted, c, fCol);
@@ -1005,9 +1006,9 @@ int32 cellinfo::clean_table()
 			if (r >= rows)
 				break;
 			const slot_reader cell(model, r, c);
-			if (!(cell.id(kColParentID, kNoPair) == kNoPair))
+			if (!(cell.id(&IDataLinkTableAttr::GetColParentID, kNoPair) == kNoPair))
 				e = table::remove_cols(fTableRef, c, 1);
-			else if (!(cell.id(kRowParentID, kNoPair) == kNoPair))
+			else if (!(cell.id(&IDataLinkTableAttr::GetRowParentID, kNoPair) == kNoPair))
 				e = table::remove_rows(fTableRef, r, 1);
 			else
 				continue;
@@ -1023,11 +1024,11 @@ int32 cellinfo::clean_table()
 			// No parents, a new cell id, no row and column ids, no owners:
 			// the slots of set_parent_id, init_cellid and set_id.
 			const slot_writer cell(model, r, c);
-			cell.put(kRowParentID, 0, cstring(), kNoPair);
-			cell.put(kColParentID, 0, cstring(), kNoPair);
-			cell.put(kCellID, 0, cstring(), next_cellid());
-			cell.put(kRowID, 0, cstring(), kNoRecord);
-			cell.put(kColID, 0, cstring(), kNoRecord);
+			cell.put(&IDataLinkTableAttr::SetRowParentID, kNoPair);
+			cell.put(&IDataLinkTableAttr::SetColParentID, kNoPair);
+			cell.put(&IDataLinkTableAttr::SetCellID, next_cellid());
+			cell.put(&IDataLinkTableAttr::SetRowID, kNoRecord);
+			cell.put(&IDataLinkTableAttr::SetColID, kNoRecord);
 			result = cell.put(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
 		}
 	if (stPlaceholderHooks.set_recordID && (model = table::model(fTableRef))) {
@@ -1125,12 +1126,11 @@ long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, 
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	std::optional<idtype> root;
-	return link_cell(suppressLoad, root);
+	return link_cell(table::model(fTableRef), suppressLoad, root);
 }
 
-int32 cellinfo::link_cell(bool suppressLoad, std::optional<idtype>& root)
+int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root)
 {
-	ctablemodel* model = table::model(fTableRef);
 	if (!fTableRef.fDB || !model)
 		return 11;
 	// A cell whose content does not come from its content action has no
@@ -1138,7 +1138,7 @@ int32 cellinfo::link_cell(bool suppressLoad, std::optional<idtype>& root)
 	// stays the table's, and the cell's id is composed from the record read
 	// for its content type.
 	idtype id;
-	if (const slot_reader cell(model, fRow, fCol); cell.number(kContentType) != 0) {
+	if (const slot_reader cell(model, fRow, fCol); cell.number(&IDataLinkTableAttr::GetContentType) != 0) {
 		// The content action may run a script: the table's id is read again.
 		root.reset();
 		const int32 loaded = load_contentid();
@@ -1349,8 +1349,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// action read so stays valid until a step of the cell has run.
 			const bool own = ci.fTableRef == tableRef;
 			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
-			const int32 order = cell.number(kCellApplyOrder);
-			const bool preActions = !own || !cell.read(kPreprocess).text.empty();
+			const int32 order = cell.number(&IDataLinkTableAttr::GetApplyOrder);
+			const bool preActions = !own || cell.holds_list(kPreprocess);
 			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
 				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
 				break;
@@ -1358,7 +1358,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			bool ran = preActions;
 			for (int pass = 0; pass < 2 && result == 0; ++pass) {
 				const bool doRows = (order == 26112008) == (pass == 0);
-				if (!ran && cell.number(doRows ? kRowActionID : kColActionID) <= 0)
+				if (!ran && cell.number(doRows ? &IDataLinkTableAttr::GetRowActionID : &IDataLinkTableAttr::GetColActionID) <= 0)
 					continue;
 				ran = true;
 				long created = 0, found = 0;
@@ -1394,9 +1394,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// Linking changes no lines, record ids or owner numbers of the table:
 			// its size is read once.
 			const table::parent_index parents(tableRef);
-			// One handle moved from cell to cell: linking reads what it needs
-			// of each cell afresh.
-			// The table's own id, read at its first use, stays the same.
+			// One handle moved from cell to cell: linking reads what it needs of each cell afresh, the
+			// table's model once a cell for both its steps. The table's own id, read at first use, stays.
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
 			const int32 width = static_cast<int32>(table::columns(tableRef));
@@ -1404,7 +1403,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 				for (int32 c = width - 1; c >= 0 && result == 0; --c) {
 					ci.fRow = r;
 					ci.fCol = c;
-					if (ci.isanchor() && (result = ci.link_cell(true, root)) != 0)
+					ctablemodel* model = table::model(tableRef);
+					if (model && model->IsAnchor(GridAddress(r, c)) && (result = ci.link_cell(model, true, root)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}
 		}

@@ -45,7 +45,7 @@ int32 cellinfo::store_list(shape_actions& list, CellAttrSlot slot)
 
 bool cellinfo::holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot)
 {
-	return !slot_reader(t, row, col).read(slot).text.empty();
+	return slot_reader(t, row, col).holds_list(slot);
 }
 
 bool cellinfo::table_holds_shapes(ctablemodel* t, CellAttrSlot slot)

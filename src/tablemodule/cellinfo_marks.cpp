@@ -9,6 +9,7 @@
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
 #include "tables/ctablemodel.h"
+#include "tables/datalinktableattr.h"
 
 int32 cellinfo::insert(slot_type type, int32 from, int32 to, int32 cnt)
 {
@@ -97,12 +98,10 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
 		// The slot of set_id, then the owner number of the direction.
 		const slot_writer cell(t, rows ? fRow + offset : i, rows ? i : fCol + offset);
-		const int32 e = cell.put(typ == kCol ? kColID : kRowID, 0, cstring(), id);
+		const int32 e = cell.put(typ == kCol ? &IDataLinkTableAttr::SetColID : &IDataLinkTableAttr::SetRowID, id);
 		if (e != 0)
 			return e;
-		idtype owner = cell.id(kCellOwnerCell, idtype(-1L, -1L));
-		(rows ? owner.l1 : owner.l2) = rows ? fRow : fCol;
-		cell.put(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
+		cell.set_owner(rows, rows ? fRow : fCol);
 	}
 	return 0;
 }
@@ -120,7 +119,8 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
-	const int32 bs = std::max<int32>(own.number(row ? kRowBlockSize : kColBlockSize), 1);
+	const int32 bs = std::max<int32>(
+		own.number(row ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize), 1);
 	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
 	const int32 nrows = rows ? end : t->GetTotalRows().count;
 	const int32 ncols = rows ? t->GetTotalCols().count : end;

@@ -83,6 +83,34 @@ TEST(CellEngine, SelectorsAndSwitches)
 	EXPECT_EQ(type, 0);
 }
 
+TEST(CellEngine, HoldsShapesWhereItsListTextIsSet)
+{
+	tmtest::TableDoc doc(2, 2);
+	doc.set(0, 0, kPreprocess, "pre");
+	doc.set(1, 1, kPostprocess, "post");
+	// A list text set and emptied again holds none.
+	doc.set(1, 0, kPreprocess, "pre");
+	doc.set(1, 0, kPreprocess, "");
+	ctablemodel* m = table::model(doc.t);
+	const struct {
+		int32 row, col;
+		CellAttrSlot slot;
+		bool holds;
+	} cases[] = {
+		{0, 0, kPreprocess, true},
+		{0, 0, kPostprocess, false},
+		{1, 1, kPreprocess, false},
+		{1, 1, kPostprocess, true},
+		{1, 0, kPreprocess, false},
+		// A cell without a record, a cell outside the table.
+		{0, 1, kPostprocess, false},
+		{5, 0, kPreprocess, false},
+	};
+	for (const auto& k : cases)
+		EXPECT_EQ(cellinfo::holds_shapes(m, k.row, k.col, k.slot), k.holds) << k.row << " " << k.col << " " << k.slot;
+	EXPECT_FALSE(cellinfo::holds_shapes(nullptr, 0, 0, kPreprocess));
+}
+
 TEST(CellEngine, CellIdsAreUniqueInTheRun)
 {
 	tmtest::TableDoc doc(2, 3);
