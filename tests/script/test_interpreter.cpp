@@ -609,7 +609,8 @@ namespace {
 // Runs text with the host's rows and a row "inner" that runs its argument as
 // a script of its own (nested in this run) and answers 1 when that ended
 // well; the outcome with the error text and the inner runs' outcomes.
-std::string run_traced(const std::string& text)
+std::string run_traced(const std::string& text, const std::string& function = std::string(),
+	const std::vector<runarg>& args = {})
 {
 	static std::vector<INTRINSIC> rows;
 	static std::string inner;
@@ -638,7 +639,7 @@ std::string run_traced(const std::string& text)
 		stLine = line;
 	};
 	testing::internal::CaptureStdout();
-	const bool ok = s.run(text, false);
+	const bool ok = s.run(text, false, true, function, args);
 	const std::string out = testing::internal::GetCapturedStdout();
 	return out + "|" + std::to_string(ok) + "|" + std::to_string(cinterpreter::stErr) + "|" + std::to_string(stLine) +
 		"|" + std::to_string(cinterpreter::stExitValue) + "|" + cinterpreter::stErrDescr + "|" + inner;
@@ -877,6 +878,55 @@ TEST(Interpreter, KeptDeclarationsStartEveryRunAnew)
 	EXPECT_EQ(run_traced(texts[0]), "1 -2 65 abc 0 0 1.5000 0 1|5||1|0|0|0||[1|0]");
 	EXPECT_EQ(run_traced(texts[1]), "1 -2 65 abc 0 0 1.5000 0 1|5||0|13|7|1|Divide by zero|[1|0]");
 	cinterpreter::keep_run_indexes(true);
+}
+
+// A load that takes a kept index takes the programs of number expressions
+// an earlier run of it made, unless one of them holds a constant whose text
+// differs or the entry call is another: in turn, prologs of other values
+// read by the programs (an int, a float, a divisor that becomes 0), a
+// constant inside a program, an entry call with another argument or of
+// another function give what they give when every load makes its programs
+// anew.
+TEST(Interpreter, KeptProgramsOfEarlierRuns)
+{
+	const auto text = [](const std::string& a, const std::string& f, const std::string& z, const std::string& k) {
+		return "int gA = " + a + ";\nfloat gF = " + f + ";\nint gZ = " + z + ";\n#pragma _start_\n"
+			"int twice (int a) { return a * 2 + " + k + "; }\n"
+			"int other (int b) { int v = b + gA; printf (\"o%d|\", v); return 0; }\n"
+			"int main (int b)\n{\n\tint v = gA * 3 + b;\n\tfloat w = gF * 2.0;\n\tint u = twice (gA);\n"
+			"\tprintf (\"%d %f %d|\", v, w, u);\n\tv = u / (gZ - 1);\n\treturn 0;\n}\n";
+	};
+	const std::vector<runarg> one = {{'I', 1, 0, ""}}, seven = {{'I', 7, 0, ""}};
+	const struct {
+		std::string first, second;
+		std::string function;
+		std::vector<runarg> args;
+		bool taken;
+	} cases[] = {
+		{text("3", "1.5", "2", "1"), text("4", "2.5", "3", "1"), "", one, true},
+		{text("3", "1.5", "2", "1"), text("5", "1.5", "1", "1"), "", one, true},
+		{text("3", "1.5", "2", "1"), text("3", "1.5", "2", "9"), "", one, false},
+		{text("3", "1.5", "2", "1"), text("4", "1.5", "2", "1"), "", seven, true},
+		{text("3", "1.5", "2", "1"), text("4", "1.5", "2", "1"), "other", one, true},
+	};
+	std::vector<std::string> fresh;
+	cinterpreter::keep_run_indexes(false);
+	for (const auto& c : cases)
+		fresh.push_back(run_traced(c.second, c.function, c.args));
+	cinterpreter::keep_run_indexes(true);
+	for (size_t i = 0; i < std::size(cases); ++i) {
+		run_traced(cases[i].first, "", one);
+		const size_t before = cinterpreter::kept_programs_taken();
+		EXPECT_EQ(run_traced(cases[i].second, cases[i].function, cases[i].args), fresh[i]) << i;
+		EXPECT_EQ(cinterpreter::kept_programs_taken() > before, cases[i].taken) << i;
+		// Again, on the programs this run gave back.
+		EXPECT_EQ(run_traced(cases[i].second, cases[i].function, cases[i].args), fresh[i]) << i;
+	}
+	EXPECT_EQ(fresh[0], "13 5.0000 9||1|0|0|0||");
+	EXPECT_EQ(fresh[1], "16 3.0000 11||0|13|9|1|Divide by zero|");
+	EXPECT_EQ(fresh[2], "10 3.0000 15||1|0|0|0||");
+	EXPECT_EQ(fresh[3], "19 3.0000 9||1|0|0|0||");
+	EXPECT_EQ(fresh[4], "o5||1|0|0|0||");
 }
 
 // Calls of script functions as a number expression's program runs them

@@ -205,6 +205,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	clear_symbols();
 	fKeptGlobals.reset();
 	fGlobalsMade = 0;
+	fProgramsMade = 0;
 	adopt_names();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
@@ -250,6 +251,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	// entry of the run.
 	clear_allocs();
 	keep_globals();
+	keep_programs();
 	keep_names();
 	clear_symbols();
 	fSpace->end_owner(fRunOwner);
@@ -1439,6 +1441,7 @@ int64_t cinterpreter::entry_call(const std::string& function, const std::vector<
 	fPos = fTok.size();
 	fTok += call;
 	index_tokens(fPos);
+	call_programs(call);
 	fScope = fSyms.size();
 	skipping = 0;
 	returning = breaking = false;

@@ -353,8 +353,6 @@ public:
 	// Whether a load takes the index of a buffer kept from an earlier load
 	// (see reuse_index; on unless a test compares the loads without it).
 	static void keep_run_indexes(bool on);
-	// The loads that took a kept index so far, and those that took its
-	// declarations with it.
 	// Whether a call of a script function fills its parameters' frame (see
 	// param_frame), and whether a run takes the entries of the globals an
 	// earlier run of its plan kept (see kept_globals). Parameter frames are
@@ -362,8 +360,11 @@ public:
 	// unless a test turns them on (see stKeepGlobals).
 	static void use_param_frames(bool on);
 	static void keep_run_globals(bool on);
+	// The loads that took a kept index so far, those that took its
+	// declarations with it, and the programs loads took with it.
 	static size_t kept_indexes_taken();
 	static size_t kept_plans_taken();
+	static size_t kept_programs_taken();
 
 	// The outcome of the latest run (process-wide).
 	static int stErr;
@@ -991,6 +992,21 @@ private:
 	// from run to run keeps its number, and a table only grows while it has
 	// one, so that a name keeps its number in it (see adopt_names).
 	uint64_t fNamesTable = 0;
+	// The kept index whose programs (fFast) this run took or makes, its
+	// number (0: none) and the size of its buffer. A run that takes a kept
+	// index takes the programs an earlier run left with it when none lies
+	// over a text that differs from the index's (and those of the entry
+	// call when its call is the same); each names its variables again at
+	// its first evaluation. At the run's end its programs over the index's
+	// own texts and those of its entry call go back with the index.
+	size_t fProgramsAt = 0;
+	uint64_t fProgramsMade = 0;
+	size_t fProgramsEnd = 0;
+	std::string fProgramsCall;  // the entry call the programs taken behind the buffer are of
+	// For the entry call whose tokens start at fPos: the programs taken
+	// behind the buffer when they are of that call, else none of them.
+	void call_programs(const std::string& call);
+	void keep_programs();
 };
 
 }  // namespace script

@@ -368,6 +368,8 @@ struct cinterpreter::index_memo {
 		std::vector<ident> idents;
 		std::shared_ptr<const kept_plan> plan;  // none until declarations made it
 		std::shared_ptr<kept_globals> globals;  // of the plan's latest run (none while a run has them)
+		std::vector<fast_expr> programs;  // of the latest run that gave them back (none while a run has them)
+		std::string call;  // the tokens of that run's entry call
 		uint64_t made = 0;  // the number of the index
 		// The table of names whose numbers were found to be the index's
 		// (0: none): a table of that number gives each the same number still.
@@ -380,6 +382,7 @@ struct cinterpreter::index_memo {
 	uint64_t made = 0;  // the indexes kept so far
 	size_t taken = 0;
 	size_t plans = 0;
+	size_t programs = 0;
 };
 
 cinterpreter::index_memo& cinterpreter::indexes_kept()
@@ -400,6 +403,13 @@ size_t cinterpreter::kept_plans_taken()
 	index_memo& m = indexes_kept();
 	const std::lock_guard<std::mutex> hold(m.lock);
 	return m.plans;
+}
+
+size_t cinterpreter::kept_programs_taken()
+{
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	return m.programs;
 }
 
 void cinterpreter::keep_run_indexes(bool on)
@@ -485,6 +495,24 @@ bool cinterpreter::reuse_index()
 		e.namesTable = fNamesTable;
 		fPlan = e.plan;
 		++m.taken;
+		fProgramsAt = static_cast<size_t>(&e - m.entries);
+		fProgramsMade = e.made;
+		fProgramsEnd = fTok.size();
+		// (none over a constant read anew: a program holds its value)
+		bool programs = fFast.empty() && differ <= differing.size();
+		for (size_t i = 0; programs && i < differ; ++i)
+			for (const fast_expr& f : e.programs)
+				if (e.texts[differing[i]].start < f.end && e.texts[differing[i]].end >= f.at)
+					programs = false;
+		if (programs && !e.programs.empty()) {
+			fFast.swap(e.programs);
+			m.programs += fFast.size();
+			fProgramsCall.swap(e.call);
+			size_positions(fFastAt, fTok.size());
+			for (size_t i = 0; i < fFast.size(); ++i)
+				if (fFast[i].end <= fTok.size())
+					fFastAt[fFast[i].at] = static_cast<uint32_t>(i + 1);
+		}
 		if (fPlan) {
 			++m.plans;
 			fGlobalsAt = static_cast<size_t>(&e - m.entries);
@@ -516,9 +544,13 @@ void cinterpreter::keep_index()
 	e.plan.reset();
 	e.globals.reset();
 	e.namesTable = fNamesTable;
+	e.programs.clear();
 	e.made = ++m.made;
 	fKeptAt = static_cast<size_t>(&e - m.entries);
 	fKeptMade = e.made;
+	fProgramsAt = fKeptAt;
+	fProgramsMade = e.made;
+	fProgramsEnd = fTok.size();
 	for (size_t p = 0; p < fTok.size();) {
 		const unsigned char t = static_cast<unsigned char>(fTok[p]);
 		const size_t at = p++;
@@ -529,6 +561,7 @@ void cinterpreter::keep_index()
 			// A text without its terminator: no index kept.
 			e = index_memo::entry();
 			fKeptMade = 0;
+			fProgramsMade = 0;
 			return;
 		}
 		if (t == tok::kIdent)
@@ -658,6 +691,66 @@ void cinterpreter::keep_globals()
 			ks.storage = y.storage;
 	}
 	e.globals = std::move(k);
+}
+
+void cinterpreter::call_programs(const std::string& call)
+{
+	// The programs taken behind the buffer serve this call when it is the
+	// one they were made for; otherwise they go.
+	if (!fProgramsMade || fPos != fProgramsEnd)
+		return;
+	const bool same = call == fProgramsCall;
+	if (fFastAt.size() < fTok.size())
+		size_positions(fFastAt, fTok.size());
+	for (size_t i = 0; i < fFast.size(); ++i)
+		if (fFast[i].at >= fPos)
+			same ? void(fFastAt[fFast[i].at] = static_cast<uint32_t>(i + 1)) : void(fFast[i].end = SIZE_MAX);
+}
+
+void cinterpreter::keep_programs()
+{
+	const uint64_t made = fProgramsMade;
+	fProgramsMade = 0;
+	for (const fast_expr& f : fFast)
+		if (f.at < fFastAt.size())
+			fFastAt[f.at] = 0;
+	// (the programs of another entry call than this run's are not kept)
+	std::erase_if(fFast, [&](const fast_expr& f) { return f.end > fTok.size(); });
+	if (!made || fFast.empty())
+		return;
+	index_memo& m = indexes_kept();
+	const std::lock_guard<std::mutex> hold(m.lock);
+	index_memo::entry& e = m.entries[fProgramsAt];
+	// (a run nested in this one may have given back its own)
+	if (!m.on || e.made != made || !e.programs.empty() || e.tok.size() != fProgramsEnd)
+		return;
+	// A program holds the constants it was made of: one over texts that
+	// differ from the index's is not kept (a run whose texts are the
+	// index's would take it).
+	std::erase_if(fFast, [&](const fast_expr& f) {
+		return f.at < fProgramsEnd &&
+			(f.end > fProgramsEnd || std::memcmp(fTok.data() + f.at, e.tok.data() + f.at, f.end - f.at) != 0);
+	});
+	for (fast_expr& k : fFast) {
+		// What the evaluations of this run found goes: the names are found
+		// again as for a program just made.
+		std::fill(k.storage.begin(), k.storage.end(), 0);
+		std::fill(k.bytes.begin(), k.bytes.end(), nullptr);
+		k.ended = 0;
+		k.checkedSymbols = k.checkedTop = k.checkedEnded = 0;
+		k.checkedScope = 0;
+		std::fill(std::begin(k.vars), std::end(k.vars), nullptr);
+		std::fill(std::begin(k.byteVar), std::end(k.byteVar), false);
+		std::fill(std::begin(k.argTypes), std::end(k.argTypes), uint8_t{0});
+		k.calleeSlot = k.scriptSlot = fast_expr::kNoCallee;
+		k.scriptFn = k.scriptDef = k.callee = 0;
+		k.calleeRow = 0;
+		k.watchSlot = fast_expr::kNoCallee;
+		k.watchFn = 0;
+	}
+	e.programs.swap(fFast);
+	fFast.clear();
+	e.call.assign(fTok, std::min(fProgramsEnd, fTok.size()));
 }
 
 void cinterpreter::plan_totals(kept_plan& plan) const
