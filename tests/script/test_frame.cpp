@@ -109,7 +109,11 @@ TEST(FrameBounds, KindsRotationAndFailures)
 	PMReal l = 5, t = 5, r = 5, b = 5;
 	EXPECT_EQ(frame::bbox(UIDRef::gNull, l, t, r, b, false, Geometry::kPathBounds, false), -1);
 	EXPECT_EQ(frame::bbox(UIDRef(doc.db(), UID(999)), l, t, r, b, false, Geometry::kPathBounds, false), -1);
+	EXPECT_EQ(frame::bbox(static_cast<chierarchy*>(nullptr), l, t, r, b, false, Geometry::kPathBounds, false), -1);
 	EXPECT_EQ(ToDouble(l), 5);  // untouched
+	// The item found already: the bounds of its reference.
+	EXPECT_EQ(frame::bbox(f, l, t, r, b, false, Geometry::kPathBounds, false), 0);
+	EXPECT_EQ(PMRect_(l, t, r, b), box(f->fUIDRef, Geometry::kPathBounds));
 	expect_rect(frame::get_bbox(UIDRef::gNull, 1), 0, 0, 0, 0);
 }
 
@@ -193,6 +197,20 @@ TEST(FrameScript, ADeadReferenceIsResetThroughItsEntry)
 				  "item::define (d, 0, 301); printf (\"%d %d \", frame::is_valid (g), frame::remove (d)); "
 				  "printf (\"%d %d %d %d\", frame::is_valid (g), item::getint (g), frame::is_valid (0), frame::remove (d));"),
 		"1 0 0 0 0 -1");
+}
+
+TEST(FrameTags, SeveralSlotsChangeOnTheItemFoundAlready)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	EXPECT_EQ(frame::change_tags(static_cast<chierarchy*>(nullptr), {{frame::kSlotPageitemID, 17, {}}}), -1);
+	ASSERT_EQ(frame::change_tags(f, {{frame::kSlotPageitemID, 17, {}}, {frame::kSlotBuildByStringID, 0, "x"}}), 0);
+	int64_t n = 0;
+	cstring t;
+	ASSERT_TRUE(frame::get_tag_value(f->fUIDRef, frame::kSlotPageitemID, n, t));
+	EXPECT_EQ(n, 17);
+	ASSERT_TRUE(frame::get_tag_value(f->fUIDRef, frame::kSlotBuildByStringID, n, t));
+	EXPECT_TRUE(t == "x");
 }
 
 TEST(FrameScript, TheBoxAtCreationIsReadFromTheTag)

@@ -129,7 +129,12 @@ double spread_offset(chierarchy* item, ErrorCode* err)
 ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
 	Geometry::BoundsKindCode kind, bool forExport)
 {
-	chierarchy* item = frame::page_item(frameRef);
+	return bbox(page_item(frameRef), l, t, r, b, spreadRel, kind, forExport);
+}
+
+ErrorCode bbox(chierarchy* item, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
+	Geometry::BoundsKindCode kind, bool forExport)
+{
 	if (!item)
 		return -1;
 	const PMRect_ box = item->get_bbox(path_type(kind), nullptr);

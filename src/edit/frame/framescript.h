@@ -37,6 +37,9 @@ namespace frame {
 // for a reference that names no page item (outputs untouched), else 0.
 ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
 	Geometry::BoundsKindCode kind, bool forExport);
+// The same of a page item found already (-1 for null).
+ErrorCode bbox(chierarchy* item, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
+	Geometry::BoundsKindCode kind, bool forExport);
 // Pages to the left of the item's page in its spread: their widths.
 double spread_offset(chierarchy* item, ErrorCode* err = nullptr);
 

@@ -113,7 +113,12 @@ ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const c
 
 ErrorCode change_tags(const UIDRef& frameRef, std::initializer_list<tag_change> changes)
 {
-	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
+	return change_tags(page_item(frameRef), changes);
+}
+
+ErrorCode change_tags(chierarchy* item, std::initializer_list<tag_change> changes)
+{
+	DataLinkDataTagTextAttr* tag = item ? item->fTag.get() : nullptr;
 	if (!tag)
 		return -1;
 	const PMRect_ noBox;

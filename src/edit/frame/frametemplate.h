@@ -23,6 +23,8 @@
 #include "items/tagslots.h"
 #include "sdk/uid.h"
 
+class chierarchy;
+
 namespace frame {
 
 // Slot numbers of the placeholder tag (items/tagslots.h) that the frame
@@ -69,6 +71,8 @@ struct tag_change {
 	cstring text;
 };
 ErrorCode change_tags(const UIDRef& frameRef, std::initializer_list<tag_change> changes);
+// The same for a page item found already (-1 for null).
+ErrorCode change_tags(chierarchy* item, std::initializer_list<tag_change> changes);
 
 struct smart_item_data {
 	UIDRef frameRef;

@@ -145,10 +145,16 @@ ErrorCode duplicate(const UIDList& frames, const UIDRef& pageRef, const cstring&
 
 	// Text chains between placeholder frames come back between their copies.
 	std::unique_ptr<UIDList> all(sub_frames(frames, false));
-	const std::unordered_map<int32, int32> copies = copies_of(mappings);
+	// The copies by old UID, made at the first chain.
+	std::unordered_map<int32, int32> copied;
+	bool mapped = false;
 	auto copy_of = [&](int32 old) {
-		const auto it = copies.find(old);
-		return it == copies.end() ? 0 : it->second;
+		if (!mapped) {
+			copied = copies_of(mappings);
+			mapped = true;
+		}
+		const auto it = copied.find(old);
+		return it == copied.end() ? 0 : it->second;
 	};
 	for (int32 i = 0; all && i < all->Length(); ++i) {
 		chierarchy* src = item_of(all->GetRef(i));

@@ -36,17 +36,23 @@ ErrorCode bbox(const UIDList* items, PMReal& l, PMReal& t, PMReal& r, PMReal& b,
 		return 0;
 	}
 	cdocument* doc = items->fDB ? items->fDB->get_document() : nullptr;
-	// The items' page numbers, read once (a few items: in place).
+	// The items and their page numbers, found once (a few items: in place).
 	const int32 count = items->Length();
 	constexpr int32 kInPlace = 16;
 	int32 inPlace[kInPlace];
+	chierarchy* itemsInPlace[kInPlace];
 	std::vector<int32> more;
-	if (count > kInPlace)
+	std::vector<chierarchy*> moreItems;
+	if (count > kInPlace) {
 		more.resize(static_cast<size_t>(count));
+		moreItems.resize(static_cast<size_t>(count));
+	}
 	int32* const pages = count > kInPlace ? more.data() : inPlace;
+	chierarchy** const found = count > kInPlace ? moreItems.data() : itemsInPlace;
 	int32 chosen = -1;
 	for (int32 i = 0; i < count; ++i) {
-		const int32 n = pages[i] = page_num_of(doc, item_of(items->GetRef(i)));
+		found[i] = item_of(items->GetRef(i));
+		const int32 n = pages[i] = page_num_of(doc, found[i]);
 		if (n < 0)
 			continue;
 		if (chosen < 0 || (lastPage ? n > chosen : n < chosen))
@@ -55,11 +61,10 @@ ErrorCode bbox(const UIDList* items, PMReal& l, PMReal& t, PMReal& r, PMReal& b,
 	bool any = false;
 	PMReal L, T, R, B;
 	for (int32 i = 0; i < count && chosen >= 0; ++i) {
-		const UIDRef ref = items->GetRef(i);
 		if (pages[i] != chosen)
 			continue;
 		PMReal il, it, ir, ib;
-		if (frame::bbox(ref, il, it, ir, ib, spreadRel, Geometry::kPathBounds, false) != 0)
+		if (frame::bbox(found[i], il, it, ir, ib, spreadRel, Geometry::kPathBounds, false) != 0)
 			continue;
 		if (!any || il < L)
 			L = il;

@@ -225,21 +225,18 @@ cdocument* template_doc(int32 ID)
 }
 
 // The tags of the placed frames (the group, sequence, template and record
-// slots), group members in place of groups.
-void tag_copies(const UIDList& inserted, int32 placedID, const idtype& objID, int32 orgTemplate,
+// slots): subs, the placed frames with group members in place of groups.
+void tag_copies(const UIDList& subs, int32 placedID, const idtype& objID, int32 orgTemplate,
 	const UIDRef& callerFrame)
 {
-	std::unique_ptr<UIDList> subs(itemlist::sub_frames(inserted, false));
-	if (!subs || subs->IsEmpty())
-		return;
 	int32 templateID = placedID;
 	int64_t n = 0;
 	cstring t;
 	if (callerFrame && frame::get_tag_value(callerFrame, frame::kSlotPageitemID, n, t) && n > 0)
 		templateID = static_cast<int32>(n);
-	const int64_t group = subs->GetRef(0).fUID.uid;
-	for (int32 i = 0; i < subs->Length(); ++i) {
-		const UIDRef f = subs->GetRef(i);
+	const int64_t group = subs.GetRef(0).fUID.uid;
+	for (int32 i = 0; i < subs.Length(); ++i) {
+		chierarchy* f = frame::page_item(subs.GetRef(i));
 		PMReal l, tp, r, b;
 		frame::bbox(f, l, tp, r, b, false, Geometry::kOuterStrokeBounds, false);
 		frame::change_tags(f, { { frame::kSlotGroup, group, {} }, { frame::kSlotAdaptSequ, i + 1, {} },
@@ -252,14 +249,12 @@ void tag_copies(const UIDList& inserted, int32 placedID, const idtype& objID, in
 	}
 }
 
-// The record id into the placeholder tags of the placed frames (of the
-// class, when one is given).
-void set_record(const UIDList& inserted, const idtype& objID, int32 classID)
+// The record id into the placeholder tags of the frames (of the class, when
+// one is given).
+void set_record(const UIDList& frames, const idtype& objID, int32 classID)
 {
-	std::unique_ptr<UIDList> subs(itemlist::sub_frames(inserted, false));
-	const UIDList& list = subs ? *subs : inserted;
-	for (int32 i = 0; i < list.Length(); ++i) {
-		chierarchy* f = frame::page_item(list.GetRef(i));
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		chierarchy* f = frame::page_item(frames.GetRef(i));
 		if (f && f->fTag && f->fTag->GetPlaceholderID() > 0 && (classID <= 0 || f->fTag->GetPlaceholderID() == classID))
 			f->fTag->SetID(objID);
 	}
@@ -509,10 +504,13 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 		if (r != 0)
 			return r;
 		inserted_frames = new UIDList(out);
-		if (!(flags & kPlaceUntagged))
-			tag_copies(*inserted_frames, ID, objID, orgTemplate, callerFrame);
+		// The placed frames with group members in place of groups (none: the
+		// record goes to the placed frames themselves).
+		const std::unique_ptr<UIDList> subs(itemlist::sub_frames(out, false));
+		if (subs && !(flags & kPlaceUntagged))
+			tag_copies(*subs, ID, objID, orgTemplate, callerFrame);
 		if (objID.l1 != 0)
-			set_record(*inserted_frames, objID, classID);
+			set_record(subs ? *subs : out, objID, classID);
 		const ErrorCode loaded = autoLoad ? autoload(*inserted_frames, classID, ID) : 0;
 		if (flags & kPlaceRunRules)
 			run_create_rules(*inserted_frames, objID);
