@@ -20,6 +20,9 @@ namespace pdfkit {
 
 bool is_control(char32_t c)
 {
+	// Printable ASCII, most of any text, is told apart at once.
+	if (c >= 0x20 && c < 0x7F)
+		return false;
 	return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c == 0x2028 || c == 0x2029 || c == 0xFFFC;
 }
 
@@ -594,7 +597,6 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		next = nextHeld.get();
 	}
 	std::string mb;
-	optlist mbList;
 	bool endBox = false, newBox = false;
 	matchbox_spec spec;
 	if (keys.placed && opts.get_string("matchbox", mb)) {
@@ -602,6 +604,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		if (!e->braced && strcasecmp(mb.c_str(), "end") == 0) {
 			endBox = true;
 		} else {
+			optlist mbList;
 			opts.get_list("matchbox", mbList);
 			parse_matchbox(p, mbList, spec);
 			newBox = true;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <strings.h>
 
 namespace pdfkit {
@@ -271,8 +272,10 @@ struct run_view {
 class layouter {
 public:
 	layouter(PDF_s& p, textflow::impl& im, const fit_options& fo, double LW, double LH)
-		: fP(p), fIm(im), fFo(fo), fLW(LW), fLH(LH), fWraps(fo.wrapEdges, fo.evenodd)
+		: fP(p), fIm(im), fFo(fo), fLW(LW), fLH(LH)
 	{
+		if (fo.wraps)
+			fWraps.emplace(fo.wrapEdges, fo.evenodd);
 	}
 
 	textflow::impl::cursor c;
@@ -309,7 +312,8 @@ private:
 	textflow::impl& fIm;
 	const fit_options& fFo;
 	double fLW, fLH;
-	wrap_geometry fWraps;
+	// Made for a fit that wraps alone: the others take the whole width.
+	std::optional<wrap_geometry> fWraps;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
@@ -652,7 +656,7 @@ void layouter::run()
 			const interval whole { 0, fLW };
 			std::vector<interval> wrapped;
 			if (fFo.wraps)
-				wrapped = fWraps.free(baseline - est.asc, baseline + est.desc, fLW);
+				wrapped = fWraps->free(baseline - est.asc, baseline + est.desc, fLW);
 			const run_view<const interval> ivs = fFo.wraps ? run_view<const interval>(wrapped)
 															: run_view<const interval>(&whole, 1);
 			ln = line();
@@ -1052,11 +1056,11 @@ fit_options read_fit_options(const optlist& opts)
 // and drawing of its cells, the text's fits), read in turn. Gives the kept
 // options (valid until the next call in this thread), or own holding those
 // of a list without a serial.
-const fit_options& fit_options_of(const optlist& opts, fit_options& own)
+const fit_options& fit_options_of(const optlist& opts, std::optional<fit_options>& own)
 {
 	const uint64_t serial = opts.serial();
 	if (serial == 0)
-		return own = read_fit_options(opts);
+		return own.emplace(read_fit_options(opts));
 	thread_local recent_answers<uint64_t, fit_options, 8> recent;
 	if (const fit_options* kept = recent.find(serial))
 		return *kept;
@@ -1254,31 +1258,32 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 		bool newFit, double layoutWidth, const long* returnAtMark)
 {
 	impl& im = *fImpl;
-	for (double v : { llx, lly, urx, ury })
-		if (!std::isfinite(v))
-			fail(kErrParameter, "Fitbox coordinate is not a number");
-	// The fit reads its options in place (it starts no other fit); a wrap
-	// adds its shapes to a copy.
-	fit_options own;
+	if (!(std::isfinite(llx) && std::isfinite(lly) && std::isfinite(urx) && std::isfinite(ury)))
+		fail(kErrParameter, "Fitbox coordinate is not a number");
+	// The fit reads its options in place (it starts no other fit); a mark
+	// to return at and a wrap's shapes go into a copy, made when needed.
+	std::optional<fit_options> own;
 	const fit_options* read = &fit_options_of(opts, own);
-	if (returnAtMark) {
-		if (read != &own)
+	auto copy = [&]() -> fit_options& {
+		if (!own || read != &*own)
 			own = *read;
-		own.hasReturnAtMark = true;
-		own.returnAtMark = *returnAtMark;
-		read = &own;
+		read = &*own;
+		return *own;
+	};
+	if (returnAtMark) {
+		fit_options& marked = copy();
+		marked.hasReturnAtMark = true;
+		marked.returnAtMark = *returnAtMark;
 	}
 
 	canvas* cv = read->blind ? nullptr : &p.drawing(false);
 	box_map bm = make_box_map(llx, lly, urx, ury, cv ? cv->topdown() : p.fOptions.topdown, read->orient);
 	if (layoutWidth >= 0 && read->orient == 0)
 		bm.LW = bm.W = layoutWidth;
-	optlist wrap;
-	if (read->hasWrap && opts.get_list("wrap", wrap)) {
-		if (read != &own)
-			own = *read;
-		parse_wrap(p, wrap, bm, own);
-		read = &own;
+	if (read->hasWrap) {
+		optlist wrap;
+		if (opts.get_list("wrap", wrap))
+			parse_wrap(p, wrap, bm, copy());
 	}
 	const fit_options& fo = *read;
 
