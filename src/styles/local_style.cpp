@@ -517,7 +517,9 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 {
 	if (!st || !st->fProperty)
 		return;
-	apply_named(textModel, st, st->get_name(), forTaggedText);
+	// The name read in place where the run holds it.
+	cstring scratch;
+	apply_named(textModel, st, st->name_in(scratch), forTaggedText);
 }
 
 void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cstring& name, bool forTaggedText)
@@ -949,10 +951,10 @@ const written_options& fresh_styles::note_untouched(local_style& sty, PDF* p, cd
 	}
 	// A write kept by the document's export answers as well (the scope keeps
 	// its own copy of it).
-	if (const written_options* kept = export_options::note(sty, p, doc, textModel, exportState, chunk, moreData)) {
-		if (ours && kept->keepable())
-			s->fKept = std::make_unique<written_options>(*kept);
-		return *kept;
+	if (const auto* kept = export_options::shared_note(sty, p, doc, textModel, exportState, chunk, moreData)) {
+		if (ours && (*kept)->keepable())
+			s->fKept = *kept;
+		return **kept;
 	}
 	if (!own)
 		own = std::make_unique<written_options>();
@@ -1014,6 +1016,13 @@ export_options::~export_options() { stExportOptions = fOuter; }
 const written_options* export_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel* textModel,
 	cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
 {
+	const auto* held = shared_note(sty, p, doc, textModel, exportState, chunk, moreData);
+	return held ? held->get() : nullptr;
+}
+
+const std::shared_ptr<written_options>* export_options::shared_note(local_style& sty, PDF* p, cdocument* doc,
+	ctextmodel* textModel, cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData)
+{
 	export_options* scope = stExportOptions;
 	if (!scope || !p || scope->fPDF != p || scope->fDoc != doc)
 		return nullptr;
@@ -1023,9 +1032,9 @@ const written_options* export_options::note(local_style& sty, PDF* p, cdocument*
 	for (int k = 0; k < s->fCount; ++k) {
 		const int i = (s->fLastHit + 1 + k) % s->fCount;
 		kept_writes::kept& e = *s->fKept[i];
-		if (e.options.same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*e.read)) {
+		if (e.options->same_request(p, doc, exportState, chunk, moreData) && sty.same_for_write(*e.read)) {
 			s->fLastHit = i;
-			e.options.repeat(sty, moreData);
+			e.options->repeat(sty, moreData);
 			return &e.options;
 		}
 	}
@@ -1037,8 +1046,10 @@ const written_options* export_options::note(local_style& sty, PDF* p, cdocument*
 		*s->fScratch->read = sty;
 	}
 	kept_writes::kept& e = *s->fScratch;
-	e.options.note(sty, p, doc, textModel, exportState, chunk, moreData);
-	if (!e.options.keepable() || (sty.write_notes() & local_style::kReadSwatch))
+	if (!e.options || e.options.use_count() > 1)
+		e.options = std::make_shared<written_options>();
+	e.options->note(sty, p, doc, textModel, exportState, chunk, moreData);
+	if (!e.options->keepable() || (sty.write_notes() & local_style::kReadSwatch))
 		return &e.options;
 	int i = s->fCount;
 	if (s->fCount < kKept) {

@@ -481,7 +481,10 @@ private:
 	int work_index(const local_style* state) const;
 	bool fLent[kWork] = {};
 	fresh_styles* fOuter;
-	std::unique_ptr<written_options> fKept;
+	// The scope's kept write: its own, or one the document's export keeps,
+	// held with it (the export writes a note it keeps anew in a fresh one
+	// while a scope holds it).
+	std::shared_ptr<const written_options> fKept;
 };
 
 // The option lists of one walk through a story: a chunk whose state equals
@@ -526,7 +529,9 @@ private:
 	friend class export_options;
 	struct kept {
 		spare_styles::state read;  // the state the write read
-		written_options options;
+		// Shared with the fresh_styles scopes that keep it (a note held
+		// there is not written over: a new one takes its place).
+		std::shared_ptr<written_options> options;
 	};
 	std::unique_ptr<kept> fKept[kKept];
 	std::unique_ptr<kept> fScratch;  // the last write not kept
@@ -557,6 +562,12 @@ public:
 		cdocobject::ExportState exportState, const cstring& chunk, local_style::afmd& moreData);
 
 private:
+	friend class fresh_styles;
+	// note, answered as the note held where the scope keeps it.
+	static const std::shared_ptr<written_options>* shared_note(local_style& sty, PDF* p, cdocument* doc,
+		ctextmodel* textModel, cdocobject::ExportState exportState, const cstring& chunk,
+		local_style::afmd& moreData);
+
 	cdocument* fDoc;
 	PDF* fPDF;
 	export_options* fOuter;

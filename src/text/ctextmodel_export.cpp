@@ -360,6 +360,10 @@ void hyphenate(ctextmodel& story)
 			int32 start = 0;
 			cstring lang, method;
 			bool started = false;
+			// The runs folded in when the values were last read: runs that
+			// fold nothing in (placeholders' text forms) leave them as they
+			// were.
+			uint32_t foldedRead = 0;
 			auto flush = [&](int32 end) {
 				end = std::min(std::max(end, start), n);
 				const size_t from = offs.offset(start);
@@ -386,16 +390,19 @@ void hyphenate(ctextmodel& story)
 					sty.apply(&story, st, false);
 					st = it.next();
 				}
-				const cstring& nl = lang_of();
-				const cstring& nm = method_of();
-				if (!started) {
-					lang = nl;
-					method = nm;
-					started = true;
-				} else if (nl != lang || nm != method) {
-					flush(pos);
-					lang = nl;
-					method = nm;
+				if (!started || sty.folded() != foldedRead) {
+					foldedRead = sty.folded();
+					const cstring& nl = lang_of();
+					const cstring& nm = method_of();
+					if (!started) {
+						lang = nl;
+						method = nm;
+						started = true;
+					} else if (nl != lang || nm != method) {
+						flush(pos);
+						lang = nl;
+						method = nm;
+					}
 				}
 				if (!st)
 					break;
@@ -424,10 +431,12 @@ std::string walk_text(std::string plain)
 // inserted where it stands; a position behind the text's last character
 // maps to plen. Read forward from the position asked before (a step back
 // starts again from the front), so the runs of a story in order cost one
-// pass over both texts.
+// pass over both texts. same: plain is the walk text of text itself (the
+// hyphenation inserted nothing), each character at its own position.
 class walk_cursor {
 public:
-	walk_cursor(const std::string& text, const std::string& plain, int32 plen) : fText(text), fPlain(plain), fPlen(plen)
+	walk_cursor(const std::string& text, const std::string& plain, int32 plen, bool same)
+		: fText(text), fPlain(plain), fPlen(plen), fSame(same)
 	{
 		for (size_t i = 0, len = 0; i < text.size(); i += len, ++fChars) {
 			len = 1;
@@ -448,6 +457,8 @@ public:
 			return 0;
 		if (pos >= fChars)
 			return fPlen;
+		if (fSame)
+			return pos;
 		if (pos < fC)
 			fC = fJC = 0, fI = fJ = 0;
 		for (; fC < pos; ++fC) {
@@ -496,10 +507,16 @@ private:
 	const std::string& fText;
 	const std::string& fPlain;
 	const int32 fPlen;
+	const bool fSame;
 	int32 fChars = 0;
 	int32 fC = 0, fJC = 0;
 	size_t fI = 0, fJ = 0;
 };
+
+// The room of the lists of runs met at one place, handed from walk to walk
+// (a walk inside a walk takes another); up to kKeptRunsRoom are kept.
+constexpr size_t kKeptRunsRoom = 8;
+thread_local std::vector<std::vector<ctext::style*>> stRunsRoom;
 
 // The story's runs met along the walk text of a flow, applied in order to
 // the attribute state of the walk. Every tab stands at a run of its own
@@ -513,7 +530,19 @@ public:
 		: fIt(&text.fStyles), fSt(fIt.first()), fO2p(o2p), fPlen(plen), fTabs(std::move(tabs)),
 		  fTabRun(fTabs.empty() ? nullptr : ctext::style::new_style(uid, "<tab:any>", 0, nullptr))
 	{
+		if (!stRunsRoom.empty()) {
+			runsHere.swap(stRunsRoom.back());
+			stRunsRoom.pop_back();
+		}
 	}
+	~flow_runs()
+	{
+		runsHere.clear();
+		if (stRunsRoom.size() < kKeptRunsRoom)
+			stRunsRoom.push_back(std::move(runsHere));
+	}
+	flow_runs(const flow_runs&) = delete;
+	flow_runs& operator=(const flow_runs&) = delete;
 	// The run at or behind the walk's place; null behind the last.
 	ctext::style* current() const { return fSt; }
 	// Where the next chunk ends: the next run or tab, or the text's end.
@@ -846,7 +875,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	}
 	const int32 plen = char_count(plain);
 	char_cursor poffs(plain, plen);
-	walk_cursor o2p(text, plain, plen);
+	walk_cursor o2p(text, plain, plen, fText->fHyphenated == text);
 
 	if (traceX)
 		dump("x", "export in (x)");

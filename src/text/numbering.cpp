@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "base/asciicase.h"
 #include "base/cstring.h"
@@ -164,10 +165,21 @@ struct list_settings {
 	bool isUnicode = false;
 	bool isGlyph = false;
 
+	// The paragraph style a "ParaStyle" run of value names; null for none.
+	static cstyle* para_style(const cstring& value, cdocument* doc)
+	{
+		cstring styleName = value;
+		cstyle::replace_id_escapes(styleName);
+		return doc->find_style(styleName, IID_IPARASTYLE);
+	}
+	// The list type a paragraph style sets (along its based-on chain); null
+	// for none.
+	static cproperty* list_type(cstyle* style) { return style->FindProperty(IID_ILIST_TYPE, IID_IPARASTYLE); }
+
 	void read_style(cstyle* style)
 	{
 		auto find = [style](PMIID id) { return style->FindProperty(id, IID_IPARASTYLE); };
-		cproperty* type = find(IID_ILIST_TYPE);
+		cproperty* type = list_type(style);
 		if (!type)
 			return;
 		const cstring t = value_text(type);
@@ -242,9 +254,7 @@ struct list_settings {
 		} else if (name == "numNumber") {
 			numNumber = ctextmodel::convert_list_label(value);
 		} else if (name == "ParaStyle" && doc) {
-			cstring styleName = value;
-			cstyle::replace_id_escapes(styleName);
-			if (cstyle* style = doc->find_style(styleName, IID_IPARASTYLE))
+			if (cstyle* style = para_style(value, doc))
 				read_style(style);
 		}
 	}
@@ -329,6 +339,22 @@ long ctextmodel::export_bullet_at(
 	if (!p || !doc || runs.empty())
 		return 0;
 	dump("b", "export bullet");
+
+	// Only a list type run or the list type of a paragraph style makes a
+	// list: the runs of a paragraph starting with neither (most do) are not
+	// read further. (Names are read in place where the runs hold them.)
+	cstring scratch;
+	const auto sets_type = [&scratch, doc](const ctext::style* st) {
+		if (st->is_end() || !st->fProperty)
+			return false;
+		const std::string_view name(st->name_in(scratch));
+		if (name == "bnListType")
+			return true;
+		cstyle* style = name == "ParaStyle" ? list_settings::para_style(st->get_content(), doc) : nullptr;
+		return style && list_settings::list_type(style);
+	};
+	if (std::none_of(runs.begin(), runs.end(), sets_type))
+		return 0;
 
 	// The settings of the runs at the paragraph's start, in run order (made
 	// at the first run that can set any: most paragraphs start with none).

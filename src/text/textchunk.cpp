@@ -198,6 +198,27 @@ int add_textflow(PDF* p, int textflow, const cstring& txt, const char* optlist, 
 	return PDF_add_textflow(p, textflow, out.c_str(), 0, optlist);
 }
 
+// The option list of the dot that keeps a table's end in the flow (the
+// base options and default font of now), and the same with " notext": made
+// again only when either changed.
+struct end_dot_options {
+	cstring base, font;
+	cstring options, drawn;
+	bool made = false;
+	void renew(const cstring& baseNow, const cstring& fontNow)
+	{
+		if (made && base == baseNow && font == fontNow)
+			return;
+		base = baseNow;
+		font = fontNow;
+		options = base;
+		options << " fontname={" << font << "} fontsize=0.010000 leading=100%";
+		drawn = options + " notext";
+		made = true;
+	}
+};
+thread_local end_dot_options stEndDot;
+
 }  // namespace
 
 // Adds text to the flow: translated when the run asks for a language (soft
@@ -351,12 +372,12 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			tableAhead = false;
 		}
 		if (appendDot || lastWasTable) {
-			cstring dotOpts = stBasePDFTextOptions;
-			dotOpts << " fontname={" << stDefaultFont << "} fontsize=0.010000 leading=100%";
-			trace_line("c - end of table", ".", dotOpts);
+			end_dot_options& dot = stEndDot;
+			dot.renew(stBasePDFTextOptions, stDefaultFont);
+			trace_line("c - end of table", ".", dot.options);
 			// The dot keeps the table's end in the flow; it is drawn but
 			// gives no text to extraction, search and copy.
-			add_text(p, ".", dotOpts + " notext");
+			add_text(p, ".", dot.drawn);
 			add_text(p, cstring(), "notext=false");
 			ex().fTextflowBytes += 1;
 		}

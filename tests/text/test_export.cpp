@@ -520,6 +520,82 @@ TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
 	std::remove(out.c_str());
 }
 
+// The hyphenator is asked once for each stretch of one language and method:
+// a run that changes either starts the next stretch, while runs that change
+// neither (placeholders' text forms, a size) cut nothing.
+TEST(StoryExport, HyphenatorAskedPerStretchOfOneLanguage)
+{
+	font_story fs;
+	static std::string asked;
+	fs.hooks.change([](text::hooks& h) {
+		h.hyphenate = [](const cstring& language, const cstring& text) {
+			asked += std::string(language) + ":" + std::string(text) + "|";
+			return text;
+		};
+	});
+	const std::string out = fs.begin_document("stretches");
+	struct run {
+		int32 at;
+		const char* name;
+		const char* value;
+	};
+	struct {
+		std::vector<run> runs;
+		const char* asked;
+	} const cases[] = {
+		{{{0, "qz", "x"}, {6, "qz", ""}, {11, "qz", "y"}}, ":Alpha beta gamma delta|"},
+		{{{0, "qz", "x"}, {6, "cSize", "12"}, {11, "qz", ""}}, ":Alpha beta gamma delta|"},
+		{{{0, "qz", "x"}, {6, "cLanguage", "French"}, {11, "qz", ""}, {17, "cLanguage", ""}},
+			":Alpha |French:beta gamma |:delta|"},
+		{{{0, "qz", "x"}, {6, "cLanguage", "French"}, {6, "qz", ""}, {17, "cLanguage", "French"}},
+			":Alpha |French:beta gamma delta|"},
+		{{{0, "cLanguage", "German"}, {11, "qz", "x"}, {11, "cLanguage", "French"}},
+			"German:Alpha beta |French:gamma delta|"},
+	};
+	for (const auto& c : cases) {
+		ctext* text = fs.story->get_ctext();
+		text->fStyles.clear(true);
+		for (const run& r : c.runs) {
+			auto* st = new ctext::style(r.at);
+			st->fProperty = new ctaggedval(r.name, r.value, IID_IDEFAULTIID);
+			st->fIsNew = false;
+			text->fStyles.insert(st);
+		}
+		asked.clear();
+		fs.built("Alpha beta gamma delta");
+		EXPECT_EQ(asked, c.asked) << c.asked;
+	}
+	fs.story->get_ctext()->fStyles.clear(true);
+	std::remove(out.c_str());
+}
+
+// The dot behind a paragraph that ends at a table's place is written in the
+// base options and default font standing at the time of each build.
+TEST(StoryExport, TableEndDotInTheDefaultFontOfNow)
+{
+	const test_settings settings;
+	font_story fs;
+	const std::string out = fs.begin_document("enddot");
+	const cstring oldFont = ctextmodel::stDefaultFont;
+	const cstring oldVerbose = gArgs->verbose;
+	gArgs->verbose = "a";
+	for (const char* font : {"LiberationSans", "DejaVuSans", "LiberationSans"}) {
+		ctextmodel::stDefaultFont = font;
+		testing::internal::CaptureStdout();
+		fs.built("ab\r");
+		const std::string printed = testing::internal::GetCapturedStdout();
+		const size_t at = printed.find("(c - end of table)");
+		ASSERT_NE(at, std::string::npos) << font;
+		const std::string dot = printed.substr(at, printed.find('\n', printed.find("\n\t(", at + 20) + 2) - at);
+		const std::string expected = std::string(ctextmodel::stBasePDFTextOptions) + " fontname={" + font +
+			"} fontsize=0.010000 leading=100%";
+		EXPECT_NE(dot.find("\t(" + expected + ")"), std::string::npos) << font << ": " << dot;
+	}
+	gArgs->verbose = oldVerbose;
+	ctextmodel::stDefaultFont = oldFont;
+	std::remove(out.c_str());
+}
+
 // A story holding a paragraph of more characters than the limit is not laid
 // out and names the paragraph's characters; texts longer than the limit in
 // bytes or in all are laid out while each paragraph stays within it.

@@ -1,11 +1,20 @@
 // List labels and paragraph rules of the text output: numbers in every
-// numbering style, the list-label codes, the rule records' weight and
+// numbering style, the list-label codes, which paragraphs take a label, the
+// rule records' weight and
 // drawability, the rule anchor names, and the rule switches of a story.
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "story_util.h"
+#include "text_test_util.h"
+#include "pdfkit/pdf_api.h"
+#include "styles/cproperty.h"
+#include "styles/cstyle.h"
 #include "text/ctextmodel.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -65,6 +74,60 @@ TEST(ListLabels, Codes)
 	};
 	for (const auto& [in, out] : rows)
 		EXPECT_EQ(std::string(ctextmodel::convert_list_label(in)), out) << in;
+}
+
+// A paragraph takes a label where a list type run or the list type of its
+// paragraph style makes it a list item; the other runs at its start (a
+// placeholder's, a paragraph style without a list type, list settings
+// without a type) give it none.
+TEST(ListLabels, OnlyListParagraphsTakeOne)
+{
+	itemtest::Doc doc;
+	auto style = [&doc](long uid, const char* name) {
+		auto* s = new cstyle(UIDRef(doc.db(), UID(uid)), name, IID_IPARASTYLE);
+		doc.d->find_style_list(IID_IPARASTYLE)->insert(s);
+		return s;
+	};
+	style(500, "Listed")->fProperties.insert(new cstringval("bullet", IID_ILIST_TYPE));
+	style(501, "Plain");
+	ctextmodel* story = texttest::text_frame(doc, 40);
+	testutil::temp_dir dir("listlabels");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, dir.file("labels.pdf").c_str(), 0, "");
+	struct run {
+		const char* name;
+		const char* value;
+	};
+	const struct {
+		std::vector<run> runs;
+		bool labelled;
+	} cases[] = {
+		{{{"bnListType", "Bullet"}}, true},
+		{{{"ParaStyle", "Listed"}}, true},
+		{{{"qz", "x"}, {"ParaStyle", "Listed"}}, true},
+		{{{"ParaStyle", "Plain"}, {"bnListType", "Bullet"}}, true},
+		{{{"ParaStyle", "Plain"}}, false},
+		{{{"ParaStyle", "Missing"}}, false},
+		{{{"qz", "x"}}, false},
+		{{{"bulCharStyle", "Strong"}, {"numListLevel", "2"}}, false},
+		{{{"bnListType", "Bullet"}, {"ParaStyle", "Plain"}, {"bnListType", "NoList"}}, false},
+	};
+	const cstring options("fontname=LiberationSans encoding=unicode fontsize=10");
+	for (const auto& c : cases) {
+		story->fText->fText = "x";
+		story->fText->fStyles.clear(true);
+		for (const run& r : c.runs) {
+			auto* st = new ctext::style(0);
+			st->fProperty = new ctaggedval(r.name, r.value, cstring(r.name) == "ParaStyle" ? IID_IPARASTYLE : IID_IDEFAULTIID);
+			st->fIsNew = false;
+			story->fText->fStyles.insert(st);
+		}
+		story->ex().fTextflowBytes = 0;
+		EXPECT_EQ(story->export_bullet(p, 0, options, cstring()), 0);
+		EXPECT_EQ(story->ex().fTextflowBytes > 0, c.labelled) << c.runs.size() << " " << c.runs.front().name;
+	}
+	story->fText->fStyles.clear(true);
+	PDF_delete(p);
 }
 
 TEST(ParaRules, Records)
