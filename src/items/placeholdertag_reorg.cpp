@@ -21,11 +21,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
 #include "base/cscanner.h"
+#include "base/datetime.h"
 #include "base/csystem.h"
 #include "base/optquote.h"
 #include "items/chierarchy.h"
@@ -150,24 +152,44 @@ cstring machine_text(short range)
 	return out;
 }
 
-cstring stUniqueMacID;
-cstring stUniqueMacID2;
-SInt64 stTmpCounter = 0;
-SInt64 stTmpCounter2 = 0;
+// The source of one kind of unique id: the machine's text, the ids made and
+// the machine and time part of the last one, kept while the time stays the
+// same.
+struct unique_source {
+	explicit unique_source(short r) : range(r) {}
 
-cstring unique_text(cstring& mac, short range, SInt64& counter)
+	short range;
+	cstring mac;
+	SInt64 counter = 0;
+	std::optional<datetime> at;
+	cstring stamp;
+};
+
+unique_source stUniqueIDs(1401);
+unique_source stUniqueTmpIDs(1702);
+
+// The machine's text, the two halves of the time and the count of ids made,
+// " %lld" each.
+cstring unique_text(unique_source& src)
 {
-	if (mac.empty())
-		mac = machine_text(range);
-	const SInt64 secs = static_cast<SInt64>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
-	++counter;
-	// " %lld %lld %lld" of the two halves of the time and the counter.
-	cstring out = mac;
-	for (const long long v : {static_cast<long long>(secs >> 32), static_cast<long long>(secs),
-			 static_cast<long long>(counter)}) {
-		out += ' ';
-		append_decimal(out, v);
+	if (src.mac.empty())
+		src.mac = machine_text(src.range);
+	const datetime now = datetime::now(shortDateTime);
+	if (!src.at || !(now == *src.at)) {
+		const SInt64 secs = static_cast<SInt64>(static_cast<LongDateTime>(now));
+		src.at = now;
+		src.stamp = src.mac;
+		for (const long long v : {static_cast<long long>(secs >> 32), static_cast<long long>(secs)}) {
+			src.stamp += ' ';
+			append_decimal(src.stamp, v);
+		}
 	}
+	++src.counter;
+	cstring out;
+	out.reserve(src.stamp.size() + 21);
+	out += src.stamp;
+	out += ' ';
+	append_decimal(out, static_cast<long long>(src.counter));
 	return out;
 }
 
@@ -307,14 +329,18 @@ void DataLinkDataTagTextAttr::copy_reorganization(const DataLinkDataTagTextAttr&
 	const tag_extras& o = org.extras();
 	const bool tooBig = origin_too_big(o.fOriginBBox);
 	bool plain = plain_text(org.fBuildByID.s1) && plain_real(org.fHeightFromTemplate);
-	for (const cstring* t : {&o.fPageBreakBkLayer, &o.fPrefix, &o.fPostfix, &o.fPrefixIfEmpty, &o.fPostfixIfEmpty,
-			 &o.fFunctionVariables, &o.fValueHashes})
-		plain = plain && plain_text(*t);
-	for (const PMRect_* r : {&o.fOldFrame2, &o.fOriginBBox}) {
-		if (r == &o.fOriginBBox && tooBig)
-			continue;
-		for (const PMReal* v : {&r->left, &r->top, &r->right, &r->bottom})
-			plain = plain && plain_real(*v);
+	// Without a block the original's values are the defaults, which read back
+	// as they are.
+	if (org.has_extras()) {
+		for (const cstring* t : {&o.fPageBreakBkLayer, &o.fPrefix, &o.fPostfix, &o.fPrefixIfEmpty,
+				 &o.fPostfixIfEmpty, &o.fFunctionVariables, &o.fValueHashes})
+			plain = plain && plain_text(*t);
+		for (const PMRect_* r : {&o.fOldFrame2, &o.fOriginBBox}) {
+			if (r == &o.fOriginBBox && tooBig)
+				continue;
+			for (const PMReal* v : {&r->left, &r->top, &r->right, &r->bottom})
+				plain = plain && plain_real(*v);
+		}
 	}
 	if (!plain) {
 		read_reorganization(org.reorganization_text());
@@ -333,6 +359,9 @@ void DataLinkDataTagTextAttr::copy_reorganization(const DataLinkDataTagTextAttr&
 	fRepetitionParent = org.fRepetitionParent;
 	fOriginalTemplate = org.fOriginalTemplate;
 	fStaticLink = org.fStaticLink;
+	// Both without a block: this one holds the defaults already.
+	if (!org.has_extras() && !has_extras())
+		return;
 	// Each value equals its default exactly or not at all, so the block is
 	// made as for all of them at once.
 	set_extra(&tag_extras::fPageBreakBkLayer, o.fPageBreakBkLayer);
@@ -506,7 +535,7 @@ bool IDataLinkDataTagTextAttr::placeholder_equal(
 
 // --- unique ids ---
 
-void DataLinkDataTagTextAttr::DefineUniqueID() { SetUniqueID(unique_text(stUniqueMacID, 1401, stTmpCounter)); }
+void DataLinkDataTagTextAttr::DefineUniqueID() { SetUniqueID(unique_text(stUniqueIDs)); }
 
 void DataLinkDataTagTextAttr::SetUniqueID(const cstring& v)
 {
@@ -516,7 +545,7 @@ void DataLinkDataTagTextAttr::SetUniqueID(const cstring& v)
 
 void DataLinkDataTagTextAttr::DefineUniqueTmpID()
 {
-	SetUniqueTmpID(unique_text(stUniqueMacID2, 1702, stTmpCounter2));
+	SetUniqueTmpID(unique_text(stUniqueTmpIDs));
 }
 
 void DataLinkDataTagTextAttr::SetUniqueTmpID(const cstring& v)

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "../common/item_doc.h"
+#include "base/datetime.h"
 #include "items/placeholdertag.h"
 #include "tag_state.h"
 
@@ -282,6 +284,24 @@ TEST(PlaceholderTagReorganization, Cases)
 					std::to_string(std::count(a.begin(), a.end(), ' '));
 			},
 			"11113"},
+		{"unique ids carry the seconds they are made in",
+			[](frames& f) {
+				std::string out;
+				for (int i = 0; i < 2; ++i) {
+					const auto before = static_cast<long long>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+					f.t[i]->DefineUniqueID();
+					f.t[i]->DefineUniqueTmpID();
+					const auto after = static_cast<long long>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+					for (const cstring& id : {f.t[i]->GetUniqueID(), f.t[i]->GetUniqueTmpID()}) {
+						const std::string text(id);
+						long long hi = 0, secs = 0;
+						std::istringstream(text.substr(text.find(' ') + 1)) >> hi >> secs;
+						out += std::to_string(hi == (secs >> 32) && before <= secs && secs <= after);
+					}
+				}
+				return out;
+			},
+			"1111"},
 	};
 	for (const auto& c : cases) {
 		frames f;
