@@ -358,12 +358,13 @@ void hyphenate(ctextmodel& story)
 			clist_iterator<ctext::style> it(&story.fText->fStyles);
 			ctext::style* st = it.first();
 			int32 start = 0;
-			cstring lang, method;
-			bool started = false;
+			// The text in front of the first run is written in the state
+			// before any run: its language and method.
+			cstring lang = lang_of(), method = method_of();
 			// The runs folded in when the values were last read: runs that
 			// fold nothing in (placeholders' text forms) leave them as they
 			// were.
-			uint32_t foldedRead = 0;
+			uint32_t foldedRead = sty.folded();
 			auto flush = [&](int32 end) {
 				end = std::min(std::max(end, start), n);
 				const size_t from = offs.offset(start);
@@ -390,15 +391,11 @@ void hyphenate(ctextmodel& story)
 					sty.apply(&story, st, false);
 					st = it.next();
 				}
-				if (!started || sty.folded() != foldedRead) {
+				if (sty.folded() != foldedRead) {
 					foldedRead = sty.folded();
 					const cstring& nl = lang_of();
 					const cstring& nm = method_of();
-					if (!started) {
-						lang = nl;
-						method = nm;
-						started = true;
-					} else if (nl != lang || nm != method) {
+					if (nl != lang || nm != method) {
 						flush(pos);
 						lang = nl;
 						method = nm;

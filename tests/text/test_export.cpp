@@ -522,7 +522,8 @@ TEST(StoryExport, HyphenatorAskedForTextsWithLetters)
 
 // The hyphenator is asked once for each stretch of one language and method:
 // a run that changes either starts the next stretch, while runs that change
-// neither (placeholders' text forms, a size) cut nothing.
+// neither (placeholders' text forms, a size) cut nothing. The text in front
+// of the first run is in the language and method before any run.
 TEST(StoryExport, HyphenatorAskedPerStretchOfOneLanguage)
 {
 	font_story fs;
@@ -551,6 +552,9 @@ TEST(StoryExport, HyphenatorAskedPerStretchOfOneLanguage)
 			":Alpha |French:beta gamma delta|"},
 		{{{0, "cLanguage", "German"}, {11, "qz", "x"}, {11, "cLanguage", "French"}},
 			"German:Alpha beta |French:gamma delta|"},
+		// The text in front of the first run is in the language before any.
+		{{{6, "cLanguage", "French"}}, ":Alpha |French:beta gamma delta|"},
+		{{{6, "cSize", "12"}, {11, "cLanguage", "French"}}, ":Alpha beta |French:gamma delta|"},
 	};
 	for (const auto& c : cases) {
 		ctext* text = fs.story->get_ctext();
