@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "base/keptanswers.h"
 #include "text/ctext.h"
 #include "text/utf8words.h"
 
@@ -245,50 +246,14 @@ inline bool names_symbol_font(std::string_view opts)
 	return false;
 }
 
-// The answers read of the last texts asked, kept beside those texts (N of
-// them a store, the oldest replaced): the chunks of a page go back and forth
-// between a few option lists (a text frame's runs and line ends, the cells
-// of its tables), and comparing one costs less than reading it again.
-template <class Answer, size_t N>
-class kept_answers {
-public:
-	// The answer kept for text, null where none is.
-	Answer* find(std::string_view text)
-	{
-		if (fLast < fUsed && fTexts[fLast] == text)
-			return &fAnswers[fLast];
-		for (size_t i = 0; i < fUsed; ++i)
-			if (fTexts[i] == text) {
-				fLast = i;
-				return &fAnswers[i];
-			}
-		return nullptr;
-	}
-	// The place of the answer for text (that of the oldest where all are
-	// taken), to be filled by the caller.
-	Answer& add(std::string_view text)
-	{
-		const size_t at = fUsed < N ? fUsed++ : fNext;
-		fNext = (at + 1) % N;
-		fLast = at;
-		fTexts[at].assign(text);
-		return fAnswers[at];
-	}
-
-private:
-	std::string fTexts[N];
-	Answer fAnswers[N];
-	size_t fUsed = 0, fNext = 0, fLast = 0;
-};
-
 // names_symbol_font with the answers for the last lists asked kept (eight a
 // thread).
 inline bool names_symbol_font_kept(std::string_view opts)
 {
-	thread_local kept_answers<bool, 8> kept;
-	if (const bool* symbol = kept.find(opts))
-		return *symbol;
-	return kept.add(opts) = names_symbol_font(opts);
+	// The chunks of a page go back and forth between a few lists (a text
+	// frame's runs and line ends, the cells of its tables).
+	thread_local kept_answers<std::string, bool, 8> kept;
+	return kept.get(opts, [](std::string_view o) { return names_symbol_font(o); });
 }
 
 // The byte offset of the next table anchor ("TTT" and eight digits) at or

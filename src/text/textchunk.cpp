@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/keptanswers.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -127,16 +128,16 @@ struct screened_options {
 
 const screened_options& screened(const cstring& optlist)
 {
-	thread_local storytext::kept_answers<screened_options, 8> kept;
+	thread_local kept_answers<std::string, screened_options, 8> kept;
 	thread_local unsigned fills = 0;
-	if (const screened_options* known = kept.find(optlist))
-		return *known;
-	screened_options& read = kept.add(optlist);
-	read.fill = ++fills;
-	read.awesome = is_awesome_font(optlist);
-	static_cast<std::string&>(read.parts).assign(optlist).append(" charref=true", 13);
-	read.symbol = storytext::names_symbol_font(read.parts);
-	return read;
+	return kept.get(static_cast<const std::string&>(optlist), [&optlist](const std::string&) {
+		screened_options read;
+		read.fill = ++fills;
+		read.awesome = is_awesome_font(optlist);
+		static_cast<std::string&>(read.parts).assign(optlist).append(" charref=true", 13);
+		read.symbol = storytext::names_symbol_font(read.parts);
+		return read;
+	});
 }
 
 // PDFAddTextflow with the answer whether optlist may name a symbol font
