@@ -56,18 +56,6 @@ DataLinkDataTagTextAttr::tag_extras::tag_extras()
 		p = kNoPos;
 }
 
-const DataLinkDataTagTextAttr::tag_extras& DataLinkDataTagTextAttr::no_extras()
-{
-	static const tag_extras none;
-	return none;
-}
-
-const DataLinkDataTagTextAttr::tag_reserved& DataLinkDataTagTextAttr::no_reserved()
-{
-	static const tag_reserved none;
-	return none;
-}
-
 bool DataLinkDataTagTextAttr::reserved_unset() const
 {
 	const tag_reserved& r = reserved();
