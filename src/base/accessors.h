@@ -4,7 +4,8 @@
 // X(type, Name, where the value lives), and expands it once in its interface
 // with VOMRA_ACCESSOR_DECLARE (the pure virtual pair GetName / SetName) and
 // once in its implementation with VOMRA_ACCESSOR_DEFINE (the getter answers
-// the value, the setter stores it) or VOMRA_ACCESSOR_DEFINE_CHANGED (the
+// the value, the setter stores it; both final, so that a call through the
+// implementation needs no dispatch) or VOMRA_ACCESSOR_DEFINE_CHANGED (the
 // setter stores only a value that differs from the member by the type's own
 // comparison, so an id equal in the numbers it compares stays whole). The setter takes scalars (numbers,
 // enumerations) by value and every other type by const reference.
@@ -25,9 +26,9 @@ using accessor_arg = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 	virtual T Get##N() const = 0;       \
 	virtual void Set##N(accessor_arg<T> v) = 0;
 
-#define VOMRA_ACCESSOR_DEFINE(T, N, M)          \
-	T Get##N() const override { return M; } \
-	void Set##N(accessor_arg<T> v) override { M = v; }
+#define VOMRA_ACCESSOR_DEFINE(T, N, M)       \
+	T Get##N() const final { return M; } \
+	void Set##N(accessor_arg<T> v) final { M = v; }
 
 #define VOMRA_ACCESSOR_DEFINE_CHANGED(T, N, M) \
 	T Get##N() const override { return M; }    \

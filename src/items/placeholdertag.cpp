@@ -56,18 +56,6 @@ DataLinkDataTagTextAttr::tag_extras::tag_extras()
 		p = kNoPos;
 }
 
-const DataLinkDataTagTextAttr::tag_extras& DataLinkDataTagTextAttr::no_extras()
-{
-	static const tag_extras none;
-	return none;
-}
-
-const DataLinkDataTagTextAttr::tag_reserved& DataLinkDataTagTextAttr::no_reserved()
-{
-	static const tag_reserved none;
-	return none;
-}
-
 bool DataLinkDataTagTextAttr::reserved_unset() const
 {
 	const tag_reserved& r = reserved();
@@ -162,6 +150,19 @@ void DataLinkDataTagTextAttr::Init(int32 onlyThis)
 	set_extras(e);
 }
 
+namespace {
+
+// to := a copy of from as the interface's getters hand it out: the text, both
+// flags false.
+void take_copy(PMString& to, const PMString& from)
+{
+	static_cast<cstring&>(to) = from;
+	to.fTranslated = false;
+	to.fTranslatable = false;
+}
+
+}  // namespace
+
 void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 {
 	if (!org)
@@ -169,8 +170,17 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 	// The interface's getters of a few texts hand out the attribute itself;
 	// the source is only read.
 	auto* src = const_cast<IDataLinkDataTagTextAttr*>(org);
+	// A tag of this class is read in place where that saves copies.
+	const DataLinkDataTagTextAttr* own =
+		typeid(*org) == typeid(DataLinkDataTagTextAttr) ? static_cast<const DataLinkDataTagTextAttr*>(org) : nullptr;
+	// The rarely set attributes of a tag of this class without their block
+	// are the defaults, which this one without a block holds already.
+	auto extrasToCopy = [&] { return !own || own->has_extras() || has_extras(); };
 
-	SetName(org->GetName());
+	if (own)
+		take_copy(name, own->name);
+	else
+		SetName(org->GetName());
 	org->CopyData(numbers);
 
 	clear_reserved();
@@ -193,13 +203,21 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 	SetGridElementID(org->GetGridElementID());
 	SetGroupID(org->GetGroupID(), false);
 	SetPreRuleID(org->GetPreRuleID());
-	SetPreRuleParams(src->GetPreRuleParams());
 	SetPostRuleID(org->GetPostRuleID());
-	SetPostRuleParams(src->GetPostRuleParams());
-	SetAdParams(src->GetAdParams());
-	SetID(org->GetID());
-	SetInfos1(src->GetInfos1());
-	SetInfos2(src->GetInfos2());
+	if (extrasToCopy()) {
+		SetPreRuleParams(src->GetPreRuleParams());
+		SetPostRuleParams(src->GetPostRuleParams());
+		SetAdParams(src->GetAdParams());
+		SetInfos1(src->GetInfos1());
+		SetInfos2(src->GetInfos2());
+		SetAdaptGroup(org->GetAdaptGroup());
+		SetUniqueTmpID(org->GetUniqueTmpID());
+	}
+	// The record id's numbers are among the value slots copied.
+	if (own)
+		take_copy(fStringID, own->fStringID);
+	else
+		SetID(org->GetID());
 	SetPostScriptID(org->GetPostScriptID());
 	SetSequenceNr(org->GetSequenceNr());
 	SetShowSequenceNr(org->GetShowSequenceNr());
@@ -209,29 +227,34 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 	SetTextflowUsage(org->GetTextflowUsage());
 	SetAdaptSequ(org->GetAdaptSequ());
 	SetPageitemID(org->GetPageitemID());
-	SetOrgPageitemID(org->GetOrgPageitemID());
-	SetAdaptGroup(org->GetAdaptGroup());
 
 	fGroupMembers.clear();
 
 	SetImageInfos(org->GetImageInfos());
 	SetSmartItemInfos(org->GetSmartItemInfos());
-	SetObjectNameID(org->GetObjectNameID());
 
-	if (org->GetUniqueID().empty())
+	if (const cstring unique = org->GetUniqueID(); unique.empty())
 		DefineUniqueID();
 	else
-		SetUniqueID(org->GetUniqueID());
+		SetUniqueID(unique);
 
-	SetUniqueTmpID(org->GetUniqueTmpID());
-	if (typeid(*org) == typeid(DataLinkDataTagTextAttr))
-		copy_reorganization(*static_cast<const DataLinkDataTagTextAttr*>(org));
+	if (own)
+		copy_reorganization(*own);
 	else
 		SetReorganizationData(src->GetReorganizationData());
-	SetLayoutRules(org->GetLayoutRules());
-	SetTempID(org->GetTempID());
-	SetFunctionVariables(org->GetFunctionVariables());
-	SetValueHashes(org->GetValueHashes());
+	// The parts of the reserved ids of a tag of this class without their
+	// block are 0 and the empty text, as they are here since they were
+	// cleared (the group id sets the parent group id alone).
+	if (!own || own->has_reserved()) {
+		SetOrgPageitemID(org->GetOrgPageitemID());
+		SetObjectNameID(org->GetObjectNameID());
+		SetLayoutRules(org->GetLayoutRules());
+		SetTempID(org->GetTempID());
+	}
+	if (extrasToCopy()) {
+		SetFunctionVariables(org->GetFunctionVariables());
+		SetValueHashes(org->GetValueHashes());
+	}
 }
 
 IDataLinkDataTagTextAttr::tagtype DataLinkDataTagTextAttr::GetType() const

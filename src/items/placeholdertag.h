@@ -106,8 +106,8 @@ class IDataLinkDataTagTextAttr;
 	X(int32, ParentGroupID, fReservedID4, l3)
 #define VOMRA_TAG_DECLARE_RESERVED(T, N, I, P) VOMRA_ACCESSOR_DECLARE(T, N, I)
 #define VOMRA_TAG_DEFINE_RESERVED(T, N, I, P)               \
-	T Get##N() const override { return reserved().I.P; } \
-	void Set##N(accessor_arg<T> v) override { set_reserved(&tag_reserved::I, &idtype::P, v); }
+	T Get##N() const final { return reserved().I.P; } \
+	void Set##N(accessor_arg<T> v) final { set_reserved(&tag_reserved::I, &idtype::P, v); }
 
 #define VOMRA_TAG_EXTRAS(X) \
 	X(PMString, PreRuleParams, fPreRuleParams) \
@@ -132,9 +132,9 @@ class IDataLinkDataTagTextAttr;
 
 // The setter of a rarely set attribute makes the block only for a value
 // other than the default.
-#define VOMRA_TAG_DEFINE_EXTRA(T, N, M)                   \
-	T Get##N() const override { return extras().M; } \
-	void Set##N(accessor_arg<T> v) override { set_extra(&tag_extras::M, v); }
+#define VOMRA_TAG_DEFINE_EXTRA(T, N, M)                \
+	T Get##N() const final { return extras().M; } \
+	void Set##N(accessor_arg<T> v) final { set_extra(&tag_extras::M, v); }
 
 class IDataLinkDataTagTextAttr : public cdocobject {
 public:
@@ -437,7 +437,12 @@ public:
 	void set_extras(const tag_extras& e);
 	// Whether the block is made.
 	bool has_extras() const { return fExtras != nullptr; }
-	static const tag_extras& no_extras();
+	// The defaults (inline: every read of a tag without a block asks).
+	[[gnu::always_inline]] static const tag_extras& no_extras()
+	{
+		static const tag_extras none;
+		return none;
+	}
 
 	// Reserved ids 1, 3 and 4 (the second, which holds the unique id every
 	// copy gets, is a member of its own): each of their integer and text
@@ -477,7 +482,11 @@ public:
 	}
 	// Whether the block of reserved ids 1, 3 and 4 is made.
 	bool has_reserved() const { return fReserved != nullptr; }
-	static const tag_reserved& no_reserved();
+	[[gnu::always_inline]] static const tag_reserved& no_reserved()
+	{
+		static const tag_reserved none;
+		return none;
+	}
 
 	// The text form of the reorganization data (see placeholdertag_reorg.cpp):
 	// made from the attributes when asked for.

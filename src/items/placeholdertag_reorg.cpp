@@ -535,7 +535,9 @@ bool IDataLinkDataTagTextAttr::placeholder_equal(
 
 // --- unique ids ---
 
-void DataLinkDataTagTextAttr::DefineUniqueID() { SetUniqueID(unique_text(stUniqueIDs)); }
+// The text made is moved in: it is the unique id whether it equals the one
+// there or not.
+void DataLinkDataTagTextAttr::DefineUniqueID() { fReservedID2.s1 = unique_text(stUniqueIDs); }
 
 void DataLinkDataTagTextAttr::SetUniqueID(const cstring& v)
 {

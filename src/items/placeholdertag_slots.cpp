@@ -50,11 +50,13 @@ struct macro_row {
 	const char* key;
 	kind what;
 	long (*get_number)(const DataLinkDataTagTextAttr&);
-	// A text is the attribute itself.
-	const cstring& (*get_text)(const DataLinkDataTagTextAttr&);
+	// A text is the attribute itself, of the tag or of its block of rarely
+	// set attributes (read once for all rows).
+	const cstring& (*get_text)(const DataLinkDataTagTextAttr&, const DataLinkDataTagTextAttr::tag_extras&);
 };
 
 typedef DataLinkDataTagTextAttr T;
+typedef T::tag_extras E;
 constexpr macro_row stMacroRows[] = {
 	{"Placeholder", macro_row::number, [](const T& t) -> long { return t.GetPlaceholderID(); }, nullptr},
 	{"Platzhalter", macro_row::number, [](const T& t) -> long { return t.GetPlaceholderID(); }, nullptr},
@@ -69,26 +71,26 @@ constexpr macro_row stMacroRows[] = {
 	{"LoadConstraint", macro_row::number, [](const T& t) -> long { return t.GetLoadConstraint(); }, nullptr},
 	{"Format", macro_row::number, [](const T& t) -> long { return t.GetFormat(); }, nullptr},
 	{"Group", macro_row::number, [](const T& t) -> long { return t.GetGroupID(); }, nullptr},
-	{"&Name", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.name; }},
-	{"&Table", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.fTable; }},
+	{"&Name", macro_row::text, nullptr, [](const T& t, const E&) -> const cstring& { return t.name; }},
+	{"&Table", macro_row::text, nullptr, [](const T& t, const E&) -> const cstring& { return t.fTable; }},
 	{"Grid", macro_row::number, [](const T& t) -> long { return t.GetGridID(); }, nullptr},
 	{"GridElement", macro_row::number, [](const T& t) -> long { return t.GetGridElementID(); }, nullptr},
 	{"PreRule", macro_row::number, [](const T& t) -> long { return t.GetPreRuleID(); }, nullptr},
 	{"PostRule", macro_row::number, [](const T& t) -> long { return t.GetPostRuleID(); }, nullptr},
 	{"&PreRuleParams", macro_row::text, nullptr,
-		[](const T& t) -> const cstring& { return t.extras().fPreRuleParams; }},
+		[](const T&, const E& e) -> const cstring& { return e.fPreRuleParams; }},
 	{"&PostRuleParams", macro_row::text, nullptr,
-		[](const T& t) -> const cstring& { return t.extras().fPostRuleParams; }},
-	{"&AdParams", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fAdParams; }},
-	{"&Infos1", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fInfo1; }},
-	{"&Infos2", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fInfo2; }},
+		[](const T&, const E& e) -> const cstring& { return e.fPostRuleParams; }},
+	{"&AdParams", macro_row::text, nullptr, [](const T&, const E& e) -> const cstring& { return e.fAdParams; }},
+	{"&Infos1", macro_row::text, nullptr, [](const T&, const E& e) -> const cstring& { return e.fInfo1; }},
+	{"&Infos2", macro_row::text, nullptr, [](const T&, const E& e) -> const cstring& { return e.fInfo2; }},
 	{"SequenceNr", macro_row::number, [](const T& t) -> long { return t.GetSequenceNr(); }, nullptr},
 	{"PostScript", macro_row::number, [](const T& t) -> long { return t.GetPostScriptID(); }, nullptr},
 	{"ShowPostScript", macro_row::number, [](const T& t) -> long { return t.GetShowSequenceNr(); }, nullptr},
 	{"TextflowType", macro_row::number, [](const T& t) -> long { return t.GetTextflowType(); }, nullptr},
 	{"TextflowOnly", macro_row::number, [](const T& t) -> long { return t.GetTextflowUsage(); }, nullptr},
 	{"AdaptSequ", macro_row::number, [](const T& t) -> long { return t.GetAdaptSequ(); }, nullptr},
-	{"&AdaptGroup", macro_row::text, nullptr, [](const T& t) -> const cstring& { return t.extras().fAdaptGroup; }},
+	{"&AdaptGroup", macro_row::text, nullptr, [](const T&, const E& e) -> const cstring& { return e.fAdaptGroup; }},
 	{"PageitemID", macro_row::number, [](const T& t) -> long { return t.GetPageitemID(); }, nullptr},
 	{"OrgPageitemID", macro_row::number, [](const T& t) -> long { return t.GetOrgPageitemID(); }, nullptr},
 	{"ObjectNameID", macro_row::number, [](const T& t) -> long { return t.GetObjectNameID(); }, nullptr},
@@ -291,17 +293,18 @@ private:
 	template <size_t... I>
 	void take(const DataLinkDataTagTextAttr& t, std::index_sequence<I...>)
 	{
-		(take_row<I>(t), ...);
+		const E& e = t.extras();
+		(take_row<I>(t, e), ...);
 	}
 	template <size_t I>
-	void take_row(const DataLinkDataTagTextAttr& t)
+	void take_row(const DataLinkDataTagTextAttr& t, [[maybe_unused]] const E& e)
 	{
 		constexpr macro_row row = stMacroRows[I];
 		if constexpr (row.what == macro_row::number)
 			fNumbers[I] = static_cast<SInt32>(row.get_number(t));
 		else if constexpr (row.what == macro_row::text) {
 			// Most of the texts are empty: the empty one made is theirs.
-			const cstring& text = row.get_text(t);
+			const cstring& text = row.get_text(t, e);
 			if (!text.empty())
 				fTexts[text_slot(I)] = text;
 		}
@@ -324,11 +327,12 @@ void DataLinkDataTagTextAttr::AddTrans(statement* stmt) const
 
 void DataLinkDataTagTextAttr::ReplaceValues(cstring& tmp) const
 {
+	const tag_extras& e = extras();
 	for (const macro_row& row : stMacroRows) {
 		const cstring macro = cstring("<") + row.key + ">";
 		switch (row.what) {
 		case macro_row::number: tmp.replace_all(macro, cstring(static_cast<SInt32>(row.get_number(*this)))); break;
-		case macro_row::text: tmp.replace_qu(macro, row.get_text(*this)); break;
+		case macro_row::text: tmp.replace_qu(macro, row.get_text(*this, e)); break;
 		case macro_row::real:
 			tmp.replace_all(macro, cstring(nullptr, "%lf", ToDouble(GetHeightFromTemplate())));
 			break;

@@ -13,6 +13,7 @@
 #include "items/placeholdertag_memo.h"
 #include "items/tagslots.h"
 #include "tag_clock.h"
+#include "tag_state.h"
 
 using itemtest::Doc;
 
@@ -485,6 +486,75 @@ TEST(PlaceholderTag, DatesStoredAndReadInAnyOrder)
 	const datetime before = datetime::now(shortDateTime);
 	const datetime read = unset.GetModified();
 	EXPECT_TRUE(read >= before && read <= datetime::now(shortDateTime));
+}
+
+// A copy from a tag of the tag class, read in place, is the copy from a tag
+// of another class with the same values, whatever the copy held before: the
+// name and the record id's text with both flags false, the rarely set
+// attributes and the reserved ids as the original has them or their
+// defaults.
+TEST(PlaceholderTag, CopyInPlaceIsTheCopyThroughTheInterface)
+{
+	const tagtest::tag_case sources[] = {
+		{"defaults", [](Tag&) {}},
+		{"flagged texts",
+			[](Tag& t) {
+				t.SetName("Price");
+				t.SetID(idtype(1, 2, 3, cstring("sid")));
+				t.name.SetTranslated();
+				t.fStringID.SetTranslatable(true);
+			}},
+		{"rare attributes",
+			[](Tag& t) {
+				t.SetAdParams(PMString("ad"));
+				t.SetAdaptGroup(PMString("group"));
+				t.SetUniqueTmpID("tmp");
+				t.SetValueHashes("h1");
+				t.SetPostfix("post");
+			}},
+		{"reserved ids",
+			[](Tag& t) {
+				t.SetOrgPageitemID(4);
+				t.SetObjectNameID(5);
+				t.SetTempID(6);
+				t.SetLayoutRules("1 3 'a'\t'b'\t'c'\t'd'");
+			}},
+	};
+	const tagtest::tag_case targets[] = {
+		{"fresh", [](Tag&) {}},
+		{"holding values",
+			[](Tag& t) {
+				t.SetName("old");
+				t.name.SetTranslatable(true);
+				t.SetID(idtype(7, 8, 9, cstring("old")));
+				t.fStringID.SetTranslated();
+				t.SetInfos1(PMString("i1"));
+				t.SetFunctionVariables("$v=1");
+				t.SetLastPPPStart("s");
+				t.SetObjectNameID(9);
+				t.SetWatchGeometry(3);
+				t.SetImageInfos("17 0.000000");
+			}},
+	};
+	for (const auto& [source, set] : sources) {
+		for (const auto& [target, hold] : targets) {
+			SCOPED_TRACE(std::string(source) + " into " + target);
+			Tag org(nullptr);
+			tagtest::derived_tag other;
+			for (Tag* t : {&org, static_cast<Tag*>(&other)}) {
+				set(*t);
+				t->SetUniqueID("u 1 2 3");
+			}
+			Tag direct(nullptr), through(nullptr);
+			hold(direct);
+			hold(through);
+			direct.CopyFrom(&org);
+			through.CopyFrom(&other);
+			direct.fModified_Lo = through.fModified_Lo;
+			direct.fModified_Hi = through.fModified_Hi;
+			EXPECT_EQ(tagtest::tag_state(direct), tagtest::tag_state(through));
+		}
+	}
 }
 
 // The kept answers are those of the function, for keys asked again soon and
