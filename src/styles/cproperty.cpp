@@ -74,6 +74,23 @@ void cproperties::insert(cproperty* prop, UInt32 ipos, bool allowDoubles)
 	}
 }
 
+void cproperties::append(cproperty* prop)
+{
+	if (!prop)
+		return;
+	const PMIID iid = prop->fInterfaceID;
+	if (may_hold(iid)) {
+		insert(prop, kNoPosition, false);
+		return;
+	}
+	// As insert() appends when no double is there; the key set is current
+	// (may_hold made it so).
+	++fChanges;
+	fItems.push_back(prop);
+	fKeys |= key_of(iid);
+	fKeysAt = changes();
+}
+
 void cproperties::clear(bool delete_items)
 {
 	if (delete_items) {

@@ -196,6 +196,9 @@ public:
 	// ID is taken out and destroyed first (a shared one only taken out; ipos
 	// moves down by one when that property stood before it). Null is ignored.
 	void insert(cproperty* prop, UInt32 ipos = kNoPosition, bool allowDoubles = false);
+	// insert(prop) at the end; a property whose interface ID the list cannot
+	// hold yet goes there at once (a copy of another object's properties).
+	void append(cproperty* prop);
 	// Empties the list; with delete_items every property that is not shared
 	// is deleted.
 	void clear(bool delete_items = false);

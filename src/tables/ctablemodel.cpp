@@ -445,13 +445,9 @@ int32 ctablemodel::keep_cell_texts()
 	return given;
 }
 
-crow* ctablemodel::row_at(int32 r) const
+crow* ctablemodel::indexed_row(int32 r) const
 {
-	// The index stands while the rows are there as they were when it was
-	// made: rows() would change nothing then.
-	const bool indexed =
-		fRowIndexBuilt && !fRowsLater && !fRowsOut && !fKept && fRowIndexChanges == fRowList.changes();
-	crows& list = indexed ? fRowList : rows();
+	crows& list = rows();
 	if (!fRowIndexBuilt || fRowIndexChanges != list.changes()) {
 		fRowIndex.clear();
 		clist_iterator<crow> it(&list);

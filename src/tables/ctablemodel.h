@@ -549,7 +549,17 @@ private:
 	mutable std::vector<crow*> fRowIndex;
 	mutable UInt32 fRowIndexChanges = 0;
 	mutable bool fRowIndexBuilt = false;
-	crow* row_at(int32 r) const;
+	// The row at r of the index; the index stands while the rows are there
+	// as they were when it was made (rows() would change nothing then).
+	crow* row_at(int32 r) const
+	{
+		if (!fRowIndexBuilt || fRowsLater || fRowsOut || fKept || fRowIndexChanges != fRowList.changes())
+			return indexed_row(r);
+		return r >= 0 && static_cast<size_t>(r) < fRowIndex.size() ? fRowIndex[static_cast<size_t>(r)] : nullptr;
+	}
+	// row_at once the rows are made (rows()) and the index is made again
+	// from them when they changed.
+	crow* indexed_row(int32 r) const;
 };
 
 class ctables : public typedlist<ctablemodel> {

@@ -83,7 +83,9 @@ void ccell::assign(ccell* org, IDataBase* db, bool copyContent, Tables::ESelecti
 	default:
 		break;
 	}
-	fProperties.clear(true);
+	// A new cell (an insertion's) has no properties to clear.
+	if (fProperties.length() != 0)
+		fProperties.clear(true);
 	clist_iterator<cproperty> props(&org->fProperties);
 	for (cproperty* p = props.first(); p; p = props.next()) {
 		const PMIID iid = p->fInterfaceID;
@@ -94,11 +96,11 @@ void ccell::assign(ccell* org, IDataBase* db, bool copyContent, Tables::ESelecti
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot copy property of class %ld for table cell", iid));
 			continue;
 		}
-		fProperties.insert(copy);
+		fProperties.append(copy);
 		if (mirror && in_family(iid, mirror)) {
 			if (cproperty* twin = p->duplicate(org->fDB, db)) {
 				twin->set_interfaceID(iid + shift);
-				fProperties.insert(twin);
+				fProperties.append(twin);
 			}
 		}
 	}

@@ -231,6 +231,23 @@ TEST(TableEdit, CellCopyLeansOnASide)
 	EXPECT_NE(to->get_textmodel(), org->get_textmodel());
 }
 
+// A cell copy holds one property of each interface ID: of doubles in the
+// original the last one, at the end of the list.
+TEST(TableEdit, CellCopyKeepsTheLastOfDoubles)
+{
+	Table x(1, 2);
+	ccell* org = x.t.GetCell(0, 0);
+	org->fProperties.insert(new crealval(1.0, IID_ICELL_FILLTINT));
+	org->fProperties.insert(new crealval(5.0, IID_ITABLE_SPACE_BEFORE));
+	org->fProperties.insert(new crealval(2.0, IID_ICELL_FILLTINT), kNoPosition, true);
+	ccell* to = x.t.GetCell(0, 1);
+	to->assign(org, x.doc.db(), false, Tables::eNoSides, false);
+	ASSERT_EQ(to->fProperties.length(), 2);
+	EXPECT_EQ(to->fProperties.GetClassN(0), IID_ITABLE_SPACE_BEFORE);
+	EXPECT_EQ(to->fProperties.GetClassN(1), IID_ICELL_FILLTINT);
+	EXPECT_EQ(std::string(to->fProperties.find(IID_ICELL_FILLTINT)->write(cproperty::kContent)), "2.000000");
+}
+
 TEST(TableEdit, AssignCellsCopiesTheTable)
 {
 	Table x(2, 2);
