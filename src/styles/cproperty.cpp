@@ -85,8 +85,7 @@ void cproperties::append(cproperty* prop)
 	}
 	// As insert() appends when no double is there; the key set is current
 	// (may_hold made it so).
-	++fChanges;
-	fItems.push_back(prop);
+	cpropertiesPrivate::insert(prop, kNoPosition);
 	fKeys |= key_of(iid);
 	fKeysAt = changes();
 }
