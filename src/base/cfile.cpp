@@ -627,6 +627,12 @@ bool cfile::is_complete(const cstring& n)
 	return find_macro(s) >= 0 || s[0] == delimiter || is_url(n);
 }
 
+const cstring& kept_fullpath::of(const cstring& folder)
+{
+	const auto make = [this](const cstring& f) { return cfile(*fName ? f + "/" + fName : f).fullpath(); };
+	return cfile::is_fixed(folder) ? fKept.get(folder, make) : (fMade = make(folder));
+}
+
 cstring cfile::fixname(const cstring& name, const cstring& rpl)
 {
 	std::string text = name;

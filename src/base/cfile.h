@@ -28,6 +28,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "base/keptanswers.h"
 #include "base/memhandle.h"
 #include "base/order.h"
 
@@ -109,6 +110,10 @@ public:
 	// --- text helpers ---
 	static cstring fixname(const cstring& name, const cstring& rpl);
 	static bool is_complete(const cstring& n);
+	// Whether the full path cfile(n) makes follows from the text of n alone,
+	// so that it may be kept for that text: unless n begins with "$" (a macro
+	// or an alias, whose value may change).
+	static bool is_fixed(const cstring& n) { return n.empty() || n.front() != '$'; }
 	static bool is_url(const cstring& n);
 	static bool is_standard(const cstring&) { return false; }
 
@@ -265,6 +270,22 @@ private:
 	// A rewrite in progress (base/safewrite.h), owned; null otherwise.
 	safe_writer* fRewrite = nullptr;
 	bool fWriteFailed = false;
+};
+
+// The full path cfile makes of a folder's path, or of a file's in it, for a
+// folder asked for again and again: made again only for another folder path,
+// and at every call for one that is not fixed (cfile::is_fixed). Not shared
+// between threads.
+class kept_fullpath {
+public:
+	// name empty: the folder's own full path; else that of folder "/" name.
+	explicit kept_fullpath(const char* name = "") : fName(name) {}
+	const cstring& of(const cstring& folder);
+
+private:
+	const char* fName;
+	kept_answers<cstring, cstring, 1> fKept;
+	cstring fMade;
 };
 
 // The user folders behind the path macros; the class-level ones forward here.

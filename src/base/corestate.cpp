@@ -23,6 +23,7 @@ cstring stAppname;
 cstring stLogPath;
 bool stLogPathInited = false;
 cstring stXMLPath;
+UInt64 stXMLPathRound = 0;
 std::optional<std::vector<corestate::xmlalias>> stXMLAliases;
 
 cstring stParserSetting("FAST");
@@ -109,6 +110,12 @@ void corestate::set_xmlpath(const cstring& newpath, cstring* oldpath)
 	if (oldpath)
 		*oldpath = stXMLPath;
 	stXMLPath = newpath;
+	++stXMLPathRound;
+}
+
+UInt64 corestate::xmlpath_round()
+{
+	return stXMLPathRound;
 }
 
 bool corestate::get_xmlaliases(std::vector<xmlalias>& out)

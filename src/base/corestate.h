@@ -48,6 +48,9 @@ public:
 	// Replaces the XML data-folder path; the old path goes to *oldpath when
 	// given.
 	static void set_xmlpath(const cstring& newpath, cstring* oldpath);
+	// How often set_xmlpath ran so far: a reader that keeps what it found for
+	// the path tells by it that the path was not set since.
+	static UInt64 xmlpath_round();
 
 	// One enabled-or-not entry of the data-file list, as the path macros read
 	// it: the alias (without "$") and the file's path.

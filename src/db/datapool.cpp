@@ -1,6 +1,7 @@
 #include "db/datapool.h"
 
 #include <string_view>
+#include <utility>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
@@ -83,9 +84,26 @@ datapool datapool::current()
 
 datapool::datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
 	cxmldatafiles* datafiles)
-	: fDBC(dbc), fXMLPath(xmlPath), fCachePath(cachePath), fStartTime(startTime, shortDateTime),
-	  fDatafiles(datafiles)
+	: datapool(dbc, share(xmlPath), startTime, share(cachePath), datafiles)
 {
+}
+
+datapool::datapool(database* dbc, shared_path xmlPath, const datetime& startTime, shared_path cachePath,
+	cxmldatafiles* datafiles)
+	: fDBC(dbc), fXMLPath(std::move(xmlPath)), fCachePath(std::move(cachePath)),
+	  fStartTime(startTime, shortDateTime), fDatafiles(datafiles)
+{
+}
+
+datapool::shared_path datapool::share(const cstring& path)
+{
+	return path.empty() ? nullptr : std::make_shared<const cstring>(path);
+}
+
+const cstring& datapool::no_path()
+{
+	static const cstring none;
+	return none;
 }
 
 namespace {
@@ -109,32 +127,35 @@ bool datapool::defined()
 {
 	if (fDBC)
 		return true;
-	if (fXMLPath.empty())
+	if (!fXMLPath)
 		return false;
-	if (stFolderScopes > 0 && fXMLPath == stFoundFolder)
+	const cstring& xmlPath = *fXMLPath;
+	if (stFolderScopes > 0 && xmlPath == stFoundFolder)
 		return true;
 	// Nearly always the same folder (the look is held for any thread).
 	static watched_entry look;
-	const bool folder = watched_is_folder(cfile(fXMLPath).fullpath_ref(), look);
+	thread_local kept_fullpath fullPath;
+	const bool folder = watched_is_folder(fullPath.of(xmlPath), look);
 	if (folder && stFolderScopes > 0)
-		stFoundFolder = fXMLPath;
+		stFoundFolder = xmlPath;
 	return folder;
 }
 
 cstring datapool::path(const cstring& name) const
 {
-	if (fXMLPath.empty() || cfile::is_complete(name))
+	if (!fXMLPath || cfile::is_complete(name))
 		return name;
-	return joined_path(fXMLPath, name);
+	return joined_path(*fXMLPath, name);
 }
 
 bool datapool::gives_path(const cstring& name, const cstring& given) const
 {
-	if (fXMLPath.empty() || cfile::is_complete(name))
+	if (!fXMLPath || cfile::is_complete(name))
 		return given == name;
 	const std::string_view g(given);
-	const size_t n = fXMLPath.size();
-	return g.size() == n + 1 + name.size() && g.compare(0, n, static_cast<const std::string&>(fXMLPath)) == 0 && g[n] == cfile::delimiter &&
+	const std::string& folder = *fXMLPath;
+	const size_t n = folder.size();
+	return g.size() == n + 1 + name.size() && g.compare(0, n, folder) == 0 && g[n] == cfile::delimiter &&
 		   g.substr(n + 1) == static_cast<const std::string&>(name);
 }
 

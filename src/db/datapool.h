@@ -5,9 +5,12 @@
 // Ownership: a datapool owns only its texts, its time and its flags. It never
 // deletes or closes its connection and never deletes its data-file list; both
 // belong to the core services, which keep them alive while descriptors that
-// point at them are in use. Copies share the connection and the list.
+// point at them are in use. Copies share the connection and the list, and
+// the two path texts, which no pool changes (a new path is a new text).
 //
 // Failure: no operation fails. A missing XML folder makes defined() false.
+
+#include <memory>
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
@@ -68,8 +71,16 @@ public:
 	datapool();
 	datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
 		cxmldatafiles* datafiles);
+	// A path text the pools share (null for an empty path), made by share.
+	typedef std::shared_ptr<const cstring> shared_path;
+	static shared_path share(const cstring& path);
+	// The same with the paths already shared.
+	datapool(database* dbc, shared_path xmlPath, const datetime& startTime, shared_path cachePath,
+		cxmldatafiles* datafiles);
 	datapool(const datapool& other) = default;
+	datapool(datapool&& other) noexcept = default;
 	datapool& operator=(const datapool& other) = default;
+	datapool& operator=(datapool&& other) noexcept = default;
 	~datapool() {}
 
 	// A copy of the current data pool of the run (base/corestate.h): without a
@@ -86,18 +97,20 @@ public:
 	static current_source set_current_source(current_source source);
 
 	database* dbc() const { return fDBC; }
-	cstring xml() const { return fXMLPath; }
-	cstring cache() const { return fCachePath; }
+	cstring xml() const { return xml_path(); }
+	// The XML path itself, valid while the pool lives unchanged.
+	const cstring& xml_path() const { return fXMLPath ? *fXMLPath : no_path(); }
+	cstring cache() const { return fCachePath ? *fCachePath : cstring(); }
 	datetime starttime() const { return datetime(fStartTime, shortDateTime); }
 	cxmldatafiles* datafiles() const { return fDatafiles; }
 	void set_dbc(database* d) { fDBC = d; }
-	void set_xml(const cstring& path) { fXMLPath = path; }
-	void set_cachepath(const cstring& path) { fCachePath = path; }
+	void set_xml(const cstring& path) { fXMLPath = share(path); }
+	void set_cachepath(const cstring& path) { fCachePath = share(path); }
 	void set_starttime(const datetime& t) { fStartTime = datetime(t, shortDateTime); }
 	void set_datafiles(cxmldatafiles* list) { fDatafiles = list; }
 
-	// True when fXMLPath is not empty.
-	bool xmled() const { return !fXMLPath.empty(); }
+	// True when the XML path is not empty.
+	bool xmled() const { return fXMLPath != nullptr; }
 	// A connection that is not a SOAP connection (an SQL database).
 	bool dbased() const;
 	// A SOAP connection (a publishing server).
@@ -129,8 +142,11 @@ public:
 
 	infos fInfos;
 	database* fDBC = nullptr;  // not owned
-	cstring fXMLPath;
-	cstring fCachePath;
+	shared_path fXMLPath;
+	shared_path fCachePath;
 	datetime fStartTime;
 	cxmldatafiles* fDatafiles = nullptr;  // not owned
+
+private:
+	static const cstring& no_path();
 };

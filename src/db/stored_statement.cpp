@@ -297,7 +297,7 @@ const cstring* statement::script_stat(const datapool& pool, struct stat& st) con
 	// The path is made once for the statement's folder, table and id; a
 	// refused one is made (and its refusal logged) every time.
 	script_path& known = fScriptPath;
-	if (known.id != fID || known.table != fActionTable || known.folder != pool.fXMLPath) {
+	if (known.id != fID || known.table != fActionTable || known.folder != pool.xml_path()) {
 		const cstring table = fActionTable.tolower();
 		if (table == "panelstatements")
 			return nullptr;
@@ -306,7 +306,7 @@ const cstring* statement::script_stat(const datapool& pool, struct stat& st) con
 			return nullptr;
 		known.id = fID;
 		known.table = fActionTable;
-		known.folder = pool.fXMLPath;
+		known.folder = pool.xml_path();
 		known.path = pool.path(rel);
 	}
 	return watched_stat(known.path, st, known.look) == 0 ? &known.path : nullptr;

@@ -424,7 +424,7 @@ ErrorCode IFrameLinkServiceUtils::load(script::script_outdata* outdata, int32 cl
 	const cstring& newValue, int32* placeholdersFound, int32 callerID, XMLNode* serialData,
 	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
 {
-	ICoreServiceUtils::get_datapool(false, true);
+	ICoreServiceUtils::check_datapool(false, true);
 	std::unique_ptr<UIDList> frames(inFrames ? get_sub_frames(inFrames, false, false)
 											 : placeholders::frames_of(nullptr, designated, serialData == nullptr));
 	if (!frames)

@@ -270,8 +270,8 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	// The template placement: the variant for the page's side, the page
 	// item's script, the copies with their tags (logged).
 	UIDList* copies = nullptr;
-	ErrorCode result = document::insert_macro(copies, pool, "data", "pageitems", pageitemid, id, lefttop, pageNum,
-		data.layer, data.pageRef, true, data.execPageitemScript, false, 0, 0, data.orgPageitem);
+	ErrorCode result = document::insert_macro(copies, std::move(pool), "data", "pageitems", pageitemid, id, lefttop,
+		pageNum, data.layer, data.pageRef, true, data.execPageitemScript, false, 0, 0, data.orgPageitem);
 	std::unique_ptr<UIDList> owned(copies);
 	if (result != 0 || !owned || owned->IsEmpty())
 		return result;

@@ -13,6 +13,7 @@
 #include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/keptanswers.h"
 #include "base/profiler.h"
 #include "base/regularfile.h"
 #include "base/watchedstat.h"
@@ -95,10 +96,12 @@ std::vector<order> stXMLActions;
 datetime stLastLogin = datetime::now(shortDateTime);
 ICoreServiceUtils::globals_hook stGlobalsHook = nullptr;
 
-// The folder check of the open folder_check_scope: the depth of the scopes
-// and the path last found to be a folder (empty: none known).
+// The folder check of the open folder_check_scope: the depth of the scopes,
+// whether the held path was found to be a folder in them, and the round of
+// the path (corestate::xmlpath_round) it was found in.
 int stFolderScopes = 0;
-cstring stCheckedFolder;
+bool stFolderChecked = false;
+UInt64 stCheckedRound = 0;
 
 bool valid_xml_folder(const cstring& path)
 {
@@ -106,7 +109,8 @@ bool valid_xml_folder(const cstring& path)
 		return false;
 	// A file found in the folder tells that the folder is one: a single look
 	// (the pool is asked for at nearly every statement).
-	const cstring statements = cfile(path + "/panelstatements.xml").fullpath();
+	thread_local kept_fullpath statementsPath("panelstatements.xml");
+	const cstring& statements = statementsPath.of(path);
 	struct stat st {};
 	// Nearly always the same folder (the look is held for any thread).
 	static watched_entry look;
@@ -145,41 +149,74 @@ void run_folder_login_script(const datapool& pool)
 	script::exec_script_frame(text + st.fCommand, -8, "Loginscript (Panelstatement 92)", 0);
 }
 
+// The connection of the current pool: the server's, else the database's;
+// null for none.
+database* pool_connection()
+{
+	if (connection::is_connected(datapool::SOAP_Pool))
+		return connection::fSoap;
+	if (connection::is_connected(datapool::DATABASE_Pool))
+		return connection::dbc;
+	return nullptr;
+}
+
+const cstring kNoFolder;
+
+// The XML folder path of the pool without a connection, after the folder
+// check get_datapool tells of (empty: none); first holds the path of the
+// run's first query.
+const cstring& checked_xmlpath(bool autoRequest, bool checkShutDown, cstring& first)
+{
+	const cstring& held = corestate::held_xmlpath();
+	const cstring* path = &kNoFolder;
+	if (stXMLCounterIntern == 0) {
+		// The first query runs the folder actions, after reading the path.
+		first = ICoreServiceUtils::get_xmlpath(autoRequest, checkShutDown);
+		path = &first;
+	} else if (!checkShutDown || !gShuttingDown) {
+		path = &held;
+	}
+	// The held path found in this scope and not set since.
+	const bool known =
+		stFolderScopes > 0 && stFolderChecked && path == &held && stCheckedRound == corestate::xmlpath_round();
+	if (!path->empty() && !known && !valid_xml_folder(*path)) {
+		show_error(PMString(*path + " : \r\r" + kCoreServiceXMLPathNotExists));
+		corestate::set_xmlpath(cstring(), nullptr);
+		path = &kNoFolder;
+	}
+	if (stFolderScopes > 0 && !known) {
+		stFolderChecked = !path->empty() && (path == &held || *path == held);
+		stCheckedRound = corestate::xmlpath_round();
+	}
+	return *path;
+}
+
 }  // namespace
 
 datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
 {
-	// The pool is asked for at nearly every statement: its paths are copied
-	// once, straight from where they are held, into the pool answered.
-	database* dbc = nullptr;
-	if (connection::is_connected(datapool::SOAP_Pool))
-		dbc = connection::fSoap;
-	else if (connection::is_connected(datapool::DATABASE_Pool))
-		dbc = connection::dbc;
-	static const cstring kNone;
-	const cstring* path = &kNone;
+	// The pool is asked for at nearly every statement.
+	database* const dbc = pool_connection();
 	cstring first;
-	if (!dbc) {
-		if (stXMLCounterIntern == 0) {
-			// The first query runs the folder actions, after reading the path.
-			first = get_xmlpath(autoRequest, checkShutDown);
-			path = &first;
-		} else if (!checkShutDown || !gShuttingDown) {
-			path = &corestate::held_xmlpath();
-		}
-		const bool known = stFolderScopes > 0 && !path->empty() && *path == stCheckedFolder;
-		if (!path->empty() && !known && !valid_xml_folder(*path)) {
-			show_error(PMString(*path + " : \r\r" + kCoreServiceXMLPathNotExists));
-			corestate::set_xmlpath(cstring(), nullptr);
-			path = &kNone;
-		}
-		if (stFolderScopes > 0 && !known)
-			stCheckedFolder = *path;
-	}
+	const cstring& path = dbc ? kNoFolder : checked_xmlpath(autoRequest, checkShutDown, first);
 	cxmldatafiles* const files = stXMLDataFilesInited ? stXMLDataFiles : nullptr;
-	datapool pool(dbc, *path, stLastLogin, corestate::held_cache_path(), files);
+	// The pools answered share one text of each path while it reads the same.
+	thread_local kept_answers<cstring, datapool::shared_path, 1> xmlPaths, cachePaths;
+	const auto shared = [](kept_answers<cstring, datapool::shared_path, 1>& kept, const cstring& text) {
+		return text.empty() ? datapool::shared_path() : kept.get(text, datapool::share);
+	};
+	datapool pool(dbc, shared(xmlPaths, path), stLastLogin, shared(cachePaths, corestate::held_cache_path()), files);
 	pool.fInfos = connection::fInfos;
 	return pool;
+}
+
+database* ICoreServiceUtils::check_datapool(bool autoRequest, bool checkShutDown)
+{
+	database* const dbc = pool_connection();
+	cstring first;
+	if (!dbc)
+		checked_xmlpath(autoRequest, checkShutDown, first);
+	return dbc;
 }
 
 ICoreServiceUtils::folder_check_scope::folder_check_scope()
@@ -192,7 +229,7 @@ ICoreServiceUtils::folder_check_scope::~folder_check_scope()
 {
 	datapool::end_folder_scope();
 	if (--stFolderScopes == 0)
-		stCheckedFolder = cstring();
+		stFolderChecked = false;
 }
 
 cstring ICoreServiceUtils::get_xmlpath(bool, bool checkShutDown)
@@ -212,7 +249,7 @@ bool ICoreServiceUtils::set_xmlpath_temp(const cstring& newpath, cstring* oldpat
 {
 	if (gShuttingDown)
 		return false;
-	stCheckedFolder = cstring();
+	stFolderChecked = false;
 	corestate::set_xmlpath(newpath, oldpath);
 	return true;
 }
@@ -238,7 +275,7 @@ ErrorCode ICoreServiceUtils::set_xmlpath(const cstring& path)
 			statements.fullpath().c_str(), regular_file::reason(e).c_str()));
 		return -1;
 	}
-	stCheckedFolder = cstring();
+	stFolderChecked = false;
 	corestate::set_xmlpath(full, nullptr);
 	exec_xml_actions();
 	return 0;
@@ -248,7 +285,7 @@ void ICoreServiceUtils::exec_xml_actions()
 {
 	// The actions run here; the first path query need not run them again.
 	stXMLCounterIntern = 1;
-	stCheckedFolder = cstring();
+	stFolderChecked = false;
 	cstring path = get_xmlpath(false, true);
 	const cstring logPath = path;
 	const bool valid = valid_xml_folder(path);

@@ -62,10 +62,16 @@ public:
 	// pool's path is empty. Start time lastlogin(), cache folder cache_path(),
 	// the data-file list once loaded, the feature flags of connection::fInfos.
 	static datapool get_datapool(bool autoRequest = false, bool checkShutDown = true);
+	// The folder check of get_datapool alone, for a caller that needs no more
+	// of the pool than its connection: the same look, error and dropped folder
+	// (and the folder actions of the run's first query). The pool's
+	// connection; null for none.
+	static database* check_datapool(bool autoRequest = false, bool checkShutDown = true);
 	// While one lives, get_datapool looks for the XML data folder's
 	// panelstatements.xml once and answers the later calls for the same
-	// folder path from that look; a new path, set_xmlpath, set_xmlpath_temp
-	// and exec_xml_actions look again. The end of the outermost one forgets
+	// folder path from that look; a path set since (by set_xmlpath,
+	// set_xmlpath_temp or corestate::set_xmlpath, the same text included) and
+	// exec_xml_actions look again. The end of the outermost one forgets
 	// the look, so the first call after it checks the folder afresh. Scopes
 	// nest; they belong to the main thread like the rest of this state. A
 	// scope is also a folder scope of datapool::defined.

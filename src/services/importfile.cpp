@@ -14,7 +14,6 @@
 #include "base/optquote.h"
 #include "base/textconv.h"
 #include "db/database.h"
-#include "db/datapool.h"
 #include "facades/itemref.h"
 #include "items/frameimage.h"
 #include "items/frametags.h"
@@ -193,8 +192,7 @@ ErrorCode ImportFile::place_file(const UIDRef& frame, cfile& in_file, int32& ali
 	const char* plain = s_TaggedText2UTF8StrNoConv(given.c_str());
 	cstring path(plain ? plain : "");
 
-	const datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	if (database* dbc = pool.dbc()) {
+	if (database* dbc = ICoreServiceUtils::check_datapool(false, true)) {
 		if (dbc->is_recording())
 			record_image(cfile(path), dbc->get_records_folder() + "/_images");
 		else if (dbc->is_playback())

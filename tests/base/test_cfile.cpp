@@ -182,6 +182,26 @@ TEST(cfile, ConstructionExpandsMacrosAliasesAndNormalises)
 	ICoreServiceUtils::set_cache_path(cstring());
 }
 
+// A kept full path is the one cfile makes, for the folder and for a name in
+// it, asked again or after another folder; a path with a macro or an alias
+// follows a change of its value between two calls.
+TEST(cfile, KeptFullPathIsTheMadeOneAndFollowsMacros)
+{
+	cstring oldXml;
+	ICoreServiceUtils::set_xmlpath_temp(cstring("/data/x"), &oldXml);
+	kept_fullpath folder, named("n.xml");
+	for (const char* in : {"/a/b", "/a/b/", "/a/b/..", "a/..", "a\\b", "D:\\d", "/a/b", "$VOMRADATA/y"}) {
+		for (int round = 0; round < 2; ++round) {
+			EXPECT_EQ(S(folder.of(cstring(in))), S(cfile(cstring(in)).fullpath())) << "input: " << in;
+			EXPECT_EQ(S(named.of(cstring(in))), S(cfile(cstring(in) + "/n.xml").fullpath())) << "input: " << in;
+		}
+	}
+	ICoreServiceUtils::set_xmlpath_temp(cstring("/data/z"), nullptr);
+	EXPECT_EQ(S(folder.of(cstring("$VOMRADATA/y"))), "/data/z/y");
+	EXPECT_EQ(S(named.of(cstring("$VOMRADATA/y"))), "/data/z/y/n.xml");
+	ICoreServiceUtils::set_xmlpath_temp(oldXml, nullptr);
+}
+
 TEST(cfile, HomeWithoutVariableUsesLoginName)
 {
 	EnvGuard home("HOME", nullptr);

@@ -146,6 +146,17 @@ TEST(CoreLogin, VanishedFolderIsDropped)
 	fs::remove_all(t.path + "/X");
 	EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
 	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
+
+	// The folder check without a pool keeps a folder that is there and drops
+	// one that vanished alike.
+	fs::create_directories(t.path + "/X");
+	t.write("X/panelstatements.xml", "<panelstatements/>\n");
+	ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(t.path + "/X")), 0);
+	EXPECT_EQ(ICoreServiceUtils::check_datapool(), nullptr);
+	EXPECT_EQ(std::string(ICoreServiceUtils::get_xmlpath()), t.path + "/X");
+	fs::remove_all(t.path + "/X");
+	EXPECT_EQ(ICoreServiceUtils::check_datapool(), nullptr);
+	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
 }
 
 // Every part of the current pool comes from the run's state: the folder,
@@ -258,6 +269,26 @@ TEST(CoreLogin, FolderCheckedOnceInAScopeAndAfreshAfterIt)
 	fs::remove_all(x);
 	EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
 	EXPECT_TRUE(ICoreServiceUtils::get_xmlpath().empty());
+
+	// The same path made again is seen as it is at the next scope: here with
+	// its statements a folder.
+	fs::create_directories(x);
+	t.write("X/panelstatements.xml", "<panelstatements/>\n");
+	ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(x)), 0);
+	{
+		ICoreServiceUtils::folder_check_scope scope;
+		EXPECT_EQ(std::string(ICoreServiceUtils::get_datapool().xml()), x);
+		// A path set through the base state is looked at again, at once.
+		corestate::set_xmlpath(cstring(y), nullptr);
+		EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
+	}
+	ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(x)), 0);
+	fs::remove_all(x);
+	fs::create_directories(x + "/panelstatements.xml");
+	{
+		ICoreServiceUtils::folder_check_scope scope;
+		EXPECT_TRUE(ICoreServiceUtils::get_datapool().xml().empty());
+	}
 }
 
 TEST(CoreLogin, FixedAnswersWithoutConnections)
