@@ -210,46 +210,28 @@ void DataLinkTableAttr::copy_members(const DataLinkTableAttr& org)
 	attrtext::set_if(fRowBlockSize, org.GetRowBlockSize());
 }
 
-namespace {
-
-void take_numbers(idtype& id, const idtype& from)
-{
-	id.l1 = from.l1;
-	id.l2 = from.l2;
-	id.l3 = from.l3;
-	id.l4 = from.l4;
-	id.compares = from.compares;
-}
-
-// A copy of from; its string is copied only when it has one (few ids of a
-// cell have).
-idtype id_copy(const idtype& from)
-{
-	idtype id;
-	take_numbers(id, from);
-	if (!from.s1.empty())
-		id.s1 = from.s1;
-	return id;
-}
-
-}  // namespace
-
 // The members take org's values as copy_members gives them to a new
 // attribute: an id, or the tint, that compares equal to the new attribute's
 // keeps the new one's value; the id that holds WasEmptyCell and
 // GraphiCellData keeps org's values of those two even then.
 DataLinkTableAttr::DataLinkTableAttr(const DataLinkTableAttr& org)
-	: IDataLinkTableAttr(nullptr), fCellID(id_copy(org.fCellID)), fColActionID(org.fColActionID),
+	: IDataLinkTableAttr(nullptr), fCellID(org.fCellID), fColActionID(org.fColActionID),
 	  fColOmitActionID(org.fColOmitActionID), fColMany(org.fColMany), fColBlockSize(org.GetColBlockSize()),
-	  fRowParentID(id_copy(org.fRowParentID)), fRowActionID(org.fRowActionID),
-	  fRowOmitActionID(org.fRowOmitActionID), fRowMany(org.fRowMany), fRowID(id_copy(org.fRowID)),
-	  fRowBlockSize(org.GetRowBlockSize()), fContentType(org.fContentType), fContentTypeEntry(org.fContentTypeEntry),
-	  fContentMap(id_copy(org.fContentMap)), fColFirstLast(org.fColFirstLast), fRowFirstLast(org.fRowFirstLast),
-	  fTint(org.fTint), fColorUID(org.fColorUID), fID3(id_copy(org.fID3)), fRepeatContent(org.fRepeatContent),
-	  fLong4(org.fLong4)
+	  fRowParentID(org.fRowParentID), fRowActionID(org.fRowActionID), fRowOmitActionID(org.fRowOmitActionID),
+	  fRowMany(org.fRowMany), fRowID(org.fRowID), fRowBlockSize(org.GetRowBlockSize()),
+	  fContentType(org.fContentType), fContentTypeEntry(org.fContentTypeEntry), fContentMap(org.fContentMap),
+	  fColFirstLast(org.fColFirstLast), fRowFirstLast(org.fRowFirstLast), fTint(org.fTint),
+	  fColorUID(org.fColorUID), fID3(org.fID3), fRepeatContent(org.fRepeatContent), fLong4(org.fLong4)
 {
 	static const DataLinkTableAttr fresh(nullptr);
 	// Equal ids hold the same string: the numbers make them the same.
+	const auto take_numbers = [](idtype& id, const idtype& from) {
+		id.l1 = from.l1;
+		id.l2 = from.l2;
+		id.l3 = from.l3;
+		id.l4 = from.l4;
+		id.compares = from.compares;
+	};
 	for (auto member : {&DataLinkTableAttr::fCellID, &DataLinkTableAttr::fRowParentID, &DataLinkTableAttr::fRowID,
 			 &DataLinkTableAttr::fContentMap}) {
 		if (!(this->*member != fresh.*member))
