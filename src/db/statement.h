@@ -404,7 +404,7 @@ protected:
 	// refused.
 	std::unique_ptr<database::query> open_query(database* dbc, cstring& text);
 	// The same for the XML runs, with the XML replacement rules and tree.
-	bool send_xml(cstring& text, cxmltree& tree);
+	bool send_xml(const cstring& text, cxmltree& tree);
 	// The XML replacement of a text (its pragma lines removed, replace1,
 	// then bind1), through the template of the last text when that text is
 	// the same again.
@@ -430,9 +430,11 @@ private:
 	xml_template fXMLTemplate;
 	// Reads text into fXMLTemplate.
 	void read_xml_template(const cstring& text);
+	// Whether text is the text of the template, which substitute_xml fills.
+	bool fits_xml_template(const cstring& text) const;
 	// The template's text with every tag a rule knows replaced by its value
-	// into out, as bind1 writes it.
-	void fill_xml_template(cstring& out);
+	// appended to out, as bind1 writes it.
+	void append_xml_template(cstring& out);
 
 	// The index of the translations by key, valid as of the list state
 	// fTransIndexed (trans.changes()); while it is, every key has one entry:

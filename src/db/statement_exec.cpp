@@ -219,12 +219,19 @@ std::unique_ptr<database::query> statement::open_query(database* dbc, cstring& t
 	return q;
 }
 
-bool statement::send_xml(cstring& text, cxmltree& tree)
+bool statement::send_xml(const cstring& text, cxmltree& tree)
 {
 	fLastCommand = text;
-	if (!substitute_xml(text, tree))
+	// The template of the text is filled in where the engine takes the text
+	// sent, without a substituted copy first.
+	if (fits_xml_template(text)) {
+		append_xml_template(tree.command_to_append());
+		return true;
+	}
+	cstring substituted(text);
+	if (!substitute_xml(substituted, tree))
 		return false;
-	tree.send(text);
+	tree.send(substituted);
 	return true;
 }
 
@@ -371,8 +378,7 @@ bool statement::store(const datapool& pool, const cstring&, bool)
 	if (const std::optional<bool> refused = xml_run_refusal(*this))
 		return *refused;
 	cxmltree tree(fXMLPath, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
-	cstring text = fXMLGet;
-	if (!send_xml(text, tree))
+	if (!send_xml(fXMLGet, tree))
 		return false;
 	if (!tree.execute(true))
 		return false;

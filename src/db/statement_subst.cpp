@@ -419,10 +419,16 @@ bool statement::bind1(cstring& text, cxmltree*)
 	return scan_pass(text, tag_form{cregex_tag, "<", 0}, [&](const cstring& tag, cstring& repl) { return replace(tag, repl) ? 1 : 0; });
 }
 
+bool statement::fits_xml_template(const cstring& text) const
+{
+	return fXMLTemplate.usable && static_cast<const std::string&>(text) == fXMLTemplate.source;
+}
+
 bool statement::substitute_xml(cstring& text, cxmltree& tree)
 {
-	if (fXMLTemplate.usable && static_cast<const std::string&>(text) == fXMLTemplate.source) {
-		fill_xml_template(text);
+	if (fits_xml_template(text)) {
+		text.clear();
+		append_xml_template(text);
 		return true;
 	}
 	read_xml_template(text);
@@ -459,7 +465,7 @@ void statement::read_xml_template(const cstring& text)
 	}
 }
 
-void statement::fill_xml_template(cstring& out)
+void statement::append_xml_template(cstring& out)
 {
 	// As scan_pass of bind1: each tag's text between its brackets handed to
 	// replace (a tag of the record's id filled as replace fills it), a value
@@ -468,11 +474,10 @@ void statement::fill_xml_template(cstring& out)
 	const xml_template& t = fXMLTemplate;
 	std::string& o = out;
 	if (t.tags.empty()) {
-		o.assign(t.trimmed);
+		o += t.trimmed;
 		return;
 	}
-	o.clear();
-	o.reserve(t.trimmed.size() + 16);
+	o.reserve(o.size() + t.trimmed.size() + 16);
 	size_t from = 0;
 	for (const auto& [start, length, record] : t.tags) {
 		o.append(t.trimmed, from, start - from);

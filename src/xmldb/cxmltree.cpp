@@ -92,8 +92,15 @@ void cxmltree::open(const cstring& in_path, const datapool& pool, bool autocommi
 		if (isAlias)
 			dbc = nullptr;
 		xml_path = pool.path(name);
-	} else if (!pool.gives_path(in_path, xml_path)) {
-		xml_path = pool.path(in_path);
+		fPathMade = false;
+	} else if (!fPathMade || fPathFolder != pool.fXMLPath || fPathName != in_path) {
+		// The path is made of the name and the folder's text alone, which a
+		// shared folder text keeps.
+		if (!pool.gives_path(in_path, xml_path))
+			xml_path = pool.path(in_path);
+		fPathName = in_path;
+		fPathFolder = pool.fXMLPath;
+		fPathMade = true;
 	}
 	if (!fTreeBuffer) {
 		parser = new cxml(fEntities, fQuiet);
@@ -203,7 +210,8 @@ bool cxmltree::reopen(const cstring& in_path, const datapool& pool, bool autocom
 	// Every member back to its value in a new engine (close left the
 	// statement, results, bindings and tree as a new engine has them); the
 	// memo of plain column lists answers by its own text and stays, and so
-	// do the spare bindings and rows, which are renewed when taken.
+	// do the spare bindings and rows, which are renewed when taken, and the
+	// name and folder xml_path was made of, which open asks.
 	dbc = nullptr;
 	root = nullptr;
 	pugiDoc = nullptr;
@@ -226,9 +234,14 @@ bool cxmltree::reopen(const cstring& in_path, const datapool& pool, bool autocom
 
 void cxmltree::append_command(const cstring& s)
 {
+	command_to_append() += s;
+}
+
+cstring& cxmltree::command_to_append()
+{
 	if (fResetCommand)
 		reset();
-	fCommand += s;
+	return fCommand;
 }
 
 void cxmltree::send(char ch, bool quotas)

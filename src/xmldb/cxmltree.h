@@ -245,6 +245,9 @@ public:
 	bool fetch();
 	bool commit(database* dest, const cstring& id) { return write(dest, id); }
 	void append_command(const cstring& s);
+	// The statement text the next piece sent is appended to (after an
+	// execute an emptied one, as append_command starts it).
+	cstring& command_to_append();
 
 	// --- input values (each fills the next "?") ---
 	cxmltree& operator<<(char& c);
@@ -322,6 +325,11 @@ private:
 
 	bool fOwnsParser = false;
 	cstring fTempFile;  // constructor 2's file, deleted with the object
+	// The name and the pool's folder text that open made xml_path of last
+	// (a name that is no alias): a reopen with both the same keeps it.
+	cstring fPathName;
+	datapool::shared_path fPathFolder;
+	bool fPathMade = false;
 	// Whether the output columns fPlainColsOf (the fRetCols fetch last saw)
 	// are plain names only; taken again whenever fRetCols differs.
 	cstring fPlainColsOf;

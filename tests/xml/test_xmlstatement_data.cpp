@@ -689,3 +689,42 @@ TEST(XMLDataFolder, ReopenedEngineAnswersAsANewOne)
 	EXPECT_FALSE(kept->reopen("items.xml", fo.dir.pool(&fo.files), false, nullptr, nullptr, nullptr, nullptr,
 		cxml::kParserDefault));
 }
+
+// A reopened engine reads the file of the name in the folder of the pool it
+// is opened with, whichever pool and name it was opened with before.
+TEST(XMLDataFolder, ReopenedEngineReadsThePoolsFolder)
+{
+	xst::folder a, b;
+	cxmls cache;
+	// b's item 3 has a name of its own.
+	xmltest::write_file(b.file("items.xml"), "<items><item><id>3</id><name>Other</name></item></items>");
+	const auto pool_of = [](const xst::folder& f) {
+		return datapool(nullptr, cstring(f.path()), datetime::now(), cstring(), nullptr);
+	};
+	cxmltree t("items.xml", pool_of(a), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	const struct {
+		const xst::folder* dir;
+		const char* name;
+		const char* answer;
+	} cases[] = {
+		{&a, "items.xml", "Apple"},
+		{&a, "items.xml", "Apple"},
+		{&b, "items.xml", "Other"},
+		{&b, "items.xml", "Other"},
+		{&a, "items.xml", "Apple"},
+		{&a, "none.xml", nullptr},
+		{&a, "items.xml", "Apple"},
+	};
+	bool first = true;
+	for (const auto& c : cases) {
+		if (!first) {
+			ASSERT_TRUE(t.reopen(cstring(c.name), pool_of(*c.dir), false, &cache, nullptr, nullptr, nullptr,
+				cxml::kParserDefault));
+		}
+		first = false;
+		EXPECT_EQ(std::string(t.xml_path), c.dir->file(c.name));
+		t.fQuiet = true;
+		const std::vector<std::string> got = xst::rows(t, "xmlget name node items.item where id = 3", 1);
+		EXPECT_EQ(got, c.answer ? std::vector<std::string>{c.answer} : std::vector<std::string>{}) << c.name;
+	}
+}
