@@ -1121,6 +1121,12 @@ double textflow::impl::used() const
 	return 100.0 * placed / totalBytes;
 }
 
+textflow::extent textflow::last_extent() const
+{
+	const impl& im = *fImpl;
+	return { im.textheight, im.textwidth, im.rightlinex };
+}
+
 double textflow::info(PDF_s& p, std::string_view key) const
 {
 	const impl& im = *fImpl;

@@ -168,6 +168,12 @@ public:
 	// The value of an info key of the last fit; throws kErrParameter for an
 	// unknown key.
 	double info(PDF_s& p, std::string_view key) const;
+	// What the last fit placed: the values of info's keys textheight,
+	// textwidth and rightlinex.
+	struct extent {
+		double textheight, textwidth, rightlinex;
+	};
+	extent last_extent() const;
 	// True when the flow has been placed to its end.
 	bool finished() const;
 	// The characters handed in so far, control characters included.

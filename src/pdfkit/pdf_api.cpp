@@ -1147,30 +1147,55 @@ int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char
 	});
 }
 
+namespace {
+
+// The fit of PDF_fit_textflow (inside the caller's trap): its answer.
+const std::string& fit_flow(PDF* p, textflow& flow, double llx, double lly, double urx, double ury,
+		const char* optlist_)
+{
+	// A fit reads its list before it lays out or draws anything, and
+	// calls no kit function that parses through this memo.
+	thread_local optlist_memo fitted;
+	const std::string_view text = optlist_ ? optlist_ : "";
+	// A text fitted up to one mark after the other names the mark at the
+	// end of the list: the list in front of it is read as it was for the
+	// marks before (and, where it does not parse alone, the whole list).
+	long mark = 0;
+	const size_t at = optlist::last_int_at(text, "returnatmark", mark);
+	const optlist* front = nullptr;
+	if (at != std::string_view::npos) {
+		try {
+			front = &fitted.parse(text.substr(0, at));
+		} catch (const kit_failure&) {
+		}
+	}
+	if (front)
+		return flow.fit(*p, llx, lly, urx, ury, *front, true, -1, &mark);
+	return flow.fit(*p, llx, lly, urx, ury, fitted.parse(text));
+}
+
+}  // namespace
+
 const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, double urx, double ury,
 		const char* optlist_)
 {
-	return trap(p, "PDF_fit_textflow", false, [&] {
-		// A fit reads its list before it lays out or draws anything, and
-		// calls no kit function that parses through this memo.
-		thread_local optlist_memo fitted;
-		const std::string_view text = optlist_ ? optlist_ : "";
-		// A text fitted up to one mark after the other names the mark at the
-		// end of the list: the list in front of it is read as it was for the
-		// marks before (and, where it does not parse alone, the whole list).
-		long mark = 0;
-		const size_t at = optlist::last_int_at(text, "returnatmark", mark);
-		const optlist* front = nullptr;
-		if (at != std::string_view::npos) {
-			try {
-				front = &fitted.parse(text.substr(0, at));
-			} catch (const kit_failure&) {
-			}
-		}
-		if (front)
-			return p->fFlows->flow(textflow).fit(*p, llx, lly, urx, ury, *front, true, -1, &mark).c_str();
-		const optlist& opts = fitted.parse(text);
-		return p->fFlows->flow(textflow).fit(*p, llx, lly, urx, ury, opts).c_str();
+	return trap(p, "PDF_fit_textflow", false,
+		[&] { return fit_flow(p, p->fFlows->flow(textflow), llx, lly, urx, ury, optlist_).c_str(); });
+}
+
+const char* PDF_fit_textflow_extent(PDF* p, int textflow, double llx, double lly, double urx, double ury,
+		const char* optlist_, PDF_fit_extent* extent)
+{
+	return trap(p, "PDF_fit_textflow_extent", false, [&] {
+		if (!extent)
+			fail(kErrParameter, "Extent must not be null");
+		pdfkit::textflow& flow = p->fFlows->flow(textflow);
+		const char* answer = fit_flow(p, flow, llx, lly, urx, ury, optlist_).c_str();
+		const pdfkit::textflow::extent placed = flow.last_extent();
+		extent->textheight = placed.textheight;
+		extent->textwidth = placed.textwidth;
+		extent->rightlinex = placed.rightlinex;
+		return answer;
 	});
 }
 

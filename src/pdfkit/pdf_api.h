@@ -377,6 +377,17 @@ const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, doubl
 // length (characters handed in so far), fitstart and fitend (the characters
 // [fitstart, fitend) that the last fit took up; a blind fit counts too).
 double PDF_info_textflow(PDF* p, int textflow, const char* keyword);
+// What a fit placed, as PDF_info_textflow answers its keys textheight,
+// textwidth and rightlinex after the fit.
+struct PDF_fit_extent {
+	double textheight = 0;
+	double textwidth = 0;
+	double rightlinex = 0;
+};
+// PDF_fit_textflow that also gives the fit's extent (extent: not null), for
+// a caller that reads these values after every fit (a blind measure).
+const char* PDF_fit_textflow_extent(PDF* p, int textflow, double llx, double lly, double urx, double ury,
+		const char* optlist, PDF_fit_extent* extent);
 void PDF_delete_textflow(PDF* p, int textflow);
 // The rectangle num (from 1) of a matchbox placed on the current page by
 // the latest fit that placed that name (len 0: name up to its zero). Keys:

@@ -311,12 +311,12 @@ namespace {
 // its inner width w, or 0 when its text is wider than that.
 double measured_height(PDF* canvas, int tf, double w, double iT, double iB, double halfT, double halfB)
 {
-	PDF_fit_textflow(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind");
-	const double th = PDF_info_textflow(canvas, tf, "textheight");
+	PDF_fit_extent placed;
+	PDF_fit_textflow_extent(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind", &placed);
 	// The text's width: its right edge less its left one in the box at 0.
-	if (!(PDF_info_textflow(canvas, tf, "textwidth") <= w + 0.001))
+	if (!(placed.textwidth <= w + 0.001))
 		return 0;
-	double m = iT + iB + th;
+	double m = iT + iB + placed.textheight;
 	if (m - (halfT + halfB) < 0)
 		m += halfT + halfB;
 	return m;

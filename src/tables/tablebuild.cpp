@@ -792,10 +792,10 @@ int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, 
 		const double bw = numbers.read_back(colW) - numbers.read_back(m.eL) - numbers.read_back(m.eR);
 		const double bh = ToDouble(row->GetMaxHeight()) - m.eT - m.eB;
 		// The kit's answer, held by the flow until its next fit.
-		const std::string_view res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
-			"firstlinedist=ascender lastlinedist=0 blind rewind=1");
-		const double rightx = PDF_info_textflow(p, tf, "rightlinex");
-		const double th = PDF_info_textflow(p, tf, "textheight");
+		PDF_fit_extent placed;
+		const std::string_view res = PDF_fit_textflow_extent(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
+			"firstlinedist=ascender lastlinedist=0 blind rewind=1", &placed);
+		const double rightx = placed.rightlinex, th = placed.textheight;
 		if (p != get_canvas())
 			story->fCellOverset = !res.empty() && res != "_stop";
 		if (res == "_boxempty" || rightx > bw + 0.001) {

@@ -313,6 +313,53 @@ TEST(PdfkitTextflow, BlindAndRewind)
 	EXPECT_EQ(squeeze(second, false), "");
 }
 
+// A fit that gives its extent answers as PDF_fit_textflow, and its extent
+// holds what PDF_info_textflow answers for textheight, textwidth and
+// rightlinex after that fit, fit after fit.
+TEST(PdfkitTextflow, FitWithItsExtent)
+{
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 leading=14";
+	struct row {
+		const char* name;
+		std::string text, textOptions;
+		double width, height;
+		const char* fitOptions;
+		int fits;
+	};
+	const std::vector<row> rows = {
+		{ "short text, blind", "13.07", font, 44, 1000, "firstlinedist=ascender lastlinedist=0 blind", 1 },
+		{ "centred lines", "Hello world\nand more", font + " alignment=center", 200, 300, "blind", 1 },
+		{ "over three boxes", story_words(60), font, 150, 60, "", 3 },
+		{ "box too small for one line", "Hello world", font, 100, 8, "blind", 1 },
+		{ "mark", "Before the mark\n", font, 200, 300, "returnatmark=7", 2 },
+		{ "again from the start", story_words(20), font, 120, 400, "blind rewind=1", 2 },
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		kitdoc d;
+		int read[2];
+		for (int& tf : read) {
+			tf = PDF_add_textflow(d.p, -1, r.text.c_str(), 0, r.textOptions.c_str());
+			tf = PDF_add_textflow(d.p, tf, "", 0, "mark=7");
+			tf = PDF_add_textflow(d.p, tf, "after", 0, "");
+		}
+		for (int i = 0; i < r.fits; ++i) {
+			const std::string answer = PDF_fit_textflow(d.p, read[0], 50, 100, 50 + r.width, 100 + r.height,
+				r.fitOptions);
+			PDF_fit_extent extent;
+			EXPECT_EQ(PDF_fit_textflow_extent(d.p, read[1], 50, 100, 50 + r.width, 100 + r.height, r.fitOptions,
+						  &extent),
+				answer)
+				<< "fit " << i;
+			EXPECT_EQ(extent.textheight, PDF_info_textflow(d.p, read[0], "textheight")) << "fit " << i;
+			EXPECT_EQ(extent.textwidth, PDF_info_textflow(d.p, read[0], "textwidth")) << "fit " << i;
+			EXPECT_EQ(extent.rightlinex, PDF_info_textflow(d.p, read[0], "rightlinex")) << "fit " << i;
+		}
+		EXPECT_THROW(PDF_fit_textflow_extent(d.p, read[1], 50, 100, 300, 400, "blind", nullptr), pdfkit::error);
+		d.finish();
+	}
+}
+
 // A blind fit does not change what later fits of the flow give: whatever
 // the heights of the measuring box and of the next boxes, the flow that was
 // measured answers and measures as one that was not (a table measures a
