@@ -356,8 +356,7 @@ bool statement::load(const datapool& pool, cstring& value, signed char* infos, b
 		asked ? cxmldatafile::query_path(pool.datafiles(), pool.xml(), fXMLPath, nullptr, nullptr) : cstring();
 	load_engine engine(asked ? askedPath : fXMLPath, pool, treebuffer, xmlindex, entities);
 	cxmltree& tree = engine.tree();
-	cstring text = fXMLGet;
-	if (!send_xml(text, tree))
+	if (!send_xml(fXMLGet, tree))
 		return false;
 	bool ok = tree.execute(true);
 	if (!ok)
