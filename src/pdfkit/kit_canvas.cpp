@@ -28,9 +28,10 @@ void put(std::string& out, double v)
 	out += ' ';
 }
 
-// The texts of the path coordinates written lately, each with its blank,
-// by the value's bits: the sides of a table's cells and the rules of a
-// page share a few numbers. A slot holds the last value that fell on it.
+// The texts of the path coordinates and translations written lately, each
+// with its blank, by the value's bits: the sides of a table's cells, the
+// rules of a page and the starts of its text lines share a few numbers. A
+// slot holds the last value that fell on it.
 class coordinate_texts {
 public:
 	void put(std::string& out, double v)
@@ -139,11 +140,10 @@ char* write_matrix(char* out, const matrix& m)
 			*at++ = ' ';
 		}
 	}
-	for (double v : { m.e, m.f }) {
-		at = write_num(at, v);
-		*at++ = ' ';
-	}
-	return at;
+	// The translation (where a text line starts: a column's left, a line's
+	// baseline) mostly repeats numbers written lately.
+	at = gCoordinateTexts.put(at, m.e);
+	return gCoordinateTexts.put(at, m.f);
 }
 
 matrix matrix::after(const matrix& m) const

@@ -249,14 +249,12 @@ const corner_arm* edge_pen::arms(ctablemodel* table, const stroke_data& side, bo
 
 const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_data& side, const stroke_data::corner& k)
 {
-	std::vector<corner_fit>* corners = nullptr;
-	for (const recent_row& recent : fRecent)
-		if (recent.corners && recent.row == k.row)
-			corners = recent.corners;
+	std::vector<corner_fit>* corners = recent_corners(k.row);
 	if (!corners) {
 		std::vector<corner_fit>& row = fCorners[k.row];
+		// Copies of one empty corner: less work than making each anew.
 		if (row.empty())
-			row.resize((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 2);
+			row.assign((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 2, corner_fit());
 		corners = &row;
 		fRecent[fRecentNext] = recent_row { k.row, corners };
 		fRecentNext = (fRecentNext + 1) % 2;
@@ -273,13 +271,14 @@ const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_da
 		bool anyDown = false;
 		if (twin && twin->known) {
 			std::copy(twin->arm, twin->arm + 3, c.arm);
-			side.find_arms(table, k, c.arm, 3, &fDrawn);
+			side.find_arms(table, k, c.arm, kDownArm, &fDrawn);
 		} else {
-			side.find_arms(table, k, c.arm, 0, &fDrawn, &anyDown);
+			const unsigned taken = k.col >= 0 ? neighbour_arms(k, *corners, c.arm) : 0;
+			side.find_arms(table, k, c.arm, 0xFu & ~taken, &fDrawn, &anyDown);
 			if (twin) {
 				std::copy(c.arm, c.arm + (anyDown ? 4 : 3), twin->arm);
 				if (!anyDown)
-					side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, 3, &fDrawn);
+					side.find_arms(table, stroke_data::corner { k.row, k.col, !k.down }, twin->arm, kDownArm, &fDrawn);
 				twin->known = true;
 			}
 		}
@@ -293,6 +292,42 @@ const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_da
 		}
 	}
 	return c;
+}
+
+std::vector<edge_pen::corner_fit>* edge_pen::recent_corners(int32 row) const
+{
+	for (const recent_row& recent : fRecent)
+		if (recent.corners && recent.row == row)
+			return recent.corners;
+	return nullptr;
+}
+
+std::vector<edge_pen::corner_fit>* edge_pen::known_row(int32 row)
+{
+	if (std::vector<corner_fit>* corners = recent_corners(row))
+		return corners;
+	const auto it = fCorners.find(row);
+	return it == fCorners.end() ? nullptr : &it->second;
+}
+
+unsigned edge_pen::neighbour_arms(const stroke_data::corner& k, const std::vector<corner_fit>& row, corner_arm arm[4])
+{
+	// The corners of a place (of either flag) are found together: the
+	// first of them known tells both are. The sides are drawn row by row,
+	// each from its start: the corner on the left and the one above are
+	// those found before.
+	const auto place = static_cast<size_t>(k.col);
+	unsigned taken = 0;
+	if (place > 0 && place * 2 <= row.size() && row[place * 2 - 2].known) {
+		arm[0] = row[place * 2 - 2].arm[2];
+		taken |= 1u;
+	}
+	const std::vector<corner_fit>* above = known_row(k.row - 1);
+	if (above && place * 2 + 1 < above->size() && (*above)[place * 2].known) {
+		arm[1] = (*above)[place * 2].arm[3];
+		taken |= 2u;
+	}
+	return taken;
 }
 
 inline void edge_pen::keep_fitting(const ctablemodel* table, const fitting& fit)

@@ -433,7 +433,7 @@ stroke_data::corner stroke_data::corner_at(const ctablemodel* table, bool isStar
 	return corner_of(r, column(table, r), side(), isStart);
 }
 
-void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first,
+void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], unsigned which,
 	colour_drawn* drawn, bool* anyDown) const
 {
 	if (anyDown)
@@ -472,7 +472,9 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	};
 	colour_drawn own;
 	colour_drawn& last = drawn ? *drawn : own;
-	for (int a = std::max(first, 0); a < 4; ++a) {
+	for (int a = 0; a < 4; ++a) {
+		if (!(which & (1u << a)))
+			continue;
 		arms[a] = corner_arm();
 		cand picked { 0, 0, -1 };
 		for (int pass = 0; pass < 2 && picked.side < 0; ++pass)

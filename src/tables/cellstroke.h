@@ -175,10 +175,13 @@ public:
 		return { down ? r + 1 : r, right ? c + 1 : c, down };
 	}
 	// The four arms (left, up, right, down) of corner k among the sides of
-	// this record's array; from arms[first] on only (the arms before it are
-	// left as they are). Only the down arm depends on the corner's down
-	// flag: the other three are those of the corner of the same place and
-	// the other flag.
+	// this record's array; only those whose bit (1 << arm) which holds (the
+	// others are left as they are). Only the down arm depends on the
+	// corner's down flag: the other three are those of the corner of the
+	// same place and the other flag. An arm is found from the two sides
+	// that meet the corner on its line alone, so the right arm of a corner
+	// is the left arm of the corner on its right, and the down arm of a
+	// corner without the down flag the up arm of the corner below.
 	// The arms of corners mostly share one colour: whether it draws is kept
 	// in drawn (may be null) for the next call, the colour unchanged.
 	struct colour_drawn {
@@ -187,7 +190,7 @@ public:
 	};
 	// With anyDown (may be null), whether the down arm found is that of the
 	// corner of the other flag too (its side the first looked for, for both).
-	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], int first = 0,
+	void find_arms(ctablemodel* table, const corner& k, corner_arm arms[4], unsigned which = 0xFu,
 		colour_drawn* drawn = nullptr, bool* anyDown = nullptr) const;
 
 	// Draws this side (p null: resolves only). -1 not handled, 0 no
@@ -276,6 +279,16 @@ public:
 	double stroke_order(ctablemodel* table);
 
 private:
+	static constexpr unsigned kDownArm = 1u << 3;
+	// The corners of grid row row among the two rows asked for last, and
+	// among all found so far; null: none.
+	std::vector<corner_fit>* recent_corners(int32 row) const;
+	std::vector<corner_fit>* known_row(int32 row);
+	// The arms of corner k (of row, its col not below 0) that the corner
+	// on its left and the one above it found already, into arm: the bits
+	// (1 << arm) of those taken.
+	unsigned neighbour_arms(const stroke_data::corner& k, const std::vector<corner_fit>& row, corner_arm arm[4]);
+
 	struct colour {
 		const ccolor* col = nullptr;
 		double tint = 0;

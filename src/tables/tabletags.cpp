@@ -579,11 +579,12 @@ private:
 	int fLast = -1;
 };
 
-// The plain value tags that open a cell of rows made again (in a row,
-// right after its start) and the properties they gave the cell, which
+// The plain value tags that open a cell of rows made again or read dry (in
+// a row, right after its start) and the properties they gave the cell, which
 // started without any: the cells of a table mostly open with the same tags,
 // and a cell whose text starts with the same bytes takes copies of those
-// properties in place of reading the tags again.
+// properties in place of reading the tags again (a cell read dry takes
+// none: its tags are passed over as the dry reading passes over them).
 struct cell_opening {
 	size_t at = 0, len = 0;  // the tags' bytes in the text
 	// Whether the last tag took the ">" after it: then the bytes say all,
@@ -593,14 +594,22 @@ struct cell_opening {
 	std::vector<std::unique_ptr<cproperty>> props;
 	std::vector<void*> copies;  // the copies a cell takes, while they go in
 	bool known = false;
-	// The cell whose opening is being read (null when none is).
-	ccell* reading = nullptr;
+	// Whether an opening is being read, and the cell it is read for (null
+	// in a dry reading).
+	bool reading = false;
+	ccell* cell = nullptr;
 
 	// Whether tags of kind def extend an opening.
 	static bool plain(const TagDef& def)
 	{
 		return def.name == tag_name::kOther && def.target == Target::kCell &&
 			(def.kind == Kind::kReal || def.kind == Kind::kInt || def.kind == Kind::kText);
+	}
+	// Whether the text t at at opens with the tags of the opening known.
+	bool repeats_at(const std::string& t, size_t at) const
+	{
+		return known && len <= t.size() - at && std::memcmp(t.data() + at, t.data() + this->at, len) == 0 &&
+			(tookClose || at + len >= t.size() || t[at + len] != '>');
 	}
 };
 
@@ -769,7 +778,7 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 	const std::string_view valueText = tt.substr(colon + 1, tt.size() - colon - 2);
 	const tag_name kind = def.name;
 	if (opening.reading &&
-		!(cell_opening::plain(def) && cell == opening.reading && static_cast<size_t>(tagAt) == opening.at + opening.len))
+		!(cell_opening::plain(def) && cell == opening.cell && static_cast<size_t>(tagAt) == opening.at + opening.len))
 		end_opening();
 	if (kind == tag_name::kTableEnd) {
 		if (dry.on)
@@ -798,8 +807,16 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 		start_dry(tagAt);
 	if (kind == tag_name::kCellStart && rowsAt >= 0 && keepable)
 		cellStarts.push_back(static_cast<uint32_t>(tagAt - rowsAt));
+	// A plain tag met while an opening is read extends it.
+	if (opening.reading) {
+		opening.len = static_cast<size_t>(s) - opening.at;
+		opening.tookClose = tookClose;
+		opening.lastTag = tags.last();
+	}
 	if (dry.on) {
 		dry_tag(def, valueText);
+		if (kind == tag_name::kCellStart && !dry.failed)
+			open_cell();
 		return step::next;
 	}
 	if (kind == tag_name::kOther) {
@@ -808,11 +825,6 @@ table_reader::step table_reader::read_tag(std::string_view tt, int l, const TagD
 													   : nullptr;
 		if (props)
 			props->insert(make_property(def, valueText, db, reals));
-		if (opening.reading) {
-			opening.len = static_cast<size_t>(s) - opening.at;
-			opening.tookClose = tookClose;
-			opening.lastTag = tags.last();
-		}
 		return step::next;
 	}
 	if (kind == tag_name::kCellStart) {
@@ -929,42 +941,45 @@ void table_reader::start_cell(std::string_view value)
 	stylePrio = 0;
 }
 
-// A cell of rows made again starts reading its opening tags: copies of the
-// properties of the opening before it when its text starts with the same
-// bytes (s past them), else the tags are read and kept as its opening.
+// A cell of rows made again or read dry starts reading its opening tags:
+// copies of the properties of the opening before it (none read dry) when
+// its text starts with the same bytes (s past them), else the tags are read
+// and kept as its opening.
 void table_reader::open_cell()
 {
-	opening.reading = nullptr;
-	if (!cell || cell->fProperties.length() != 0)
+	opening.reading = false;
+	if (!dry.on && (!cell || cell->fProperties.length() != 0))
 		return;
 	const size_t at = static_cast<size_t>(s);
-	const size_t n = opening.len;
-	if (opening.known && n <= t.size() - at && std::memcmp(t.data() + at, t.data() + opening.at, n) == 0 &&
-		(opening.tookClose || at + n >= t.size() || t[at + n] != '>')) {
-		// The kept properties have one interface ID each: their copies go
-		// in as they are, in one step.
-		opening.copies.clear();
-		for (const auto& p : opening.props)
-			opening.copies.push_back(p->duplicate(nullptr, nullptr));
-		cell->fProperties.insert_all(kNoPosition, opening.copies.begin(), opening.copies.end());
-		s = sl = static_cast<int>(at + n);
+	if (opening.repeats_at(t, at)) {
+		if (!dry.on) {
+			// The kept properties have one interface ID each: their copies
+			// go in as they are, in one step.
+			opening.copies.clear();
+			for (const auto& p : opening.props)
+				opening.copies.push_back(p->duplicate(nullptr, nullptr));
+			cell->fProperties.insert_all(kNoPosition, opening.copies.begin(), opening.copies.end());
+		}
+		s = sl = static_cast<int>(at + opening.len);
 		tags.follow(opening.lastTag);
 		return;
 	}
-	opening.reading = cell;
+	opening.reading = true;
+	opening.cell = dry.on ? nullptr : cell;
 	opening.at = at;
 	opening.len = 0;
 	opening.known = false;
 }
 
 // The opening of the cell being read ends: the properties its tags gave
-// are kept for the cells after it.
+// are kept for the cells after it (the bytes alone read dry).
 void table_reader::end_opening()
 {
-	ccell* const c = opening.reading;
-	opening.reading = nullptr;
+	ccell* const c = opening.cell;
+	opening.reading = false;
+	opening.cell = nullptr;
 	opening.props.clear();
-	opening.known = false;
+	opening.known = dry.on && opening.len > 0;
 	if (!c || opening.len == 0)
 		return;
 	clist_iterator<cproperty> it(&c->fProperties);
@@ -1090,6 +1105,9 @@ void table_reader::dry_tag(const TagDef& def, std::string_view value)
 // goes on at the first row and makes the rows.
 void table_reader::end_dry()
 {
+	// The opening read dry is forgotten: the rows are read again.
+	opening.reading = false;
+	opening.known = false;
 	s = sl = dry.at;
 	rowsAt = -1;
 	cellStarts.clear();

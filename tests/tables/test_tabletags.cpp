@@ -446,6 +446,7 @@ TEST(TableTags, DryReadingAsWholeReading)
 							  "<tcTopStrokeType:Dotted><tCellLeftStrokeOverprint:1>a<CellEnd:>"
 							  "<CellStyle:C1><StylePriority:2><CellStart:1,1><ParaStyle:P1>one<ParaStyle:P2>two<CellEnd:>"
 							  "<RowEnd:><RowStart:><tRowKeeps:1><CellStart:1,1><CellEnd:><CellStart:1,1>d<CellEnd:><RowEnd:>";
+	const std::string edges = "<tCellAttrLeftStrokeWeight:0.5><tCellAttrTopStrokeWeight:0.5>";
 	const struct {
 		const char* what;
 		std::string tagged;
@@ -476,6 +477,13 @@ TEST(TableTags, DryReadingAsWholeReading)
 											   "<tCellFillColor:Black><CellStart:1,1>a<CellEnd:><RowEnd:><TableEnd:>"},
 		{"empty cells", flat_table("<TableStart:2,2:0:0>", 2, 2, {"", "", "", ""})},
 		{"escaped symbols", flat_table("<TableStart:1,2:0:0>", 1, 2, {"a\\<CellEnd:\\>b", "\\<TableEnd:\\>"})},
+		{"a colour behind the tags of the cell before", flat_table("<TableStart:1,3:0:0>", 1, 3,
+			{edges + "a", edges + "b", edges + "<tCellFillColor:Black>c"})},
+		{"a colour among the tags of the cell before", flat_table("<TableStart:1,3:0:0>", 1, 3,
+			{edges + "a", "<tCellAttrLeftStrokeWeight:0.5><tCellFillColor:Black><tCellAttrTopStrokeWeight:0.5>b",
+				edges + "c"})},
+		{"a closing behind the tags of the cell before", flat_table("<TableStart:1,3:0:0>", 1, 3,
+			{edges + "a", edges + ">", edges + "c"})},
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(reading_of(c.tagged, true), reading_of(c.tagged, false)) << c.what;
