@@ -1,6 +1,6 @@
 #include "document/idatabase.h"
 
-#include <iterator>
+#include <algorithm>
 
 #include "document/cdocobject.h"
 #include "document/cdocument.h"
@@ -21,7 +21,7 @@ IDataBase::IDataBase(cdocument* doc) : fDoc(doc)
 		fFile = cfile(doc->fPath);
 }
 
-IDataBase::~IDataBase() { fRegisteredObjects.clear(); }
+IDataBase::~IDataBase() { fObjects.clear(); }
 
 UID IDataBase::get_next_uid()
 {
@@ -36,19 +36,8 @@ void IDataBase::register_object(cdocobject* obj)
 	const UID uid = obj->fUIDRef.fUID;
 	if (uid.uid == 0)
 		return;
-	// The entry's place, found once for the lookup and the insertion: a new
-	// object's UID mostly sorts before the first entry or after the last (the
-	// counter hands out the UIDs in order), and no walk down the map is needed.
-	RegisteredMap& map = fRegisteredObjects;
-	const RegisteredMap::key_compare before = map.key_comp();
-	RegisteredMap::iterator at;
-	if (map.empty() || before(uid, map.begin()->first))
-		at = map.begin();
-	else if (before(std::prev(map.end())->first, uid))
-		at = map.end();
-	else
-		at = map.lower_bound(uid);
-	if (at != map.end() && at->first.uid == uid.uid) {
+	auto [at, made] = fObjects.try_emplace(uid.uid, obj);
+	if (!made) {
 		if (at->second == obj)
 			return;
 		CAlert::ErrorAlert(cstring(nullptr,
@@ -56,7 +45,12 @@ void IDataBase::register_object(cdocobject* obj)
 			uid.uid));
 		return;
 	}
-	map.emplace_hint(at, uid, obj);
+	fOrderValid = false;
+	if (fObjects.size() == 1) {
+		fLowest = uid.uid;
+		fLowestValid = true;
+	} else if (fLowestValid && uid.uid < fLowest)
+		fLowest = uid.uid;
 	fMemo[memo_index(uid.uid)] = memo_slot{uid.uid, obj};
 	if (fHasLastUID && uid.uid > fLastUsedUID.uid)
 		fLastUsedUID = uid;
@@ -66,26 +60,41 @@ void IDataBase::object_released(cdocobject* obj)
 {
 	if (!obj)
 		return;
-	auto it = fRegisteredObjects.find(obj->fUIDRef.fUID);
-	if (it != fRegisteredObjects.end() && it->second == obj) {
-		memo_slot& slot = fMemo[memo_index(it->first.uid)];
-		if (slot.uid == it->first.uid)
+	const int32 uid = obj->fUIDRef.fUID.uid;
+	auto it = fObjects.find(uid);
+	if (it != fObjects.end() && it->second == obj) {
+		memo_slot& slot = fMemo[memo_index(uid)];
+		if (slot.uid == uid)
 			slot = memo_slot();
-		fRegisteredObjects.erase(it);
+		fObjects.erase(it);
+		fOrderValid = false;
+		if (fObjects.empty()) {
+			fLowest = 0;
+			fLowestValid = true;
+		} else if (uid == fLowest) {
+			fLowestValid = false;
+		}
 	}
 }
 
-cdocobject* IDataBase::get_object(const UID& uid) const
+[[gnu::noinline]] cdocobject* IDataBase::get_object(const UID& uid) const
 {
 	if (uid.uid == 0)
 		return nullptr;
 	memo_slot& slot = fMemo[memo_index(uid.uid)];
 	if (slot.uid == uid.uid)
 		return slot.obj;
-	auto it = fRegisteredObjects.find(uid);
-	if (it == fRegisteredObjects.end())
+	return find_object(uid.uid, slot);
+}
+
+// Out of line, as get_object: the memo's answer, which most lookups take,
+// stays a few instructions.
+[[gnu::noinline]] cdocobject* IDataBase::find_object(int32 uid, memo_slot& slot) const
+{
+	const auto it = fObjects.find(uid);
+	if (it == fObjects.end())
 		return nullptr;
-	slot = memo_slot{uid.uid, it->second};
+	slot = memo_slot{uid, it->second};
 	return it->second;
 }
 
@@ -93,13 +102,26 @@ cdocobject* IDataBase::get_object(int32 index) const
 {
 	if (index < 0 || index >= count_objects())
 		return nullptr;
-	auto it = fRegisteredObjects.begin();
-	for (int32 i = 0; i < index; ++i)
-		++it;
-	return it->second;
+	if (!fOrderValid) {
+		fOrder.assign(fObjects.begin(), fObjects.end());
+		std::sort(fOrder.begin(), fOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+		fOrderValid = true;
+	}
+	return fOrder[static_cast<size_t>(index)].second;
 }
 
-int32 IDataBase::count_objects() const { return static_cast<int32>(fRegisteredObjects.size()); }
+int32 IDataBase::count_objects() const { return static_cast<int32>(fObjects.size()); }
+
+int32 IDataBase::lowest_uid() const
+{
+	if (!fLowestValid) {
+		fLowest = fObjects.begin()->first;
+		for (const auto& [uid, obj] : fObjects)
+			fLowest = std::min(fLowest, uid);
+		fLowestValid = true;
+	}
+	return fLowest;
+}
 
 bool IDataBase::can_save() const { return fHasLastUID; }
 

@@ -21,26 +21,20 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/cfile.h"
+#include "base/clist.h"
 #include "sdk/uid.h"
 
 class cdocument;
 
 class IDataBase {
 public:
-	// Descending by UID value: walking the map visits the highest UID first.
-	struct cmp_UIDs {
-		bool operator()(const UID& a, const UID& b) const { return a.uid > b.uid; }
-	};
-	typedef std::map<UID, cdocobject*, cmp_UIDs> RegisteredMap;
-
 	cdocument* fDoc = nullptr;  // not owned; null for a stand-alone database
 	UID fLastUsedUID;
-	// Changed only by register_object and object_released (the lookup memo
-	// below follows their changes); read freely.
-	RegisteredMap fRegisteredObjects;
 	bool fHasLastUID = false;
 	bool fLastUsedUIDSet = false;
 	cfile fFile;
@@ -64,6 +58,8 @@ public:
 	// The object at index in map order (highest UID first); null outside.
 	virtual cdocobject* get_object(int32 index) const;
 	virtual int32 count_objects() const;
+	// The lowest registered UID; 0 without objects.
+	int32 lowest_uid() const;
 	// Whether the database counts upwards from a stored last UID (only such
 	// documents can be saved).
 	virtual bool can_save() const;
@@ -84,6 +80,19 @@ public:
 	cdocument* get_document() const { return fDoc; }
 
 private:
+	// The registered objects by UID value. The order of the UIDs is made
+	// only when asked for: by index (fOrder, highest UID first, while
+	// fOrderValid) and for the lowest UID (fLowest, while fLowestValid).
+	// (An entry is a node of the size of a list's: it takes its room from
+	// the lists' store of nodes.)
+	std::unordered_map<int32, cdocobject*, std::hash<int32>, std::equal_to<int32>,
+		clist_node_allocator<std::pair<const int32, cdocobject*>>>
+		fObjects;
+	mutable std::vector<std::pair<int32, cdocobject*>> fOrder;
+	mutable bool fOrderValid = false;
+	mutable int32 fLowest = 0;
+	mutable bool fLowestValid = true;
+
 	// The objects last found by UID, one slot for each UID modulo
 	// kMemoSlots: a slot holds a UID and its registered object, or UID 0.
 	struct memo_slot {
@@ -92,5 +101,7 @@ private:
 	};
 	static constexpr size_t kMemoSlots = 256;
 	mutable std::array<memo_slot, kMemoSlots> fMemo{};
+	// The object registered under uid, kept in slot (its memo slot) when found.
+	cdocobject* find_object(int32 uid, memo_slot& slot) const;
 	static size_t memo_index(int32 uid) { return static_cast<size_t>(static_cast<uint32_t>(uid)) % kMemoSlots; }
 };

@@ -741,9 +741,7 @@ UIDRef ctablemodel::new_table_ref(IDataBase* db)
 		return UIDRef(db, next);
 	// A counter past the anchor range: negative UIDs below every registered
 	// one are free (such a counter only hands out positive ones).
-	int32 below = 0;
-	if (!db->fRegisteredObjects.empty())
-		below = std::min<int32>(db->fRegisteredObjects.rbegin()->first.uid, 0);
+	const int32 below = std::min<int32>(db->lowest_uid(), 0);
 	if (next.uid > 0 && below - 1 >= kMinAnchorUID)
 		return UIDRef(db, UID(below - 1));
 	wlog("Table ids exhausted: no UID left that a table anchor can carry, table not made\n");

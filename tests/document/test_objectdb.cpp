@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -137,6 +138,32 @@ TEST(IDataBase, RegistrationAtEitherEndAndBetween)
 		EXPECT_EQ(db.get_object(UID(uid)), before) << uid;
 		db.register_object(before);
 		EXPECT_EQ(db.count_objects(), static_cast<int32>(order.size())) << uid;
+	}
+}
+
+TEST(IDataBase, WalkAndLowestFollowEveryChange)
+{
+	// After each registration and release the walk by index visits the
+	// objects held then, highest UID first, and the lowest UID is the lowest
+	// held (0 once none is left).
+	IDataBase db;
+	std::map<int32, std::unique_ptr<probe>> held;
+	const struct {
+		int32 uid;
+		bool release;
+	} steps[] = {{8, false}, {-4, false}, {3, false}, {-4, true}, {-9, false}, {12, false}, {-9, true}, {3, true},
+		{12, true}, {8, true}, {5, false}};
+	for (const auto& step : steps) {
+		if (step.release)
+			held.erase(step.uid);
+		else
+			held[step.uid] = std::make_unique<probe>(&db, step.uid);
+		ASSERT_EQ(db.count_objects(), static_cast<int32>(held.size())) << step.uid;
+		int32 i = 0;
+		for (auto it = held.rbegin(); it != held.rend(); ++it, ++i)
+			EXPECT_EQ(db.get_object(i), it->second.get()) << step.uid << " " << i;
+		EXPECT_EQ(db.get_object(i), nullptr) << step.uid;
+		EXPECT_EQ(db.lowest_uid(), held.empty() ? 0 : held.begin()->first) << step.uid;
 	}
 }
 
