@@ -113,11 +113,6 @@ clist& clist::operator=(const clist& other)
 // The nodes go with the node list itself.
 clist::~clist() = default;
 
-SInt32 clist::length() const
-{
-	return static_cast<SInt32>(fItems.size());
-}
-
 void clist::clear(bool)
 {
 	++fChanges;
@@ -256,47 +251,6 @@ void* clist::find(void* key, compare_function cmp_fn)
 	if (fItems.empty() || !cmp_fn)
 		return nullptr;
 	return search([&](const void* element) { return cmp_fn(key, element); });
-}
-
-void* clist::first()
-{
-	if (fItems.empty())
-		return nullptr;
-	cpos = fItems.begin();
-	return *cpos;
-}
-
-void* clist::last()
-{
-	if (fItems.empty())
-		return nullptr;
-	cpos = std::prev(fItems.end());
-	return *cpos;
-}
-
-void* clist::next()
-{
-	if (fItems.empty() || cpos == fItems.end())
-		return nullptr;
-	++cpos;
-	if (cpos == fItems.end())
-		return nullptr;
-	return *cpos;
-}
-
-void* clist::prev()
-{
-	if (fItems.empty() || cpos == fItems.begin())
-		return nullptr;
-	--cpos;
-	return *cpos;
-}
-
-void* clist::current()
-{
-	if (fItems.empty() || cpos == fItems.end())
-		return nullptr;
-	return *cpos;
 }
 
 namespace {

@@ -95,7 +95,7 @@ public:
 	// Empties the list; no element is deleted.
 	~clist();
 
-	SInt32 length() const;
+	SInt32 length() const { return static_cast<SInt32>(fItems.size()); }
 	SInt32 count() const { return length(); }
 	// A number that moves with every insertion, removal, replacement,
 	// clearing and assignment (a change of the list, not of its elements),
@@ -193,11 +193,42 @@ public:
 	// stays there) and when the step reaches the end. prev: null on the first
 	// element (the cursor stays); from past the end it gives the last element.
 	// current: the element under the cursor; null past the end or when empty.
-	void* first();
-	void* last();
-	void* next();
-	void* prev();
-	void* current();
+	void* first()
+	{
+		if (fItems.empty())
+			return nullptr;
+		cpos = fItems.begin();
+		return *cpos;
+	}
+	void* last()
+	{
+		if (fItems.empty())
+			return nullptr;
+		cpos = std::prev(fItems.end());
+		return *cpos;
+	}
+	// The cursor of an empty list can only stand past the end (which is also
+	// the first position there), so next, prev and current need no test of
+	// their own for an empty list.
+	void* next()
+	{
+		if (cpos == fItems.end() || ++cpos == fItems.end())
+			return nullptr;
+		return *cpos;
+	}
+	void* prev()
+	{
+		if (cpos == fItems.begin())
+			return nullptr;
+		--cpos;
+		return *cpos;
+	}
+	void* current()
+	{
+		if (cpos == fItems.end())
+			return nullptr;
+		return *cpos;
+	}
 
 	// Executes do_this with (element, data) on each element, first to last
 	// (all_do_revers: last to first), skipping null elements when not_null is
