@@ -89,7 +89,7 @@ public:
 	// Negative, 0 or positive as key sorts before, equal to or after element.
 	typedef int (*compare_function)(const void* key, const void* element);
 
-	clist();
+	clist() : cpos(fItems.end()) {}
 	clist(const clist& other);
 	clist& operator=(const clist& other);
 	// Empties the list; no element is deleted.
@@ -104,7 +104,13 @@ public:
 
 	// Empties the list and puts the cursor past the end. The flag is ignored
 	// at this level (typed lists delete with it).
-	void clear(bool delete_items = false);
+	void clear(bool /*delete_items*/ = false)
+	{
+		++fChanges;
+		// The cursor of an empty list already stands past the end.
+		if (!fItems.empty())
+			free_items();
+	}
 
 	// Inserts ptr so that it gets index pos (0 <= pos < n). kNoPosition or a
 	// pos >= n appends. A negative pos counts back from the end, the end
@@ -252,6 +258,8 @@ private:
 	items_type::iterator position_of(SInt32 pos);
 	// Unlinks the element at it, keeping the cursor valid.
 	void unlink(items_type::iterator it);
+	// Empties the list and puts the cursor past the end.
+	void free_items();
 };
 
 // A walk over a clist with a cursor of its own; the list's cursor is never
