@@ -22,10 +22,12 @@ struct free_node {
 
 // Trivially destructible, so that it can still be used (as a plain heap
 // pass-through) by lists destroyed after the thread's store was given back.
+// left counts the free nodes the store may still take in: none before the
+// store is armed (by the first node it keeps) and none after its thread gave
+// it back, so that a node given back makes a single test on the common path.
 struct node_store {
 	free_node* head = nullptr;
-	unsigned count = 0;
-	bool closed = false;
+	unsigned left = 0;
 	bool armed = false;
 };
 
@@ -39,10 +41,33 @@ struct node_store_end {
 			stNodes.head = n->next;
 			::operator delete(static_cast<void*>(n));
 		}
-		stNodes.count = 0;
-		stNodes.closed = true;
+		stNodes.left = 0;
 	}
 };
+
+void keep(void* node) noexcept
+{
+	auto* n = static_cast<free_node*>(node);
+	n->next = stNodes.head;
+	stNodes.head = n;
+	--stNodes.left;
+}
+
+// A node the store has no room for: the first a thread gives back arms its
+// store; a full store, and one its thread's end gave back, stay armed and
+// send the node to the heap. Kept out of the freeing loops of the lists.
+[[gnu::noinline]] void keep_or_free(void* node) noexcept
+{
+	if (kPooled && !stNodes.armed) {
+		stNodes.armed = true;
+		stNodes.left = kKeptNodes;
+		thread_local node_store_end end;
+		(void)end;
+		keep(node);
+		return;
+	}
+	::operator delete(node);
+}
 
 }  // namespace
 
@@ -52,7 +77,7 @@ void* take()
 {
 	if (free_node* n = stNodes.head) {
 		stNodes.head = n->next;
-		--stNodes.count;
+		++stNodes.left;
 		return n;
 	}
 	return ::operator new(kNodeBytes);
@@ -62,24 +87,13 @@ void give(void* node) noexcept
 {
 	if (!node)
 		return;
-	if (kPooled && !stNodes.closed && stNodes.count < kKeptNodes) {
-		if (!stNodes.armed) {
-			stNodes.armed = true;
-			thread_local node_store_end end;
-			(void)end;
-		}
-		auto* n = static_cast<free_node*>(node);
-		n->next = stNodes.head;
-		stNodes.head = n;
-		++stNodes.count;
-		return;
-	}
-	::operator delete(node);
+	if (stNodes.left != 0)
+		keep(node);
+	else
+		keep_or_free(node);
 }
 
 }  // namespace clist_nodes
-
-clist::clist() : cpos(fItems.end()) {}
 
 clist::clist(const clist& other) : service(), fItems(other.fItems), cpos(fItems.end())
 {
@@ -110,17 +124,12 @@ clist& clist::operator=(const clist& other)
 	return *this;
 }
 
-// The nodes go with the node list itself.
+// The destructor and free_items stay here, where the node store's own
+// freeing is made part of the list's loop over its nodes.
 clist::~clist() = default;
 
-SInt32 clist::length() const
+void clist::free_items()
 {
-	return static_cast<SInt32>(fItems.size());
-}
-
-void clist::clear(bool)
-{
-	++fChanges;
 	fItems.clear();
 	cpos = fItems.end();
 }
@@ -256,47 +265,6 @@ void* clist::find(void* key, compare_function cmp_fn)
 	if (fItems.empty() || !cmp_fn)
 		return nullptr;
 	return search([&](const void* element) { return cmp_fn(key, element); });
-}
-
-void* clist::first()
-{
-	if (fItems.empty())
-		return nullptr;
-	cpos = fItems.begin();
-	return *cpos;
-}
-
-void* clist::last()
-{
-	if (fItems.empty())
-		return nullptr;
-	cpos = std::prev(fItems.end());
-	return *cpos;
-}
-
-void* clist::next()
-{
-	if (fItems.empty() || cpos == fItems.end())
-		return nullptr;
-	++cpos;
-	if (cpos == fItems.end())
-		return nullptr;
-	return *cpos;
-}
-
-void* clist::prev()
-{
-	if (fItems.empty() || cpos == fItems.begin())
-		return nullptr;
-	--cpos;
-	return *cpos;
-}
-
-void* clist::current()
-{
-	if (fItems.empty() || cpos == fItems.end())
-		return nullptr;
-	return *cpos;
 }
 
 namespace {

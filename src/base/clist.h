@@ -89,13 +89,13 @@ public:
 	// Negative, 0 or positive as key sorts before, equal to or after element.
 	typedef int (*compare_function)(const void* key, const void* element);
 
-	clist();
+	clist() : cpos(fItems.end()) {}
 	clist(const clist& other);
 	clist& operator=(const clist& other);
 	// Empties the list; no element is deleted.
 	~clist();
 
-	SInt32 length() const;
+	SInt32 length() const { return static_cast<SInt32>(fItems.size()); }
 	SInt32 count() const { return length(); }
 	// A number that moves with every insertion, removal, replacement,
 	// clearing and assignment (a change of the list, not of its elements),
@@ -104,7 +104,13 @@ public:
 
 	// Empties the list and puts the cursor past the end. The flag is ignored
 	// at this level (typed lists delete with it).
-	void clear(bool delete_items = false);
+	void clear(bool /*delete_items*/ = false)
+	{
+		++fChanges;
+		// The cursor of an empty list already stands past the end.
+		if (!fItems.empty())
+			free_items();
+	}
 
 	// Inserts ptr so that it gets index pos (0 <= pos < n). kNoPosition or a
 	// pos >= n appends. A negative pos counts back from the end, the end
@@ -193,11 +199,42 @@ public:
 	// stays there) and when the step reaches the end. prev: null on the first
 	// element (the cursor stays); from past the end it gives the last element.
 	// current: the element under the cursor; null past the end or when empty.
-	void* first();
-	void* last();
-	void* next();
-	void* prev();
-	void* current();
+	void* first()
+	{
+		if (fItems.empty())
+			return nullptr;
+		cpos = fItems.begin();
+		return *cpos;
+	}
+	void* last()
+	{
+		if (fItems.empty())
+			return nullptr;
+		cpos = std::prev(fItems.end());
+		return *cpos;
+	}
+	// The cursor of an empty list can only stand past the end (which is also
+	// the first position there), so next, prev and current need no test of
+	// their own for an empty list.
+	void* next()
+	{
+		if (cpos == fItems.end() || ++cpos == fItems.end())
+			return nullptr;
+		return *cpos;
+	}
+	void* prev()
+	{
+		if (cpos == fItems.begin())
+			return nullptr;
+		--cpos;
+		return *cpos;
+	}
+	void* current()
+	{
+		if (cpos == fItems.end())
+			return nullptr;
+		return *cpos;
+	}
 
 	// Executes do_this with (element, data) on each element, first to last
 	// (all_do_revers: last to first), skipping null elements when not_null is
@@ -221,6 +258,8 @@ private:
 	items_type::iterator position_of(SInt32 pos);
 	// Unlinks the element at it, keeping the cursor valid.
 	void unlink(items_type::iterator it);
+	// Empties the list and puts the cursor past the end.
+	void free_items();
 };
 
 // A walk over a clist with a cursor of its own; the list's cursor is never
