@@ -219,6 +219,7 @@ bool cxmltree::reopen(const cstring& in_path, const datapool& pool, bool autocom
 	fQuiet = false;
 	fChangedRows = 0;
 	fRetCols.clear();
+	fPlainColsKnown = false;
 	fUploadDestination = nullptr;
 	fQueryError.clear();
 	fExecErrorString.clear();

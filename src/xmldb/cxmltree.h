@@ -36,6 +36,7 @@
 // process-wide and unguarded.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -303,6 +304,29 @@ public:
 	SInt32 default_error_handler(void* engine, void* unused);
 
 	static void change_error_hdl(const order& hdl);
+	// The analysis of one statement shape, kept in the memo of shapes
+	// (cxmltree_shape.cpp).
+	struct shaped_analysis;
+	// One column of an xmlget's column list (below).
+	struct wanted_column;
+	// The clauses of a statement taken from a shape's analysis, whose texts
+	// (and the literals of their plan) are written only when they are read:
+	// analysis with the statement's integers. Its first clause is told by
+	// the shape of its texts (firstShape, a number never given to another
+	// shape) and the integers put into them: integers[n] for every n of
+	// firstSlots, in order.
+	struct shaped_clauses {
+		const shaped_analysis* analysis = nullptr;  // null: none taken
+		std::vector<std::string> integers;
+		bool pending = false;  // the texts not yet written
+		UInt64 firstShape = 0;
+		const std::vector<size_t>* firstSlots = nullptr;
+		// The column list as read and whether it is plain (plain_columns),
+		// when the list is the same for every statement of the shape; else
+		// null.
+		const std::vector<wanted_column>* columns = nullptr;
+		bool plainColumns = false;
+	};
 	// Empties this thread's memo of xmlget shapes (see analyse_shaped): the
 	// next statement of every shape is analysed afresh.
 	static void forget_shapes();
@@ -330,9 +354,9 @@ private:
 	cstring fPathName;
 	datapool::shared_path fPathFolder;
 	bool fPathMade = false;
-	// Whether the output columns fPlainColsOf (the fRetCols fetch last saw)
-	// are plain names only; taken again whenever fRetCols differs.
-	cstring fPlainColsOf;
+	// Whether the output columns fRetCols are plain names only, when known:
+	// told with fRetCols by a statement whose shape knows it, else found by
+	// fetch. Every change of fRetCols makes it unknown.
 	bool fPlainColsKnown = false;
 	bool fPlainCols = false;
 	// Output bindings and result rows the engine dropped, emptied, kept for
@@ -369,15 +393,24 @@ private:
 	// atoms' literals in values when given; null: made here), into
 	// selection, which is empty. False, with nothing done, when no index
 	// answers: the nodes are then those traverseTree finds.
+	// shaped: the statement's clauses when they came from a shape, filled.
 	bool select_nodes(nodeWhereList& clauses, const where_plan* plan, const std::vector<cstring>* values,
-		XMLNodes& selection, bool& stop);
+		const shaped_clauses* shaped, XMLNodes& selection, bool& stop);
 	// analyseQuery through the memo of statement shapes (cxmltree_shape.cpp):
 	// an xmlget whose text differs from one analysed before only in its
 	// integers takes that analysis with its own integers put in. plan then
 	// becomes its first clause's where plan, whose atoms' literals are
-	// values; otherwise plan is null (select_nodes makes it).
+	// the values fill_clauses writes; otherwise plan is null (select_nodes
+	// makes it). The clauses of such a statement are there in number, their
+	// texts and the values pending in shaped (written by fill_clauses);
+	// shaped.analysis is null for any other statement.
 	bool analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList& clauses, cstring& ordCols,
-		query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, std::vector<cstring>& values);
+		query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, shaped_clauses& shaped);
+	// Writes the texts of clauses and the values shaped holds pending.
+	static void fill_clauses(shaped_clauses& shaped, nodeWhereList& clauses, std::vector<cstring>& values);
+	// The selection kept for the one clause of clauses on this tree, put
+	// into selection, which is empty; false when there is none.
+	bool kept_answer(nodeWhereList& clauses, const shaped_clauses& shaped, XMLNodes& selection);
 	// The index of a field of the records a node clause selects, its keys
 	// compared as numbers (numeric) or as texts, made at the first question
 	// for a tree of the cache and kept with the parsed file until it changes
@@ -393,14 +426,10 @@ private:
 	// value by "=" (alone: the where text's only comparison): 1 a numeric
 	// one, 2 one of texts, 0 none.
 	int automatic_kind(cstring& name, const index_atom& a, const cstring& value, bool alone);
-	// One column of an xmlget's column list.
-	struct wanted_column {
-		cstring name;
-		bool literal = false;  // a number or string given as the value itself
-		bool plain = false;    // one name step: a child of the row's node
-	};
 	// The columns of a list, kept read per thread (valid until the next call).
 	const std::vector<wanted_column>& wanted_columns(const cstring& retCols);
+	// fill_columns with the columns of the list as read.
+	void fill_columns(const std::vector<wanted_column>& wanted, XMLNodes& nodes, xmlQueryResultSet& result);
 	// The columns of a list as read, without their types.
 	static std::vector<wanted_column> read_columns(const cstring& retCols);
 	// Column lists wanted_columns keeps read, per thread.
@@ -424,4 +453,10 @@ private:
 	void drop_indexes();
 	void remove_duplicates(xmlQueryResultSet& rows);
 	cstring evaluate_function(const cstring& marker, cscanner* sc, xmlQueryRow* r);
+};
+
+struct cxmltree::wanted_column {
+	cstring name;
+	bool literal = false;  // a number or string given as the value itself
+	bool plain = false;    // one name step: a child of the row's node
 };

@@ -180,8 +180,11 @@ cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstrin
 // on the same tree takes the nodes as they are. The tree, its indexes, the
 // column-type entities and the file name of the engine decide the answer:
 // a change of any of them (the tree's by the cache's generation) lets the
-// next request search again. Texts longer than kKeptClauseBytes and answers
-// of more than kKeptSelectionNodes nodes are not kept.
+// next request search again. A clause taken from a statement shape is told
+// by the shape of its texts and their integers, without its texts, when
+// the kept one was too; any other by its texts. Texts longer than
+// kKeptClauseBytes and answers of more than kKeptSelectionNodes nodes are
+// not kept.
 constexpr size_t kKeptClauseBytes = 4096;
 constexpr size_t kKeptSelectionNodes = 256;
 
@@ -195,6 +198,8 @@ struct kept_selection {
 	std::string path;
 	std::string node;
 	std::string where;
+	UInt64 firstShape = 0;  // 0: not of a shape
+	std::vector<std::string> firstIntegers;
 	std::vector<XMLNode*> nodes;
 };
 
@@ -221,6 +226,7 @@ public:
 
 	nodeWhereList& clauses() { return fParts.get().clauses; }
 	std::vector<cstring>& literals() { return fParts.get().literals; }
+	cxmltree::shaped_clauses& shaped() { return fParts.get().shaped; }
 
 private:
 	static size_t text_bytes(nodeWhereList& c)
@@ -235,6 +241,7 @@ private:
 		~parts() { clauses.clear(true); }
 		nodeWhereList clauses;
 		std::vector<cstring> literals;
+		cxmltree::shaped_clauses shaped;
 	};
 	thread_spare<parts> fParts;
 };
@@ -245,8 +252,10 @@ kept_selection& last_selection()
 	return kept;
 }
 
-// Keeps selection as the answer of clause on t's tree, as it is now.
-void keep_selection(const cxmltree& t, const nodeWhere& clause, XMLNodes& selection)
+// Keeps selection as the answer of clause (of shaped, when not null) on
+// t's tree, as it is now.
+void keep_selection(
+	const cxmltree& t, const nodeWhere& clause, const cxmltree::shaped_clauses* shaped, XMLNodes& selection)
 {
 	kept_selection& kept = last_selection();
 	kept.parser = nullptr;
@@ -265,6 +274,12 @@ void keep_selection(const cxmltree& t, const nodeWhere& clause, XMLNodes& select
 	kept.path.assign(t.xml_path);
 	kept.node.assign(clause.node);
 	kept.where.assign(clause.where);
+	kept.firstShape = shaped ? shaped->firstShape : 0;
+	kept.firstIntegers.clear();
+	if (shaped) {
+		for (const size_t n : *shaped->firstSlots)
+			kept.firstIntegers.push_back(shaped->integers[n]);
+	}
 	kept.parser = t.parser;
 }
 
@@ -401,6 +416,7 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 {
 	clear_error();
 	fRetCols.clear();
+	fPlainColsKnown = false;
 
 	cstring retCols;
 	cstring ordCols;
@@ -410,7 +426,8 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 	bool distinct = false;
 	std::shared_ptr<const where_plan> plan;
 	std::vector<cstring>& literals = parts.literals();
-	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, literals))
+	shaped_clauses& shaped = parts.shaped();
+	if (!analyse_shaped(statement, retCols, clauses, ordCols, type, distinct, plan, shaped))
 		return;
 	if (type == xmlcommit) {
 		write(nullptr, cstring());
@@ -420,7 +437,12 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 
 	bool stop = false;
 	XMLNodes indexed;
-	const bool byIndex = select_nodes(clauses, plan.get(), plan ? &literals : nullptr, indexed, stop);
+	bool byIndex = kept_answer(clauses, shaped, indexed);
+	if (!byIndex) {
+		fill_clauses(shaped, clauses, literals);
+		byIndex = select_nodes(
+			clauses, plan.get(), plan ? &literals : nullptr, shaped.analysis ? &shaped : nullptr, indexed, stop);
+	}
 	XMLNodes walked = byIndex ? XMLNodes() : traverseTree(clauses, nullptr);
 	XMLNodes& selection = byIndex ? indexed : walked;
 	if (stop) {
@@ -430,7 +452,10 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 
 	switch (type) {
 	case xmlget:
-		fill_columns(retCols, selection, result);
+		if (shaped.columns)
+			fill_columns(*shaped.columns, selection, result);
+		else
+			fill_columns(retCols, selection, result);
 		orderColumns(result, retCols, ordCols);
 		break;
 	case xmlset: {
@@ -482,6 +507,10 @@ void cxmltree::query_into(const cstring& statement, xmlQueryResultSet& result)
 	if (distinct)
 		remove_duplicates(result);
 	fRetCols = std::move(retCols);
+	if (shaped.columns) {
+		fPlainCols = shaped.plainColumns;
+		fPlainColsKnown = true;
+	}
 }
 
 cxmltree::where_plan cxmltree::plan_where(const cstring& where)
@@ -558,8 +587,37 @@ int cxmltree::automatic_kind(cstring& name, const index_atom& a, const cstring& 
 	return 0;
 }
 
+bool cxmltree::kept_answer(nodeWhereList& clauses, const shaped_clauses& shaped, XMLNodes& selection)
+{
+	// The answer found last for the same clause on the same tree.
+	const kept_selection& kept = last_selection();
+	if (clauses.length() != 1 || fromNode || !parser || kept.parser != parser || !fTreeBuffer ||
+		kept.root != root || kept.generation != cxmls::generation() || kept.indexes != parser->fIndexe.changes() ||
+		kept.entities != fEntities || kept.entityChanges != (fEntities ? fEntities->changes() : 0) ||
+		static_cast<const std::string&>(xml_path) != kept.path)
+		return false;
+	if (shaped.pending) {
+		// The same shape with the same integers gives the same texts.
+		if (kept.firstShape == 0 || kept.firstShape != shaped.firstShape ||
+			kept.firstIntegers.size() != shaped.firstSlots->size())
+			return false;
+		for (size_t i = 0; i < kept.firstIntegers.size(); ++i) {
+			if (kept.firstIntegers[i] != shaped.integers[(*shaped.firstSlots)[i]])
+				return false;
+		}
+	} else {
+		const nodeWhere* clause = clauses.first();
+		if (static_cast<const std::string&>(clause->where) != kept.where ||
+			static_cast<const std::string&>(clause->node) != kept.node)
+			return false;
+	}
+	for (XMLNode* n : kept.nodes)
+		selection.insert(n);
+	return true;
+}
+
 bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, const std::vector<cstring>* values,
-	XMLNodes& selection, bool& stop)
+	const shaped_clauses* shaped, XMLNodes& selection, bool& stop)
 {
 	stop = false;
 	nodeWhere* firstClause = clauses.first();
@@ -567,20 +625,6 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	// get an automatic one (automatic_index).
 	if (!firstClause || !parser || (parser->fIndexe.length() == 0 && !fTreeBuffer) || fromNode)
 		return false;
-
-	// The answer found last for the same clause on the same tree.
-	kept_selection& kept = last_selection();
-	const bool oneClause = clauses.length() == 1;
-	if (oneClause && kept.parser == parser && fTreeBuffer && kept.root == root &&
-		kept.generation == cxmls::generation() && kept.indexes == parser->fIndexe.changes() &&
-		kept.entities == fEntities && kept.entityChanges == (fEntities ? fEntities->changes() : 0) &&
-		static_cast<const std::string&>(firstClause->where) == kept.where &&
-		static_cast<const std::string&>(firstClause->node) == kept.node &&
-		static_cast<const std::string&>(xml_path) == kept.path) {
-		for (XMLNode* n : kept.nodes)
-			selection.insert(n);
-		return true;
-	}
 
 	where_plan made;
 	if (!given) {
@@ -716,7 +760,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		}
 	}
 	if (direct && fTreeBuffer)
-		keep_selection(*this, *firstClause, selection);
+		keep_selection(*this, *firstClause, shaped, selection);
 	return true;
 }
 
@@ -972,12 +1016,18 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 
 void cxmltree::fill_columns(cstring& retCols, XMLNodes& nodes, xmlQueryResultSet& result)
 {
+	// Without nodes the list need not be read.
+	static const std::vector<wanted_column> kNone;
+	fill_columns(nodes.length() == 0 ? kNone : wanted_columns(retCols), nodes, result);
+}
+
+void cxmltree::fill_columns(const std::vector<wanted_column>& wanted, XMLNodes& nodes, xmlQueryResultSet& result)
+{
 	fColumns.clear(true);
 	if (nodes.length() == 0)
 		return;
 	// The cells of a row point into the tree; a literal's text is held by a
 	// column descriptor of the engine, one for each row it stands in.
-	const std::vector<wanted_column>& wanted = wanted_columns(retCols);
 	clist_iterator<XMLNode> it(&nodes);
 	for (XMLNode* n = it.first(); n; n = it.next()) {
 		xmlQueryRow* row = new_row();

@@ -437,9 +437,8 @@ bool cxmltree::fetch()
 		return false;
 	}
 
-	if (!fPlainColsKnown || fPlainColsOf != fRetCols) {
+	if (!fPlainColsKnown) {
 		fPlainCols = plain_columns(fRetCols);
-		fPlainColsOf = fRetCols;
 		fPlainColsKnown = true;
 	}
 	if (!row->first()) {

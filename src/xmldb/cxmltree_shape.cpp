@@ -250,21 +250,65 @@ public:
 		o.append(fText, from, std::string::npos);
 	}
 
+	// Whether the text is the same for every statement of the shape.
+	bool fixed() const { return fSlots.empty(); }
+
+	// Appends the integer of every slot, in order, to out.
+	void add_slots(std::vector<size_t>& out) const
+	{
+		for (const auto& [at, n] : fSlots)
+			out.push_back(n);
+	}
+
+	// Appends the text and the places of its slots to key: two slot texts
+	// append the same only when they are the same.
+	void add_key(std::string& key) const
+	{
+		key += std::to_string(fText.size());
+		key += ':';
+		key += fText;
+		for (const auto& [at, n] : fSlots) {
+			key += std::to_string(at);
+			key += ',';
+		}
+		key += ';';
+	}
+
 private:
 	std::string fText;
 	std::vector<std::pair<size_t, size_t>> fSlots;  // place in fText, integer
 };
 
+// The number of the shape of a first clause's texts (key: their slot
+// texts' keys): the same for the same key while it is kept, and never
+// given to another key.
+UInt64 clause_shape(const std::string& key)
+{
+	thread_local text_memo<UInt64, kShapeMemoEntries> numbers;
+	thread_local UInt64 last = 0;
+	return numbers.get(key, [](const std::string&) { return ++last; });
+}
+
+}  // namespace
+
 // One shape's analysis: the texts of the column list, the clauses and the
 // order list, and the where plan of the first clause with the places of its
 // literals.
-struct shaped_xmlget {
+struct cxmltree::shaped_analysis {
 	std::vector<size_t> marks;  // of the shape
 	slot_text retCols, ordCols;
 	std::vector<std::pair<slot_text, slot_text>> clauses;  // node, where
 	bool distinct = false;
 	std::shared_ptr<const cxmltree::where_plan> plan;  // null without clauses
 	std::vector<slot_text> values;                     // one for every atom of plan
+	// The shape of the first clause's texts and the integers of their
+	// slots (see shaped_clauses); 0 without clauses.
+	UInt64 firstShape = 0;
+	std::vector<size_t> firstSlots;
+	// The column list as read and whether it is plain, when it is fixed.
+	bool columnsFixed = false;
+	std::vector<wanted_column> columns;
+	bool plainColumns = false;
 
 	bool make(const cstring& probeRetCols, nodeWhereList& probeClauses, const cstring& probeOrdCols, bool d,
 		size_t integers)
@@ -272,6 +316,11 @@ struct shaped_xmlget {
 		distinct = d;
 		if (!retCols.make(probeRetCols, integers) || !ordCols.make(probeOrdCols, integers))
 			return false;
+		columnsFixed = retCols.fixed();
+		if (columnsFixed) {
+			columns = read_columns(probeRetCols);
+			plainColumns = plain_columns(probeRetCols);
+		}
 		clist_iterator<nodeWhere> it(&probeClauses);
 		for (nodeWhere* c = it.first(); c; c = it.next()) {
 			clauses.emplace_back();
@@ -287,6 +336,12 @@ struct shaped_xmlget {
 				a.value.clear();
 			}
 			plan = std::move(made);
+			std::string key;
+			clauses.front().first.add_key(key);
+			clauses.front().second.add_key(key);
+			firstShape = clause_shape(key);
+			clauses.front().first.add_slots(firstSlots);
+			clauses.front().second.add_slots(firstSlots);
 		}
 		return true;
 	}
@@ -294,8 +349,30 @@ struct shaped_xmlget {
 	void fill(const std::vector<std::string>& integers, cstring& outRetCols, nodeWhereList& outClauses,
 		cstring& outOrdCols, std::vector<cstring>& outValues) const
 	{
+		fill_lists(integers, outRetCols, outOrdCols);
+		fill_clauses(integers, outClauses, outValues);
+	}
+
+	void fill_lists(const std::vector<std::string>& integers, cstring& outRetCols, cstring& outOrdCols) const
+	{
 		retCols.fill(integers, outRetCols);
 		ordCols.fill(integers, outOrdCols);
+	}
+
+	// Makes outClauses hold as many clauses as the analysis; clauses
+	// already there keep their texts.
+	void size_clauses(nodeWhereList& outClauses) const
+	{
+		if (static_cast<size_t>(outClauses.length()) == clauses.size())
+			return;
+		outClauses.clear(true);
+		for (size_t i = 0; i < clauses.size(); ++i)
+			outClauses.insert(new nodeWhere);
+	}
+
+	void fill_clauses(const std::vector<std::string>& integers, nodeWhereList& outClauses,
+		std::vector<cstring>& outValues) const
+	{
 		// Clauses already there (of the thread's statement before) are
 		// written over in their own room when there are as many.
 		if (static_cast<size_t>(outClauses.length()) == clauses.size()) {
@@ -321,8 +398,11 @@ struct shaped_xmlget {
 	}
 };
 
+namespace {
+
 // The kept shapes: the stored statements of a record run for one record
 // after another, so the next text mostly has the shape of one of the last few.
+using shaped_xmlget = cxmltree::shaped_analysis;
 using shape_store = text_memo<shaped_xmlget, kShapeMemoEntries>;
 
 shape_store& shape_memo()
@@ -368,17 +448,38 @@ size_t cxmltree::next_shape_stop(const std::string& text, size_t from)
 	return i;
 }
 
+void cxmltree::fill_clauses(shaped_clauses& shaped, nodeWhereList& clauses, std::vector<cstring>& values)
+{
+	if (!shaped.pending)
+		return;
+	shaped.analysis->fill_clauses(shaped.integers, clauses, values);
+	shaped.pending = false;
+}
+
 bool cxmltree::analyse_shaped(const cstring& qu, cstring& retCols, nodeWhereList& clauses, cstring& ordCols,
-	query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, std::vector<cstring>& values)
+	query_type& type, bool& distinct, std::shared_ptr<const where_plan>& plan, shaped_clauses& shaped)
 {
 	plan.reset();
+	shaped.analysis = nullptr;
+	shaped.pending = false;
+	shaped.columns = nullptr;
 	// The shape and the integers of the text; their room serves every
 	// statement of the thread.
 	thread_local std::string shape;
 	thread_local std::vector<std::string> integers;
 	shape_store& memo = shape_memo();
 	const auto take = [&](const shaped_xmlget& found) {
-		found.fill(integers, retCols, clauses, ordCols, values);
+		found.fill_lists(integers, retCols, ordCols);
+		found.size_clauses(clauses);
+		// The statement's integers go with its clauses; their room serves
+		// the next statement.
+		shaped.integers.swap(integers);
+		shaped.analysis = &found;
+		shaped.pending = true;
+		shaped.firstShape = found.firstShape;
+		shaped.firstSlots = &found.firstSlots;
+		shaped.columns = found.columnsFixed ? &found.columns : nullptr;
+		shaped.plainColumns = found.plainColumns;
 		type = xmlget;
 		distinct = found.distinct;
 		plan = found.plan;

@@ -95,6 +95,7 @@ xmlQueryResultSet cxmltree::query_pugi(const cstring& statement, bool isNodeSet)
 	xmlQueryResultSet result;
 	clear_error();
 	fRetCols.clear();
+	fPlainColsKnown = false;
 
 	pugi::xml_document* doc = static_cast<pugi::xml_document*>(pugiDoc);
 	if (!doc) {

@@ -51,6 +51,23 @@ struct folderobjects {
 	}
 };
 
+// Writes items.xml with its first from replaced by to (of the same size),
+// one second later than it was: a change on disk that the size alone
+// does not tell.
+bool edit_items(folderobjects& fo, const std::string& from, const std::string& to)
+{
+	const cstring path(fo.dir.file("items.xml"));
+	struct stat before;
+	if (stat(path.c_str(), &before) != 0)
+		return false;
+	std::string text = xmltest::read_file(fo.dir.file("items.xml"));
+	text.replace(text.find(from), from.size(), to);
+	xmltest::write_file(fo.dir.file("items.xml"), text);
+	struct timespec times[2] = {before.st_mtim, before.st_mtim};
+	times[1].tv_sec = before.st_mtim.tv_sec + 1;
+	return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 }  // namespace
 
 TEST(XMLDataFolder, DataFilesAndPaths)
@@ -514,17 +531,51 @@ TEST(XMLDataFolder, StatementsOfOneShape)
 	std::unique_ptr<cxmltree> t(fo.engine("items.xml"));
 	t->fQuiet = true;
 	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), v{"Apple"});
-	const cstring path(fo.dir.file("items.xml"));
-	struct stat before;
-	ASSERT_EQ(stat(path.c_str(), &before), 0);
-	std::string text = xmltest::read_file(fo.dir.file("items.xml"));
-	text.replace(text.find("Apple"), 5, "Quinc");
-	xmltest::write_file(fo.dir.file("items.xml"), text);
-	struct timespec times[2] = {before.st_mtim, before.st_mtim};
-	times[1].tv_sec = before.st_mtim.tv_sec + 1;
-	ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+	ASSERT_TRUE(edit_items(fo, "Apple", "Quinc"));
 	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), v{"Quinc"});
 	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), v{"it's"});
+}
+
+TEST(XMLDataFolder, OneRecordAskedInTurn)
+{
+	// Statements of one record one after another, through the engine's own
+	// index: each gives the rows of its own clause, whether the statement
+	// before asked for the same record (by a statement of its shape or of
+	// another) or not, and a data file changed on disk in between is read
+	// again.
+	struct row {
+		const char* stmt;
+		int columns;
+		std::vector<std::string> rows;
+	};
+	using v = std::vector<std::string>;
+	const std::vector<row> rows = {
+		{"xmlget name node items.item where id = 3", 1, v{"Apple"}},
+		{"xmlget name, qty node items.item where id = 3", 2, v{"Apple|7"}},
+		{"xmlget name node items.item where id = 4", 1, v{"it's"}},
+		{"xmlget name, 3 node items.item where id = 4", 2, v{"it's|3"}},
+		{"xmlget name, 4 node items.item where id = 3", 2, v{"Apple|4"}},
+		{"xmlget qty node items.item where id = 3", 1, v{"7"}},
+		{"xmlget name node items.item where id = 04", 1, v{"it's"}},
+		{"xmlget name node items.item where id = 3", 1, v{"Apple"}},
+		{"xmlget name node items.item where id = 03", 1, v{"Apple"}},
+		{"xmlget name node items.item where id = 999", 1, v{}},
+		{"xmlget name node items.item where 5 = id", 1, v{"pear"}},
+		{"xmlget name node items.item where id = 5", 1, v{"pear"}},
+		{"xmlget name node items.item where id = 5 orderby name", 1, v{"pear"}},
+	};
+	folderobjects fo;
+	std::unique_ptr<cxmltree> t(fo.engine("items.xml", false));
+	t->fQuiet = true;
+	cxmltree::forget_shapes();
+	for (int pass = 0; pass < 2; ++pass) {
+		for (const row& r : rows)
+			EXPECT_EQ(xst::rows(*t, r.stmt, r.columns), r.rows) << pass << " " << r.stmt;
+	}
+
+	ASSERT_TRUE(edit_items(fo, "pear", "plum"));
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 5", 1), v{"plum"});
+	EXPECT_EQ(xst::rows(*t, "xmlget name, qty node items.item where id = 5", 2), v{"plum|9"});
 }
 
 TEST(XMLDataFolder, ShapeStopsAsByteByByte)
