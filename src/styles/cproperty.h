@@ -49,6 +49,9 @@ public:
 	// Whether write(kContent) is not empty; kinds whose content is costly
 	// to write answer it without writing.
 	virtual bool has_content() const { return !write(kContent).empty(); }
+	// write(kName) where the property holds its name as it is, read in
+	// place; null in the base (the name must be written).
+	virtual const cstring* held_name() const { return nullptr; }
 
 	// Whether the property is one read-only value held by many lists.
 	bool shared() const { return fShared; }

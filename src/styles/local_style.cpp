@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace {
 enum Conversion { kText, kNumber, kPercent, kInteger };
 
 struct AttributeTag {
-	const char* name;
+	std::string_view name;
 	PMIID id;
 	int32 level;
 	Conversion conversion;
@@ -85,7 +86,7 @@ const AttributeTag kAttributeTags[] = {
 };
 
 struct ColorTag {
-	const char* name;
+	std::string_view name;
 	PMIID id;
 };
 
@@ -526,7 +527,10 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 {
 	if (!st || !st->fProperty)
 		return;
-	if (name == "qz") {
+	// Compared as a view: names of other lengths are told apart without
+	// comparing their bytes.
+	const std::string_view nm(name);
+	if (nm == "qz") {
 		// A placeholder's text form is only read when placeholders are marked.
 		static const UInt32 placeholderBit = adornment_bit('p');
 		if (gArgs && (gArgs->adornments & placeholderBit) && interface_active(IID_IUNDERLINE)) {
@@ -540,7 +544,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 	const cstring value = st->get_content();
 	IDataBase* db = textModel ? textModel->fDB : nullptr;
 	cdocument* doc = doc_of(db);
-	if (name == "ParaStyle") {
+	if (nm == "ParaStyle") {
 		if (forTaggedText)
 			return;
 		for (int32 i = kPara; i >= kLocal; --i)
@@ -550,7 +554,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 		init(textModel, kPara, doc ? doc->find_style(value, IID_IPARASTYLE) : nullptr);
 		return;
 	}
-	if (name == "CharStyle") {
+	if (nm == "CharStyle") {
 		if (forTaggedText)
 			return;
 		reset_level(kCharStyle);
@@ -558,12 +562,12 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 			init(textModel, kCharStyle, doc->find_style(value, IID_ICHARSTYLE));
 		return;
 	}
-	if (name == "tab") {
+	if (nm == "tab") {
 		++fTabCounter;
 		return;
 	}
 	for (const AttributeTag& t : kAttributeTags) {
-		if (name != t.name)
+		if (nm != t.name)
 			continue;
 		if (t.id == IID_IINDENTLEFT)
 			fLeftIndent = static_cast<double>(value);
@@ -595,7 +599,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 		return;
 	}
 	for (const ColorTag& t : kColorTags) {
-		if (name != t.name)
+		if (nm != t.name)
 			continue;
 		if (!interface_active(t.id))
 			return;
@@ -605,7 +609,7 @@ void local_style::apply_named(ctextmodel* textModel, ctext::style* st, const cst
 			c->fName = value;  // tagged-text mode only renames the local colour
 		return;
 	}
-	if (name == "in" && !forTaggedText && interface_active(IID_IINLINE_FRAME)) {
+	if (nm == "in" && !forTaggedText && interface_active(IID_IINLINE_FRAME)) {
 		cinline& frame = edit_level(kLocal).fInlineframe;
 		fReadInline = true;
 		frame.mytag.value = value;

@@ -906,13 +906,21 @@ cdocobject* ctag::QueryInterface(PMIID id) { return id == IID_IDataLinkDATATAGTE
 
 cproperty* ctag::duplicate(IDataBase*, IDataBase*) { return nullptr; }
 
+namespace {
+
+// Every tag's name (runs are made only once the program runs).
+const cstring stTagName("qz");
+
+}  // namespace
+
+const cstring* ctag::held_name() const { return &stTagName; }
+
 cstring ctag::write(info_type tp) const
 {
 	// The run walks ask for the name of every run they pass: a copy of a
 	// kept short text costs less than one built from a C string.
-	static const cstring name("qz");
 	if (tp == kName)
-		return name;
+		return *held_name();
 	if (tp == kContent)
 		return text_form(fData);
 	if (tp == kAll) {

@@ -87,6 +87,8 @@ public:
 	// kName: "qz"; kContent: the tag's text form; kAll: "<qz:" + text + ">";
 	// any other value "<qz:>".
 	cstring write(info_type tp) const override;
+	// "qz", held for every tag.
+	const cstring* held_name() const override;
 	// Whether write(kAll) starts with prefix, told without writing the text
 	// form from its head ("<qz: ", the placeholder id and its comma; all of
 	// "<qz:>" for an end run); nullopt for a prefix that holds the whole head

@@ -4,7 +4,6 @@
 #include <list>
 #include <map>
 #include <string_view>
-#include <typeinfo>
 
 #include "base/textconv.h"
 #include "document/interfaceptr.h"
@@ -16,58 +15,20 @@
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
 
-namespace {
-
-const cstring stNoName, stPlaceholderName("qz");
-
-// get_name() of a run with the property prop where the run holds the name
-// as it is (none, a tagged value, a placeholder's run), else null: the
-// property must write it.
-inline const cstring* held_name(const cproperty* prop)
-{
-	if (!prop)
-		return &stNoName;
-	const std::type_info& type = typeid(*prop);
-	if (same_type(type, typeid(ctag)))
-		return &stPlaceholderName;
-	if (same_type(type, typeid(ctaggedval)))
-		return &static_cast<const ctaggedval*>(prop)->fName;
-	return nullptr;
-}
-
-// Whether a run's name is n: most names are a few letters, compared here.
-inline bool same_name(const cstring& name, std::string_view n)
-{
-	if (name.size() != n.size())
-		return false;
-	const char* a = name.data();
-	for (size_t i = 0; i < n.size(); ++i)
-		if (a[i] != n[i])
-			return false;
-	return true;
-}
-
-// Whether the name prop writes is n.
-[[gnu::noinline]] bool writes_name(const cproperty* prop, std::string_view n)
-{
-	return same_name(prop->write(cproperty::kName), n);
-}
-
-}  // namespace
-
 const cstring& ctext::style::name_in(cstring& scratch) const
 {
-	if (const cstring* held = held_name(fProperty))
+	static const cstring noName;
+	if (!fProperty)
+		return noName;
+	if (const cstring* held = fProperty->held_name())
 		return *held;
 	scratch = fProperty->write(cproperty::kName);
 	return scratch;
 }
 
-bool ctext::style::named(std::string_view n) const
+bool ctext::style::writes_name(std::string_view n) const
 {
-	if (const cstring* held = held_name(fProperty))
-		return same_name(*held, n);
-	return writes_name(fProperty, n);
+	return std::string_view(fProperty->write(cproperty::kName)) == n;
 }
 
 cstring ctaggedval::write(info_type tp) const

@@ -39,6 +39,7 @@ public:
 	// kName: fName; kContent: fValue; kAll: "<" name ":" value ">" with the
 	// value in tagged-text form.
 	cstring write(info_type tp) const override;
+	const cstring* held_name() const final { return &fName; }
 };
 
 class ctext {
@@ -79,8 +80,16 @@ public:
 		// into scratch.
 		const cstring& name_in(cstring& scratch) const;
 		// get_name() == n, the name read in place where the property holds
-		// it as it is.
-		bool named(std::string_view n) const;
+		// it as it is (compared here, so that a name known where it is asked
+		// for is compared in place).
+		bool named(std::string_view n) const
+		{
+			if (!fProperty)
+				return n.empty();
+			if (const cstring* held = fProperty->held_name())
+				return std::string_view(*held) == n;
+			return writes_name(n);
+		}
 		bool is_para() const { return named("ParaStyle"); }
 		bool IsStart() const { return is_start() || is_para(); }
 		bool IsEnd() const { return is_end() && !is_para(); }
@@ -156,6 +165,8 @@ public:
 		// Null while the run holds no outshining name.
 		std::unique_ptr<cstring> fOutshining;
 		static const cstring& no_outshining();
+		// named(n) for a property that writes its name.
+		[[gnu::noinline]] bool writes_name(std::string_view n) const;
 
 		// get_range_at with a cursor standing on this run (next, prev: its
 		// neighbours, null at the ends).

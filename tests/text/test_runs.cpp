@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,9 +250,16 @@ TEST(StyleRuns, NamedReadsTheNameOfEveryPropertyKind)
 		cstring scratch;
 		EXPECT_EQ(std::string(c.run->name_in(scratch)), name);
 		EXPECT_TRUE(c.run->named(name)) << name;
-		// Names of the same length, one letter longer or shorter are others.
+		// Names of the same length, one letter longer or shorter, or
+		// differing only in case are others.
+		std::string otherCase = name;
+		for (char& ch : otherCase) {
+			const auto u = static_cast<unsigned char>(ch);
+			ch = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+		}
 		for (const std::string& other : {name + "x", name.empty() ? std::string("x") : name.substr(1),
-				 name.empty() ? std::string("?") : std::string(name.size(), '?'), std::string("qz"), std::string("in")}) {
+				 name.empty() ? std::string("?") : std::string(name.size(), '?'), otherCase, std::string("qz"),
+				 std::string("in"), std::string("QZ"), std::string("parastyle")}) {
 			if (other != name) {
 				EXPECT_FALSE(c.run->named(other)) << name << " / " << other;
 			}
