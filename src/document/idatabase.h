@@ -55,7 +55,7 @@ public:
 	virtual void object_released(cdocobject* obj);
 	// The registered object; null for UID 0 or an unknown UID.
 	virtual cdocobject* get_object(const UID& uid) const;
-	// The object at index in map order (highest UID first); null outside.
+	// The object at index in UID order (highest UID first); null outside.
 	virtual cdocobject* get_object(int32 index) const;
 	virtual int32 count_objects() const;
 	// The lowest registered UID; 0 without objects.

@@ -920,7 +920,7 @@ cstring ctag::write(info_type tp) const
 	// The run walks ask for the name of every run they pass: a copy of a
 	// kept short text costs less than one built from a C string.
 	if (tp == kName)
-		return *held_name();
+		return stTagName;
 	if (tp == kContent)
 		return text_form(fData);
 	if (tp == kAll) {
