@@ -47,6 +47,7 @@
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cscanner.h"
+#include "base/fileversion.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/order.h"
@@ -192,18 +193,19 @@ public:
 	cstring fActionAttribute;             // column holding the text
 	cstring fFunction;                    // for kFunction: the stored function's name
 	// The script file of an XML data folder the text was last read from,
-	// with its size and modification time before the read and the text read:
-	// an unchanged file is not read again.
+	// with its version before the read and the text read: an unchanged file
+	// is not read again.
 	struct read_file {
 		cstring path;
-		SInt64 size = -1, sec = 0, nsec = 0;
+		bool known = false;  // the file was there
+		file_version version;
 		cstring text;
 
-		// The same file (or none) with the same size and modification time.
-		bool same_file(const read_file& o) const { return same_file(o.path, o.size, o.sec, o.nsec); }
-		bool same_file(const cstring& otherPath, SInt64 otherSize, SInt64 otherSec, SInt64 otherNsec) const
+		// The same file (or none) in the same version (base/fileversion.h).
+		bool same_file(const read_file& o) const { return same_file(o.path, o.known, o.version); }
+		bool same_file(const cstring& otherPath, bool otherKnown, const file_version& otherVersion) const
 		{
-			return path == otherPath && size == otherSize && sec == otherSec && nsec == otherNsec;
+			return path == otherPath && known == otherKnown && version == otherVersion;
 		}
 	};
 	read_file fReadFile;

@@ -269,7 +269,7 @@ bool statement::load_command(const datapool& pool)
 			// A script file of the folder itself (no server behind it) that is
 			// unchanged since the last read keeps the text then read.
 			read_file now = script_file(pool);
-			if (now.size >= 0 && now.same_file(fReadFile)) {
+			if (now.known && now.same_file(fReadFile)) {
 				fCommand = fReadFile.text;
 			} else if (textcipher::decrypt_script(fCommand, fID, table.c_str(), attribute.c_str(), pool, false) != 0) {
 				fCommand.clear();
@@ -278,7 +278,7 @@ bool statement::load_command(const datapool& pool)
 				return false;
 			} else {
 				now.text = fCommand;
-				fReadFile = now.size >= 0 ? now : read_file();
+				fReadFile = now.known ? now : read_file();
 			}
 		}
 	}
@@ -318,9 +318,8 @@ statement::read_file statement::script_file(const datapool& pool) const
 	struct stat st;
 	if (const cstring* path = script_stat(pool, st)) {
 		now.path = *path;
-		now.size = static_cast<SInt64>(st.st_size);
-		now.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
-		now.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+		now.known = true;
+		now.version = file_version::of(st);
 	}
 	return now;
 }
@@ -334,9 +333,7 @@ bool statement::stored_text_changed(const datapool& pool) const
 	// text now. The file is looked at in place, its path not copied.
 	struct stat st;
 	const cstring* path = script_stat(pool, st);
-	return !path ||
-		!fReadFile.same_file(*path, static_cast<SInt64>(st.st_size), static_cast<SInt64>(st.st_mtim.tv_sec),
-			static_cast<SInt64>(st.st_mtim.tv_nsec));
+	return !path || !fReadFile.same_file(*path, true, file_version::of(st));
 }
 
 // --- the cache ---

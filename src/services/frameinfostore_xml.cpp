@@ -248,9 +248,12 @@ bool passes_tag_filters(XMLNode* entry, const FrameInfos& frame, uint32 flags)
 }
 
 // Writes the list back (XML folder: through the safe-write helper; a server
-// pool: sent to the server); false when that failed.
+// pool: sent to the server); false when that failed. The tree of the cache
+// was changed in place: the engine's indexes and the answers kept from it
+// are dropped first, written or not.
 bool write_back(cxmltree& e, XMLNode* list, database* soap)
 {
+	e.nodes_changed();
 	if (soap)
 		return e.commit(soap, cstring());
 	cstring text = list->get_unicode_level() == unicode_utf8 || (e.root && e.root->get_unicode_level() == unicode_utf8)

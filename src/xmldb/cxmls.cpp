@@ -28,9 +28,7 @@ cxmls::stamp cxmls::stamp_of(const cstring& fullpath, bool* folder, watched_entr
 	if (folder)
 		*folder = S_ISDIR(st.st_mode);
 	s.known = true;
-	s.size = static_cast<SInt64>(st.st_size);
-	s.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
-	s.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	s.version = file_version::of(st);
 	return s;
 }
 

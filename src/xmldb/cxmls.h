@@ -4,10 +4,12 @@
 // statement engine of the current data folder takes its tree from here, so a
 // file is parsed once however many engines read it.
 //
-// Staleness: when a local file is parsed, its size and modification time (to
-// the nanosecond) are noted. A later request finds the document stale when
-// either differs, so an edit within the same second is noticed too, and the
-// file is parsed again; the stale document is removed and deleted. A file
+// Staleness: when a local file is parsed, its version (base/fileversion.h:
+// the file, its size and its modification and status change times to the
+// nanosecond) is noted. A later request finds the document stale when it
+// differs, so an edit within the same second and another file moved in under
+// the name with the same size and time are noticed too, and the file is
+// parsed again; the stale document is removed and deleted. A file
 // deleted after its parse keeps its document in use. Documents of server
 // files are never stale. A document holds either the node tree or the XPath
 // document; a request for the other kind parses the file once more and the
@@ -30,6 +32,7 @@
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cstring.h"
+#include "base/fileversion.h"
 #include "base/order.h"
 #include "base/watchedstat.h"
 #include "xml/cxml.h"
@@ -68,16 +71,11 @@ public:
 	static void changed() { ++stGeneration; }
 
 private:
-	// Size and modification time of a file when its document was parsed.
+	// The version of a file when its document was parsed (base/fileversion.h).
 	struct stamp {
 		bool known = false;
-		SInt64 size = 0;
-		SInt64 sec = 0;
-		SInt64 nsec = 0;
-		bool operator==(const stamp& o) const
-		{
-			return known == o.known && size == o.size && sec == o.sec && nsec == o.nsec;
-		}
+		file_version version;
+		bool operator==(const stamp&) const = default;
 	};
 	std::map<const cxml*, stamp> fStamps;
 	static inline SInt64 stGeneration = 0;

@@ -245,6 +245,12 @@ public:
 	xmlQueryResultSet query_pugi(const cstring& statement, bool isNodeSet);
 	bool fetch();
 	bool commit(database* dest, const cstring& id) { return write(dest, id); }
+	// For a caller that changed the engine's tree through its nodes (added,
+	// changed or deleted some) outside a statement: the tree's indexes are
+	// dropped (the next statement makes those it asks for again) and no
+	// answer kept from the trees (cxmls::generation) is given again, as after
+	// an xmldelete. Nothing is written.
+	void nodes_changed();
 	void append_command(const cstring& s);
 	// The statement text the next piece sent is appended to (after an
 	// execute an emptied one, as append_command starts it).

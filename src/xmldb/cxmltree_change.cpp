@@ -199,6 +199,12 @@ bool cxmltree::write(database* connection, const cstring&)
 	return false;
 }
 
+void cxmltree::nodes_changed()
+{
+	drop_indexes();
+	cxmls::changed();
+}
+
 // --- indexes ---
 
 void cxmltree::create_index(cxmlindex::entry* entry)

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fileversion.h"
 #include "base/watchedstat.h"
 #include "xmldb/cxmls.h"
 #include "xmldb/cxmltree.h"
@@ -14,28 +15,21 @@ namespace sideanswers {
 
 namespace {
 
-struct file_stamp {
-	SInt64 size = 0, sec = 0, nsec = 0;
-	bool operator==(const file_stamp&) const = default;
-};
-
-bool stamp_of(const std::string& path, file_stamp& s)
+bool stamp_of(const std::string& path, file_version& s)
 {
 	struct stat st;
 	// Mostly the same data file (the look is held for any thread).
 	static watched_entry look;
 	if (path.empty() || watched_stat(path, st, look) != 0)
 		return false;
-	s.size = static_cast<SInt64>(st.st_size);
-	s.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
-	s.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	s = file_version::of(st);
 	return true;
 }
 
 struct kept_answer {
 	std::string path;
 	SInt32 id = 0;
-	file_stamp stamp;
+	file_version stamp;
 	SInt64 generation = 0;
 	side_row row;
 };
@@ -51,7 +45,7 @@ const kept_answer* known(const std::string& path, SInt32 id)
 	for (const kept_answer& a : kept_answers()) {
 		if (a.id != id || a.path != path)
 			continue;
-		file_stamp now;
+		file_version now;
 		if (a.generation == cxmls::generation() && stamp_of(path, now) && now == a.stamp)
 			return &a;
 		return nullptr;

@@ -5,8 +5,8 @@
 // build placing the same item for every product asks the file once.
 //
 // A kept answer holds while no tree of the run changed (cxmls::generation)
-// and the file keeps the size and modification time (to the nanosecond) it
-// had before the answer was read; otherwise the file is asked again. Only an
+// and the file keeps the version (base/fileversion.h) it had before the
+// answer was read; otherwise the file is asked again. Only an
 // engine reading through the tree cache, without a database or an on-open
 // order, keeps its answers; an answer whose execute recorded an error is not
 // kept. At most kSideAnswers answers are kept; the list starts again when it

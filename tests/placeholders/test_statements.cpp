@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -306,6 +309,21 @@ TEST(PlaceholderStatementList, FolderActionsFollowTheirFileBetweenLoads)
 		ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 		ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 	};
+	// Another file moved in under the name, of the same size and with the
+	// same times (a copy that keeps them).
+	testutil::temp_dir third("vomra-phstmt-c");
+	const auto replace_keeping_time = [&](const char* text) {
+		datapool c;
+		c.set_xml(cstring(third.path().c_str()));
+		write(c, text);
+		const std::string from = (std::filesystem::path(third.path()) / "actions" / "12.crpt").string();
+		const std::string to = (std::filesystem::path(first.path()) / "actions" / "12.crpt").string();
+		struct stat old;
+		ASSERT_EQ(::stat(to.c_str(), &old), 0);
+		const struct timespec times[2] = {old.st_atim, old.st_mtim};
+		ASSERT_EQ(::utimensat(AT_FDCWD, from.c_str(), times, 0), 0);
+		ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0);
+	};
 	struct step {
 		const char* what;
 		std::function<void()> change;
@@ -325,6 +343,8 @@ TEST(PlaceholderStatementList, FolderActionsFollowTheirFileBetweenLoads)
 		{"removed", [&] { remove(first); }, &a, "", statement::kScript},
 		{"made again", [&] { write(a, "select d from one"); }, &a, "select d from one", statement::kSelect},
 		{"unchanged again", [] {}, &a, "select d from one", statement::kSelect},
+		{"replaced by a file of the same size and time", [&] { replace_keeping_time("select f from one"); }, &a,
+			"select f from one", statement::kSelect},
 	};
 	for (const step& st : steps) {
 		st.change();

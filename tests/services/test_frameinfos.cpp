@@ -8,12 +8,17 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "../common/temp_dir.h"
+#include "services/coreservices.h"
 #include "services/frameinfohandler.h"
+#include "services/frameinfostores.h"
 #include "services/frameinfos.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 
@@ -257,3 +262,43 @@ TEST(FrameInfoHandler, SearchTermsInFlagOrder)
 }
 
 }  // namespace
+
+// The frame infos of an XML folder are written into the cached tree of their
+// file: a statement on the file afterwards answers what the file holds, also
+// after an earlier statement had the engine index the entries.
+TEST(FrameInfoStore, StatementsAfterAWriteOrADeleteAnswerWhatTheFileHolds)
+{
+	testutil::temp_dir dir("vomra-fistore");
+	datapool pool(nullptr, cstring(dir.path().c_str()), datetime::now(), cstring(), nullptr);
+	const uint32 flags = FrameInfos::kUseFrameUID;
+	const auto records = [](int32 uid) {
+		std::vector<FrameInfos> r(1);
+		r[0].frameUID = uid;
+		return r;
+	};
+	const auto uids = [&](int32 uid) {
+		cxmltree t(FrameInfoHandler::kFileName, pool, false, ICoreServiceUtils::get_treebuffer(), nullptr, nullptr,
+			nullptr, cxml::kParserDefault);
+		t.fQuiet = true;
+		t.send(cstring(nullptr, "xmlget frameUID node layoutInfo.frameInfo where frameUID = %d", static_cast<int>(uid)));
+		cstring value;
+		t >> value;
+		std::vector<std::string> out;
+		if (t.execute(false)) {
+			while (t.fetch())
+				out.push_back(std::string(value));
+		}
+		return out;
+	};
+	for (int32 uid : {7, 8}) {
+		std::vector<FrameInfos> r = records(uid);
+		ASSERT_EQ(frameinfo_store::xml_write(pool, r, flags, FrameInfos::kThrowError), 0);
+	}
+	EXPECT_EQ(uids(8), std::vector<std::string>{"8"});
+	std::vector<FrameInfos> added = records(9);
+	ASSERT_EQ(frameinfo_store::xml_write(pool, added, flags, FrameInfos::kThrowError), 0);
+	EXPECT_EQ(uids(9), std::vector<std::string>{"9"});
+	EXPECT_EQ(frameinfo_store::xml_delete(pool, records(8), flags, FrameInfos::kLocalDoc), 0);
+	EXPECT_EQ(uids(8), std::vector<std::string>{});
+	EXPECT_EQ(uids(7), std::vector<std::string>{"7"});
+}

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "xmldb/cxmlindex.h"
 #include "xmldb/cxmls.h"
 #include "xmldb/cxmltree.h"
+#include "xmldb/sideanswers.h"
 
 namespace {
 
@@ -396,6 +398,58 @@ TEST(XMLDataFolder, TreeCache)
 	EXPECT_FALSE(missing.execute(true));
 	EXPECT_EQ(std::string(missing.get_errnum()), "-43");
 	EXPECT_EQ(handler.count, 1);
+}
+
+TEST(XMLDataFolder, FileReplacedWithTheSameSizeAndTime)
+{
+	// Another file moved in under the name, of the same size and with the
+	// same modification time (an unpacked or copied delivery keeps the
+	// time): the tree cache reads the new file.
+	xst::folder dir;
+	cxmls cache;
+	const cstring path(dir.file("items.xml"));
+	cxmltree reader(path, datapool(), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	reader.fQuiet = true;
+	EXPECT_EQ(xst::rows(reader, "xmlget name node items.item where id = 1", 1), std::vector<std::string>{"item10"});
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	std::string text = xmltest::read_file(dir.file("items.xml"));
+	text.replace(text.find("item10"), 6, "itemXX");
+	const std::string moved = dir.file("items.new");
+	xmltest::write_file(moved, text);
+	const struct timespec times[2] = {before.st_atim, before.st_mtim};
+	ASSERT_EQ(utimensat(AT_FDCWD, moved.c_str(), times, 0), 0);
+	ASSERT_EQ(std::rename(moved.c_str(), path.c_str()), 0);
+	EXPECT_EQ(xst::rows(reader, "xmlget name node items.item where id = 1", 1), std::vector<std::string>{"itemXX"});
+}
+
+TEST(XMLDataFolder, SpreadRowOfAFileReplacedWithTheSameSizeAndTime)
+{
+	xst::folder dir;
+	cxmls cache;
+	const std::string path = dir.file("pageitems.xml");
+	const auto text = [](const char* position) {
+		return std::string("<pageitems><pageitem><id>5</id><spread><position>") + position +
+			   "</position><leftitem>1</leftitem><middleitem>2</middleitem><rightitem>3</rightitem></spread>"
+			   "</pageitem></pageitems>";
+	};
+	xmltest::write_file(path, text("left"));
+	const auto position = [&]() {
+		cxmltree t("pageitems.xml", dir.pool(), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+		t.fQuiet = true;
+		sideanswers::side_row row;
+		EXPECT_TRUE(sideanswers::spread_row(t, 5, false, row));
+		return std::string(row.position);
+	};
+	EXPECT_EQ(position(), "left");
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	const std::string moved = dir.file("pageitems.new");
+	xmltest::write_file(moved, text("west"));
+	const struct timespec times[2] = {before.st_atim, before.st_mtim};
+	ASSERT_EQ(utimensat(AT_FDCWD, moved.c_str(), times, 0), 0);
+	ASSERT_EQ(std::rename(moved.c_str(), path.c_str()), 0);
+	EXPECT_EQ(position(), "west");
 }
 
 TEST(XMLDataFolder, CoreServiceObjects)
