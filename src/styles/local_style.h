@@ -272,7 +272,7 @@ public:
 	// and the request (kWroteForStory), and the indents it consumed.
 	enum write_note : uint32_t {
 		kWroteForStory = 1,  // an export problem, a spot colour, a page side, a space, a rule anchor,
-							 // overprinting or an inline frame
+							 // overprinting, an inline frame or a substitute font for the chunk's text
 		kConsumedLeft = 2,
 		kConsumedRight = 4,
 		kConsumedFirst = 8,

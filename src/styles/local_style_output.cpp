@@ -750,6 +750,9 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		const ::text::chunk_scope scope(chunk);
 		return font_options(v, p, textModel, out, usedFont, moreData, substitution);
 	}();
+	// A substitute chosen to cover the chunk's text is the chunk's own.
+	if (substitution == 2)
+		fWriteNotes |= kWroteForStory;
 
 	// 4: the size.
 	double size = 0.0;

@@ -336,6 +336,8 @@ public:
 
 	ctextmodel* fParent = nullptr;  // not owned
 	cstring fText;
+	// fText as the export's hyphenation gives it, made once (empty: not
+	// made): dropped when the text or the style of a paragraph changes.
 	cstring fHyphenated;
 	styles fStyles;
 

@@ -240,8 +240,10 @@ ErrorCode ctextmodel::set_parastyle(TextIndex start, int32 len, const cstring& i
 			return 0;
 	}
 	targets.insert(targets.begin(), holder);
-	// Paragraph names change: the next import looks at all runs again.
+	// Paragraph names change: the next import looks at all runs again, and
+	// the text is hyphenated again in the languages and methods of now.
 	fText->fSettled.valid = false;
+	fText->fHyphenated = cstring();
 	for (ctext::style* para : targets) {
 		if (replaceOverrides) {
 			const long r = remove_local_overrides(para->get_pos(), style);

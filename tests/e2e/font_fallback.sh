@@ -28,4 +28,15 @@ latin|LiberationSans|[^']*/LiberationSans-Regular
 thai|Garuda|Garuda
 ROWS
 
+# Two frames of one look, the first Latin, the second Thai: each text is set
+# in the face that covers it, the second not in the one chosen for the first.
+awk '/<element id="201"/ { f = 1 } f { b = b $0 "\n" } { print }
+	/<\/element>/ && f { f = 0; sub(/id="201" textmodel="501"/, "id=\"202\" textmodel=\"502\"", b)
+		sub(/y="40"/, "y=\"140\"", b); sub(/Spring catalogue of the shop/, "สวัสดีครับ", b); printf "%s", b }' \
+	"$W/latin.vezi" >"$W/both.vezi"
+vomra -i "$W/both.vezi" -o "$W/both.pdf"
+check "both: exit 0" test "$rc" = 0
+check "both: each text in its face" test "$(fonts both)" = "Garuda LiberationSans"
+check "both: the texts" sh -c "pdftotext '$W/both.pdf' - | tr -d '\n' | grep -q 'Spring catalogue of the shopสวัสดีครับ'"
+
 finish

@@ -95,13 +95,21 @@ check "indent: first line at the left edge" words "$W/indent.pdf" at Note: 50 50
 run hyphens "$F/hyphens.vezi"
 check "hyphens: exit 0" test "$rc" = 0
 check "hyphens: no overset" hasnt "Overset"
-hyph() { words "$W/hyphens.pdf" list 1 | /usr/bin/python3 "$src/tests/e2e/lib/hyphencheck.py" "$@"; }
+# hyph NAME X0 X1 DIC: hyphencheck.py of the words of page 1 of $W/NAME.pdf.
+hyph() { words "$W/$1.pdf" list 1 | /usr/bin/python3 "$src/tests/e2e/lib/hyphencheck.py" "${@:2}"; }
 if /usr/bin/python3 -c 'import pyphen' 2>/dev/null && [ -f /usr/share/hyphen/hyph_de.dic ]; then
-	check "hyphens: every line-end hyphen is a break of the dictionary" hyph 0 150 /usr/share/hyphen/hyph_de.dic
+	check "hyphens: every line-end hyphen is a break of the dictionary" hyph hyphens 0 150 /usr/share/hyphen/hyph_de.dic
 else
 	echo "SKIPPED: hyphenation breaks against pyphen (python3-pyphen or hyphen-de missing)"
 fi
-check "hyphens: none with hyphenation off" hyph 150 400 none
+check "hyphens: none with hyphenation off" hyph hyphens 150 400 none
+# The hyphenated column laid out by a script, then set in the style without
+# hyphenation: it is set as the column of that style, without hyphens.
+printf '%s\n' 'int main () { ItemRef f = item::alloc (); itemlist::get (itemlist::pageframes (1), f, 0);' \
+	'textmodel::overset (f); textmodel::set_parastyle (f, 0, -1, "NoHyphens"); return 0; }' >"$W/restyle.c"
+run restyled "$F/hyphens.vezi" -e "$W/restyle.c"
+check "hyphens: restyled after a layout: exit 0" test "$rc" = 0
+check "hyphens: restyled after a layout: none" hyph restyled 0 150 none
 for i in 1 2 3; do
 	check "hyphens: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/hyphens.pdf' - | grep -qx 'Seite $i'"
 done
