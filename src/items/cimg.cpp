@@ -12,6 +12,7 @@
 
 #include "base/asciicase.h"
 #include "base/cfile.h"
+#include "base/fileversion.h"
 #include "base/regularfile.h"
 #include "base/watchedstat.h"
 #include "document/cdocument.h"
@@ -48,21 +49,12 @@ bool is_plain_file(const cfile& f) { return regular_file::check(f.fullpath()) ==
 // The measurements of raster files placed without clipping settings, kept
 // for the run: a catalogue places the same picture into many frames, and
 // each new frame would otherwise load the file's header again. An entry
-// holds while its file is the same (device, inode, size and modification
-// time); at most kImageInfoEntries are kept, then the table starts afresh.
+// holds while its file is in the same version (base/fileversion.h); at most
+// kImageInfoEntries are kept, then the table starts afresh.
 constexpr size_t kImageInfoEntries = 256;
 
-struct file_stamp {
-	dev_t dev = 0;
-	ino_t ino = 0;
-	off_t size = -1;
-	time_t sec = 0;
-	long nsec = 0;
-	bool operator==(const file_stamp&) const = default;
-};
-
 struct image_info {
-	file_stamp stamp;
+	file_version stamp;
 	PMPoint size;
 	PMPoint resolution;
 	int icc = -2;
@@ -72,18 +64,13 @@ struct image_info {
 std::mutex stImageInfoLock;
 std::unordered_map<std::string, image_info> stImageInfos;
 
-file_stamp stamp_from(const struct stat& st)
-{
-	return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
-
 // The stamp of a regular file; false for anything else or a missing file.
-bool stamp_of(const cstring& path, file_stamp& stamp)
+bool stamp_of(const cstring& path, file_version& stamp)
 {
 	struct stat st {};
 	if (path.empty() || watched_stat(path, st) != 0 || !S_ISREG(st.st_mode))
 		return false;
-	stamp = stamp_from(st);
+	stamp = file_version::of(st);
 	return true;
 }
 
@@ -329,11 +316,11 @@ PMPoint cimg::measure(PathInfo info, const struct stat* look, const cstring& loo
 	if (answer.x != 0.0 || answer.y != 0.0 || info == kCurrentSize || fPath.empty())
 		return answer;
 	const cstring full = cfile(fPath).fullpath();
-	file_stamp stamp;
+	file_version stamp;
 	if (look && full == lookedPath) {
 		if (!S_ISREG(look->st_mode))
 			return answer;
-		stamp = stamp_from(*look);
+		stamp = file_version::of(*look);
 	} else if (!stamp_of(full, stamp)) {
 		return answer;
 	}

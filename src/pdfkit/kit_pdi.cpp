@@ -226,7 +226,8 @@ int pdistore::open_document(const std::string& filename, const optlist& opts)
 	// its own password.
 	std::string identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
 			std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-			std::to_string(st.st_mtim.tv_nsec);
+			std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(st.st_ctim.tv_sec) + '.' +
+			std::to_string(st.st_ctim.tv_nsec);
 	auto known = fFiles.find(identity);
 	if (known != fFiles.end()) {
 		std::shared_ptr<source> again = known->second.lock();

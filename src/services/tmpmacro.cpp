@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/corestate.h"
+#include "base/fileversion.h"
 #include "base/pagekinds.h"
 #include "base/watchedstat.h"
 #include "db/database.h"
@@ -36,14 +37,13 @@ struct watch_guard {
 };
 
 // The page items of XML data folders read in this run, kept as parsed while
-// their files stay as they were (size and modification time to the
-// nanosecond), so that a build placing one item for every product reads and
-// parses its file once and copies the frames from the parsed form, as from a
-// template. A kept document is closed when its file changes, when it was
+// their files stay as they were (the same version, base/fileversion.h), so
+// that a build placing one item for every product reads and parses its file
+// once and copies the frames from the parsed form, as from a template. A kept document is closed when its file changes, when it was
 // closed elsewhere (it is then forgotten) and at the end of the run.
 struct kept_item {
 	std::string path;
-	SInt64 size = 0, sec = 0, nsec = 0;
+	file_version version;
 	cdocument* doc = nullptr;
 };
 
@@ -62,9 +62,7 @@ bool stamp_of(const std::string& path, kept_item& k, bool* folder = nullptr)
 		return false;
 	if (folder)
 		*folder = S_ISDIR(st.st_mode);
-	k.size = static_cast<SInt64>(st.st_size);
-	k.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
-	k.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	k.version = file_version::of(st);
 	return true;
 }
 
@@ -95,8 +93,7 @@ cdocument* kept_document(const std::string& path, const kept_item& now)
 		if (items[i].path != path)
 			continue;
 		const bool alive = still_open(items[i].doc) && static_cast<const std::string&>(items[i].doc->fPath) == path;
-		if (alive && now.size == items[i].size && now.sec == items[i].sec &&
-			now.nsec == items[i].nsec)
+		if (alive && now.version == items[i].version)
 			return items[i].doc;
 		if (alive)
 			delete items[i].doc;

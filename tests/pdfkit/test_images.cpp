@@ -7,17 +7,23 @@
 #include "kit_test_util.h"
 #include "../common/child_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include <zlib.h>
 
@@ -620,6 +626,46 @@ TEST_F(PdfkitImages, AFileLoadedAgainIsCheckedAsTheFirstTime)
 		}));
 		std::filesystem::remove_all(path);
 	}
+}
+
+// A file written over in place with bytes of the same length and given its
+// old modification time back (as a restore that keeps times does) holds
+// another image: it is loaded anew, not taken from the store.
+TEST_F(PdfkitImages, AFileWrittenOverWithItsTimesKeptIsLoadedAgain)
+{
+	const std::string wide = make("wide.tif", { "-size", "64x48", "xc:gray40", "-depth", "8", "-compress", "none" });
+	const std::string tall = make("tall.tif", { "-size", "48x64", "xc:gray60", "-depth", "8", "-compress", "none" });
+	ASSERT_EQ(std::filesystem::file_size(wide), std::filesystem::file_size(tall));
+	const std::string path = dir.file("look.tif");
+	std::filesystem::copy_file(wide, path);
+	struct stat before {};
+	ASSERT_EQ(::stat(path.c_str(), &before), 0);
+	kit k(dir.file("out.pdf"), "errorpolicy=return");
+	const int first = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+	ASSERT_GE(first, 0);
+	EXPECT_EQ(PDF_info_image(k.p, first, "width", ""), 64);
+	PDF_close_image(k.p, first);
+	// The same file (inode), its bytes written over, its times put back;
+	// after a pause, so that the system's clock for file times (coarse on
+	// some systems) has moved on.
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	{
+		std::ifstream in(tall, std::ios::binary);
+		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+		out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+		ASSERT_TRUE(out.good());
+	}
+	const struct timespec times[2] = { before.st_atim, before.st_mtim };
+	ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+	struct stat after {};
+	ASSERT_EQ(::stat(path.c_str(), &after), 0);
+	ASSERT_EQ(after.st_ino, before.st_ino);
+	ASSERT_EQ(after.st_size, before.st_size);
+	ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+	const int again = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+	ASSERT_GE(again, 0);
+	EXPECT_EQ(PDF_info_image(k.p, again, "width", ""), 48);
 }
 
 TEST_F(PdfkitImages, BadFilesAreRefusedCleanly)
