@@ -929,6 +929,30 @@ TEST(Interpreter, KeptProgramsOfEarlierRuns)
 	EXPECT_EQ(fresh[4], "o5||1|0|0|0||");
 }
 
+// An entry call's kept program calls the function the call names in this
+// run: the text names no function but main, the call names a built-in, and
+// runs between the first and the last of its text with that call number their
+// names anew (a run of more names than are kept) and give the other built-in
+// the number the first run gave that one.
+TEST(Interpreter, KeptProgramsOfAnEntryCall)
+{
+	std::string many;
+	for (int i = 0; i < 300; ++i)
+		many += "int gMany" + std::to_string(i) + ";\n";
+	many += "int main () { return 0; }\n";
+	const std::string text = "int main () { return 0; }\n", other = "int main () { return 1 + 1; }\n";
+	const std::vector<runarg> arg = {{'S', 0, 0, "x|"}};
+	cinterpreter::keep_run_indexes(false);
+	const std::string fresh = run_traced(text, "printf", arg);
+	cinterpreter::keep_run_indexes(true);
+	run_traced(many);
+	run_traced(text, "printf", arg);
+	run_traced(many);
+	run_traced(other, "strlen", arg);
+	EXPECT_EQ(run_traced(text, "printf", arg), fresh);
+	EXPECT_EQ(fresh.substr(0, 3), "x||");
+}
+
 // Calls of script functions as a number expression's program runs them
 // (the value stored into a variable, or used alone) and as the general
 // evaluation does (the same call with its value through an array element):

@@ -696,15 +696,25 @@ void cinterpreter::keep_globals()
 void cinterpreter::call_programs(const std::string& call)
 {
 	// The programs taken behind the buffer serve this call when it is the
-	// one they were made for; otherwise they go.
+	// one they were made for and its function's name (the call's one name)
+	// has the number it had then: the buffer's names were found numbered as
+	// then, but a table of names made since may number the call's own
+	// otherwise. Else they go.
 	if (!fProgramsMade || fPos != fProgramsEnd)
 		return;
 	const bool same = call == fProgramsCall;
+	const uint32_t name = fPos < fAux.size() && fAux[fPos] ? fAux[fPos] - 1 : UINT32_MAX;
 	if (fFastAt.size() < fTok.size())
 		size_positions(fFastAt, fTok.size());
-	for (size_t i = 0; i < fFast.size(); ++i)
-		if (fFast[i].at >= fPos)
-			same ? void(fFastAt[fFast[i].at] = static_cast<uint32_t>(i + 1)) : void(fFast[i].end = SIZE_MAX);
+	for (size_t i = 0; i < fFast.size(); ++i) {
+		fast_expr& f = fFast[i];
+		if (f.at < fPos)
+			continue;
+		if (same && std::all_of(f.names.begin(), f.names.end(), [name](uint32_t n) { return n == name; }))
+			fFastAt[f.at] = static_cast<uint32_t>(i + 1);
+		else
+			f.end = SIZE_MAX;
+	}
 }
 
 void cinterpreter::keep_programs()
