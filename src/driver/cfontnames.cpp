@@ -415,6 +415,8 @@ void read_file(const cstring& path)
 
 } // namespace
 
+cstring cfontnames::substitute_for(const cstring& text) { return default_substitute(text); }
+
 cstring cfontnames::unescape(const cstring& name)
 {
 	// Names without a backslash (and without a zero byte, which ends the

@@ -98,6 +98,10 @@ public:
 	static bool find_fontname(StringList* li, const cstring& n, bool autoAppend);
 	static Fontmappings* get_map() { return &fMappings; }
 	static cstring get_missing_font_color() { return fMissingFontColor; }
+	// The substitute get_postscript_name takes at level 2 while text is
+	// being set (the missing-font face when it is installed and covers text,
+	// the text model's default font otherwise).
+	static cstring substitute_for(const cstring& text);
 
 	// The display name with "\\" made "\" and every other backslash removed.
 	static cstring unescape(const cstring& name);

@@ -135,6 +135,7 @@ void install_text()
 		return info != nullptr;
 	};
 	h.missing_font_color = &cfontnames::get_missing_font_color;
+	h.chunk_substitute = &cfontnames::substitute_for;
 	// The font database takes the faces the registry maps directly, without
 	// substitution warnings while it asks.
 	h.face_check = [](const cstring& name) {

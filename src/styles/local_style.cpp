@@ -904,9 +904,17 @@ void written_options::note(local_style& sty, PDF* p, cdocument* doc, ctextmodel*
 bool written_options::same_request(PDF* p, cdocument* doc, cdocobject::ExportState exportState,
 	const cstring& chunk, const local_style::afmd& moreData) const
 {
-	return fPDF == p && fDoc == doc && fExportState == exportState && fLineEnd == is_line_end(chunk) &&
-		fCharStyle == moreData.isCharStyle && fSplitting == moreData.splittingMethod &&
-		fFontSizeIn == moreData.fontSizeIn && fFontscale == fontscale() && fBase == ctextmodel::stBasePDFTextOptions;
+	if (!(fPDF == p && fDoc == doc && fExportState == exportState && fLineEnd == is_line_end(chunk) &&
+			fCharStyle == moreData.isCharStyle && fSplitting == moreData.splittingMethod &&
+			fFontSizeIn == moreData.fontSizeIn && fFontscale == fontscale() &&
+			fBase == ctextmodel::stBasePDFTextOptions))
+		return false;
+	// A font substitute was chosen for the text written: the same one for
+	// this chunk's text (the write's font name is the substitute).
+	if (!(fNotes & local_style::kChunkSubstitute))
+		return true;
+	const auto substitute = ::text::get_hooks().chunk_substitute;
+	return substitute && substitute(chunk) == fFontName;
 }
 
 cstring written_options::again(local_style& sty, answers& out, local_style::afmd& moreData) const

@@ -272,11 +272,12 @@ public:
 	// and the request (kWroteForStory), and the indents it consumed.
 	enum write_note : uint32_t {
 		kWroteForStory = 1,  // an export problem, a spot colour, a page side, a space, a rule anchor,
-							 // overprinting, an inline frame or a substitute font for the chunk's text
+							 // overprinting or an inline frame
 		kConsumedLeft = 2,
 		kConsumedRight = 4,
 		kConsumedFirst = 8,
-		kReadSwatch = 16,  // a colour of the document's swatches
+		kReadSwatch = 16,       // a colour of the document's swatches
+		kChunkSubstitute = 32,  // the font is the substitute chosen for the chunk's text
 	};
 	uint32_t write_notes() const { return fWriteNotes; }
 	// Consumes the indents the notes name, as the write that noted them did.

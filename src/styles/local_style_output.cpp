@@ -750,9 +750,10 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		const ::text::chunk_scope scope(chunk);
 		return font_options(v, p, textModel, out, usedFont, moreData, substitution);
 	}();
-	// A substitute chosen to cover the chunk's text is the chunk's own.
+	// A substitute chosen to cover the chunk's text holds for the chunks
+	// the same one is chosen for.
 	if (substitution == 2)
-		fWriteNotes |= kWroteForStory;
+		fWriteNotes |= kChunkSubstitute;
 
 	// 4: the size.
 	double size = 0.0;

@@ -46,6 +46,10 @@ struct hooks {
 	// The kit colour of text set in the missing-font substitute; "" for
 	// none. Null: none.
 	cstring (*missing_font_color)() = nullptr;
+	// The substitute font_name takes for a name it has no kit font for
+	// (level 2) while text is being set: it depends on the text. Null:
+	// none is asked for.
+	cstring (*chunk_substitute)(const cstring& text) = nullptr;
 	// Whether the registry resolves "family face" without substitution (no
 	// warnings while it asks). Null: every face is taken.
 	bool (*face_check)(const cstring& name) = nullptr;

@@ -45,6 +45,7 @@ const text_row kTextRows[] = {
 	{"font_name", [](const text::hooks& h) { return h.font_name != nullptr; }},
 	{"font_ascender", [](const text::hooks& h) { return h.font_ascender != nullptr; }},
 	{"missing_font_color", [](const text::hooks& h) { return h.missing_font_color != nullptr; }},
+	{"chunk_substitute", [](const text::hooks& h) { return h.chunk_substitute != nullptr; }},
 	{"face_check", [](const text::hooks& h) { return h.face_check != nullptr; }},
 	{"quote_source", [](const text::hooks& h) { return h.quote_source != nullptr; }},
 	{"hyphenate", [](const text::hooks& h) { return h.hyphenate != nullptr; }},
