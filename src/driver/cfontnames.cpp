@@ -303,15 +303,26 @@ void resolve_installed_files()
 
 // The characters an installed font covers, found by its kit name: a file
 // path without its extension, as the registry resolves names, or a
-// PostScript name. Null when no installed font answers to it. Kept for the
-// run (fontconfig owns the sets copied here; they live as long as the
-// process).
-const FcCharSet* installed_charset(const std::string& kitName)
+// PostScript name, and whether they hold every printable ASCII character.
+// Null set when no installed font answers to it. Kept for the run
+// (fontconfig owns the sets copied here; they live as long as the process).
+struct installed_set {
+	const FcCharSet* set = nullptr;
+	bool ascii = false;
+};
+
+const installed_set& installed_charset(const std::string& kitName)
 {
-	static std::map<std::string, FcCharSet*> stSets;
-	const auto known = stSets.find(kitName);
-	if (known != stSets.end())
+	static std::map<std::string, installed_set, std::less<>> stSets;
+	// Mostly the same face asked for again and again (the missing-font face
+	// for one chunk after another).
+	static const std::pair<const std::string, installed_set>* stLast = nullptr;
+	if (stLast && stLast->first == kitName)
+		return stLast->second;
+	if (const auto known = stSets.find(kitName); known != stSets.end()) {
+		stLast = &*known;
 		return known->second;
+	}
 	FcCharSet* found = nullptr;
 	FcConfig* cfg = FcConfigGetCurrent();
 	FcPattern* pat = FcPatternCreate();
@@ -339,8 +350,14 @@ const FcCharSet* installed_charset(const std::string& kitName)
 		FcFontSetDestroy(fs);
 	FcObjectSetDestroy(os);
 	FcPatternDestroy(pat);
-	stSets[kitName] = found;
-	return found;
+	installed_set entry;
+	entry.set = found;
+	entry.ascii = found != nullptr;
+	for (FcChar32 c = 0x21; c < 0x7F && entry.ascii; ++c)
+		entry.ascii = FcCharSetHasChar(found, c);
+	const auto made = stSets.insert_or_assign(kitName, entry).first;
+	stLast = &*made;
+	return made->second;
 }
 
 // Whether the installed font kitName has a glyph for every character of
@@ -350,33 +367,29 @@ bool covers(const cstring& kitName, const cstring& text)
 {
 	if (text.empty())
 		return false;
-	const FcCharSet* set = installed_charset(std::string(kitName.c_str()));
-	if (!set)
+	const installed_set& known = installed_charset(kitName);
+	if (!known.set)
 		return false;
-	const std::string s(text.c_str());
+	const std::string& s = text;
 	for (size_t i = 0; i < s.size();) {
+		const auto b = static_cast<unsigned char>(s[i]);
+		if (b < 0x80) {
+			// A printable ASCII character of a set that holds them all
+			// needs no look.
+			++i;
+			if (b > 0x20 && b != 0x7F && !known.ascii && !FcCharSetHasChar(known.set, b))
+				return false;
+			continue;
+		}
 		FcChar32 c = 0;
 		const int n = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(s.data() + i), &c, static_cast<int>(s.size() - i));
 		if (n <= 0)
 			return false;
 		i += static_cast<size_t>(n);
-		if (c > 0x20 && !(c >= 0x7F && c <= 0xA0) && c != 0xFEFF && c != 0x200B && !FcCharSetHasChar(set, c))
+		if (c > 0x20 && !(c >= 0x7F && c <= 0xA0) && c != 0xFEFF && c != 0x200B && !FcCharSetHasChar(known.set, c))
 			return false;
 	}
 	return true;
-}
-
-// The substitute for a font that names no kit font (level 2): the
-// missing-font face when it is installed and covers the text being set, so
-// that a Latin text is not set in the Thai default face; the text model's
-// default font otherwise (it covers Thai and Latin), and when no text is
-// being set.
-cstring default_substitute(const cstring& text)
-{
-	const cstring& face = cfontnames::fMissingFont;
-	if (!face.empty() && face != "undef_" && covers(face, text))
-		return face;
-	return ctextmodel::stDefaultFont;
 }
 
 // Runs one "select ..." statement over the file and hands each row's cells
@@ -415,7 +428,17 @@ void read_file(const cstring& path)
 
 } // namespace
 
-cstring cfontnames::substitute_for(const cstring& text) { return default_substitute(text); }
+// The missing-font face when it is installed and covers the text being set,
+// so that a Latin text is not set in the Thai default face; the text model's
+// default font otherwise (it covers Thai and Latin), and when no text is
+// being set.
+const cstring& cfontnames::substitute_for(const cstring& text)
+{
+	const cstring& face = fMissingFont;
+	if (!face.empty() && face != "undef_" && covers(face, text))
+		return face;
+	return ctextmodel::stDefaultFont;
+}
 
 cstring cfontnames::unescape(const cstring& name)
 {
@@ -499,7 +522,7 @@ cstring cfontnames::get_postscript_name(const cstring& in_idfont, PDF* p, int32&
 	}
 	if (result.empty()) {
 		substitionLevel = 2;
-		result = default_substitute(::text::current_chunk());
+		result = substitute_for(::text::current_chunk());
 		show_warning(in_idfont, result, 2, warned, owner);
 	}
 

@@ -100,8 +100,8 @@ public:
 	static cstring get_missing_font_color() { return fMissingFontColor; }
 	// The substitute get_postscript_name takes at level 2 while text is
 	// being set (the missing-font face when it is installed and covers text,
-	// the text model's default font otherwise).
-	static cstring substitute_for(const cstring& text);
+	// the text model's default font otherwise); the registry's own text.
+	static const cstring& substitute_for(const cstring& text);
 
 	// The display name with "\\" made "\" and every other backslash removed.
 	static cstring unescape(const cstring& name);

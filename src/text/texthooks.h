@@ -49,7 +49,7 @@ struct hooks {
 	// The substitute font_name takes for a name it has no kit font for
 	// (level 2) while text is being set: it depends on the text. Null:
 	// none is asked for.
-	cstring (*chunk_substitute)(const cstring& text) = nullptr;
+	const cstring& (*chunk_substitute)(const cstring& text) = nullptr;
 	// Whether the registry resolves "family face" without substitution (no
 	// warnings while it asks). Null: every face is taken.
 	bool (*face_check)(const cstring& name) = nullptr;
