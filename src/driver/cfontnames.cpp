@@ -313,7 +313,7 @@ struct installed_set {
 
 const installed_set& installed_charset(const std::string& kitName)
 {
-	static std::map<std::string, installed_set, std::less<>> stSets;
+	static std::map<std::string, installed_set> stSets;
 	// Mostly the same face asked for again and again (the missing-font face
 	// for one chunk after another).
 	static const std::pair<const std::string, installed_set>* stLast = nullptr;

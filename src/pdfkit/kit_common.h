@@ -7,11 +7,37 @@
 // Inner code reports failures only by throwing kit_failure (or letting
 // std::bad_alloc and library exceptions pass); it never records errors itself.
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace pdfkit {
+
+// What tells one version of a file from another by its stat answer, for
+// what the kit keeps from a file's bytes (embedded images, imported PDF
+// files): the file (device and inode), its size, and its modification and
+// status change times (a file written over in place and given its old
+// modification time back still has a new status change time).
+struct file_stamp {
+	uint64_t device = 0, inode = 0;
+	int64_t size = 0, seconds = 0, nanoseconds = 0, changeSeconds = 0, changeNanoseconds = 0;
+
+	static file_stamp of(const struct stat& st)
+	{
+		return { static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), st.st_size, st.st_mtim.tv_sec,
+			st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec };
+	}
+	auto fields() const
+	{
+		return std::tie(device, inode, size, seconds, nanoseconds, changeSeconds, changeNanoseconds);
+	}
+	bool operator<(const file_stamp& o) const { return fields() < o.fields(); }
+	bool operator==(const file_stamp& o) const { return fields() == o.fields(); }
+};
 
 // Error numbers. Grouped by cause; the message says what exactly failed.
 enum errnum : int {

@@ -358,10 +358,8 @@ image_path parse_photoshop_path(const std::string& name, const std::string& data
 
 image_key::image_key(const struct stat& st, const image_load_options& lo, bool honorIcc_, long iccProfile_,
 		const trace_options& trace)
-	: device(static_cast<uint64_t>(st.st_dev)), inode(static_cast<uint64_t>(st.st_ino)), size(st.st_size),
-	  seconds(st.st_mtim.tv_sec), nanoseconds(st.st_mtim.tv_nsec), changeSeconds(st.st_ctim.tv_sec),
-	  changeNanoseconds(st.st_ctim.tv_nsec), infoOnly(lo.infoOnly), ignoreMask(lo.ignoreMask),
-	  honorIcc(honorIcc_), iccProfile(iccProfile_), page(lo.page), traceMode(trace.mode), alphaChannel(lo.alphaChannel)
+	: file(file_stamp::of(st)), infoOnly(lo.infoOnly), ignoreMask(lo.ignoreMask), honorIcc(honorIcc_),
+	  iccProfile(iccProfile_), page(lo.page), traceMode(trace.mode), alphaChannel(lo.alphaChannel)
 {
 	if (trace.mode != trace_options::kTraceNone) {
 		traceThreshold = trace.threshold;
@@ -373,9 +371,8 @@ image_key::image_key(const struct stat& st, const image_load_options& lo, bool h
 bool image_key::operator<(const image_key& o) const
 {
 	auto fields = [](const image_key& k) {
-		return std::tie(k.device, k.inode, k.size, k.seconds, k.nanoseconds, k.changeSeconds, k.changeNanoseconds,
-			k.infoOnly, k.ignoreMask, k.honorIcc,
-			k.iccProfile, k.page, k.traceMode, k.traceThreshold, k.traceGrid, k.traceHoles, k.alphaChannel);
+		return std::tie(k.file, k.infoOnly, k.ignoreMask, k.honorIcc, k.iccProfile, k.page, k.traceMode,
+			k.traceThreshold, k.traceGrid, k.traceHoles, k.alphaChannel);
 	};
 	return fields(*this) < fields(o);
 }

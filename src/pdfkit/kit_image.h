@@ -20,6 +20,7 @@
 // naming the file and the reason, kErrFileOpen when the file cannot be read.
 
 #include "pdfkit/kit_canvas.h"
+#include "pdfkit/kit_common.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -173,14 +174,11 @@ struct image_handle {
 	int pathHandle = -1;    // kit path object of the clipping path, owned by the handle
 };
 
-// What tells one embedded image apart: the file (device, inode, size, and
-// modification and status change times: a file written over in place and
-// given its old modification time back still has a new status change time)
-// and every load option that changes the XObject. The trace settings count
-// only for a load that traces.
+// What tells one embedded image apart: the file's version (file_stamp) and
+// every load option that changes the XObject. The trace settings count only
+// for a load that traces.
 struct image_key {
-	uint64_t device = 0, inode = 0;
-	int64_t size = 0, seconds = 0, nanoseconds = 0, changeSeconds = 0, changeNanoseconds = 0;
+	file_stamp file;
 	bool infoOnly = false, ignoreMask = false, honorIcc = true;
 	long iccProfile = -1, page = 1;
 	int traceMode = trace_options::kTraceNone;

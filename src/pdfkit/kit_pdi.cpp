@@ -224,10 +224,7 @@ int pdistore::open_document(const std::string& filename, const optlist& opts)
 	// (open, or kept by the output document) is the same source, so its
 	// pages are imported once. Encrypted files are read afresh, each with
 	// its own password.
-	std::string identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
-			std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-			std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(st.st_ctim.tv_sec) + '.' +
-			std::to_string(st.st_ctim.tv_nsec);
+	const file_stamp identity = file_stamp::of(st);
 	auto known = fFiles.find(identity);
 	if (known != fFiles.end()) {
 		std::shared_ptr<source> again = known->second.lock();

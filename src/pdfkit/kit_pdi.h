@@ -36,6 +36,7 @@
 // handles).
 
 #include "pdfkit/kit_canvas.h"
+#include "pdfkit/kit_common.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -141,8 +142,8 @@ private:
 	value resolve(source& src, const std::string& path);
 
 	std::vector<std::shared_ptr<source>> fSources;
-	// Sources by file identity (device, inode, size, modification time).
-	std::map<std::string, std::weak_ptr<source>> fFiles;
+	// Sources by the version of their file.
+	std::map<file_stamp, std::weak_ptr<source>> fFiles;
 	size_t fSweepAt = 64;
 	std::vector<std::unique_ptr<page>> fPages;
 	std::string fString;

@@ -633,11 +633,23 @@ TEST_F(PdfkitImages, AFileLoadedAgainIsCheckedAsTheFirstTime)
 // another image: it is loaded anew, not taken from the store.
 TEST_F(PdfkitImages, AFileWrittenOverWithItsTimesKeptIsLoadedAgain)
 {
-	const std::string wide = make("wide.tif", { "-size", "64x48", "xc:gray40", "-depth", "8", "-compress", "none" });
-	const std::string tall = make("tall.tif", { "-size", "48x64", "xc:gray60", "-depth", "8", "-compress", "none" });
-	ASSERT_EQ(std::filesystem::file_size(wide), std::filesystem::file_size(tall));
+	const auto bytes_of = [](const std::string& file) {
+		std::ifstream in(file, std::ios::binary);
+		return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	};
+	std::string wide = bytes_of(make("wide.tif", { "-size", "64x48", "xc:gray40", "-depth", "8", "-compress", "none" }));
+	std::string tall = bytes_of(make("tall.tif", { "-size", "48x64", "xc:gray60", "-depth", "8", "-compress", "none" }));
+	// Of one length whatever tags the converter writes: a TIFF's parts are
+	// found by their offsets, so bytes behind them are not read.
+	const size_t length = std::max(wide.size(), tall.size());
+	wide.resize(length, '\0');
+	tall.resize(length, '\0');
 	const std::string path = dir.file("look.tif");
-	std::filesystem::copy_file(wide, path);
+	{
+		std::ofstream out(path, std::ios::binary);
+		out.write(wide.data(), static_cast<std::streamsize>(wide.size()));
+		ASSERT_TRUE(out.good());
+	}
 	struct stat before {};
 	ASSERT_EQ(::stat(path.c_str(), &before), 0);
 	kit k(dir.file("out.pdf"), "errorpolicy=return");
@@ -650,10 +662,8 @@ TEST_F(PdfkitImages, AFileWrittenOverWithItsTimesKeptIsLoadedAgain)
 	// some systems) has moved on.
 	std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	{
-		std::ifstream in(tall, std::ios::binary);
-		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-		out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+		out.write(tall.data(), static_cast<std::streamsize>(tall.size()));
 		ASSERT_TRUE(out.good());
 	}
 	const struct timespec times[2] = { before.st_atim, before.st_mtim };
