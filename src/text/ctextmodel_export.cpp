@@ -38,6 +38,7 @@
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "styles/local_style.h"
+#include "tables/tablerecord.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
 #include "text/reusedtext.h"
@@ -696,6 +697,12 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			fRewind = false;
 			if (state == kExportDone)
 				fBlindMode = false;
+			// A table the story's layout left in progress ends with it: its
+			// kit table and the flows of its cells belong to this kit
+			// document (a frame's fit lays the story out on the scratch
+			// canvas), and the next layout builds the table again.
+			if (state == kExportDone && fTableflow)
+				fTableflow->clear(p);
 			if (held && !dropped) {
 				if (state == kExportPrepare || fMeasureIndentToHere)
 					ex().fIndentsToHere.clear();

@@ -62,6 +62,19 @@ check "split: every body row once, in order" words "$W/split.pdf" order "$W/spli
 check "split: body rows on both pages" test "$(count split 1 '^r')" -gt 0 -a "$(count split 2 '^r')" -gt 0
 check "split: no overset" hasnt "verset"
 
+# --- the same table after a script fitted its first frame: the fit lays
+# the story out on the scratch canvas and the export draws the table in
+# its own PDF, from its header and first row on ---
+printf '%s\n' 'int main () { ItemList l = itemlist::allframes (); ItemRef f = item::alloc ();
+	itemlist::get (l, f, 0); printf ("fit %d\n", frame::fit (f)); return 0; }' >"$W/fit.c"
+vomra -i "$F/split.vezi" -e "$W/fit.c" -o "$W/fitted.pdf"
+check "fitted: exit 0" test "$rc" = 0
+check "fitted: the fit ran" has "fit 0"
+check "fitted: no table of another PDF" hasnt "is not valid"
+check "fitted: the text before the table" test "$(count fitted 1 '^before$')" = 1
+check "fitted: the header and the first row" \
+	test "$(words "$W/fitted.pdf" list | awk '$6 ~ /^(h[abc]|r01[abc])$/' | wc -l)" = 6
+
 # --- column widths 80/80/120: text at the column's left + 4; inset 2 with a stroke of 1 gives 3 ---
 run widths
 check "widths: exit 0" test "$rc" = 0
