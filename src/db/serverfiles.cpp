@@ -69,7 +69,11 @@ cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, 
 			clogfile::write("#\tlogin time\t: %s\n", startTime.write(ddmmyyyy_hhmmss).c_str());
 			clogfile::write("#\tfile created\t: %s\n", made.write(ddmmyyyy_hhmmss).c_str());
 			clogfile::write("#\tfile modified\t: %s\n", changed.write(ddmmyyyy_hhmmss).c_str());
-			if (made >= startTime)
+			// Times are whole seconds: a copy made in the second of the
+			// start may be the file of the login before it (a logout and a
+			// login to another server within one second), so only a later
+			// one is known to be of this login.
+			if (made > startTime)
 				return cached;
 			clogfile::write("#\t\toverriding existing cached file\n");
 			cached.remove();

@@ -26,8 +26,9 @@ bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, 
 bool current_asset_store_login(const cstring& url, cstring& user, cstring& password);
 
 // The local copy of the server file id in the folder base: an id with ":"
-// turned into "_" names the file. Fetched through dbc when missing, older
-// than startTime (the file's creation date) or removeExisting asks for it;
+// turned into "_" names the file. Fetched through dbc when missing, not
+// made after startTime's second (the file's creation date: a copy of that
+// second may come from the login before) or removeExisting asks for it;
 // scrambled with the script cipher when doCrypt. An empty cfile when id is
 // empty, dbc is no server connection (SOAP) or the download fails; also when
 // a file to scramble cannot be read back whole (no regular file, or larger
