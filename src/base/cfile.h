@@ -176,7 +176,7 @@ public:
 	// The value of the field info in the header text head; empty when none.
 	static cstring get_url_head_info(const cstring& head, const cstring& info);
 	// The local copy of the server file id in the folder base, fetched through
-	// dbc when missing, not made after startTime or removeExisting asks for it;
+	// dbc when missing, older than startTime or removeExisting asks for it;
 	// an empty cfile when id is empty, dbc is no server connection or the
 	// download fails. The cache works on the connection and belongs to the
 	// database code (db/serverfiles.h), which the run installs as

@@ -840,6 +840,9 @@ void ICoreServiceUtils::reset_global_buffers()
 	// pool: a login within the second of the one before has its start time.
 	services::reset_statements();
 	grid::reset_statements();
+	// A local copy of a server file made in the second of the next login
+	// serves it only when fetched for it.
+	forget_fetched_server_files();
 }
 
 namespace {
