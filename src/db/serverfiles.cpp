@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "base/cfile.h"
@@ -43,6 +45,32 @@ bool current_asset_store_login(const cstring& url, cstring& user, cstring& passw
 	return asset_store_login(datapool::current(), url, user, password);
 }
 
+namespace {
+
+// The local copies fetched since the last login or logout, by path.
+std::mutex stFetchedLock;
+std::set<std::string> stFetched;
+
+bool fetched_since_login(const std::string& path)
+{
+	const std::lock_guard<std::mutex> lock(stFetchedLock);
+	return stFetched.count(path) != 0;
+}
+
+void note_fetched(const std::string& path)
+{
+	const std::lock_guard<std::mutex> lock(stFetchedLock);
+	stFetched.insert(path);
+}
+
+}  // namespace
+
+void forget_fetched_server_files()
+{
+	const std::lock_guard<std::mutex> lock(stFetchedLock);
+	stFetched.clear();
+}
+
 cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 	order progress, bool doCrypt, bool removeExisting)
 {
@@ -69,7 +97,11 @@ cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, 
 			clogfile::write("#\tlogin time\t: %s\n", startTime.write(ddmmyyyy_hhmmss).c_str());
 			clogfile::write("#\tfile created\t: %s\n", made.write(ddmmyyyy_hhmmss).c_str());
 			clogfile::write("#\tfile modified\t: %s\n", changed.write(ddmmyyyy_hhmmss).c_str());
-			if (made >= startTime)
+			// Times are whole seconds: a copy made in the second of the
+			// start is of this login when it was fetched since the login,
+			// else it may be the file of the login before (a logout and a
+			// login to another server within one second).
+			if (made > startTime || (made == startTime && fetched_since_login(cached.full_path)))
 				return cached;
 			clogfile::write("#\t\toverriding existing cached file\n");
 			cached.remove();
@@ -82,6 +114,7 @@ cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, 
 		clogfile::write("# download failed : '%s'\n", cached.full_path.c_str());
 		return cfile();
 	}
+	note_fetched(cached.full_path);
 	if (doCrypt) {
 		// Read back through the checked read, bound as the download was. A
 		// file that cannot be read whole is not kept: left as downloaded, it

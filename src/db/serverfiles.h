@@ -27,7 +27,9 @@ bool current_asset_store_login(const cstring& url, cstring& user, cstring& passw
 
 // The local copy of the server file id in the folder base: an id with ":"
 // turned into "_" names the file. Fetched through dbc when missing, older
-// than startTime (the file's creation date) or removeExisting asks for it;
+// than startTime (the file's creation date; a copy of startTime's own second
+// counts only when it was fetched since forget_fetched_server_files, as it
+// may come from the login before) or removeExisting asks for it;
 // scrambled with the script cipher when doCrypt. An empty cfile when id is
 // empty, dbc is no server connection (SOAP) or the download fails; also when
 // a file to scramble cannot be read back whole (no regular file, or larger
@@ -35,6 +37,10 @@ bool current_asset_store_login(const cstring& url, cstring& user, cstring& passw
 // file and why, and the download is removed.
 cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 	order progress, bool doCrypt, bool removeExisting);
+
+// Forgets which local copies were fetched since the last call: the core
+// services call it at every login and logout (and choice of a folder).
+void forget_fetched_server_files();
 
 // The local copy of the server file id kept below the cache folder
 // cacheFolder, in the id's own folder part (cacheFolder/<folder of id>/<name>):

@@ -23,7 +23,14 @@ namespace {
 
 const char* const kDefaultURL = "https://api.deepl.com/v2/translate";
 
-std::map<std::string, std::string> stTranslations;
+// The service's answers by prepared piece: its translation with the tags'
+// placeholders still in it (a piece of other tags at the same places
+// prepares alike and takes its own tags back), or, not translated, none.
+struct kept_translation {
+	bool translated = false;
+	std::string text;
+};
+std::map<std::string, kept_translation> stTranslations;
 translation_transport stTransport = nullptr;
 bool stCurlReady = false;
 
@@ -145,9 +152,25 @@ cstring deepl(const cstring& txt, const cstring& auth_key, const cstring& lang)
 		prepared.replace(lt, gt + 1 - lt, mark);
 		from = lt + mark.size();
 	}
+	// The answer with the tags of txt back, its trailing white space and,
+	// after a leading comma, a blank.
+	const auto finished = [&](std::string result) {
+		for (const auto& [mark, tag] : tags) {
+			const size_t at = result.find(mark);
+			if (at != std::string::npos)
+				result.replace(at, mark.size(), tag);
+		}
+		size_t ws = txt.size();
+		while (ws > 0 && is_space(txt[ws - 1]))
+			--ws;
+		result += txt.substr(ws);
+		if (!txt.empty() && txt[0] == ',' && (result.empty() || result[0] != ' '))
+			result.insert(0, " ");
+		return cstring(result);
+	};
 	const auto cached = stTranslations.find(prepared);
 	if (cached != stTranslations.end())
-		return cached->second;
+		return cached->second.translated ? finished(cached->second.text) : txt;
 
 	const std::string verbose = gArgs ? std::string(gArgs->verbose) : std::string();
 	if (verbose.find_first_of("T*") != std::string::npos) {
@@ -167,14 +190,14 @@ cstring deepl(const cstring& txt, const cstring& auth_key, const cstring& lang)
 	if (rc != 0) {
 		report(cstring(nullptr, "Cannot translate '%s' into language '%s', error %d", prepared.c_str(), lang.c_str(),
 			rc));
-		stTranslations[prepared] = txt;
+		stTranslations[prepared] = kept_translation();
 		return txt;
 	}
 	nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
 	if (j.is_discarded() || !j.is_object()) {
 		report(cstring(nullptr, "Cannot read deepl result for translation of '%s' into language '%s'.",
 			prepared.c_str(), lang.c_str()));
-		stTranslations[prepared] = txt;
+		stTranslations[prepared] = kept_translation();
 		return txt;
 	}
 	std::string result;
@@ -192,19 +215,8 @@ cstring deepl(const cstring& txt, const cstring& auth_key, const cstring& lang)
 		report(cstring(nullptr, "No translation of '%s' into language '%s' found.", prepared.c_str(), lang.c_str()));
 		return txt;
 	}
-	for (const auto& [mark, tag] : tags) {
-		const size_t at = result.find(mark);
-		if (at != std::string::npos)
-			result.replace(at, mark.size(), tag);
-	}
-	size_t ws = txt.size();
-	while (ws > 0 && is_space(txt[ws - 1]))
-		--ws;
-	result += txt.substr(ws);
-	if (!txt.empty() && txt[0] == ',' && (result.empty() || result[0] != ' '))
-		result.insert(0, " ");
-	stTranslations[prepared] = result;
-	return cstring(result);
+	stTranslations[prepared] = kept_translation{true, result};
+	return finished(std::move(result));
 }
 
 cstring translate(const cstring& txt, const cstring& auth_key, const cstring& lang)

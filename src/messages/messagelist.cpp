@@ -182,7 +182,7 @@ bool MessageList::connectionstatus()
 
 bool MessageList::connectionchanged(const datapool& pool)
 {
-	if (pool.starttime() != ccts)
+	if (pool.starttime() != ccts || corestate::xmlpath_round() != ccround)
 		return true;
 	if (pool.dbc())
 		return pool.dbc()->label() != cclabel;
@@ -204,6 +204,7 @@ bool MessageList::load(datapool pool)
 		prefix = ICoreServiceUtils::plugin_path() + "/";
 	}
 	ccts = pool.starttime();
+	ccround = corestate::xmlpath_round();
 	dataLoaded = true;
 	const cstring locale = current_locale();
 	{

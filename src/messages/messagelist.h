@@ -8,8 +8,8 @@
 // "message_<locale>.xml"), the file "message_<locale>.xml" in the program
 // folder, and the built-in table (messages/builtin_translations.h). The
 // catalogue loads itself on the first lookup and again on the first lookup
-// after the data pool changed (a new start time, that is a new login, or
-// another connection or XML data folder). Files and tables that change under
+// after the data pool changed (a new login, that is a new start time or a
+// new round of the folder path, or another connection or XML data folder). Files and tables that change under
 // an unchanged data pool are not reread.
 //
 // Forward lookups compare keys without regard to letter case and answer the
@@ -34,6 +34,7 @@
 #include <map>
 #include <vector>
 
+#include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "db/datapool.h"
@@ -101,6 +102,11 @@ private:
 
 	cstring cclabel;
 	datetime ccts;
+	// The round of the folder path (corestate::xmlpath_round) at the load:
+	// every login, logout and choice of a folder, the same one included, sets
+	// the path, so that a login within the second of the one before, whose
+	// start time is the same, is told apart.
+	UInt64 ccround = 0;
 	bool dataLoaded = false;
 	MessageMap messages;
 };

@@ -20,6 +20,7 @@
 #include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "db/statement.h"
+#include "edit/grid/grids.h"
 #include "items/framehandles.h"
 #include "script/host/execscript.h"
 #include "script/runtime/datapoolrows.h"
@@ -835,8 +836,13 @@ void ICoreServiceUtils::reset_global_buffers()
 	stXMLDataFilesInited = stXMLDataFilesLoaded = false;
 	stXMLEntitiesInited = stXMLEntitiesLoaded = false;
 	stXMLIndexInited = false;
-	// The placeholder statements are fetched again from the pool.
+	// The placeholder and design-grid statements are fetched again from the
+	// pool: a login within the second of the one before has its start time.
 	services::reset_statements();
+	grid::reset_statements();
+	// A local copy of a server file made in the second of the next login
+	// serves it only when fetched for it.
+	forget_fetched_server_files();
 }
 
 namespace {

@@ -96,7 +96,8 @@ public:
 	static ErrorCode set_xmlpath(const cstring& path);
 
 	// Empties the four caches of the XML data folder (trees, index, entities,
-	// data-file list); they load again on their next use.
+	// data-file list) and forgets the placeholder and design-grid statements;
+	// they load again on their next use.
 	static void reset_global_buffers();
 	// The actions for a set or changed folder: caches reset, persistent and
 	// command-line globals, the login script (panel statement 92, gLogins =

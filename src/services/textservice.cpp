@@ -51,8 +51,13 @@ ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdoc
 	// Template id 0 is every ordinary document's.
 	if (!list || id <= 0)
 		return 0;
-	if ((doc = list->FindDoc(id)))
-		return 0;
+	// An item of an XML data folder is opened through the kept page items,
+	// which give the document of its file again while the file is as it
+	// was; a document found by the item's number may be another folder's
+	// item or the file's before it was written over.
+	if (!pool.xmled())
+		if ((doc = list->FindDoc(id)))
+			return 0;
 	cfile tmp;
 	bool hasTmp = false, mustclose = false, wasSnippet = false;
 	UIDRef docRef;
@@ -63,7 +68,8 @@ ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdoc
 		wlog("# Restoring text: page item %d cannot be opened (%d)\n", static_cast<int>(id), static_cast<int>(r));
 		return -1;
 	}
-	// Found again by later calls for the same item.
+	// Found again by later calls for the same item (of a pool without a
+	// folder).
 	doc->fTemplateID = id;
 	return 0;
 }

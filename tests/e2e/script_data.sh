@@ -75,6 +75,11 @@ row pool2 0 "" "char g[64]; datapool::login (2, \"$S/pool\"); system::get_global
 printf '<messages><message><key>greet_fmt</key><translation>Hallo %%s!</translation></message></messages>\n' >"$S/pool/message_enEN.xml"
 row stringtranslate 0 "" "printf (\"[%s] \", string::translate (\"greet_fmt\", \"Welt\")); datapool::login (2, \"$S/pool\"); printf (\"[%s] \", string::translate (\"greet_fmt\", \"Welt\")); printf (\"[%s] \", string::translate (0, \"greet_fmt\")); printf (\"[%s]\\n\", string::translate (0, \"Hallo %s!\", 1));" \
 	"[greet_fmt] [Hallo Welt!] [Hallo %s!] [greet_fmt]"
+# The folder's catalogue changed and the folder logged in to again (within
+# the same second): the catalogue is read again, as at any login.
+printf '<messages><message><key>greet_fmt</key><translation>Servus %%s!</translation></message></messages>\n' >"$S/servus.xml"
+row translateagain 0 "" "datapool::login (2, \"$S/pool\"); printf (\"[%s] \", string::translate (\"greet_fmt\", \"Welt\")); system::cmd (\"cp $S/servus.xml $S/pool/message_enEN.xml\"); datapool::login (2, \"$S/pool\", \"\", \"\", \"\", \"\", 0); printf (\"[%s]\\n\", string::translate (\"greet_fmt\", \"Welt\"));" \
+	"[Hallo Welt!] [Servus Welt!]"
 
 # The asset store: a loopback fake that logs every request.
 serve assets "$W/port" python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests"

@@ -3,7 +3,7 @@
 # an XML data folder and of an SQLite data pool (through a private ODBC
 # setup), boxes by ids and by names, the answers for unknown grids and
 # missing arguments, the side switch on a left page and the statements read
-# once per login.
+# once per login, and again at the next login to the folder.
 set -uo pipefail
 bin=$1
 src=$2
@@ -30,6 +30,13 @@ row xmlbox 0 "" "$L printf (\"box=%.4f %.4f %.4f %.4f \", grid::left (1, 1), gri
 row xmlside 0 "" "$L printf (\"p1=%.4f p2=%.4f p3=%.4f none=%.4f \", grid::left (1, 1, 1), grid::left (1, 1, 2), grid::left (1, 1, 3), grid::left (1, 1, -1)); printf (\"back=%.4f\\n\", grid::left (2, 1, 1));" \
 	"p1=10.0000 p2=300.0000 p3=10.0000 none=10.0000 back=10.0000"
 check "xmlside: statements read once per login" test "$(grep -c 'panelstatement where id > 80' "$W/xmlside.log")" = 1
+# The folder's statements changed and the folder logged in to again (within
+# the same second): the new statements are read, as at any login.
+cp -r "$S/pool" "$S/again"
+sed 's/"grids.xml" xmlget x/"moved.xml" xmlget x/' "$S/pool/panelstatements.xml" >"$S/moved-statements.xml"
+sed 's/<x>10<\/x>/<x>1010<\/x>/' "$S/pool/grids.xml" >"$S/again/moved.xml"
+row xmlagain 0 "" "datapool::login (2, \"$S/again\"); printf (\"before=%.4f \", grid::left (1, 1)); system::cmd (\"cp $S/moved-statements.xml $S/again/panelstatements.xml\"); datapool::login (2, \"$S/again\", \"\", \"\", \"\", \"\", 0); printf (\"after=%.4f\\n\", grid::left (1, 1));" \
+	"before=10.0000 after=1010.0000"
 # A value with a quote stays one bound value.
 row xmlquote 0 "" "$L printf (\"q=%.4f\\n\", grid::left (\"grid1\\\" or name = \\\"GRID1\", 1));" "q=0.0000"
 # A folder without the statements finds nothing.

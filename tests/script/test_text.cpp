@@ -318,8 +318,11 @@ TEST(TextServices, TranslatePieces)
 		"Hello <cColor:Red> world  \n\n12,5 - 3\nx");
 	ASSERT_EQ(stBodies.size(), 1u);
 	EXPECT_EQ(stBodies[0], "auth_key=k%26y&text=Hallo%20T14016KWelt%20%20&target_lang=DE&preserve_formatting=1");
-	// Answered from the cache until it is emptied.
+	// Answered from the cache until it is emptied; a piece of other tags at
+	// the same places keeps its own tags.
 	text::translate(cstring("Hallo <cColor:Red>Welt  "), cstring("k"), cstring("DE"));
+	EXPECT_EQ(std::string(text::translate(cstring("Hallo <cColor:Blue>Welt  "), cstring("k"), cstring("DE"))),
+		"Hello <cColor:Blue> world  ");
 	EXPECT_EQ(stBodies.size(), 1u);
 	text::clear_translations();
 	text::translate(cstring("Hallo <cColor:Red>Welt  "), cstring("k"), cstring("DE"));
@@ -328,7 +331,9 @@ TEST(TextServices, TranslatePieces)
 	text::set_translation_transport(failing_service);
 	EXPECT_EQ(text::deepl(cstring(",Guten Tag"), cstring("k"), cstring("DE")), ",Guten Tag");
 	EXPECT_EQ(text::deepl(cstring(",Guten Tag"), cstring("k"), cstring("DE")), ",Guten Tag");
-	EXPECT_EQ(stBodies.size(), 3u);
+	EXPECT_EQ(text::deepl(cstring("<b>Guten Tag"), cstring("k"), cstring("DE")), "<b>Guten Tag");
+	EXPECT_EQ(text::deepl(cstring("<i>Guten Tag"), cstring("k"), cstring("DE")), "<i>Guten Tag");
+	EXPECT_EQ(stBodies.size(), 4u);
 	text::set_translation_transport(nullptr);
 	text::clear_translations();
 }

@@ -12,7 +12,10 @@
 #include <thread>
 
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
+#include "../common/temp_dir.h"
 #include "../db/log_capture.h"
+#include "../server/soap_fake_server.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "services/connection.h"
@@ -387,4 +390,37 @@ TEST(CoreLogin, StoryBoundaries)
 	EXPECT_EQ(minPos, 0);
 	EXPECT_EQ(maxPos, story.GetPrimaryStoryThreadSpan() - 1);
 	EXPECT_FALSE(ICoreServiceUtils::query_textmodel(UIDRef::gNull));
+}
+
+TEST(CoreLogin, ServerFilesOfThePresentLogin)
+{
+	// The local copy of a server file serves the login it was fetched in:
+	// after a logout and a login to another server (within the same second,
+	// as a script or a batch run does), the other server's file is fetched,
+	// not the copy of the first.
+	testutil::Quiet quiet;
+	dbtest::logcapture log;
+	testutil::services_scope services;
+	folder_reset reset;
+	testutil::temp_dir cache("login-cache");
+	const std::string oldCache = ICoreServiceUtils::cache_path(true).c_str();
+	ICoreServiceUtils::set_cache_path(cstring(cache.path()));
+	const std::string rule = R"({"generation": 2, "handshake": "publications=ruk4", "rules": [{"op": "getBinaryFile",
+		"match": {"fileId": "pool/f.txt"}, "file": {"filename": "f.txt", "mimetype": "text/plain", "content": ")";
+	soaptest::python_fake first, second;
+	ASSERT_TRUE(first.start(rule + "first\"}}]}")) << first.failure;
+	ASSERT_TRUE(second.start(rule + "second\"}}]}")) << second.failure;
+	for (const auto* server : {&first, &second, &first}) {
+		SCOPED_TRACE(server->url());
+		database* dbc = ICoreServiceUtils::login(SOAP, server->url().c_str(), "u", "p", "de", "cl", true, 0,
+			database::kRecordingOff, cstring());
+		ASSERT_NE(dbc, nullptr);
+		const cfile copy = ICoreServiceUtils::cached_file(dbc, "pool/f.txt", order());
+		EXPECT_EQ(soaptest::python_fake::read(std::string(copy.fullpath())), server == &second ? "second" : "first");
+		// Asked again in the same login: the copy answers.
+		EXPECT_EQ(std::string(ICoreServiceUtils::cached_file(dbc, "pool/f.txt", order()).fullpath()),
+			std::string(copy.fullpath()));
+		EXPECT_TRUE(ICoreServiceUtils::logout(datapool::SOAP_Pool));
+	}
+	ICoreServiceUtils::set_cache_path(cstring(oldCache));
 }

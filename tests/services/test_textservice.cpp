@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -132,6 +135,51 @@ TEST(TextService, RestoreTextFromAStoredPageItem)
 	EXPECT_EQ(textservice::restore_text(story, 0, 1, pool, 22, nullptr, false), -1);
 	EXPECT_EQ(plain(story), "xyz1xyz56789");
 	delete opened;
+	cdocument::set_reader(nullptr);
+}
+
+TEST(TextService, RestoreTextFromThePageItemOfItsPool)
+{
+	// Page item 21 of two XML data folders ("xyz" and "abc"), and of the first
+	// once more after its file was written over ("uvw"): each restore takes
+	// the text of its pool's item as the file holds it, not the document
+	// opened for an earlier restore of the same item number.
+	testutil::Quiet quiet;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	const testutil::services_scope services;
+	const auto folder = [&](const std::string& name, const std::string& text) {
+		const std::string to = dir.file(name);
+		std::filesystem::create_directories(to + "/pageitems/data");
+		std::ifstream in(VOMRA_FIXTURES "/xmldata_restore/pageitems/data/21.vezi");
+		std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		xml.replace(xml.find("<content>xyz<"), 13, "<content>" + text + "<");
+		std::ofstream(to + "/pageitems/data/21.vezi") << xml;
+		return datapool(nullptr, cstring(to), datetime(), ICoreServiceUtils::cache_path(), nullptr);
+	};
+	const datapool first = folder("a", "xyz");
+	const datapool second = folder("b", "abc");
+	itemtest::Doc target;
+	ctextmodel* story = text_frame(target, 60, "0");
+	const struct {
+		const datapool* pool;
+		const char* rewrite;  // the first folder's item written over first
+		const char* text;
+	} rows[] = {
+		{&first, nullptr, "xyz"},
+		{&second, nullptr, "abc"},
+		{&first, nullptr, "xyz"},
+		{&first, "uvw", "uvw"},
+	};
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.text);
+		if (r.rewrite)
+			folder("a", r.rewrite);
+		EXPECT_EQ(textservice::restore_text(story, 0, -1, *r.pool, 21, nullptr, false), 0);
+		EXPECT_EQ(plain(story), r.text);
+	}
+	while (cdocument* opened = gApp->get_doclist()->FindDoc(21))
+		delete opened;
 	cdocument::set_reader(nullptr);
 }
 

@@ -6,8 +6,10 @@
 // table panelstatements of a database or the file panelstatements.xml of an
 // XML data folder; every value goes to them as a bound input.
 //
-// The statement texts are cached until the data pool's start time is newer
-// or the pool names another source (connection or folder).
+// The statement texts are cached for one login: until reset_statements (the
+// core services call it at every login, logout and change of the XML data
+// folder, the same folder again included), the data pool's start time is
+// newer or the pool names another source (connection or folder).
 //
 // Failure: nothing is logged; every failure yields a box value: the "not
 // found" box of bbox0 (left and top -1000001, right and bottom 0) or the
@@ -33,7 +35,7 @@ constexpr double kNotFound = -1000001.0;
 // texts are non-empty, else 0. A failed load is not retried for the same
 // login.
 int load_statements(const datapool& pool);
-// Forgets the cached statements (a test starts afresh).
+// Forgets the cached statements: the next call reads them again.
 void reset_statements();
 
 // Statement 82 with the upper-cased name: the grid id, 0 when not found.
