@@ -82,4 +82,18 @@ vomra -c "$W/shop/connections.xml" -l shop -i "$src/examples/datapool/catalogue.
 	-o "$W/blocked/out.pdf"
 checks "blocked output" 'test "$rc" = 6;has "Cannot create the output folder";test ! -e "$W/blocked/out.pdf"'
 
+# A load action that moves a page written already: page 2 goes before page 1
+# while product 34 is loaded on page 6, when pages 1 to 4 are written. The
+# whole export has the pages in their new order; the streamed run cannot
+# write that order any more and fails as for a page removed, without a file.
+cp -r "$src/examples/datapool" "$W/moving"
+sed -i 's|^\treturn 0;$|\tif (gRecordID == 34)\n\t\tpage::move (0, 2, 0);\n\treturn 0;|' "$W/moving/actions/104.c"
+"$bin/../examples/make_pool" "$W/moving" "$W/moving_pool" >/dev/null &&
+	cp "$W/moving_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
+build moved_whole --save "$W/moved.vezi"
+check "moved page: the whole export has page 2 first" sh -c \
+	"test \"\$(pdftotext -f 1 -l 1 '$W/moved_whole.pdf' - | head -1)\" = 'Garnet Mug'"
+build moved
+checks "moved page: streamed" 'test "$rc" = 6;has "The pages written while building products were changed afterwards: no PDF is written.";test ! -e "$W/moved.pdf"'
+
 finish
