@@ -249,7 +249,7 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 				++done;
 				// The page before the one the build stands on may still
 				// take a spread template's left page.
-				if (ImportFocus::stPagesFinal)
+				if (ImportFocus::stPagesFinal && !marker.nested())
 					ImportFocus::stPagesFinal(
 						engine.JustifiesFrames() ? 0 : std::max<int32>(1, engine.fPageNum - 1));
 			}
