@@ -10,7 +10,9 @@
 # (pdftotext) and pictures (pdfimages -list) are those of the whole export;
 # missing pictures are reported as the whole export reports them.
 # A run whose output folder cannot be made fails as the whole export does:
-# exit 6 and no file.
+# exit 6 and no file. A build that a load action starts onto another
+# document leaves the streamed pages as the whole export has them; a load
+# action that moves a page written already fails the streamed run.
 set -uo pipefail
 bin=$1
 src=$2
