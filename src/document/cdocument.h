@@ -292,6 +292,9 @@ public:
 	// To be called after fSpreads or a spread's fPages were changed other
 	// than through the document's page operations.
 	void pages_changed();
+	// How often pages_changed was called: it stays while pages are only
+	// appended at the end of the document.
+	uint64_t page_changes() const { return fPageChanges; }
 	// Whether every answer of the page index agrees with a walk of the lists
 	// (a check for tests; linear).
 	bool page_index_matches_lists() const;
@@ -507,6 +510,7 @@ private:
 	void count_page(PageNumbering& state, const cpage* page) const;
 
 	mutable bool fPageIndexValid = false;
+	uint64_t fPageChanges = 0;
 	mutable bool fPageIndexCut = false;  // the walk ended at a null spread
 	mutable std::vector<cspread*> fSpreadOrder;
 	mutable std::vector<cpage*> fPageOrder;

@@ -126,6 +126,7 @@ void cdocument::build_page_index() const
 
 void cdocument::pages_changed()
 {
+	++fPageChanges;
 	fPageIndexValid = false;
 	fNumberingValid = false;
 	fSectionFirstPageValid = false;

@@ -103,12 +103,29 @@ bool page_stream::written_pages_stand()
 {
 	if (fPages == 0)
 		return true;
-	if (fDoc.get_page_index(fLastPage) == fPages - 1) {
+	bool stand = fDoc.get_page_index(fLastPage) == fPages - 1;
+	if (stand) {
 		cspread* last = fDoc.get_spread(static_cast<uint32>(fSpreads - 1));
 		cpage* page = last ? last->get_page(static_cast<uint32>(last->count_pages() - 1)) : nullptr;
-		if (page && page->fUIDRef.fUID == fLastPage)
-			return true;
+		stand = page && page->fUIDRef.fUID == fLastPage;
 	}
+	if (stand && fDoc.page_changes() != fPageChanges) {
+		// Pages moved or swapped among those written keep their count and
+		// the last one in place.
+		size_t at = 0;
+		for (int32 i = 0; i < fSpreads && stand; ++i) {
+			cspread* sp = fDoc.get_spread(static_cast<uint32>(i));
+			stand = sp && sp->count_pages() == fSpreadPages[static_cast<size_t>(i)];
+			for (int32 k = 0; stand && k < fSpreadPages[static_cast<size_t>(i)]; ++k) {
+				cpage* page = sp->get_page(static_cast<uint32>(k));
+				stand = page && page->fUIDRef.fUID == fWrittenPages[at++];
+			}
+		}
+		if (stand)
+			fPageChanges = fDoc.page_changes();
+	}
+	if (stand)
+		return true;
 	CAlert::ErrorAlert("The pages written while building products were changed afterwards: no PDF is written.");
 	return false;
 }
@@ -172,8 +189,15 @@ ErrorCode page_stream::write(const std::vector<cspread*>& spreads)
 	export_problems(true);
 	ErrorCode result = fRun->write_spreads(spreads, nullptr);
 	export_problems(false);
-	for (cspread* sp : spreads)
-		fPages += sp->count_pages();
+	for (cspread* sp : spreads) {
+		const int32 n = sp->count_pages();
+		fPages += n;
+		fSpreadPages.push_back(n);
+		for (int32 k = 0; k < n; ++k) {
+			cpage* page = sp->get_page(static_cast<uint32>(k));
+			fWrittenPages.push_back(page ? page->fUIDRef.fUID : UID());
+		}
+	}
 	for (cspread* sp : spreads)
 		if (result == 0)
 			release(sp);

@@ -22,7 +22,8 @@
 //
 // Failure: a failing step is kept as the result of finish (nothing more is
 // written, no file appears). A change of the pages already written (a page
-// inserted or removed before them) fails the export with a message.
+// inserted, removed or moved among them, as a script of the build may do)
+// fails the export with a message.
 // Threads: main thread only.
 
 #include <memory>
@@ -65,7 +66,11 @@ public:
 	int64_t released_items() const { return fReleased; }
 
 private:
-	// Whether the pages written are still the document's first ones.
+	// Whether the pages written are still the document's first ones, in
+	// their spreads and order: after a change of the pages other than an
+	// append at the end (cdocument::page_changes) each written page is
+	// compared, as the page index is then made anew; otherwise the last
+	// page written is.
 	bool written_pages_stand();
 	// Writes spreads (first pass); 0 or the result.
 	ErrorCode write(const std::vector<cspread*>& spreads);
@@ -83,6 +88,9 @@ private:
 	int32 fSpreads = 0;  // the spreads written (the first ones)
 	int32 fPages = 0;    // the pages they hold
 	UID fLastPage;       // the last page written
+	std::vector<UID> fWrittenPages;    // the pages written, in order
+	std::vector<int32> fSpreadPages;   // the pages of each spread written
+	uint64_t fPageChanges = 0;         // the document's page changes when they stood
 	int64_t fReleased = 0;
 	cdocument::MissingImages fMisses;  // the export's missing images
 	bool fEPS = false;

@@ -44,18 +44,32 @@ void autoload::shutdown()
 		connection::logout(datapool::XML_Pool);
 }
 
+namespace {
+
+// Empties what the lists of a pool hold: after a logout, and before a login,
+// which need not follow one (a script's login to another XML folder).
+void release_pool_lists()
+{
+	IProductsServiceUtils::release_pageitems();
+	IPlaceHolderServiceUtils::release_placeholders();
+	ITagLinkServiceUtils::reset_statements();
+	IPageItemsServiceUtils::release_pageitems();
+	IPageTemplatesUIServiceUtils::release_pagetemplates();
+	DataPanel::stTableShapes.clear(true);
+	script::clear_includes();
+}
+
+}  // namespace
+
 SInt32 autoload::login_action(void*, void*)
 {
 	wlog("\n# Executing additional 'after login' actions.\n");
+	release_pool_lists();
 	DataPanel::LoadCellActions(true);
 	DataPanel::LoadShapeActions(-1, true);
-	DataPanel::stTableShapes.clear(true);
-	script::clear_includes();
-	ITagLinkServiceUtils::reset_statements();
 	// The page-item lists and the page-template list of the new pool: asking
 	// a property loads the templates.
 	IProductsServiceUtils::load_pageitems();
-	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	cstring unused;
 	IPageTemplatesUIServiceUtils::get_page_info(-1, "", unused);
 	wlog("# Executing additional 'after login' actions done.\n\n");
@@ -65,15 +79,9 @@ SInt32 autoload::login_action(void*, void*)
 SInt32 autoload::logout_action(void*, void*)
 {
 	wlog("\n# Executing additional 'after logout' actions.\n");
-	IProductsServiceUtils::release_pageitems();
-	IPlaceHolderServiceUtils::release_placeholders();
-	ITagLinkServiceUtils::reset_statements();
-	IPageItemsServiceUtils::release_pageitems();
-	IPageTemplatesUIServiceUtils::release_pagetemplates();
+	release_pool_lists();
 	DataPanel::ClearCellActions(true);
 	DataPanel::ClearShapeActions(true);
-	DataPanel::stTableShapes.clear(true);
-	script::clear_includes();
 	wlog("# Executing additional 'after logout' actions done.\n\n");
 	return 0;
 }

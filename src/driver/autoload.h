@@ -5,7 +5,9 @@
 // other subsystems keep of the data pool (the script include cache, the
 // table actions, the stored layout rules, the placeholder definitions and the
 // page-template list), so that nothing of one data pool survives into the
-// next. shutdown logs out of the current data pool at the end of the run.
+// next: a login empties them as a logout does before it loads, since a login
+// to another XML folder follows no logout. shutdown logs out of the current
+// data pool at the end of the run.
 //
 // Failure: the callbacks always answer 0. Nothing throws.
 // Threads: main thread only.

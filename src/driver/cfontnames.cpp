@@ -26,7 +26,6 @@ cstring cfontnames::fMissingFont("Arial");
 cstring cfontnames::fMissingFontColor("cmyk 0 1 0 0");
 StringList cfontnames::fWarnedFonts;
 StringList cfontnames::fMissingFonts;
-StringList cfontnames::fLoadedFonts;
 StringList cfontnames::fFailedFonts;
 bool cfontnames::fFontHelpMessage = false;
 
@@ -38,8 +37,7 @@ struct registry_cleanup {
 	~registry_cleanup()
 	{
 		cfontnames::fInfos.clear(true);
-		for (StringList* l : { &cfontnames::fWarnedFonts, &cfontnames::fMissingFonts, &cfontnames::fLoadedFonts,
-				 &cfontnames::fFailedFonts })
+		for (StringList* l : { &cfontnames::fWarnedFonts, &cfontnames::fMissingFonts, &cfontnames::fFailedFonts })
 			l->clear(true);
 	}
 } stCleanup;
@@ -526,16 +524,17 @@ cstring cfontnames::get_postscript_name(const cstring& in_idfont, PDF* p, int32&
 		show_warning(in_idfont, result, 2, warned, owner);
 	}
 
-	if (p && !find_fontname(&fLoadedFonts, result, false)) {
-		// A font that cannot be loaded answers -1 here (the kit's error frame
-		// is not the place for a missing font; the substitute is).
+	if (p) {
+		// Loaded into every kit document asked for, each keeping its fonts
+		// apart (the kit answers a font it holds already by its name): the
+		// first load sets the corrections. A font that cannot be loaded
+		// answers -1 here (the kit's error frame is not the place for a
+		// missing font; the substitute is).
 		const cstring options = load_options(in_idfont) + " errorpolicy=return";
 		const int handle = PDF_load_font(p, result.c_str(), 0, "auto", options.c_str());
 		if (fontid)
 			*fontid = handle;
-		if (handle != -1) {
-			find_fontname(&fLoadedFonts, result, true);
-		} else {
+		if (handle == -1) {
 			if (!find_fontname(&fFailedFonts, result, true))
 				CAlert::ErrorAlert(
 					cstring(nullptr, "Cannot load font '%s', please check font installation.", result.c_str()));

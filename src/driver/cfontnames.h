@@ -65,9 +65,9 @@ public:
 	// The kit colour of text set in the substitute font; "" for none.
 	static cstring fMissingFontColor;
 	// Display names warned about (levels 1 and 2), display names warned about
-	// as missing (level 3), kit names loaded, kit names that failed to load.
-	// They only grow during a run.
-	static StringList fWarnedFonts, fMissingFonts, fLoadedFonts, fFailedFonts;
+	// as missing (level 3), kit names that failed to load. They only grow
+	// during a run.
+	static StringList fWarnedFonts, fMissingFonts, fFailedFonts;
 	// The four-line help has been shown.
 	static bool fFontHelpMessage;
 
@@ -79,9 +79,11 @@ public:
 	// (the default entry "" was used), 2 (ctextmodel::stDefaultFont was used)
 	// or 3 (fMissingFont was used because loading failed). With doLoad false
 	// only the map is consulted (no warning, no loading, possibly ""). With p
-	// not null the font is loaded into p once per run with "keepfont=true"
-	// and the corrections of get_info; *fontid (when given) receives the
-	// kit's handle, or -1 when nothing was loaded by this call. owner is only
+	// not null the font is loaded into p with "keepfont=true" and the
+	// corrections of get_info, which hold in p when this is its first load
+	// of the font (every kit document, the scratch canvas as each PDF
+	// exported, is asked for its own); *fontid (when given) receives the
+	// kit's handle, or -1 when the font could not be loaded. owner is only
 	// quoted in warnings.
 	static cstring get_postscript_name(const cstring& in_idfont, PDF* p, int32& substitionLevel, bool doLoad,
 		int* fontid = nullptr, ctextmodel* owner = nullptr);

@@ -125,6 +125,33 @@ cstring summary_text(ErrorCode result, int32 done, int32 all, const cstring& err
 	return cstring(out);
 }
 
+// The document a build places onto stands in front while the build runs:
+// the page items, the new pages and the layers of a build are found in the
+// front document. The document in front before comes back afterwards unless
+// the build brought another one to front, and only while it is open.
+class build_front {
+public:
+	explicit build_front(cdocument* doc) : fDoc(doc), fOld(GetFrontDocument())
+	{
+		if (fDoc != fOld)
+			SetFrontDocument(fDoc);
+	}
+	~build_front()
+	{
+		if (fDoc == fOld || GetFrontDocument() != fDoc)
+			return;
+		IDocumentList* open = gApp ? gApp->get_doclist() : nullptr;
+		if (!fOld || (open && open->DocumentIsOpen(fOld)))
+			SetFrontDocument(fOld);
+	}
+	build_front(const build_front&) = delete;
+	build_front& operator=(const build_front&) = delete;
+
+private:
+	cdocument* fDoc;
+	cdocument* fOld;
+};
+
 }  // namespace
 
 ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDRef& idocRef, int32 inPageNum,
@@ -142,6 +169,7 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 	if (!doc)
 		return 114;
 	const UIDRef docRef = idocRef ? idocRef : GetUIDRef(doc);
+	const build_front front(doc);
 
 	load_pageitems();
 	log_call(list, doc->fPath, inPageNum, ilayer, pageTemplate, pageItem, flags, preScript, edata);
@@ -221,7 +249,7 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 				++done;
 				// The page before the one the build stands on may still
 				// take a spread template's left page.
-				if (ImportFocus::stPagesFinal)
+				if (ImportFocus::stPagesFinal && !marker.nested())
 					ImportFocus::stPagesFinal(
 						engine.JustifiesFrames() ? 0 : std::max<int32>(1, engine.fPageNum - 1));
 			}

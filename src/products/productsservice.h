@@ -251,6 +251,8 @@ public:
 		BuildingProducts(const BuildingProducts&) = delete;
 		BuildingProducts& operator=(const BuildingProducts&) = delete;
 		~BuildingProducts();
+		// Whether the build runs inside another one.
+		bool nested() const { return fOuter != nullptr; }
 
 	private:
 		BuildingProducts* fOuter = nullptr;
@@ -439,7 +441,10 @@ public:
 	// with the 1-based number of the first page the build may still change:
 	// the pages before it are final. 0 when no page can be taken as final
 	// any more (frame justification moves the groups of a page after they
-	// were placed). Empty (the default): none is called.
+	// were placed). Empty (the default): none is called. Only a build that
+	// runs inside no other calls it: a build a script of a build starts
+	// (onto any document) knows nothing of the pages the build around it
+	// still changes.
 	using pages_final_function = std::function<void(int32 open)>;
 	static void set_pages_final(pages_final_function f);
 	// Whether a build with these flags (parse_items) only ever adds to the

@@ -29,8 +29,7 @@ void reset_registry()
 {
 	cfontnames::fMappings.clear();
 	cfontnames::fInfos.clear(true);
-	for (StringList* l : { &cfontnames::fWarnedFonts, &cfontnames::fMissingFonts, &cfontnames::fLoadedFonts,
-			 &cfontnames::fFailedFonts })
+	for (StringList* l : { &cfontnames::fWarnedFonts, &cfontnames::fMissingFonts, &cfontnames::fFailedFonts })
 		l->clear(true);
 	cfontnames::fMissingFont = "Arial";
 	cfontnames::fMissingFontColor = "cmyk 0 1 0 0";
@@ -171,12 +170,13 @@ TEST(FontNames, LookupLevelsAndWarnings)
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 	EXPECT_EQ(cfontnames::fMappings.count("Unknown Font"), 1u);
 
-	// Found and loaded once per run.
+	// Found and loaded, once into a kit document: asked again, the same font.
 	EXPECT_EQ(s(cfontnames::get_postscript_name("Mapped Regular", p, level, true, &fontid)), "LiberationSerif");
 	EXPECT_EQ(level, 0);
 	EXPECT_GE(fontid, 0);
+	const int loaded = fontid;
 	EXPECT_EQ(s(cfontnames::get_postscript_name("Mapped\\ Regular", p, level, true, &fontid)), "LiberationSerif");
-	EXPECT_EQ(fontid, -1);
+	EXPECT_EQ(fontid, loaded);
 
 	// Level 2: the text model's default font, warned once per name.
 	testing::internal::CaptureStdout();
@@ -311,5 +311,39 @@ TEST(FontNames, MappedFontsEmbedded)
 		EXPECT_NE(line.find(" yes "), std::string::npos) << "embedded: " << line;
 	}
 	fs::remove_all(dir);
+	reset_registry();
+}
+
+// The corrections of a display name hold in every kit document its font is
+// loaded into through the registry, not only in the first: a run sets text
+// in the scratch canvas and in each PDF it exports, one after the other or
+// side by side, and the text flow then asks for the font by its kit name.
+TEST(FontNames, CorrectionsInEveryDocument)
+{
+	if (!fs::exists("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"))
+		GTEST_SKIP() << "fonts-liberation2 is not installed";
+	reset_registry();
+	cfontnames::fMappings["Arial Tall"] = "LiberationSerif";
+	cfontnames::fInfos.insert(new cfontnames::FontInfo("Arial Tall", 0.9, 0.3));
+	// The descender the text flow finds in p after the registry was asked.
+	const auto descender = [](PDF* p) {
+		int32 level = -1;
+		const cstring ps = cfontnames::get_postscript_name("Arial Tall", p, level, true);
+		EXPECT_EQ(level, 0);
+		const int font = PDF_load_font(p, ps.c_str(), 0, "unicode", "");
+		return font == -1 ? 0.0 : PDF_info_font(p, font, "descender", "fontsize=1000");
+	};
+	PDF* first = PDF_new();
+	PDF* beside = PDF_new();
+	EXPECT_NEAR(descender(first), -300, 1e-9) << "the first document";
+	EXPECT_NEAR(descender(beside), -300, 1e-9) << "a document open beside it";
+	EXPECT_NEAR(descender(first), -300, 1e-9) << "the first document again";
+	PDF_delete(first);
+	PDF_delete(beside);
+	// A document made after the others were deleted (possibly where one of
+	// them stood).
+	PDF* later = PDF_new();
+	EXPECT_NEAR(descender(later), -300, 1e-9) << "a later document";
+	PDF_delete(later);
 	reset_registry();
 }

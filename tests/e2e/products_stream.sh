@@ -10,7 +10,9 @@
 # (pdftotext) and pictures (pdfimages -list) are those of the whole export;
 # missing pictures are reported as the whole export reports them.
 # A run whose output folder cannot be made fails as the whole export does:
-# exit 6 and no file.
+# exit 6 and no file. A build that a load action starts onto another
+# document leaves the streamed pages as the whole export has them; a load
+# action that moves a page written already fails the streamed run.
 set -uo pipefail
 bin=$1
 src=$2
@@ -81,5 +83,53 @@ touch "$W/blocked"
 vomra -c "$W/shop/connections.xml" -l shop -i "$src/examples/datapool/catalogue.vezi" -p "$W/shop/items.xml" \
 	-o "$W/blocked/out.pdf"
 checks "blocked output" 'test "$rc" = 6;has "Cannot create the output folder";test ! -e "$W/blocked/out.pdf"'
+
+# A load action that builds 40 products onto a copy of the catalogue (made
+# while product 8 is loaded on page 2, the job's document brought to front
+# again): the build inside knows nothing of the pages the job's build still
+# changes, so the streamed run writes its pages as the whole export does.
+cp -r "$src/examples/datapool" "$W/nesting"
+{
+	head -n -2 "$src/examples/datapool/actions/104.c"
+	cat <<EOF
+	if (gRecordID == 8) {
+		int d = document::open_copy ("$src/examples/datapool/catalogue.vezi");
+		ProductList l = productlist::alloc ();
+		int i;
+		document::open ("$src/examples/datapool/catalogue.vezi");
+		for (i = 1; i <= 40; i++) {
+			Product p = product::alloc ();
+			product::set (p, 1, 9000 + i);
+			product::set (p, 4, 1);
+			productlist::append (l, p);
+		}
+		printf ("nested %d\n", productlist::establish (l, d, 1, "", 1, 1, 0, 0));
+	}
+	return 0;
+}
+EOF
+} >"$W/nesting/actions/104.c"
+"$bin/../examples/make_pool" "$W/nesting" "$W/nesting_pool" >/dev/null &&
+	cp "$W/nesting_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
+build nested_whole --save "$W/nested.vezi"
+checks "nested build: whole" 'test "$rc" = 0;has "nested 0";counted nested_whole'
+build nested
+checks "nested build: streamed" 'test "$rc" = 0;has "nested 0";streamed nested;clean nested'
+check "nested build: the pages of the whole export" cmp -s <(pdftotext -layout "$W/nested.pdf" -) \
+	<(pdftotext -layout "$W/nested_whole.pdf" -)
+
+# A load action that moves a page written already: page 2 goes before page 1
+# while product 34 is loaded on page 6, when pages 1 to 4 are written. The
+# whole export has the pages in their new order; the streamed run cannot
+# write that order any more and fails as for a page removed, without a file.
+cp -r "$src/examples/datapool" "$W/moving"
+sed -i 's|^\treturn 0;$|\tif (gRecordID == 34)\n\t\tpage::move (0, 2, 0);\n\treturn 0;|' "$W/moving/actions/104.c"
+"$bin/../examples/make_pool" "$W/moving" "$W/moving_pool" >/dev/null &&
+	cp "$W/moving_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
+build moved_whole --save "$W/moved.vezi"
+check "moved page: the whole export has page 2 first" sh -c \
+	"test \"\$(pdftotext -f 1 -l 1 '$W/moved_whole.pdf' - | head -1)\" = 'Garnet Mug'"
+build moved
+checks "moved page: streamed" 'test "$rc" = 6;has "The pages written while building products were changed afterwards: no PDF is written.";test ! -e "$W/moved.pdf"'
 
 finish

@@ -65,7 +65,8 @@ struct build_env {
 
 // A new front document (one 600 x 800 page, "Layer 1") with products 1 to
 // count (page items 101 ...) built onto it with template 1: built holds the
-// answer, errmess the build's text. The old front document comes back at
+// answer, errmess the build's text. With inFront given, that document stands
+// in front during the build instead. The old front document comes back at
 // the end.
 struct built_document {
 	cdocument* oldFront = GetFrontDocument();
@@ -80,7 +81,7 @@ struct built_document {
 		int32 nettoArea = 0;
 		const char* layer = nullptr;  // a user layer of that name; "Layer 1" when null
 	};
-	explicit built_document(int count, const std::vector<blocker>& blockers = {})
+	explicit built_document(int count, const std::vector<blocker>& blockers = {}, cdocument* inFront = nullptr)
 	{
 		doc->append_pages(1);
 		doc->find_layer("Layer 1", true);
@@ -94,7 +95,7 @@ struct built_document {
 			sd.nettoAreaType = b.nettoArea;
 			sd.write();
 		}
-		SetFrontDocument(doc);
+		SetFrontDocument(inFront ? inFront : doc);
 		docRef = GetUIDRef(doc);
 		IProductsServiceUtils::products list;
 		for (int n = 1; n <= count; ++n) {

@@ -13,12 +13,23 @@ using PS = IProductsServiceUtils;
 
 }  // namespace
 
+// The document built stands in front, or another one does (a script's
+// productlist::establish names a document that is not in front): the
+// products go onto the document built, the front document stays as it was.
 TEST(CollectProducts, BuiltDocumentInElementOrder)
 {
 	testutil::build_env env;
-	testutil::built_document built(14);
+	for (const bool inFront : {true, false}) {
+	SCOPED_TRACE(inFront ? "in front" : "another document in front");
+	cdocument other(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 1, true);
+	other.append_pages(1);
+	other.find_layer("Layer 1", true);
+	testutil::built_document built(14, {}, inFront ? nullptr : &other);
 	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
 	const UIDRef docRef = built.docRef;
+	EXPECT_EQ(GetFrontDocument(), inFront ? built.doc : &other);
+	EXPECT_EQ(other.count_pages(), 1);
+	EXPECT_EQ(other.get_page(0)->get_pageframes().Length(), 0);
 
 	clist* got = PS::get_products_of_document(docRef, 1, UIDRef::gNull, true);
 	ASSERT_NE(got, nullptr);
@@ -52,4 +63,5 @@ TEST(CollectProducts, BuiltDocumentInElementOrder)
 			<< i;
 	}
 	PS::release_productlist(got, true);
+	}
 }

@@ -12,6 +12,8 @@
 #include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "base/corestate.h"
+#include "placeholders/placeholder.h"
+#include "placeholders/placeholderservice.h"
 #include "items/placeholdertag.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
@@ -212,4 +214,48 @@ TEST(PageItemList, TemplateChangedAgainstThePool)
 		EXPECT_EQ(p.changedByUser, c.changed) << c.pageitem;
 		EXPECT_EQ(p.orgPageitem, c.pageitem == 12 ? 0 : 12) << c.pageitem;
 	}
+}
+
+// A login to another XML data folder while one is in use (a script's
+// datapool::login, no logout between): the lists answer from the new
+// folder, not from the one before, even within the same second.
+TEST(PageItemList, ListsOfTheFolderLoggedInTo)
+{
+	const auto placeholders = [](const char* name) {
+		return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<metadata>\n\t<placeholder><id>1</id><name>") +
+			name + "</name><domain></domain><load>0</load><store>0</store><lov>0</lov><sync>0</sync>"
+				   "<color><id>0</id></color><type>text</type><style></style><styleid>0</styleid><class>3</class>"
+				   "<syncstateinvisible>0</syncstateinvisible><loadconstraint>0</loadconstraint></placeholder>\n"
+				   "</metadata>\n";
+	};
+	pool_t pool;
+	std::ofstream(pool.dir.file("placeholder.xml")) << placeholders("Title");
+	testutil::temp_dir other("vomra-pageitems-other");
+	fs::copy(pool.dir.path(), other.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+	{
+		std::ifstream in(other.file("pageitems.xml"));
+		std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		text.replace(text.find("<name>Apple</name>"), std::string("<name>Apple</name>").size(), "<name>Quince</name>");
+		std::ofstream(other.file("pageitems.xml")) << text;
+	}
+	std::ofstream(other.file("placeholder.xml")) << placeholders("Headline");
+
+	const struct {
+		const char* folder;
+		const char* name;         // of page item 11
+		const char* placeholder;  // the name of placeholder 1
+	} logins[] = {{"first", "Apple", "Title"}, {"other", "Quince", "Headline"}, {"first", "Apple", "Title"}};
+	for (const auto& l : logins) {
+		const fs::path folder = std::string(l.folder) == "first" ? pool.dir.path() : other.path();
+		ASSERT_EQ(ICoreServiceUtils::set_xmlpath(cstring(folder.c_str())), 0) << l.folder;
+		EXPECT_EQ(PS::load_pageitems(), 0);
+		const PS::simple* s = PS::find_pageitem(11);
+		ASSERT_NE(s, nullptr) << l.folder;
+		EXPECT_EQ(std::string(s->name.c_str()), l.name) << l.folder << ": the products service's list";
+		EXPECT_EQ(std::string(PI::get_name(11).c_str()), l.name) << l.folder << ": the page-item list";
+		const PlaceHolder* ph = IPlaceHolderServiceUtils::find_placeholder(1);
+		ASSERT_NE(ph, nullptr) << l.folder;
+		EXPECT_EQ(std::string(ph->name.c_str()), l.placeholder) << l.folder << ": the placeholders";
+	}
+	IPlaceHolderServiceUtils::release_placeholders();
 }
