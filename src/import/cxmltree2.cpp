@@ -15,7 +15,9 @@ std::vector<std::unique_ptr<cxmltree2::definition>>& definitions()
 }
 
 // load_definition and find_definition: the cached definition whose key
-// (path or data path) is given, revalidated, else a new one.
+// (path or data path) is given and whose description is the file that key
+// names in pool (a relative one names a file of each data folder),
+// revalidated, else a new one.
 cxmltree2::definition* cached(const cstring& key, bool byDest, const datapool& pool, cxmls* treeBuffer,
 	cxmlindex* indexlist, cxmlentities* entities)
 {
@@ -23,13 +25,14 @@ cxmltree2::definition* cached(const cstring& key, bool byDest, const datapool& p
 	cxmltree2::definition* result = nullptr;
 	for (auto it = defs.begin(); it != defs.end(); ++it) {
 		cxmltree2::definition* d = it->get();
-		if ((byDest ? d->get_dest() : d->get_path()) != key)
+		if ((byDest ? d->get_dest() : d->get_path()) != key ||
+			cfile(pool.path(d->desc_file())).fullpath() != d->read_file())
 			continue;
 		if (d->revalidate())
 			result = d;
 		else {
 			if (treeBuffer)
-				treeBuffer->remove_tree(cfile(pool.path(d->desc_file())).fullpath(), nullptr);
+				treeBuffer->remove_tree(d->read_file(), nullptr);
 			defs.erase(it);
 		}
 		break;

@@ -177,6 +177,7 @@ cxmltree2::definition* cxmltree2::definition::factory(const cstring& thePath, co
 	}
 	const cstring file = d->desc_file();
 	const cfile resolved(pool.path(file));
+	d->file = resolved.fullpath();
 	if (!resolved.exists() || resolved.is_folder())
 		return d;
 	wlog("> Found import service description at %s\n", resolved.fullpath().c_str());
@@ -240,7 +241,7 @@ datetime cxmltree2::definition::get_data_mtime(SInt32 serviceId, SInt32 sourceId
 
 datetime cxmltree2::definition::get_mtime()
 {
-	const cfile f(datapool::current().path(desc_file()));
+	const cfile f(file);
 	return f.exists() ? f.get_date(cfile::modified) : datetime::zero();
 }
 

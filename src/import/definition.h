@@ -54,6 +54,8 @@ public:
 	cstring xsd_prefix() const { return xsdPrefix; }
 	// The file read: path itself, or path plus ".tsdl" for kOld.
 	cstring desc_file() const;
+	// The full path of desc_file() in the data pool it was read for.
+	const cstring& read_file() const { return file; }
 	bool loglevel(ll level) const { return dl >= level; }
 	SInt32 log_level() const { return dl; }
 	datetime made() const { return ctime; }
@@ -78,6 +80,7 @@ private:
 
 	cstring path;
 	cstring dest;
+	cstring file;
 	cstring xsdPrefix = "xsd";
 	SInt32 dl = 0;
 	bool valid = false;

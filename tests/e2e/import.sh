@@ -126,6 +126,18 @@ row quiet 0 "" "$prelude $(process "$W/data.xml" "$W/quiet.tsdl")" "[Price list 
 check "quiet: two lines" test "$(grep -c '^> ' "$W/quiet.log")" = 2
 checks "quiet: lines" "grep -qF '> Found import service description at $W/quiet.tsdl' '$W/quiet.log';grep -qF '> Succesfully parsed $W/quiet.tsdl' '$W/quiet.log'"
 
+# A description named relative to the data folder is the folder's: after
+# a login to another folder, that folder's own (none in fb; in fc one whose
+# CSV file is missing) answers, not the one read in fa before.
+for f in fa fb fc; do cp -r "$src/tests/fixtures/xmldata" "$W/$f"; done
+cp "$W/quiet.tsdl" "$W/fa/q.tsdl"
+sed "s|$W/products.csv|$W/fc/none.csv|" "$W/quiet.tsdl" >"$W/fc/q.tsdl"
+touch -d 2020-01-01 "$W/fa/q.tsdl" "$W/fc/q.tsdl"
+for f in fb fc; do
+	row "folders_$f" 0 "" "$prelude datapool::login (2, \"$W/fa\"); $(process "$W/data.xml" q.tsdl) datapool::login (2, \"$W/$f\"); $(process "$W/data.xml" q.tsdl)"
+	check "folders_$f: fa's, then $f's" test "$(grep -E '^(\[|0$)' "$W/log" | tr '\n' ' ')" = "[Price list 7] 0 "
+done
+
 # Row 5: a folder service; its data is there while the folder exists and
 # current while the data file is newer than the folder itself.
 mkdir -p "$W/in/sub"
