@@ -89,15 +89,14 @@ SInt32 autoload::logout_action(void*, void*)
 SInt32 autoload::xmlpath_changed(void* in, void*)
 {
 	const cstring* path = static_cast<const cstring*>(in);
-	// A folder left, for another one too, is logged out of first: nothing
-	// read from it answers for the next one.
-	if (stInXML) {
-		logout_action(nullptr, nullptr);
-		stInXML = false;
-	}
+	// A login to another folder empties what the one before left (see
+	// login_action).
 	if (path && !path->empty()) {
 		login_action(nullptr, nullptr);
 		stInXML = true;
+	} else if (stInXML) {
+		logout_action(nullptr, nullptr);
+		stInXML = false;
 	}
 	return 0;
 }

@@ -27,8 +27,9 @@ public:
 
 	virtual SInt32 login_action(void* dbc, void* data);
 	virtual SInt32 logout_action(void* dbc, void* data);
-	// path: a cstring*; a folder selected before is released (logout_action),
-	// then a non-empty path loads (login_action).
+	// path: a cstring*; a non-empty path loads (login_action, which empties
+	// what the folder before left), an empty one releases once after a
+	// selection (logout_action).
 	virtual SInt32 xmlpath_changed(void* path, void* data);
 
 	static autoload* stService;
