@@ -3,6 +3,7 @@
 #include "base/cfile.h"
 #include "base/clist.h"
 #include "base/corestate.h"
+#include "base/watchedstat.h"
 #include "import/csvimport.h"
 #include "import/fsimport.h"
 #include "import/processor.h"
@@ -154,6 +155,17 @@ cxmltree2::service* cxmltree2::service::factory(definition* def, const cstring& 
 
 // --- definitions ---
 
+namespace {
+
+// The version of the file at fullpath; none when it cannot be seen.
+file_version version_of(const cstring& fullpath)
+{
+	struct stat st;
+	return watched_stat(fullpath, st) == 0 ? file_version::of(st) : file_version();
+}
+
+}  // namespace
+
 cxmltree2::definition::definition(const cstring& thePath, version vers)
 	: path(thePath), dest(thePath), ctime(datetime::now(shortDateTime)), v(vers)
 {
@@ -178,6 +190,7 @@ cxmltree2::definition* cxmltree2::definition::factory(const cstring& thePath, co
 	const cstring file = d->desc_file();
 	const cfile resolved(pool.path(file));
 	d->file = resolved.fullpath();
+	d->read = version_of(d->file);
 	if (!resolved.exists() || resolved.is_folder())
 		return d;
 	wlog("> Found import service description at %s\n", resolved.fullpath().c_str());
@@ -245,7 +258,7 @@ datetime cxmltree2::definition::get_mtime()
 	return f.exists() ? f.get_date(cfile::modified) : datetime::zero();
 }
 
-bool cxmltree2::definition::revalidate() { return !(get_mtime() > ctime); }
+bool cxmltree2::definition::revalidate() { return version_of(file) == read; }
 
 cstring cxmltree2::definition::debug()
 {
@@ -266,8 +279,7 @@ void cxmltree2::definition::init(XMLNode* root)
 	docp.reset();
 	pendingDocument.reset();
 	// The description's own time when that is later: file times and the
-	// clock can stand a tick apart across a second, and a description read in
-	// the second it was written must not count as changed since.
+	// clock can stand a tick apart across a second.
 	ctime = datetime::now(shortDateTime);
 	if (const datetime m = get_mtime(); m > ctime)
 		ctime = m;

@@ -14,6 +14,7 @@
 
 #include "base/cstring.h"
 #include "base/datetime.h"
+#include "base/fileversion.h"
 #include "import/cxmltree2.h"
 
 class XMLNode;
@@ -69,6 +70,9 @@ public:
 	bool is_data_available(SInt32 serviceId, SInt32 sourceId);
 	datetime get_data_mtime(SInt32 serviceId, SInt32 sourceId);
 	datetime get_mtime();
+	// Whether the description file is still in the version it was read in
+	// (base/fileversion.h; still missing when it was): a file written over
+	// in the second it was read, or copied in with its time kept, is not.
 	bool revalidate();
 	cstring debug();
 
@@ -85,6 +89,7 @@ private:
 	SInt32 dl = 0;
 	bool valid = false;
 	datetime ctime;
+	file_version read;  // of file when it was read (none when missing)
 	version v = kNew;
 	std::vector<std::unique_ptr<service>> services;
 	std::vector<std::unique_ptr<type>> types;

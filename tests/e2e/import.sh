@@ -120,6 +120,13 @@ check "broken: missing file silent" sh -c "! grep -q none.tsdl '$W/broken.log'"
 row reread 0 "" "$prelude $(process "$W/data.xml" "$W/a.tsdl") system::cmd (\"touch -d 2030-01-01 $W/a.tsdl\"); $(process "$W/data.xml" "$W/a.tsdl")" \
 	"[Price list 7]" "0"
 check "reread: read twice" test "$(grep -cF "> Found import service description at $W/a.tsdl" "$W/reread.log")" = 2
+# A description copied over with its time kept answers with its own
+# services: the first serves 1, the copy 2 only.
+description 0 csv 'version="1"' >"$W/kept.tsdl"
+description 0 csv 'version="1"' | sed 's/type="csv" id="1"/type="csv" id="2"/' >"$W/kept2.tsdl"
+touch -d 2020-01-01 "$W/kept.tsdl" "$W/kept2.tsdl"
+row kept 0 "" "$prelude $(process "$W/data.xml" "$W/kept.tsdl" ", 1") system::cmd (\"cp -p $W/kept2.tsdl $W/kept.tsdl\"); $(process "$W/data.xml" "$W/kept.tsdl" ", 1") $(process "$W/data.xml" "$W/kept.tsdl" ", 2")"
+check "kept: the copy's services" test "$(grep -E '^(\[|0$)' "$W/log" | tr '\n' ' ')" = "[Price list 7] 0 [Price list 7] "
 description 0 csv 'version="1"' >"$W/quiet.tsdl"
 touch -d 2020-01-01 "$W/quiet.tsdl"
 row quiet 0 "" "$prelude $(process "$W/data.xml" "$W/quiet.tsdl")" "[Price list 7]"

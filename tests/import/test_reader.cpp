@@ -215,6 +215,45 @@ TEST_F(ImportTest, CacheReadsOnceUntilTheFileChanges)
 	EXPECT_EQ(cxmltree2::import(p, datapool(), nullptr, nullptr, nullptr, p, -1, -1), nullptr);
 }
 
+TEST_F(ImportTest, CacheTellsARewrittenFileByItsVersion)
+{
+	// A description that another takes the place of under the same
+	// modification time (copied with its time kept, or written in the second
+	// the first was read in) is read again; so is one that appears where
+	// none was, with a time before it was first asked for.
+	const std::string csv = write("v.csv", "1;a\n");
+	auto service = [&](const char* id) {
+		return "<service type=\"csv\" id=\"" + std::string(id) + "\"><locations><path>" + csv +
+			"</path></locations><types/></service>";
+	};
+	pieces one, two;
+	one.services = service("1");
+	two.services = service("2");
+	const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+	const struct {
+		const char* name;
+		bool existed;
+	} rows[] = {{"rewritten", true}, {"appeared", false}};
+	for (const auto& r : rows) {
+		const std::string path = dir() + "/" + r.name + ".tsdl";
+		const cstring p(path.c_str());
+		if (r.existed) {
+			write(std::string(r.name) + ".tsdl", one.text());
+			std::filesystem::last_write_time(path, old);
+			cxmltree2::definition* d = cxmltree2::load_definition(p, datapool(), nullptr, nullptr, nullptr);
+			ASSERT_NE(d, nullptr) << r.name;
+			EXPECT_TRUE(d->is_data_available(1, -1)) << r.name;
+		} else
+			EXPECT_EQ(cxmltree2::load_definition(p, datapool(), nullptr, nullptr, nullptr), nullptr) << r.name;
+		write(std::string(r.name) + ".tsdl", two.text());
+		std::filesystem::last_write_time(path, old);
+		cxmltree2::definition* d = cxmltree2::load_definition(p, datapool(), nullptr, nullptr, nullptr);
+		ASSERT_NE(d, nullptr) << r.name;
+		EXPECT_FALSE(d->is_data_available(1, -1)) << r.name;
+		EXPECT_TRUE(d->is_data_available(2, -1)) << r.name;
+	}
+}
+
 TEST_F(ImportTest, DataQuestions)
 {
 	const std::string csv = write("p.csv", "a;b\n");
