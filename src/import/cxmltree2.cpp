@@ -86,28 +86,27 @@ cxmltree2::cxmltree2(const cstring& path, const datapool& pool, bool autocommit,
 {
 }
 
-void cxmltree2::find_def()
+cxmltree2::definition* cxmltree2::find_def()
 {
-	if (!fDef)
-		fDef = find_definition(xml_path, fPool, fTreeBuffer, indexlist, fEntities);
+	return find_definition(xml_path, fPool, fTreeBuffer, indexlist, fEntities);
 }
 
 bool cxmltree2::is_data_available()
 {
-	find_def();
-	return fDef && fDef->is_data_available(-1, -1);
+	definition* d = find_def();
+	return d && d->is_data_available(-1, -1);
 }
 
 datetime cxmltree2::get_data_mtime()
 {
-	find_def();
-	return fDef ? fDef->get_data_mtime(-1, -1) : datetime::now(shortDateTime);
+	definition* d = find_def();
+	return d ? d->get_data_mtime(-1, -1) : datetime::now(shortDateTime);
 }
 
 datetime cxmltree2::get_definition_mtime()
 {
-	find_def();
-	return fDef ? fDef->get_mtime() : datetime::now(shortDateTime);
+	definition* d = find_def();
+	return d ? d->get_mtime() : datetime::now(shortDateTime);
 }
 
 cxml* cxmltree2::import() { return import(xml_path, fPool, fTreeBuffer, indexlist, fEntities, xml_path, -1, -1); }

@@ -106,8 +106,10 @@ public:
 
 private:
 	datapool fPool;
-	definition* fDef = nullptr;  // owned by the cache
-	void find_def();
+	// The definition of the data file as its description is now, asked of
+	// the cache at every question: one kept from an earlier question may
+	// have been read again (and deleted) since.
+	definition* find_def();
 };
 
 // Does nothing.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "base/cfile.h"
 #include "import/processor.h"
 #include "import/xmlobserver.h"
 #include "import_fixture.h"
@@ -289,6 +290,36 @@ TEST_F(ImportTest, DefinitionByDataPath)
 	ASSERT_NE(root, nullptr) << err;
 	EXPECT_FALSE(tree.is_data_available());
 	EXPECT_EQ(tree.import(), nullptr);
+}
+
+TEST_F(ImportTest, TreeAsksForTheCurrentDescription)
+{
+	// A tree over a data file answers by its description as the file is
+	// now: one rewritten without data after the tree asked answers no data,
+	// whether or not the data path was looked up in between.
+	const std::string csv = write("t.csv", "1;a\n");
+	const struct {
+		const char* name;
+		bool lookedUp;
+	} rows[] = {{"tree alone", false}, {"looked up in between", true}};
+	for (const auto& r : rows) {
+		const std::string base = std::string("t_") + (r.lookedUp ? "1" : "0");
+		pieces withData, without;
+		withData.services =
+			"<service type=\"csv\" id=\"1\"><locations><path>" + csv + "</path></locations><types/></service>";
+		const std::string desc = write(base + ".tsdl", withData.text());
+		const std::string data = write(base + ".xml", "<catalog><title>T</title></catalog>");
+		cxmltree2 tree(cstring(data.c_str()), datapool(), false, nullptr, nullptr, nullptr);
+		EXPECT_TRUE(tree.is_data_available()) << r.name;
+		write(base + ".tsdl", without.text());
+		std::filesystem::last_write_time(desc, std::filesystem::file_time_type::clock::now() + std::chrono::hours(2));
+		if (r.lookedUp) {
+			EXPECT_FALSE(cxmltree2::is_data_available(cstring(data.c_str()), datapool(), nullptr, nullptr, nullptr))
+				<< r.name;
+		}
+		EXPECT_FALSE(tree.is_data_available()) << r.name;
+		EXPECT_EQ(tree.get_definition_mtime(), cfile(cstring(desc.c_str())).get_date(cfile::modified)) << r.name;
+	}
 }
 
 }  // namespace
