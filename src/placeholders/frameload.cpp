@@ -27,6 +27,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
+#include "sdk/lastloaded.h"
 #include "services/coreservices.h"
 #include "services/dovantdocs.h"
 #include "services/pagequeries.h"
@@ -160,6 +161,7 @@ ErrorCode run_load_script(script::script_outdata* outdata, UIDRef& ref, DataLink
 	const int64_t syncChanged = cells.cell(0);
 	const bool record = recording();
 	const int64_t recordBuffer = record ? cells.buffer(0x600001) : 0;
+	const loaded_content_scope loaded;
 	const placeholders::prolog_values v = placeholders::frame_values(cells, tag, actionID, ref,
 		PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID, PlaceHolderFunctionVariable::kLoadAction,
 			false, true, nullptr, 0, 0, ref));

@@ -19,6 +19,7 @@
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"
+#include "sdk/lastloaded.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/pagequeries.h"
@@ -312,6 +313,7 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	const int64_t syncChanged = cells.cell(0);
 	const bool recording = preferences::get_updatetype() == preferences::kUpdateRecord;
 	const int64_t recordBuffer = recording ? cells.buffer(kRecordBufferSize) : 0;
+	const loaded_content_scope loaded;
 
 	const placeholders::prolog_values v = text_values(cells, textModel, actionID, stmt);
 	cstring command = stmt->fCommand;

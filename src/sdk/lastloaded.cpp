@@ -32,3 +32,17 @@ void get_last_loaded_img(cstring& s, bool& is_defined)
 	s = gLastLoadedImg;
 	is_defined = gHasLoadedImg;
 }
+
+loaded_content_scope::loaded_content_scope()
+{
+	get_last_loaded_text(fText, fHasText);
+	get_last_loaded_img(fImg, fHasImg);
+	set_last_loaded_text(cstring(), false);
+	set_last_loaded_img(cstring(), false);
+}
+
+loaded_content_scope::~loaded_content_scope()
+{
+	set_last_loaded_text(fText, fHasText);
+	set_last_loaded_img(fImg, fHasImg);
+}

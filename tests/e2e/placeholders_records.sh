@@ -13,7 +13,11 @@ source "$src/tests/e2e/lib/placeholder_pool.sh"
 setup
 
 placeholder_pool "insert into actions values(16, '', 'int main () { printf (\"sync %d\\n\", placeholder::set_sync (-5)); return 0; }', '', '', 0, 1, 0);
-insert into actions values(17, '', 'int main () { printf (\"sync %d\\n\", placeholder::set_sync (1)); return 0; }', '', '', 0, 1, 0);"
+insert into actions values(17, '', 'int main () { printf (\"sync %d\\n\", placeholder::set_sync (1)); return 0; }', '', '', 0, 1, 0);
+insert into placeholder values(8, '', 1, 0, 1, 0, 3, 0, 0, 12, 21, 0, 0, 0, '', '', '', '');
+insert into placeholder values(9, '', 1, 0, 1, 0, 3, 0, 0, 13, 21, 0, 0, 0, '', '', '', '');
+insert into actions values(12, '', 'int main () { textmodel::replace (\"Pear\"); return 0; }', '', '', 0, 1, 0);
+insert into actions values(13, '', 'int main () { strcpy (gExportValue, \"Own\"); return 0; }', '', '', 0, 1, 0);"
 O="-c $W/conn.xml -l s --docid 77"
 pre='ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); char b[4000]; itemlist::get (l, f, 1);'
 G='printf ("[%s]\n", frame::gettext (f, b));'
@@ -33,6 +37,16 @@ check "record: no terminator" test "$(stat -c %s "$U/7_11/$md5.txt")" = 5
 check "record: one log entry" test "$(cat "$U/_content.log")" = "$(printf '%s\n7_11/%s.txt' "$key" "$md5")"
 check "record: log ends with a line feed" test "$(tail -c 1 "$U/_content.log" | od -An -c | tr -d ' ')" = '\n'
 check "record: no temporary files" test -z "$(find "$U" -name '.*tmp*')"
+
+# A script that loads no text records its own value, not the text the
+# script of the placeholder loaded before it (8, the later in the text, loads
+# first).
+prow own "prefs::set_updatepath (\"$U/own\"); prefs::set_updatetype (1); frame::rreplace (f, \"%!TT<qz: 9, 1>y<qz:> <qz: 8, 1>x<qz:>\", 0, -1); $G" "[y Pear]"
+for k in '8 12 Pear' '9 13 Own'; do
+	read -r id action want <<<"$k"
+	h=$(printf 'placeholder=%s, actionid=%s, recordid=[1 0 0 ""]' "$id" "$action" | md5sum | cut -c1-32 | tr a-f A-F)
+	check "own: $id records $want" test "$(cat "$U/own/${id}_$action/$h.txt")" = "$want"
+done
 
 # A value file that cannot be written (a folder stands at its path) is
 # reported, the placeholder keeps its text and the content log what it held.
