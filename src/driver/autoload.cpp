@@ -53,6 +53,9 @@ void release_pool_lists()
 	IProductsServiceUtils::release_pageitems();
 	IPlaceHolderServiceUtils::release_placeholders();
 	ITagLinkServiceUtils::reset_statements();
+	// The tag colours are read again: a login within the second of the one
+	// before has its start time.
+	ITagLinkServiceUtils::load_colors(true);
 	IPageItemsServiceUtils::release_pageitems();
 	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	DataPanel::stTableShapes.clear(true);

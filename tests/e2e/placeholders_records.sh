@@ -98,6 +98,16 @@ sqlite3 "$W/test.db" "create table d_colors(name text, id integer, red integer, 
 insert into d_colors values('Blue', 3, 0, 0, 100); insert into d_colors values('Hot', 4, 150, -20, 50);"
 mark pool 3 "$O"
 check "marks: the pool's blue" near 0 0 1
+# The colours of an XML folder logged in to again after they changed, within
+# the second the palette was read in (by the export in between): the new ones.
+cp -r "$src/tests/fixtures/xmldata" "$W/fa"
+colors() { printf '<colors><color><name>C</name><id>3</id><red>%s</red><green>%s</green><blue>%s</blue></color></colors>\n' "$@"; }
+colors 0 0 100 >"$W/fa/colors.xml"
+colors 100 0 0 >"$W/red.xml"
+R="frame::rreplace (f, \"%!TT<qz: 7, 1, 0, 0, '', definition 3 1 11 0 0 0 0 3 0 0>x<qz:>\", 0, -1, 0);"
+row relogin 0 "-a p" "$pre datapool::login (2, \"$W/fa\"); $R document::export_ (0, \"$W/o1.pdf\", \"pdf\", \"\", 0, 1); system::cmd (\"cp $W/red.xml $W/fa/colors.xml\"); datapool::login (2, \"$W/fa\", \"\", \"\", \"\", \"\", 0); $R"
+check "relogin: the new red" near 1 0 0
+check "relogin: not the blue before" eval "! rgfill | grep -qx '0 0 1 rg'"
 mark clamped 4 "$O"
 check "marks: pool channels kept inside 0..1" near 1 0 0.498039
 
