@@ -1,7 +1,8 @@
 // The tag colour palette: named RGB colours with ids, read from the data
 // pool ("panelstatements" id 11 or "d_colors", or "colors.xml" of an XML data
-// folder) and kept for the run; read again when the pool changes. Without a
-// pool colour the built-in element colours fill it.
+// folder) and kept for the run; read again when the pool changes, and at
+// every login and logout (driver/autoload empties it). Without a pool colour
+// the built-in element colours fill it.
 #include <algorithm>
 #include <memory>
 #include <vector>
