@@ -79,6 +79,16 @@ check "fitted: the header and the first row" \
 check "fitted: the same body rows in the first frame" test "$(count fitted 1 '^r')" = "$(count split 1 '^r')"
 check "fitted: every body row once, in order" words "$W/fitted.pdf" order "$W/split.words"
 
+# The second frame, fitted: the rows carried over from the first frame and
+# the one line behind the table keep it as wide as the table's three
+# columns of 60 pt.
+sed 's/itemlist::get (l, f, 0)/itemlist::get (l, f, 1)/' "$W/fit.c" >"$W/fit2.c"
+vomra -i "$F/split.vezi" -e "$W/fit2.c" -o "$W/fitted2.pdf"
+check "fitted2: exit 0" test "$rc" = 0
+size=$(sed -n 's/^size \([0-9.]*\) \([0-9.]*\)$/\1 \2/p' "$W/log")
+check "fitted2: the frame as wide as the table" awk -v s="$size" 'BEGIN { split(s, a, " "); exit !(a[1] >= 180 && a[1] < 185) }'
+check "fitted2: every body row once, in order" words "$W/fitted2.pdf" order "$W/split.words"
+
 # --- a frame holding only a table, fitted: as high as its two rows of 30
 # pt (with the distances around the table), at least as wide as its three
 # columns of 80 pt, the table still whole in it ---
