@@ -381,8 +381,10 @@ void cdocument::add_style(cstyle* st, PMIID iid)
 	if (!st)
 		return;
 	cstyles* list = find_style_list(st->fInterfaceID != IID_IUNDEF ? st->fInterfaceID : iid);
-	if (list && list->get_pos(st) == kNoPosition)
+	if (list && list->get_pos(st) == kNoPosition) {
 		list->insert(st);
+		styles_changed();
+	}
 }
 
 cdocobject* cdocument::query_object(const UIDRef& ref)

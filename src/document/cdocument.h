@@ -167,6 +167,12 @@ public:
 	ccolors fColors;
 	// The style lists; owned.
 	cstyles fParastyles, fCharstyles, fObjectstyles, fTablestyles, fCellstyles, fNumberingLists;
+	// Goes up with every change of the style definitions (a style added to
+	// a list, a style's properties or links set): what a story made from the
+	// styles in force keeps the count it was made at and is made again when
+	// the count has moved on.
+	uint64_t fStyleGeneration = 0;
+	void styles_changed() { ++fStyleGeneration; }
 	// The text variables; owned.
 	std::unique_ptr<ctextvariabletable> fTextVariables;
 	// The notes; owned.

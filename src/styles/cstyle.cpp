@@ -14,6 +14,13 @@ namespace {
 
 const char* const kDefaultNumberStyle = "1, 2, 3, 4...";
 
+// A style of db's document was added or changed.
+void styles_changed(IDataBase* db)
+{
+	if (cdocument* doc = db ? db->get_document() : nullptr)
+		doc->styles_changed();
+}
+
 // The integer value of an attribute that the XML reader typed as integer.
 long int_attr(XMLNode* node, const char* name, long def)
 {
@@ -124,6 +131,8 @@ cstyle::cstyle(const UIDRef& uidref, cstyle* org, const cstring& name, cstyles* 
 		return;
 	StyleCopy copy(org, this);
 	copy.run();
+	// The copy and the styles its links brought along.
+	styles_changed(uidref.fDB);
 }
 
 cstyle::~cstyle()
@@ -179,6 +188,7 @@ void cstyle::add_property(attribute* attr)
 	const int32 n = stylevocabulary::make_properties(attr->key, attr->String, fUIDRef.fDB, made);
 	for (int32 i = 0; i < n; ++i)
 		fProperties.insert(made[i], kNoPosition, false);
+	styles_changed(fUIDRef.fDB);
 }
 
 cstyle* cstyle::duplicate(IDataBase* toDB)
@@ -196,6 +206,7 @@ cstyle* cstyle::duplicate(IDataBase* toDB)
 	// way that lead back here find this copy through the copy's own map.
 	auto* made = new cstyle(UIDRef(toDB, toDB->get_next_uid()), this, fName, nullptr);
 	list->insert(made);
+	into->styles_changed();
 	return made;
 }
 
@@ -374,6 +385,7 @@ void cstyles::load(XMLNode* node, IDataBase* db, PMIID interfaceID)
 			style->fProperties.insert(new ccorner(data), kNoPosition, false);
 		}
 	}
+	styles_changed(db);
 }
 
 void cstyles::GetDescendents(UIDList* results, PMIID)

@@ -11,6 +11,7 @@
 //
 // Failure: nothing is reported; malformed tags make no run.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -337,8 +338,11 @@ public:
 	ctextmodel* fParent = nullptr;  // not owned
 	cstring fText;
 	// fText as the export's hyphenation gives it, made once (empty: not
-	// made): dropped when the text or the style of a paragraph changes.
+	// made): dropped when the text or the style of a paragraph changes, and
+	// made again when the document's style definitions changed since
+	// (fHyphenatedStyles, the document's style generation it was made at).
 	cstring fHyphenated;
+	uint64_t fHyphenatedStyles = 0;
 	styles fStyles;
 
 	explicit ctext(ctextmodel* parent) : fParent(parent) {}

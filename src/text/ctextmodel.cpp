@@ -195,8 +195,10 @@ void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, 
 	cstring name = content;
 	cstyle::replace_id_escapes(name);
 	cstyles* list = into->find_style_list(iid);
-	if (list && intoDB && !name.empty())
+	if (list && intoDB && !name.empty()) {
 		list->insert(new cstyle(UIDRef(intoDB, intoDB->get_next_uid()), name, iid));
+		into->styles_changed();
+	}
 }
 
 // Rewrites every anchor of anchors (old, new pairs, in table order) in text

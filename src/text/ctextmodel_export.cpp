@@ -304,15 +304,18 @@ bool hyphenation_off(const cstring& method)
 	return method == "off" || method == "0";
 }
 
-// The story text hyphenated, once per text: groups of equal language and
-// method, each through the hyphenator (the text as it is on a path, without
-// a hyphenator or where it could change nothing), then the letter runs
-// broken.
+// The story text hyphenated, once per text and style definitions: groups
+// of equal language and method, each through the hyphenator (the text as it
+// is on a path, without a hyphenator or where it could change nothing), then
+// the letter runs broken.
 void hyphenate(ctextmodel& story)
 {
 	const std::string& text = story.fText->fText;
-	if (!story.fText->fHyphenated.empty() || text.empty())
+	const cdocument* doc = document_of(story.fDB);
+	const uint64_t styles = doc ? doc->fStyleGeneration : 0;
+	if ((!story.fText->fHyphenated.empty() && story.fText->fHyphenatedStyles == styles) || text.empty())
 		return;
+	story.fText->fHyphenatedStyles = styles;
 	// A text shorter than four bytes or without a letter holds no run of
 	// four equal letters either: it is its own hyphenated text.
 	if (!may_hyphenate(text)) {

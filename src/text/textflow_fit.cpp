@@ -141,6 +141,8 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		place_table(this, p, fTableflow->fTableModel->fUIDRef.fUID, anchor, PMRect_(x0, y1, x2, y2), y1, tableOut,
 			bottomStroke, frame);
 		columnDone = table_ends_column(ex().fTextflowResult);
+		if (tableOut.bottom > tableOut.top)
+			update_textsize(x0, y0, ToDouble(tableOut.right), ToDouble(tableOut.bottom));
 		if (!columnDone && tableOut.bottom > tableOut.top)
 			y1 = ToDouble(tableOut.bottom) + kTableDistBelow;
 	}
@@ -166,9 +168,11 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		PMRect_ tableOut;
 		double bottomStroke = 0;
 		place_table(this, p, mark->fUID, mark->anchor(), PMRect_(x0, y1, x2, y2), top, tableOut, bottomStroke, frame);
-		if (tableOut.bottom > tableOut.top)
+		if (tableOut.bottom > tableOut.top) {
+			// The placed text reaches down to the table's bottom.
+			update_textsize(x0, y0, ToDouble(tableOut.right), ToDouble(tableOut.bottom));
 			y1 = ToDouble(tableOut.bottom) + table_space(this, mark->fUID, false);
-		else
+		} else
 			// A table that takes no room (or an anchor without its table):
 			// the text goes on below the text before it.
 			y1 = std::max(y1, textEnd);

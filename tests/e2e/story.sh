@@ -110,6 +110,23 @@ printf '%s\n' 'int main () { ItemRef f = item::alloc (); itemlist::get (itemlist
 run restyled "$F/hyphens.vezi" -e "$W/restyle.c"
 check "hyphens: restyled after a layout: exit 0" test "$rc" = 0
 check "hyphens: restyled after a layout: none" hyph restyled 0 150 none
+# The first column names a style the document does not define, laid out by
+# a script; then a frame of another document brings that style (the German
+# one under another name) along onto page 3. The column is set as the
+# German column, hyphenated.
+sed 's|parastyle="German">&lt;ParaStyle:German&gt;|parastyle="Late">\&lt;ParaStyle:Late\&gt;|' "$F/hyphens.vezi" >"$W/late.vezi"
+sed 's|name="German"|name="Late"|; s|ParaStyle:German|ParaStyle:Late|; s|parastyle="German"|parastyle="Late"|' \
+	"$F/hyphens.vezi" >"$W/bringer.vezi"
+printf '%s\n' 'int main () { ItemRef f = item::alloc (); ItemRef c = item::alloc (); ItemRef s = item::alloc ();' \
+	'ItemRef d = 0; ItemRef me = document::get_front (); itemlist::get (itemlist::pageframes (1), f, 0);' \
+	"textmodel::overset (f); d = document::open (\"$W/bringer.vezi\", 0, 0, 0, 0, 0, 0);" \
+	'itemlist::get (itemlist::pageframes_of_doc (d, 1), s, 0);' \
+	'printf ("duplicate %d\n", frame::duplicate (c, s, -1000.0, -1000.0, me, 3)); return 0; }' >"$W/late.c"
+run late "$W/late.vezi" -e "$W/late.c"
+check "hyphens: style brought after a layout: exit 0" test "$rc" = 0
+check "hyphens: style brought after a layout: copied" has "duplicate 0"
+check "hyphens: style brought after a layout: set as the German column" \
+	test "$(words "$W/late.pdf" list 1 | awk '$2 < 150')" = "$(words "$W/hyphens.pdf" list 1 | awk '$2 < 150')"
 for i in 1 2 3; do
 	check "hyphens: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/hyphens.pdf' - | grep -qx 'Seite $i'"
 done

@@ -65,15 +65,40 @@ check "split: no overset" hasnt "verset"
 # --- the same table after a script fitted its first frame: the fit lays
 # the story out on the scratch canvas and the export draws the table in
 # its own PDF, from its header and first row on ---
-printf '%s\n' 'int main () { ItemList l = itemlist::allframes (); ItemRef f = item::alloc ();
-	itemlist::get (l, f, 0); printf ("fit %d\n", frame::fit (f)); return 0; }' >"$W/fit.c"
+printf '%s\n' 'int main () { ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); float w, h;
+	itemlist::get (l, f, 0); printf ("fit %d\n", frame::fit (f, 0, &w, &h)); printf ("size %f %f\n", w, h); return 0; }' >"$W/fit.c"
 vomra -i "$F/split.vezi" -e "$W/fit.c" -o "$W/fitted.pdf"
 check "fitted: exit 0" test "$rc" = 0
 check "fitted: the fit ran" has "fit 0"
 check "fitted: no table of another PDF" hasnt "is not valid"
 check "fitted: the text before the table" test "$(count fitted 1 '^before$')" = 1
 check "fitted: the header and the first row" \
-	test "$(words "$W/fitted.pdf" list | awk '$6 ~ /^(h[abc]|r01[abc])$/' | wc -l)" = 6
+	test "$(words "$W/fitted.pdf" list 1 | awk '$6 ~ /^(h[abc]|r01[abc])$/' | wc -l)" = 6
+# The fitted frame is as high as the text and the table rows placed in it:
+# it keeps the rows it showed before the fit.
+check "fitted: the same body rows in the first frame" test "$(count fitted 1 '^r')" = "$(count split 1 '^r')"
+check "fitted: every body row once, in order" words "$W/fitted.pdf" order "$W/split.words"
+
+# The second frame, fitted: the rows carried over from the first frame and
+# the one line behind the table keep it as wide as the table's three
+# columns of 60 pt.
+sed 's/itemlist::get (l, f, 0)/itemlist::get (l, f, 1)/' "$W/fit.c" >"$W/fit2.c"
+vomra -i "$F/split.vezi" -e "$W/fit2.c" -o "$W/fitted2.pdf"
+check "fitted2: exit 0" test "$rc" = 0
+size=$(sed -n 's/^size \([0-9.]*\) \([0-9.]*\)$/\1 \2/p' "$W/log")
+check "fitted2: the frame as wide as the table" awk -v s="$size" 'BEGIN { split(s, a, " "); exit !(a[1] >= 180 && a[1] < 185) }'
+check "fitted2: every body row once, in order" words "$W/fitted2.pdf" order "$W/split.words"
+
+# --- a frame holding only a table, fitted: as high as its two rows of 30
+# pt (with the distances around the table), at least as wide as its three
+# columns of 80 pt, the table still whole in it ---
+vomra -i "$F/merged.vezi" -e "$W/fit.c" -o "$W/mfitted.pdf"
+check "mfitted: exit 0" test "$rc" = 0
+size=$(sed -n 's/^size \([0-9.]*\) \([0-9.]*\)$/\1 \2/p' "$W/log")
+check "mfitted: the frame as high as the table" awk -v s="$size" 'BEGIN { split(s, a, " "); exit !(a[2] >= 60 && a[2] < 70) }'
+check "mfitted: the frame as wide as the table" awk -v s="$size" 'BEGIN { split(s, a, " "); exit !(a[1] >= 240 && a[1] < 245) }'
+check "mfitted: the page holds the cell words" \
+	test "$(pdftotext "$W/mfitted.pdf" - | tr -s ' \n\f' '\n' | sed -e '/^$/d' | sort | tr '\n' ' ')" = "ma mb mc merged "
 
 # --- column widths 80/80/120: text at the column's left + 4; inset 2 with a stroke of 1 gives 3 ---
 run widths
