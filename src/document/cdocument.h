@@ -97,6 +97,10 @@ public:
 
 	cstring fPath;
 	cstring fPDFPath;
+	// The PDF of all pages as they stand while the export that wrote it runs
+	// its metadata step (the previews are drawn from it); empty at any other
+	// time: a PDF written before may hold a page selection or predate edits.
+	cstring fPreviewPDF;
 	cstring fIDPath;
 	long fTemplateID = 0;
 	PMPoint fPageSize;
@@ -402,6 +406,7 @@ public:
 	struct export_place {
 		cstring outPath;
 		bool started = false;
+		bool allPages = true;  // no page selection
 	};
 	// export_to_doc in two halves, for exports written in steps
 	// (page_stream): open_export starts the run (export_started, the

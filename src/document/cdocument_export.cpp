@@ -129,6 +129,7 @@ ErrorCode cdocument::open_export(const cstring& path, pdf_run& run, LongintList*
 {
 	export_started(path);
 	fPDFPath = cstring();
+	place.allPages = pages == nullptr;
 	init_export_options(true);
 	const bool toHTML = gArgs && gArgs->desttype == "html";
 
@@ -186,9 +187,12 @@ void cdocument::end_export(const cstring& path, const export_place& place, Error
 	// export's result.
 	const int32 metadata = gArgs ? gArgs->metadata : 0;
 	if (gArgs && gArgs->desttype == "pdf" && !fPDFPath.empty() && metadata != 0) {
-		if (const metadata_writer_function writer = metadata_writer())
+		if (const metadata_writer_function writer = metadata_writer()) {
+			const cstring before = fPreviewPDF;
+			fPreviewPDF = place.allPages ? fPDFPath : cstring();
 			writer(*this, metadata);
-		else
+			fPreviewPDF = before;
+		} else
 			CAlert::ErrorAlert(cstring(nullptr,
 				"Cannot write metadata or previews (--metadata %d): no metadata writer installed",
 				static_cast<int>(metadata)));

@@ -241,6 +241,13 @@ cdocument* GetFrontDocument() { return stFrontDocument; }
 
 void SetFrontDocument(cdocument* doc) { stFrontDocument = doc; }
 
+void RestoreFrontDocument(cdocument* doc)
+{
+	IDocumentList* open = gApp ? gApp->get_doclist() : nullptr;
+	if (!doc || (open && open->DocumentIsOpen(doc)))
+		SetFrontDocument(doc);
+}
+
 void DocWatchResponder::AddAction(ServiceID sID, int32 pos, order action)
 {
 	InterfacePtr<IDocumentList> list(gApp, IID_IDOCUMENTLIST);

@@ -121,6 +121,9 @@ ISession* GetExecutionContextSession();
 cdocument* GetFrontDocument();
 // Sets the front document without any check.
 void SetFrontDocument(cdocument* doc);
+// Sets doc as the front document again while it is open (null: none in
+// front); a document closed since stays out of front.
+void RestoreFrontDocument(cdocument* doc);
 
 class DocWatchResponder {
 public:

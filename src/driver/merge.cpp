@@ -321,20 +321,19 @@ long create_partial_pdf(cdocument* doc, long pageNum, long numPages, const PMRec
 {
 	if (!doc || outfile.empty() || pageNum < 0)
 		return -1;
-	const bool exported = doc->fPDFPath.empty();
-	if (exported) {
+	cstring source = doc->fPreviewPDF;
+	if (source.empty()) {
 		++stTmpPDFCounter;
 		// The process id keeps runs that share a cache folder apart.
 		const cstring name(nullptr, "$CACHE/tmp_previews/%ld_%ld.pdf", static_cast<long>(::getpid()), stTmpPDFCounter);
-		const cstring tmp = cfile(name).fullpath();
-		ErrorCode err = doc->export_to_doc(tmp, cstring(), nullptr);
-		if (err != 0) {
-			doc->fPDFPath = cstring();
+		source = cfile(name).fullpath();
+		// The document's own PDF stays the one it was last exported to.
+		const cstring own = doc->fPDFPath;
+		const ErrorCode err = doc->export_to_doc(source, cstring(), nullptr);
+		doc->fPDFPath = own;
+		if (err != 0)
 			return err;
-		}
-		doc->fPDFPath = tmp;
 	}
-	const cstring source = doc->fPDFPath;
 	const cstring target = cfile(outfile).fullpath();
 
 	long result = -1;
@@ -411,8 +410,6 @@ long create_partial_pdf(cdocument* doc, long pageNum, long numPages, const PMRec
 		}
 		PDF_delete(p);
 	}
-	if (exported)
-		doc->fPDFPath = cstring();
 	return result;
 }
 

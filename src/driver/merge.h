@@ -54,9 +54,10 @@ page_range parse_page_range(const cstring& pages, long pageCount);
 // side by side on one page as wide as all of them and as high as the
 // highest; otherwise the part clipping (points, from the top left corner of
 // page pageNum, y down) of that page becomes a page of the rectangle's size.
-// A document without a PDF yet is first exported to
-// "$CACHE/tmp_previews/<pid>_<n>.pdf", which stays in the cache folder (its fPDFPath
-// is emptied again afterwards). firstPageSize receives the width and height
+// The pages come from the PDF of the export whose metadata step asks
+// (fPreviewPDF); otherwise the document as it stands is first exported to
+// "$CACHE/tmp_previews/<pid>_<n>.pdf", which stays in the cache folder (its
+// fPDFPath stays the PDF it was last exported to). firstPageSize receives the width and height
 // of the written PDF's first page. 0, -1, or the export's non-zero result;
 // reports nothing.
 long create_partial_pdf(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,

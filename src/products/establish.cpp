@@ -22,6 +22,7 @@
 #include "products/builderrors.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
+#include "script/host/execscript.h"
 #include "services/coreservices.h"
 
 using PS = IProductsServiceUtils;
@@ -127,8 +128,10 @@ cstring summary_text(ErrorCode result, int32 done, int32 all, const cstring& err
 
 // The document a build places onto stands in front while the build runs:
 // the page items, the new pages and the layers of a build are found in the
-// front document. The document in front before comes back afterwards unless
-// the build brought another one to front, and only while it is open.
+// front document. A script the build runs leaves it in front (front_kept),
+// also one that opens another document. The document in front before comes
+// back afterwards unless the build brought another one to front, and only
+// while it is open.
 class build_front {
 public:
 	explicit build_front(cdocument* doc) : fDoc(doc), fOld(GetFrontDocument())
@@ -138,11 +141,8 @@ public:
 	}
 	~build_front()
 	{
-		if (fDoc == fOld || GetFrontDocument() != fDoc)
-			return;
-		IDocumentList* open = gApp ? gApp->get_doclist() : nullptr;
-		if (!fOld || (open && open->DocumentIsOpen(fOld)))
-			SetFrontDocument(fOld);
+		if (fDoc != fOld && GetFrontDocument() == fDoc)
+			RestoreFrontDocument(fOld);
 	}
 	build_front(const build_front&) = delete;
 	build_front& operator=(const build_front&) = delete;
@@ -150,6 +150,7 @@ public:
 private:
 	cdocument* fDoc;
 	cdocument* fOld;
+	script::front_kept fKept;
 };
 
 }  // namespace

@@ -117,6 +117,41 @@ TEST_F(PartialFixture, SpreadOfTwoA4Pages)
 	EXPECT_FALSE(fs::exists(none));
 }
 
+// A PDF the document was exported to before shows the pages it holds as
+// they were then: a page selection, or a document that has grown since.
+// The partial PDF is drawn from the document as it stands (one A4 page).
+TEST_F(PartialFixture, PagesOfTheDocumentAsItStands)
+{
+	struct Case {
+		const char* name;
+		long selected;  // 1-based page of the export before; 0: all pages
+		int added;      // pages added after it
+		long pageNum;   // 0-based page of the partial PDF
+	};
+	const Case cases[] = {
+		{"the second page alone", 2, 0, 1},
+		{"a page added since", 0, 1, 2},
+	};
+	for (const Case& c : cases) {
+		auto doc = open("a4_two.vezi");
+		ASSERT_TRUE(doc);
+		LongintList pages;
+		if (c.selected)
+			pages.insert(static_cast<SInt64>(c.selected));
+		const std::string before = (pf.path() / "before.pdf").string();
+		ASSERT_EQ(doc->export_to_doc(cstring(before), cstring(), c.selected ? &pages : nullptr), 0) << c.name;
+		ASSERT_EQ(std::string(doc->fPDFPath), before) << c.name;
+		doc->append_pages(c.added);
+		const std::string out = (pf.path() / "part.pdf").string();
+		std::remove(out.c_str());
+		PMPoint size;
+		EXPECT_EQ(helpers::create_partial_pdf(doc.get(), c.pageNum, 1, kZeroRect, cstring(out), size), 0) << c.name;
+		EXPECT_EQ(page_size(out), "595.276 x 841.89\n") << c.name;
+		// The document's own PDF stays the one it was exported to.
+		EXPECT_EQ(std::string(doc->fPDFPath), before) << c.name;
+	}
+}
+
 TEST_F(PartialFixture, ClipOfATallPage)
 {
 	auto doc = open("tall.vezi");

@@ -11,8 +11,9 @@
 # missing pictures are reported as the whole export reports them.
 # A run whose output folder cannot be made fails as the whole export does:
 # exit 6 and no file. A build that a load action starts onto another
-# document leaves the streamed pages as the whole export has them; a load
-# action that moves a page written already fails the streamed run.
+# document leaves the streamed pages as the whole export has them, and so
+# does one that opens another document and leaves it in front; a load action
+# that moves a page written already fails the streamed run.
 set -uo pipefail
 bin=$1
 src=$2
@@ -84,14 +85,42 @@ vomra -c "$W/shop/connections.xml" -l shop -i "$src/examples/datapool/catalogue.
 	-o "$W/blocked/out.pdf"
 checks "blocked output" 'test "$rc" = 6;has "Cannot create the output folder";test ! -e "$W/blocked/out.pdf"'
 
+# load_action NAME: the load action of the price table with the lines of
+# stdin before its end, compiled in a copy of the example pool ($W/NAME)
+# and put into the shop's pool.
+load_action() {
+	cp -r "$src/examples/datapool" "$W/$1"
+	{
+		head -n -2 "$src/examples/datapool/actions/104.c"
+		cat
+		printf '\treturn 0;\n}\n'
+	} >"$W/$1/actions/104.c"
+	"$bin/../examples/make_pool" "$W/$1" "$W/$1_pool" >/dev/null &&
+		cp "$W/$1_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
+}
+
+# A load action that opens a copy of the catalogue while product 8 is loaded
+# and leaves it in front: the build goes on onto the job's document, whose
+# pages hold the text of the plain build (the pictures are missing now),
+# written as a whole and streamed.
+load_action opening <<EOF
+	if (gRecordID == 8)
+		document::open_copy ("$src/examples/datapool/catalogue.vezi");
+EOF
+build opened_whole --save "$W/opened.vezi"
+checks "opened copy: whole" 'test "$rc" = 0;has "Successfully finished.";counted opened_whole'
+check "opened copy: the text of the plain build" cmp -s <(pdftotext -layout "$W/opened_whole.pdf" -) \
+	<(pdftotext -layout "$W/whole.pdf" -)
+build opened
+checks "opened copy: streamed" 'test "$rc" = 0;streamed opened;clean opened'
+check "opened copy: the pages of the whole export" cmp -s <(pdftotext -layout "$W/opened.pdf" -) \
+	<(pdftotext -layout "$W/opened_whole.pdf" -)
+
 # A load action that builds 40 products onto a copy of the catalogue (made
 # while product 8 is loaded on page 2, the job's document brought to front
 # again): the build inside knows nothing of the pages the job's build still
 # changes, so the streamed run writes its pages as the whole export does.
-cp -r "$src/examples/datapool" "$W/nesting"
-{
-	head -n -2 "$src/examples/datapool/actions/104.c"
-	cat <<EOF
+load_action nesting <<EOF
 	if (gRecordID == 8) {
 		int d = document::open_copy ("$src/examples/datapool/catalogue.vezi");
 		ProductList l = productlist::alloc ();
@@ -105,12 +134,7 @@ cp -r "$src/examples/datapool" "$W/nesting"
 		}
 		printf ("nested %d\n", productlist::establish (l, d, 1, "", 1, 1, 0, 0));
 	}
-	return 0;
-}
 EOF
-} >"$W/nesting/actions/104.c"
-"$bin/../examples/make_pool" "$W/nesting" "$W/nesting_pool" >/dev/null &&
-	cp "$W/nesting_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
 build nested_whole --save "$W/nested.vezi"
 checks "nested build: whole" 'test "$rc" = 0;has "nested 0";counted nested_whole'
 build nested

@@ -4,12 +4,32 @@
 #include <unordered_map>
 #include <utility>
 
+#include "document/iapplication.h"
 #include "script/interpreter/cscript.h"
 #include "text/ctextmodel.h"
 
 namespace script {
 
+int front_kept::stDepth = 0;
+
 namespace {
+
+// The front document when a run starts, in front again when it ends while
+// a front_kept scope stands and the document is still open.
+class front_found {
+public:
+	front_found() : fFound(GetFrontDocument()) {}
+	~front_found()
+	{
+		if (front_kept::stands() && GetFrontDocument() != fFound)
+			RestoreFrontDocument(fFound);
+	}
+	front_found(const front_found&) = delete;
+	front_found& operator=(const front_found&) = delete;
+
+private:
+	cdocument* fFound;
+};
 
 // The output record's frame, frame list and rule context, into the host.
 void hand_over(cscript& host, script_outdata& out)
@@ -24,6 +44,7 @@ void hand_over(cscript& host, script_outdata& out)
 bool exec_script_frame(const std::string& script, int counter, const std::string& name, int32_t id,
 	const std::function<void(cinterpreter&)>& atEnd, UIDRef* docRef, const UIDRef& frame, script_outdata* outData)
 {
+	const front_found front;
 	cscript host(docRef, frame, kScriptBufferSize, name, id);
 	host.fItemFrame = frame;
 	host.on_end = atEnd;
@@ -51,6 +72,7 @@ bool exec_script_text(const std::string& script, UIDRef* docRef, ctextmodel* tex
 	IDataLinkDataTagTextAttr* currentTag, const UIDRef& frameUID, int counter, script_outdata* outData,
 	const std::string& name, int32_t id, const script_tableinfo* tableInfo)
 {
+	const front_found front;
 	cscript host(docRef, textModel, pos, static_cast<int>(len), kScriptBufferSize, currentTag, name, id);
 	host.fFrameUID = frameUID;
 	// gFrame: the frame given, else the frame that shows pos.

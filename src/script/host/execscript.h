@@ -47,6 +47,24 @@ bool exec_script_text(const std::string& script, UIDRef* docRef, ctextmodel* tex
 	IDataLinkDataTagTextAttr* currentTag, const UIDRef& frameUID, int counter, script_outdata* outData,
 	const std::string& name, int32_t id, const script_tableinfo* tableInfo = nullptr);
 
+// While one stands (a product build runs), a script that ends (either form
+// above) leaves the front document as it found it: a script the build runs
+// may open another document (document::open, open_copy), which comes to
+// front, and the rest of the build finds its pages, page items and layers in
+// the front document. A script that ends outside every scope leaves the
+// document it brought to front. Scopes nest. Main thread only.
+class front_kept {
+public:
+	front_kept() { ++stDepth; }
+	~front_kept() { --stDepth; }
+	front_kept(const front_kept&) = delete;
+	front_kept& operator=(const front_kept&) = delete;
+	static bool stands() { return stDepth > 0; }
+
+private:
+	static int stDepth;
+};
+
 // Collects the "#pragma var" lines of script (loaded, not run, errors not
 // shown) into vars; true when the script loads. An empty script is true
 // and leaves vars alone.
