@@ -3,11 +3,13 @@
 
 #include "document/pagestream.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "base/clogfile.h"
 #include "base/typedlists.h"
+#include "document/clayer.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/pdfrun.h"
@@ -98,6 +100,33 @@ bool spread_releasable(cdocument& doc, cspread* spread, int32 bound)
 	return true;
 }
 
+// The document's layers in their order, each with whether it is visible.
+std::vector<std::pair<UID, bool>> layer_states(cdocument& doc)
+{
+	std::vector<std::pair<UID, bool>> states;
+	clist_iterator<clayer> it(&doc.fLayers);
+	for (clayer* layer = it.first(); layer; layer = it.next())
+		states.emplace_back(layer->fUIDRef.fUID, layer->IsVisible() != 0);
+	return states;
+}
+
+// Whether the layers of states are still the document's, in their order and
+// as visible as they were (layers made since hold nothing of pages written).
+bool layers_stand(cdocument& doc, const std::vector<std::pair<UID, bool>>& states)
+{
+	size_t at = 0;
+	for (const std::pair<UID, bool>& layer : layer_states(doc)) {
+		const UID uid = layer.first;
+		if (at < states.size() && states[at].first == uid) {
+			if (states[at++].second != layer.second)
+				return false;
+		} else if (std::any_of(states.begin(), states.end(), [&](const auto& s) { return s.first == uid; })) {
+			return false;
+		}
+	}
+	return at == states.size();
+}
+
 }  // namespace
 
 page_stream::page_stream(cdocument& doc, const cstring& path, const cstring& pdflog)
@@ -153,7 +182,9 @@ bool page_stream::written_pages_stand(bool items)
 			fPageChanges = fDoc.page_changes();
 	}
 	if (stand && items) {
-		// Nothing was placed on a page written or taken off it since.
+		// Nothing was placed on a page written or taken off it since, and
+		// their layers stand as they did.
+		stand = layers_stand(fDoc, fLayers);
 		size_t at = 0, kept = 0;
 		for (int32 i = 0; i < fSpreads && stand; ++i) {
 			cspread* sp = fDoc.get_spread(static_cast<uint32>(i));
@@ -224,6 +255,7 @@ void page_stream::pages_final(int32 open)
 		if (fResult != 0)
 			return;
 		fDoc.set_export_states(false);
+		fLayers = layer_states(fDoc);
 	}
 	fResult = write(ready);
 }

@@ -26,11 +26,13 @@
 //
 // Failure: a failing step is kept as the result of finish (nothing more is
 // written, no file appears). A change of the pages already written (a page
-// inserted, removed or moved among them, or an item placed on one, as a
-// script of the build may do) fails the export with a message.
+// inserted, removed or moved among them, an item placed on one, or a layer
+// of theirs hidden, shown, moved or deleted, as a script of the build may
+// do) fails the export with a message.
 // Threads: main thread only.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/cstring.h"
@@ -75,7 +77,9 @@ private:
 	// append at the end (cdocument::page_changes) each written page is
 	// compared, as the page index is then made anew; otherwise the last
 	// page written is. With items, also whether each holds just the items
-	// its release left on it (one walk, when the export ends).
+	// its release left on it and the layers are those of the first page
+	// written, in their order and visibility (one walk, when the export
+	// ends).
 	bool written_pages_stand(bool items);
 	// Writes spreads (first pass); 0 or the result.
 	ErrorCode write(const std::vector<cspread*>& spreads);
@@ -97,6 +101,7 @@ private:
 	std::vector<int32> fSpreadPages;   // the pages of each spread written
 	std::vector<int32> fPageItems;     // the items left on each page written
 	std::vector<UID> fKeptItems;       // those items, page by page
+	std::vector<std::pair<UID, bool>> fLayers;  // the layers and their visibility when writing began
 	uint64_t fPageChanges = 0;         // the document's page changes when they stood
 	int64_t fReleased = 0;
 	cdocument::MissingImages fMisses;  // the export's missing images

@@ -145,7 +145,8 @@ checks "moved page: streamed" 'test "$rc" = 6;has "The pages written while build
 #             (product 20),
 #   resize    the chain's frame on page 1 made narrower (product 14),
 #   move      the chain's frame on page 1 moved (product 14),
-#   text      the chain's text replaced (product 14).
+#   text      the chain's text replaced (product 14),
+#   hidden    the layer of all frames hidden (product 20).
 chain='ItemRef A = item::alloc (); ItemRef B = item::alloc ();
 		frame::create_textframe (A, 560, 100, 592, 800, 1);
 		frame::create_textframe (B, 560, 100, 592, 800, 2);
@@ -159,6 +160,7 @@ later=(
 	"resize	14	$first frame::resize (f, 32.0, 200.0);"
 	"move	14	$first frame::moveto (f, 2.0, 60.0);"
 	"text	14	$first frame::replace (f, \"Changed after page one was written, and long enough to run on into the frame of page two\");"
+	"hidden	20	layer::set_visible (\"Layer 1\", 0);"
 )
 # differs1 A B: page 1 of A.pdf has other text or pictures than that of B.pdf.
 page1() { pdftotext -layout -f 1 -l 1 "$W/$1.pdf" -; pdfimages -list -f 1 -l 1 "$W/$1.pdf"; }
