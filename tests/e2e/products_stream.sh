@@ -137,7 +137,8 @@ checks "moved page: streamed" 'test "$rc" = 6;has "The pages written while build
 # product 13, the first of page 3, is placed; page 2 is written after product
 # 19): the streamed run writes the pages of the whole export or fails as for
 # a page moved, without a file. While product 13 is loaded (page 3) every
-# case chains a text frame on page 1 to one on page 2 and fills them; then
+# case chains a text frame on page 1 to one on page 2 and fills them (taken
+# out of the product's group, whose size would count them); then
 #   chained   nothing more (the pages of the whole export: the others' page 1
 #             differs from this one's),
 #   frame     a text frame made on page 1 (product 20),
