@@ -4,6 +4,7 @@
 #include "document/pagestream.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/pdfrun.h"
+#include "document/vezi_annotation.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
 #include "sdk/iids.h"
+#include "settings/args.h"
 #include "text/ctextvariable.h"
 
 namespace {
@@ -197,10 +200,41 @@ bool page_stream::written_pages_stand(bool items)
 			}
 		}
 	}
-	if (stand)
-		return true;
+	return stand || changed_afterwards();
+}
+
+bool page_stream::changed_afterwards()
+{
 	CAlert::ErrorAlert("The pages written while building products were changed afterwards: no PDF is written.");
 	return false;
+}
+
+bool page_stream::notes_stand()
+{
+	if (!gArgs || !gArgs->annotations || fDoc.fAnnotations.length() == 0)
+		return true;
+	// Every note came after the first page written (a note before keeps the
+	// stream from writing): none may belong to a written page, and one on a
+	// frame or group must be found on a later page (it may name an item
+	// released).
+	std::unordered_set<cannotation*> later;
+	const int32 count = fDoc.count_spreads();
+	for (int32 i = 0; i < count; ++i) {
+		cspread* sp = fDoc.get_spread(static_cast<uint32>(i));
+		for (int32 k = 0, n = sp ? sp->count_pages() : 0; k < n; ++k) {
+			const std::vector<cannotation*> notes = fDoc.notes_of_page(sp->get_page(static_cast<uint32>(k)));
+			if (i < fSpreads && !notes.empty())
+				return changed_afterwards();
+			later.insert(notes.begin(), notes.end());
+		}
+	}
+	clist_iterator<cannotation> it(&fDoc.fAnnotations);
+	for (cannotation* note = it.first(); note; note = it.next())
+		if ((note->referenceType == cannotation::kReferenceTypeFrame ||
+				note->referenceType == cannotation::kReferenceTypeVomraGroup) &&
+			later.count(note) == 0)
+			return changed_afterwards();
+	return true;
 }
 
 void page_stream::pages_final(int32 open)
@@ -363,7 +397,7 @@ ErrorCode page_stream::finish()
 				rest.push_back(fDoc.get_spread(static_cast<uint32>(i)));
 			fDoc.set_export_states(true);
 			export_problems(true);
-			result = fRun->write_spreads(rest, nullptr);
+			result = notes_stand() ? fRun->write_spreads(rest, nullptr) : -1;
 		} else {
 			fDoc.set_export_states(true);
 			export_problems(true);

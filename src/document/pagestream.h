@@ -26,9 +26,9 @@
 //
 // Failure: a failing step is kept as the result of finish (nothing more is
 // written, no file appears). A change of the pages already written (a page
-// inserted, removed or moved among them, an item placed on one, or a layer
-// of theirs hidden, shown, moved or deleted, as a script of the build may
-// do) fails the export with a message.
+// inserted, removed or moved among them, an item placed on one, a layer of
+// theirs hidden, shown, moved or deleted, or a note exported on one, as a
+// script of the build may do) fails the export with a message.
 // Threads: main thread only.
 
 #include <memory>
@@ -81,6 +81,11 @@ private:
 	// written, in their order and visibility (one walk, when the export
 	// ends).
 	bool written_pages_stand(bool items);
+	// Whether no note exported (made while the build went on) belongs to a
+	// page written; with the notes' index of the export's last step.
+	bool notes_stand();
+	// Says that the pages written were changed: false.
+	bool changed_afterwards();
 	// Writes spreads (first pass); 0 or the result.
 	ErrorCode write(const std::vector<cspread*>& spreads);
 	// Keeps the export's missing images after a step (restore false) and

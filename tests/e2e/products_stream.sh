@@ -147,7 +147,8 @@ checks "moved page: streamed" 'test "$rc" = 6;has "The pages written while build
 #   resize    the chain's frame on page 1 made narrower (product 14),
 #   move      the chain's frame on page 1 moved (product 14),
 #   text      the chain's text replaced (product 14),
-#   hidden    the layer of all frames hidden (product 20).
+#   hidden    the layer of all frames hidden (product 20),
+#   note      a note on page 1 (product 20; the runs export notes).
 chain='ItemRef A = item::alloc (); ItemRef B = item::alloc ();
 		frame::create_textframe (A, 560, 100, 592, 800, 1);
 		frame::create_textframe (B, 560, 100, 592, 800, 2);
@@ -162,9 +163,12 @@ later=(
 	"move	14	$first frame::moveto (f, 2.0, 60.0);"
 	"text	14	$first frame::replace (f, \"Changed after page one was written, and long enough to run on into the frame of page two\");"
 	"hidden	20	layer::set_visible (\"Layer 1\", 0);"
+	"note	20	document::import_notes (0, \"\", \"<notes><note id=\\\"1\\\"><reference type=\\\"pageindex\\\" uid=\\\"0\\\" x=\\\"40\\\" y=\\\"40\\\"/><comments><comment><plain>Late</plain></comment></comments></note></notes>\", 6);"
 )
-# differs1 A B: page 1 of A.pdf has other text or pictures than that of B.pdf.
-page1() { pdftotext -layout -f 1 -l 1 "$W/$1.pdf" -; pdfimages -list -f 1 -l 1 "$W/$1.pdf"; }
+# differs1 A B: page 1 of A.pdf has other text, pictures or notes than that
+# of B.pdf.
+notes() { python3 "$src/tests/e2e/lib/pdfnotes.py" "$W/$1.pdf"; }
+page1() { pdftotext -layout -f 1 -l 1 "$W/$1.pdf" -; pdfimages -list -f 1 -l 1 "$W/$1.pdf"; notes "$1" | awk '$1 == 1'; }
 differs1() { ! cmp -s <(page1 "$1") <(page1 "$2"); }
 for row in "${later[@]}"; do
 	IFS=$'\t' read -r kind at code <<<"$row"
@@ -175,13 +179,13 @@ for row in "${later[@]}"; do
 	} >"$W/$kind/actions/104.c"
 	"$bin/../examples/make_pool" "$W/$kind" "$W/${kind}_pool" >/dev/null &&
 		cp "$W/${kind}_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
-	build "${kind}_whole" --save "$W/$kind.vezi"
+	build "${kind}_whole" -A --save "$W/$kind.vezi"
 	checks "changed page 1, $kind: whole" 'test "$rc" = 0;counted "${kind}_whole"'
 	[ "$kind" = chained ] || check "changed page 1, $kind: the whole export's page 1 differs from the chain's alone" \
 		differs1 "${kind}_whole" chained_whole
-	build "$kind"
+	build "$kind" -A
 	if [ -e "$W/$kind.pdf" ]; then
-		checks "changed page 1, $kind: streamed as the whole export" 'test "$rc" = 0;same "$kind" "${kind}_whole"'
+		checks "changed page 1, $kind: streamed as the whole export" 'test "$rc" = 0;same "$kind" "${kind}_whole";cmp -s <(notes "$kind") <(notes "${kind}_whole")'
 	else
 		checks "changed page 1, $kind: streamed fails" 'test "$rc" = 6;has "The pages written while building products were changed afterwards: no PDF is written."'
 	fi
