@@ -17,16 +17,22 @@
 // deleted (no reflow: deleting one gives up its own story only), and so are
 // the frames of a chain once every one of them is a page's own text frame on
 // a written page (deleting them first to last hands the story on without
-// laying it out again); other chains stay until the export ends. The UIDs
-// released leave the document's database, so lookups of them find nothing.
+// laying it out again). A spread holding any other item (a chain running on
+// to a page not final yet, a group holding frames of a chain) waits, and the
+// spreads after it with it, until all its items can go: a written page keeps
+// nothing a script of the build could still move, resize or change the text
+// of. The UIDs released leave the document's database, so lookups of them
+// find nothing.
 //
 // Failure: a failing step is kept as the result of finish (nothing more is
 // written, no file appears). A change of the pages already written (a page
-// inserted, removed or moved among them, as a script of the build may do)
-// fails the export with a message.
+// inserted, removed or moved among them, an item placed on one, a layer of
+// theirs hidden, shown, moved or deleted, or a note exported on one, as a
+// script of the build may do) fails the export with a message.
 // Threads: main thread only.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/cstring.h"
@@ -70,8 +76,16 @@ private:
 	// their spreads and order: after a change of the pages other than an
 	// append at the end (cdocument::page_changes) each written page is
 	// compared, as the page index is then made anew; otherwise the last
-	// page written is.
-	bool written_pages_stand();
+	// page written is. With items, also whether each holds just the items
+	// its release left on it and the layers are those of the first page
+	// written, in their order and visibility (one walk, when the export
+	// ends).
+	bool written_pages_stand(bool items);
+	// Whether no note exported (made while the build went on) belongs to a
+	// page written; with the notes' index of the export's last step.
+	bool notes_stand();
+	// Says that the pages written were changed: false.
+	bool changed_afterwards();
 	// Writes spreads (first pass); 0 or the result.
 	ErrorCode write(const std::vector<cspread*>& spreads);
 	// Keeps the export's missing images after a step (restore false) and
@@ -90,6 +104,9 @@ private:
 	UID fLastPage;       // the last page written
 	std::vector<UID> fWrittenPages;    // the pages written, in order
 	std::vector<int32> fSpreadPages;   // the pages of each spread written
+	std::vector<int32> fPageItems;     // the items left on each page written
+	std::vector<UID> fKeptItems;       // those items, page by page
+	std::vector<std::pair<UID, bool>> fLayers;  // the layers and their visibility when writing began
 	uint64_t fPageChanges = 0;         // the document's page changes when they stood
 	int64_t fReleased = 0;
 	cdocument::MissingImages fMisses;  // the export's missing images

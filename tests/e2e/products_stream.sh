@@ -29,16 +29,17 @@ build() {
 	vomra -c "$W/shop/connections.xml" -l shop -i "${DOC:-$src/examples/datapool/catalogue.vezi}" \
 		-p "$W/shop/items.xml" -o "$W/$name.pdf" -v "$W/$name.log" "$@"
 }
-# same NAME: NAME.pdf has the pages, text and pictures of whole.pdf.
+# same NAME [WHOLE]: NAME.pdf has the pages, text and pictures of WHOLE.pdf
+# (whole.pdf).
 same() {
-	local n p
-	n=$(pdfinfo "$W/whole.pdf" | sed -n 's/^Pages: *//p')
+	local n p w=${2:-whole}
+	n=$(pdfinfo "$W/$w.pdf" | sed -n 's/^Pages: *//p')
 	[ "$n" = 13 ] && [ "$(pdfinfo "$W/$1.pdf" | sed -n 's/^Pages: *//p')" = "$n" ] || return 1
 	for p in $(seq 1 "$n"); do
-		cmp -s <(pdftotext -layout -f "$p" -l "$p" "$W/$1.pdf" -) <(pdftotext -layout -f "$p" -l "$p" "$W/whole.pdf" -) ||
+		cmp -s <(pdftotext -layout -f "$p" -l "$p" "$W/$1.pdf" -) <(pdftotext -layout -f "$p" -l "$p" "$W/$w.pdf" -) ||
 			{ echo "page $p differs"; return 1; }
 	done
-	cmp -s <(pdfimages -list "$W/$1.pdf") <(pdfimages -list "$W/whole.pdf")
+	cmp -s <(pdfimages -list "$W/$1.pdf") <(pdfimages -list "$W/$w.pdf")
 }
 streamed() { grep -qx $'\t# Exporting page 1' "$W/$1.log" && ! grep -q 'Exporting page 1 / ' "$W/$1.log"; }
 counted() { grep -qx $'\t# Exporting page 1 / 13' "$W/$1.log" && grep -qx $'\t# Exporting page 13 / 13' "$W/$1.log"; }
@@ -155,5 +156,63 @@ check "moved page: the whole export has page 2 first" sh -c \
 	"test \"\$(pdftotext -f 1 -l 1 '$W/moved_whole.pdf' - | head -1)\" = 'Garnet Mug'"
 build moved
 checks "moved page: streamed" 'test "$rc" = 6;has "The pages written while building products were changed afterwards: no PDF is written.";test ! -e "$W/moved.pdf"'
+
+# Load actions that change what stands on page 1 once it is written (after
+# product 13, the first of page 3, is placed; page 2 is written after product
+# 19): the streamed run writes the pages of the whole export or fails as for
+# a page moved, without a file. While product 13 is loaded (page 3) every
+# case chains a text frame on page 1 to one on page 2 and fills them (taken
+# out of the product's group, whose size would count them); then
+#   chained   nothing more (the pages of the whole export: the others' page 1
+#             differs from this one's),
+#   frame     a text frame made on page 1 (product 20),
+#   onto      the first frame of page 3 (a picture) moved onto page 1
+#             (product 20),
+#   resize    the chain's frame on page 1 made narrower (product 14),
+#   move      the chain's frame on page 1 moved (product 14),
+#   text      the chain's text replaced (product 14),
+#   hidden    the layer of all frames hidden (product 20),
+#   note      a note on page 1 (product 20; the runs export notes).
+chain='ItemRef A = item::alloc (); ItemRef B = item::alloc ();
+		frame::create_textframe (A, 560, 100, 592, 800, 1);
+		frame::create_textframe (B, 560, 100, 592, 800, 2);
+		frame::remove_from_vomragroup (A); frame::remove_from_vomragroup (B); frame::link (A, B);
+		frame::replace (A, "Alpha bravo charlie delta echo foxtrot golf hotel india juliett kilo lima mike november oscar papa quebec romeo sierra tango uniform victor whiskey xray yankee zulu one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty");'
+first='ItemRef f = item::alloc (); itemlist::get (itemlist::pageframes (1), f, 0);'
+later=(
+	"chained	0	"
+	"frame	20	ItemRef T = item::alloc (); frame::create_textframe (T, 2, 100, 34, 800, 1); frame::remove_from_vomragroup (T); frame::replace (T, \"Made late on page one\");"
+	"onto	20	ItemRef f = item::alloc (); itemlist::get (itemlist::pageframes (3), f, 0); frame::moveto (f, 300.0, 600.0, 1);"
+	"resize	14	$first frame::resize (f, 32.0, 200.0);"
+	"move	14	$first frame::moveto (f, 2.0, 60.0);"
+	"text	14	$first frame::replace (f, \"Changed after page one was written, and long enough to run on into the frame of page two\");"
+	"hidden	20	layer::set_visible (\"Layer 1\", 0);"
+	"note	20	document::import_notes (0, \"\", \"<notes><note id=\\\"1\\\"><reference type=\\\"pageindex\\\" uid=\\\"0\\\" x=\\\"40\\\" y=\\\"40\\\"/><comments><comment><plain>Late</plain></comment></comments></note></notes>\", 6);"
+)
+# differs1 A B: page 1 of A.pdf has other text, pictures or notes than that
+# of B.pdf.
+notes() { python3 "$src/tests/e2e/lib/pdfnotes.py" "$W/$1.pdf"; }
+page1() { pdftotext -layout -f 1 -l 1 "$W/$1.pdf" -; pdfimages -list -f 1 -l 1 "$W/$1.pdf"; notes "$1" | awk '$1 == 1'; }
+differs1() { ! cmp -s <(page1 "$1") <(page1 "$2"); }
+for row in "${later[@]}"; do
+	IFS=$'\t' read -r kind at code <<<"$row"
+	cp -r "$src/examples/datapool" "$W/$kind"
+	{
+		head -n -2 "$src/examples/datapool/actions/104.c"
+		printf '\tif (gRecordID == 13) {\n\t\t%s\n\t}\n\tif (gRecordID == %s) {\n\t\t%s\n\t}\n\treturn 0;\n}\n' "$chain" "$at" "$code"
+	} >"$W/$kind/actions/104.c"
+	"$bin/../examples/make_pool" "$W/$kind" "$W/${kind}_pool" >/dev/null &&
+		cp "$W/${kind}_pool/pool/actions/104.crpt" "$W/shop/pool/actions/104.crpt"
+	build "${kind}_whole" -A --save "$W/$kind.vezi"
+	checks "changed page 1, $kind: whole" 'test "$rc" = 0;counted "${kind}_whole"'
+	[ "$kind" = chained ] || check "changed page 1, $kind: the whole export's page 1 differs from the chain's alone" \
+		differs1 "${kind}_whole" chained_whole
+	build "$kind" -A
+	if [ -e "$W/$kind.pdf" ]; then
+		checks "changed page 1, $kind: streamed as the whole export" 'test "$rc" = 0;same "$kind" "${kind}_whole";cmp -s <(notes "$kind") <(notes "${kind}_whole")'
+	else
+		checks "changed page 1, $kind: streamed fails" 'test "$rc" = 6;has "The pages written while building products were changed afterwards: no PDF is written."'
+	fi
+done
 
 finish
