@@ -61,17 +61,21 @@ ErrorCode end_texts(chierarchy* item, cpage* page, PDF* pdf)
 // a page before the 0-based document position bound.
 bool chain_before(cdocument& doc, chierarchy* item, int32 bound)
 {
-	chierarchy* head = item;
-	while (head->fPrev)
-		head = head->fPrev;
-	for (chierarchy* f = head; f; f = f->fNext) {
+	const auto before = [&](chierarchy* f) {
 		cdocobject* parent = f->fParent;
 		if (f->fGroupData || !parent || parent->fInterfaceID != IID_IPAGE)
 			return false;
 		const int32 at = doc.get_page_index(parent->fUIDRef.fUID);
-		if (at < 0 || at >= bound)
+		return at >= 0 && at < bound;
+	};
+	// The frames after item first: a chain running on to a later page is
+	// told at its next frame, not after a walk over all it has placed.
+	for (chierarchy* f = item; f; f = f->fNext)
+		if (!before(f))
 			return false;
-	}
+	for (chierarchy* f = item->fPrev; f; f = f->fPrev)
+		if (!before(f))
+			return false;
 	return true;
 }
 
