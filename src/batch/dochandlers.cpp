@@ -153,14 +153,14 @@ long DataPanelScriptProvider::InitContext(CmdContext& ctx, long scope, long pare
 namespace {
 
 // The open step of the open calls: path opened (a copy unless openOriginal;
-// with registerInfo entered into the document registry unless it is there
-// already); the call answers true, else kApiCannotOpen. The frame's answer.
+// with registerInfo the document opened is the registry's document of the
+// path); the call answers true, else kApiCannotOpen. The frame's answer.
 long open_for_call(handler_frame& frame, const cstring& path, bool openOriginal, bool registerInfo)
 {
 	frame.fResult = kApiCannotOpen;
 	const UIDRef ref = path.empty() ? UIDRef::gNull : document::open(path, 1, !openOriginal, nullptr);
 	if (ref) {
-		if (registerInfo && !DocumentInfo::get_info(path))
+		if (registerInfo)
 			DocumentInfo::add(path, ref, openOriginal);
 		batch::answer(frame, 0);
 	}

@@ -89,7 +89,7 @@ DocumentInfo* DocumentInfo::add(const cstring& ipath, const UIDRef& ref, bool ii
 	if (!e) {
 		e = new DocumentInfo(f, ref, iisOriginal);
 		get_list()->insert(e);
-	} else if (!e->docRef) {
+	} else {
 		e->docRef = ref;
 	}
 	return e;

@@ -59,9 +59,8 @@ public:
 	static DocumentInfo* get_info(const cstring& path);
 	static DocumentInfo* get_info_by_documentid(const cstring& documentId);
 	static DocumentInfo* get_info(const UIDRef& docRef);
-	// Registers an opened document under its full path; an entry registered
-	// without document gets the reference (its other fields stay); an open
-	// entry stays as it is. The entry.
+	// Registers an opened document under its full path; an existing entry
+	// gets the reference (its other fields stay). The entry.
 	static DocumentInfo* add(const cstring& path, const UIDRef& docRef, bool isOriginal);
 	// Registers a document known by its id (not open); an existing entry
 	// takes the id only when it has none. The entry.

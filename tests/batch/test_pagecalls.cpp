@@ -167,3 +167,31 @@ TEST(PageCalls, PagesOfASpread)
 	EXPECT_EQ(run(event_id("iQdC"), "<call><path>" + path + "</path><options/></call>"), 0);
 	SetFrontDocument(front);
 }
+
+// A close closes the front document whatever path it names; that document
+// opened cached again is the one its path finds, whether the close named it
+// or another path.
+TEST(PageCalls, PagesOfADocumentOpenedAgain)
+{
+	const testutil::services_scope services;
+	testutil::temp_dir dir;
+	const std::string path = dir.file("b.vezi");
+	std::filesystem::copy_file(std::string(VOMRA_SOURCE_DIR) + "/examples/brochure.vezi", path);
+	cdocument* front = GetFrontDocument();
+	const std::string open = "<call><path>" + path +
+		"</path><openOriginal>1</openOriginal><cacheOptions/><options/></call>";
+	const std::string pages = "<call><path>" + path + "</path><spreadUID>1</spreadUID><options/></call>";
+	for (const std::string& closed : {dir.file("other.vezi"), path}) {
+		ASSERT_EQ(run(event_id("iQCC"), open), 0) << closed;
+		ASSERT_NE(GetFrontDocument(), front) << closed;
+		ASSERT_EQ(run(event_id("iQdC"), "<call><path>" + closed + "</path><options/></call>"), 0) << closed;
+		ASSERT_EQ(GetFrontDocument(), front) << closed;
+		ASSERT_EQ(run(event_id("iQCC"), open), 0) << closed;
+		OneCall call(pages);
+		IScriptRequestData request(call.call);
+		EXPECT_EQ(stDataPanelScriptProvider.SpreadGetPageUIDs(0, &request, nullptr), 0) << closed;
+		EXPECT_EQ(run(event_id("iQdC"), "<call><path>" + path + "</path><options/></call>"), 0) << closed;
+	}
+	SetFrontDocument(front);
+	DocumentInfo::reset();
+}
