@@ -124,8 +124,10 @@ void DocumentInfo::remove(const UIDRef& ref)
 {
 	if (DocumentInfo* e = get_info(ref))
 		e->docRef = UIDRef::gNull;
-	if (ref)
-		remove(get_info(ref));
+	if (!ref)
+		return;
+	while (DocumentInfo* other = get_info(ref))
+		remove(other);
 }
 
 void DocumentInfo::remove_ifnot_opened(const cstring& ipath)

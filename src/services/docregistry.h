@@ -68,7 +68,7 @@ public:
 	static void remove(DocumentInfo* info);
 	static void remove(const cstring& path);
 	// The entry of the document loses its reference (it stays registered);
-	// a second entry of the same document is removed.
+	// every further entry of the same document is removed.
 	static void remove(const UIDRef& docRef);
 	static void remove_ifnot_opened(const cstring& path);
 	static void remove_not_opened();

@@ -268,6 +268,16 @@ TEST(DocumentRegistry, Cases)
 	none.set_active_layer(UIDRef::gNull);
 	EXPECT_EQ(std::string(none.get_active_layername()), "");
 
+	// A document registered under three paths: closing it leaves one entry,
+	// without document.
+	DocumentInfo::reset();
+	for (const char* p : {"a.vezi", "b.vezi", "c.vezi"})
+		DocumentInfo::add(p, ref, true);
+	DocumentInfo::remove(ref);
+	EXPECT_EQ("a.vezi() ", state());
+	EXPECT_EQ(nullptr, DocumentInfo::get_info(ref));
+	DocumentInfo::reset();
+
 	DataPanelFrontAPI::getInstance()->addDocumentRef(ref);
 	DataPanelFrontAPI::getInstance()->popIf(ref);
 	EXPECT_EQ(0, DataPanelFrontAPI::getInstance()->documents.length());
