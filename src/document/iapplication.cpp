@@ -6,6 +6,7 @@
 #include "base/corestate.h"
 #include "base/wordvalues.h"
 #include "document/cdocument.h"
+#include "document/closewatch.h"
 #include "document/interfaceptr.h"
 
 actions IDocumentList::after_open_actions;
@@ -111,6 +112,7 @@ void IDocumentList::DocumentClosed(cdocument* doc)
 {
 	if (!DocumentIsOpen(doc))
 		return;
+	closewatch::closing(doc);
 	cdocuments& docs = open_documents();
 	docs.remove(static_cast<void*>(doc));
 	cdocument* last = doc;

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/statement.h"
 #include "document/cdocument.h"
+#include "document/closewatch.h"
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "edit/frame/frameref.h"
@@ -33,6 +34,16 @@ UIDRef document_of(const UIDRef& ref)
 	return doc ? doc->get_uidref() : UIDRef();
 }
 
+// The list goes with the document of its errors.
+void forget_closed(const cdocument* doc)
+{
+	if (!doc || !gErrorDocRef || doc->get_uidref() != gErrorDocRef)
+		return;
+	gErrorPlaces.clear();
+	gErrorDocRef = UIDRef();
+	gListSorted = false;
+}
+
 // Whether an error of doc may join the list: the list takes the errors of
 // the document of its first error only.
 bool admits(const UIDRef& doc)
@@ -40,6 +51,7 @@ bool admits(const UIDRef& doc)
 	if (!doc)
 		return false;
 	if (gErrorPlaces.empty()) {
+		closewatch::add(&forget_closed);
 		gErrorDocRef = doc;
 		return true;
 	}

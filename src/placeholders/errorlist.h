@@ -3,15 +3,17 @@
 // (load, store, build, repeating element data) report, each with its frame
 // or story range, the page and the frame's box, and for a failed script the
 // interpreter's own code and text. The list holds the errors of one document
-// only, the document of the first error; errors of other documents are not
-// recorded. On its first read the list is sorted into reading order (page,
+// only, the document of the first error, while it is open; errors of other
+// documents are not recorded. The list is emptied when that document is
+// closed, and the errors of a later document start it again. On its first
+// read the list is sorted into reading order (page,
 // then frame before text, then position on the page) and, with the log on,
 // written to the log as one block; later reads neither sort nor log again.
 // Beside it: the global error (the first non-zero code reported), the image
 // placement values a frame's load statement may deliver in further result
 // columns (frame_infos), and layer_locked.
 //
-// State: process-wide, kept for the whole run, never reset.
+// State: process-wide, kept while the document of its errors is open.
 // Ownership: the list owns its entries.
 // Threads: main thread only.
 

@@ -30,6 +30,7 @@
 #include "services/datapanelservice.h"
 #include "services/documentserver.h"
 #include "services/servicehooks.h"
+#include "services/textservice.h"
 #include "settings/runstate.h"
 #include "settings/safefile.h"
 #include "settings/stringkeys.h"
@@ -840,6 +841,10 @@ void ICoreServiceUtils::reset_global_buffers()
 	// pool: a login within the second of the one before has its start time.
 	services::reset_statements();
 	grid::reset_statements();
+	// The documents of page items are read again from the pool now in
+	// force (those of the templates closed at the end of the run then).
+	if (!gShuttingDown)
+		textservice::forget_templates();
 	// A local copy of a server file made in the second of the next login
 	// serves it only when fetched for it.
 	forget_fetched_server_files();

@@ -69,7 +69,7 @@ ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdoc
 		return -1;
 	}
 	// Found again by later calls for the same item (of a pool without a
-	// folder).
+	// folder) until the next login or logout (forget_templates).
 	doc->fTemplateID = id;
 	return 0;
 }
@@ -106,6 +106,14 @@ ErrorCode insert_image(ctextmodel*, const cstring&, int32, float, clipinfo*, int
 }
 
 void set_template_source(TemplateSource source) { stTemplateSource = std::move(source); }
+
+void forget_templates()
+{
+	IDocumentList* list = gApp ? gApp->get_doclist() : nullptr;
+	for (int32 i = list ? list->GetDocCount() - 1 : -1; i >= 0; --i)
+		if (cdocument* d = list->GetNthDoc(i); d && d->fTemplateID > 0)
+			delete d;
+}
 
 ErrorCode restore_text(ctextmodel* story, int32 start, int32 len, datapool pool, int32 id,
 	IDataLinkDataTagTextAttr* currentTag, bool autoLoad)

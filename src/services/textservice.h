@@ -61,11 +61,16 @@ ErrorCode insert_image(ctextmodel* story, const cstring& path, int32 align, floa
 typedef std::function<ErrorCode(datapool& pool, int32 id, const UIDRef& originPage, cdocument*& doc)>
 	TemplateSource;
 void set_template_source(TemplateSource source);
+// Closes the open documents of page items (template id above 0): the core
+// services call it at every login, logout and change of the XML data
+// folder, after which a page item is read again from the pool then in force
+// and not taken from a document of the pool before.
+void forget_templates();
 // The open document of page item id (found by its template id; not for an
 // XML data folder, whose kept page items give the document of the item's
 // file while the file is unchanged), else the item read from pool's
 // "pageitems" as a temporary macro document for originPage (without one:
-// page 1 of the front document), which stays open for the rest of the run. 0 with doc null without document list or for an
+// page 1 of the front document), which stays open until forget_templates. 0 with doc null without document list or for an
 // id of 0 or less; -1 when the item cannot be opened.
 ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdocument*& doc);
 // Replaces [start, start + len) of story by the text of the first frame of

@@ -108,6 +108,33 @@ TEST(PlaceholderErrors, OneDocumentInReadingOrderLoggedOnce)
 	EXPECT_EQ(log.take(), "");
 }
 
+TEST(PlaceholderErrors, TheListGoesWithItsDocument)
+{
+	// The errors of a closed document are gone from the list: the next
+	// document's error is the first and only one, read (and logged) without
+	// the frames of the closed document.
+	MainLog log;
+	auto first = std::make_unique<itemtest::Doc>();
+	add_error(401, first->item(41)->get_uidref());
+	add_error(908, first->item(42)->get_uidref());
+	itemtest::Doc next;
+	chierarchy* frame = next.item(7, PMRect_(10, 20, 110, 70));
+	first.reset();
+	EXPECT_EQ(count_errors(), 0);
+	add_error(403, frame->get_uidref());
+	EXPECT_EQ(count_errors(), 1);
+	EXPECT_EQ(get_error_docref(), next.d->get_uidref());
+	ErrorCode err = 0;
+	UIDRef ref;
+	int32 start = 0, len = 0;
+	ASSERT_TRUE(get_error(0, err, ref, start, len));
+	EXPECT_EQ(err, 403);
+	EXPECT_EQ(ref, frame->get_uidref());
+	EXPECT_FALSE(get_error(1, err, ref, start, len));
+	const std::string block = log.take();
+	EXPECT_EQ(count_of(block, "\n# Action completed with one error : \n"), 1u) << block;
+}
+
 TEST(PlaceholderErrors, ScriptErrorTextIsCutOnACharacter)
 {
 	// 499 letters and a two-byte character: the character is the 500th and

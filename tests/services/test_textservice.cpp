@@ -15,6 +15,7 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/text/textmodel_rows.h"
+#include "services/connection.h"
 #include "services/coreservices.h"
 #include "items/chierarchy.h"
 #include "styles/cproperty.h"
@@ -25,6 +26,7 @@
 #include "text/ctextmodel.h"
 
 #include "../common/item_doc.h"
+#include "sqlite_source.h"
 
 namespace {
 
@@ -177,6 +179,46 @@ TEST(TextService, RestoreTextFromThePageItemOfItsPool)
 			folder("a", r.rewrite);
 		EXPECT_EQ(textservice::restore_text(story, 0, -1, *r.pool, 21, nullptr, false), 0);
 		EXPECT_EQ(plain(story), r.text);
+	}
+	while (cdocument* opened = gApp->get_doclist()->FindDoc(21))
+		delete opened;
+	cdocument::set_reader(nullptr);
+}
+
+TEST(TextService, RestoreTextAfterALoginTakesTheItemOfTheNewPool)
+{
+	// Page item 21 of a database pool holds "xyz"; after a logout the row is
+	// changed to "abc" and the pool logged in to again: the restore of the
+	// new login takes the item as the pool now holds it.
+	testutil::Quiet quiet;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	const testutil::services_scope services;
+	std::ifstream in(VOMRA_FIXTURES "/xmldata_restore/pageitems/data/21.vezi");
+	const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const auto item = [&](const std::string& text) {
+		std::string x = xml;
+		x.replace(x.find("<content>xyz<"), 13, "<content>" + text + "<");
+		for (size_t at = x.find('\''); at != std::string::npos; at = x.find('\'', at + 2))
+			x.insert(at, 1, '\'');
+		return "'" + x + "'";
+	};
+	sqlite_source src;
+	src.exec("create table iuser(ID integer, LoginName text);\n"
+			 "insert into iuser values(5, 'U');\n"
+			 "create table pageitems(ID integer, data text);\n"
+			 "insert into pageitems values(21, " + item("xyz") + ")");
+	itemtest::Doc target;
+	ctextmodel* story = text_frame(target, 60, "0");
+	const char* const texts[] = {"xyz", "abc"};
+	for (const char* text : texts) {
+		SCOPED_TRACE(text);
+		src.exec("update pageitems set data = " + item(text) + " where ID = 21");
+		ASSERT_TRUE(connection::login(datapool::DATABASE_Pool, "vomra_login", "u", "x", "", "", no_unicode,
+			database::kRecordingOff, cstring()));
+		EXPECT_EQ(textservice::restore_text(story, 0, -1, ICoreServiceUtils::get_datapool(), 21, nullptr, false), 0);
+		EXPECT_EQ(plain(story), text);
+		EXPECT_TRUE(connection::logout(datapool::DATABASE_Pool));
 	}
 	while (cdocument* opened = gApp->get_doclist()->FindDoc(21))
 		delete opened;
