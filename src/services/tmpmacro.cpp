@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "db/define.h"
 #include "db/query.h"
 #include "document/cdocument.h"
+#include "document/closewatch.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "edit/document/foskhelper.h"
@@ -39,8 +41,10 @@ struct watch_guard {
 // The page items of XML data folders read in this run, kept as parsed while
 // their files stay as they were (the same version, base/fileversion.h), so
 // that a build placing one item for every product reads and parses its file
-// once and copies the frames from the parsed form, as from a template. A kept document is closed when its file changes, when it was
-// closed elsewhere (it is then forgotten) and at the end of the run.
+// once and copies the frames from the parsed form, as from a template. A
+// kept document is closed when its file changes and at the end of the run;
+// one closed elsewhere (a login closes the documents of page items) is
+// forgotten as it closes.
 struct kept_item {
 	std::string path;
 	file_version version;
@@ -95,9 +99,9 @@ cdocument* kept_document(const std::string& path, const kept_item& now)
 		const bool alive = still_open(items[i].doc) && static_cast<const std::string&>(items[i].doc->fPath) == path;
 		if (alive && now.version == items[i].version)
 			return items[i].doc;
-		if (alive)
-			delete items[i].doc;
+		cdocument* changed = alive ? items[i].doc : nullptr;
 		items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+		delete changed;
 		return nullptr;
 	}
 	return nullptr;
@@ -109,11 +113,20 @@ void keep_document(const std::string& path, const kept_item& before, cdocument* 
 	static bool stRegistered = false;
 	if (!stRegistered) {
 		stRegistered = true;
+		// A kept document closed elsewhere (a login closes the documents of
+		// page items) is forgotten at once: another document made at its
+		// address is not taken for it.
+		closewatch::add(+[](const cdocument* closed) {
+			std::vector<kept_item>& items = kept_items();
+			const auto of_closed = [closed](const kept_item& k) { return k.doc == closed; };
+			items.erase(std::remove_if(items.begin(), items.end(), of_closed), items.end());
+		});
 		std::atexit(+[] {
-			for (const kept_item& k : kept_items())
+			std::vector<kept_item> items;
+			items.swap(kept_items());
+			for (const kept_item& k : items)
 				if (still_open(k.doc))
 					delete k.doc;
-			kept_items().clear();
 		});
 	}
 	kept_item k = before;
