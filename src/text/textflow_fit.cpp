@@ -141,10 +141,12 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		place_table(this, p, fTableflow->fTableModel->fUIDRef.fUID, anchor, PMRect_(x0, y1, x2, y2), y1, tableOut,
 			bottomStroke, frame);
 		columnDone = table_ends_column(ex().fTextflowResult);
-		if (tableOut.bottom > tableOut.top)
+		if (tableOut.bottom > tableOut.top) {
+			// The placed text reaches down to the table's bottom.
 			update_textsize(x0, y0, ToDouble(tableOut.right), ToDouble(tableOut.bottom));
-		if (!columnDone && tableOut.bottom > tableOut.top)
-			y1 = ToDouble(tableOut.bottom) + kTableDistBelow;
+			if (!columnDone)
+				y1 = ToDouble(tableOut.bottom) + kTableDistBelow;
+		}
 	}
 
 	// The fit, once per table met in the text.

@@ -41,6 +41,15 @@ ctextmodel* text_frame(itemtest::Doc& doc, long uid, const std::string& text)
 
 std::string plain(ctextmodel* story) { return textmodel::get(story, 0, -1, textmodel::kExportPlain); }
 
+// Page item 21 of the restore fixture with text in place of its "xyz".
+std::string item_21(const std::string& text)
+{
+	std::ifstream in(VOMRA_FIXTURES "/xmldata_restore/pageitems/data/21.vezi");
+	std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	xml.replace(xml.find("<content>xyz<"), 13, "<content>" + text + "<");
+	return xml;
+}
+
 }  // namespace
 
 TEST(TextService, Html2Tagged)
@@ -153,10 +162,7 @@ TEST(TextService, RestoreTextFromThePageItemOfItsPool)
 	const auto folder = [&](const std::string& name, const std::string& text) {
 		const std::string to = dir.file(name);
 		std::filesystem::create_directories(to + "/pageitems/data");
-		std::ifstream in(VOMRA_FIXTURES "/xmldata_restore/pageitems/data/21.vezi");
-		std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		xml.replace(xml.find("<content>xyz<"), 13, "<content>" + text + "<");
-		std::ofstream(to + "/pageitems/data/21.vezi") << xml;
+		std::ofstream(to + "/pageitems/data/21.vezi") << item_21(text);
 		return datapool(nullptr, cstring(to), datetime(), ICoreServiceUtils::cache_path(), nullptr);
 	};
 	const datapool first = folder("a", "xyz");
@@ -194,11 +200,8 @@ TEST(TextService, RestoreTextAfterALoginTakesTheItemOfTheNewPool)
 	kittest::tempdir dir;
 	cache_scope cache(dir.file("cache"));
 	const testutil::services_scope services;
-	std::ifstream in(VOMRA_FIXTURES "/xmldata_restore/pageitems/data/21.vezi");
-	const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	const auto item = [&](const std::string& text) {
-		std::string x = xml;
-		x.replace(x.find("<content>xyz<"), 13, "<content>" + text + "<");
+	const auto item = [](const std::string& text) {
+		std::string x = item_21(text);
 		for (size_t at = x.find('\''); at != std::string::npos; at = x.find('\'', at + 2))
 			x.insert(at, 1, '\'');
 		return "'" + x + "'";
