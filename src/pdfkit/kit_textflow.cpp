@@ -749,6 +749,7 @@ void textflow::impl::clear()
 	// keeps them from being taken.
 	++version;
 	answer.clear();
+	answerOf = stop_reason();
 	fitted = false;
 	for (int i = 0; i < 4; ++i)
 		x[i] = y[i] = 0;
@@ -1056,10 +1057,16 @@ void textflow::impl::extend(PDF_s& p)
 		r.b = j;
 		r.style = first;
 		if (tsOf != &st && (!tsOf || !tsOf->same_shaping(st))) {
+			// Most styles name no features, script or language: a text equal
+			// to the one held is not copied again.
+			const auto take = [](std::string& to, const std::string& from) {
+				if (to != from)
+					to = from;
+			};
 			ts.kerning = st.kerning;
-			ts.features = st.features;
-			ts.script = st.script;
-			ts.language = st.language;
+			take(ts.features, st.features);
+			take(ts.script, st.script);
+			take(ts.language, st.language);
 			tsOf = &st;
 		}
 		font_of(p, st).shape(all.substr(i, j - i), ts, r.run);

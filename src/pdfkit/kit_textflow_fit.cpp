@@ -247,6 +247,7 @@ struct line {
 };
 
 using metrics = textflow::impl::line_metrics;
+using stop_reason = textflow::impl::stop_reason;
 
 // A run of items in place: lines in a layouter's list or in a kept fit's, the
 // free intervals of a line (the kit is also built as C++17, where std::span is
@@ -280,7 +281,7 @@ public:
 
 	textflow::impl::cursor c;
 	std::vector<line> lines;
-	std::string answer;
+	stop_reason answer;
 	double firstDist = 0;
 	// Per line: the largest depth its tests against the box height met (the
 	// line is placed in any box whose height, plus the tolerance, reaches
@@ -614,9 +615,11 @@ void layouter::run()
 		// Marks and return words standing at the cursor.
 		bool stopped = false;
 		while (c.event < im.events.size() && im.events[c.event].pos <= c.pos) {
-			const auto& ev = im.events[c.event++];
+			const size_t at = c.event++;
+			const auto& ev = im.events[at];
 			if (ev.pos == c.pos && stops(ev)) {
-				answer = ev.isReturn ? ev.word : "_mark" + std::to_string(ev.mark);
+				answer = ev.isReturn ? stop_reason { stop_reason::kReturn, 0, at }
+						: stop_reason { stop_reason::kMark, ev.mark, 0 };
 				stopped = true;
 				break;
 			}
@@ -624,7 +627,7 @@ void layouter::run()
 		if (stopped)
 			return;
 		if (c.pos >= n) {
-			answer = "_stop";
+			answer = { stop_reason::kStop, 0, 0 };
 			return;
 		}
 		im.ensure(fP, c.pos);
@@ -727,7 +730,7 @@ void layouter::run()
 		first = false;
 		lines.push_back(std::move(ln));
 	}
-	answer = lines.empty() ? "_boxempty" : "_boxfull";
+	answer = { lines.empty() ? stop_reason::kBoxempty : stop_reason::kBoxfull, 0, 0 };
 }
 
 double layouter::rel_x(const piece& pc, size_t k) const
@@ -1152,6 +1155,22 @@ void record_extent(textflow::impl& im, run_view<const line> lines, const box_map
 	}
 }
 
+// Writes the answer of reason into the flow, unless it holds it already.
+void write_answer(textflow::impl& im, const stop_reason& reason)
+{
+	if (reason == im.answerOf)
+		return;
+	switch (reason.kind) {
+	case stop_reason::kStop: im.answer = "_stop"; break;
+	case stop_reason::kBoxfull: im.answer = "_boxfull"; break;
+	case stop_reason::kBoxempty: im.answer = "_boxempty"; break;
+	case stop_reason::kMark: im.answer = "_mark" + std::to_string(reason.mark); break;
+	case stop_reason::kReturn: im.answer = im.events[reason.event].word; break;
+	case stop_reason::kNone: im.answer.clear(); break;
+	}
+	im.answerOf = reason;
+}
+
 }  // namespace
 
 struct textflow::impl::fit_memo {
@@ -1168,7 +1187,7 @@ struct textflow::impl::fit_memo {
 	std::vector<double> needs;
 	std::vector<cursor> starts;
 	cursor end;
-	std::string answer;
+	stop_reason answer;
 	bool heightStop = false;
 	double firstDist = 0;
 
@@ -1201,7 +1220,7 @@ struct textflow::impl::fit_memo {
 			lay.answer = answer;
 		} else {
 			lay.c = starts[k];
-			lay.answer = k == 0 ? "_boxempty" : "_boxfull";
+			lay.answer = { k == 0 ? stop_reason::kBoxempty : stop_reason::kBoxfull, 0, 0 };
 		}
 		return true;
 	}
@@ -1326,7 +1345,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 
 	// Answers and info values.
 	im.at = lay.c;
-	im.answer = lay.answer;
+	write_answer(im, lay.answer);
 	im.fitted = true;
 	record_extent(im, lines, bm, top, bottom);
 

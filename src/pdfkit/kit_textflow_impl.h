@@ -239,7 +239,20 @@ struct textflow::impl {
 	uint64_t version = 0;
 
 	// --- Results of the last fit ----------------------------------------------
+	// Why a fit stopped, told without its text: a fit writes the text of
+	// the answer only when the reason differs from the one the answer holds
+	// (a table's cell is fitted three times to the same "_stop"). A return
+	// word is told by its event, which holds it while the flow is not made
+	// as new (events are only added).
+	struct stop_reason {
+		enum kind_t : uint8_t { kNone, kStop, kBoxfull, kBoxempty, kMark, kReturn };
+		kind_t kind = kNone;
+		long mark = 0;      // kMark: the mark's number
+		size_t event = 0;   // kReturn: the event of the word
+		bool operator==(const stop_reason&) const = default;
+	};
 	std::string answer;
+	stop_reason answerOf;       // the reason answer holds the text of (kNone: none)
 	bool fitted = false;
 	double x[4] = { 0, 0, 0, 0 }, y[4] = { 0, 0, 0, 0 };  // the text area's corners
 	double textwidth = 0, textheight = 0;

@@ -248,6 +248,46 @@ TEST(PdfkitTextflow, Answers)
 	}
 }
 
+// Each fit answers why it stopped, also where the fit before it stopped
+// for another mark, another return word or in a flow made before in the
+// same storage (a deleted flow's storage goes to the next one made: the
+// second flow of words holds its words the other way round).
+TEST(PdfkitTextflow, AnAnswerIsThatOfItsOwnFit)
+{
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 leading=14";
+	kitdoc d;
+	// Fits in turn: the fit's options, the box height and the answer.
+	struct fit {
+		std::string options;
+		double height;
+		std::string answer;
+	};
+	const auto fits_in_turn = [&d](int tf, const std::vector<fit>& fits) {
+		for (const fit& f : fits)
+			EXPECT_EQ(PDF_fit_textflow(d.p, tf, 50, 100 + f.height, 300, 100, f.options.c_str()), f.answer)
+					<< f.options;
+	};
+	const int marks = flow_of(d.p, font, { { "One\n", "" }, { "", "mark=3" }, { "Two\n", "" }, { "", "mark=7" },
+												 { "Three", "" } });
+	fits_in_turn(marks, { { "returnatmark=3", 300, "_mark3" }, { "returnatmark=7", 300, "_mark7" },
+								{ "", 300, "_stop" }, { "rewind=1 returnatmark=3", 300, "_mark3" },
+								{ "rewind=1 blind returnatmark=7", 300, "_mark7" },
+								{ "rewind=1 returnatmark=7", 300, "_mark7" }, { "rewind=1", 8, "_boxempty" },
+								{ "", 300, "_stop" } });
+	PDF_delete_textflow(d.p, marks);
+	for (const std::string word : { "FIRST", "SECOND" }) {
+		SCOPED_TRACE(word);
+		const std::string other = word == "FIRST" ? "SECOND" : "FIRST";
+		const int words = flow_of(d.p, font, { { "One", "" }, { "", "return=" + word }, { "Two", "" },
+													 { "", "return=" + other }, { "Three", "" } });
+		fits_in_turn(words, { { "", 300, word } });
+		EXPECT_EQ(PDF_get_string(d.p, static_cast<int>(PDF_info_textflow(d.p, words, "returnreason")), ""), word);
+		fits_in_turn(words, { { "", 300, other }, { "", 300, "_stop" }, { "rewind=1", 300, word } });
+		PDF_delete_textflow(d.p, words);
+	}
+	d.finish();
+}
+
 // A list whose part in front of its mark does not read on its own is read
 // whole: the mark is the value of the key in front.
 TEST(PdfkitTextflow, MarkReadAsTheValueOfTheKeyInFront)
