@@ -147,6 +147,21 @@ const char* PDF_get_errmsg(PDF* p)
 	return p ? p->fErrmsg.c_str() : "";
 }
 
+namespace {
+
+// Whether every entry of a list of PDF_set_option is one of the options the
+// kit accepts and leaves as they are (pdf_api.h): none of the options read
+// there.
+bool only_accepted(const optlist& opts)
+{
+	for (const optlist::entry& e : opts.entries())
+		if (e.key != "filenamehandling" && e.key != "hypertextformat" && e.key != "hypertextencoding")
+			return false;
+	return true;
+}
+
+}  // namespace
+
 const char* PDF_get_apiname(PDF* p)
 {
 	return p ? p->fApiname.c_str() : "";
@@ -155,7 +170,14 @@ const char* PDF_get_apiname(PDF* p)
 void PDF_set_option(PDF* p, const char* optlist_)
 {
 	trap(p, "PDF_set_option", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// The list stays as it is through the call: nothing below sets
+		// options again.
+		thread_local optlist_memo set;
+		const optlist& opts = set.parse(optlist_ ? optlist_ : "");
+		// A list of options the kit only accepts (a renderer names the file
+		// name handling before every image it loads) changes nothing.
+		if (only_accepted(opts))
+			return;
 		// The styles applied to added text are forgotten when an option
 		// changes (also where a later option of the list fails): a list
 		// that sets the options as they were (a renderer sets some again
@@ -856,7 +878,9 @@ void PDF_end_template_ext(PDF* p, double width, double height)
 void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist_)
 {
 	trap(p, "PDF_fit_image", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// Placing an image places no other through this memo.
+		thread_local optlist_memo placed;
+		const optlist& opts = placed.parse(optlist_ ? optlist_ : "");
 		finite(x, "Coordinate");
 		finite(y, "Coordinate");
 		document& d = p->doc();
@@ -1285,7 +1309,9 @@ void PDF_set_table_cell_measure(PDF* p, int table, int column, int row, double w
 const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx, double ury, const char* optlist_)
 {
 	return trap(p, "PDF_fit_table", false, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// A table's fit fits its cells' flows, never another table.
+		thread_local optlist_memo fitted;
+		const optlist& opts = fitted.parse(optlist_ ? optlist_ : "");
 		return p->fFlows->table(table).fit(*p, llx, lly, urx, ury, opts).c_str();
 	});
 }
@@ -1464,7 +1490,9 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path)
 int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len, const char* optlist_)
 {
 	return trap(p, "PDF_load_image", true, [&] {
-		optlist opts = optlist::parse(optlist_);
+		// Loading an image loads no other through this memo.
+		thread_local optlist_memo loaded;
+		const optlist& opts = loaded.parse(optlist_ ? optlist_ : "");
 		call_policy(p, opts);
 		std::string type = text_arg(imagetype, 0, "Image type");
 		std::string name = text_arg(filename, len, "File name");

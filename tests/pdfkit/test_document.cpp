@@ -176,6 +176,42 @@ TEST(PdfkitDocument, UnwritableOutputUnderReturnPolicy)
 	EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The options the kit only accepts change nothing, alone or with others;
+// the options beside them are read, and a list that does not parse fails.
+TEST(PdfkitDocument, AcceptedOptionsBesideOthers)
+{
+	struct row {
+		const char* name;
+		std::vector<const char*> lists;  // set in turn
+		bool returns;                    // a failing handle call answers -1
+	};
+	const row rows[] = {
+		{ "accepted alone keep the policy", { "errorpolicy=return", "filenamehandling=unicode" }, true },
+		{ "all accepted together", { "errorpolicy=return", "hypertextencoding=unicode hypertextformat=utf8" }, true },
+		{ "an empty list", { "errorpolicy=return", "" }, true },
+		{ "a read option behind an accepted one",
+				{ "errorpolicy=return", "filenamehandling=unicode errorpolicy=exception" }, false },
+		{ "a read option in front of an accepted one",
+				{ "filenamehandling=unicode", "errorpolicy=return filenamehandling=unicode" }, true },
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		PDF* p = PDF_new();
+		for (const char* list : r.lists)
+			PDF_set_option(p, list);
+		if (r.returns) {
+			EXPECT_EQ(PDF_load_font(p, "NoSuchFontAnywhere", 0, "auto", ""), -1);
+		} else {
+			EXPECT_THROW(PDF_load_font(p, "NoSuchFontAnywhere", 0, "auto", ""), pdfkit::error);
+		}
+		PDF_delete(p);
+	}
+	PDF* p = PDF_new();
+	EXPECT_THROW(PDF_set_option(p, "filenamehandling={unicode"), pdfkit::error);
+	EXPECT_STREQ(PDF_get_apiname(p), "PDF_set_option");
+	PDF_delete(p);
+}
+
 TEST(PdfkitDocument, FailingCallInsideTryAndDiscardedDocument)
 {
 	kittest::tempdir dir;
