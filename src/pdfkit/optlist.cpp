@@ -202,6 +202,11 @@ optlist optlist::parse(const char* text)
 
 const optlist& optlist_memo::parse(std::string_view text)
 {
+	if (text.size() < optlist::kShortList) {
+		if (const optlist* kept = fShort.find(text))
+			return *kept;
+		return fShort.keep(text, optlist::parse_text(text));
+	}
 	if (const optlist* kept = fRecent.find(text))
 		return *kept;
 	return fRecent.keep(text, optlist::parse_text(text));
@@ -215,7 +220,7 @@ uint64_t optlist::new_serial()
 
 optlist optlist::parse(std::string_view text)
 {
-	if (text.size() < 24)
+	if (text.size() < kShortList)
 		return parse_text(text);
 	thread_local optlist_memo recent;
 	return recent.parse(text);

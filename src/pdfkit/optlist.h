@@ -37,9 +37,11 @@ public:
 	};
 
 	optlist() = default;
-	// Parses text (null or empty gives an empty list).
+	// Parses text (null or empty gives an empty list). A text of at least
+	// kShortList characters is looked for among the lists parsed last.
 	static optlist parse(const char* text);
 	static optlist parse(std::string_view text);
+	static constexpr size_t kShortList = 24;
 	// The same list as parse(text). An entry key=<digits> standing between
 	// spaces is read apart from the text around it, so texts that differ in
 	// that number alone (a cell's flow handle) share the parses of the rest.
@@ -194,14 +196,19 @@ private:
 // The lists parsed last, by their text: a renderer passes the same option
 // texts again and again (every cell and text run of one style). A list
 // answered stays as it is until the memo's next parse; a failed parse
-// throws and is not kept. At most kSize lists.
+// throws and is not kept. At most kSize lists of texts of at least
+// optlist::kShortList characters, and apart from them kShortSize of
+// shorter ones: a mark's number differs at every mark, and among the long
+// lists the short ones would take the places of those met again and again.
 class optlist_memo {
 public:
 	static constexpr size_t kSize = 32;
+	static constexpr size_t kShortSize = 4;
 	const optlist& parse(std::string_view text);
 
 private:
 	recent_answers<std::string, optlist, kSize> fRecent;
+	recent_answers<std::string, optlist, kShortSize> fShort;
 };
 
 }  // namespace pdfkit

@@ -279,6 +279,33 @@ TEST(PdfkitOptlist, MemoTellsTextsApartThatDifferInsideOnly)
 	}
 }
 
+// Short texts met once each (the marks of a flow) leave the long lists the
+// memo holds where they are; a short text met again and again among them
+// stays too. Each answer holds the entries of its text.
+TEST(PdfkitOptlist, MemoKeepsLongListsAmongShortOnes)
+{
+	pdfkit::optlist_memo memo;
+	auto long_of = [](int k) { return "fontname={Garuda} fontsize=" + std::to_string(k) + " leading=120%"; };
+	std::vector<uint64_t> serials;
+	for (int k = 0; k < static_cast<int>(pdfkit::optlist_memo::kSize); ++k)
+		serials.push_back(memo.parse(long_of(k)).serial());
+	const uint64_t often = memo.parse("notext=false").serial();
+	for (int mark = 0; mark < 100; ++mark) {
+		const std::string text = "mark=" + std::to_string(-mark);
+		ASSERT_LT(text.size(), optlist::kShortList);
+		const optlist& o = memo.parse(text);
+		EXPECT_EQ(o.entries(), optlist::parse(text).entries()) << text;
+		const optlist& again = memo.parse("notext=false");
+		EXPECT_EQ(again.entries(), optlist::parse("notext=false").entries());
+		EXPECT_EQ(again.serial(), often) << text;
+	}
+	for (int k = 0; k < static_cast<int>(pdfkit::optlist_memo::kSize); ++k) {
+		const optlist& o = memo.parse(long_of(k));
+		EXPECT_EQ(o.entries(), optlist::parse(long_of(k)).entries()) << k;
+		EXPECT_EQ(o.serial(), serials[static_cast<size_t>(k)]) << k;
+	}
+}
+
 // Keys asked for once each: the answers found are those of the last N keys
 // kept.
 TEST(PdfkitOptlist, RecentAnswersHoldTheLastKept)
