@@ -306,6 +306,8 @@ private:
 		return ev.isReturn || (fFo.hasReturnAtMark && ev.mark == fFo.returnAtMark);
 	}
 	bool fill(line& ln, size_t limit, run_view<const interval> ivs);
+	// Lays out the piece of text from pos in the free interval into out, a
+	// piece as made.
 	bool fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval, piece& out);
 	double measure(size_t a, size_t e, double xLeft, segment_list* segs);
 
@@ -530,7 +532,6 @@ bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, b
 		}
 		best = first;
 	}
-	out = piece();
 	out.a = pos;
 	out.e = best.e;
 	out.next = best.j;
@@ -640,6 +641,7 @@ void layouter::run()
 		}
 		metrics est = char_metrics(c.pos);
 		line ln;
+		bool filled = false;  // ln holds what a layout put into it
 		double baseline = 0;
 		bool placed = false;
 		double need = -std::numeric_limits<double>::infinity();
@@ -662,7 +664,9 @@ void layouter::run()
 				wrapped = fWraps->free(baseline - est.asc, baseline + est.desc, fLW);
 			const run_view<const interval> ivs = fFo.wraps ? run_view<const interval>(wrapped)
 															: run_view<const interval>(&whole, 1);
-			ln = line();
+			if (filled)
+				ln = line();
+			filled = true;
 			if (!fill(ln, limit, ivs)) {
 				if (!fFo.wraps)
 					break;
