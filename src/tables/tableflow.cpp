@@ -289,7 +289,12 @@ std::vector<GridArea> table_fit::areas_of(const std::vector<int32>& rowsShown)
 // rows.
 void table_fit::draw_edges(int levels, double order)
 {
-	if (levels == 0)
+	// A table none of whose sides draws anything on its own asks none of
+	// them at the first level (each would answer at once, drawing nothing):
+	// the highlighted sides of a second level are drawn all the same.
+	const int first =
+		levels > 0 && stroke_data::none_draws(rec.sdata, static_cast<int64_t>(rows) * cols * 4) ? 1 : 0;
+	if (levels <= first)
 		return;
 	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);
 	edge_pen pen;
@@ -298,7 +303,7 @@ void table_fit::draw_edges(int levels, double order)
 		if (side.isAlt == (mode == stroke_data::kYes))
 			side.draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
 	};
-	for (int level = 0; level < levels; ++level)
+	for (int level = first; level < levels; ++level)
 		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
 			for (int run = 0; run < 2; ++run) {
 				const bool horizontalRun = (order == 2) == (run == 0);
