@@ -233,7 +233,7 @@ private:
 		// One entry per region cell style and side (the regions of one style,
 		// or of none, inherit the same values): the first that matches is
 		// the one.
-		const cstyle* style = style_of(t, region);
+		cstyle* style = style_of(t, region);
 		for (const entry& e : fKept)
 			if (e.style == style && e.base == at)
 				return e.values;
@@ -242,8 +242,9 @@ private:
 			fKept.reserve(kKeptRoom);
 		stroke_data& values = fKept.emplace_back(style, at).values;
 		for (int k = 0; k < kSideValues; ++k) {
+			// GetInheritedProperty's answer, from the style found.
 			stroke_data::found_value v;
-			v.prop = t->GetInheritedProperty(region, at + k, &v.owner);
+			v.prop = t->InheritedFromStyle(style, at + k, &v.owner);
 			values.take_value(v, kSideOrder[k], false);
 		}
 		return values;
@@ -251,7 +252,7 @@ private:
 
 	// The cell style region inherits (GetInheritedStyle), asked once for each
 	// region: the table's styles stay as they are while its sides are filled.
-	const cstyle* style_of(ctablemodel* t, PMIID region)
+	cstyle* style_of(ctablemodel* t, PMIID region)
 	{
 		for (const auto& [known, style] : fStyles)
 			if (known == region)
@@ -266,7 +267,7 @@ private:
 		stroke_data values;
 	};
 	// The regions met, each with its style (a table has five regions).
-	std::vector<std::pair<PMIID, const cstyle*>> fStyles;
+	std::vector<std::pair<PMIID, cstyle*>> fStyles;
 	// A few region styles times four sides (each answer of kept is read
 	// before the next is asked for).
 	static constexpr size_t kKeptRoom = 8;
