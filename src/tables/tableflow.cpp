@@ -437,17 +437,22 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, const table_anchor
 	const double bottom = ToDouble(bbox.bottom);
 	// No ruling of the kit's (the cell sides are drawn on their own): a fit
 	// without "stroke" draws none.
-	cstring options("header=");
-	options << std::to_string(static_cast<int>(table->fHeaderRows)).c_str() << " footer="
-			<< std::to_string(static_cast<int>(table->fFooterRows)).c_str();
+	char options[96];
+	char* at = options;
+	auto put = [&at](std::string_view v) { at = std::copy(v.begin(), v.end(), at); };
+	put("header=");
+	at = std::to_chars(at, at + 12, static_cast<int>(table->fHeaderRows)).ptr;
+	put(" footer=");
+	at = std::to_chars(at, at + 12, static_cast<int>(table->fFooterRows)).ptr;
 	if (blind)
-		options << " blind";
+		put(" blind");
 	// Rows placed in earlier frames come back only in a fitting pass, which
 	// rebuilds the table; the export lets their cell texts go.
 	if (!is_in_fit() && !blind)
-		options << " releasetextflows=true";
+		put(" releasetextflows=true");
+	*at = '\0';
 	try {
-		ex().fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
+		ex().fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options);
 	} catch (const pdfkit::error& e) {
 		const int num = PDF_get_errnum(p);
 		cstring msg(nullptr, "PDFlib exception occurred in ctextmodel::draw_table : [%d]\n# %s\n# %s\n", num,
