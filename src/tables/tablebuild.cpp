@@ -289,6 +289,11 @@ public:
 	{
 		for (int k = 0; k < kSideValues && fRead; ++k)
 			fRead = stroke_data::find_table_value(t, base + k, fValues[k]);
+		// A value the table lacks changes no record: only those it holds
+		// are taken.
+		for (int k = 0; k < kSideValues && fRead; ++k)
+			if (fValues[k].prop)
+				fHeld[fHeldCount++] = k;
 	}
 
 	void fill(stroke_data& sd) const
@@ -298,8 +303,8 @@ public:
 			return;
 		}
 		sd.cell = nullptr;  // no cell at (-1, -1)
-		for (int k = 0; k < kSideValues; ++k)
-			sd.take_value(fValues[k], kSideOrder[k], true);
+		for (int i = 0; i < fHeldCount; ++i)
+			sd.take_value(fValues[fHeld[i]], kSideOrder[fHeld[i]], true);
 		none_draws_nothing(sd);
 	}
 
@@ -308,6 +313,9 @@ private:
 	PMIID fBase;
 	bool fRead = true;
 	stroke_data::found_value fValues[kSideValues];
+	// The places of the values found, in their order.
+	int fHeld[kSideValues] = {};
+	int fHeldCount = 0;
 };
 
 }  // namespace
