@@ -103,6 +103,14 @@ bool stroke_data::resolves_to_nothing(const stroke_data* overlay) const
 	return w <= 0.000001 && !is_dotted(*t);
 }
 
+bool stroke_data::none_draws(const stroke_data* sides, int64_t n)
+{
+	for (int64_t i = 0; i < n; ++i)
+		if (!sides[i].resolves_to_nothing(nullptr))
+			return false;
+	return true;
+}
+
 namespace {
 
 // Whether a stroke type reads "solid" to the stroke drawer (any case of

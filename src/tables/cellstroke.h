@@ -145,6 +145,12 @@ public:
 	// no width, as a copy given get_overlay_values(overlay) is: it draws
 	// nothing.
 	bool resolves_to_nothing(const stroke_data* overlay) const;
+	// Whether each of the n records of one array resolves to nothing on its
+	// own (no width, not dotted): against any overlay among them, whichever
+	// wins, it resolves to nothing then too, and asked to draw with a PDF
+	// (no result asked for, no highlight) it draws nothing and changes
+	// nothing.
+	static bool none_draws(const stroke_data* sides, int64_t n);
 
 	// The width of side iio of this record's array: the record's own, or
 	// its overlay's when that owner is stronger or the own width is 0.

@@ -432,6 +432,13 @@ cstyle* ctablemodel::GetInheritedStyle(PMIID region)
 	return doc ? scoped_region_style(this, grid_scope::open_for(this), *doc, region) : nullptr;
 }
 
+cproperty* ctablemodel::InheritedFromStyle(cstyle* style, PMIID iid, Tables::ECellPropertyOwner* owner)
+{
+	if (owner)
+		*owner = Tables::eUnknown;
+	return fUIDRef.fDB ? value_of_style(style, iid, owner) : nullptr;
+}
+
 cproperty* ctablemodel::scoped_inherited_property(
 	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
 {
@@ -443,10 +450,7 @@ cproperty* ctablemodel::scoped_inherited_property(
 		// inherited_property, the region's cell style found once for the
 		// scope.
 		Tables::ECellPropertyOwner found = Tables::eUnknown;
-		cproperty* p = doc ? region_style_property(scoped_region_style(this, scope, *doc, region), iid) : nullptr;
-		if (p)
-			found = Tables::eCellStyleFromTable;
-		kept->prop = p ? p : GetProperty(iid, &found);
+		kept->prop = value_of_style(doc ? scoped_region_style(this, scope, *doc, region) : nullptr, iid, &found);
 		kept->owner = found;
 		kept->known = true;
 	}
@@ -458,12 +462,15 @@ cproperty* ctablemodel::scoped_inherited_property(
 cproperty* ctablemodel::inherited_property(
 	cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner)
 {
-	if (doc) {
-		if (cproperty* p = region_style_property(region_style(this, *doc, region), iid)) {
-			if (owner)
-				*owner = Tables::eCellStyleFromTable;
-			return p;
-		}
+	return value_of_style(doc ? region_style(this, *doc, region) : nullptr, iid, owner);
+}
+
+cproperty* ctablemodel::value_of_style(cstyle* style, PMIID iid, Tables::ECellPropertyOwner* owner)
+{
+	if (cproperty* p = region_style_property(style, iid)) {
+		if (owner)
+			*owner = Tables::eCellStyleFromTable;
+		return p;
 	}
 	return GetProperty(iid, owner);
 }

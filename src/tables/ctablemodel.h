@@ -437,6 +437,10 @@ public:
 	// none, also without a document): two regions of one style inherit the
 	// same answers, owners included.
 	cstyle* GetInheritedStyle(PMIID region);
+	// What GetInheritedProperty answers for a region whose cell style is
+	// style (GetInheritedStyle's answer for it; null: none): its value of
+	// iid, else the table level's. owner as GetInheritedProperty sets it.
+	cproperty* InheritedFromStyle(cstyle* style, PMIID iid, Tables::ECellPropertyOwner* owner);
 	// The kit colour definition of the fill of cell (r, c) (its own fill
 	// or the alternating fill of the table face); empty for none. in_tface
 	// is reused when given.
@@ -544,6 +548,9 @@ private:
 	// inherited_property through the open scope's kept answers, when a
 	// scope of this table is open.
 	cproperty* scoped_inherited_property(cdocument* doc, PMIID region, PMIID iid, Tables::ECellPropertyOwner* owner);
+	// The value of iid of a region's cell style (null: none), else the
+	// table level's; owner set where one is found.
+	cproperty* value_of_style(cstyle* style, PMIID iid, Tables::ECellPropertyOwner* owner);
 	// The rows by index, rebuilt when the row list changed since: a cell
 	// lookup costs a walk along one row, not along the rows.
 	mutable std::vector<crow*> fRowIndex;

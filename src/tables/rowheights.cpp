@@ -78,9 +78,27 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 	return PDF_info_font(p, f, "ascender", cstring(nullptr, "fontsize=%f", size->get_value()).c_str());
 }
 
-}  // namespace
+// The IDs of a list as bits from the lowest on (when they lie within 64 of
+// it), so that a walk of a cell's properties passes a property of another
+// ID at once; worked out once for a list read again and again.
+struct id_bits {
+	PMIID lo = 0;
+	uint64_t mask = 0;
+	bool masked = true;
 
-void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, int n, cproperty** found)
+	constexpr id_bits(const PMIID* ids, int n) : lo(n > 0 ? ids[0] : 0)
+	{
+		for (int k = 1; k < n; ++k)
+			lo = std::min(lo, ids[k]);
+		for (int k = 0; k < n && masked; ++k) {
+			masked = ids[k] - lo < 64;
+			mask |= masked ? uint64_t(1) << (ids[k] - lo) : 0;
+		}
+	}
+};
+
+// read_cell_properties with the bits of its list.
+void read_listed(ctablemodel* t, int32 r, int32 c, const PMIID* ids, int n, const id_bits& bits, cproperty** found)
 {
 	// The cell's own in one walk (each the first of its ID before a null
 	// item, as the look-up finds it); a cell without a style of its own
@@ -91,17 +109,9 @@ void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, in
 	for (int k = 0; k < n; ++k)
 		found[k] = nullptr;
 	if (own) {
-		// The IDs as bits from the lowest on (when they lie within 64 of it):
-		// a property of another ID is passed at once.
-		PMIID lo = n > 0 ? ids[0] : 0;
-		for (int k = 1; k < n; ++k)
-			lo = std::min(lo, ids[k]);
-		uint64_t mask = 0;
-		bool masked = true;
-		for (int k = 0; k < n && masked; ++k) {
-			masked = ids[k] - lo < 64;
-			mask |= masked ? uint64_t(1) << (ids[k] - lo) : 0;
-		}
+		const PMIID lo = bits.lo;
+		const uint64_t mask = bits.mask;
+		const bool masked = bits.masked;
 		clist_iterator<cproperty> props(&cell->fProperties);
 		for (cproperty* p = props.first(); p; p = props.next()) {
 			const PMIID at = p->fInterfaceID - lo;
@@ -141,13 +151,21 @@ void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, in
 	}
 }
 
+}  // namespace
+
+void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, int n, cproperty** found)
+{
+	read_listed(t, r, c, ids, n, id_bits(ids, n), found);
+}
+
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook)
 {
 	cell_insets in;
 	static constexpr PMIID ids[7] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET,
 		IID_ICELL_BOTTOMINSET, kCellLookIDs[0], kCellLookIDs[1], kCellLookIDs[2] };
+	static constexpr id_bits insetBits(ids, 4), lookBits(ids, 7);
 	cproperty* found[7];
-	read_cell_properties(t, r, c, ids, withLook ? 7 : 4, found);
+	read_listed(t, r, c, ids, withLook ? 7 : 4, withLook ? lookBits : insetBits, found);
 	for (int k = 0; k < 4; ++k)
 		in.has[k] = table_number(found[k], in.value[k]);
 	in.read = true;

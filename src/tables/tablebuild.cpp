@@ -233,7 +233,7 @@ private:
 		// One entry per region cell style and side (the regions of one style,
 		// or of none, inherit the same values): the first that matches is
 		// the one.
-		const cstyle* style = style_of(t, region);
+		cstyle* style = style_of(t, region);
 		for (const entry& e : fKept)
 			if (e.style == style && e.base == at)
 				return e.values;
@@ -242,8 +242,9 @@ private:
 			fKept.reserve(kKeptRoom);
 		stroke_data& values = fKept.emplace_back(style, at).values;
 		for (int k = 0; k < kSideValues; ++k) {
+			// GetInheritedProperty's answer, from the style found.
 			stroke_data::found_value v;
-			v.prop = t->GetInheritedProperty(region, at + k, &v.owner);
+			v.prop = t->InheritedFromStyle(style, at + k, &v.owner);
 			values.take_value(v, kSideOrder[k], false);
 		}
 		return values;
@@ -251,7 +252,7 @@ private:
 
 	// The cell style region inherits (GetInheritedStyle), asked once for each
 	// region: the table's styles stay as they are while its sides are filled.
-	const cstyle* style_of(ctablemodel* t, PMIID region)
+	cstyle* style_of(ctablemodel* t, PMIID region)
 	{
 		for (const auto& [known, style] : fStyles)
 			if (known == region)
@@ -266,7 +267,7 @@ private:
 		stroke_data values;
 	};
 	// The regions met, each with its style (a table has five regions).
-	std::vector<std::pair<PMIID, const cstyle*>> fStyles;
+	std::vector<std::pair<PMIID, cstyle*>> fStyles;
 	// A few region styles times four sides (each answer of kept is read
 	// before the next is asked for).
 	static constexpr size_t kKeptRoom = 8;
@@ -288,6 +289,11 @@ public:
 	{
 		for (int k = 0; k < kSideValues && fRead; ++k)
 			fRead = stroke_data::find_table_value(t, base + k, fValues[k]);
+		// A value the table lacks changes no record: only those it holds
+		// are taken.
+		for (int k = 0; k < kSideValues && fRead; ++k)
+			if (fValues[k].prop)
+				fHeld[fHeldCount++] = k;
 	}
 
 	void fill(stroke_data& sd) const
@@ -297,8 +303,8 @@ public:
 			return;
 		}
 		sd.cell = nullptr;  // no cell at (-1, -1)
-		for (int k = 0; k < kSideValues; ++k)
-			sd.take_value(fValues[k], kSideOrder[k], true);
+		for (int i = 0; i < fHeldCount; ++i)
+			sd.take_value(fValues[fHeld[i]], kSideOrder[fHeld[i]], true);
 		none_draws_nothing(sd);
 	}
 
@@ -307,6 +313,9 @@ private:
 	PMIID fBase;
 	bool fRead = true;
 	stroke_data::found_value fValues[kSideValues];
+	// The places of the values found, in their order.
+	int fHeld[kSideValues] = {};
+	int fHeldCount = 0;
 };
 
 }  // namespace

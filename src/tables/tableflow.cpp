@@ -289,7 +289,12 @@ std::vector<GridArea> table_fit::areas_of(const std::vector<int32>& rowsShown)
 // rows.
 void table_fit::draw_edges(int levels, double order)
 {
-	if (levels == 0)
+	// A table none of whose sides draws anything on its own asks none of
+	// them at the first level (each would answer at once, drawing nothing):
+	// the highlighted sides of a second level are drawn all the same.
+	const int first =
+		levels > 0 && stroke_data::none_draws(rec.sdata, static_cast<int64_t>(rows) * cols * 4) ? 1 : 0;
+	if (levels <= first)
 		return;
 	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);
 	edge_pen pen;
@@ -298,7 +303,7 @@ void table_fit::draw_edges(int levels, double order)
 		if (side.isAlt == (mode == stroke_data::kYes))
 			side.draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
 	};
-	for (int level = 0; level < levels; ++level)
+	for (int level = first; level < levels; ++level)
 		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
 			for (int run = 0; run < 2; ++run) {
 				const bool horizontalRun = (order == 2) == (run == 0);
@@ -432,17 +437,22 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, const table_anchor
 	const double bottom = ToDouble(bbox.bottom);
 	// No ruling of the kit's (the cell sides are drawn on their own): a fit
 	// without "stroke" draws none.
-	cstring options("header=");
-	options << std::to_string(static_cast<int>(table->fHeaderRows)).c_str() << " footer="
-			<< std::to_string(static_cast<int>(table->fFooterRows)).c_str();
+	char options[96];
+	char* at = options;
+	auto put = [&at](std::string_view v) { at = std::copy(v.begin(), v.end(), at); };
+	put("header=");
+	at = std::to_chars(at, at + 12, static_cast<int>(table->fHeaderRows)).ptr;
+	put(" footer=");
+	at = std::to_chars(at, at + 12, static_cast<int>(table->fFooterRows)).ptr;
 	if (blind)
-		options << " blind";
+		put(" blind");
 	// Rows placed in earlier frames come back only in a fitting pass, which
 	// rebuilds the table; the export lets their cell texts go.
 	if (!is_in_fit() && !blind)
-		options << " releasetextflows=true";
+		put(" releasetextflows=true");
+	*at = '\0';
 	try {
-		ex().fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
+		ex().fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options);
 	} catch (const pdfkit::error& e) {
 		const int num = PDF_get_errnum(p);
 		cstring msg(nullptr, "PDFlib exception occurred in ctextmodel::draw_table : [%d]\n# %s\n# %s\n", num,

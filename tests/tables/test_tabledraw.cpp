@@ -23,6 +23,7 @@
 #include "facades/cmdutils.h"
 #include "facades/tableutils.h"
 #include "pdfkit/pdf_api.h"
+#include "settings/args.h"
 #include "styles/local_style.h"
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
@@ -1270,6 +1271,77 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	PDF_end_document(p, "");
 	PDF_delete(p);
 	std::remove(out.c_str());
+}
+
+// The sides of a table draw nothing while none has a width or a dotted type
+// (whichever of two sides on one line wins): no line at all then, while
+// the cell edges adornment still draws each side in its highlight width,
+// and one side of a width (the outer top side of a cell here: drawn once) or a
+// dotted one draws as it would among others.
+TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
+{
+	const installed_font font;
+	const bool ownArgs = !gArgs;
+	if (ownArgs)
+		args::init(cstring("/opt/vomra-table-tests"));
+	const UInt32 oldAdornments = gArgs->adornments;
+	const struct {
+		const char* what;
+		double topWidth;       // the top side of cell (0, 1); -1: none
+		const char* topType;   // its type; null: none
+		bool cellEdges;        // the cell edges adornment
+		bool noneDraws;        // stroke_data::none_draws of the record
+		int lines;             // the lines drawn
+		const char* width;     // the width of a line drawn
+	} cases[] = {
+		{ "no side has a width", -1, nullptr, false, true, 0, nullptr },
+		{ "a width too small to draw", 0.0000005, nullptr, false, true, 0, nullptr },
+		{ "no width, with the cell edges", -1, nullptr, true, true, 16, "0.1 w" },
+		{ "one side of width 2", 2, nullptr, false, false, 1, "2 w" },
+		{ "a dotted side of no width", 0, "dot", false, false, 0, nullptr },
+	};
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.what);
+		gArgs->adornments = k.cellEdges ? adornment_bit('c') : 0;
+		Doc doc;
+		TableOn on(doc.db(), 2, 2);
+		for (crow* row = on.t->FirstRow(); row; row = on.t->NextRow())
+			row->SetAutoGrow(false);
+		if (k.topWidth >= 0)
+			on.cell_prop(0, 1, new crealval(k.topWidth, IID_ICELL_TOPSTROKE_WIDTH));
+		if (k.topType)
+			on.cell_prop(0, 1, new cstringval(cstring(k.topType), IID_ICELL_TOPSTROKE_TYPE));
+		{
+			ctable_data rec;
+			ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+			EXPECT_EQ(stroke_data::none_draws(rec.sdata, 16), k.noneDraws);
+			// Each side then resolves to nothing against its overlay too.
+			on.t->fFirstPartialBodyRow = 1;
+			on.t->fLastPartialBodyRow = 2;
+			for (int64_t i = 0; i < 16 && k.noneDraws; ++i)
+				EXPECT_TRUE(rec.sdata[i].resolves_to_nothing(rec.sdata[i].get_overlay(on.t))) << i;
+			on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
+		}
+		const testutil::temp_dir dir("nowidth");
+		const std::string bytes = page_bytes(dir.file("t.pdf"), [&](PDF* p) {
+			on.m.fState = cdocobject::kExport;
+			PMRect_ box;
+			double bottomStroke = -1;
+			EXPECT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(10, 10, 290, 290),
+						  PMRect_(10, 10, 100000, 290), box, bottomStroke, nullptr, false),
+				0);
+		});
+		int lines = 0;
+		for (size_t at = bytes.find(" l\n"); at != std::string::npos; at = bytes.find(" l\n", at + 1))
+			++lines;
+		EXPECT_EQ(lines, k.lines) << bytes;
+		if (k.width) {
+			EXPECT_NE(bytes.find(k.width), std::string::npos) << bytes;
+		}
+	}
+	gArgs->adornments = oldAdornments;
+	if (ownArgs)
+		args::release();
 }
 
 }  // namespace

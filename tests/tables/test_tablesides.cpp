@@ -25,15 +25,11 @@ using itemtest::Doc;
 using tabletest::expect_sides_as_read;
 using tabletest::TableOn;
 
-// The cell sides the build takes from the region's cell style or the table
-// are those each record reads value by value, for every region, with
-// header and footer rows, cells with values or a cell style of their own,
-// "like body cells" and a "none" colour among them.
-TEST(CellStrokes, RegionSidesAsReadValueByValue)
+// The table style of on's table, naming the cell styles of the regions
+// (body, header, "like body cells" for the left column, right column),
+// with side values in the styles and the table; a cell style "Own" too.
+void style_regions(Doc& doc, TableOn& on, long uid)
 {
-	Doc doc;
-	TableOn on(doc.db(), 6, 4, 1, 1);
-	long uid = 9100;
 	auto style = [&](PMIID kind, const char* name) {
 		auto* s = new cstyle(UIDRef(doc.db(), UID(uid++)), name, kind);
 		doc.d->find_style_list(kind)->insert(s);
@@ -56,6 +52,17 @@ TEST(CellStrokes, RegionSidesAsReadValueByValue)
 	style(IID_ICELLSTYLE, "Own")->fProperties.insert(new crealval(4.0, IID_ICELL_TOPSTROKE_WIDTH));
 	on.t->fProperties.insert(new crealval(0.5, IID_ICELL_RIGHTSTROKE_WIDTH));
 	on.t->fProperties.insert(new crealval(0.75, IID_ICELL_BOTTOMSTROKE_WIDTH));
+}
+
+// The cell sides the build takes from the region's cell style or the table
+// are those each record reads value by value, for every region, with
+// header and footer rows, cells with values or a cell style of their own,
+// "like body cells" and a "none" colour among them.
+TEST(CellStrokes, RegionSidesAsReadValueByValue)
+{
+	Doc doc;
+	TableOn on(doc.db(), 6, 4, 1, 1);
+	style_regions(doc, on, 9100);
 	on.cell_prop(2, 1, new crealval(3.0, IID_ICELL_LEFTSTROKE_WIDTH));
 	on.cell_prop(4, 2, new ccolor("B", "rgb", 0, 0, 1, 0, IID_ICELL_BOTTOMSTROKE_GAPCOLOR));
 	// Own values of a side at its other places: its type, tint and gap tint.
@@ -71,6 +78,44 @@ TEST(CellStrokes, RegionSidesAsReadValueByValue)
 	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(2, 2) + stroke_data::kLeft].width, 1.5);
 	EXPECT_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width_owner, Tables::eCellStyleFromTable);
 	EXPECT_DOUBLE_EQ(rec.sdata[rec.idx(1, 1) + stroke_data::kTop].width, 2.0);
+}
+
+// A region's inherited values read from its cell style as found once are
+// those GetInheritedProperty gives, owners included: of the region's style,
+// of the table or its table style, or none (the footer's style, named by
+// the table itself, is missing); with a scope of the table open or not.
+TEST(CellStrokes, InheritedFromTheRegionStyleAsLookedUp)
+{
+	Doc doc;
+	TableOn on(doc.db(), 4, 3, 1, 1);
+	style_regions(doc, on, 9200);
+	on.t->fProperties.insert(new cstringval("Missing", IID_FOOTER_CELLSTYLE));
+	const PMIID regions[] = { IID_HEADER_CELLSTYLE, IID_FOOTER_CELLSTYLE, IID_BODY_CELLSTYLE, IID_LEFTCOL_CELLSTYLE,
+		IID_RIGHTCOL_CELLSTYLE };
+	const PMIID ids[] = { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_BOTTOMSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_COLOR,
+		IID_ICELL_TOPSTROKE_GAPTINT, IID_ICELL_RIGHTSTROKE_WIDTH, IID_ICELL_LEFTSTROKE_TINT };
+	int fromStyle = 0;
+	for (const bool scoped : { false, true }) {
+		const table_grid grid(on.t);
+		const grid_scope scope(scoped ? &grid : nullptr);
+		for (const PMIID region : regions)
+			for (const PMIID iid : ids) {
+				SCOPED_TRACE(std::to_string(region) + " " + std::to_string(iid) + (scoped ? " scoped" : ""));
+				Tables::ECellPropertyOwner looked = Tables::eDirect, read = Tables::eDirect;
+				cproperty* want = on.t->GetInheritedProperty(region, iid, &looked);
+				EXPECT_EQ(on.t->InheritedFromStyle(on.t->GetInheritedStyle(region), iid, &read), want);
+				EXPECT_EQ(read, looked);
+				fromStyle += looked == Tables::eCellStyleFromTable;
+			}
+	}
+	// The header's bottom width, the left width of the body and the left
+	// column and the right colour of the right column, twice.
+	EXPECT_EQ(fromStyle, 8);
+	// A table without a database inherits nothing.
+	ctablemodel alone(UIDRef(nullptr, UID(1)), nullptr, 1, 1, 0, 0, cstring(), nullptr, false);
+	Tables::ECellPropertyOwner owner = Tables::eDirect;
+	EXPECT_EQ(alone.InheritedFromStyle(nullptr, IID_ICELL_LEFTSTROKE_WIDTH, &owner), nullptr);
+	EXPECT_EQ(owner, Tables::eUnknown);
 }
 
 // Cells holding the same side numbers in the same region take the same
