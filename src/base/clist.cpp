@@ -155,11 +155,11 @@ void clist::unlink(items_type::iterator it)
 		fItems.erase(it);
 }
 
-void clist::insert(void* ptr, SInt32 pos)
+void clist::insert_at(void* ptr, SInt32 pos)
 {
 	++fChanges;
 	const SInt32 n = length();
-	if (pos == kNoPosition || pos >= n) {
+	if (pos >= n) {
 		fItems.push_back(ptr);
 		return;
 	}

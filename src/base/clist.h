@@ -116,7 +116,16 @@ public:
 	// pos >= n appends. A negative pos counts back from the end, the end
 	// counting as one step: -1 appends, -2 inserts before the last element,
 	// -(n+1) at the front; anything below -(n+1) also inserts at the front.
-	void insert(void* ptr, SInt32 pos = kNoPosition);
+	void insert(void* ptr, SInt32 pos = kNoPosition)
+	{
+		// An append (most insertions are) is made in line.
+		if (pos == kNoPosition) {
+			++fChanges;
+			fItems.push_back(ptr);
+			return;
+		}
+		insert_at(ptr, pos);
+	}
 	// Positions of any other integer type (a literal 0, an unsigned count)
 	// come here rather than being ambiguous with insert(void*, void*).
 	template <std::integral I>
@@ -254,6 +263,8 @@ private:
 	template <typename T>
 	friend class clist_iterator;
 
+	// insert for a pos other than kNoPosition.
+	void insert_at(void* ptr, SInt32 pos);
 	// The position at index pos, or end() when out of range (unsigned test).
 	items_type::iterator position_of(SInt32 pos);
 	// Unlinks the element at it, keeping the cursor valid.

@@ -243,7 +243,7 @@ run::run(const UIDRef& frameRef, int32 iwhat, bool holdFrame3, long* counter, co
 	const UIDList& siblings, bool needsAutoUndo)
 	: fFrame(frameRef), fWhat(iwhat), fHoldFrame3(holdFrame3), fCounter(counter), fObjID(iobjID),
 	  fCaller(callerRef), fKey(key), fData1(callData1), fData2(callData2), fSiblings(siblings),
-	  fAutoUndo(needsAutoUndo), fTriggers(trigger_text(iwhat))
+	  fAutoUndo(needsAutoUndo)
 {
 }
 
@@ -373,7 +373,7 @@ ErrorCode run::walk()
 			std::unique_ptr<statement1_holder> stored;
 			if (r->id >= 0) {
 				statements1* cache = isCondition ? get_layout_conditions() : get_layout_rules();
-				stored = std::make_unique<statement1_holder>(cache, fPool, r->id, fFrame);
+				stored = std::make_unique<statement1_holder>(cache, *fPool, r->id, fFrame);
 				if (!stored->fStatement) {
 					result = cache ? kStmtNotFoundErr : kPanelNotFoundErr;
 					log_end(isCondition, name, outcome, result);
@@ -445,24 +445,26 @@ bool run::native_condition(tag_rule& r, int32 index, bool& outcome, bool& keyOk,
 ErrorCode run::execute(IDataLinkDataTagTextAttr* tag)
 {
 	fTag = tag;
+	if (fCaller.fDB && fKey.empty())
+		return 0;
+	const cstring text = tag->GetLayoutRules();
+	if (text.empty() || (tag->GetWatchGeometry() & fWhat) == 0 || in_progress(fFrame))
+		return 0;
+	// What the rules read is looked up once they are known to run.
 	fRecordID = record_id(tag, fObjID);
+	fTriggers = trigger_text(fWhat);
 	PMRect_ linkRect;
 	bool linkHeight = false;
 	if ((fWhat & kOnBuild) && smart_type(fFrame) == 1) {
 		linkRect = frame::get_bbox(fFrame, 1);
 		linkHeight = true;
 	}
-	if (fCaller.fDB && fKey.empty())
-		return 0;
-	const cstring text = tag->GetLayoutRules();
-	if (text.empty() || (tag->GetWatchGeometry() & fWhat) == 0 || in_progress(fFrame))
-		return 0;
 	stFramesApplying.push_back(fFrame);
 	std::unique_ptr<ICommandSequence> seq;
 	if (fAutoUndo)
 		seq.reset(CmdUtils::BeginCommandSequence());
 	read_rules(text, fRules);
-	fPool = ICoreServiceUtils::get_datapool();
+	fPool.emplace(ICoreServiceUtils::get_datapool());
 	if (fHoldFrame3)
 		tag->HoldFrame3();
 	fOrigin = origin_box(tag);

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "base/basetypes.h"
@@ -58,16 +59,22 @@ private:
 	int32 fWhat;
 	bool fHoldFrame3;
 	long* fCounter;
-	idtype fObjID;
+	// The caller's values, read where the run is made (apply_layout_rules
+	// holds them for the run's whole life): most runs end at once, for a
+	// frame without rules, and copy nothing.
+	const idtype& fObjID;
 	UIDRef fCaller;
-	cstring fKey, fData1, fData2;
-	UIDList fSiblings;
+	const cstring& fKey;
+	const cstring& fData1;
+	const cstring& fData2;
+	const UIDList& fSiblings;
 	bool fAutoUndo;
+	// Made once the run goes ahead (the log lines of its rules name them).
 	cstring fTriggers;
 	IDataLinkDataTagTextAttr* fTag = nullptr;
 	idtype fRecordID;
 	PMRect_ fOrigin;
-	datapool fPool;
+	std::optional<datapool> fPool;
 	tag_rules fRules;
 };
 
