@@ -74,7 +74,9 @@ cdocobject* QueryInterface(const UIDRef& ref, PMIID iid)
 	IDocumentList* list = gApp->get_doclist();
 	if (!list || !list->DocumentIsOpen(doc))
 		return nullptr;
-	cdocobject* obj = ref.get_data();
+	// The reference names a database and a UID (tested above): its object
+	// is the database's, asked for without get_data's test again.
+	cdocobject* obj = ref.fDB->get_object(ref.fUID);
 	if (!obj)
 		return nullptr;
 	return QueryInterface(obj, iid);

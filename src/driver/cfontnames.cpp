@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cfile.h"
@@ -433,7 +434,9 @@ void read_file(const cstring& path)
 const cstring& cfontnames::substitute_for(const cstring& text)
 {
 	const cstring& face = fMissingFont;
-	if (!face.empty() && face != "undef_" && covers(face, text))
+	// Asked for every chunk written in a substitute: the literal is not
+	// measured and compared through a call each time.
+	if (!face.empty() && std::string_view(face) != "undef_" && covers(face, text))
 		return face;
 	return ctextmodel::stDefaultFont;
 }

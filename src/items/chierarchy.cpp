@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -504,7 +505,7 @@ void chierarchy::convert_to_textframe()
 
 PMReal chierarchy::get_strokewidth() const
 {
-	if (fShapeType == "Line")
+	if (std::string_view(fShapeType) == "Line")
 		return 0.0;
 	// The stroke type is looked for only behind a weight (asked for every
 	// box of the item; most items have none).

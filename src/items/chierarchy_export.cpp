@@ -32,6 +32,7 @@
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -427,7 +428,7 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 		const int tpl = begin_effects_group(this, p, objectEffects);
 
 		const bool drawnAsLine =
-			get_type() != kTypeGroup && fShapeType == "Line" && a.strokeW > 0 && !a.strokeType.empty();
+			get_type() != kTypeGroup && std::string_view(fShapeType) == "Line" && a.strokeW > 0 && !a.strokeType.empty();
 		if (drawnAsLine)
 			draw_as_line(this, p, bbox, space, a);
 

@@ -3,6 +3,7 @@
 // skew) that the drawing applies.
 
 #include <cmath>
+#include <string_view>
 
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -46,7 +47,9 @@ PMRect_ chierarchy::get_bbox(PathType pathType, int32* contourAlign) const
 			u = Union(u, c->get_bbox(pathType, contourAlign));
 		return u;
 	}
-	if (pathType == kStrokePath || fShapeType == "Line")
+	// The kind is told by its length first: the text compare of a
+	// std::string with a literal measures the literal and calls out for it.
+	if (pathType == kStrokePath || std::string_view(fShapeType) == "Line")
 		return r;
 	const double w = ToDouble(get_strokewidth());
 	if (w <= 0.0)
@@ -134,7 +137,7 @@ ErrorCode chierarchy::scale(const PMReal& sx, const PMReal& sy, bool recalcImage
 
 PMPoint chierarchy::get_scale(bool internal) const
 {
-	if (!internal || fShapeType == "Poly")
+	if (!internal || std::string_view(fShapeType) == "Poly")
 		return fScaling;
 	return PMPoint(ToDouble(fScaling.x) < 0 ? -1.0 : 1.0, ToDouble(fScaling.y) < 0 ? -1.0 : 1.0);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/datetime.h"
@@ -140,17 +141,28 @@ ErrorCode IFrameLinkServiceUtils::sortframes(UIDList& frames)
 	if (frames.size() < 2)
 		return 0;
 	// A stable sort: untagged frames compare as equal to every frame.
+	const size_t n = frames.fUIDs.size();
 	std::vector<std::pair<int32, bool>> keys;
-	std::vector<size_t> order(frames.fUIDs.size());
-	for (size_t i = 0; i < order.size(); ++i) {
+	keys.reserve(n);
+	std::vector<size_t> order(n);
+	for (size_t i = 0; i < n; ++i) {
 		order[i] = i;
 		const DataLinkDataTagTextAttr* t = tag_of(frames.GetRef(static_cast<int32>(i)));
 		keys.emplace_back(t ? t->GetSequenceNr() : 0, t != nullptr);
 	}
-	std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+	const auto before = [&](size_t a, size_t b) {
 		return keys[a].second && keys[b].second && keys[a].first < keys[b].first;
-	});
+	};
+	// Two frames (most lists sorted) swap on the one comparison the sort
+	// makes of them, in place.
+	if (n == 2) {
+		if (before(1, 0))
+			std::swap(frames.fUIDs[0], frames.fUIDs[1]);
+		return 0;
+	}
+	std::stable_sort(order.begin(), order.end(), before);
 	std::vector<int32> sorted;
+	sorted.reserve(n);
 	for (size_t i : order)
 		sorted.push_back(frames.fUIDs[i]);
 	frames.fUIDs = sorted;

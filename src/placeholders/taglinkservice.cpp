@@ -125,7 +125,9 @@ bool ITagLinkServiceUtils::StillAlive(UIDRef& frame, bool doReset)
 {
 	if (!frame)
 		return false;
-	if (!frame.ExistsInDB() || !interface_cast<chierarchy>(frame.get_data())) {
+	// The object looked up once, for both tests.
+	cdocobject* const found = frame.get_data();
+	if (!found || !interface_cast<chierarchy>(found)) {
 		if (doReset)
 			frame = UIDRef();
 		return false;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/corestate.h"
@@ -108,10 +109,18 @@ cstring label_of(const UIDRef& f)
 UIDList kennung_order(const UIDList& frames)
 {
 	std::vector<UIDRef> refs;
+	refs.reserve(frames.fUIDs.size());
 	for (int32 i = 0; i < frames.Length(); i++)
 		refs.push_back(frames.GetRef(i));
-	std::stable_sort(refs.begin(), refs.end(), &document::sort_by_kennung);
+	// Two frames swap on the one comparison the stable sort makes of them.
+	if (refs.size() == 2) {
+		if (document::sort_by_kennung(refs[1], refs[0]))
+			std::swap(refs[0], refs[1]);
+	} else {
+		std::stable_sort(refs.begin(), refs.end(), &document::sort_by_kennung);
+	}
 	UIDList out(frames.fDB);
+	out.fUIDs.reserve(refs.size());
 	for (const UIDRef& r : refs)
 		out.Append(r.fUID);
 	return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/corestate.h"
@@ -287,31 +288,33 @@ bool IPageTemplatesUIServiceUtils::get_page_info(long id, const cstring& attr, c
 	if (!t)
 		return false;
 	auto num = [](long v) { return cstring(nullptr, "%ld", v); };
-	if (attr == "name")
+	// The name told by its length first (asked for on every page).
+	const std::string_view a = attr;
+	if (a == "name")
 		value = t->GetName();
-	else if (attr == "label")
+	else if (a == "label")
 		value = t->GetLabel(true);
-	else if (attr == "docname")
+	else if (a == "docname")
 		value = t->docName;
-	else if (attr == "pagetype")
+	else if (a == "pagetype")
 		value = num(t->GetPageType());
-	else if (attr == "successor")
+	else if (a == "successor")
 		value = num(t->GetSuccessorID().l1);
-	else if (attr == "oposite")
+	else if (a == "oposite")
 		value = num(t->GetOpositeID().l1);
-	else if (attr == "pagenum")
+	else if (a == "pagenum")
 		value = num(t->pageNum);
-	else if (attr == "owner")
+	else if (a == "owner")
 		value = num(t->GetID().l1);
-	else if (attr == "active")
+	else if (a == "active")
 		value = t->IsActivated() ? "1" : "0";
-	else if (attr == "barrier")
+	else if (a == "barrier")
 		value = num(t->GetBarrierType());
-	else if (attr == "masterpages")
+	else if (a == "masterpages")
 		value = t->GetMasterpages();
-	else if (attr == "autosuccessor")
+	else if (a == "autosuccessor")
 		value = num(t->GetAutoSuccessor());
-	else if (attr == "autooposite")
+	else if (a == "autooposite")
 		value = num(t->GetAutoOposite());
 	else
 		return false;

@@ -1,6 +1,7 @@
 #include "services/vomragroups.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -128,8 +129,19 @@ UIDList group_order(const UIDList& framelist)
 	IDataBase* db = framelist.fDB;
 	UIDList list(db);
 	list.fUIDs = framelist.fUIDs;
-	std::stable_sort(list.fUIDs.begin(), list.fUIDs.end(),
-		[db](int32 a, int32 b) { return DataPanelGroupServices::sortByXY(UIDRef(db, UID(a)), UIDRef(db, UID(b))); });
+	const auto before = [db](int32 a, int32 b) {
+		return DataPanelGroupServices::sortByXY(UIDRef(db, UID(a)), UIDRef(db, UID(b)));
+	};
+	// Two frames (a product's text and picture) are in the order the stable
+	// sort gives them from its one comparison, without the buffer it takes;
+	// one frame or none is in order.
+	std::vector<int32>& uids = list.fUIDs;
+	if (uids.size() == 2) {
+		if (before(uids[1], uids[0]))
+			std::swap(uids[0], uids[1]);
+	} else if (uids.size() > 2) {
+		std::stable_sort(uids.begin(), uids.end(), before);
+	}
 	return list;
 }
 

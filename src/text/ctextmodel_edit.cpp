@@ -275,7 +275,10 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 
 	ErrorCode result = 0;
 	int32 inserted = 0;
-	const bool tagged = itxt.size() > 4 && (itxt.compare(0, 4, "%!TT") == 0 || itxt.compare(0, 4, "%!PP") == 0);
+	// The marks read in place (a compare with a literal measures it and
+	// calls out for each).
+	const std::string_view head(itxt);
+	const bool tagged = itxt.size() > 4 && (head.starts_with("%!TT") || head.starts_with("%!PP"));
 	if (tagged) {
 		if (dumps_wanted())
 			dump("r", "Replace text [TT-1] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),

@@ -131,6 +131,10 @@ size_t text_index::mark_before_byte(size_t at) const
 
 int32 text_index::chars(const std::string& text)
 {
+	// Counted already for a text of this length (what check keeps and
+	// extend stops at): most questions of a story's length come here.
+	if (fComplete && text.size() == fSize)
+		return fTotal;
 	check(text);
 	extend(text, kAllChars, kAllBytes);
 	return fTotal;

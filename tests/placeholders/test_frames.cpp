@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
@@ -203,6 +204,34 @@ TEST(FramePlaceholders, UntaggedFrameReadsAsANewTagWithoutGettingOne)
 	cstring text;
 	EXPECT_EQ(IFrameLinkServiceUtils::get_tag_value(frame->fUIDRef, StdAttributesEnum::slotID, value, text, false), 0);
 	EXPECT_EQ(value, 5);
+}
+
+// The frames of a page item in the order of their sequence numbers, frames
+// of equal numbers in their order.
+TEST(FramePlaceholders, SortFramesBySequenceNumber)
+{
+	struct Row {
+		std::vector<int32> sequence;  // of the frames 41, 42, ...
+		std::vector<int32> order;     // their UIDs after the sort
+	} rows[] = {
+		{ { 2, 1 }, { 42, 41 } },
+		{ { 1, 2 }, { 41, 42 } },
+		{ { 3, 3 }, { 41, 42 } },
+		{ { 3, 1, 2 }, { 42, 43, 41 } },
+		{ { 2, 1, 2, 1 }, { 42, 44, 41, 43 } },
+		{ { 5 }, { 41 } },
+	};
+	for (const Row& row : rows) {
+		itemtest::Doc doc;
+		UIDList frames(doc.db());
+		for (size_t i = 0; i < row.sequence.size(); ++i) {
+			chierarchy* frame = doc.item(41 + static_cast<int32>(i));
+			frame->fTag->SetSequenceNr(row.sequence[i]);
+			frames.push_back(frame->fUIDRef.fUID);
+		}
+		EXPECT_EQ(IFrameLinkServiceUtils::sortframes(frames), 0);
+		EXPECT_EQ(frames.fUIDs, row.order) << row.sequence.size() << " " << row.sequence[0];
+	}
 }
 
 TEST(FramePlaceholders, ImageInfosOfTheTag)

@@ -421,6 +421,10 @@ TEST(ImportFocusOrder, SortByKennung)
 		{ { { 1, "a" }, { 0, "z" } }, { 1, 0 } },
 		// Equal labels keep their order.
 		{ { { 0, "x" }, { 0, "x" }, { 0, "" } }, { 2, 0, 1 } },
+		// Two frames: swapped only when the second goes first.
+		{ { { 0, "b" }, { 0, "a" } }, { 1, 0 } },
+		{ { { 0, "a" }, { 0, "b" } }, { 0, 1 } },
+		{ { { 0, "x" }, { 0, "x" } }, { 0, 1 } },
 	};
 	for (const Row& row : rows) {
 		front_doc doc(2);
