@@ -109,6 +109,17 @@ void paint(PDF* p, const char* op)
 	cv.paint(op);
 }
 
+// Whether every entry of a list of PDF_set_option is one of the options the
+// kit accepts and leaves as they are (pdf_api.h): none of the options read
+// there.
+bool only_accepted(const optlist& opts)
+{
+	for (const optlist::entry& e : opts.entries())
+		if (e.key != "filenamehandling" && e.key != "hypertextformat" && e.key != "hypertextencoding")
+			return false;
+	return true;
+}
+
 }  // namespace
 
 // --- Kit object and errors ----------------------------------------------------
@@ -146,21 +157,6 @@ const char* PDF_get_errmsg(PDF* p)
 {
 	return p ? p->fErrmsg.c_str() : "";
 }
-
-namespace {
-
-// Whether every entry of a list of PDF_set_option is one of the options the
-// kit accepts and leaves as they are (pdf_api.h): none of the options read
-// there.
-bool only_accepted(const optlist& opts)
-{
-	for (const optlist::entry& e : opts.entries())
-		if (e.key != "filenamehandling" && e.key != "hypertextformat" && e.key != "hypertextencoding")
-			return false;
-	return true;
-}
-
-}  // namespace
 
 const char* PDF_get_apiname(PDF* p)
 {
