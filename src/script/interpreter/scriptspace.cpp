@@ -33,7 +33,8 @@ int64_t make_handle(uint32_t slot, uint16_t gen)
 
 }  // namespace
 
-int64_t scriptspace::make(entry*& e)
+// (in line: every entry of a run is made here)
+[[gnu::always_inline]] inline int64_t scriptspace::make(entry*& e)
 {
 	uint32_t slot;
 	// Freed slots wait in line (oldest reused first, and only while more
