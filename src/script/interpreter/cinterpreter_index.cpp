@@ -778,7 +778,8 @@ void cinterpreter::plan_totals(kept_plan& plan) const
 	}
 }
 
-void cinterpreter::replay_plain(const global_plan& plan)
+// (the literals' values read in line: a prolog has dozens of them)
+[[gnu::flatten]] void cinterpreter::replay_plain(const global_plan& plan)
 {
 	for (const global_step& d : plan.steps) {
 		// The storage push_symbol makes (zeroed), then the value's entry.

@@ -33,7 +33,8 @@ int64_t make_handle(uint32_t slot, uint16_t gen)
 
 }  // namespace
 
-int64_t scriptspace::make(entry*& e)
+// (in line: every entry of a run is made here)
+[[gnu::always_inline]] inline int64_t scriptspace::make(entry*& e)
 {
 	uint32_t slot;
 	// Freed slots wait in line (oldest reused first, and only while more
@@ -102,10 +103,12 @@ int64_t scriptspace::alloc(size_t size, unsigned char** bytes)
 	*bytes = nullptr;
 	if (h) {
 		e->k = kMemory;
-		e->bytes.assign(size, 0);
-		if (size == 0)
-			e->bytes.shrink_to_fit();  // no bytes at all, as in a new slot
-		*bytes = e->bytes.data();
+		unsigned char* const at = e->bytes.take(size);
+		if (size == 8)
+			memset(at, 0, 8);
+		else if (size)
+			memset(at, 0, size);
+		*bytes = at;
 	}
 	return h;
 }
@@ -117,9 +120,10 @@ int64_t scriptspace::alloc_text(std::string_view text)
 	if (h) {
 		// The bytes of alloc, the text written into them in place.
 		e->k = kMemory;
-		e->bytes.assign(text.size() + 1, 0);
+		unsigned char* const at = e->bytes.take(text.size() + 1);
 		if (!text.empty())  // an empty view may have no bytes at all
-			memcpy(e->bytes.data(), text.data(), text.size());
+			memcpy(at, text.data(), text.size());
+		at[text.size()] = 0;
 	}
 	return h;
 }
@@ -176,9 +180,7 @@ scriptspace::entry* scriptspace::find(int64_t handle, uint32_t& offset)
 {
 	e->k = kFree;
 	e->owner = kProcess;
-	e->bytes.clear();
-	if (e->bytes.capacity() > kKeptEntryBytes)
-		e->bytes.shrink_to_fit();
+	e->bytes.clear(kKeptEntryBytes);
 	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
 	--fLive;
 	++fEnded;

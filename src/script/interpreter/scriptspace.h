@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,35 @@ public:
 	static constexpr unsigned kHandleGenBits = 11;  // the generation's bits of a handle
 
 private:
+	// The bytes of a memory entry: on the heap, so that they stay where they
+	// are while the entry lives; the room of an ended entry (up to a size,
+	// see free_slot) serves the next entry of its slot. Zero bytes have no
+	// room at all (data is null).
+	struct entry_bytes {
+		std::unique_ptr<unsigned char[]> room;
+		size_t count = 0, capacity = 0;
+		unsigned char* data() const { return room.get(); }
+		size_t size() const { return count; }
+		// size bytes, their values left to the caller; null for zero.
+		unsigned char* take(size_t size)
+		{
+			if (size > capacity || size == 0) {
+				room.reset(size ? new unsigned char[size] : nullptr);
+				capacity = size;
+			}
+			count = size;
+			return room.get();
+		}
+		// No bytes; the room kept while it is at most keep bytes.
+		void clear(size_t keep)
+		{
+			count = 0;
+			if (capacity > keep) {
+				room.reset();
+				capacity = 0;
+			}
+		}
+	};
 	struct entry {
 		kind k = kFree;
 		uint16_t gen = 0;
@@ -172,7 +202,7 @@ private:
 		deleter_fn deleter = nullptr;
 		std::string* text = nullptr;  // views
 		std::vector<int64_t>* inside = nullptr;  // entries of objects inside this one
-		std::vector<unsigned char> bytes;
+		entry_bytes bytes;
 		bool held = false;  // passed to the process by hold, not renewed since
 	};
 	void end(entry* e, bool freeObject);
