@@ -3,39 +3,6 @@
 #include <cmath>
 #include <limits>
 
-bool operator==(const PMReal& a, const PMReal& b)
-{
-	return std::fabs(a.fRealValue - b.fRealValue) < kPMRealEpsilon;
-}
-
-bool operator!=(const PMReal& a, const PMReal& b) { return !(a == b); }
-
-// The bound is formed first as its own double and then compared, so that the
-// rounding of b +/- eps is the one every caller sees.
-bool operator<(const PMReal& a, const PMReal& b)
-{
-	const double bound = b.fRealValue - kPMRealEpsilon;
-	return a.fRealValue < bound;
-}
-
-bool operator>(const PMReal& a, const PMReal& b)
-{
-	const double bound = b.fRealValue + kPMRealEpsilon;
-	return a.fRealValue > bound;
-}
-
-bool operator<=(const PMReal& a, const PMReal& b)
-{
-	const double bound = b.fRealValue + kPMRealEpsilon;
-	return a.fRealValue <= bound;
-}
-
-bool operator>=(const PMReal& a, const PMReal& b)
-{
-	const double bound = b.fRealValue - kPMRealEpsilon;
-	return a.fRealValue >= bound;
-}
-
 float ToFloat(const PMReal& r) { return static_cast<float>(r.fRealValue); }
 
 int32 ToInt32(const PMReal& r)

@@ -13,6 +13,8 @@
 //
 // Both are plain values, copied freely; nothing fails.
 
+#include <cmath>
+
 #include "sdk/sdktypes.h"
 
 constexpr double kPMRealEpsilon = 1e-8;
@@ -54,12 +56,33 @@ inline PMReal operator-(const PMReal& a, const PMReal& b) { return PMReal(a.fRea
 inline PMReal operator*(const PMReal& a, const PMReal& b) { return PMReal(a.fRealValue * b.fRealValue); }
 inline PMReal operator/(const PMReal& a, const PMReal& b) { return PMReal(a.fRealValue / b.fRealValue); }
 
-bool operator==(const PMReal& a, const PMReal& b);
-bool operator!=(const PMReal& a, const PMReal& b);
-bool operator<(const PMReal& a, const PMReal& b);
-bool operator>(const PMReal& a, const PMReal& b);
-bool operator<=(const PMReal& a, const PMReal& b);
-bool operator>=(const PMReal& a, const PMReal& b);
+inline bool operator==(const PMReal& a, const PMReal& b)
+{
+	return std::fabs(a.fRealValue - b.fRealValue) < kPMRealEpsilon;
+}
+inline bool operator!=(const PMReal& a, const PMReal& b) { return !(a == b); }
+// The bound is formed first as its own double and then compared, so that the
+// rounding of b +/- eps is the one every caller sees.
+inline bool operator<(const PMReal& a, const PMReal& b)
+{
+	const double bound = b.fRealValue - kPMRealEpsilon;
+	return a.fRealValue < bound;
+}
+inline bool operator>(const PMReal& a, const PMReal& b)
+{
+	const double bound = b.fRealValue + kPMRealEpsilon;
+	return a.fRealValue > bound;
+}
+inline bool operator<=(const PMReal& a, const PMReal& b)
+{
+	const double bound = b.fRealValue + kPMRealEpsilon;
+	return a.fRealValue <= bound;
+}
+inline bool operator>=(const PMReal& a, const PMReal& b)
+{
+	const double bound = b.fRealValue - kPMRealEpsilon;
+	return a.fRealValue >= bound;
+}
 
 inline double ToDouble(const PMReal& r) { return r.fRealValue; }
 // Rounded to single precision.

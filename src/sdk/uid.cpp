@@ -57,26 +57,6 @@ void UIDList::Replace(int32 index, UID uid)
 		fUIDs[static_cast<size_t>(index)] = uid.uid;
 }
 
-int32 UIDList::Location(UID uid) const
-{
-	auto it = std::find(fUIDs.begin(), fUIDs.end(), uid.uid);
-	return it == fUIDs.end() ? -1 : static_cast<int32>(it - fUIDs.begin());
-}
-
-UIDRef UIDList::GetRef(int32 index) const
-{
-	if (!inside(fUIDs, index))
-		return UIDRef::gNull;
-	return UIDRef(fDB, UID(fUIDs[static_cast<size_t>(index)]));
-}
-
-UID UIDList::At(int32 index) const
-{
-	if (!inside(fUIDs, index))
-		return UID();
-	return UID(fUIDs[static_cast<size_t>(index)]);
-}
-
 void Difference(UIDList& a, UIDList& b)
 {
 	const std::vector<int32> oldA = a.fUIDs;

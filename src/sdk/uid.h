@@ -14,6 +14,7 @@
 // Failure: nothing is reported except by UIDList::Remove; invalid input gives
 // UID 0, the null reference or position -1.
 
+#include <algorithm>
 #include <vector>
 
 #include "sdk/sdktypes.h"
@@ -106,17 +107,24 @@ public:
 	void Replace(int32 index, UID uid);
 
 	// Position of the first entry equal to uid, or -1.
-	int32 Location(UID uid) const;
+	int32 Location(UID uid) const
+	{
+		const auto it = std::find(fUIDs.begin(), fUIDs.end(), uid.uid);
+		return it == fUIDs.end() ? -1 : static_cast<int32>(it - fUIDs.begin());
+	}
 	bool Contains(UID uid) const { return Location(uid) != -1; }
 	bool DoesNotContain(UID uid) const { return Location(uid) == -1; }
 
 	// UIDRef(fDB, entry); a copy of UIDRef::gNull outside the list.
-	UIDRef GetRef(int32 index) const;
+	UIDRef GetRef(int32 index) const
+	{
+		return holds_index(index) ? UIDRef(fDB, UID(fUIDs[static_cast<size_t>(index)])) : UIDRef::gNull;
+	}
 	// The UID of GetRef(index): 0 outside the list.
 	UID operator[](int32 index) const { return GetRef(index).fUID; }
 	// The UID at index; UID 0 outside the list (callers pass positions
 	// inside it).
-	UID At(int32 index) const;
+	UID At(int32 index) const { return holds_index(index) ? UID(fUIDs[static_cast<size_t>(index)]) : UID(); }
 
 	int32 Length() const { return static_cast<int32>(fUIDs.size()); }
 	int32 size() const { return Length(); }
@@ -126,6 +134,10 @@ public:
 	// Removes all entries, keeps the database.
 	void Clear() { fUIDs.clear(); }
 	IDataBase* GetDataBase() const { return fDB; }
+
+private:
+	// Whether index is a position inside the list.
+	bool holds_index(int32 index) const { return index >= 0 && static_cast<size_t>(index) < fUIDs.size(); }
 };
 
 // Afterwards a holds the entries of the old a that do not occur in the old b

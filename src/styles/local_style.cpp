@@ -334,6 +334,10 @@ void local_style::restart(const local_style& builtIn)
 	fOverprintPDF = nullptr;
 	fOverprintGState = -1;
 	for (int32 i = 0; i < kLevels; ++i) {
+		// A level of builtIn's copy mark holds its colour flags already
+		// (same_values reads them).
+		if (fCopyMarks[i] != 0 && fCopyMarks[i] == builtIn.fCopyMarks[i])
+			continue;
 		for (int32 k = 0; k < ctextstyle_data::kColorCount; ++k) {
 			const ctextstyle_data::color_field f = ctextstyle_data::kColorFields[k];
 			ccolor& to = fLevels[i].*f;

@@ -353,7 +353,10 @@ private:
 	void apply_color(PMIID id, const cstring& value, IDataBase* db);
 	void apply_rule(ctextmodel* textModel, const cstring& name, const cstring& value);
 	void mark_placeholder(const cstring& value, int32 colorID);
-	ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
+	// The colour of the level (a negative level: the levels in effect), the
+	// document's swatch where it names one; read only, so the state stays
+	// known as equal to the states it was.
+	const ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
 	// Values of the level (a negative level: the levels in effect) that are
 	// not finite or lie outside what text can be drawn with become the
 	// attribute's default, each said as an export problem of the story's

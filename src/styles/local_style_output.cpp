@@ -250,9 +250,9 @@ cstring local_style::pararule_matchbox_name(ctextmodel* textModel, int32 mark)
 	return name;
 }
 
-ccolor* local_style::resolved_color(PMIID id, int32 cascade, cdocument* doc)
+const ccolor* local_style::resolved_color(PMIID id, int32 cascade, cdocument* doc)
 {
-	ccolor* c = get_property_of<ccolor>(id, cascade);
+	const ccolor* c = find_property_of<ccolor>(id, cascade);
 	if (!c || !doc || c->fSwatchUID.uid == 0)
 		return c;
 	fWriteNotes |= kReadSwatch;
@@ -408,7 +408,7 @@ void glyph_scale_options(const level_values& v, double fontscale, double& size, 
 // 10: the word spacing, with hyphenation off only.
 void word_spacing_options(const level_values& v, cstring& out)
 {
-	cstringval* hyph = v.sty.get_property<cstringval>(IID_IHYPHENMETHOD);
+	const cstringval* hyph = v.sty.find_property_upto<cstringval>(IID_IHYPHENMETHOD, local_style::kDefaults);
 	if (hyph && (hyph->fValue == "off" || hyph->fValue == "0")) {
 		if (const crealval* w = v.real(IID_IWORDSPACE_MIN))
 			out += cstring(nullptr, " minspacing=%f%%", w->fValue * 50.0);
@@ -767,7 +767,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 
 	// 5, 6: the fill colour; text in the missing-font substitute shows it.
 	cstring colorText;
-	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
+	if (const ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
 		const crealval* tint = v.real(IID_IFONTTINT);
 		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
 		if (is_spot(colorText))
@@ -816,7 +816,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	// A decoration's own colour; no tint given: full strength (a tint of 0
 	// would hide the line).
 	auto decoration_color = [&](PMIID colorID, PMIID tintID) {
-		ccolor* c = resolved_color(colorID, level, doc);
+		const ccolor* c = resolved_color(colorID, level, doc);
 		if (!c || !c->is_valid_color())
 			return cstring();
 		const crealval* tint = v.real(tintID);
