@@ -93,7 +93,9 @@ ctextmodel::table_marker::table_marker(const UID& uid, local_style* style, bool 
 table_anchor table_anchor::of(local_style& sty)
 {
 	table_anchor a;
-	if (auto* align = sty.get_property<cstringval>(IID_IALIGNMENT)) {
+	// Read, not handed out for a change: the state stays known as equal to
+	// the states it was copied from.
+	if (const auto* align = sty.find_property_upto<cstringval>(IID_IALIGNMENT, local_style::kDefaults)) {
 		a.alignment = align->get_value().tolower();
 		a.alignment.replace_all("_", "");
 	}
