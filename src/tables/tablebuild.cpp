@@ -364,6 +364,7 @@ void ctable_data::clear_light()
 	fTable = -1;
 	fTableModel = nullptr;
 	sdata = nullptr;
+	noSideDraws = false;
 	style.reset();
 	fGrid.reset();
 }
@@ -396,6 +397,7 @@ void ctable_data::clear(PDF* p)
 	fTableModel = nullptr;
 	delete[] sdata;
 	sdata = nullptr;
+	noSideDraws = false;
 	nextRow = rowCount = 0;
 	maxLeftStrokeW = maxTopStrokeW = maxRightStrokeW = maxBottomStrokeW = 0;
 	leftTop = PMPoint(0, 0);
@@ -980,6 +982,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 	face_strokes(*this, table, face);
 	cell_strokes(*this, table);
 	outer_strokes(*this, table);
+	noSideDraws = stroke_data::none_draws(sdata, n);
 	if (!p)
 		return finish();
 

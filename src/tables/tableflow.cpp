@@ -293,9 +293,10 @@ void table_fit::draw_edges(int levels, double order)
 {
 	// A table none of whose sides draws anything on its own asks none of
 	// them at the first level (each would answer at once, drawing nothing):
-	// the highlighted sides of a second level are drawn all the same.
-	const int first =
-		levels > 0 && stroke_data::none_draws(rec.sdata, static_cast<int64_t>(rows) * cols * 4) ? 1 : 0;
+	// the highlighted sides of a second level are drawn all the same. The
+	// records were looked at once, as the table was built: a fit box costs
+	// what it shows.
+	const int first = levels > 0 && rec.noSideDraws ? 1 : 0;
 	if (levels <= first)
 		return;
 	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);

@@ -52,6 +52,9 @@ public:
 	int fTable = -1;                      // kit table handle, -1 for none
 	ctablemodel* fTableModel = nullptr;   // not owned
 	stroke_data* sdata = nullptr;         // owned (shared by copies)
+	// No record of sdata draws anything on its own (stroke_data::none_draws
+	// of them all, found once the records are built).
+	bool noSideDraws = false;
 	int64_t nextRow = 0;                  // kit number of the last body row placed
 	int64_t rowCount = 0;                 // body rows
 	int64_t lastNextRow = 0;              // copies kept for the frame fitting of scripts

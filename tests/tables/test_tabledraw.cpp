@@ -1315,6 +1315,7 @@ TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
 			ctable_data rec;
 			ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
 			EXPECT_EQ(stroke_data::none_draws(rec.sdata, 16), k.noneDraws);
+			EXPECT_EQ(rec.noSideDraws, k.noneDraws);
 			// Each side then resolves to nothing against its overlay too.
 			on.t->fFirstPartialBodyRow = 1;
 			on.t->fLastPartialBodyRow = 2;
