@@ -71,8 +71,11 @@ cdocobject* QueryInterface(const UIDRef& ref, PMIID iid)
 	cdocument* doc = ref.fDB->get_document();
 	if (!doc || !gApp)
 		return nullptr;
+	// The application's list is its own member, an IDocumentList itself:
+	// asked without the virtual call, so that the answer for the document
+	// last found open is made in line.
 	IDocumentList* list = gApp->get_doclist();
-	if (!list || !list->DocumentIsOpen(doc))
+	if (!list || !list->IDocumentList::DocumentIsOpen(doc))
 		return nullptr;
 	// The reference names a database and a UID (tested above): its object
 	// is the database's, asked for without get_data's test again.

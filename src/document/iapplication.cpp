@@ -21,11 +21,6 @@ namespace {
 
 cdocument* stFrontDocument = nullptr;
 
-// The document last found open. Every interface query asks whether its
-// document is open, mostly for the same one: that answer needs no walk of
-// the list. Only closing that document ends it.
-std::atomic<cdocument*> stLastOpen{nullptr};
-
 // The open documents, shared by every IDocumentList. Built on first use so
 // that documents made during static initialisation find it.
 cdocuments& open_documents()
@@ -96,12 +91,10 @@ void IDocumentList::DocumentOpened(cdocument* doc, bool bringToFront)
 		stFrontDocument = doc;
 }
 
-bool IDocumentList::DocumentIsOpen(cdocument* doc)
+bool IDocumentList::find_open(cdocument* doc)
 {
 	if (!doc)
 		return false;
-	if (stLastOpen.load(std::memory_order_relaxed) == doc)
-		return true;
 	if (clist_iterator<cdocument>(&open_documents()).get_pos(doc) == kNoPosition)
 		return false;
 	stLastOpen.store(doc, std::memory_order_relaxed);

@@ -19,6 +19,8 @@
 // actions must still not open or close documents while their own sequence
 // runs.
 
+#include <atomic>
+
 #include "base/clist.h"
 #include "base/order.h"
 #include "document/cdocobject.h"
@@ -77,7 +79,14 @@ public:
 	// Appends doc when it is not in the list; with bringToFront doc becomes
 	// the front document.
 	virtual void DocumentOpened(cdocument* doc, bool bringToFront);
-	virtual bool DocumentIsOpen(cdocument* doc);
+	// The document last found open is answered here, without a walk of the
+	// list.
+	virtual bool DocumentIsOpen(cdocument* doc)
+	{
+		if (doc && stLastOpen.load(std::memory_order_relaxed) == doc)
+			return true;
+		return find_open(doc);
+	}
 	// Removes doc; when it was the front document the last open document (or
 	// null) becomes the front document.
 	virtual void DocumentClosed(cdocument* doc);
@@ -98,6 +107,15 @@ public:
 	// Runs the actions of sID in order with doc as input and data as output,
 	// stopping at the first non-zero result, and logs the run.
 	static void exec_actions(ServiceID sID, cdocument* doc, void* data);
+
+private:
+	// DocumentIsOpen for another document than the last found open.
+	bool find_open(cdocument* doc);
+
+	// The document last found open. Every interface query asks whether its
+	// document is open, mostly for the same one: that answer needs no walk of
+	// the list. Only closing that document ends it.
+	static inline std::atomic<cdocument*> stLastOpen{nullptr};
 };
 
 class IApplication : public cdocobject {

@@ -69,11 +69,41 @@ VOMRA_DEFAULT_IID(chyperlink, IID_IHYPERLINK_START);
 
 #undef VOMRA_DEFAULT_IID
 
-// dynamic_cast<T*>(obj). The answer depends only on the class of the whole
-// object and on where obj's part lies in it, so each thread keeps the last
-// such pair cast to T and the answer it had (a null one, or the offset of
-// T's part from obj's): another object of that class and place takes the
-// kept answer without the general cast.
+namespace interface_detail {
+
+// dynamic_cast<T*>(obj) for an object that is not null. The answer depends
+// only on the class of the whole object and on where obj's part lies in it,
+// so each thread keeps the last such pair cast to T and the answer it had (a
+// null one, or the offset of T's part from obj's): another object of that
+// class and place takes the kept answer without the general cast.
+template <class T>
+[[gnu::noinline]] T* kept_cast(cdocobject* obj)
+{
+	struct last_cast {
+		const std::type_info* type = nullptr;
+		std::ptrdiff_t place = 0;
+		std::ptrdiff_t offset = 0;
+		bool found = false;
+	};
+	static thread_local last_cast kept;
+	char* const at = reinterpret_cast<char*>(obj);
+	const std::type_info* const type = &typeid(*obj);
+	const std::ptrdiff_t place = at - static_cast<char*>(dynamic_cast<void*>(obj));
+	if (type == kept.type && place == kept.place)
+		return kept.found ? reinterpret_cast<T*>(at + kept.offset) : nullptr;
+	T* const cast = dynamic_cast<T*>(obj);
+	kept.type = type;
+	kept.place = place;
+	kept.found = cast != nullptr;
+	kept.offset = cast ? reinterpret_cast<char*>(cast) - at : 0;
+	return cast;
+}
+
+}  // namespace interface_detail
+
+// dynamic_cast<T*>(obj). An object whose class is T itself (its type
+// information is T's: most answers for a class without subclasses) is T's
+// part of it in line; other objects go through interface_detail::kept_cast.
 template <class T>
 T* interface_cast(cdocobject* obj)
 {
@@ -82,24 +112,12 @@ T* interface_cast(cdocobject* obj)
 	else {
 		if (!obj)
 			return nullptr;
-		struct last_cast {
-			const std::type_info* type = nullptr;
-			std::ptrdiff_t place = 0;
-			std::ptrdiff_t offset = 0;
-			bool found = false;
-		};
-		static thread_local last_cast kept;
-		char* const at = reinterpret_cast<char*>(obj);
-		const std::type_info* const type = &typeid(*obj);
-		const std::ptrdiff_t place = at - static_cast<char*>(dynamic_cast<void*>(obj));
-		if (type == kept.type && place == kept.place)
-			return kept.found ? reinterpret_cast<T*>(at + kept.offset) : nullptr;
-		T* const cast = dynamic_cast<T*>(obj);
-		kept.type = type;
-		kept.place = place;
-		kept.found = cast != nullptr;
-		kept.offset = cast ? reinterpret_cast<char*>(cast) - at : 0;
-		return cast;
+		// (T's part of it is one, reached from obj without the general cast:
+		// T has one cdocobject part, not a virtual one.)
+		if constexpr (requires(cdocobject* o) { static_cast<T*>(o); })
+			if (&typeid(*obj) == &typeid(T))
+				return static_cast<T*>(obj);
+		return interface_detail::kept_cast<T>(obj);
 	}
 }
 

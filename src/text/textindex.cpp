@@ -129,12 +129,8 @@ size_t text_index::mark_before_byte(size_t at) const
 	return static_cast<size_t>(it - fMarks.begin()) - 1;
 }
 
-int32 text_index::chars(const std::string& text)
+int32 text_index::count(const std::string& text)
 {
-	// Counted already for a text of this length (what check keeps and
-	// extend stops at): most questions of a story's length come here.
-	if (fComplete && text.size() == fSize)
-		return fTotal;
 	check(text);
 	extend(text, kAllChars, kAllBytes);
 	return fTotal;

@@ -36,8 +36,15 @@ public:
 	// The characters between two marks.
 	static constexpr int32 kMarkStep = 128;
 
-	// The number of characters of text (cstring::utf8_length).
-	int32 chars(const std::string& text);
+	// The number of characters of text (cstring::utf8_length). Counted
+	// already for a text of this length (what check keeps and extend stops
+	// at): most questions of a story's length are answered here.
+	int32 chars(const std::string& text)
+	{
+		if (fComplete && text.size() == fSize)
+			return fTotal;
+		return count(text);
+	}
 	// Whether the last step over text ends at its end (no sequence cut
 	// short there).
 	bool aligned(const std::string& text);
@@ -65,6 +72,8 @@ private:
 	// Whether the index describes a text of that many bytes; resets it when
 	// not.
 	void check(const std::string& text);
+	// chars for a text not counted to its end yet.
+	int32 count(const std::string& text);
 	// Steps on from the last mark, adding marks, until character pos or byte
 	// at is reached or the text ends.
 	void extend(const std::string& text, int32 pos, size_t at);
