@@ -32,9 +32,6 @@ long stSoapLog = 0;
 bool stWriteXMLAsTT = false;
 corestate::hooks stHooks;
 
-// The log state cached for the log writers; read from worker threads too.
-std::atomic<int> stLogstate{-1};
-
 // wlog's formatting buffer and its lock; the buffer only grows.
 std::mutex stWLogLock;
 std::vector<char> stWLogBuffer;
@@ -43,10 +40,10 @@ const size_t kWLogBlock = 255;
 // The log state, resolved from the held log path while it is unresolved.
 int get_log_state()
 {
-	int state = stLogstate.load();
+	int state = corestate_detail::logstate.load();
 	if (state < 0) {
 		state = corestate::log_state();
-		stLogstate.store(state);
+		corestate_detail::logstate.store(state);
 	}
 	return state;
 }
@@ -59,6 +56,9 @@ char* wlog_buffer_adjust(size_t need)
 }
 
 } // namespace
+
+// The log state cached for the log writers; read from worker threads too.
+std::atomic<int> corestate_detail::logstate{-1};
 
 // --- program folder and cache folder ---
 
@@ -150,7 +150,7 @@ void corestate::set_log_path(const cstring& p)
 {
 	stLogPathInited = !p.empty();
 	stLogPath = p;
-	stLogstate.store(-1);
+	corestate_detail::logstate.store(-1);
 }
 
 void corestate::switch_log(const cstring& p)
@@ -215,12 +215,12 @@ void corestate::set_soaplog(long state)
 
 int get_logstate()
 {
-	return stLogstate.load();
+	return corestate_detail::logstate.load();
 }
 
 int set_logstate(int state)
 {
-	return stLogstate.exchange(state);
+	return corestate_detail::logstate.exchange(state);
 }
 
 cstring get_stdlog()
@@ -268,7 +268,9 @@ void releaseWLogLock()
 	stWLogLock.unlock();
 }
 
-void wlog(const char* format, ...)
+namespace {
+
+__attribute__((format(printf, 1, 0))) void vwlog(const char* format, va_list args)
 {
 	if (get_log_state() <= 0)
 		return;
@@ -279,8 +281,6 @@ void wlog(const char* format, ...)
 	}
 	if (!*format)
 		return;
-	va_list args;
-	va_start(args, format);
 	va_list measure;
 	va_copy(measure, args);
 	int n = std::vsnprintf(nullptr, 0, format, measure);
@@ -299,10 +299,29 @@ void wlog(const char* format, ...)
 		if (m > 0 && static_cast<size_t>(m) < limit)
 			clogfile::writeb(buf);
 	}
+}
+
+} // namespace
+
+void wlog_write(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	vwlog(format, args);
 	va_end(args);
 }
 
-void wlog(const cstring& m)
+#if !defined(__GNUC__) || defined(__clang__)
+void wlog(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	vwlog(format, args);
+	va_end(args);
+}
+#endif
+
+void wlog_write(const cstring& m)
 {
 	if (get_log_state() <= 0 || m.empty())
 		return;

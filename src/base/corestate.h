@@ -15,6 +15,7 @@
 // Failure: nothing throws; getters answer empty texts, null or 0 when nothing
 // is set.
 
+#include <atomic>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -147,10 +148,37 @@ int set_logstate(int state);
 cstring get_stdlog();
 // The information hook of the log writer: does nothing.
 void info_alert(const char* text);
-// Writes a printf-style text to the main log while logging is on.
+namespace corestate_detail {
+// The cached log state that get_logstate answers.
+extern std::atomic<int> logstate;
+}
+// The writers behind wlog: they resolve an unresolved log state and write
+// while logging is on.
+void wlog_write(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void wlog_write(const cstring& m);
+// Writes a printf-style text to the main log while logging is on. Once the
+// log state is resolved to off (0), a call tests it in line and returns: the
+// writers run about a hundred times for each product of a catalogue build,
+// mostly with the log off. The arguments are evaluated first in either case,
+// as for any call, and every call site keeps its format check. Only GCC
+// hands the arguments on from an inline function; under other compilers
+// wlog is a plain call of its own.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::always_inline, gnu::format(printf, 1, 2)]] inline void wlog(const char* format, ...)
+{
+	if (corestate_detail::logstate.load() == 0)
+		return;
+	wlog_write(format, __builtin_va_arg_pack());
+}
+#else
 void wlog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 // Writes the text unchanged to the main log while logging is on.
-void wlog(const cstring& m);
+inline void wlog(const cstring& m)
+{
+	if (corestate_detail::logstate.load() != 0)
+		wlog_write(m);
+}
 // The XML parser kind of the run settings: 2 for the setting "OPTIMIZED", 3
 // for "FAST" (compared upper-cased), 1 for any other value. The setting starts
 // as "FAST"; the run settings change it with set_parser_setting.

@@ -222,6 +222,29 @@ ErrorCode ITagLinkServiceUtils::UsersErrorOpinion(ErrorCode err, const UIDRef& f
 	return 0;
 }
 
+namespace {
+
+// Binds result column `column` (2 to 12) of in to its member of f.
+template <typename Source>
+void bind_column(Source& in, frame_infos& f, SInt32 column)
+{
+	switch (column) {
+	case 2: in >> f.position; f.has_position = true; break;
+	case 3: in >> f.size; f.has_size = true; break;
+	case 4: in >> f.clip.pathindex; f.has_clip = true; break;
+	case 5: in >> f.clip.pathname; break;
+	case 6: in >> f.clip.flags; break;
+	case 7: in >> f.clip.cliptoFrame; break;
+	case 8: in >> f.clip.tolerance; break;
+	case 9: in >> f.clip.minPathSize; break;
+	case 10: in >> f.clip.inset; break;
+	case 11: in >> f.clip.alphaIndex; break;
+	default: in >> f.clip.alphaPath; break;
+	}
+}
+
+} // namespace
+
 SInt32 frame_infos::get(void* stmt, void* data)
 {
 	auto* s = static_cast<statement*>(stmt);
@@ -229,9 +252,12 @@ SInt32 frame_infos::get(void* stmt, void* data)
 		return 1;
 	if (s->fStmtType == statement::kXMLGet) {
 		cxmltree& tree = *static_cast<cxmltree*>(data);
-		tree >> position >> size;
-		tree >> clip.pathindex >> clip.pathname >> clip.flags >> clip.cliptoFrame;
-		tree >> clip.tolerance >> clip.minPathSize >> clip.inset >> clip.alphaIndex >> clip.alphaPath;
+		// A fetch fills a binding with cells of its row or leaves it as it
+		// is: the columns past the widest result row keep their values
+		// unbound just as well, and are not bound.
+		const SInt32 reach = tree.widest_row() - tree.count_bindings();
+		for (SInt32 column = 2; column <= 12 && column - 2 < reach; ++column)
+			bind_column(tree, *this, column);
 		has_position = has_size = has_clip = true;
 		return 1;
 	}
@@ -243,19 +269,7 @@ SInt32 frame_infos::get(void* stmt, void* data)
 	for (SInt32 column = 2; column <= 12; ++column) {
 		if (!q->column_description(column, name, type, precision, scale, nullable))
 			break;
-		switch (column) {
-		case 2: *q >> position; has_position = true; break;
-		case 3: *q >> size; has_size = true; break;
-		case 4: *q >> clip.pathindex; has_clip = true; break;
-		case 5: *q >> clip.pathname; break;
-		case 6: *q >> clip.flags; break;
-		case 7: *q >> clip.cliptoFrame; break;
-		case 8: *q >> clip.tolerance; break;
-		case 9: *q >> clip.minPathSize; break;
-		case 10: *q >> clip.inset; break;
-		case 11: *q >> clip.alphaIndex; break;
-		default: *q >> clip.alphaPath; break;
-		}
+		bind_column(*q, *this, column);
 	}
 	return 1;
 }

@@ -290,6 +290,12 @@ public:
 	static StatementType scanned_statement_type(const cstring& command);
 	bool parsetime(datetime& result);
 	SInt32 count_columns();
+	// The cells of the widest row of the present results (0 without any),
+	// the most output bindings a fetch of them can fill: each binding it
+	// fills takes at least one cell of its row, in binding order.
+	SInt32 widest_row();
+	// The output bindings made since the last reset.
+	SInt32 count_bindings() const { return fResultRows.length(); }
 	cstring get_column_name(SInt32 index);
 	// The value of the next output column: sc walks fRetCols, r's cursor
 	// stands on the column's first cell.

@@ -3,6 +3,7 @@
 
 #include "xmldb/cxmltree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -410,6 +411,16 @@ void cxmltree::output(char* buf, SInt32 len)
 void cxmltree::output(cstring* s)
 {
 	add_binding(define_type_cstr, define_version_ignore, s, 8, false);
+}
+
+SInt32 cxmltree::widest_row()
+{
+	// An iterator of its own: the result list's cursor belongs to fetch.
+	SInt32 widest = 0;
+	clist_iterator<xmlQueryRow> it(&fResults);
+	for (xmlQueryRow* row = it.first(); row; row = it.next())
+		widest = std::max(widest, row->length());
+	return widest;
 }
 
 // --- fetch ---

@@ -642,6 +642,31 @@ TEST(XMLStatement, BindingsAndFetchCycle)
 	}
 	EXPECT_EQ(ext.length(), 1);
 	ext.clear(true);
+
+	// A fetch fills no more bindings than the widest result row has cells:
+	// a binding past them keeps its value, with plain columns as with an
+	// expression.
+	for (const char* statement : {"xmlget c, n node l.r", "xmlget n * 2, c node l.r"}) {
+		t.send(statement);
+		ASSERT_TRUE(t.execute(false)) << statement;
+		const SInt32 widest = t.widest_row();
+		cstring w;
+		std::vector<SInt32> past(4, 99);
+		t >> w;
+		for (SInt32& p : past)
+			t >> p;
+		EXPECT_EQ(t.count_bindings(), 5) << statement;
+		ASSERT_TRUE(t.fetch()) << statement;
+		EXPECT_NE(past[0], 99) << statement;
+		EXPECT_GE(widest, 2) << statement;
+		for (size_t i = 0; i < past.size(); ++i) {
+			if (static_cast<SInt32>(i) + 1 >= widest) {
+				EXPECT_EQ(past[i], 99) << statement << " " << i;
+			}
+		}
+		while (t.fetch()) {
+		}
+	}
 }
 
 TEST(XMLStatement, EnginesOnTextAndFiles)
