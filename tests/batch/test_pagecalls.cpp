@@ -51,6 +51,14 @@ long run(long eventID, const std::string& call)
 	return handle_vomra_api_call(eventID, &request, nullptr);
 }
 
+// A copy of the example brochure (page 1 alone, pages 2 and 3 one spread)
+// in dir, the services up while it is held.
+struct brochure_copy {
+	const testutil::services_scope services;
+	testutil::temp_dir dir;
+	const std::string path = dir.file("b.vezi");
+	brochure_copy() { std::filesystem::copy_file(std::string(VOMRA_SOURCE_DIR) + "/examples/brochure.vezi", path); }
+};
 }  // namespace
 
 TEST(PageCalls, ReferenceLists)
@@ -82,10 +90,9 @@ TEST(PageCalls, ReferenceLists)
 // The example brochure: page 1 alone, pages 2 and 3 one spread.
 TEST(PageCalls, PagesOfASpread)
 {
-	const testutil::services_scope services;
-	testutil::temp_dir dir;
-	const std::string path = dir.file("b.vezi");
-	std::filesystem::copy_file(std::string(VOMRA_SOURCE_DIR) + "/examples/brochure.vezi", path);
+	brochure_copy copy;
+	testutil::temp_dir& dir = copy.dir;
+	const std::string& path = copy.path;
 	cdocument* front = GetFrontDocument();
 	ASSERT_EQ(run(event_id("iQCC"), "<call><path>" + path +
 										  "</path><openOriginal>1</openOriginal><cacheOptions><a>x</a></cacheOptions>"
@@ -173,10 +180,9 @@ TEST(PageCalls, PagesOfASpread)
 // or another path.
 TEST(PageCalls, PagesOfADocumentOpenedAgain)
 {
-	const testutil::services_scope services;
-	testutil::temp_dir dir;
-	const std::string path = dir.file("b.vezi");
-	std::filesystem::copy_file(std::string(VOMRA_SOURCE_DIR) + "/examples/brochure.vezi", path);
+	brochure_copy copy;
+	testutil::temp_dir& dir = copy.dir;
+	const std::string& path = copy.path;
 	cdocument* front = GetFrontDocument();
 	const std::string open = "<call><path>" + path +
 		"</path><openOriginal>1</openOriginal><cacheOptions/><options/></call>";
