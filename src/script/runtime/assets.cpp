@@ -99,14 +99,17 @@ struct login_clock {
 login_clock stLogin;
 
 // Milliseconds a request may take now: its own limit, within what is left
-// of the login's; 0 when the login's time is used up.
-long long request_milliseconds()
+// of the login's; 0 when the login's time is used up. `cut` tells whether
+// the login's end is what bounds this request.
+long long request_milliseconds(bool& cut)
 {
 	long long ms = limit_of(run_limit::transfer_seconds) * 1000;
+	cut = false;
 	if (stLogin.running) {
 		const auto left =
 			std::chrono::duration_cast<std::chrono::milliseconds>(stLogin.end - std::chrono::steady_clock::now()).count();
-		ms = std::min<long long>(ms, std::max<long long>(left, 0));
+		cut = left < ms;
+		ms = stLogin.seen.timeUsedUp ? 0 : std::min<long long>(ms, std::max<long long>(left, 0));
 		if (ms == 0)
 			stLogin.seen.timeUsedUp = true;
 	}
@@ -131,14 +134,20 @@ void report_failure(CURLcode rc, const easy& e)
 }
 
 // Performs the prepared request: at once a time-out when the login's time
-// is used up.
+// is used up. A request that the login's end cut short uses that time up:
+// the timer of the transfer library may fire a little before the login's
+// clock reaches its end, and no further request starts in what is left.
 CURLcode perform(easy& e)
 {
-	const long long ms = request_milliseconds();
+	bool cut = false;
+	const long long ms = request_milliseconds(cut);
 	if (ms == 0)
 		return CURLE_OPERATION_TIMEDOUT;
 	curl_easy_setopt(e.h, CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
-	return curl_easy_perform(e.h);
+	const CURLcode rc = curl_easy_perform(e.h);
+	if (rc == CURLE_OPERATION_TIMEDOUT && cut)
+		stLogin.seen.timeUsedUp = true;
+	return rc;
 }
 
 
