@@ -89,6 +89,9 @@ bool safe_xml_file(const cstring& name)
 		return false;
 	for (size_t i = 0; i < n.size(); ++i) {
 		const char c = n[i];
+		// Small letters and every byte above them are none of the four.
+		if (static_cast<unsigned char>(c) > '\\')
+			continue;
 		if (c == '/' || c == '\\' || c == ':' || (c == '.' && i + 1 < n.size() && n[i + 1] == '.'))
 			return false;
 	}

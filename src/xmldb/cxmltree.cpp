@@ -5,7 +5,6 @@
 #include "xmldb/cxmltree.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -417,14 +416,21 @@ cxmltree& cxmltree::operator<<(const datetime& dt)
 
 namespace {
 
-const char* const kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert", "xmldelete",
-	"delete", "xmlcommit", "commit"};
+constexpr std::string_view kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert",
+	"xmldelete", "delete", "xmlcommit", "commit"};
 
-// word is one of the query words, in any case.
+// word is one of the query words, in any case. The words are small letters
+// only: a byte with the case bit set equals such a letter exactly when the
+// byte is that letter in either case.
 bool is_query_word(std::string_view word)
 {
-	for (const char* w : kQueryWords) {
-		if (std::strlen(w) == word.size() && strncasecmp(word.data(), w, word.size()) == 0)
+	for (const std::string_view w : kQueryWords) {
+		if (w.size() != word.size())
+			continue;
+		size_t i = 0;
+		while (i < w.size() && (word[i] | 0x20) == w[i])
+			++i;
+		if (i == w.size())
 			return true;
 	}
 	return false;
