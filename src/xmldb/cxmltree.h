@@ -193,7 +193,7 @@ public:
 	virtual bool has_alternative(XMLNode* node, const cstring& name, cstring* value);
 	virtual bool filter(XMLNodes& nodes, cstring& where);
 	virtual bool filter(XMLNode* node, cstring& where, SInt32& nextIndex);
-	virtual bool isIntegerNodeName(cstring& name);
+	virtual bool isIntegerNodeName(const cstring& name);
 	virtual int nodeTypeByName(cstring& name);
 	virtual xmlQueryResultSet getColumns(cstring& retCols, XMLNodes& nodes);
 	// getColumns's rows put into result, which is empty.
@@ -434,10 +434,11 @@ private:
 	// if any (answered without looking it up again).
 	cxml::index* automatic_index(const cstring& recordPath, const cstring& field, bool numeric,
 		cxml::index* found = nullptr);
-	// Which automatic index answers the comparison a of field name with
-	// value by "=" (alone: the where text's only comparison): 1 a numeric
+	// Which automatic index answers the comparison a of a field with value
+	// by "=" (alone: the where text's only comparison; integerField: the
+	// field's name is an integer field's, isIntegerNodeName): 1 a numeric
 	// one, 2 one of texts, 0 none.
-	int automatic_kind(cstring& name, const index_atom& a, const cstring& value, bool alone);
+	int automatic_kind(bool integerField, const index_atom& a, const cstring& value, bool alone);
 	// The columns of a list, kept read per thread (valid until the next call).
 	const std::vector<wanted_column>& wanted_columns(const cstring& retCols);
 	// fill_columns with the columns of the list as read.

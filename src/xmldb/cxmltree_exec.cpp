@@ -565,7 +565,7 @@ bool cxmltree::where_plan::operator==(const where_plan& o) const
 	return true;
 }
 
-int cxmltree::automatic_kind(cstring& name, const index_atom& a, const cstring& value, bool alone)
+int cxmltree::automatic_kind(bool integerField, const index_atom& a, const cstring& value, bool alone)
 {
 	// The filter compares an integer field as a number; a text field with an
 	// integer as its text read as a number, with a text byte by byte. The
@@ -573,7 +573,6 @@ int cxmltree::automatic_kind(cstring& name, const index_atom& a, const cstring& 
 	// reading takes alike: a decimal integer of at most nine digits, a text
 	// without quotes or backslashes.
 	const std::string& v = value;
-	const bool integerField = isIntegerNodeName(name);
 	if (a.integerLiteral && integerField)
 		return 1;
 	// Otherwise only a where text of this comparison alone: a walk tells of
@@ -637,7 +636,10 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		return false;
 
 	cxml::index* idx = nullptr;
-	cstring field;
+	// The chosen index's field (one of the atom's names) and, for an
+	// automatic index, whether it is an integer field.
+	const cstring* field = nullptr;
+	bool integerField = false;
 	bool usable = false;
 	size_t used = 0;
 	const index_atom* chosen = nullptr;
@@ -652,7 +654,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (a.alt)
 			continue;
 		idx = nullptr;
-		field.clear();
+		field = nullptr;
 		// The first index of the one name's path when it is the engine's
 		// own: the numeric automatic index automatic_index would find.
 		cxml::index* ownNumeric = nullptr;
@@ -669,16 +671,19 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 				idx = nullptr;
 			}
 			if (idx)
-				field = name;
+				field = &name;
 		}
 		bool automatic = false;
-		if (!idx && a.names.size() == 1 && a.literals == 1 && (a.op == "=" || a.op == "==")) {
-			cstring name = a.names.front();
-			const int kind = automatic_kind(name, a, value, plan.atoms.size() == 1);
+		const std::string_view op(a.op);
+		const bool equality = op == "=" || op == "==";
+		if (!idx && a.names.size() == 1 && a.literals == 1 && equality) {
+			const cstring& name = a.names.front();
+			integerField = isIntegerNodeName(name);
+			const int kind = automatic_kind(integerField, a, value, plan.atoms.size() == 1);
 			idx = kind != 0 ? automatic_index(firstClause->node, name, kind == 1, ownNumeric) : nullptr;
 			automatic = idx != nullptr;
 			if (idx)
-				field = name;
+				field = &name;
 		}
 		if (!idx || value.empty())
 			continue;
@@ -688,7 +693,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 			chosenValue = &value;
 			continue;
 		}
-		if (!(a.op == "=" || a.op == "==" || (a.op == "like" && a.isString && value.find('%') == std::string::npos)))
+		if (!(equality || (op == "like" && a.isString && value.find('%') == std::string::npos)))
 			continue;
 		// The index answers only a comparison of one field with one literal
 		// of the index's own kind, so that it finds exactly the rows the full
@@ -711,7 +716,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	// An automatic index is the engine's own: the log reads as for a walk.
 	if (!fQuiet && !idx->automatic) {
 		const char* q = isString ? "\"" : "";
-		clogfile::write("# Searching %s = %s%s%s using %s index '%s'\n", field.c_str(), q, value.c_str(), q,
+		clogfile::write("# Searching %s = %s%s%s using %s index '%s'\n", field->c_str(), q, value.c_str(), q,
 			idx->unique ? "unique" : "nonunique", idx->path.c_str());
 	}
 	XMLNodes hits = find_in_index(idx, value);
@@ -721,8 +726,8 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	// compares as the filter does, so when the where text is nothing but
 	// that comparison its hits need no second look.
 	// (An integer field only: a text field is compared through its text.)
-	const bool exact = idx->automatic && used == 0 && plan.atoms.size() == 1 && !chosen->alt && plan.plainEquality &&
-		isIntegerNodeName(field);
+	const bool exact =
+		idx->automatic && used == 0 && plan.atoms.size() == 1 && !chosen->alt && plan.plainEquality && integerField;
 	// With that one clause only, the hits' records are the selection.
 	const bool direct = exact && clauses.length() == 1;
 
@@ -1155,7 +1160,7 @@ void cxmltree::drop_indexes()
 
 // --- column types ---
 
-bool cxmltree::isIntegerNodeName(cstring& name)
+bool cxmltree::isIntegerNodeName(const cstring& name)
 {
 	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path))
 		return e->get_coltype() != "string";
