@@ -3,6 +3,7 @@
 
 #include "db/statement.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -483,8 +484,11 @@ void statement::append_xml_template(cstring& out)
 		o.append(t.trimmed, from, start - from);
 		from = start + length;
 		if (record != 0) {
-			// The value replace gives the tag.
-			o += std::to_string(record_value(record_id, record));
+			// The value replace gives the tag, its digits written in place.
+			char digits[24];
+			const std::to_chars_result written =
+				std::to_chars(digits, digits + sizeof digits, record_value(record_id, record));
+			o.append(digits, static_cast<size_t>(written.ptr - digits));
 			continue;
 		}
 		const cstring tag(t.trimmed.substr(start + 1, length - 2));
