@@ -95,9 +95,7 @@ record_parts parts_of(IDataLinkDataTagTextAttr* tag)
 	p.l2 = cstring(num(id.l2));
 	p.l3 = cstring(num(id.l3));
 	p.sid = id.s1;
-	p.t1 = id.s1.get_stringid_token(1, false);
-	p.t2 = id.s1.get_stringid_token(2, false);
-	p.t3 = id.s1.get_stringid_token(3, false);
+	id.s1.get_stringid_tokens(p.t1, p.t2, p.t3);
 	id.s1.get_pubid_tokens(p.pub[0], p.pub[1], p.pub[2], p.pub[3], p.pub[4], p.pub[5], p.pub[6], p.pub[7]);
 	p.placeholder = cstring(num(tag ? tag->GetPlaceholderID() : 0));
 	if (tag) {

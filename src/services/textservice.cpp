@@ -61,7 +61,8 @@ ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdoc
 	cfile tmp;
 	bool hasTmp = false, mustclose = false, wasSnippet = false;
 	UIDRef docRef;
-	const ErrorCode r = DataPanelMacroServices::open_tmp_macro(pool, "data", "pageitems", id, idtype(),
+	static const cstring kAttr("data"), kTable("pageitems");
+	const ErrorCode r = DataPanelMacroServices::open_tmp_macro(pool, kAttr, kTable, id, idtype(),
 		originPage ? 0 : 1, originPage, false, false, tmp, hasTmp, docRef, mustclose, wasSnippet);
 	doc = r == 0 && docRef.fDB ? docRef.fDB->get_document() : nullptr;
 	if (!doc) {

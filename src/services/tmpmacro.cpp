@@ -167,18 +167,23 @@ int32 variant(int32 ID, int32 sideCode, PageType type, int32 leftid, int32 middl
 	return ID;
 }
 
-cstring lower_unless_indd(const cstring& s)
+// Appends "/" and the part to out, in lower case unless its extension is
+// "indd" (in any case).
+void append_part(std::string& out, const cstring& part)
 {
-	const size_t dot = s.rfind('.');
-	cstring ext = dot == std::string::npos ? cstring() : cstring(s.substr(dot + 1));
-	for (char& c : ext)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	if (ext == "indd")
-		return s;
-	cstring out = s;
-	for (char& c : out)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	return out;
+	out += '/';
+	const size_t dot = part.rfind('.');
+	const size_t from = out.size();
+	out += part;
+	if (dot != std::string::npos && part.size() - dot - 1 == 4) {
+		std::string ext = part.substr(dot + 1);
+		for (char& c : ext)
+			c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+		if (ext == "indd")
+			return;
+	}
+	for (size_t i = from; i < out.size(); ++i)
+		out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
 }
 
 ErrorCode database_side(database* dbc, int32& ID, PageType type)
@@ -260,7 +265,9 @@ ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& a
 	cpage* pg = target_page(page, originPage);
 	if (!pg)
 		return 1219;
-	const PageType type = pg->get_pagetype();
+	// The page's side tells only the variants of the item and the script's
+	// choice.
+	const PageType type = checkPageType || execScript ? pg->get_pagetype() : kUnisexPage;
 	const int32 given = ID;
 
 	database* dbc = pool.dbased() ? pool.dbc() : nullptr;
@@ -308,21 +315,25 @@ ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& a
 				return r;
 		}
 	} else if (xml) {
-		cstring rel;
+		// The item's path, made in one text.
+		cstring full = pool.xml_path();
 		if (!table.empty())
-			rel += cstring("/") + lower_unless_indd(table);
+			append_part(full, table);
 		if (!attr.empty())
-			rel += cstring("/") + lower_unless_indd(attr);
-		if (ID > 0)
-			rel += cstring("/") + cstring(std::to_string(ID)) + ".vezi";
-		const cfile file(pool.xml() + rel);
+			append_part(full, attr);
+		if (ID > 0) {
+			full += '/';
+			full += std::to_string(ID);
+			full += ".vezi";
+		}
+		const cfile file(full);
 		// One look at the file: there, no folder, and its stamp.
 		kept_item now;
 		bool folder = false;
-		if (!stamp_of(file.fullpath(), now, &folder) || folder)
+		if (!stamp_of(file.fullpath_ref(), now, &folder) || folder)
 			return -43;
 		tmpFile = file;
-		path = file.fullpath();
+		path = file.fullpath_ref();
 		if (cdocument* kept = kept_document(path, now)) {
 			docRef = GetUIDRef(kept);
 			return 0;

@@ -208,6 +208,41 @@ TEST(TmpMacro, XmlItems)
 	EXPECT_EQ(-43, Opened(pool, 13, 1).result);  // right page: 13 itself, which has no file
 }
 
+TEST(TmpMacro, XmlFolderNamesAreLowerCase)
+{
+	// The table and column name the item's folders in lower case; a name
+	// with the extension "indd" (in any case) keeps its own.
+	Target t;
+	const std::string folder = t.dir.file("pool");
+	fs::copy(VOMRA_FIXTURES "/xmldata_pageitems", folder, fs::copy_options::recursive);
+	fs::create_directory(folder + "/pageitems/Notes.InDd");
+	fs::copy_file(folder + "/pageitems/data/12.vezi", folder + "/pageitems/Notes.InDd/12.vezi");
+	const datapool pool(nullptr, cstring(folder), datetime(), ICoreServiceUtils::cache_path(), nullptr);
+	const struct {
+		const char* attr;
+		const char* table;
+		ErrorCode result;
+		const char* file;
+	} cases[] = {
+		{"DATA", "PageItems", 0, "/pageitems/data/12.vezi"},
+		{"Notes.InDd", "PAGEITEMS", 0, "/pageitems/Notes.InDd/12.vezi"},
+		{"notes.indd", "pageitems", -43, ""},
+		{"Notes.INDX", "pageitems", -43, ""},
+	};
+	for (const auto& c : cases) {
+		cfile tmp;
+		bool hasTmp = true, mustclose = true, wasSnippet = true;
+		UIDRef doc;
+		EXPECT_EQ(c.result, IDataPanelServiceUtils::open_tmp_macro(pool, c.attr, c.table, 12, idtype(3), 1,
+								UIDRef::gNull, false, false, tmp, hasTmp, doc, mustclose, wasSnippet))
+			<< c.attr;
+		if (c.result == 0) {
+			EXPECT_EQ(std::string(tmp.fullpath()), folder + c.file) << c.attr;
+		}
+		IDataPanelServiceUtils::close_tmp_macro(tmp, hasTmp, doc, false);
+	}
+}
+
 TEST(TmpMacro, XmlSidesFollowTheFile)
 {
 	// The page side of an item is asked once while the file stays as it is;
