@@ -75,7 +75,7 @@ int32 cdocument::get_page_num(const UIDRef& pageRef) const
 {
 	if (!pageRef)
 		return -1;
-	return get_page_num(dynamic_cast<cpage*>(pageRef.get_data()));
+	return get_page_num(interface_cast<cpage>(pageRef.get_data()));
 }
 
 void cdocument::collect_pages(cpages& out) const

@@ -77,18 +77,8 @@ void IDataBase::object_released(cdocobject* obj)
 	}
 }
 
-[[gnu::noinline]] cdocobject* IDataBase::get_object(const UID& uid) const
-{
-	if (uid.uid == 0)
-		return nullptr;
-	memo_slot& slot = fMemo[memo_index(uid.uid)];
-	if (slot.uid == uid.uid)
-		return slot.obj;
-	return find_object(uid.uid, slot);
-}
-
-// Out of line, as get_object: the memo's answer, which most lookups take,
-// stays a few instructions.
+// Out of line: the memo's answer, read in line by get_object, stays a few
+// instructions.
 [[gnu::noinline]] cdocobject* IDataBase::find_object(int32 uid, memo_slot& slot) const
 {
 	const auto it = fObjects.find(uid);

@@ -31,7 +31,9 @@
 
 class cdocument;
 
-class IDataBase {
+// No class derives from it: its calls are made directly (and its lookup by
+// UID in line).
+class IDataBase final {
 public:
 	cdocument* fDoc = nullptr;  // not owned; null for a stand-alone database
 	UID fLastUsedUID;
@@ -53,8 +55,17 @@ public:
 	virtual void register_object(cdocobject* obj);
 	// Removes obj's entry when the entry holds obj; null is ignored.
 	virtual void object_released(cdocobject* obj);
-	// The registered object; null for UID 0 or an unknown UID.
-	virtual cdocobject* get_object(const UID& uid) const;
+	// The registered object; null for UID 0 or an unknown UID. The memo's
+	// answer, which most lookups take, is read in line.
+	virtual cdocobject* get_object(const UID& uid) const
+	{
+		if (uid.uid == 0)
+			return nullptr;
+		memo_slot& slot = fMemo[memo_index(uid.uid)];
+		if (slot.uid == uid.uid)
+			return slot.obj;
+		return find_object(uid.uid, slot);
+	}
 	// The object at index in UID order (highest UID first); null outside.
 	virtual cdocobject* get_object(int32 index) const;
 	virtual int32 count_objects() const;

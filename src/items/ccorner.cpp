@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
 
@@ -271,7 +272,7 @@ int chierarchy::get_corner_path(PDF* p)
 		return own;
 	if (!p)
 		return -1;
-	auto* corners = dynamic_cast<ccorner*>(QueryInterface(IID_ICORNERS));
+	auto* corners = interface_cast<ccorner>(QueryInterface(IID_ICORNERS));
 	if (!corners || corners->get_complexity() == ccorner::kNothing)
 		return -1;
 	const PMRect_ box = get_bbox(kInnerPath, nullptr);

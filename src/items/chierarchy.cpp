@@ -8,6 +8,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "items/cgroup.h"
 #include "items/framehandles.h"
 #include "items/frametags.h"
@@ -472,7 +473,7 @@ bool chierarchy::is_pop()
 {
 	if (fShape)
 		return true;
-	auto* c = dynamic_cast<ccorner*>(fProperties.find(IID_ICORNERS));
+	auto* c = interface_cast<ccorner>(fProperties.find(IID_ICORNERS));
 	return c && c->get_complexity() != ccorner::kNothing;
 }
 
@@ -510,10 +511,10 @@ PMReal chierarchy::get_strokewidth() const
 	// The stroke type is looked for only behind a weight (asked for every
 	// box of the item; most items have none).
 	auto& props = const_cast<cproperties&>(fProperties);
-	auto* w = dynamic_cast<crealval*>(props.find(IID_ISTROKEWIDTH));
+	auto* w = interface_cast<crealval>(props.find(IID_ISTROKEWIDTH));
 	if (!w || !(w->fValue > 0.0))
 		return 0.0;
-	auto* t = dynamic_cast<cstringval*>(props.find(IID_ISTROKETYPE));
+	auto* t = interface_cast<cstringval>(props.find(IID_ISTROKETYPE));
 	if (t && !t->fValue.empty())
 		return w->fValue;
 	return 0.0;
@@ -537,8 +538,8 @@ PMRect_ chierarchy::get_insets()
 
 ErrorCode link_frames(const UIDRef& from, const UIDRef& to)
 {
-	auto* a = dynamic_cast<chierarchy*>(from.get_data());
-	auto* b = dynamic_cast<chierarchy*>(to.get_data());
+	auto* a = interface_cast<chierarchy>(from.get_data());
+	auto* b = interface_cast<chierarchy>(to.get_data());
 	if (!a || !b || a == b || a->fNext || b->fPrev)
 		return -1;
 	// b must not already be the head of a's chain (that would close a

@@ -202,7 +202,7 @@ void apply_transformation(chierarchy* item, PDF* p, const PMRect_& bbox)
 
 bool visible_everywhere(chierarchy* item)
 {
-	if (auto* v = dynamic_cast<cint32val*>(item->fProperties.find(IID_IVISIBLE)); v && v->fValue == 0)
+	if (auto* v = interface_cast<cint32val>(item->fProperties.find(IID_IVISIBLE)); v && v->fValue == 0)
 		return false;
 	cdocument* doc = item->get_document();
 	if (doc && item->fLayerUID.uid != 0) {

@@ -26,6 +26,7 @@
 #include "base/regularfile.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
+#include "document/interfaceptr.h"
 #include "items/ccorner.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -502,7 +503,7 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	PMReal sx(1.0), sy(1.0);
 	if (shape)
 		frame->get_path_scale(p, path, sx, sy, chierarchy::kStrokePath);
-	ccorner* corners = dynamic_cast<ccorner*>(frame->fProperties.find(IID_ICORNERS));
+	ccorner* corners = interface_cast<ccorner>(frame->fProperties.find(IID_ICORNERS));
 	if (!shape && corners && corners->get_complexity() != ccorner::kNothing)
 		path = frame->get_rect_path(p, PMRect_(0, 0, w, h), corners, 0, 0, cstring(), 0);
 	auto draw_outline = [&](const char* opts) {

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "document/clayer.h"
+#include "document/interfaceptr.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const chierarchy* walk_back(const chierarchy* item)
 
 }  // namespace
 
-chierarchy* frame_of(const UIDRef& ref) { return dynamic_cast<chierarchy*>(ref.get_data()); }
+chierarchy* frame_of(const UIDRef& ref) { return interface_cast<chierarchy>(ref.get_data()); }
 
 ErrorCode with_frame(const UIDRef& frameRef, const std::function<ErrorCode(chierarchy&)>& op)
 {
@@ -69,7 +70,7 @@ cstring get_layer(const UIDRef& frameRef)
 	chierarchy* item = frame_of(frameRef);
 	if (!item)
 		return cstring();
-	auto* layer = dynamic_cast<clayer*>(UIDRef(item->fUIDRef.fDB, item->fLayerUID).get_data());
+	auto* layer = interface_cast<clayer>(UIDRef(item->fUIDRef.fDB, item->fLayerUID).get_data());
 	return layer ? layer->GetName() : cstring();
 }
 

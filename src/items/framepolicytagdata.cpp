@@ -64,7 +64,7 @@ chierarchy* item_of(const UIDRef& ref)
 {
 	if (!ref)
 		return nullptr;
-	return dynamic_cast<chierarchy*>(ref.get_data());
+	return interface_cast<chierarchy>(ref.get_data());
 }
 
 PMRect_ inner_bbox(const UIDRef& ref)

@@ -186,7 +186,7 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 		if (!wanted(iid))
 			continue;
 		auto* r = interface_cast<crealval>(prop);
-		auto* i = dynamic_cast<cint32val*>(prop);
+		auto* i = interface_cast<cint32val>(prop);
 		const double rv = r ? r->fValue : i ? static_cast<double>(i->fValue) : 0.0;
 		const int32 iv = i ? i->fValue : r ? ToInt32(r->fValue) : 0;
 		if (!r && !i)

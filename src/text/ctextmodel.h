@@ -306,6 +306,9 @@ public:
 	// run list kept for the placeholder searches: a story whose runs stand
 	// in position order answers without walking all runs.
 	std::vector<ctext::style*> runs_between(int32 from, int32 to);
+	// Whether test holds for a run of runs_between(from, to) (asked in
+	// their order up to the first that holds; no list is made).
+	bool any_run_between(int32 from, int32 to, bool (*test)(const ctext::style*));
 	// The runs with a property named name, in list order; kept with the run
 	// list of the placeholder searches, so that asking again after an edit
 	// that left the list as it was walks nothing.
@@ -801,6 +804,10 @@ private:
 	// The list made again for the story's runs and text as they are (a
 	// story with runs).
 	placeholder_runs* make_placeholder_index();
+	// visit(run) for the runs of runs_between(from, to) in their order, up
+	// to the first for which it answers false.
+	template <class Visit>
+	void visit_runs_between(int32 from, int32 to, Visit&& visit);
 	// find_style for the name "qz" (placeholders) or for another name.
 	ctext::style* find_range(const cstring& styleName, bool placeholders, int32 pos, int32& outpos, int32& outlen,
 		ctext::style*& endTag, WalkDirection direction);

@@ -332,9 +332,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			const auto replaced_para = [&](const ctext::style* r) {
 				return para_value(r) && r->get_pos() > pos && r->get_pos() <= pos + count;
 			};
-			bool anyPara = false;
-			for (const ctext::style* r : runs_between(pos + 1, pos + count + 1))
-				anyPara = anyPara || para_value(r);
+			const bool anyPara = any_run_between(pos + 1, pos + count + 1, para_value);
 
 			if (anyPara) {
 				std::vector<ctext::style*> all = storytext::runs(&runs);

@@ -459,28 +459,48 @@ void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size
 	idx->bytes = fText->fText.size();
 }
 
-std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)
+template <class Visit>
+void ctextmodel::visit_runs_between(int32 from, int32 to, Visit&& visit)
 {
-	std::vector<ctext::style*> out;
 	const placeholder_runs* idx = placeholder_index();
 	if (!idx || from >= to)
-		return out;
+		return;
 	const Runs& runs = idx->runs;
 	const ctext::styles& list = fText->fStyles;
 	if (idx->ordered) {
 		size_t i = storytext::first_at_or_behind(list, runs, from);
 		for (; i < runs.size() && pos_in(list, runs, i) < to; ++i)
-			out.push_back(runs[i]);
-		return out;
+			if (!visit(runs[i]))
+				return;
+		return;
 	}
 	for (size_t i = 0; i < runs.size(); ++i) {
 		if (!runs[i])
 			continue;
 		const int32 p = pos_in(list, runs, i);
-		if (p >= from && p < to)
-			out.push_back(runs[i]);
+		if (p >= from && p < to && !visit(runs[i]))
+			return;
 	}
+}
+
+std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)
+{
+	std::vector<ctext::style*> out;
+	visit_runs_between(from, to, [&out](ctext::style* r) {
+		out.push_back(r);
+		return true;
+	});
 	return out;
+}
+
+bool ctextmodel::any_run_between(int32 from, int32 to, bool (*test)(const ctext::style*))
+{
+	bool found = false;
+	visit_runs_between(from, to, [&found, test](ctext::style* r) {
+		found = test(r);
+		return !found;
+	});
+	return found;
 }
 
 std::vector<ctext::style*> ctextmodel::runs_named(const cstring& name)

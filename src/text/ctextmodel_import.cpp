@@ -27,6 +27,7 @@
 #include "base/textconv.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "text/ctextmodel.h"
 #include "text/importpasses.h"
@@ -354,7 +355,7 @@ bool is_para_run(const ctext::style* r) { return r->named("ParaStyle"); }
 // The value of a paragraph run; null for other values.
 const cstring* para_value(const ctext::style* r)
 {
-	auto* val = dynamic_cast<ctaggedval*>(r->fProperty);
+	auto* val = interface_cast<ctaggedval>(r->fProperty);
 	return val ? &val->fValue : nullptr;
 }
 
@@ -404,7 +405,7 @@ void inherit_parastyles(std::vector<ctext::style*>& runs, ctext::style* prevPara
 	for (ctext::style* r : runs) {
 		if (!is_para_run(r))
 			continue;
-		auto* val = dynamic_cast<ctaggedval*>(r->fProperty);
+		auto* val = interface_cast<ctaggedval>(r->fProperty);
 		if (prevPara && !prevPara->fIsNew && val && val->fValue.empty() && haveOldName)
 			val->fValue = lastOldName;
 		if (!r->fIsNew && val && !val->fValue.empty()) {
@@ -479,7 +480,7 @@ bool settled_runs(const std::vector<ctext::style*>& runs, const ctext::style* pr
 
 void set_value(ctext::style* run, const cstring& value)
 {
-	if (auto* val = dynamic_cast<ctaggedval*>(run->fProperty))
+	if (auto* val = interface_cast<ctaggedval>(run->fProperty))
 		val->fValue = value;
 }
 
