@@ -739,7 +739,7 @@ void textflow::impl::clear()
 	keepFrom = 0;
 	breaks.clear();
 	sumsOf.clear();
-	drop_runs();
+	runs.clear();
 	runBase = 0;
 	glyphsOf.clear();
 	hyphens.clear();
@@ -915,7 +915,7 @@ void textflow::impl::prepare(PDF_s& p, size_t from)
 	chunkEnds.clear();
 	restart(breaks, 0, static_cast<uint8_t>(kNoBreak));
 	restart(sumsOf, 0, sums());
-	drop_runs();
+	runs.clear();
 	runBase = 0;
 	restart(glyphsOf, 0);
 	hyphens.clear();
@@ -941,23 +941,10 @@ void textflow::impl::drop_front()
 	drop(glyphsOf, to);
 	drop(breaks, to);
 	while (!runs.empty() && runs.front().b <= to) {
-		drop_first_run();
+		runs.pop_front();
 		++runBase;
 	}
 	winA = to;
-}
-
-void textflow::impl::drop_first_run()
-{
-	if (spareRuns.size() < kSpareRuns)
-		spareRuns.push_back(std::move(runs.front()));
-	runs.pop_front();
-}
-
-void textflow::impl::drop_runs()
-{
-	while (!runs.empty())
-		drop_first_run();
 }
 
 namespace {
@@ -1048,11 +1035,7 @@ void textflow::impl::extend(PDF_s& p)
 			styleNum[j - a] = s;
 			seen = s;
 		}
-		shaped_run r;
-		if (!spareRuns.empty()) {
-			r = std::move(spareRuns.back());
-			spareRuns.pop_back();
-		}
+		shaped_run& r = runs.next_place();
 		r.a = i;
 		r.b = j;
 		r.style = first;
@@ -1101,7 +1084,7 @@ void textflow::impl::extend(PDF_s& p)
 			if (chars[k] == ' ')
 				adv[k - a] += wordAdd;
 		}
-		runs.push_back(std::move(r));
+		runs.push_back();
 		i = j;
 	}
 	// The sums go on from the entry at a (the last one of the chunk before).
