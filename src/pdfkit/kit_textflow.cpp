@@ -751,10 +751,8 @@ void textflow::impl::clear()
 	answer.clear();
 	answerOf = stop_reason();
 	fitted = false;
-	for (int i = 0; i < 4; ++i)
-		x[i] = y[i] = 0;
+	area.set = false;
 	textwidth = textheight = 0;
-	textendx = textendy = 0;
 	rightlinex = 0;
 	boxlinecount = 0;
 	totallines = 0;
@@ -1120,8 +1118,11 @@ textflow::extent textflow::last_extent() const
 double textflow::info(PDF_s& p, std::string_view key) const
 {
 	const impl& im = *fImpl;
-	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
-		return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
+	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4') {
+		double x, y;
+		im.area.corner(key[1] - '1', x, y);
+		return key[0] == 'x' ? x : y;
+	}
 	// Told apart by their lengths first, those a renderer asks for after
 	// every fit in front.
 	using value_of = double (*)(PDF_s&, const impl&);
@@ -1130,8 +1131,16 @@ double textflow::info(PDF_s& p, std::string_view key) const
 		{ "rightlinex", [](PDF_s&, const impl& f) { return f.rightlinex; } },
 		{ "used", [](PDF_s&, const impl& f) { return f.used(); } },
 		{ "textwidth", [](PDF_s&, const impl& f) { return f.textwidth; } },
-		{ "textendx", [](PDF_s&, const impl& f) { return f.textendx; } },
-		{ "textendy", [](PDF_s&, const impl& f) { return f.textendy; } },
+		{ "textendx", [](PDF_s&, const impl& f) {
+			double x, y;
+			f.area.text_end(x, y);
+			return x;
+		} },
+		{ "textendy", [](PDF_s&, const impl& f) {
+			double x, y;
+			f.area.text_end(x, y);
+			return y;
+		} },
 		{ "boxlinecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.boxlinecount); } },
 		{ "linecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.totallines); } },
 		{ "returnreason", [](PDF_s& q, const impl& f) { return static_cast<double>(q.intern(f.answer)); } },

@@ -5,6 +5,7 @@
 
 #include "pdfkit/kit_blocknumbers.h"
 #include "pdfkit/kit_textflow.h"
+#include "pdfkit/kit_textflow_fitopts.h"
 
 #include <algorithm>
 #include <cassert>
@@ -302,9 +303,34 @@ struct textflow::impl {
 	std::string answer;
 	stop_reason answerOf;       // the reason answer holds the text of (kNone: none)
 	bool fitted = false;
-	double x[4] = { 0, 0, 0, 0 }, y[4] = { 0, 0, 0, 0 };  // the text area's corners
+	// The text area of the last fit in the box's own directions (across:
+	// left, right; down: top, bottom), where its text ends, and the box that
+	// places them: its corners and text end on the page are found from them
+	// when they are asked for (all 0 before a fit).
+	struct text_area {
+		fitting::box_map bm;
+		double left = 0, right = 0, top = 0, bottom = 0;
+		bool hasEnd = false;         // the text ends at endU, endD (else: at the fourth corner)
+		double endU = 0, endD = 0;
+		bool set = false;
+		// Corner i (0 to 3: bottom left, bottom right, top right, top left as
+		// read) on the page.
+		void corner(int i, double& x, double& y) const
+		{
+			x = y = 0;
+			if (set)
+				bm.to_user(i == 0 || i == 3 ? left : right, i < 2 ? bottom : top, x, y);
+		}
+		void text_end(double& x, double& y) const
+		{
+			if (set && hasEnd)
+				bm.to_user(endU, endD, x, y);
+			else
+				corner(3, x, y);
+		}
+	};
+	text_area area;
 	double textwidth = 0, textheight = 0;
-	double textendx = 0, textendy = 0;
 	double rightlinex = 0;
 	int boxlinecount = 0;
 	int totallines = 0;
