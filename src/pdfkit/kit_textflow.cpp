@@ -698,7 +698,11 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
 	if (ascii) {
-		im.chars.append(bytes.begin(), bytes.end());
+		// Widened in place: an append of the bytes' range makes a string
+		// of them first.
+		const size_t at = im.chars.size();
+		im.chars.resize(at + count);
+		std::copy(bytes.begin(), bytes.end(), im.chars.begin() + static_cast<std::ptrdiff_t>(at));
 		const uint32_t start = im.totalBytes;
 		im.srcEnd.append(count, [start](size_t i) { return start + static_cast<uint32_t>(i + 1); });
 	} else {
