@@ -180,7 +180,7 @@ struct segment {
 template <class T>
 class first_in_place {
 public:
-	void push_back(T v)
+	void push_back(T&& v)
 	{
 		if (fCount == 0)
 			fFirst = std::move(v);
