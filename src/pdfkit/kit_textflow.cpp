@@ -698,7 +698,11 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
 	if (ascii) {
-		im.chars.append(bytes.begin(), bytes.end());
+		// Widened in place: an append of the bytes' range makes a string
+		// of them first.
+		const size_t at = im.chars.size();
+		im.chars.resize(at + count);
+		std::copy(bytes.begin(), bytes.end(), im.chars.begin() + static_cast<std::ptrdiff_t>(at));
 		const uint32_t start = im.totalBytes;
 		im.srcEnd.append(count, [start](size_t i) { return start + static_cast<uint32_t>(i + 1); });
 	} else {
@@ -739,7 +743,7 @@ void textflow::impl::clear()
 	keepFrom = 0;
 	breaks.clear();
 	sumsOf.clear();
-	drop_runs();
+	runs.clear();
 	runBase = 0;
 	glyphsOf.clear();
 	hyphens.clear();
@@ -751,10 +755,8 @@ void textflow::impl::clear()
 	answer.clear();
 	answerOf = stop_reason();
 	fitted = false;
-	for (int i = 0; i < 4; ++i)
-		x[i] = y[i] = 0;
+	area.set = false;
 	textwidth = textheight = 0;
-	textendx = textendy = 0;
 	rightlinex = 0;
 	boxlinecount = 0;
 	totallines = 0;
@@ -915,7 +917,7 @@ void textflow::impl::prepare(PDF_s& p, size_t from)
 	chunkEnds.clear();
 	restart(breaks, 0, static_cast<uint8_t>(kNoBreak));
 	restart(sumsOf, 0, sums());
-	drop_runs();
+	runs.clear();
 	runBase = 0;
 	restart(glyphsOf, 0);
 	hyphens.clear();
@@ -941,23 +943,10 @@ void textflow::impl::drop_front()
 	drop(glyphsOf, to);
 	drop(breaks, to);
 	while (!runs.empty() && runs.front().b <= to) {
-		drop_first_run();
+		runs.pop_front();
 		++runBase;
 	}
 	winA = to;
-}
-
-void textflow::impl::drop_first_run()
-{
-	if (spareRuns.size() < kSpareRuns)
-		spareRuns.push_back(std::move(runs.front()));
-	runs.pop_front();
-}
-
-void textflow::impl::drop_runs()
-{
-	while (!runs.empty())
-		drop_first_run();
 }
 
 namespace {
@@ -1048,11 +1037,7 @@ void textflow::impl::extend(PDF_s& p)
 			styleNum[j - a] = s;
 			seen = s;
 		}
-		shaped_run r;
-		if (!spareRuns.empty()) {
-			r = std::move(spareRuns.back());
-			spareRuns.pop_back();
-		}
+		shaped_run& r = runs.next_place();
 		r.a = i;
 		r.b = j;
 		r.style = first;
@@ -1101,7 +1086,7 @@ void textflow::impl::extend(PDF_s& p)
 			if (chars[k] == ' ')
 				adv[k - a] += wordAdd;
 		}
-		runs.push_back(std::move(r));
+		runs.push_back();
 		i = j;
 	}
 	// The sums go on from the entry at a (the last one of the chunk before).
@@ -1137,8 +1122,11 @@ textflow::extent textflow::last_extent() const
 double textflow::info(PDF_s& p, std::string_view key) const
 {
 	const impl& im = *fImpl;
-	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
-		return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
+	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4') {
+		double x, y;
+		im.area.corner(key[1] - '1', x, y);
+		return key[0] == 'x' ? x : y;
+	}
 	// Told apart by their lengths first, those a renderer asks for after
 	// every fit in front.
 	using value_of = double (*)(PDF_s&, const impl&);
@@ -1147,8 +1135,16 @@ double textflow::info(PDF_s& p, std::string_view key) const
 		{ "rightlinex", [](PDF_s&, const impl& f) { return f.rightlinex; } },
 		{ "used", [](PDF_s&, const impl& f) { return f.used(); } },
 		{ "textwidth", [](PDF_s&, const impl& f) { return f.textwidth; } },
-		{ "textendx", [](PDF_s&, const impl& f) { return f.textendx; } },
-		{ "textendy", [](PDF_s&, const impl& f) { return f.textendy; } },
+		{ "textendx", [](PDF_s&, const impl& f) {
+			double x, y;
+			f.area.text_end(x, y);
+			return x;
+		} },
+		{ "textendy", [](PDF_s&, const impl& f) {
+			double x, y;
+			f.area.text_end(x, y);
+			return y;
+		} },
 		{ "boxlinecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.boxlinecount); } },
 		{ "linecount", [](PDF_s&, const impl& f) { return static_cast<double>(f.totallines); } },
 		{ "returnreason", [](PDF_s& q, const impl& f) { return static_cast<double>(q.intern(f.answer)); } },

@@ -180,7 +180,7 @@ struct segment {
 template <class T>
 class first_in_place {
 public:
-	void push_back(T v)
+	void push_back(T&& v)
 	{
 		if (fCount == 0)
 			fFirst = std::move(v);
@@ -1146,17 +1146,15 @@ void record_extent(textflow::impl& im, run_view<const line> lines, const box_map
 		right = 0;
 	im.textwidth = right - left;
 	im.textheight = bottom - top;
-	double cu[4] = { left, right, right, left }, cd[4] = { bottom, bottom, top, top };
-	for (int i = 0; i < 4; ++i)
-		bm.to_user(cu[i], cd[i], im.x[i], im.y[i]);
-	im.rightlinex = lines.empty() ? im.x[0] : rightUser;
-	if (!lines.empty()) {
-		const piece& lastPc = lines.back().pieces.back();
-		bm.to_user(lastPc.end_x(), lines.back().baseline, im.textendx, im.textendy);
-	} else {
-		im.textendx = im.x[3];
-		im.textendy = im.y[3];
-	}
+	// The corners and the text end on the page are found when asked for.
+	const bool placed = !lines.empty();
+	im.area = { bm, left, right, top, bottom, placed, placed ? lines.back().pieces.back().end_x() : 0,
+		placed ? lines.back().baseline : 0, true };
+	double y0;
+	if (placed)
+		im.rightlinex = rightUser;
+	else
+		im.area.corner(0, im.rightlinex, y0);
 }
 
 // Writes the answer of reason into the flow, unless it holds it already.

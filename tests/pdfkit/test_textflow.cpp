@@ -456,6 +456,67 @@ TEST(PdfkitTextflow, MeasuringFirstChangesNoLaterFit)
 	d.finish();
 }
 
+// The corners of the text area and the end of the text that a flow tells
+// are those of its last fit, in every orientation: the corners stand the
+// text's width and height apart, a fit that places no line ends its text at
+// the fourth corner and its right line end at the first, and neither another
+// flow's fit nor text added changes them (a flow not fitted tells 0).
+TEST(PdfkitTextflow, CornersAndTextEndAreThoseOfTheLastFit)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=120%";
+	const char* const keys[] = { "x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4", "textendx", "textendy",
+		"rightlinex" };
+	const auto told = [&](int tf) {
+		std::map<std::string, double> v;
+		for (const char* key : keys)
+			v[key] = PDF_info_textflow(p, tf, key);
+		return v;
+	};
+	struct fit_case {
+		const char* orient;
+		double box[4];
+		bool placed;  // a line fits
+	};
+	const fit_case cases[] = { { "north", { 100, 100, 300, 300 }, true }, { "west", { 100, 100, 300, 300 }, true },
+		{ "south", { 100, 100, 300, 300 }, true }, { "east", { 100, 100, 300, 300 }, true },
+		{ "north", { 100, 100, 300, 104 }, false }, { "east", { 100, 100, 104, 300 }, false } };
+	for (const fit_case& c : cases) {
+		SCOPED_TRACE(std::string(c.orient) + (c.placed ? " placed" : " empty"));
+		const int tf = PDF_add_textflow(p, -1, "a few words\nand a line", 0, font.c_str());
+		for (const auto& [key, value] : told(tf))
+			EXPECT_EQ(value, 0.0) << key;
+		const std::string opts = std::string("orientate=") + c.orient;
+		const std::string answer = PDF_fit_textflow(p, tf, c.box[0], c.box[1], c.box[2], c.box[3], opts.c_str());
+		EXPECT_EQ(answer, c.placed ? "_stop" : "_boxempty");
+		std::map<std::string, double> v = told(tf);
+		const auto apart = [&v](int a, int b) {
+			const std::string n[] = { std::to_string(a), std::to_string(b) };
+			return std::hypot(v["x" + n[0]] - v["x" + n[1]], v["y" + n[0]] - v["y" + n[1]]);
+		};
+		EXPECT_NEAR(apart(1, 2), PDF_info_textflow(p, tf, "textwidth"), 1e-9);
+		EXPECT_NEAR(apart(4, 3), PDF_info_textflow(p, tf, "textwidth"), 1e-9);
+		EXPECT_NEAR(apart(2, 3), PDF_info_textflow(p, tf, "textheight"), 1e-9);
+		EXPECT_NEAR(apart(1, 4), PDF_info_textflow(p, tf, "textheight"), 1e-9);
+		if (!c.placed) {
+			EXPECT_EQ(v["textendx"], v["x4"]);
+			EXPECT_EQ(v["textendy"], v["y4"]);
+			EXPECT_EQ(v["rightlinex"], v["x1"]);
+		} else {
+			EXPECT_GT(PDF_info_textflow(p, tf, "textwidth"), 0);
+			EXPECT_FALSE(v["textendx"] == v["x4"] && v["textendy"] == v["y4"]);
+		}
+		const int other = PDF_add_textflow(p, -1, "other text", 0, font.c_str());
+		PDF_fit_textflow(p, other, 20, 400, 90, 600, "orientate=west");
+		PDF_add_textflow(p, tf, " more", 0, "");
+		EXPECT_EQ(told(tf), v);
+		PDF_delete_textflow(p, other);
+		PDF_delete_textflow(p, tf);
+	}
+	d.finish();
+}
+
 // Nor does a blind fit at another width: a table cell's text is measured
 // at one width and fitted and drawn at its cell's. Every line, alignment
 // and break must come out as from a flow fitted at the second width alone.
