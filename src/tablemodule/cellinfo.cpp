@@ -145,6 +145,11 @@ cellinfo::slot_reader::slot_reader(ctablemodel* t, int32 row, int32 col)
 {
 }
 
+cellinfo::slot_reader::slot_reader(ctablemodel* t, ccell* cell)
+	: fBound(t != nullptr), fRecord(t ? tableattrs::cell_record(cell) : nullptr)
+{
+}
+
 cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype& preset) const
 {
 	cell_value c;

@@ -36,6 +36,7 @@
 
 using statement_kind = statement::statement_type;
 
+class ccell;
 class ctablemodel;
 class ctextmodel;
 class IDataLinkTableAttr;
@@ -211,6 +212,8 @@ public:
 	// cell (row, col) of the table t is set: a cell without one runs no
 	// actions of that list.
 	static bool holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot);
+	// The same for that cell already found in t.
+	static bool holds_shapes(ctablemodel* t, ccell* cell, CellAttrSlot slot);
 	// The same for a list of the table t (kTablePreprocess or
 	// kTablePostprocess).
 	static bool table_holds_shapes(ctablemodel* t, CellAttrSlot slot);
@@ -316,6 +319,8 @@ private:
 		explicit slot_reader(const cellinfo& cell);
 		// The same for the cell (row, col) of the table t (unbound for none).
 		slot_reader(ctablemodel* t, int32 row, int32 col);
+		// The same for that cell already found in t (null for none).
+		slot_reader(ctablemodel* t, ccell* cell);
 		bool bound() const { return fBound; }
 		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
 		// The number and the id of read, without the other values.
@@ -374,10 +379,11 @@ private:
 	// empty).
 	idtype mapped_id(const slot_reader& cell, std::optional<idtype>* root = nullptr) const;
 	// load_cell_content on model, the table's model looked up by the caller
-	// with nothing run since, with the table's id kept in root (as
-	// mapped_id's) from cell to cell; emptied after a step that may run a
-	// script (the content action, an inner table's build, the load).
-	int32 link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root);
+	// with nothing run since, and cell, the cell (fRow, fCol) found in it
+	// (null for none), with the table's id kept in root (as mapped_id's)
+	// from cell to cell; emptied after a step that may run a script (the
+	// content action, an inner table's build, the load).
+	int32 link_cell(ctablemodel* model, ccell* cell, bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;

@@ -1126,36 +1126,38 @@ long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, 
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	std::optional<idtype> root;
-	return link_cell(table::model(fTableRef), suppressLoad, root);
+	ctablemodel* model = table::model(fTableRef);
+	return link_cell(model, model ? model->GetCell(fRow, fCol) : nullptr, suppressLoad, root);
 }
 
-int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root)
+int32 cellinfo::link_cell(ctablemodel* model, ccell* cell, bool suppressLoad, std::optional<idtype>& root)
 {
 	if (!fTableRef.fDB || !model)
 		return 11;
 	// A cell whose content does not come from its content action has no
-	// content id to load (load_contentid's first test): the model found
-	// stays the table's, and the cell's id is composed from the record read
-	// for its content type.
+	// content id to load (load_contentid's first test): the model and the
+	// cell found stay the table's, and the cell's id is composed from the
+	// record read for its content type.
 	idtype id;
-	if (const slot_reader cell(model, fRow, fCol); cell.number(&IDataLinkTableAttr::GetContentType) != 0) {
-		// The content action may run a script: the table's id is read again.
+	if (const slot_reader record(model, cell); record.number(&IDataLinkTableAttr::GetContentType) != 0) {
+		// The content action may run a script: the table's id is read again,
+		// its model and the cell looked up again.
 		root.reset();
 		const int32 loaded = load_contentid();
 		if (loaded != 0)
 			return loaded;
-		model = table::model(fTableRef);
+		if (!(model = table::model(fTableRef)))
+			return 11;
+		cell = model->GetCell(fRow, fCol);
 		id = current_id(model);
 	} else
-		id = mapped_id(cell, &root);
-	const GridAddress at(fRow, fCol);
-	if (!model->IsValid(at))
+		id = mapped_id(record, &root);
+	if (!model->IsValid(GridAddress(fRow, fCol)))
 		return static_cast<int32>(table::tableIndexErr);
-	if (!model->IsAnchor(at))
+	if (!cell || !cell->IsAnchor())
 		return static_cast<int32>(table::tableTextContainerErr);
 	if (!model->GetParent())
 		return 13;
-	ccell* cell = model->GetCell(fRow, fCol);
 	// The placeholder services walk the cell's own story (made now for a
 	// cell that has none), the whole of it: the range the cell takes in
 	// the table's story is that story from its start, and a walk from the
@@ -1236,7 +1238,8 @@ int32 design_posts(const UIDRef& tableRef)
 	int32 cols = model ? model->GetTotalCols().count : 0;
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
-			if (!model || !model->IsAnchor(GridAddress(r, c)) || !cellinfo::holds_shapes(model, r, c, kPostprocess))
+			ccell* cell = model ? model->GetCell(r, c) : nullptr;
+			if (!cell || !cell->IsAnchor() || !cellinfo::holds_shapes(model, cell, kPostprocess))
 				continue;
 			ci.fRow = r;
 			ci.fCol = c;
@@ -1339,7 +1342,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		int32 col = icol >= 0 ? icol : 0;
 		cols = model ? model->GetTotalCols().count : 0;
 		for (; result == 0 && col < cols; ++col) {
-			if (!model || !model->IsAnchor(GridAddress(row, col)))
+			ccell* anchor = model ? model->GetCell(row, col) : nullptr;
+			if (!anchor || !anchor->IsAnchor())
 				continue;
 			ci.fRow = row;
 			ci.fCol = col;
@@ -1348,7 +1352,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// directions are read through the cell's record at once. An
 			// action read so stays valid until a step of the cell has run.
 			const bool own = ci.fTableRef == tableRef;
-			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
+			const slot_reader cell = own ? slot_reader(model, anchor) : slot_reader(table::model(ci.fTableRef), row, col);
 			const int32 order = cell.number(&IDataLinkTableAttr::GetApplyOrder);
 			const bool preActions = !own || cell.holds_list(kPreprocess);
 			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
@@ -1404,7 +1408,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 					ci.fRow = r;
 					ci.fCol = c;
 					ctablemodel* model = table::model(tableRef);
-					if (model && model->IsAnchor(GridAddress(r, c)) && (result = ci.link_cell(model, true, root)) != 0)
+					ccell* cell = model ? model->GetCell(r, c) : nullptr;
+					if (cell && cell->IsAnchor() && (result = ci.link_cell(model, cell, true, root)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}
 		}

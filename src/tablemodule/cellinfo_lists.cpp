@@ -48,6 +48,11 @@ bool cellinfo::holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot s
 	return slot_reader(t, row, col).holds_list(slot);
 }
 
+bool cellinfo::holds_shapes(ctablemodel* t, ccell* cell, CellAttrSlot slot)
+{
+	return slot_reader(t, cell).holds_list(slot);
+}
+
 bool cellinfo::table_holds_shapes(ctablemodel* t, CellAttrSlot slot)
 {
 	int32 v = 0;

@@ -19,9 +19,8 @@ void preset(int32& ival, cstring& sval, idtype& id)
 	id.l1 = 0;
 }
 
-IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
+IDataLinkTableAttr* find_record(ccell* cell, bool make)
 {
-	ccell* cell = t ? t->GetCell(row, col) : nullptr;
 	if (!cell)
 		return nullptr;
 	// Read for every cell slot of a build: the record of exactly the cell
@@ -34,6 +33,11 @@ IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
 		cell->fProperties.insert(w);
 	}
 	return w ? w->get_value() : nullptr;
+}
+
+IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
+{
+	return find_record(t ? t->GetCell(row, col) : nullptr, make);
 }
 
 // The table's record wrapper among its properties: one of exactly the
@@ -120,6 +124,8 @@ IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool m
 {
 	return find_record(model, row, col, make);
 }
+
+IDataLinkTableAttr* cell_record(ccell* cell, bool make) { return find_record(cell, make); }
 
 int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
