@@ -220,6 +220,12 @@ idtype cellinfo::slot_reader::id(idtype (IDataLinkTableAttr::*get)() const, cons
 	return id;
 }
 
+cstring cellinfo::slot_reader::text(cstring (IDataLinkTableAttr::*get)() const) const
+{
+	// Without a record the slot read leaves the text empty.
+	return fRecord ? (fRecord->*get)() : cstring();
+}
+
 bool cellinfo::slot_reader::holds_list(CellAttrSlot slot) const
 {
 	// The slot's text is its record's list text (the slot read of the
@@ -376,11 +382,14 @@ int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const i
 	int32 e = cell.put(typ == kCol ? &IDataLinkTableAttr::SetColParentID : &IDataLinkTableAttr::SetRowParentID, parID);
 	if (e == 0)
 		e = set_firstlast(cell, typ, 0);
+	// The two action numbers through their setters (the action slots of
+	// the directions).
+	const auto row_action = &IDataLinkTableAttr::SetRowActionID, col_action = &IDataLinkTableAttr::SetColActionID;
 	if (e == 0 && resetOther) {
 		if (resetAction)
-			e = put_slot_int(cell, action_slot(rows ? kRow : kCol), 0);
+			e = cell.put(rows ? row_action : col_action, 0);
 		if (e == 0)
-			e = put_slot_int(cell, action_slot(rows ? kCol : kRow), 0);
+			e = cell.put(rows ? col_action : row_action, 0);
 	}
 	if (e == 0 && prune) {
 		shape_actions list;

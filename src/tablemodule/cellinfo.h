@@ -334,6 +334,8 @@ private:
 		// of the slot, without the slot read.
 		int32 number(int32 (IDataLinkTableAttr::*get)() const) const;
 		idtype id(idtype (IDataLinkTableAttr::*get)() const, const idtype& preset) const;
+		// The same for the text of such a slot: read's text.
+		cstring text(cstring (IDataLinkTableAttr::*get)() const) const;
 
 	private:
 		bool fBound = false;

@@ -113,9 +113,11 @@ int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 	ctablemodel* t = table::model(fTableRef);
 	const slot_reader own(t, fRow, fCol);
 	const bool row = typ == kRow;
-	const cstring group = own.read(row ? kRowGroup : kColGroup).text;
-	const cstring firstSuffix = own.read(row ? kRowGroupPrefix1 : kColGroupPrefix1).text;
-	const cstring lastSuffix = own.read(row ? kRowGroupPrefixN : kColGroupPrefixN).text;
+	const cstring group = own.text(row ? &IDataLinkTableAttr::GetRowGroup : &IDataLinkTableAttr::GetColGroup);
+	const cstring firstSuffix =
+		own.text(row ? &IDataLinkTableAttr::GetRowGroupPrefix1 : &IDataLinkTableAttr::GetColGroupPrefix1);
+	const cstring lastSuffix =
+		own.text(row ? &IDataLinkTableAttr::GetRowGroupPrefixN : &IDataLinkTableAttr::GetColGroupPrefixN);
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
