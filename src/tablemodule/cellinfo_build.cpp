@@ -121,10 +121,15 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		return key;
 	};
 	if (numbers) {
-		// A number is written only for a key the text holds.
+		// A number is written only for a key the text holds, each place
+		// from the first one found on, left to right (a number holds no key).
 		const auto put = [&](const char* suffix, long long value) {
-			if (text.find(with(p.size() + 1, suffix)) != std::string::npos)
-				text.replace_all(key, number(value));
+			size_t at = text.find(with(p.size() + 1, suffix));
+			if (at == std::string::npos)
+				return;
+			const cstring n = number(value);
+			for (; at != std::string::npos; at = text.find(key, at + n.size()))
+				text.replace(at, key.size(), n);
 		};
 		put("RecordID>", id.l1);
 		put("RecordID2>", id.l2);
