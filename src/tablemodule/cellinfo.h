@@ -419,6 +419,12 @@ private:
 	int32 reset_for_parent(const slot_writer& cell, slot_type typ, const idtype& parID, bool resetAction,
 		bool resetOther, bool prune);
 	void read_group_list(CellAttrSlot slot, StringList& into);
+	// set_parent, set_ids and set_groups on t, the table's model looked up
+	// by the caller with nothing run since but edits of t (null: 11).
+	int32 set_parent(ctablemodel* t, slot_type typ, int32 offset, const idtype& parID, bool resetActions,
+		bool resetPreActions);
+	int32 set_ids(ctablemodel* t, slot_type typ, int32 offset, const idtype& id);
+	int32 set_groups(ctablemodel* t, slot_type typ, int32 offset, int32 blockCount);
 
 public:
 	// The shape-action lists: the table's and the cell's before and after

@@ -776,7 +776,11 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 	const bool rows = typ != kCol;
 	const long count = ids.length();
 	// Both read afresh (the action may have been a script), at one look.
-	const slot_reader sizes(table::model(fTableRef), fRow, fCol);
+	// From here on the build runs no script: the lines it inserts, copies,
+	// merges and marks are edits of the model found now, which stays the
+	// table's.
+	ctablemodel* const built = table::model(fTableRef);
+	const slot_reader sizes(built, fRow, fCol);
 	const int32 blockSize = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
 	const int32 many = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowMany : &IDataLinkTableAttr::GetColMany);
 	const int32 pos = rows ? fRow : fCol;
@@ -804,7 +808,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					}
 					logf(" done.\n");
 					created = true;
-					ctablemodel* inserted = table::model(fTableRef);
+					ctablemodel* const inserted = built;
 					const int32 nrows = inserted ? inserted->GetTotalRows().count : 0;
 					const int32 ncols = inserted ? inserted->GetTotalCols().count : 0;
 					if (rows && n == 1)
@@ -846,12 +850,12 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					log_error(e, format("Cannot merge cells at cell [%ld, %ld]", fRow, fCol));
 					return e;
 				}
-				if ((e = set_parent(typ, static_cast<int32>(countCreated), parID, true, false)) != 0) {
+				if ((e = set_parent(built, typ, static_cast<int32>(countCreated), parID, true, false)) != 0) {
 					log_error(e, format("Cannot reset cell actions for cell [%ld, %ld]", fRow, fCol));
 					return e;
 				}
 			}
-			if ((e = set_ids(typ, static_cast<int32>(countCreated), *id, false)) != 0) {
+			if ((e = set_ids(built, typ, static_cast<int32>(countCreated), *id)) != 0) {
 				log_error(e, format("Cannot set ids for cell [%ld, %ld]", fRow, fCol));
 				return e;
 			}
@@ -891,7 +895,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 				logf("### Step 2 : done\n");
 				logf("### Step 3 : setting parent cell\n");
 				for (int32 i = 0; i < blockSize; ++i)
-					if ((e = set_parent(typ, base + i, parID, i == 0, true)) != 0) {
+					if ((e = set_parent(built, typ, base + i, parID, i == 0, true)) != 0) {
 						log_error(e, format("Cannot reset cell actions for cell [%ld, %ld]", fRow, fCol));
 						return e;
 					}
@@ -900,7 +904,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 			}
 			logf("### Step 4 : calculating cell ids\n");
 			for (int32 i = 0; i < blockSize; ++i)
-				if ((e = set_ids(typ, base + i, *id, false)) != 0) {
+				if ((e = set_ids(built, typ, base + i, *id)) != 0) {
 					log_error(e, format("Cannot set ids for cell [%ld, %ld]", fRow, fCol));
 					return e;
 				}
@@ -920,7 +924,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 				log_error(m, format("Cannot merge cells at cell [%ld, %ld]", fRow, fCol));
 		}
 	}
-	if ((e = set_groups(typ, static_cast<int32>(countCreated), static_cast<int32>(ix))) != 0) {
+	if ((e = set_groups(built, typ, static_cast<int32>(countCreated), static_cast<int32>(ix))) != 0) {
 		log_error(e, format("Cannot set groups for cell [%ld, %ld]", fRow, fCol));
 		return e;
 	}
