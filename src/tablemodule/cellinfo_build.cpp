@@ -37,6 +37,7 @@
 #include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
 #include "tables/datalinktableattr.h"
+#include "tables/datalinktabletableattr.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
 
@@ -166,11 +167,10 @@ idtype cellinfo::get_tableid(cstring& objectName) const
 
 idtype cellinfo::table_id() const
 {
-	int32 v = 0;
-	cstring s;
-	idtype id = kNoRecord;
-	get_table(kTableID, v, s, id);
-	return id;
+	// The slot's id through the record's getter; the empty id without a
+	// table model or a record.
+	const IDataLinkTableTableAttr* a = tableattrs::table_record(table::model(fTableRef));
+	return a ? a->GetID() : kNoRecord;
 }
 
 int32 cellinfo::set_tableid(const idtype& id, const cstring& objectName)
@@ -1321,10 +1321,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	{
 		// A table without additional group names has none to clean out of
 		// its cells (clean_moregroups reads them from the same record).
-		int32 v = 0;
-		cstring more;
-		idtype unused;
-		if (first.get_table(kTableMoreGroups, v, more, unused) == 0 && !more.empty())
+		const IDataLinkTableTableAttr* a = tableattrs::table_record(table::model(first.fTableRef));
+		if (a && !a->GetMoreGroups().empty())
 			cellinfo(tableRef, 0, 0, false).clean_moregroups();
 	}
 	int32 row = irow >= 0 ? irow : 0;

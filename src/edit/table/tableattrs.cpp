@@ -56,11 +56,16 @@ int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstr
 	return get_tableattr(table::model(tableRef), slot, ival, sval, id);
 }
 
+IDataLinkTableTableAttr* table_record(ctablemodel* t)
+{
+	ctableattr* w = t ? table_wrapper(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
+	return w ? w->get_value() : nullptr;
+}
+
 int32 get_tableattr(ctablemodel* t, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
 	preset(ival, sval, id);
-	ctableattr* w = t ? table_wrapper(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
-	IDataLinkTableTableAttr* a = w ? w->get_value() : nullptr;
+	IDataLinkTableTableAttr* a = table_record(t);
 	if (!a)
 		return -1;
 	a->GetSlot(slot, ival, sval, id);

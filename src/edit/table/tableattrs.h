@@ -24,6 +24,7 @@
 class ccell;
 class ctablemodel;
 class IDataLinkTableAttr;
+class IDataLinkTableTableAttr;
 
 namespace tableattrs {
 
@@ -53,6 +54,10 @@ IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool m
 IDataLinkTableAttr* cell_record(ccell* cell, bool make = false);
 int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
 int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
+
+// The attribute record of a table, found for a read of one of its values
+// through its getter (null without one, never made).
+IDataLinkTableTableAttr* table_record(ctablemodel* model);
 
 // The text of a cell slot ("" when it cannot be read); the read's result.
 int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out);
