@@ -93,12 +93,18 @@ cstring quoted(const cstring& v)
 	return cstring("'") + s + "'";
 }
 
+// Every key an action's text is prepared with (the id sources', the
+// function variables', the ident mappings', the parent macros' and the
+// statement tags) begins with "<": a text without one holds none, and no
+// step writes one into it but a value it replaces a key with.
+bool keyless(const cstring& text) { return text.find('<') == std::string::npos; }
+
 // The three forms of a quoted key ("<&Name>"): <Name> quoted, <Unquoted_Name>
 // with its quotes doubled, <Content_Name> as it stands.
 void replace_key(cstring& text, const char* name, const cstring& value)
 {
 	// All three forms hold the name.
-	if (text.find(name) == std::string::npos)
+	if (keyless(text) || text.find(name) == std::string::npos)
 		return;
 	text.replace_qu(cstring("<&") + name + ">", value);
 }
@@ -109,7 +115,7 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 {
 	// Every key of the source holds its prefix: a text without it keeps as
 	// it is.
-	if (text.find(prefix) == std::string::npos)
+	if (keyless(text) || text.find(prefix) == std::string::npos)
 		return;
 	const cstring p(prefix);
 	// One key buffer for all the keys looked up: "<" (for the numbers) and
@@ -125,6 +131,8 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		// A number is written only for a key the text holds, each place
 		// from the first one found on, left to right (a number holds no key).
 		const auto put = [&](const char* suffix, long long value) {
+			if (keyless(text))
+				return;
 			size_t at = text.find(with(p.size() + 1, suffix));
 			if (at == std::string::npos)
 				return;
@@ -138,7 +146,8 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		replace_key(text, with(p.size() + 1, "RecordStringID").c_str() + 1, id.s1);
 	}
 	// Every field key is the prefix with "Record." or "Entity.".
-	if (!withFields || (text.find(with(p.size() + 1, "Record.").c_str() + 1) == std::string::npos &&
+	if (!withFields || keyless(text) ||
+		(text.find(with(p.size() + 1, "Record.").c_str() + 1) == std::string::npos &&
 						   text.find(with(p.size() + 1, "Entity.").c_str() + 1) == std::string::npos))
 		return;
 	cstring f[8];
@@ -307,14 +316,14 @@ cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& t
 	const auto col = [&]() -> const idtype& { return colId ? *colId : *(colId = get_id(kCol)); };
 	const auto row = [&]() -> const idtype& { return rowId ? *rowId : *(rowId = get_id(kRow)); };
 	const auto source = [&](const char* prefix, const auto& id) {
-		// replace_source leaves a text without the prefix as it is.
-		if (result.find(prefix) != std::string::npos)
+		// replace_source leaves a text without a key or the prefix as it is.
+		if (!keyless(result) && result.find(prefix) != std::string::npos)
 			replace_source(result, prefix, id(), true, true);
 	};
 	// The cell's own id is composed once, for a text that names it.
 	std::optional<idtype> cell;
 	const auto cell_source = [&](bool numbers, bool withFields) {
-		if (result.find("Cell") == std::string::npos)
+		if (keyless(result) || result.find("Cell") == std::string::npos)
 			return;
 		if (!cell)
 			cell = current_id(root(), col(), row());
