@@ -478,7 +478,9 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 	cstring stmt = prepare_action(typ, actionID, stmtType);
 	if (stmt.empty())
 		stmt = "ProductPool selected";
-	{
+	// A text that begins with a quote (a statement's file name) begins with
+	// a string, not with one of the two words.
+	if (stmt[0] != '"' && stmt[0] != '\'') {
 		cscanner sc(stmt, nullptr, true, cscanner::cplus, true, false, true, false);
 		if (sc.yylex(true, true) == cscanner::ident_) {
 			const cstring word = cstring(sc.yytext).toupper();
