@@ -384,8 +384,9 @@ private:
 	// with nothing run since, and cell, the cell (fRow, fCol) found in it
 	// (null for none), with the table's id kept in root (as mapped_id's)
 	// from cell to cell; emptied after a step that may run a script (the
-	// content action, an inner table's build, the load).
-	int32 link_cell(ctablemodel* model, ccell* cell, bool suppressLoad, std::optional<idtype>& root);
+	// content action, an inner table's build, the load), and model looked
+	// up again after it: a caller moving from cell to cell keeps both.
+	int32 link_cell(ctablemodel*& model, ccell* cell, bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;

@@ -1150,7 +1150,7 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	return link_cell(model, model ? model->GetCell(fRow, fCol) : nullptr, suppressLoad, root);
 }
 
-int32 cellinfo::link_cell(ctablemodel* model, ccell* cell, bool suppressLoad, std::optional<idtype>& root)
+int32 cellinfo::link_cell(ctablemodel*& model, ccell* cell, bool suppressLoad, std::optional<idtype>& root)
 {
 	if (!fTableRef.fDB || !model)
 		return 11;
@@ -1224,9 +1224,12 @@ int32 cellinfo::link_cell(ctablemodel* model, ccell* cell, bool suppressLoad, st
 		}
 		logf("# Building %d. inner table of cell (%d, %d) done.\n", k, fRow, fCol);
 	}
-	// An inner table's build may run scripts: the table's id is read again.
-	if (k > 0)
+	// An inner table's build may run scripts: the table's id is read again,
+	// its model looked up again.
+	if (k > 0) {
 		root.reset();
+		model = table::model(fTableRef);
+	}
 	// A failed tagging stays the result, also when inner tables were built.
 	if (result != 0)
 		return result;
@@ -1236,6 +1239,7 @@ int32 cellinfo::link_cell(ctablemodel* model, ccell* cell, bool suppressLoad, st
 	// The placeholders' scripts may have changed the table's lines or ids.
 	table::parent_index::forget(fTableRef);
 	root.reset();
+	model = table::model(fTableRef);
 	return result;
 }
 
@@ -1416,16 +1420,17 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// Linking changes no lines, record ids or owner numbers of the table:
 			// its size is read once.
 			const table::parent_index parents(tableRef);
-			// One handle moved from cell to cell: linking reads what it needs of each cell afresh, the
-			// table's model once a cell for both its steps. The table's own id, read at first use, stays.
+			// One handle moved from cell to cell: linking reads what it needs of each cell afresh. The
+			// table's own id, read at first use, and its model stay until a cell's step may have run
+			// a script (link_cell empties the one and looks the other up again).
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
+			ctablemodel* model = table::model(tableRef);
 			const int32 width = static_cast<int32>(table::columns(tableRef));
 			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
 				for (int32 c = width - 1; c >= 0 && result == 0; --c) {
 					ci.fRow = r;
 					ci.fCol = c;
-					ctablemodel* model = table::model(tableRef);
 					ccell* cell = model ? model->GetCell(r, c) : nullptr;
 					if (cell && cell->IsAnchor() && (result = ci.link_cell(model, cell, true, root)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
