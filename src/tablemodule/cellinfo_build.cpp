@@ -93,10 +93,8 @@ cstring quoted(const cstring& v)
 	return cstring("'") + s + "'";
 }
 
-// Every key an action's text is prepared with (the id sources', the
-// function variables', the ident mappings', the parent macros' and the
-// statement tags) begins with "<": a text without one holds none, and no
-// step writes one into it but a value it replaces a key with.
+// Every key an action's text is prepared with (of ids, variables, mappings, parent macros, tags) begins
+// with "<": a text without one holds none, and no step writes one but a value it replaces a key with.
 bool keyless(const cstring& text) { return text.find('<') == std::string::npos; }
 
 // The three forms of a quoted key ("<&Name>"): <Name> quoted, <Unquoted_Name>
@@ -176,8 +174,7 @@ idtype cellinfo::get_tableid(cstring& objectName) const
 
 idtype cellinfo::table_id() const
 {
-	// The slot's id through the record's getter; the empty id without a
-	// table model or a record.
+	// The slot's id through the record's getter; the empty id without a table model or a record.
 	const IDataLinkTableTableAttr* a = tableattrs::table_record(table::model(fTableRef));
 	return a ? a->GetID() : kNoRecord;
 }
@@ -786,10 +783,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		countResults = ids.length();
 	const bool rows = typ != kCol;
 	const long count = ids.length();
-	// Both read afresh (the action may have been a script), at one look.
-	// From here on the build runs no script: the lines it inserts, copies,
-	// merges and marks are edits of the model found now, which stays the
-	// table's.
+	// Both read afresh (the action may have been a script); from here on the build only edits this model.
 	ctablemodel* const built = table::model(fTableRef);
 	const slot_reader sizes(built, fRow, fCol);
 	const int32 blockSize = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
@@ -819,9 +813,8 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					}
 					logf(" done.\n");
 					created = true;
-					ctablemodel* const inserted = built;
-					const int32 nrows = inserted ? inserted->GetTotalRows().count : 0;
-					const int32 ncols = inserted ? inserted->GetTotalCols().count : 0;
+					const int32 nrows = built ? built->GetTotalRows().count : 0;
+					const int32 ncols = built ? built->GetTotalCols().count : 0;
 					if (rows && n == 1)
 						logf("# Copy content of [%d, %d-%d] to row %d ...", fRow, fCol, ncols - 1, fRow + 1);
 					else if (rows)
@@ -836,16 +829,16 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					// the content of its model cell. The copies change no
 					// lines: the table's model and size stay the ones read,
 					// every cell named is inside them.
-					cellinfo target(inserted, 0, 0, false);
+					cellinfo target(built, 0, 0, false);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
 							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
 							target.fCol = rows ? c : fCol + static_cast<int32>(k);
-							slot_writer(inserted, target.fRow, target.fCol).put(&IDataLinkTableAttr::SetCellID, next_cellid());
+							slot_writer(built, target.fRow, target.fCol).put(&IDataLinkTableAttr::SetCellID, next_cellid());
 							e = !target.fTableRef.fDB ? 11
-								: rows               ? target.copy_cell_from(inserted, fRow, c)
-													 : target.copy_cell_from(inserted, c, fCol);
+								: rows               ? target.copy_cell_from(built, fRow, c)
+													 : target.copy_cell_from(built, c, fCol);
 							if (e != 0)
 								log_error(e, format(rows ? "Cannot copy content of row %ld to row %ld, failed at column %ld"
 														 : "Cannot copy content of column %ld to column %ld, failed at row %ld",
@@ -1420,9 +1413,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// Linking changes no lines, record ids or owner numbers of the table:
 			// its size is read once.
 			const table::parent_index parents(tableRef);
-			// One handle moved from cell to cell: linking reads what it needs of each cell afresh. The
-			// table's own id, read at first use, and its model stay until a cell's step may have run
-			// a script (link_cell empties the one and looks the other up again).
+			// One handle moved from cell to cell: linking reads what it needs of each cell afresh. The table's
+			// id, read at first use, and its model stay until a cell's step may run a script (see link_cell).
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
 			ctablemodel* model = table::model(tableRef);
