@@ -145,6 +145,11 @@ cellinfo::slot_reader::slot_reader(ctablemodel* t, int32 row, int32 col)
 {
 }
 
+cellinfo::slot_reader::slot_reader(ctablemodel* t, ccell* cell)
+	: fBound(t != nullptr), fRecord(t ? tableattrs::cell_record(cell) : nullptr)
+{
+}
+
 cellinfo::cell_value cellinfo::slot_reader::read(CellAttrSlot slot, const idtype& preset) const
 {
 	cell_value c;
@@ -213,6 +218,12 @@ idtype cellinfo::slot_reader::id(idtype (IDataLinkTableAttr::*get)() const, cons
 	if (fBound)
 		id.l1 = 0;
 	return id;
+}
+
+cstring cellinfo::slot_reader::text(cstring (IDataLinkTableAttr::*get)() const) const
+{
+	// Without a record the slot read leaves the text empty.
+	return fRecord ? (fRecord->*get)() : cstring();
 }
 
 bool cellinfo::slot_reader::holds_list(CellAttrSlot slot) const
@@ -371,11 +382,14 @@ int32 cellinfo::reset_for_parent(const slot_writer& cell, slot_type typ, const i
 	int32 e = cell.put(typ == kCol ? &IDataLinkTableAttr::SetColParentID : &IDataLinkTableAttr::SetRowParentID, parID);
 	if (e == 0)
 		e = set_firstlast(cell, typ, 0);
+	// The two action numbers through their setters (the action slots of
+	// the directions).
+	const auto row_action = &IDataLinkTableAttr::SetRowActionID, col_action = &IDataLinkTableAttr::SetColActionID;
 	if (e == 0 && resetOther) {
 		if (resetAction)
-			e = put_slot_int(cell, action_slot(rows ? kRow : kCol), 0);
+			e = cell.put(rows ? row_action : col_action, 0);
 		if (e == 0)
-			e = put_slot_int(cell, action_slot(rows ? kCol : kRow), 0);
+			e = cell.put(rows ? col_action : row_action, 0);
 	}
 	if (e == 0 && prune) {
 		shape_actions list;

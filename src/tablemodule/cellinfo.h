@@ -36,6 +36,7 @@
 
 using statement_kind = statement::statement_type;
 
+class ccell;
 class ctablemodel;
 class ctextmodel;
 class IDataLinkTableAttr;
@@ -211,6 +212,8 @@ public:
 	// cell (row, col) of the table t is set: a cell without one runs no
 	// actions of that list.
 	static bool holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot slot);
+	// The same for that cell already found in t.
+	static bool holds_shapes(ctablemodel* t, ccell* cell, CellAttrSlot slot);
 	// The same for a list of the table t (kTablePreprocess or
 	// kTablePostprocess).
 	static bool table_holds_shapes(ctablemodel* t, CellAttrSlot slot);
@@ -316,6 +319,8 @@ private:
 		explicit slot_reader(const cellinfo& cell);
 		// The same for the cell (row, col) of the table t (unbound for none).
 		slot_reader(ctablemodel* t, int32 row, int32 col);
+		// The same for that cell already found in t (null for none).
+		slot_reader(ctablemodel* t, ccell* cell);
 		bool bound() const { return fBound; }
 		cell_value read(CellAttrSlot slot, const idtype& preset = idtype()) const;
 		// The number and the id of read, without the other values.
@@ -329,6 +334,8 @@ private:
 		// of the slot, without the slot read.
 		int32 number(int32 (IDataLinkTableAttr::*get)() const) const;
 		idtype id(idtype (IDataLinkTableAttr::*get)() const, const idtype& preset) const;
+		// The same for the text of such a slot: read's text.
+		cstring text(cstring (IDataLinkTableAttr::*get)() const) const;
 
 	private:
 		bool fBound = false;
@@ -374,10 +381,12 @@ private:
 	// empty).
 	idtype mapped_id(const slot_reader& cell, std::optional<idtype>* root = nullptr) const;
 	// load_cell_content on model, the table's model looked up by the caller
-	// with nothing run since, with the table's id kept in root (as
-	// mapped_id's) from cell to cell; emptied after a step that may run a
-	// script (the content action, an inner table's build, the load).
-	int32 link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root);
+	// with nothing run since, and cell, the cell (fRow, fCol) found in it
+	// (null for none), with the table's id kept in root (as mapped_id's)
+	// from cell to cell; emptied after a step that may run a script (the
+	// content action, an inner table's build, the load), and model looked
+	// up again after it: a caller moving from cell to cell keeps both.
+	int32 link_cell(ctablemodel*& model, ccell* cell, bool suppressLoad, std::optional<idtype>& root);
 	// The number of a slot that a direction may lack (kResetCell): 0 to
 	// read, -1 to write without one.
 	int32 slot_int(CellAttrSlot slot) const;
@@ -411,6 +420,12 @@ private:
 	int32 reset_for_parent(const slot_writer& cell, slot_type typ, const idtype& parID, bool resetAction,
 		bool resetOther, bool prune);
 	void read_group_list(CellAttrSlot slot, StringList& into);
+	// set_parent, set_ids and set_groups on t, the table's model looked up
+	// by the caller with nothing run since but edits of t (null: 11).
+	int32 set_parent(ctablemodel* t, slot_type typ, int32 offset, const idtype& parID, bool resetActions,
+		bool resetPreActions);
+	int32 set_ids(ctablemodel* t, slot_type typ, int32 offset, const idtype& id);
+	int32 set_groups(ctablemodel* t, slot_type typ, int32 offset, int32 blockCount);
 
 public:
 	// The shape-action lists: the table's and the cell's before and after

@@ -37,6 +37,7 @@
 #include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
 #include "tables/datalinktableattr.h"
+#include "tables/datalinktabletableattr.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
 
@@ -92,12 +93,16 @@ cstring quoted(const cstring& v)
 	return cstring("'") + s + "'";
 }
 
+// Every key an action's text is prepared with (of ids, variables, mappings, parent macros, tags) begins
+// with "<": a text without one holds none, and no step writes one but a value it replaces a key with.
+bool keyless(const cstring& text) { return text.find('<') == std::string::npos; }
+
 // The three forms of a quoted key ("<&Name>"): <Name> quoted, <Unquoted_Name>
 // with its quotes doubled, <Content_Name> as it stands.
 void replace_key(cstring& text, const char* name, const cstring& value)
 {
 	// All three forms hold the name.
-	if (text.find(name) == std::string::npos)
+	if (keyless(text) || text.find(name) == std::string::npos)
 		return;
 	text.replace_qu(cstring("<&") + name + ">", value);
 }
@@ -108,7 +113,7 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 {
 	// Every key of the source holds its prefix: a text without it keeps as
 	// it is.
-	if (text.find(prefix) == std::string::npos)
+	if (keyless(text) || text.find(prefix) == std::string::npos)
 		return;
 	const cstring p(prefix);
 	// One key buffer for all the keys looked up: "<" (for the numbers) and
@@ -121,10 +126,17 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		return key;
 	};
 	if (numbers) {
-		// A number is written only for a key the text holds.
+		// A number is written only for a key the text holds, each place
+		// from the first one found on, left to right (a number holds no key).
 		const auto put = [&](const char* suffix, long long value) {
-			if (text.find(with(p.size() + 1, suffix)) != std::string::npos)
-				text.replace_all(key, number(value));
+			if (keyless(text))
+				return;
+			size_t at = text.find(with(p.size() + 1, suffix));
+			if (at == std::string::npos)
+				return;
+			const cstring n = number(value);
+			for (; at != std::string::npos; at = text.find(key, at + n.size()))
+				text.replace(at, key.size(), n);
 		};
 		put("RecordID>", id.l1);
 		put("RecordID2>", id.l2);
@@ -132,7 +144,8 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 		replace_key(text, with(p.size() + 1, "RecordStringID").c_str() + 1, id.s1);
 	}
 	// Every field key is the prefix with "Record." or "Entity.".
-	if (!withFields || (text.find(with(p.size() + 1, "Record.").c_str() + 1) == std::string::npos &&
+	if (!withFields || keyless(text) ||
+		(text.find(with(p.size() + 1, "Record.").c_str() + 1) == std::string::npos &&
 						   text.find(with(p.size() + 1, "Entity.").c_str() + 1) == std::string::npos))
 		return;
 	cstring f[8];
@@ -161,11 +174,9 @@ idtype cellinfo::get_tableid(cstring& objectName) const
 
 idtype cellinfo::table_id() const
 {
-	int32 v = 0;
-	cstring s;
-	idtype id = kNoRecord;
-	get_table(kTableID, v, s, id);
-	return id;
+	// The slot's id through the record's getter; the empty id without a table model or a record.
+	const IDataLinkTableTableAttr* a = tableattrs::table_record(table::model(fTableRef));
+	return a ? a->GetID() : kNoRecord;
 }
 
 int32 cellinfo::set_tableid(const idtype& id, const cstring& objectName)
@@ -302,14 +313,14 @@ cstring cellinfo::prepared_text(slot_type slot, int32 actionID, const cstring& t
 	const auto col = [&]() -> const idtype& { return colId ? *colId : *(colId = get_id(kCol)); };
 	const auto row = [&]() -> const idtype& { return rowId ? *rowId : *(rowId = get_id(kRow)); };
 	const auto source = [&](const char* prefix, const auto& id) {
-		// replace_source leaves a text without the prefix as it is.
-		if (result.find(prefix) != std::string::npos)
+		// replace_source leaves a text without a key or the prefix as it is.
+		if (!keyless(result) && result.find(prefix) != std::string::npos)
 			replace_source(result, prefix, id(), true, true);
 	};
 	// The cell's own id is composed once, for a text that names it.
 	std::optional<idtype> cell;
 	const auto cell_source = [&](bool numbers, bool withFields) {
-		if (result.find("Cell") == std::string::npos)
+		if (keyless(result) || result.find("Cell") == std::string::npos)
 			return;
 		if (!cell)
 			cell = current_id(root(), col(), row());
@@ -464,7 +475,9 @@ int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList&
 	cstring stmt = prepare_action(typ, actionID, stmtType);
 	if (stmt.empty())
 		stmt = "ProductPool selected";
-	{
+	// A text that begins with a quote (a statement's file name) begins with
+	// a string, not with one of the two words.
+	if (stmt[0] != '"' && stmt[0] != '\'') {
 		cscanner sc(stmt, nullptr, true, cscanner::cplus, true, false, true, false);
 		if (sc.yylex(true, true) == cscanner::ident_) {
 			const cstring word = cstring(sc.yytext).toupper();
@@ -770,8 +783,9 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		countResults = ids.length();
 	const bool rows = typ != kCol;
 	const long count = ids.length();
-	// Both read afresh (the action may have been a script), at one look.
-	const slot_reader sizes(table::model(fTableRef), fRow, fCol);
+	// Both read afresh (the action may have been a script); from here on the build only edits this model.
+	ctablemodel* const built = table::model(fTableRef);
+	const slot_reader sizes(built, fRow, fCol);
 	const int32 blockSize = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowBlockSize : &IDataLinkTableAttr::GetColBlockSize);
 	const int32 many = sizes.number(typ == kRow ? &IDataLinkTableAttr::GetRowMany : &IDataLinkTableAttr::GetColMany);
 	const int32 pos = rows ? fRow : fCol;
@@ -799,9 +813,8 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					}
 					logf(" done.\n");
 					created = true;
-					ctablemodel* inserted = table::model(fTableRef);
-					const int32 nrows = inserted ? inserted->GetTotalRows().count : 0;
-					const int32 ncols = inserted ? inserted->GetTotalCols().count : 0;
+					const int32 nrows = built ? built->GetTotalRows().count : 0;
+					const int32 ncols = built ? built->GetTotalCols().count : 0;
 					if (rows && n == 1)
 						logf("# Copy content of [%d, %d-%d] to row %d ...", fRow, fCol, ncols - 1, fRow + 1);
 					else if (rows)
@@ -816,16 +829,16 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					// the content of its model cell. The copies change no
 					// lines: the table's model and size stay the ones read,
 					// every cell named is inside them.
-					cellinfo target(inserted, 0, 0, false);
+					cellinfo target(built, 0, 0, false);
 					for (long k = n; k >= 1 && e == 0; --k) {
 						const int32 last = rows ? ncols - 1 : nrows - 1;
 						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
 							target.fRow = rows ? fRow + static_cast<int32>(k) : c;
 							target.fCol = rows ? c : fCol + static_cast<int32>(k);
-							slot_writer(inserted, target.fRow, target.fCol).put(&IDataLinkTableAttr::SetCellID, next_cellid());
+							slot_writer(built, target.fRow, target.fCol).put(&IDataLinkTableAttr::SetCellID, next_cellid());
 							e = !target.fTableRef.fDB ? 11
-								: rows               ? target.copy_cell_from(inserted, fRow, c)
-													 : target.copy_cell_from(inserted, c, fCol);
+								: rows               ? target.copy_cell_from(built, fRow, c)
+													 : target.copy_cell_from(built, c, fCol);
 							if (e != 0)
 								log_error(e, format(rows ? "Cannot copy content of row %ld to row %ld, failed at column %ld"
 														 : "Cannot copy content of column %ld to column %ld, failed at row %ld",
@@ -841,12 +854,12 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 					log_error(e, format("Cannot merge cells at cell [%ld, %ld]", fRow, fCol));
 					return e;
 				}
-				if ((e = set_parent(typ, static_cast<int32>(countCreated), parID, true, false)) != 0) {
+				if ((e = set_parent(built, typ, static_cast<int32>(countCreated), parID, true, false)) != 0) {
 					log_error(e, format("Cannot reset cell actions for cell [%ld, %ld]", fRow, fCol));
 					return e;
 				}
 			}
-			if ((e = set_ids(typ, static_cast<int32>(countCreated), *id, false)) != 0) {
+			if ((e = set_ids(built, typ, static_cast<int32>(countCreated), *id)) != 0) {
 				log_error(e, format("Cannot set ids for cell [%ld, %ld]", fRow, fCol));
 				return e;
 			}
@@ -886,7 +899,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 				logf("### Step 2 : done\n");
 				logf("### Step 3 : setting parent cell\n");
 				for (int32 i = 0; i < blockSize; ++i)
-					if ((e = set_parent(typ, base + i, parID, i == 0, true)) != 0) {
+					if ((e = set_parent(built, typ, base + i, parID, i == 0, true)) != 0) {
 						log_error(e, format("Cannot reset cell actions for cell [%ld, %ld]", fRow, fCol));
 						return e;
 					}
@@ -895,7 +908,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 			}
 			logf("### Step 4 : calculating cell ids\n");
 			for (int32 i = 0; i < blockSize; ++i)
-				if ((e = set_ids(typ, base + i, *id, false)) != 0) {
+				if ((e = set_ids(built, typ, base + i, *id)) != 0) {
 					log_error(e, format("Cannot set ids for cell [%ld, %ld]", fRow, fCol));
 					return e;
 				}
@@ -915,7 +928,7 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 				log_error(m, format("Cannot merge cells at cell [%ld, %ld]", fRow, fCol));
 		}
 	}
-	if ((e = set_groups(typ, static_cast<int32>(countCreated), static_cast<int32>(ix))) != 0) {
+	if ((e = set_groups(built, typ, static_cast<int32>(countCreated), static_cast<int32>(ix))) != 0) {
 		log_error(e, format("Cannot set groups for cell [%ld, %ld]", fRow, fCol));
 		return e;
 	}
@@ -1126,36 +1139,38 @@ long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, 
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	std::optional<idtype> root;
-	return link_cell(table::model(fTableRef), suppressLoad, root);
+	ctablemodel* model = table::model(fTableRef);
+	return link_cell(model, model ? model->GetCell(fRow, fCol) : nullptr, suppressLoad, root);
 }
 
-int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<idtype>& root)
+int32 cellinfo::link_cell(ctablemodel*& model, ccell* cell, bool suppressLoad, std::optional<idtype>& root)
 {
 	if (!fTableRef.fDB || !model)
 		return 11;
 	// A cell whose content does not come from its content action has no
-	// content id to load (load_contentid's first test): the model found
-	// stays the table's, and the cell's id is composed from the record read
-	// for its content type.
+	// content id to load (load_contentid's first test): the model and the
+	// cell found stay the table's, and the cell's id is composed from the
+	// record read for its content type.
 	idtype id;
-	if (const slot_reader cell(model, fRow, fCol); cell.number(&IDataLinkTableAttr::GetContentType) != 0) {
-		// The content action may run a script: the table's id is read again.
+	if (const slot_reader record(model, cell); record.number(&IDataLinkTableAttr::GetContentType) != 0) {
+		// The content action may run a script: the table's id is read again,
+		// its model and the cell looked up again.
 		root.reset();
 		const int32 loaded = load_contentid();
 		if (loaded != 0)
 			return loaded;
-		model = table::model(fTableRef);
+		if (!(model = table::model(fTableRef)))
+			return 11;
+		cell = model->GetCell(fRow, fCol);
 		id = current_id(model);
 	} else
-		id = mapped_id(cell, &root);
-	const GridAddress at(fRow, fCol);
-	if (!model->IsValid(at))
+		id = mapped_id(record, &root);
+	if (!model->IsValid(GridAddress(fRow, fCol)))
 		return static_cast<int32>(table::tableIndexErr);
-	if (!model->IsAnchor(at))
+	if (!cell || !cell->IsAnchor())
 		return static_cast<int32>(table::tableTextContainerErr);
 	if (!model->GetParent())
 		return 13;
-	ccell* cell = model->GetCell(fRow, fCol);
 	// The placeholder services walk the cell's own story (made now for a
 	// cell that has none), the whole of it: the range the cell takes in
 	// the table's story is that story from its start, and a walk from the
@@ -1202,9 +1217,12 @@ int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<i
 		}
 		logf("# Building %d. inner table of cell (%d, %d) done.\n", k, fRow, fCol);
 	}
-	// An inner table's build may run scripts: the table's id is read again.
-	if (k > 0)
+	// An inner table's build may run scripts: the table's id is read again,
+	// its model looked up again.
+	if (k > 0) {
 		root.reset();
+		model = table::model(fTableRef);
+	}
 	// A failed tagging stays the result, also when inner tables were built.
 	if (result != 0)
 		return result;
@@ -1214,6 +1232,7 @@ int32 cellinfo::link_cell(ctablemodel* model, bool suppressLoad, std::optional<i
 	// The placeholders' scripts may have changed the table's lines or ids.
 	table::parent_index::forget(fTableRef);
 	root.reset();
+	model = table::model(fTableRef);
 	return result;
 }
 
@@ -1236,7 +1255,8 @@ int32 design_posts(const UIDRef& tableRef)
 	int32 cols = model ? model->GetTotalCols().count : 0;
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
-			if (!model || !model->IsAnchor(GridAddress(r, c)) || !cellinfo::holds_shapes(model, r, c, kPostprocess))
+			ccell* cell = model ? model->GetCell(r, c) : nullptr;
+			if (!cell || !cell->IsAnchor() || !cellinfo::holds_shapes(model, cell, kPostprocess))
 				continue;
 			ci.fRow = r;
 			ci.fCol = c;
@@ -1309,10 +1329,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	{
 		// A table without additional group names has none to clean out of
 		// its cells (clean_moregroups reads them from the same record).
-		int32 v = 0;
-		cstring more;
-		idtype unused;
-		if (first.get_table(kTableMoreGroups, v, more, unused) == 0 && !more.empty())
+		const IDataLinkTableTableAttr* a = tableattrs::table_record(table::model(first.fTableRef));
+		if (a && !a->GetMoreGroups().empty())
 			cellinfo(tableRef, 0, 0, false).clean_moregroups();
 	}
 	int32 row = irow >= 0 ? irow : 0;
@@ -1339,7 +1357,8 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		int32 col = icol >= 0 ? icol : 0;
 		cols = model ? model->GetTotalCols().count : 0;
 		for (; result == 0 && col < cols; ++col) {
-			if (!model || !model->IsAnchor(GridAddress(row, col)))
+			ccell* anchor = model ? model->GetCell(row, col) : nullptr;
+			if (!anchor || !anchor->IsAnchor())
 				continue;
 			ci.fRow = row;
 			ci.fCol = col;
@@ -1348,7 +1367,7 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// directions are read through the cell's record at once. An
 			// action read so stays valid until a step of the cell has run.
 			const bool own = ci.fTableRef == tableRef;
-			const slot_reader cell(own ? model : table::model(ci.fTableRef), row, col);
+			const slot_reader cell = own ? slot_reader(model, anchor) : slot_reader(table::model(ci.fTableRef), row, col);
 			const int32 order = cell.number(&IDataLinkTableAttr::GetApplyOrder);
 			const bool preActions = !own || cell.holds_list(kPreprocess);
 			if (preActions && (result = ci.execute_shapes(PreAction)) != 0) {
@@ -1394,17 +1413,18 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 			// Linking changes no lines, record ids or owner numbers of the table:
 			// its size is read once.
 			const table::parent_index parents(tableRef);
-			// One handle moved from cell to cell: linking reads what it needs of each cell afresh, the
-			// table's model once a cell for both its steps. The table's own id, read at first use, stays.
+			// One handle moved from cell to cell: linking reads what it needs of each cell afresh. The table's
+			// id, read at first use, and its model stay until a cell's step may run a script (see link_cell).
 			cellinfo ci(tableRef, 0, 0, false);
 			std::optional<idtype> root;
+			ctablemodel* model = table::model(tableRef);
 			const int32 width = static_cast<int32>(table::columns(tableRef));
 			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
 				for (int32 c = width - 1; c >= 0 && result == 0; --c) {
 					ci.fRow = r;
 					ci.fCol = c;
-					ctablemodel* model = table::model(tableRef);
-					if (model && model->IsAnchor(GridAddress(r, c)) && (result = ci.link_cell(model, true, root)) != 0)
+					ccell* cell = model ? model->GetCell(r, c) : nullptr;
+					if (cell && cell->IsAnchor() && (result = ci.link_cell(model, cell, true, root)) != 0)
 						log_error(result, format("Linking cell [%ld, %ld]", r, c));
 				}
 		}

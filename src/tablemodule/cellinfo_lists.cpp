@@ -6,6 +6,7 @@
 #include "facades/cmdutils.h"
 #include "settings/stringkeys.h"
 #include "tablemodule/cellinfo.h"
+#include "tables/datalinktabletableattr.h"
 
 namespace {
 
@@ -48,8 +49,19 @@ bool cellinfo::holds_shapes(ctablemodel* t, int32 row, int32 col, CellAttrSlot s
 	return slot_reader(t, row, col).holds_list(slot);
 }
 
+bool cellinfo::holds_shapes(ctablemodel* t, ccell* cell, CellAttrSlot slot)
+{
+	return slot_reader(t, cell).holds_list(slot);
+}
+
 bool cellinfo::table_holds_shapes(ctablemodel* t, CellAttrSlot slot)
 {
+	// The two list texts through the record's getters (the slot reads of
+	// its class).
+	if (slot == kTablePreprocess || slot == kTablePostprocess) {
+		const IDataLinkTableTableAttr* a = tableattrs::table_record(t);
+		return a && !(slot == kTablePreprocess ? a->GetPreprocess() : a->GetPostprocess()).empty();
+	}
 	int32 v = 0;
 	cstring text;
 	idtype id;

@@ -69,7 +69,12 @@ int32 cellinfo::insert(slot_type type, int32 from, int32 to, int32 cnt)
 
 int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, bool resetActions, bool resetPreActions)
 {
-	ctablemodel* t = table::model(fTableRef);
+	return set_parent(table::model(fTableRef), typ, offset, parID, resetActions, resetPreActions);
+}
+
+int32 cellinfo::set_parent(ctablemodel* t, slot_type typ, int32 offset, const idtype& parID, bool resetActions,
+	bool resetPreActions)
+{
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
@@ -88,7 +93,11 @@ int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, boo
 
 int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 {
-	ctablemodel* t = table::model(fTableRef);
+	return set_ids(table::model(fTableRef), typ, offset, id);
+}
+
+int32 cellinfo::set_ids(ctablemodel* t, slot_type typ, int32 offset, const idtype& id)
+{
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;
@@ -108,14 +117,20 @@ int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool)
 
 int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
 {
+	return set_groups(table::model(fTableRef), typ, offset, blockCount);
+}
+
+int32 cellinfo::set_groups(ctablemodel* t, slot_type typ, int32 offset, int32 blockCount)
+{
 	// The cell's group names and block size through its record; the
 	// table's style switch only for named groups.
-	ctablemodel* t = table::model(fTableRef);
 	const slot_reader own(t, fRow, fCol);
 	const bool row = typ == kRow;
-	const cstring group = own.read(row ? kRowGroup : kColGroup).text;
-	const cstring firstSuffix = own.read(row ? kRowGroupPrefix1 : kColGroupPrefix1).text;
-	const cstring lastSuffix = own.read(row ? kRowGroupPrefixN : kColGroupPrefixN).text;
+	const cstring group = own.text(row ? &IDataLinkTableAttr::GetRowGroup : &IDataLinkTableAttr::GetColGroup);
+	const cstring firstSuffix =
+		own.text(row ? &IDataLinkTableAttr::GetRowGroupPrefix1 : &IDataLinkTableAttr::GetColGroupPrefix1);
+	const cstring lastSuffix =
+		own.text(row ? &IDataLinkTableAttr::GetRowGroupPrefixN : &IDataLinkTableAttr::GetColGroupPrefixN);
 	if (!t)
 		return 11;
 	const bool rows = typ != kCol;

@@ -32,6 +32,7 @@ TEST(TableBuild, MacrosOfActionTexts)
 		{"<&RowRecordStringID>", "<&RowRecordStringID>"},
 		{"<RowRecordID> <RowRecordID2> <RowRecordID3>", "7 8 3000000000"},
 		{"<RowRecordID2><RowRecordID><RowRecordID2>", "878"},
+		{"<RowRecordID> RowRecordID2 Column Cell Song", "7 RowRecordID2 Column Cell Song"},
 		{"<ColumnRecordID>-<ColumnRecordID2>-<ColumnRecordID3>", "5-6-0"},
 		{"<ColumnRecordStringID>/<Unquoted_ColumnRecordStringID>", "'c''1'/c''1"},
 		{"<RootTableRecordID>/<RootTableRecordID3>/<Content_RootTableRecordStringID>", "1/0/A#B"},

@@ -19,9 +19,8 @@ void preset(int32& ival, cstring& sval, idtype& id)
 	id.l1 = 0;
 }
 
-IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
+IDataLinkTableAttr* find_record(ccell* cell, bool make)
 {
-	ccell* cell = t ? t->GetCell(row, col) : nullptr;
 	if (!cell)
 		return nullptr;
 	// Read for every cell slot of a build: the record of exactly the cell
@@ -34,6 +33,11 @@ IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
 		cell->fProperties.insert(w);
 	}
 	return w ? w->get_value() : nullptr;
+}
+
+IDataLinkTableAttr* find_record(ctablemodel* t, int32 row, int32 col, bool make)
+{
+	return find_record(t ? t->GetCell(row, col) : nullptr, make);
 }
 
 // The table's record wrapper among its properties: one of exactly the
@@ -52,11 +56,16 @@ int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstr
 	return get_tableattr(table::model(tableRef), slot, ival, sval, id);
 }
 
+IDataLinkTableTableAttr* table_record(ctablemodel* t)
+{
+	ctableattr* w = t ? table_wrapper(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
+	return w ? w->get_value() : nullptr;
+}
+
 int32 get_tableattr(ctablemodel* t, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {
 	preset(ival, sval, id);
-	ctableattr* w = t ? table_wrapper(t->GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr)) : nullptr;
-	IDataLinkTableTableAttr* a = w ? w->get_value() : nullptr;
+	IDataLinkTableTableAttr* a = table_record(t);
 	if (!a)
 		return -1;
 	a->GetSlot(slot, ival, sval, id);
@@ -120,6 +129,8 @@ IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool m
 {
 	return find_record(model, row, col, make);
 }
+
+IDataLinkTableAttr* cell_record(ccell* cell, bool make) { return find_record(cell, make); }
 
 int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id)
 {

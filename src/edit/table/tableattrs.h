@@ -21,8 +21,10 @@
 #include "sdk/uid.h"
 #include "tables/cellattrslot.h"
 
+class ccell;
 class ctablemodel;
 class IDataLinkTableAttr;
+class IDataLinkTableTableAttr;
 
 namespace tableattrs {
 
@@ -48,8 +50,14 @@ int32 set_cellattr(ctablemodel* model, int32 row, int32 col, CellAttrSlot slot, 
 // it), and a read and a write on it as get_cellattr's and set_cellattr's
 // (null: -1).
 IDataLinkTableAttr* cell_record(ctablemodel* model, int32 row, int32 col, bool make = false);
+// The same for a cell already found (null: null).
+IDataLinkTableAttr* cell_record(ccell* cell, bool make = false);
 int32 get_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
 int32 set_cellattr(IDataLinkTableAttr* record, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
+
+// The attribute record of a table, found for a read of one of its values
+// through its getter (null without one, never made).
+IDataLinkTableTableAttr* table_record(ctablemodel* model);
 
 // The text of a cell slot ("" when it cannot be read); the read's result.
 int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out);
