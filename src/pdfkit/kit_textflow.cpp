@@ -743,7 +743,7 @@ void textflow::impl::clear()
 	keepFrom = 0;
 	breaks.clear();
 	sumsOf.clear();
-	runs.clear();
+	drop_runs();
 	runBase = 0;
 	glyphsOf.clear();
 	hyphens.clear();
@@ -917,7 +917,7 @@ void textflow::impl::prepare(PDF_s& p, size_t from)
 	chunkEnds.clear();
 	restart(breaks, 0, static_cast<uint8_t>(kNoBreak));
 	restart(sumsOf, 0, sums());
-	runs.clear();
+	drop_runs();
 	runBase = 0;
 	restart(glyphsOf, 0);
 	hyphens.clear();
@@ -943,10 +943,23 @@ void textflow::impl::drop_front()
 	drop(glyphsOf, to);
 	drop(breaks, to);
 	while (!runs.empty() && runs.front().b <= to) {
-		runs.pop_front();
+		drop_first_run();
 		++runBase;
 	}
 	winA = to;
+}
+
+void textflow::impl::drop_first_run()
+{
+	if (spareRuns.size() < kSpareRuns)
+		spareRuns.push_back(std::move(runs.front()));
+	runs.pop_front();
+}
+
+void textflow::impl::drop_runs()
+{
+	while (!runs.empty())
+		drop_first_run();
 }
 
 namespace {
@@ -1037,7 +1050,11 @@ void textflow::impl::extend(PDF_s& p)
 			styleNum[j - a] = s;
 			seen = s;
 		}
-		shaped_run& r = runs.next_place();
+		shaped_run r;
+		if (!spareRuns.empty()) {
+			r = std::move(spareRuns.back());
+			spareRuns.pop_back();
+		}
 		r.a = i;
 		r.b = j;
 		r.style = first;
@@ -1086,7 +1103,7 @@ void textflow::impl::extend(PDF_s& p)
 			if (chars[k] == ' ')
 				adv[k - a] += wordAdd;
 		}
-		runs.push_back();
+		runs.push_back(std::move(r));
 		i = j;
 	}
 	// The sums go on from the entry at a (the last one of the chunk before).

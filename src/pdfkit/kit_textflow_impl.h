@@ -7,7 +7,6 @@
 #include "pdfkit/kit_textflow.h"
 #include "pdfkit/kit_textflow_fitopts.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <limits>
@@ -192,60 +191,13 @@ struct textflow::impl {
 		glyph_run run;
 		std::vector<size_t> charOfGlyph;
 	};
-	// The shaped runs, a queue read at both ends and let go of at the front.
-	// The runs let go of stay in its vector behind the runs kept, for the
-	// storage of their glyphs, clusters and characters: a run shaped next is
-	// made in the place of one of them (each holds no more than the run it
-	// was; at most kSpareRuns are kept). The places let go of at the front
-	// are moved behind the runs once they are as many as those, so that each
-	// run is moved about once.
-	class run_queue {
-	public:
-		bool empty() const { return fHead == fEnd; }
-		size_t size() const { return fEnd - fHead; }
-		shaped_run& front() { return fV[fHead]; }
-		const shaped_run& front() const { return fV[fHead]; }
-		shaped_run& operator[](size_t i) { return fV[fHead + i]; }
-		const shaped_run& operator[](size_t i) const { return fV[fHead + i]; }
-		// The place of the next run, its values those of a run let go of (or
-		// new): the caller sets them all, then adds it with push_back.
-		shaped_run& next_place()
-		{
-			if (fEnd == fV.size())
-				fV.emplace_back();
-			return fV[fEnd];
-		}
-		void push_back() { ++fEnd; }
-		void pop_front()
-		{
-			if (++fHead == fEnd) {
-				clear();
-			} else if (2 * fHead >= fEnd) {
-				std::rotate(fV.begin(), fV.begin() + static_cast<std::ptrdiff_t>(fHead),
-						fV.begin() + static_cast<std::ptrdiff_t>(fEnd));
-				fEnd -= fHead;
-				fHead = 0;
-				trim();
-			}
-		}
-		void clear()
-		{
-			fHead = fEnd = 0;
-			trim();
-		}
-
-	private:
-		static constexpr size_t kSpareRuns = 16;
-		void trim()
-		{
-			if (fV.size() - fEnd > kSpareRuns)
-				fV.resize(fEnd + kSpareRuns);
-		}
-		std::vector<shaped_run> fV;
-		size_t fHead = 0, fEnd = 0;  // the runs kept: [fHead, fEnd)
-	};
-	run_queue runs;                   // runs [runBase, runBase + runs.size())
+	front_queue<shaped_run> runs;     // runs [runBase, runBase + runs.size())
 	size_t runBase = 0;
+	// Runs let go of, kept for the storage of their glyphs, clusters and
+	// characters: the next runs shaped take it over. At most kSpareRuns, each
+	// holding no more than the run it was.
+	static constexpr size_t kSpareRuns = 16;
+	std::vector<shaped_run> spareRuns;
 	// Per character: its run (-1 for control characters) and its glyphs
 	// [lo, hi) in the run (-1 for none).
 	struct char_glyphs {
@@ -348,6 +300,9 @@ struct textflow::impl {
 	void ensure(PDF_s& p, size_t pos);
 	void extend(PDF_s& p);
 	void drop_front();
+	// Lets go of the first run, or of all runs, their storage kept as spare.
+	void drop_first_run();
+	void drop_runs();
 	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
 	shaped_run& run(size_t r) { return runs[r - runBase]; }
 	double width(size_t a, size_t b) const { return sumsOf[b].advance - sumsOf[a].advance; }
