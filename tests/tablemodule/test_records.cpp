@@ -599,3 +599,31 @@ TEST(TableRecords, LinkingFollowsTheTableRecord)
 	cellinfo::stPlaceholderHooks = hooks;
 	stLinked.clear();
 }
+
+// A content script that removes the table being built ends the build with
+// an error, logged for the cell, and no success: the story keeps nothing of
+// the table.
+TEST(TableRecords, ContentScriptRemovesTheTable)
+{
+	MainLog log;
+	actions cat;
+	cat.add(11, "int main () { return table::remove (gTable); }");
+	const cellinfo::placeholder_hooks hooks = cellinfo::stPlaceholderHooks;
+	cellinfo::stPlaceholderHooks = cellinfo::placeholder_hooks();
+	cellinfo::stPlaceholderHooks.set_recordID = &record_linked;
+	stLinked.clear();
+	tmtest::TableDoc doc(1, 1);
+	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("one")), cstring());
+	content_type(doc, 0, 0);
+	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 11, cstring(), idtype());
+	log.take();
+	EXPECT_EQ(cellinfo::apply(doc.t, -1, -1), -1);
+	const std::string written = log.take();
+	EXPECT_NE(written.find("# Error -1 : Linking cell [0, 0]\n"), std::string::npos) << written;
+	EXPECT_NE(written.find("failed with error -1."), std::string::npos) << written;
+	EXPECT_EQ(written.find("successfully finished"), std::string::npos) << written;
+	EXPECT_EQ(stLinked.size(), 1u);
+	EXPECT_EQ(table::model(doc.t), nullptr);
+	EXPECT_EQ(table::count(&doc.story, 0, doc.story.TotalLength()), 0);
+	cellinfo::stPlaceholderHooks = hooks;
+}
