@@ -48,17 +48,20 @@ void keep_cell_texts(const UIDList& frames)
 
 // Whether a layout rule may run for the frame or a member of its group: a
 // frame whose tag (none is made here) holds no layout rules runs none, a
-// group runs those of its members.
-bool may_run_layout_rules(const UIDRef& ref)
+// group runs those of its members. A frame or member met without a tag sets
+// untagged: a run makes its tag.
+bool may_run_layout_rules(const UIDRef& ref, bool& untagged)
 {
 	chierarchy* item = ref ? interface_cast<chierarchy>(ref.get_data()) : nullptr;
 	if (!item)
 		return false;
-	if (const DataLinkDataTagTextAttr* tag = item->fTag.find(); tag && !tag->GetLayoutRules().empty())
+	if (const DataLinkDataTagTextAttr* tag = item->fTag.find(); !tag)
+		untagged = true;
+	else if (!tag->GetLayoutRules().empty())
 		return true;
 	if (item->fGroupData)
 		for (int32 n = item->GetChildCount() - 1; n >= 0; --n)
-			if (may_run_layout_rules(UIDRef(ref.fDB, item->GetChildUID(n))))
+			if (may_run_layout_rules(UIDRef(ref.fDB, item->GetChildUID(n)), untagged))
 				return true;
 	return false;
 }
@@ -145,32 +148,35 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 			DataPanelGroupServices::vomragroup_recreated(fDocRef, oldGroup, now, false);
 			IToDoListModelServiceUtils::RelinkVomraGroupRef(fDocRef, oldGroup, now);
 		}
-		UIDList sorted = fInserted;
-		sort_by_kennung(sorted);
 		// The grid's box can change only through the rules: without any
 		// there is nothing to measure (a page of many products would
-		// measure all its frames for each).
-		bool rules = false;
-		for (int32 i = 0; i < sorted.Length() && !rules; i++)
-			rules = may_run_layout_rules(sorted.GetRef(i));
-		const PMRect_ before = rules ? run_rect_of(fGridFrames) : PMRect_();
-		bool changed = false;
-		for (int32 i = 0; i < sorted.Length(); i++) {
-			int32 counter = 0;
-			ITagLinkServiceUtils::apply_layout_rules(sorted.GetRef(i), 32, counter);
-			changed = changed || counter != 0;
-		}
-		if (changed) {
-			UIDList copy = sorted;
-			IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
-			preview_page(fPageRef, "Import_ApplyMagnets_A");
-		}
-		const PMRect_ after = rules ? run_rect_of(fGridFrames) : PMRect_();
-		if (rules && IsNTo1Grid() && (after.Width() != before.Width() || after.Height() != before.Height())) {
-			if (fElement->GetBuildDirection() == 0)
-				ChangeGridPosition(PMPoint(after.Width() - before.Width(), 0), "resized_by_rule1");
-			else
-				ChangeGridPosition(PMPoint(0, after.Height() - before.Height()), "resized_by_rule2");
+		// measure all its frames for each). Without any and with every tag
+		// made the runs do nothing, in whatever order.
+		bool rules = false, untagged = false;
+		for (int32 i = 0; i < fInserted.Length() && !rules; i++)
+			rules = may_run_layout_rules(fInserted.GetRef(i), untagged);
+		if (rules || untagged) {
+			UIDList sorted = fInserted;
+			sort_by_kennung(sorted);
+			const PMRect_ before = rules ? run_rect_of(fGridFrames) : PMRect_();
+			bool changed = false;
+			for (int32 i = 0; i < sorted.Length(); i++) {
+				int32 counter = 0;
+				ITagLinkServiceUtils::apply_layout_rules(sorted.GetRef(i), 32, counter);
+				changed = changed || counter != 0;
+			}
+			if (changed) {
+				UIDList copy = sorted;
+				IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
+				preview_page(fPageRef, "Import_ApplyMagnets_A");
+			}
+			const PMRect_ after = rules ? run_rect_of(fGridFrames) : PMRect_();
+			if (rules && IsNTo1Grid() && (after.Width() != before.Width() || after.Height() != before.Height())) {
+				if (fElement->GetBuildDirection() == 0)
+					ChangeGridPosition(PMPoint(after.Width() - before.Width(), 0), "resized_by_rule1");
+				else
+					ChangeGridPosition(PMPoint(0, after.Height() - before.Height()), "resized_by_rule2");
+			}
 		}
 		UIDList givenUp(fDocRef.fDB);
 		for (overset_state* s : list_items(fOversetStates))

@@ -221,4 +221,13 @@ check "missing: the card of the missing book has its placeholders emptied (only 
 check "missing: no statement of a listed book finds nothing" sh -c \
 	"! grep -B3 '^# no results found' '$W/missing.vlog' | grep -q 'where id = [1-5]\$'"
 
+# The rule watching the build as well runs once more for each card when it
+# is placed, where its price stands already below the title.
+sed -i "s#LayoutRules='-13 16 #LayoutRules='-13 48 #" "$O/pool/pageitems/data/7.vezi"
+vomra "${BOOKS[@]}" -p "$O/items.xml" -o "$W/onbuild.pdf" -v "$W/onbuild.vlog"
+check "on build: exit 0" test "$rc" = 0
+check "on build: the rule ran for each of the six cards" sh -c \
+	"grep -cE \"^# Executing layout rule .* for frame -?[0-9]+ on 'OnBuild' done successfully[.]\$\" '$W/onbuild.vlog' | grep -qx 6"
+check "on build: the text of the -p build" sh -c "pdftotext '$W/onbuild.pdf' - | cmp -s - '$W/books.txt'"
+
 finish
