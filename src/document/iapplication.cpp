@@ -73,6 +73,12 @@ cdocument* IDocumentList::FindDocByDataBase(IDataBase* db)
 {
 	if (!db)
 		return nullptr;
+	// A document's database is its own member, which no other document
+	// names: the document last found open (it is open) answers for its own
+	// database without a walk of the list.
+	cdocument* last = stLastOpen.load(std::memory_order_relaxed);
+	if (last && last->fUIDRef.fDB == db)
+		return last;
 	clist_iterator<cdocument> it(&open_documents());
 	for (cdocument* doc = it.first(); doc; doc = it.next()) {
 		if (doc->fUIDRef.fDB == db)

@@ -18,10 +18,12 @@ namespace {
 
 constexpr int32 kMultiFrame = 6;
 
-const char* const kChainKey = "kAreaBuildChainID";
-const char* const kOrderKey = "kAreaBuildOrder";
-const char* const kPlacedKey = "kAreaPlacedInto";
-const char* const kElementOrderKey = "kAreaBuildElementOrder";
+// Held as texts: a frame's label is found by a text, which a literal would
+// be made into (on the heap, for the longer ones) at every read.
+const cstring kChainKey("kAreaBuildChainID");
+const cstring kOrderKey("kAreaBuildOrder");
+const cstring kPlacedKey("kAreaPlacedInto");
+const cstring kElementOrderKey("kAreaBuildElementOrder");
 
 DataLinkDataTagTextAttr* tag_of(const UIDRef& ref)
 {
@@ -30,13 +32,13 @@ DataLinkDataTagTextAttr* tag_of(const UIDRef& ref)
 }
 
 // A stored number: -1 for the empty text, else the integer reading of it.
-int32 read_number(const UIDRef& frame, const char* key)
+int32 read_number(const UIDRef& frame, const cstring& key)
 {
 	const cstring v = frame::get_script_tag(frame, key);
 	return v.empty() ? -1 : static_cast<int32>(static_cast<SInt32>(v));
 }
 
-ErrorCode write_number(const UIDRef& frame, const char* key, int32 v)
+ErrorCode write_number(const UIDRef& frame, const cstring& key, int32 v)
 {
 	return frame::set_script_tag(frame, v < 0 ? cstring() : cstring(nullptr, "%ld", static_cast<long>(v)), key);
 }

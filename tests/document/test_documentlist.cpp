@@ -178,6 +178,34 @@ TEST(IDocumentList, OpenAnswerAfterCloses)
 	EXPECT_EQ(list->GetDocCount(), 0);
 }
 
+// A database names its own document, whichever document was found open
+// last; a closed document is found by its database no more.
+TEST(IDocumentList, DocumentOfDatabaseAfterOtherAnswers)
+{
+	IDocumentList* list = gApp->get_doclist();
+	cdocument* a = new_doc();
+	cdocument* b = new_doc();
+	const struct {
+		cdocument* foundOpen;
+		cdocument* asked;
+	} cases[] = {{a, a}, {a, b}, {b, a}, {b, b}};
+	for (const auto& c : cases) {
+		EXPECT_TRUE(list->DocumentIsOpen(c.foundOpen));
+		EXPECT_EQ(list->FindDocByDataBase(&c.asked->fDB), c.asked);
+	}
+	EXPECT_TRUE(list->DocumentIsOpen(b));
+	list->DocumentClosed(b);
+	EXPECT_EQ(list->FindDocByDataBase(&b->fDB), nullptr);
+	EXPECT_EQ(list->FindDocByDataBase(&a->fDB), a);
+	list->DocumentClosed(a);
+	EXPECT_EQ(list->FindDocByDataBase(&a->fDB), nullptr);
+	list->DocumentOpened(b, false);
+	EXPECT_EQ(list->FindDocByDataBase(&b->fDB), b);
+	delete b;
+	delete a;
+	EXPECT_EQ(list->GetDocCount(), 0);
+}
+
 TEST(IDocumentList, ActionsOfOpenAndClose)
 {
 	recorder opened("open"), before("before-close"), after("after-close");
