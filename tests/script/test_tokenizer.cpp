@@ -80,6 +80,21 @@ TEST(Tokenizer, Encodings)
 		EXPECT_EQ(toks(c.src), c.want) << c.src;
 	EXPECT_EQ(a2x(x2str(0x123456789abcdefULL).c_str()), 0x123456789abcdefLL);
 	EXPECT_EQ(x2str(0), "");
+	// A constant's text of any length reads the same from a C string and
+	// from its bytes alone, up to the first byte that is no digit (beyond
+	// 64 bits the highest digits go).
+	const std::string digits = "0123456789:;<=>?0123456789:;<=>?";
+	for (size_t n = 0; n <= digits.size(); ++n) {
+		uint64_t want = 0;
+		for (size_t i = 0; i < n; ++i)
+			want = (want << 4) | static_cast<uint64_t>(i % 16);
+		for (const std::string& tail : {std::string(), std::string("@0"), std::string("/1"), std::string("\0" "1", 2)}) {
+			const std::string text = digits.substr(0, n) + tail;
+			EXPECT_EQ(a2x(std::string_view(text)), static_cast<int64_t>(want)) << text;
+			EXPECT_EQ(a2x(text.c_str()), static_cast<int64_t>(want)) << text;
+			EXPECT_EQ(a2x(" \t" + text), static_cast<int64_t>(want)) << text;
+		}
+	}
 }
 
 TEST(Tokenizer, Errors)
@@ -358,6 +373,15 @@ TEST(Tokenizer, TextsReadAgainWithOtherNumbers)
 		text("10 ", "102", "8800387989504"),
 		text("10", "1 2", "8800387989504"),
 		text("10", "102", "88003879895041234"),
+		// Runs of digits around the eight read at a step, one ending in
+		// another byte at each place of such a step.
+		text("12345678", "102", "1234567890123456"),
+		text("123456789", "102", "12345678901234567"),
+		text("99999999999999999999999", "102", "0000000000000000000000001"),
+		text("1234567x", "102", "8800387989504"),
+		text("10", "102", "880038798950.4"),
+		text("10", "102", "8800387_989504"),
+		text("10", "102", "88003879895/04"),
 		base + "int y = 3;\n",
 		base.substr(0, base.size() - 1),
 		"int \t\tgStart \t= 10;\n",

@@ -732,8 +732,9 @@ private:
 	// evaluation (si.handle holds it from then on); through fLiterals when
 	// that holds literals, so that a text found there keeps its handle.
 	void make_literal(string_info& si);
-	// The constant of the text at at + 1 (its code at at), end behind it.
-	const_info const_at(size_t at, std::string_view text, size_t end) const;
+	// The constant of a constant's text (the bytes up to its terminator or
+	// the buffer's end), end behind it.
+	static const_info const_at(std::string_view text, size_t end);
 	// The indexes of the buffers loaded last, each with the buffer it was
 	// made of (at most kIndexesKept, of buffers up to kIndexKeptBytes).
 	struct index_memo;

@@ -252,7 +252,7 @@ void cinterpreter::index_tokens(size_t from)
 				fStrings.push_back({at + 1, textEnd, p, 0});
 				fAux[at] = static_cast<uint32_t>(fStrings.size());
 			} else if (t == tok::kConst) {
-				fConsts.push_back(const_at(at, text, p));
+				fConsts.push_back(const_at(text, p));
 				fAux[at] = static_cast<uint32_t>(fConsts.size());
 			}
 			break;
@@ -281,16 +281,14 @@ void cinterpreter::index_tokens(size_t from)
 	}
 }
 
-cinterpreter::const_info cinterpreter::const_at(size_t at, std::string_view text, size_t end) const
+cinterpreter::const_info cinterpreter::const_at(std::string_view text, size_t end)
 {
 	const_info c{};
-	// The text ends at its terminator (or the buffer's end), so it reads as a
-	// C string in place.
 	if (text.find('.') != std::string_view::npos) {
 		c.value = fbits(parse_float(std::string(text)));
 		c.type = float_;
 	} else {
-		c.value = a2x(fTok.c_str() + (at + 1));
+		c.value = a2x(text);
 		c.type = int_;
 	}
 	c.end = end;
@@ -481,8 +479,8 @@ bool cinterpreter::reuse_index()
 		// The constants among the texts that differ, read anew.
 		const auto reread = [&](const index_memo::text_span& span) {
 			if (span.constant)
-				fConsts[span.constant - 1] = const_at(span.start - 1,
-					std::string_view(now + span.start, span.end - span.start), span.end + 1);
+				fConsts[span.constant - 1] =
+					const_at(std::string_view(now + span.start, span.end - span.start), span.end + 1);
 		};
 		if (differ <= differing.size()) {
 			for (size_t i = 0; i < differ; ++i)

@@ -176,12 +176,12 @@ scriptspace::entry* scriptspace::find(int64_t handle, uint32_t& offset)
 }
 
 // (in line: a run's end frees most of its entries here)
-[[gnu::always_inline]] inline void scriptspace::free_slot(entry* e)
+[[gnu::always_inline]] inline void scriptspace::free_slot(entry* e, uint32_t slot)
 {
 	e->k = kFree;
 	e->owner = kProcess;
 	e->bytes.clear(kKeptEntryBytes);
-	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
+	fFreeSlots.push_back(slot);
 	--fLive;
 	++fEnded;
 }
@@ -203,7 +203,7 @@ void scriptspace::end(entry* e, bool freeObject)
 	e->payload = 0;
 	e->object = nullptr;
 	e->deleter = nullptr;
-	free_slot(e);
+	free_slot(e, static_cast<uint32_t>(e - fEntries.data()));
 	if (objectView)
 		release(objectView);  // a view of the object's text ends with it
 	if (inside) {
@@ -380,23 +380,27 @@ void scriptspace::end_owner(uint32_t owner)
 	const owner_span* s = span();
 	if (!s)
 		return;  // no entry was ever the owner's
-	// Only an ending (a freeing) changes the spans: the low end is read
-	// again after each.
-	size_t low = s->low;
-	for (size_t i = size_t{s->high} + 1; i > low && i > 1; --i)
-		if (fEntries[i - 1].k != kFree && fEntries[i - 1].owner == owner) {
-			entry& e = fEntries[i - 1];
-			// A memory entry (not held: a held one is the process's) frees
-			// nothing, so the spans stay as they are.
-			if (e.k == kMemory && !e.held) {
-				free_slot(&e);
-				continue;
-			}
-			end(&e, true);
-			if (!(s = span()))
-				break;
-			low = s->low;
+	// Only an ending (a freeing) changes the spans, and the table: the low
+	// end (slot 0 is never used) and the table are read again after each.
+	entry* table = fEntries.data();
+	const entry* low = table + std::max<size_t>(s->low, 1);
+	for (entry* e = table + s->high; e >= low; --e) {
+		if (e->owner != owner || e->k == kFree)
+			continue;
+		// A memory entry (not held: a held one is the process's) frees
+		// nothing, so the spans stay as they are.
+		if (e->k == kMemory && !e->held) {
+			free_slot(e, static_cast<uint32_t>(e - table));
+			continue;
 		}
+		const size_t at = static_cast<size_t>(e - table);
+		end(e, true);
+		if (!(s = span()))
+			break;
+		table = fEntries.data();
+		e = table + at;
+		low = table + std::max<size_t>(s->low, 1);
+	}
 	for (size_t i = 0; i < fSpans.size(); ++i)
 		if (fSpans[i].owner == owner) {
 			fSpans.erase(fSpans.begin() + static_cast<std::ptrdiff_t>(i));

@@ -206,9 +206,10 @@ private:
 		bool held = false;  // passed to the process by hold, not renewed since
 	};
 	void end(entry* e, bool freeObject);
-	// The last step of end: the slot free and waiting for its reuse (a
-	// memory entry of a run has nothing else to end).
-	void free_slot(entry* e);
+	// The last step of end: the slot (the entry's place in the table) free
+	// and waiting for its reuse (a memory entry of a run has nothing else
+	// to end).
+	void free_slot(entry* e, uint32_t slot);
 	// renew for a held entry: its new handle.
 	int64_t renewed(entry* e);
 	entry* find(int64_t handle, uint32_t& offset);

@@ -317,6 +317,52 @@ private:
 	std::vector<std::pair<std::string, line_tokens>> fAt;
 };
 
+// Eight bytes of a text as one number, the first byte lowest (for the
+// steps below, which read eight digits at a time on little-endian
+// machines only).
+constexpr bool kEightAtOnce = std::endian::native == std::endian::little;
+
+uint64_t eight_bytes(const char* p)
+{
+	uint64_t x;
+	std::memcpy(&x, p, 8);
+	return x;
+}
+
+// Whether all eight bytes are decimal digits: each byte's high half is 3,
+// and stays 3 with 6 added (a carry out of a byte comes only from a byte
+// that fails already).
+constexpr bool eight_decimal_digits(uint64_t x)
+{
+	return ((x & 0xF0F0F0F0F0F0F0F0ULL) | (((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) ==
+		0x3333333333333333ULL;
+}
+
+// The value of eight decimal digits: pairs, then fours, then all eight
+// (no step carries into the next byte or half).
+constexpr uint64_t eight_decimal_value(uint64_t x)
+{
+	x -= 0x3030303030303030ULL;
+	x = x * 10 + (x >> 8);
+	constexpr uint64_t kPairs = 0x000000FF000000FFULL;
+	return (((x & kPairs) * (100 + (1000000ULL << 32))) + (((x >> 16) & kPairs) * (1 + (10000ULL << 32)))) >> 32;
+}
+
+// The run of decimal digits of s from at, its end into end: its value
+// taken modulo 2^64, as adding digit after digit to ten times the value
+// takes it (eight at a step give the same: v * 10^8 + their value).
+uint64_t read_decimal(const std::string& s, size_t at, size_t& end)
+{
+	uint64_t v = 0;
+	if constexpr (kEightAtOnce)
+		for (uint64_t x; s.size() - at >= 8 && eight_decimal_digits(x = eight_bytes(s.data() + at)); at += 8)
+			v = v * 100000000 + eight_decimal_value(x);
+	for (; at < s.size() && is_digit(static_cast<unsigned char>(s[at])); ++at)
+		v = v * 10 + static_cast<uint64_t>(s[at] - '0');
+	end = at;
+	return v;
+}
+
 // Appends the constant text of num (see x2str).
 void append_x(std::string& out, uint64_t num)
 {
@@ -421,10 +467,8 @@ private:
 			const size_t numberAt = e.numbers[i], tokenAt = e.numbers[i + 2];
 			const size_t start = at + (numberAt - from);
 			// The value taken modulo 2^64, as the reading takes it.
-			uint64_t v = 0;
 			size_t end = start;
-			for (; end < text.size() && is_digit(static_cast<unsigned char>(text[end])); ++end)
-				v = v * 10 + static_cast<uint64_t>(text[end] - '0');
+			const uint64_t v = read_decimal(text, start, end);
 			if (end == start)
 				return false;
 			out.append(e.tokens, tokensFrom, tokenAt + 1 - tokensFrom);
@@ -475,13 +519,28 @@ std::string x2str(uint64_t num)
 	return s;
 }
 
-int64_t a2x(const char* s)
+int64_t a2x(const char* s) { return a2x(std::string_view(s)); }
+
+int64_t a2x(std::string_view s)
 {
 	uint64_t v = 0;
-	while (*s == ' ' || *s == '\t' || *s == '\v' || *s == '\f')
-		++s;
-	for (; *s >= '0' && *s <= '?'; ++s)
-		v = (v << 4) | static_cast<uint64_t>(*s & 15);
+	size_t at = 0;
+	while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\v' || s[at] == '\f'))
+		++at;
+	// Eight digits at a step (each byte 0x30 to 0x3F): their low halves,
+	// the first one highest, joined in pairs, fours and all eight.
+	if constexpr (kEightAtOnce)
+		for (uint64_t x; s.size() - at >= 8 && ((x = eight_bytes(s.data() + at)) & 0xF0F0F0F0F0F0F0F0ULL) ==
+		                 0x3030303030303030ULL;
+			at += 8) {
+			x &= 0x0F0F0F0F0F0F0F0FULL;
+			x = ((x << 4) | (x >> 8)) & 0x00FF00FF00FF00FFULL;
+			x = ((x << 8) | (x >> 16)) & 0x0000FFFF0000FFFFULL;
+			x = ((x << 16) | (x >> 32)) & 0x00000000FFFFFFFFULL;
+			v = (v << 32) | x;
+		}
+	for (; at < s.size() && s[at] >= '0' && s[at] <= '?'; ++at)
+		v = (v << 4) | static_cast<uint64_t>(s[at] & 15);
 	return static_cast<int64_t>(v);
 }
 

@@ -64,6 +64,8 @@ using include_func = std::function<int(const std::string& path, std::string& tex
 std::string x2str(uint64_t num);
 // Reads a constant text back: blanks skipped, then digits '0'..'?'.
 int64_t a2x(const char* s);
+// The same for a text of a known length (read no further).
+int64_t a2x(std::string_view s);
 // The first of n places where a and b differ; n for none.
 size_t first_difference(const char* a, const char* b, size_t n);
 // The printable form of the token at pos of buf, for messages.
