@@ -415,7 +415,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
 		cell_insets in = read_cell_insets(t, r, c, insets != nullptr);
 		for (int k = 0; k < 4; ++k)
-			in.strokeWidth[k] = sd[k].get_value(t, stroke_data::kWidth);
+			in.strokeWidth[k] = rec->oneWidth ? sd[k].width : sd[k].get_value(t, stroke_data::kWidth);
 		in.strokesRead = true;
 		const double halfL = in.strokeWidth[stroke_data::kLeft] / 2, halfT = in.strokeWidth[stroke_data::kTop] / 2;
 		const double halfR = in.strokeWidth[stroke_data::kRight] / 2, halfB = in.strokeWidth[stroke_data::kBottom] / 2;

@@ -340,18 +340,17 @@ double ctable_data::get_max_stroke(const GridArea& ga, int32 side, ctablemodel* 
 	double m = 0;
 	if (!sdata || !table)
 		return 0;
+	auto width = [&](int64_t index) { return oneWidth ? sdata[index].width : get_stroke_width(sdata, index, table); };
 	switch (side) {
 	case stroke_data::kLeft:
 	case stroke_data::kRight:
 		for (int32 r = ga.topRow; r < ga.bottomRow; ++r)
-			m = std::max(m, get_stroke_width(sdata,
-								idx(r, side == stroke_data::kLeft ? ga.leftCol : ga.rightCol - 1) + side, table));
+			m = std::max(m, width(idx(r, side == stroke_data::kLeft ? ga.leftCol : ga.rightCol - 1) + side));
 		break;
 	case stroke_data::kTop:
 	case stroke_data::kBottom:
 		for (int32 c = ga.leftCol; c < ga.rightCol; ++c)
-			m = std::max(m, get_stroke_width(sdata,
-								idx(side == stroke_data::kTop ? ga.topRow : ga.bottomRow - 1, c) + side, table));
+			m = std::max(m, width(idx(side == stroke_data::kTop ? ga.topRow : ga.bottomRow - 1, c) + side));
 		break;
 	default:
 		break;
@@ -364,7 +363,7 @@ void ctable_data::clear_light()
 	fTable = -1;
 	fTableModel = nullptr;
 	sdata = nullptr;
-	noSideDraws = false;
+	noSideDraws = oneWidth = false;
 	style.reset();
 	fGrid.reset();
 }
@@ -397,7 +396,7 @@ void ctable_data::clear(PDF* p)
 	fTableModel = nullptr;
 	delete[] sdata;
 	sdata = nullptr;
-	noSideDraws = false;
+	noSideDraws = oneWidth = false;
 	nextRow = rowCount = 0;
 	maxLeftStrokeW = maxTopStrokeW = maxRightStrokeW = maxBottomStrokeW = 0;
 	leftTop = PMPoint(0, 0);
@@ -500,11 +499,14 @@ struct cell_margins {
 	double eL, eT, eR, eB;
 };
 
-cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_insets& in, double colW)
+cell_margins margins_of(const stroke_data* s, const ctable_data& d, ctablemodel* table, const cell_insets& in,
+	double colW)
 {
 	// The widths the row's measure read along with the insets, else read.
 	auto width = [&](int side) {
-		return in.strokesRead ? in.strokeWidth[side] : s[side].get_value(table, stroke_data::kWidth);
+		if (in.strokesRead)
+			return in.strokeWidth[side];
+		return d.oneWidth ? s[side].width : s[side].get_value(table, stroke_data::kWidth);
 	};
 	const double wL = width(stroke_data::kLeft), wT = width(stroke_data::kTop);
 	const double wR = width(stroke_data::kRight), wB = width(stroke_data::kBottom);
@@ -880,7 +882,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	// strokes; a cell it skipped reads them here.
 	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].lookRead;
 	const cell_insets in = measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci, true);
-	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table, in, colW);
+	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), d, table, in, colW);
 	cproperty* const* read = in.look;
 	fit_options fit(read);
 	bool boxfull = false;
@@ -946,6 +948,8 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 			maxLeftStrokeW = get_max_stroke(table->GetTotalArea(), stroke_data::kLeft, table);
 			maxRightStrokeW = get_max_stroke(table->GetTotalArea(), stroke_data::kRight, table);
 		}
+		// The records are drawn from here on, which may change a width.
+		oneWidth = false;
 		if (table) {
 			table->fFirstPartialBodyRow = oldFirst;
 			table->fLastPartialBodyRow = oldLast;
@@ -983,6 +987,9 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 	cell_strokes(*this, table);
 	outer_strokes(*this, table);
 	noSideDraws = stroke_data::none_draws(sdata, n);
+	const double firstWidth = sdata[0].width;
+	oneWidth = std::all_of(sdata, sdata + n,
+		[&](const stroke_data& s) { return std::memcmp(&s.width, &firstWidth, sizeof firstWidth) == 0; });
 	if (!p)
 		return finish();
 
@@ -996,6 +1003,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 		table->fFirstPartialBodyRow = oldFirst;
 		table->fLastPartialBodyRow = oldLast;
 		table->ResetCurrentHeights();
+		oneWidth = false;
 		throw;
 	}
 	return finish();

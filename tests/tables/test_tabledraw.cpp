@@ -73,6 +73,30 @@ struct installed_font {
 	installed_font& operator=(const installed_font&) = delete;
 };
 
+// The program's arguments for the helper's lifetime (made when there are
+// none), their verbose letters and adornments as they were at the end.
+struct args_scope {
+	const bool own = !gArgs;
+	cstring verbose;
+	UInt32 adornments = 0;
+	args_scope()
+	{
+		if (own)
+			args::init(cstring("/opt/vomra-table-tests"));
+		verbose = gArgs->verbose;
+		adornments = gArgs->adornments;
+	}
+	~args_scope()
+	{
+		gArgs->verbose = verbose;
+		gArgs->adornments = adornments;
+		if (own)
+			args::release();
+	}
+	args_scope(const args_scope&) = delete;
+	args_scope& operator=(const args_scope&) = delete;
+};
+
 TEST(TableRecord, NewCopiedAndCleared)
 {
 	Doc doc;
@@ -1142,6 +1166,62 @@ TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
 	}
 }
 
+// The margins of the kit cells come from the winning width of each side
+// against the side of the neighbour it meets: sides all of one width, a
+// wider side of a cell's own between two cells, a side alone among sides of
+// no width, sides below the default margin.
+TEST(TableRecord, KitCellMarginsFromTheWinningSideWidths)
+{
+	const installed_font font;
+	const args_scope arguments;
+	const struct {
+		const char* what;
+		double all;        // every cell side, from the table; -1: none
+		double ownRight;   // the right side of cell (0, 0), its own; -1: none
+		const char* left;  // the margins of the kit cell (0, 0)
+		const char* right; // and of (0, 1)
+	} cases[] = {
+		{ "one width", 10, -1, " margin=5.000000 ", " margin=5.000000 " },
+		{ "a wider own side between",
+			10, 20, " marginleft=5.000000 margintop=5.000000 marginright=10.000000 marginbottom=5.000000 ",
+			" marginleft=10.000000 margintop=5.000000 marginright=5.000000 marginbottom=5.000000 " },
+		{ "a side alone", -1, 12, " marginleft=4.000000 margintop=4.000000 marginright=6.000000 marginbottom=4.000000 ",
+			" marginleft=6.000000 margintop=4.000000 marginright=4.000000 marginbottom=4.000000 " },
+		{ "one width below the default margin", 2, -1, " margin=4.000000 ", " margin=4.000000 " },
+	};
+	const testutil::temp_dir dir("winningwidths");
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.what);
+		Doc doc;
+		TableOn on(doc.db(), 1, 2);
+		on.t->GetRow(0)->SetAutoGrow(true);
+		if (k.all >= 0)
+			for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+					 IID_ICELL_BOTTOMSTROKE_WIDTH })
+				on.t->fProperties.insert(new crealval(k.all, iid));
+		if (k.ownRight >= 0)
+			on.cell_prop(0, 0, new crealval(k.ownRight, IID_ICELL_RIGHTSTROKE_WIDTH));
+		std::string printed;
+		page_bytes(dir.file("t.pdf"), [&](PDF* p) {
+			on.m.fState = cdocobject::kExport;
+			ctable_data rec;
+			gArgs->verbose = "T";
+			testing::internal::CaptureStdout();
+			const int built = rec.init(p, &on.m, on.t, nullptr, 0, 0);
+			printed = testing::internal::GetCapturedStdout();
+			gArgs->verbose = arguments.verbose;
+			EXPECT_EQ(built, 0);
+			rec.clear(p);
+		});
+		auto cell = [&](const std::string& head) {
+			const size_t at = printed.find(head);
+			return at == std::string::npos ? std::string() : printed.substr(at, printed.find('\n', at) - at);
+		};
+		EXPECT_NE(cell("[0 0] : ").find(k.left), std::string::npos) << printed;
+		EXPECT_NE(cell("[0 1] : ").find(k.right), std::string::npos) << printed;
+	}
+}
+
 // A graphic cell: its page item is fitted into the cell (its proportions
 // kept, centred) and drawn once; the table's box comes from the kit.
 // A growing row measures its cells' flows built in the PDF for the caller
@@ -1281,10 +1361,7 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
 {
 	const installed_font font;
-	const bool ownArgs = !gArgs;
-	if (ownArgs)
-		args::init(cstring("/opt/vomra-table-tests"));
-	const UInt32 oldAdornments = gArgs->adornments;
+	const args_scope arguments;
 	const struct {
 		const char* what;
 		double topWidth;       // the top side of cell (0, 1); -1: none
@@ -1340,9 +1417,6 @@ TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
 			EXPECT_NE(bytes.find(k.width), std::string::npos) << bytes;
 		}
 	}
-	gArgs->adornments = oldAdornments;
-	if (ownArgs)
-		args::release();
 }
 
 }  // namespace
