@@ -715,8 +715,8 @@ public:
 private:
 	void add_row(int32 ri);
 	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
-	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-		fit_options& fit, bool& boxfull, known_measure& known);
+	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_insets& in,
+		const cell_margins& m, fit_options& fit, bool& boxfull, known_measure& known);
 	void add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor);
 	void drop_kept(int32 r);
 
@@ -789,14 +789,14 @@ void cell_builder::add_row(int32 ri)
 
 // The cell's text, fitted once without output to learn whether the row must
 // grow: its flow (-1 for none, also when it does not fit its cell).
-int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-	fit_options& fit, bool& boxfull, known_measure& known)
+int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_insets& in,
+	const cell_margins& m, fit_options& fit, bool& boxfull, known_measure& known)
 {
 	int tf = -1;
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
 		tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
 	else if (!cell->get_frameref().fUID.uid)
-		tf = create_textflow(cell, p, ri, ci, row);
+		tf = create_textflow(cell, p, ri, ci, row, cell->fTable == table ? &in : nullptr);
 	ctextmodel* story = cell->get_textmodel();
 	if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
 		// The width the kit lays the cell's text out at (its column width less
@@ -887,7 +887,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	fit_options fit(read);
 	bool boxfull = false;
 	known_measure known;
-	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fit, boxfull, known);
+	const int tf = measured_textflow(cell, ri, ci, row, colW, in, m, fit, boxfull, known);
 
 	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown

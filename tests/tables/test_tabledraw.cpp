@@ -664,6 +664,29 @@ std::string page_bytes(const std::string& path, const std::function<void(PDF*)>&
 	return kittest::slurp(path);
 }
 
+// The bytes of a page at path on which on's table is exported into the box
+// (10, 10, 290, 290).
+std::string exported_table(const std::string& path, TableOn& on)
+{
+	return page_bytes(path, [&](PDF* p) {
+		on.m.fState = cdocobject::kExport;
+		PMRect_ box;
+		double bottomStroke = -1;
+		EXPECT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(10, 10, 290, 290),
+					  PMRect_(10, 10, 100000, 290), box, bottomStroke, nullptr, false),
+			0);
+	});
+}
+
+// How often what stands in bytes.
+int count_of(const std::string& bytes, const std::string& what)
+{
+	int n = 0;
+	for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+		++n;
+	return n;
+}
+
 // The content (from its first "q") of a page at path on which the sides of
 // rec at the indices given are drawn in that order with one pen, or (own)
 // each with a pen of its own.
@@ -958,6 +981,8 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	on.cell_prop(0, 0, new cint32val(1L, IID_ICELL_VJUST));
 	on.cell_prop(0, 1, new cint32val(90L, IID_ICELL_ROTATION));
 	on.t->fProperties.insert(new cint32val(2L, IID_ICELL_VJUST));
+	on.cell_prop(0, 2, new cstringval("Own", IID_ICELL_PARASTYLE));
+	on.t->fProperties.insert(new cstringval("Table", IID_ICELL_PARASTYLE));
 	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
@@ -987,7 +1012,7 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 			}
 			ASSERT_TRUE(handed.lookRead);
 			EXPECT_FALSE(own.lookRead);
-			for (int k = 0; k < 3; ++k)
+			for (int k = 0; k < 4; ++k)
 				EXPECT_EQ(handed.look[k], on.t->GetProperty(0, c, kCellLookIDs[k], false, true, nullptr)) << k;
 		}
 		// The second cell's left side meets the first cell's right one.
@@ -997,6 +1022,9 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 		EXPECT_EQ(insets[2].look[0], on.t->fProperties.find(IID_ICELL_VJUST));
 		EXPECT_NE(insets[1].look[1], nullptr);
 		EXPECT_EQ(insets[2].look[1], nullptr);
+		// The table's paragraph style, and the third cell's own.
+		EXPECT_EQ(insets[0].look[kCellLookParaStyle], on.t->fProperties.find(IID_ICELL_PARASTYLE));
+		EXPECT_EQ(insets[2].look[kCellLookParaStyle], on.t->GetCell(0, 2)->fProperties.find(IID_ICELL_PARASTYLE));
 	}
 	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 	std::vector<cell_insets> insets(9);
@@ -1222,6 +1250,48 @@ TEST(TableRecord, KitCellMarginsFromTheWinningSideWidths)
 	}
 }
 
+// The texts of a table's cells take the cell's paragraph style as each
+// cell finds it (its own, the table's, none), in a row that grows with its
+// texts and in one that does not.
+TEST(TableDraw, CellTextsTakeTheCellParagraphStyle)
+{
+	const installed_font font;
+	const struct {
+		const char* what;
+		bool own;      // cell (r, 0) holds the style
+		bool table;    // the table holds it
+		int big;       // the cells drawn in the style's size
+	} cases[] = {
+		{ "the cell's own", true, false, 2 },
+		{ "the table's", false, true, 6 },
+		{ "none", false, false, 0 },
+	};
+	const testutil::temp_dir dir("cellparastyle");
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.what);
+		Doc doc;
+		auto* big = new cstyle(UIDRef(doc.db(), doc.db()->get_next_uid()), "Big", IID_IPARASTYLE);
+		big->fProperties.insert(new crealval(31.0, IID_IFONTSIZE));
+		doc.d->add_style(big, IID_IPARASTYLE);
+		TableOn on(doc.db(), 2, 3);
+		on.t->GetRow(0)->SetAutoGrow(true);
+		ASSERT_EQ(SetRowHeight(on.t, 1, 60.0, -2.0, -2.0, false), 0);
+		for (int32 r = 0; r < 2 && k.own; ++r)
+			on.cell_prop(r, 0, new cstringval("Big", IID_ICELL_PARASTYLE));
+		if (k.table)
+			on.t->fProperties.insert(new cstringval("Big", IID_ICELL_PARASTYLE));
+		const std::string bytes = exported_table(dir.file("t.pdf"), on);
+		EXPECT_EQ(count_of(bytes, " 31 Tf"), k.big) << bytes;
+		// The cells' texts stay as they were.
+		for (int32 r = 0; r < 2; ++r)
+			for (int32 c = 0; c < 3; ++c) {
+				ctextmodel* story = on.t->GetCell(r, c)->get_textmodel();
+				ASSERT_NE(story, nullptr);
+				EXPECT_EQ(std::string(story->fText->fText), "x");
+			}
+	}
+}
+
 // A graphic cell: its page item is fitted into the cell (its proportions
 // kept, centred) and drawn once; the table's box comes from the kit.
 // A growing row measures its cells' flows built in the PDF for the caller
@@ -1401,18 +1471,8 @@ TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
 			on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 		}
 		const testutil::temp_dir dir("nowidth");
-		const std::string bytes = page_bytes(dir.file("t.pdf"), [&](PDF* p) {
-			on.m.fState = cdocobject::kExport;
-			PMRect_ box;
-			double bottomStroke = -1;
-			EXPECT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(10, 10, 290, 290),
-						  PMRect_(10, 10, 100000, 290), box, bottomStroke, nullptr, false),
-				0);
-		});
-		int lines = 0;
-		for (size_t at = bytes.find(" l\n"); at != std::string::npos; at = bytes.find(" l\n", at + 1))
-			++lines;
-		EXPECT_EQ(lines, k.lines) << bytes;
+		const std::string bytes = exported_table(dir.file("t.pdf"), on);
+		EXPECT_EQ(count_of(bytes, " l\n"), k.lines) << bytes;
 		if (k.width) {
 			EXPECT_NE(bytes.find(k.width), std::string::npos) << bytes;
 		}
