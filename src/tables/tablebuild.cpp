@@ -602,17 +602,21 @@ struct fit_options {
 			upright = false;
 		}
 	}
-	// The cell's "fittextflow" option, appended to out.
-	void append(std::string& out) const
+	// Room for the longest text write puts (117 characters).
+	static constexpr size_t kMaxText = 128;
+	// The cell's "fittextflow" option, put piece by piece (put takes a
+	// string_view).
+	template <class Put>
+	void write(Put&& put) const
 	{
-		out += std::string_view(" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top");
+		put(" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top");
 		if (valign)
-			out += valign;
+			put(valign);
 		if (orient)
-			out += orient;
+			put(orient);
 		if (rewound)
-			out += std::string_view(" rewind=1");
-		out += '}';
+			put(" rewind=1");
+		put("}");
 	}
 };
 
@@ -900,12 +904,16 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 										 m.dR, m.dB, m.mL, m.mT, m.mR, m.mB },
 		grows, boxfull, current, std::max<int32>(1, cell->GetSpan().height), std::max<int32>(1, cell->GetSpan().width) };
 	out += fronts.of(front, joinGroup, numbers);
+	// The flow's handle and the fitting option, written in one piece.
+	char tail[32 + fit_options::kMaxText];
+	char* at = tail;
+	auto put = [&at](std::string_view v) { at = std::copy(v.begin(), v.end(), at); };
 	if (tf != -1) {
-		char digits[16];
-		out += " textflow=";
-		out.append(digits, std::to_chars(digits, digits + sizeof digits, tf).ptr);
+		put(" textflow=");
+		at = std::to_chars(at, at + 16, tf).ptr;
 	}
-	fit.append(out);
+	fit.write(put);
+	out.append(tail, static_cast<size_t>(at - tail));
 	add_fill(opts, ri, ci, read[kFillColor]);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;

@@ -687,6 +687,33 @@ int count_of(const std::string& bytes, const std::string& what)
 	return n;
 }
 
+// The option texts of the kit cells of on's table as its build (on a page
+// at path) traces them, in arguments' scope.
+struct kit_cells {
+	std::string printed;
+	kit_cells(const std::string& path, TableOn& on, const args_scope& arguments)
+	{
+		page_bytes(path, [&](PDF* p) {
+			on.m.fState = cdocobject::kExport;
+			ctable_data rec;
+			gArgs->verbose = "T";
+			testing::internal::CaptureStdout();
+			const int built = rec.init(p, &on.m, on.t, nullptr, 0, 0);
+			printed = testing::internal::GetCapturedStdout();
+			gArgs->verbose = arguments.verbose;
+			EXPECT_EQ(built, 0);
+			rec.clear(p);
+		});
+	}
+	// The options of the kit cell of (r, c); "" for none.
+	std::string options(int r, int c) const
+	{
+		const std::string head = "[" + std::to_string(r) + " " + std::to_string(c) + "] : ";
+		const size_t at = printed.find(head);
+		return at == std::string::npos ? std::string() : printed.substr(at, printed.find('\n', at) - at);
+	}
+};
+
 // The content (from its first "q") of a page at path on which the sides of
 // rec at the indices given are drawn in that order with one pen, or (own)
 // each with a pen of its own.
@@ -1194,11 +1221,13 @@ TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
 	}
 }
 
-// The margins of the kit cells come from the winning width of each side
-// against the side of the neighbour it meets: sides all of one width, a
-// wider side of a cell's own between two cells, a side alone among sides of
-// no width, sides below the default margin.
-TEST(TableRecord, KitCellMarginsFromTheWinningSideWidths)
+// The options of the kit cells: their margins from the winning width of
+// each side against the side of the neighbour it meets (sides all of one
+// width, a wider side of a cell's own between two cells, a side alone among
+// sides of no width, sides below the default margin), and after the cell's
+// text flow its fitting: the cell's vertical alignment and rotation, the
+// flow started again where the build measured it at the kit's width.
+TEST(TableRecord, KitCellOptionsFromTheCellsSidesAndLook)
 {
 	const installed_font font;
 	const args_scope arguments;
@@ -1206,18 +1235,35 @@ TEST(TableRecord, KitCellMarginsFromTheWinningSideWidths)
 		const char* what;
 		double all;        // every cell side, from the table; -1: none
 		double ownRight;   // the right side of cell (0, 0), its own; -1: none
+		long vjust;        // IID_ICELL_VJUST of cell (0, 0); -1: none
+		long rotation;     // its IID_ICELL_ROTATION; -1: none
 		const char* left;  // the margins of the kit cell (0, 0)
 		const char* right; // and of (0, 1)
+		const char* fit;   // the fitting option after the flow of (0, 0)
 	} cases[] = {
-		{ "one width", 10, -1, " margin=5.000000 ", " margin=5.000000 " },
-		{ "a wider own side between",
-			10, 20, " marginleft=5.000000 margintop=5.000000 marginright=10.000000 marginbottom=5.000000 ",
-			" marginleft=10.000000 margintop=5.000000 marginright=5.000000 marginbottom=5.000000 " },
-		{ "a side alone", -1, 12, " marginleft=4.000000 margintop=4.000000 marginright=6.000000 marginbottom=4.000000 ",
-			" marginleft=6.000000 margintop=4.000000 marginright=4.000000 marginbottom=4.000000 " },
-		{ "one width below the default margin", 2, -1, " margin=4.000000 ", " margin=4.000000 " },
+		{ "one width", 10, -1, -1, -1, " margin=5.000000 ", " margin=5.000000 ", "verticalalign=top rewind=1}" },
+		{ "a wider own side between", 10, 20, -1, -1,
+			" marginleft=5.000000 margintop=5.000000 marginright=10.000000 marginbottom=5.000000 ",
+			" marginleft=10.000000 margintop=5.000000 marginright=5.000000 marginbottom=5.000000 ",
+			"verticalalign=top rewind=1}" },
+		{ "a side alone", -1, 12, -1, -1,
+			" marginleft=4.000000 margintop=4.000000 marginright=6.000000 marginbottom=4.000000 ",
+			" marginleft=6.000000 margintop=4.000000 marginright=4.000000 marginbottom=4.000000 ",
+			"verticalalign=top rewind=1}" },
+		{ "one width below the default margin", 2, -1, -1, -1, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top rewind=1}" },
+		{ "centred", -1, -1, 1, -1, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top verticalalign=center rewind=1}" },
+		{ "at the bottom, turned east", -1, -1, 2, 90, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top verticalalign=bottom orientate=east rewind=1}" },
+		{ "at the top, turned south", -1, -1, 0, 180, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top verticalalign=top orientate=south rewind=1}" },
+		{ "turned west", -1, -1, -1, 270, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top orientate=west rewind=1}" },
+		{ "a turn of no quarter", -1, -1, -1, 45, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top rewind=1}" },
 	};
-	const testutil::temp_dir dir("winningwidths");
+	const testutil::temp_dir dir("kitcelloptions");
 	for (const auto& k : cases) {
 		SCOPED_TRACE(k.what);
 		Doc doc;
@@ -1229,24 +1275,21 @@ TEST(TableRecord, KitCellMarginsFromTheWinningSideWidths)
 				on.t->fProperties.insert(new crealval(k.all, iid));
 		if (k.ownRight >= 0)
 			on.cell_prop(0, 0, new crealval(k.ownRight, IID_ICELL_RIGHTSTROKE_WIDTH));
-		std::string printed;
-		page_bytes(dir.file("t.pdf"), [&](PDF* p) {
-			on.m.fState = cdocobject::kExport;
-			ctable_data rec;
-			gArgs->verbose = "T";
-			testing::internal::CaptureStdout();
-			const int built = rec.init(p, &on.m, on.t, nullptr, 0, 0);
-			printed = testing::internal::GetCapturedStdout();
-			gArgs->verbose = arguments.verbose;
-			EXPECT_EQ(built, 0);
-			rec.clear(p);
-		});
-		auto cell = [&](const std::string& head) {
-			const size_t at = printed.find(head);
-			return at == std::string::npos ? std::string() : printed.substr(at, printed.find('\n', at) - at);
-		};
-		EXPECT_NE(cell("[0 0] : ").find(k.left), std::string::npos) << printed;
-		EXPECT_NE(cell("[0 1] : ").find(k.right), std::string::npos) << printed;
+		if (k.vjust >= 0)
+			on.cell_prop(0, 0, new cint32val(k.vjust, IID_ICELL_VJUST));
+		if (k.rotation >= 0)
+			on.cell_prop(0, 0, new cint32val(k.rotation, IID_ICELL_ROTATION));
+		const kit_cells cells(dir.file("t.pdf"), on, arguments);
+		const std::string options = cells.options(0, 0);
+		EXPECT_NE(options.find(k.left), std::string::npos) << cells.printed;
+		EXPECT_NE(cells.options(0, 1).find(k.right), std::string::npos) << cells.printed;
+		const std::string fit = std::string(" fittextflow={ firstlinedist=ascender lastlinedist=0 ") + k.fit;
+		const size_t flow = options.find(" textflow=");
+		ASSERT_NE(flow, std::string::npos) << options;
+		const size_t digits = flow + std::strlen(" textflow=");
+		const size_t end = options.find_first_not_of("0123456789", digits);
+		ASSERT_NE(end, digits) << options;
+		EXPECT_EQ(options.substr(end, fit.size()), fit) << options;
 	}
 }
 
