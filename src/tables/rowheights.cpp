@@ -161,16 +161,16 @@ void read_cell_properties(ctablemodel* t, int32 r, int32 c, const PMIID* ids, in
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook)
 {
 	cell_insets in;
-	static constexpr PMIID ids[7] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET,
-		IID_ICELL_BOTTOMINSET, kCellLookIDs[0], kCellLookIDs[1], kCellLookIDs[2] };
-	static constexpr id_bits insetBits(ids, 4), lookBits(ids, 7);
-	cproperty* found[7];
-	read_listed(t, r, c, ids, withLook ? 7 : 4, withLook ? lookBits : insetBits, found);
+	static constexpr PMIID ids[8] = { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET,
+		IID_ICELL_BOTTOMINSET, kCellLookIDs[0], kCellLookIDs[1], kCellLookIDs[2], kCellLookIDs[3] };
+	static constexpr id_bits insetBits(ids, 4), lookBits(ids, 8);
+	cproperty* found[8];
+	read_listed(t, r, c, ids, withLook ? 8 : 4, withLook ? lookBits : insetBits, found);
 	for (int k = 0; k < 4; ++k)
 		in.has[k] = table_number(found[k], in.value[k]);
 	in.read = true;
 	if (withLook) {
-		std::copy(found + 4, found + 7, in.look);
+		std::copy(found + 4, found + 8, in.look);
 		in.lookRead = true;
 	}
 	return in;
@@ -246,7 +246,7 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols)
 	return sum;
 }
 
-ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c)
+ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cproperty* const* paraStyle)
 {
 	if (!change_data || !change_data->owner || !change_data->owner->fTable)
 		return -1;
@@ -256,11 +256,12 @@ ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c)
 		const GridAddress at = cell->GetAddress();
 		r = at.row;
 		c = at.col;
+		paraStyle = nullptr;
 	}
 	change_data->row = row_at(t, r);
 	if (!change_data->row)
 		return -1;
-	cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+	cproperty* ps = paraStyle ? *paraStyle : t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
 	const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
 	ctextmodel* story = cell->get_textmodel();
 	if (!story || !story->fText || name.empty())
@@ -303,7 +304,7 @@ void reset_parastyles(style_change_data* change_data)
 	}
 }
 
-int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row)
+int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row, const cell_insets* read)
 {
 	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
 	if (!p || !cell || !cell->fTable || !story)
@@ -313,7 +314,7 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row)
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
 	style_change_data paragraphs(cell);
-	if (fix_parastyles(&paragraphs, r, c) != 0)
+	if (fix_parastyles(&paragraphs, r, c, read && read->lookRead ? &read->look[kCellLookParaStyle] : nullptr) != 0)
 		return -1;
 	// Cell stories keep the tables nested in them as boxes of their
 	// measured size (doDrawInnerTables true).
@@ -405,17 +406,18 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		ctextmodel* story = cell->get_textmodel();
 		const bool empty = !story || !story->fText || blank_text(story->fText->fText);
 		// Only an empty cell takes its height from its paragraph style.
+		const stroke_data* sd = rec->sdata + rec->idx(r, c);
+		cell_insets in = read_cell_insets(t, r, c, insets != nullptr);
 		cstring styleName;
 		if (p && empty) {
-			cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+			cproperty* ps =
+				in.lookRead ? in.look[kCellLookParaStyle] : t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
 			styleName = ps ? ps->write(cproperty::kContent) : cstring();
 			if (styleName == ctablemodel::kLikeBodyCells)
 				styleName = t->get_surrounding_parastyle(story != nullptr);
 		}
-		const stroke_data* sd = rec->sdata + rec->idx(r, c);
-		cell_insets in = read_cell_insets(t, r, c, insets != nullptr);
 		for (int k = 0; k < 4; ++k)
-			in.strokeWidth[k] = sd[k].get_value(t, stroke_data::kWidth);
+			in.strokeWidth[k] = rec->oneWidth ? sd[k].width : sd[k].get_value(t, stroke_data::kWidth);
 		in.strokesRead = true;
 		const double halfL = in.strokeWidth[stroke_data::kLeft] / 2, halfT = in.strokeWidth[stroke_data::kTop] / 2;
 		const double halfR = in.strokeWidth[stroke_data::kRight] / 2, halfB = in.strokeWidth[stroke_data::kBottom] / 2;
@@ -440,7 +442,9 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 			// A flow the caller places is built in p and kept for it.
 			const bool keep = kept && p && !cell->get_frameref().fUID.uid;
 			PDF* canvas = keep ? p : open_canvas();
-			const int tf = canvas ? create_textflow(cell, canvas, r, c, row) : -1;
+			// The cell read here is the one built (of the table measured).
+			const int tf =
+				canvas ? create_textflow(cell, canvas, r, c, row, cell->fTable == t ? &in : nullptr) : -1;
 			if (tf != -1) {
 				double w = ToDouble(GetColWidths(t, c, std::max<int32>(1, cell->GetSpan().width))) - iL - iR - 1;
 				if (halfL > iL)

@@ -47,7 +47,9 @@ struct style_change_data {
 // runs without a style or with "NormalParagraphStyle" take it, and a story
 // without a paragraph run at its start gets one there. -1 without record,
 // owner, table or row at that address (nothing changed); else 0.
-ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c);
+// paraStyle: that property (null: none) when the caller read it at (r, c)
+// already, both at least 0; null: looked up.
+ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cproperty* const* paraStyle = nullptr);
 // Takes back what fix_parastyles changed; nothing for a null record.
 void reset_parastyles(style_change_data* change_data);
 
@@ -63,13 +65,15 @@ struct cell_insets {
 	// built), where a growing row's measure read them too (strokesRead).
 	double strokeWidth[4] = {};
 	bool strokesRead = false;
-	// With withLook: the cell's vertical alignment, rotation and fill colour
-	// (kCellLookIDs) as read_cell_properties finds them, read in the same
-	// walk (null: none).
-	cproperty* look[3] = {};
+	// With withLook: the cell's vertical alignment, rotation, fill colour and
+	// paragraph style (kCellLookIDs) as read_cell_properties finds them, read
+	// in the same walk (null: none).
+	cproperty* look[4] = {};
 	bool lookRead = false;
 };
-inline constexpr PMIID kCellLookIDs[3] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR };
+inline constexpr PMIID kCellLookIDs[4] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR,
+	IID_ICELL_PARASTYLE };
+inline constexpr int kCellLookParaStyle = 3;  // its place in kCellLookIDs
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook = false);
 // The properties ids[0 .. n - 1] of the cell at (r, c) into found, each as
 // GetProperty(r, c, id, false, true, nullptr) finds it (null: none): for a
@@ -100,8 +104,10 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 	std::vector<int>* kept = nullptr, std::vector<cell_insets>* insets = nullptr);
 // The cell's text as a kit text flow in p (table cells nested in it are
 // measured and kept as boxes); the handle, or -1. row: the cell's row r
-// when the caller holds it (null: looked up).
-int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row = nullptr);
+// when the caller holds it (null: looked up); read: what the caller read of
+// the cell at (r, c) with its look (read_cell_insets), for its paragraph
+// style (null: looked up).
+int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row = nullptr, const cell_insets* read = nullptr);
 // Width and height of the text area of the cell at (r, c): its area less
 // insets and strokes, swapped for a rotation of 90 or 270; (0, 0) without
 // a cell.

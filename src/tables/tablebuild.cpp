@@ -340,18 +340,17 @@ double ctable_data::get_max_stroke(const GridArea& ga, int32 side, ctablemodel* 
 	double m = 0;
 	if (!sdata || !table)
 		return 0;
+	auto width = [&](int64_t index) { return oneWidth ? sdata[index].width : get_stroke_width(sdata, index, table); };
 	switch (side) {
 	case stroke_data::kLeft:
 	case stroke_data::kRight:
 		for (int32 r = ga.topRow; r < ga.bottomRow; ++r)
-			m = std::max(m, get_stroke_width(sdata,
-								idx(r, side == stroke_data::kLeft ? ga.leftCol : ga.rightCol - 1) + side, table));
+			m = std::max(m, width(idx(r, side == stroke_data::kLeft ? ga.leftCol : ga.rightCol - 1) + side));
 		break;
 	case stroke_data::kTop:
 	case stroke_data::kBottom:
 		for (int32 c = ga.leftCol; c < ga.rightCol; ++c)
-			m = std::max(m, get_stroke_width(sdata,
-								idx(side == stroke_data::kTop ? ga.topRow : ga.bottomRow - 1, c) + side, table));
+			m = std::max(m, width(idx(side == stroke_data::kTop ? ga.topRow : ga.bottomRow - 1, c) + side));
 		break;
 	default:
 		break;
@@ -364,7 +363,7 @@ void ctable_data::clear_light()
 	fTable = -1;
 	fTableModel = nullptr;
 	sdata = nullptr;
-	noSideDraws = false;
+	noSideDraws = oneWidth = false;
 	style.reset();
 	fGrid.reset();
 }
@@ -397,7 +396,7 @@ void ctable_data::clear(PDF* p)
 	fTableModel = nullptr;
 	delete[] sdata;
 	sdata = nullptr;
-	noSideDraws = false;
+	noSideDraws = oneWidth = false;
 	nextRow = rowCount = 0;
 	maxLeftStrokeW = maxTopStrokeW = maxRightStrokeW = maxBottomStrokeW = 0;
 	leftTop = PMPoint(0, 0);
@@ -500,11 +499,14 @@ struct cell_margins {
 	double eL, eT, eR, eB;
 };
 
-cell_margins margins_of(const stroke_data* s, ctablemodel* table, const cell_insets& in, double colW)
+cell_margins margins_of(const stroke_data* s, const ctable_data& d, ctablemodel* table, const cell_insets& in,
+	double colW)
 {
 	// The widths the row's measure read along with the insets, else read.
 	auto width = [&](int side) {
-		return in.strokesRead ? in.strokeWidth[side] : s[side].get_value(table, stroke_data::kWidth);
+		if (in.strokesRead)
+			return in.strokeWidth[side];
+		return d.oneWidth ? s[side].width : s[side].get_value(table, stroke_data::kWidth);
 	};
 	const double wL = width(stroke_data::kLeft), wT = width(stroke_data::kTop);
 	const double wR = width(stroke_data::kRight), wB = width(stroke_data::kBottom);
@@ -600,17 +602,21 @@ struct fit_options {
 			upright = false;
 		}
 	}
-	// The cell's "fittextflow" option, appended to out.
-	void append(std::string& out) const
+	// Room for the longest text write puts (117 characters).
+	static constexpr size_t kMaxText = 128;
+	// The cell's "fittextflow" option, put piece by piece (put takes a
+	// string_view).
+	template <class Put>
+	void write(Put&& put) const
 	{
-		out += std::string_view(" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top");
+		put(" fittextflow={ firstlinedist=ascender lastlinedist=0 verticalalign=top");
 		if (valign)
-			out += valign;
+			put(valign);
 		if (orient)
-			out += orient;
+			put(orient);
 		if (rewound)
-			out += std::string_view(" rewind=1");
-		out += '}';
+			put(" rewind=1");
+		put("}");
 	}
 };
 
@@ -713,8 +719,8 @@ public:
 private:
 	void add_row(int32 ri);
 	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
-	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-		fit_options& fit, bool& boxfull, known_measure& known);
+	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_insets& in,
+		const cell_margins& m, fit_options& fit, bool& boxfull, known_measure& known);
 	void add_fill(cstring& opts, int32 ri, int32 ci, cproperty* fillColor);
 	void drop_kept(int32 r);
 
@@ -787,14 +793,14 @@ void cell_builder::add_row(int32 ri)
 
 // The cell's text, fitted once without output to learn whether the row must
 // grow: its flow (-1 for none, also when it does not fit its cell).
-int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
-	fit_options& fit, bool& boxfull, known_measure& known)
+int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_insets& in,
+	const cell_margins& m, fit_options& fit, bool& boxfull, known_measure& known)
 {
 	int tf = -1;
 	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
 		tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
 	else if (!cell->get_frameref().fUID.uid)
-		tf = create_textflow(cell, p, ri, ci, row);
+		tf = create_textflow(cell, p, ri, ci, row, cell->fTable == table ? &in : nullptr);
 	ctextmodel* story = cell->get_textmodel();
 	if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
 		// The width the kit lays the cell's text out at (its column width less
@@ -880,12 +886,12 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	// strokes; a cell it skipped reads them here.
 	const bool measured = static_cast<size_t>(ci) < insets.size() && insets[static_cast<size_t>(ci)].lookRead;
 	const cell_insets in = measured ? insets[static_cast<size_t>(ci)] : read_cell_insets(table, ri, ci, true);
-	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table, in, colW);
+	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), d, table, in, colW);
 	cproperty* const* read = in.look;
 	fit_options fit(read);
 	bool boxfull = false;
 	known_measure known;
-	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fit, boxfull, known);
+	const int tf = measured_textflow(cell, ri, ci, row, colW, in, m, fit, boxfull, known);
 
 	cstring& opts = cellText;
 	// Appended as a string (the keys' lengths known when compiled), grown
@@ -898,12 +904,16 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 										 m.dR, m.dB, m.mL, m.mT, m.mR, m.mB },
 		grows, boxfull, current, std::max<int32>(1, cell->GetSpan().height), std::max<int32>(1, cell->GetSpan().width) };
 	out += fronts.of(front, joinGroup, numbers);
+	// The flow's handle and the fitting option, written in one piece.
+	char tail[32 + fit_options::kMaxText];
+	char* at = tail;
+	auto put = [&at](std::string_view v) { at = std::copy(v.begin(), v.end(), at); };
 	if (tf != -1) {
-		char digits[16];
-		out += " textflow=";
-		out.append(digits, std::to_chars(digits, digits + sizeof digits, tf).ptr);
+		put(" textflow=");
+		at = std::to_chars(at, at + 16, tf).ptr;
 	}
-	fit.append(out);
+	fit.write(put);
+	out.append(tail, static_cast<size_t>(at - tail));
 	add_fill(opts, ri, ci, read[kFillColor]);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;
@@ -946,6 +956,8 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 			maxLeftStrokeW = get_max_stroke(table->GetTotalArea(), stroke_data::kLeft, table);
 			maxRightStrokeW = get_max_stroke(table->GetTotalArea(), stroke_data::kRight, table);
 		}
+		// The records are drawn from here on, which may change a width.
+		oneWidth = false;
 		if (table) {
 			table->fFirstPartialBodyRow = oldFirst;
 			table->fLastPartialBodyRow = oldLast;
@@ -983,6 +995,9 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 	cell_strokes(*this, table);
 	outer_strokes(*this, table);
 	noSideDraws = stroke_data::none_draws(sdata, n);
+	const double firstWidth = sdata[0].width;
+	oneWidth = std::all_of(sdata, sdata + n,
+		[&](const stroke_data& s) { return std::memcmp(&s.width, &firstWidth, sizeof firstWidth) == 0; });
 	if (!p)
 		return finish();
 
@@ -996,6 +1011,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 		table->fFirstPartialBodyRow = oldFirst;
 		table->fLastPartialBodyRow = oldLast;
 		table->ResetCurrentHeights();
+		oneWidth = false;
 		throw;
 	}
 	return finish();

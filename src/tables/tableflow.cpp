@@ -154,7 +154,10 @@ public:
 		// is the top of the first row it placed (a continued table without
 		// header rows begins with a later body row).
 		const int32 topRow = header > 0 || firstBodyRow < 1 ? 0 : firstBodyRow - 1;
-		return PMRect_(X(0), Y(topRow), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
+		left = X(0);
+		const double top = Y(topRow);
+		right = X(cols);
+		return PMRect_(left, top, right + rec.maxRightStrokeW / 2, y1 + half);
 	}
 	void place_rows();
 	void draw_edges(int levels, double order);
@@ -175,6 +178,8 @@ private:
 	chierarchy* frame;
 	const int32 rows, cols, header, footer, firstBodyRow, lastBodyRow;
 	const double y1;
+	// The outer vertical lines, as box asked for them (place_rows follows).
+	double left = 0, right = 0;
 	// Each horizontal line is asked for once: a row's bottom is the next
 	// row's top. Kept by line number for the lines of the rows shown alone
 	// (a room for every line up to the last shown would make each fit box
@@ -215,8 +220,10 @@ void table_fit::show_rows()
 void table_fit::place_rows()
 {
 	std::vector<double> xs(static_cast<size_t>(cols) + 1);
-	for (int32 j = 0; j <= cols; ++j)
+	xs.front() = left;
+	for (int32 j = 1; j < cols; ++j)
 		xs[static_cast<size_t>(j)] = X(j);
+	xs.back() = right;
 	for (const int32 i : shown) {
 		// The kit answers the lines of every row it placed: the last body
 		// row's bottom and the footer rows' lines are those it laid out

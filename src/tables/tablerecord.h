@@ -55,6 +55,9 @@ public:
 	// No record of sdata draws anything on its own (stroke_data::none_draws
 	// of them all, found once the records are built).
 	bool noSideDraws = false;
+	// While init builds the kit cells: every record of sdata holds the same
+	// width (bit for bit), so that each side's winning width is its own.
+	bool oneWidth = false;
 	int64_t nextRow = 0;                  // kit number of the last body row placed
 	int64_t rowCount = 0;                 // body rows
 	int64_t lastNextRow = 0;              // copies kept for the frame fitting of scripts

@@ -73,6 +73,30 @@ struct installed_font {
 	installed_font& operator=(const installed_font&) = delete;
 };
 
+// The program's arguments for the helper's lifetime (made when there are
+// none), their verbose letters and adornments as they were at the end.
+struct args_scope {
+	const bool own = !gArgs;
+	cstring verbose;
+	UInt32 adornments = 0;
+	args_scope()
+	{
+		if (own)
+			args::init(cstring("/opt/vomra-table-tests"));
+		verbose = gArgs->verbose;
+		adornments = gArgs->adornments;
+	}
+	~args_scope()
+	{
+		gArgs->verbose = verbose;
+		gArgs->adornments = adornments;
+		if (own)
+			args::release();
+	}
+	args_scope(const args_scope&) = delete;
+	args_scope& operator=(const args_scope&) = delete;
+};
+
 TEST(TableRecord, NewCopiedAndCleared)
 {
 	Doc doc;
@@ -640,6 +664,56 @@ std::string page_bytes(const std::string& path, const std::function<void(PDF*)>&
 	return kittest::slurp(path);
 }
 
+// The bytes of a page at path on which on's table is exported into the box
+// (10, 10, 290, 290).
+std::string exported_table(const std::string& path, TableOn& on)
+{
+	return page_bytes(path, [&](PDF* p) {
+		on.m.fState = cdocobject::kExport;
+		PMRect_ box;
+		double bottomStroke = -1;
+		EXPECT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(10, 10, 290, 290),
+					  PMRect_(10, 10, 100000, 290), box, bottomStroke, nullptr, false),
+			0);
+	});
+}
+
+// How often what stands in bytes.
+int count_of(const std::string& bytes, const std::string& what)
+{
+	int n = 0;
+	for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+		++n;
+	return n;
+}
+
+// The option texts of the kit cells of on's table as its build (on a page
+// at path) traces them, in arguments' scope.
+struct kit_cells {
+	std::string printed;
+	kit_cells(const std::string& path, TableOn& on, const args_scope& arguments)
+	{
+		page_bytes(path, [&](PDF* p) {
+			on.m.fState = cdocobject::kExport;
+			ctable_data rec;
+			gArgs->verbose = "T";
+			testing::internal::CaptureStdout();
+			const int built = rec.init(p, &on.m, on.t, nullptr, 0, 0);
+			printed = testing::internal::GetCapturedStdout();
+			gArgs->verbose = arguments.verbose;
+			EXPECT_EQ(built, 0);
+			rec.clear(p);
+		});
+	}
+	// The options of the kit cell of (r, c); "" for none.
+	std::string options(int r, int c) const
+	{
+		const std::string head = "[" + std::to_string(r) + " " + std::to_string(c) + "] : ";
+		const size_t at = printed.find(head);
+		return at == std::string::npos ? std::string() : printed.substr(at, printed.find('\n', at) - at);
+	}
+};
+
 // The content (from its first "q") of a page at path on which the sides of
 // rec at the indices given are drawn in that order with one pen, or (own)
 // each with a pen of its own.
@@ -934,6 +1008,8 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 	on.cell_prop(0, 0, new cint32val(1L, IID_ICELL_VJUST));
 	on.cell_prop(0, 1, new cint32val(90L, IID_ICELL_ROTATION));
 	on.t->fProperties.insert(new cint32val(2L, IID_ICELL_VJUST));
+	on.cell_prop(0, 2, new cstringval("Own", IID_ICELL_PARASTYLE));
+	on.t->fProperties.insert(new cstringval("Table", IID_ICELL_PARASTYLE));
 	ASSERT_EQ(on.t->Merge(GridArea(0, 3, 2, 4)), 0);
 	ctable_data rec;
 	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
@@ -963,7 +1039,7 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 			}
 			ASSERT_TRUE(handed.lookRead);
 			EXPECT_FALSE(own.lookRead);
-			for (int k = 0; k < 3; ++k)
+			for (int k = 0; k < 4; ++k)
 				EXPECT_EQ(handed.look[k], on.t->GetProperty(0, c, kCellLookIDs[k], false, true, nullptr)) << k;
 		}
 		// The second cell's left side meets the first cell's right one.
@@ -973,6 +1049,9 @@ TEST(TableSizes, MeasuredInsetsAsReadPerCell)
 		EXPECT_EQ(insets[2].look[0], on.t->fProperties.find(IID_ICELL_VJUST));
 		EXPECT_NE(insets[1].look[1], nullptr);
 		EXPECT_EQ(insets[2].look[1], nullptr);
+		// The table's paragraph style, and the third cell's own.
+		EXPECT_EQ(insets[0].look[kCellLookParaStyle], on.t->fProperties.find(IID_ICELL_PARASTYLE));
+		EXPECT_EQ(insets[2].look[kCellLookParaStyle], on.t->GetCell(0, 2)->fProperties.find(IID_ICELL_PARASTYLE));
 	}
 	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 	std::vector<cell_insets> insets(9);
@@ -1142,6 +1221,120 @@ TEST(TableRecord, TablesInARowGiveTheKitTheirOwnWidths)
 	}
 }
 
+// The options of the kit cells: their margins from the winning width of
+// each side against the side of the neighbour it meets (sides all of one
+// width, a wider side of a cell's own between two cells, a side alone among
+// sides of no width, sides below the default margin), and after the cell's
+// text flow its fitting: the cell's vertical alignment and rotation, the
+// flow started again where the build measured it at the kit's width.
+TEST(TableRecord, KitCellOptionsFromTheCellsSidesAndLook)
+{
+	const installed_font font;
+	const args_scope arguments;
+	const struct {
+		const char* what;
+		double all;        // every cell side, from the table; -1: none
+		double ownRight;   // the right side of cell (0, 0), its own; -1: none
+		long vjust;        // IID_ICELL_VJUST of cell (0, 0); -1: none
+		long rotation;     // its IID_ICELL_ROTATION; -1: none
+		const char* left;  // the margins of the kit cell (0, 0)
+		const char* right; // and of (0, 1)
+		const char* fit;   // the fitting option after the flow of (0, 0)
+	} cases[] = {
+		{ "one width", 10, -1, -1, -1, " margin=5.000000 ", " margin=5.000000 ", "verticalalign=top rewind=1}" },
+		{ "a wider own side between", 10, 20, -1, -1,
+			" marginleft=5.000000 margintop=5.000000 marginright=10.000000 marginbottom=5.000000 ",
+			" marginleft=10.000000 margintop=5.000000 marginright=5.000000 marginbottom=5.000000 ",
+			"verticalalign=top rewind=1}" },
+		{ "a side alone", -1, 12, -1, -1,
+			" marginleft=4.000000 margintop=4.000000 marginright=6.000000 marginbottom=4.000000 ",
+			" marginleft=6.000000 margintop=4.000000 marginright=4.000000 marginbottom=4.000000 ",
+			"verticalalign=top rewind=1}" },
+		{ "one width below the default margin", 2, -1, -1, -1, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top rewind=1}" },
+		{ "centred", -1, -1, 1, -1, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top verticalalign=center rewind=1}" },
+		{ "at the bottom, turned east", -1, -1, 2, 90, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top verticalalign=bottom orientate=east rewind=1}" },
+		{ "at the top, turned south", -1, -1, 0, 180, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top verticalalign=top orientate=south rewind=1}" },
+		{ "turned west", -1, -1, -1, 270, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top orientate=west rewind=1}" },
+		{ "a turn of no quarter", -1, -1, -1, 45, " margin=4.000000 ", " margin=4.000000 ",
+			"verticalalign=top rewind=1}" },
+	};
+	const testutil::temp_dir dir("kitcelloptions");
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.what);
+		Doc doc;
+		TableOn on(doc.db(), 1, 2);
+		on.t->GetRow(0)->SetAutoGrow(true);
+		if (k.all >= 0)
+			for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+					 IID_ICELL_BOTTOMSTROKE_WIDTH })
+				on.t->fProperties.insert(new crealval(k.all, iid));
+		if (k.ownRight >= 0)
+			on.cell_prop(0, 0, new crealval(k.ownRight, IID_ICELL_RIGHTSTROKE_WIDTH));
+		if (k.vjust >= 0)
+			on.cell_prop(0, 0, new cint32val(k.vjust, IID_ICELL_VJUST));
+		if (k.rotation >= 0)
+			on.cell_prop(0, 0, new cint32val(k.rotation, IID_ICELL_ROTATION));
+		const kit_cells cells(dir.file("t.pdf"), on, arguments);
+		const std::string options = cells.options(0, 0);
+		EXPECT_NE(options.find(k.left), std::string::npos) << cells.printed;
+		EXPECT_NE(cells.options(0, 1).find(k.right), std::string::npos) << cells.printed;
+		const std::string fit = std::string(" fittextflow={ firstlinedist=ascender lastlinedist=0 ") + k.fit;
+		const size_t flow = options.find(" textflow=");
+		ASSERT_NE(flow, std::string::npos) << options;
+		const size_t digits = flow + std::strlen(" textflow=");
+		const size_t end = options.find_first_not_of("0123456789", digits);
+		ASSERT_NE(end, digits) << options;
+		EXPECT_EQ(options.substr(end, fit.size()), fit) << options;
+	}
+}
+
+// The texts of a table's cells take the cell's paragraph style as each
+// cell finds it (its own, the table's, none), in a row that grows with its
+// texts and in one that does not.
+TEST(TableDraw, CellTextsTakeTheCellParagraphStyle)
+{
+	const installed_font font;
+	const struct {
+		const char* what;
+		bool own;      // cell (r, 0) holds the style
+		bool table;    // the table holds it
+		int big;       // the cells drawn in the style's size
+	} cases[] = {
+		{ "the cell's own", true, false, 2 },
+		{ "the table's", false, true, 6 },
+		{ "none", false, false, 0 },
+	};
+	const testutil::temp_dir dir("cellparastyle");
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.what);
+		Doc doc;
+		auto* big = new cstyle(UIDRef(doc.db(), doc.db()->get_next_uid()), "Big", IID_IPARASTYLE);
+		big->fProperties.insert(new crealval(31.0, IID_IFONTSIZE));
+		doc.d->add_style(big, IID_IPARASTYLE);
+		TableOn on(doc.db(), 2, 3);
+		on.t->GetRow(0)->SetAutoGrow(true);
+		ASSERT_EQ(SetRowHeight(on.t, 1, 60.0, -2.0, -2.0, false), 0);
+		for (int32 r = 0; r < 2 && k.own; ++r)
+			on.cell_prop(r, 0, new cstringval("Big", IID_ICELL_PARASTYLE));
+		if (k.table)
+			on.t->fProperties.insert(new cstringval("Big", IID_ICELL_PARASTYLE));
+		const std::string bytes = exported_table(dir.file("t.pdf"), on);
+		EXPECT_EQ(count_of(bytes, " 31 Tf"), k.big) << bytes;
+		// The cells' texts stay as they were.
+		for (int32 r = 0; r < 2; ++r)
+			for (int32 c = 0; c < 3; ++c) {
+				ctextmodel* story = on.t->GetCell(r, c)->get_textmodel();
+				ASSERT_NE(story, nullptr);
+				EXPECT_EQ(std::string(story->fText->fText), "x");
+			}
+	}
+}
+
 // A graphic cell: its page item is fitted into the cell (its proportions
 // kept, centred) and drawn once; the table's box comes from the kit.
 // A growing row measures its cells' flows built in the PDF for the caller
@@ -1281,10 +1474,7 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
 {
 	const installed_font font;
-	const bool ownArgs = !gArgs;
-	if (ownArgs)
-		args::init(cstring("/opt/vomra-table-tests"));
-	const UInt32 oldAdornments = gArgs->adornments;
+	const args_scope arguments;
 	const struct {
 		const char* what;
 		double topWidth;       // the top side of cell (0, 1); -1: none
@@ -1324,25 +1514,12 @@ TEST(TableFlow, SidesOfNoWidthDrawNothingButTheirHighlight)
 			on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 		}
 		const testutil::temp_dir dir("nowidth");
-		const std::string bytes = page_bytes(dir.file("t.pdf"), [&](PDF* p) {
-			on.m.fState = cdocobject::kExport;
-			PMRect_ box;
-			double bottomStroke = -1;
-			EXPECT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(10, 10, 290, 290),
-						  PMRect_(10, 10, 100000, 290), box, bottomStroke, nullptr, false),
-				0);
-		});
-		int lines = 0;
-		for (size_t at = bytes.find(" l\n"); at != std::string::npos; at = bytes.find(" l\n", at + 1))
-			++lines;
-		EXPECT_EQ(lines, k.lines) << bytes;
+		const std::string bytes = exported_table(dir.file("t.pdf"), on);
+		EXPECT_EQ(count_of(bytes, " l\n"), k.lines) << bytes;
 		if (k.width) {
 			EXPECT_NE(bytes.find(k.width), std::string::npos) << bytes;
 		}
 	}
-	gArgs->adornments = oldAdornments;
-	if (ownArgs)
-		args::release();
 }
 
 }  // namespace
