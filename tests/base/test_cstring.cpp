@@ -139,6 +139,19 @@ TEST(CString, OptionNumbersRoundAsPrintfDoes)
 	}
 }
 
+// A whole number is appended in decimal after what the string holds, as
+// printf's "%lld" writes it, the ends of the range included.
+TEST(CString, AppendDecimalWritesAsPrintf)
+{
+	char want[32];
+	for (long long v : {0LL, 7LL, -7LL, 10LL, -10LL, 123456789LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
+		std::snprintf(want, sizeof want, "%lld", v);
+		cstring got("n=");
+		append_decimal(got, v);
+		EXPECT_EQ(bytes(got), std::string("n=") + want) << v;
+	}
+}
+
 // The formats of one number alone, written without printf, give what printf
 // gives; a format with more in it goes through printf.
 TEST(CString, OneNumberFormatsAsPrintf)
