@@ -335,25 +335,6 @@ cstring cstring::operator()(size_t pos, size_t len) const { return cstring(*this
 
 // --- concatenation ---
 
-cstring& cstring::operator<<(const cstring& s)
-{
-	append(s);
-	return *this;
-}
-
-cstring& cstring::operator<<(const char* s)
-{
-	if (s)
-		append(s);
-	return *this;
-}
-
-cstring& cstring::operator<<(char c)
-{
-	push_back(c);
-	return *this;
-}
-
 cstring& cstring::operator<<(short n)
 {
 	append(format_number("%d", static_cast<int>(n)));

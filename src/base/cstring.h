@@ -115,9 +115,24 @@ public:
 	cstring operator()(size_t pos, size_t len = static_cast<size_t>(-1)) const;
 
 	// --- concatenation ---
-	cstring& operator<<(const cstring& s);
-	cstring& operator<<(const char* s);
-	cstring& operator<<(char c);
+	// The three of text in line: option lists are built from many pieces,
+	// and a literal's length is then known where it is written.
+	cstring& operator<<(const cstring& s)
+	{
+		append(s);
+		return *this;
+	}
+	cstring& operator<<(const char* s)
+	{
+		if (s)
+			append(s);
+		return *this;
+	}
+	cstring& operator<<(char c)
+	{
+		push_back(c);
+		return *this;
+	}
 	cstring& operator<<(short n);
 	cstring& operator<<(int n);
 	cstring& operator<<(SInt32 n);

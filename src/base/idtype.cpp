@@ -38,21 +38,6 @@ idtype::idtype(const cstring& csv_id)
 	s1 = scanner.yytext;
 }
 
-bool idtype::operator==(const idtype& theId) const
-{
-	if (compares != theId.compares)
-		return false;
-	if (l1 != theId.l1)
-		return false;
-	if (compares > 1 && l2 != theId.l2)
-		return false;
-	if (compares > 2 && l3 != theId.l3)
-		return false;
-	if (compares > 3 && l4 != theId.l4)
-		return false;
-	return s1 == theId.s1;
-}
-
 namespace {
 
 // -1, 0 or 1; a subtraction of two 64-bit ids could overflow.

@@ -45,7 +45,20 @@ public:
 
 	// Same `compares`; equal l1; l2, l3, l4 equal as far as `compares` says
 	// (l2 when > 1, l3 when > 2, l4 when > 3); s1 equal byte for byte.
-	bool operator==(const idtype& theId) const;
+	// In line: the attributes of every cell and placeholder compare their
+	// ids at each setting.
+	bool operator==(const idtype& theId) const
+	{
+		if (compares != theId.compares || l1 != theId.l1)
+			return false;
+		if (compares > 1 && l2 != theId.l2)
+			return false;
+		if (compares > 2 && l3 != theId.l3)
+			return false;
+		if (compares > 3 && l4 != theId.l4)
+			return false;
+		return s1 == theId.s1;
+	}
 	bool operator!=(const idtype& theId) const { return !(*this == theId); }
 
 	// -1, 0 or 1 as this id sorts before, with or after theId, decided by the

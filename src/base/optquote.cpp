@@ -36,7 +36,9 @@ void append_decimal(cstring& out, long long v)
 {
 	char buf[24];
 	const auto r = std::to_chars(buf, buf + sizeof buf, v);
-	static_cast<std::string&>(out).append(buf, r.ptr);
+	// Appended by pointer and length: the pair of pointers would take the
+	// string's general replace path.
+	static_cast<std::string&>(out).append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 namespace {
@@ -88,11 +90,11 @@ void append_fixed6(cstring& out, double v)
 		unsigned d = static_cast<unsigned>(q % 1000000);
 		for (int i = 5; i >= 0; --i, d /= 10)
 			p[i] = static_cast<char>('0' + d % 10);
-		static_cast<std::string&>(out).append(buf, p + 6);
+		static_cast<std::string&>(out).append(buf, static_cast<size_t>(p + 6 - buf));
 		return;
 	}
 	// Room for the largest double in fixed notation with six decimals.
 	char buf[320];
 	const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-	static_cast<std::string&>(out).append(buf, r.ec == std::errc() ? r.ptr : buf);
+	static_cast<std::string&>(out).append(buf, r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0);
 }

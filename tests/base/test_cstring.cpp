@@ -96,6 +96,34 @@ TEST(CString, NumbersToText)
 	EXPECT_EQ(cstring(1e300).size(), 301u + 7u);
 }
 
+// Text is appended byte for byte: a null C string adds nothing, a C string
+// ends at its first zero byte, a zero char and the zero bytes of a string
+// are kept.
+TEST(CString, TextConcatenation)
+{
+	const char* none = nullptr;
+	const std::string zeroInside("b\0c", 3);
+	struct Row {
+		cstring value;
+		std::string bytes;
+	};
+	const std::vector<Row> rows = {
+		{cstring("a") << none, "a"},
+		{cstring("a") << "", "a"},
+		{cstring("a") << "b\0c", "ab"},
+		{cstring("a") << '\0', std::string("a\0", 2)},
+		{cstring("a") << cstring(zeroInside), std::string("ab\0c", 4)},
+		{cstring() << cstring() << "" << 'x', "x"},
+		{cstring("a") << cstring("b") << "c" << 'd', "abcd"},
+	};
+	for (const Row& r : rows)
+		EXPECT_EQ(bytes(r.value), r.bytes);
+	// Onto itself: the text is doubled.
+	cstring self("ab");
+	self << self;
+	EXPECT_EQ(bytes(self), "abab");
+}
+
 // Option numbers of every size and rounding case: exact ties at the sixth
 // decimal (odd multiples of 1/128), neighbours of halves, the largest values
 // written by hand and the smallest, infinities and NaN, and a spread of
@@ -136,6 +164,19 @@ TEST(CString, OptionNumbersRoundAsPrintfDoes)
 		cstring got("x=");
 		append_fixed6(got, v);
 		ASSERT_EQ(bytes(got), std::string("x=") + want) << std::hexfloat << v;
+	}
+}
+
+// A whole number is appended in decimal after what the string holds, as
+// printf's "%lld" writes it, the ends of the range included.
+TEST(CString, AppendDecimalWritesAsPrintf)
+{
+	char want[32];
+	for (long long v : {0LL, 7LL, -7LL, 10LL, -10LL, 123456789LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
+		std::snprintf(want, sizeof want, "%lld", v);
+		cstring got("n=");
+		append_decimal(got, v);
+		EXPECT_EQ(bytes(got), std::string("n=") + want) << v;
 	}
 }
 
