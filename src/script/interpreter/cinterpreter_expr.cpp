@@ -364,7 +364,7 @@ void cinterpreter::primary(size_t sp, env& e)
 			e.value = fbits(parse_float(text));
 			e.type = float_;
 		} else {
-			e.value = a2x(text.c_str());
+			e.value = a2x(text);
 			e.type = int_;
 		}
 		return;
