@@ -202,6 +202,12 @@ ErrorCode IFrameLinkServiceUtils::get_tag_value(const UIDRef& frame, int32 slot,
 ErrorCode IFrameLinkServiceUtils::change_tags(int32 classid, int slot, long value, const cstring& svalue,
 	UIDList* iframes)
 {
+	return change_tags(classid, {{slot, value, &svalue}}, iframes);
+}
+
+ErrorCode IFrameLinkServiceUtils::change_tags(int32 classid, std::initializer_list<slot_change> changes,
+	UIDList* iframes)
+{
 	if (!iframes) {
 		CAlert::ErrorAlert("IFrameLinkServiceUtils::change_tags called with empty frames list not supported!");
 		return -1;
@@ -209,12 +215,21 @@ ErrorCode IFrameLinkServiceUtils::change_tags(int32 classid, int slot, long valu
 	std::unique_ptr<UIDList> frames(get_sub_frames(iframes, false, false));
 	if (!frames)
 		return -1;
-	for (int32 i = frames->size() - 1; i >= 0; --i) {
-		DataLinkDataTagTextAttr* t = tag_of(frames->GetRef(i));
-		if (t && (classid == 0 || t->GetClassID() == classid))
-			t->ChangeValue(slot, value, svalue, PMRect_(0, 0, 0, 0));
-	}
+	change_listed_tags(classid, changes, *frames);
 	return 0;
+}
+
+void IFrameLinkServiceUtils::change_listed_tags(int32 classid, std::initializer_list<slot_change> changes,
+	const UIDList& frames)
+{
+	// A slot write changes no frame's place in the hierarchy: the next write
+	// meets the same frames.
+	for (const slot_change& c : changes)
+		for (int32 i = frames.size() - 1; i >= 0; --i) {
+			DataLinkDataTagTextAttr* t = tag_of(frames.GetRef(i));
+			if (t && (classid == 0 || t->GetClassID() == classid))
+				t->ChangeValue(c.slot, c.value, *c.svalue, PMRect_(0, 0, 0, 0));
+		}
 }
 
 ErrorCode IFrameLinkServiceUtils::set_recordID(const idtype& id, int32 classid, UIDList* iframes, UIDList*,

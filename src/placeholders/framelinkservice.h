@@ -10,6 +10,8 @@
 // frames (never an empty list).
 // Threads: main thread only.
 
+#include <initializer_list>
+
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
@@ -75,6 +77,18 @@ public:
 	static ErrorCode get_tag_value(const UIDRef& frame, int32 slot, long& value, cstring& svalue,
 		bool placeholderedOnly);
 	static ErrorCode change_tags(int32 classid, int slot, long value, const cstring& svalue, UIDList* iframes);
+	// One slot write of change_tags: the slot, its number and its text.
+	struct slot_change {
+		int slot;
+		long value;
+		const cstring* svalue;
+	};
+	// The writes in their order, each over the frames as change_tags makes
+	// it, the frames and their sub frames found once for all of them.
+	static ErrorCode change_tags(int32 classid, std::initializer_list<slot_change> changes, UIDList* iframes);
+	// The same over the frames as listed, without looking for sub frames (a
+	// list of sub_frames_of, say, whose sub frames are itself).
+	static void change_listed_tags(int32 classid, std::initializer_list<slot_change> changes, const UIDList& frames);
 	static ErrorCode set_recordID(const idtype& id, int32 classid, UIDList* iframes, UIDList*, bool16 canChangeStatics);
 	static ErrorCode set_created(UIDList* frames);
 	// Adds the record ids of the frames' own placeholders of class classid

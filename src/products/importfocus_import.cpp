@@ -78,9 +78,14 @@ void apply_magnets(const UIDList& frames)
 	IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
 }
 
-void set_slot(UIDList& frames, int slot, long value)
+// The text of the slots written with a number.
+const cstring kNoText;
+
+// The continue id (slot 57) and the page item (slot 39) of every tag of the
+// frames and their sub frames, in that order.
+void set_continue_and_pageitem(UIDList& frames, long continueID, long pageItem)
 {
-	IFrameLinkServiceUtils::change_tags(0, slot, value, "", &frames);
+	IFrameLinkServiceUtils::change_tags(0, {{57, continueID, &kNoText}, {39, pageItem, &kNoText}}, &frames);
 }
 
 }  // namespace
@@ -814,8 +819,7 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 	if (built == 0) {
 		RemoveUIDList(fInserted, bd.fDeleted);
 		AppendUIDList(fInserted, B);
-		set_slot(B, 57, fContinueID);
-		set_slot(B, 39, fPageItem);
+		set_continue_and_pageitem(B, fContinueID, fPageItem);
 		// The frames that stand for frames of B (and are not in B) get the
 		// same slots; the frames of B hold them already.
 		const UIDList live = ExcludeScrollableContent(B, false, true);
@@ -824,8 +828,7 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 			if (B.DoesNotContain(live[i]))
 				others.Append(live[i]);
 		if (!others.IsEmpty()) {
-			set_slot(others, 57, fContinueID);
-			set_slot(others, 39, fPageItem);
+			set_continue_and_pageitem(others, fContinueID, fPageItem);
 		}
 	}
 	if (fLastInserted.IsEmpty())
@@ -839,10 +842,12 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 			if (b.l1 != 0 || b.l2 != 0 || b.l3 != 0 || b.s1.length() != 0)
 				continue;
 			UIDList one(fInserted.GetRef(i));
-			set_slot(one, 51, fProduct->id.l1);
-			set_slot(one, 52, fProduct->id.l2);
-			set_slot(one, 53, fProduct->id.l3);
-			IFrameLinkServiceUtils::change_tags(0, 54, 0, fProduct->id.s1, &one);
+			// The product's record id: its three numbers (slots 51 to 53) and its
+			// string (slot 54).
+			IFrameLinkServiceUtils::change_tags(0,
+				{{51, fProduct->id.l1, &kNoText}, {52, fProduct->id.l2, &kNoText}, {53, fProduct->id.l3, &kNoText},
+					{54, 0, &fProduct->id.s1}},
+				&one);
 		}
 	}
 	result = MoveFramesTo(fInserted, lt);

@@ -527,7 +527,11 @@ ErrorCode ImportFocus::SetPageBreakData(const UIDList& frames)
 			break;
 		tag->SetPageBreakData(fPageBreakID, fPageBreakTemplateID, fPageBreakType, layers);
 	}
-	IFrameLinkServiceUtils::change_tags(0, 20, fProduct ? fProduct->fPlacement.fGridElementID : 0, "", &subs);
+	// The sub frames of subs are subs itself (the tags' page-break data
+	// changes no frame's place).
+	static const cstring kNoText;
+	IFrameLinkServiceUtils::change_listed_tags(0, {{20, fProduct ? fProduct->fPlacement.fGridElementID : 0, &kNoText}},
+		subs);
 	return 0;
 }
 

@@ -610,6 +610,17 @@ struct continuing {
 		sd.write();
 		return h;
 	}
+	// A group over r with the members first and second.
+	chierarchy* group(const PMRect_& r, const PMRect_& first, const PMRect_& second, chierarchy*& m1, chierarchy*& m2)
+	{
+		chierarchy* g = make(r, "", 0, nullptr);
+		g->fGroupData = new cgroup(GetNewUIDRef(g), g);
+		m1 = new chierarchy(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), nullptr, first);
+		m2 = new chierarchy(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), nullptr, second);
+		g->fGroupData->add_child(m1);
+		g->fGroupData->add_child(m2);
+		return g;
+	}
 	UIDList list(std::initializer_list<chierarchy*> items)
 	{
 		UIDList out(&doc.d->fDB);
@@ -994,4 +1005,43 @@ TEST(ImportFocusTextWraps, SubFramesOfALongListOnceEachInOrder)
 	ASSERT_NE(nullptr, out);
 	EXPECT_EQ(expected, *out);
 	delete out;
+}
+
+TEST(ImportFocusTextWraps, SlotWritesOverFramesAndTheirSubFrames)
+{
+	// A frame and a group of two: several writes in one call reach the frame
+	// and the group's members, each write as its own call gives it (a later
+	// write of a slot wins); the listed form writes the listed items only.
+	continuing c;
+	chierarchy* single = c.make(PMRect_(0, 0, 10, 10), "", 0, nullptr);
+	chierarchy *m1 = nullptr, *m2 = nullptr;
+	chierarchy* g = c.group(PMRect_(0, 30, 50, 60), PMRect_(0, 30, 20, 40), PMRect_(0, 45, 20, 60), m1, m2);
+	ASSERT_EQ((std::vector<int32>{m1->get_uidref().fUID.uid, m2->get_uidref().fUID.uid}), g->GetChildren().fUIDs);
+	const cstring none, text("abc");
+	UIDList both = c.list({single, g});
+	ASSERT_EQ(0, IFrameLinkServiceUtils::change_tags(0, {{57, 5, &none}, {39, 9, &none}, {54, 0, &text}, {39, 11, &none}},
+					 &both));
+	auto slot = [](chierarchy* h, int which) {
+		long value = -1;
+		cstring svalue;
+		h->fTag.get()->GetValue(which, value, svalue);
+		return std::make_pair(value, svalue);
+	};
+	for (chierarchy* h : {single, m1, m2}) {
+		EXPECT_EQ(5, slot(h, 57).first);
+		EXPECT_EQ(11, slot(h, 39).first);
+		EXPECT_EQ("abc", slot(h, 54).second);
+	}
+	EXPECT_EQ(0, slot(g, 57).first);
+	{
+		testutil::Quiet quiet;
+		EXPECT_EQ(-1, IFrameLinkServiceUtils::change_tags(0, {{57, 1, &none}}, nullptr));
+	}
+
+	UIDList listed = c.list({single, g});
+	IFrameLinkServiceUtils::change_listed_tags(0, {{57, 7, &none}}, listed);
+	EXPECT_EQ(7, slot(single, 57).first);
+	EXPECT_EQ(7, slot(g, 57).first);
+	EXPECT_EQ(5, slot(m1, 57).first);
+	EXPECT_EQ(5, slot(m2, 57).first);
 }
