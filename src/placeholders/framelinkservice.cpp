@@ -121,6 +121,9 @@ UIDList* IFrameLinkServiceUtils::get_sub_frames(UIDList* li, bool taggedOnly, bo
 	if (!li || li->size() == 0)
 		return nullptr;
 	auto out = std::make_unique<UIDList>(li->fDB);
+	// Most lists name frames without members, each its own one sub frame:
+	// room for as many at once, not grown at every second one.
+	out->fUIDs.reserve(static_cast<size_t>(li->size()));
 	uid_lookup seen(*out);
 	for (int32 i = 0; i < li->size(); ++i)
 		expand(li->GetRef(i), taggedOnly, includeGroups, *out, seen);
