@@ -110,7 +110,8 @@ UIDList IFrameLinkServiceUtils::sub_frames_of(const UIDList& frames)
 	UIDList* subs = get_sub_frames(&given, false, false);
 	UIDList result(frames.fDB);
 	if (subs) {
-		result = *subs;
+		// The found list's entries are taken over (of the same database).
+		result.fUIDs = std::move(subs->fUIDs);
 		delete subs;
 	}
 	return result;
