@@ -323,12 +323,11 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			copy_style(fromDoc, intoDoc, fUIDRef.fDB, styleKind, content);
 	}
 
-	// Tables: fresh UIDs, anchors rewritten.
+	// Tables: fresh UIDs, anchors rewritten. A text without tables is as
+	// the splice above left it, its character index with it.
 	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
-	if (db) {
-		copy_tables(src, fText->fText);
+	if (db && copy_tables(src, fText->fText))
 		fText->text_reset();
-	}
 
 	if (chyperlinks* srcDefs = src->get_hyperlink_destdefs()) {
 		clist_iterator<chyperlink> dit(srcDefs);

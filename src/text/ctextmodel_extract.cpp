@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -97,16 +98,23 @@ public:
 private:
 	enum class kind { none, inline_frame, link, tag };
 
-	kind kind_of(const cproperty* prop, cstring& name) const
+	// The kind of a run's property and its name: read in place where the
+	// property holds it, else written into scratch.
+	kind kind_of(const cproperty* prop, const cstring*& name, cstring& scratch) const
 	{
 		if (!prop || (!fForVEZI && is_para(prop)))
 			return kind::none;
-		name = prop->write(cproperty::kName);
-		if (name == "qz" && fOmitQZ)
+		name = prop->held_name();
+		if (!name) {
+			scratch = prop->write(cproperty::kName);
+			name = &scratch;
+		}
+		const std::string_view n(*name);
+		if (n == "qz" && fOmitQZ)
 			return kind::none;
-		if (name == "in")
+		if (n == "in")
 			return kind::inline_frame;
-		return name == "Hyperlink" ? kind::link : kind::tag;
+		return n == "Hyperlink" ? kind::link : kind::tag;
 	}
 
 	// The label of an inline frame whose start run is run; "" for others.
@@ -122,8 +130,9 @@ private:
 	void in_effect(ctext::style* run, int32 at)
 	{
 		fInlineMark = cstring();
-		cstring name;
-		switch (kind_of(run->fProperty, name)) {
+		cstring scratch;
+		const cstring* name = nullptr;
+		switch (kind_of(run->fProperty, name, scratch)) {
 		case kind::none: break;
 		case kind::inline_frame:
 			if (at == fFrom)
@@ -137,7 +146,7 @@ private:
 				fOpenLink = nullptr;
 			}
 			break;
-		case kind::tag: track(run->fProperty, name); break;
+		case kind::tag: track(run->fProperty, *name); break;
 		}
 	}
 
@@ -225,14 +234,15 @@ private:
 			fCursor = at;
 		}
 		fInlineMark = cstring();
-		cstring name;
-		switch (kind_of(run->fProperty, name)) {
+		cstring scratch;
+		const cstring* name = nullptr;
+		switch (kind_of(run->fProperty, name, scratch)) {
 		case kind::none: break;
 		case kind::inline_frame: fInlineMark = inline_label(run); break;
 		case kind::link: write_link(run->fProperty, fWhole ? run->get_pos() : at); break;
 		case kind::tag:
 			if (!fWhole)
-				track(run->fProperty, name);
+				track(run->fProperty, *name);
 			fResult += run->fProperty->write(cproperty::kAll);
 			break;
 		}

@@ -20,10 +20,12 @@
 
 namespace {
 
-// The inline of a start run; null for every other run.
+// The inline of a start run; null for every other run. The interface id,
+// which every inline property carries, sorts out the other runs first (the
+// walks over a page's stories ask this of every run).
 cinline* inline_of(ctext::style* r)
 {
-	if (!r || !r->fProperty || !r->named("in") || r->is_end())
+	if (!r || !r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME || !r->named("in") || r->is_end())
 		return nullptr;
 	return dynamic_cast<cinline*>(r->fProperty);
 }

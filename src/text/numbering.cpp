@@ -35,6 +35,7 @@
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/storydump.h"
 #include "text/texthooks.h"
 
 int PDFAddTextflow(PDF* p, int textflow, const cstring& in_txt, const char* optlist);
@@ -338,7 +339,8 @@ long ctextmodel::export_bullet_at(
 	cdocument* doc = fDB ? fDB->get_document() : nullptr;
 	if (!p || !doc || runs.empty())
 		return 0;
-	dump("b", "export bullet");
+	if (dumps_wanted())
+		dump("b", "export bullet");
 
 	// Only a list type run or the list type of a paragraph style makes a
 	// list: the runs of a paragraph starting with neither (most do) are not

@@ -20,6 +20,7 @@
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/textindex.h"
 
 namespace {
 
@@ -179,6 +180,53 @@ TEST(Stories, AssignCopiesTextRunsAndInlineFrames)
 	into.assign(&empty, nullptr, nullptr);
 	EXPECT_EQ(into.fRows, 3);
 	EXPECT_EQ(into.fText, nullptr);
+}
+
+// The copy's character positions are those of its text counted from the
+// start, whether the text is appended to one already there, holds
+// characters of several bytes or more than one mark step of characters,
+// and whether its table anchors are rewritten.
+TEST(Stories, AssignedTextCountsItsCharacters)
+{
+	struct copy_case {
+		const char* name;
+		std::string before, copied;
+		bool table;
+	};
+	std::string longText;
+	for (int i = 0; i < 100; ++i)
+		longText += i % 3 == 0 ? "\xC3\xA4" : i % 3 == 1 ? "b\xE2\x82\xAC" : "cd";
+	const copy_case cases[] = {
+		{"ascii into nothing", "", "abc", false},
+		{"several bytes behind several bytes", "\xC3\xA4x", "\xE2\x82\xAC" "d\xF0\x9F\x98\x80", false},
+		{"more than a mark step", "z", longText, false},
+		{"with a table", "\xC3\xA4", "\xE2\x82\xAC" "d", true},
+		{"long with a table", "", longText, true},
+	};
+	long uid = 40;
+	for (const copy_case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Doc from, into;
+		ctextmodel* src = text_frame(from, ++uid);
+		src->fText->fText = c.copied;
+		if (c.table) {
+			add_table(src, -5, 1, 1);
+			src->fText->fText += "\xC3\xA4";
+		}
+		ctextmodel* copy = text_frame(into, ++uid);
+		copy->fText->fText = c.before;
+		into.db()->fLastUsedUID = UID(-1005);
+		copy->assign(src, nullptr, nullptr);
+		const std::string text = copy->fText->fText;
+		EXPECT_EQ(text.substr(0, c.before.size()), c.before);
+		EXPECT_EQ(text.find("TTT10001006") != std::string::npos, c.table);
+		text_index counted;
+		const int32 n = counted.chars(text);
+		EXPECT_EQ(n, cstring(text).utf8_length());
+		EXPECT_EQ(copy->fText->length(), n);
+		for (int32 k = n; k >= 0; --k)
+			ASSERT_EQ(copy->fText->byte_of(k), counted.byte_of(text, k)) << k;
+	}
 }
 
 TEST(Stories, AssignRenumbersTablesWithoutMixingAnchors)
