@@ -784,12 +784,13 @@ void cinterpreter::plan_totals(kept_plan& plan) const
 		const bool byte = d.size == 1 && d.ind == 0;
 		unsigned char* at = nullptr;
 		const int64_t h = fSpace->alloc(byte ? 1 : 8, &at);
-		const size_t s = static_cast<size_t>(enter_symbol(0, d.name, d.size, d.ind, d.type, h, at));
+		// (a variable's symbol with the type behind its brackets at once: a
+		// global's type is not compared with an ended symbol's)
+		enter_symbol(0, d.name, d.size, d.ind, d.function ? d.type : d.finalType, h, at);
 		int64_t v = 0;
 		if (d.function) {
 			v = fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at));
 		} else {
-			fSyms[s].type = d.finalType;
 			if (!d.literal)
 				continue;
 			fPos = d.literal;
