@@ -207,6 +207,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalsMade = 0;
 	fProgramsMade = 0;
 	adopt_names();
+	adopt_buffers();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
 	fUsed = kReadBuffer;
@@ -257,7 +258,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
 	fRunOwner = 0;
-	fTok.clear();
+	keep_buffers();
 	return value == 0 || value == 256 || value == 257;
 }
 

@@ -712,6 +712,15 @@ private:
 	// At a run's end: the run's names are kept (fNames and fNameSlots are
 	// left empty).
 	void keep_names();
+	// The storage of the token buffer, its index and the tables of symbols,
+	// constants and strings of a finished run, every one empty, kept on the
+	// thread for the next run of any interpreter (each interpreter is made
+	// for a run): at a run's start its own empty ones are swapped for them,
+	// at its end they are kept again (up to a size each), so that a run
+	// does not allocate them anew.
+	struct kept_buffers;
+	void adopt_buffers();
+	void keep_buffers();
 	// The constants of the run: value, type and the position behind the text.
 	struct const_info {
 		int64_t value;

@@ -167,6 +167,57 @@ void cinterpreter::keep_names()
 	fNameSlots.clear();
 }
 
+namespace {
+
+// The largest buffers kept: bytes of the token buffer (and entries of its
+// index), and entries of the symbol, constant and string tables.
+constexpr size_t kKeptTokenBytes = 64 * 1024;
+constexpr size_t kKeptTableEntries = 4096;
+
+}  // namespace
+
+struct cinterpreter::kept_buffers {
+	std::string tok;
+	std::vector<uint32_t> aux;
+	std::vector<symbol> syms;
+	std::vector<const_info> consts;
+	std::vector<string_info> strings;
+
+	static kept_buffers& here()
+	{
+		thread_local kept_buffers kept;
+		return kept;
+	}
+};
+
+void cinterpreter::adopt_buffers()
+{
+	// (every one empty here and there: the run starts with none of them)
+	kept_buffers& k = kept_buffers::here();
+	fTok.swap(k.tok);
+	fAux.swap(k.aux);
+	fSyms.swap(k.syms);
+	fConsts.swap(k.consts);
+	fStrings.swap(k.strings);
+}
+
+void cinterpreter::keep_buffers()
+{
+	// A run nested in this one may have kept its own: this run's take
+	// their place.
+	kept_buffers& k = kept_buffers::here();
+	const auto keep = [](auto& mine, auto& kept, size_t most) {
+		mine.clear();
+		if (mine.capacity() <= most)
+			mine.swap(kept);
+	};
+	keep(fTok, k.tok, kKeptTokenBytes);
+	keep(fAux, k.aux, kKeptTokenBytes);
+	keep(fSyms, k.syms, kKeptTableEntries);
+	keep(fConsts, k.consts, kKeptTableEntries);
+	keep(fStrings, k.strings, kKeptTableEntries);
+}
+
 uint32_t cinterpreter::find_name(std::string_view name, size_t hash, size_t& slot) const
 {
 	if (fNameSlots.empty())
@@ -784,12 +835,13 @@ void cinterpreter::plan_totals(kept_plan& plan) const
 		const bool byte = d.size == 1 && d.ind == 0;
 		unsigned char* at = nullptr;
 		const int64_t h = fSpace->alloc(byte ? 1 : 8, &at);
-		const size_t s = static_cast<size_t>(enter_symbol(0, d.name, d.size, d.ind, d.type, h, at));
+		// (a variable's symbol with the type behind its brackets at once: a
+		// global's type is not compared with an ended symbol's)
+		enter_symbol(0, d.name, d.size, d.ind, d.function ? d.type : d.finalType, h, at);
 		int64_t v = 0;
 		if (d.function) {
 			v = fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(d.at));
 		} else {
-			fSyms[s].type = d.finalType;
 			if (!d.literal)
 				continue;
 			fPos = d.literal;

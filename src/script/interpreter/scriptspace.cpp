@@ -65,6 +65,7 @@ void scriptspace::slot_line::grow()
 	for (size_t i = 0; i < count; ++i)
 		wider[i] = ring[(head + i) & (ring.size() - 1)];
 	ring.swap(wider);
+	mask = ring.size() - 1;
 	head = 0;
 }
 

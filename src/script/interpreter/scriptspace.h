@@ -248,19 +248,20 @@ private:
 	struct slot_line {
 		std::vector<uint32_t> ring;
 		size_t head = 0, count = 0;
+		size_t mask = 0;  // ring.size() - 1 (0 while it has no room)
 		size_t size() const { return count; }
 		bool empty() const { return count == 0; }
 		uint32_t front() const { return ring[head]; }
 		void pop_front()
 		{
-			head = (head + 1) & (ring.size() - 1);
+			head = (head + 1) & mask;
 			--count;
 		}
 		void push_back(uint32_t slot)
 		{
 			if (count == ring.size())
 				grow();
-			ring[(head + count) & (ring.size() - 1)] = slot;
+			ring[(head + count) & mask] = slot;
 			++count;
 		}
 		[[gnu::cold]] void grow();
