@@ -4,6 +4,7 @@
 
 #include "xmldb/cxmltree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -187,6 +188,33 @@ cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstrin
 // not kept.
 constexpr size_t kKeptClauseBytes = 4096;
 constexpr size_t kKeptSelectionNodes = 256;
+
+// Nodes met before, for a list that takes each node once: the first few
+// are looked for along a row of their own, more in a set (a selection
+// mostly holds a few records, and a set makes room on the heap for each).
+class seen_nodes {
+public:
+	// True when node is met for the first time (it is met from now on).
+	bool first_time(XMLNode* node)
+	{
+		if (fMany.empty()) {
+			if (std::find(fFew, fFew + fCount, node) != fFew + fCount)
+				return false;
+			if (fCount < kFew) {
+				fFew[fCount++] = node;
+				return true;
+			}
+			fMany.insert(fFew, fFew + fCount);
+		}
+		return fMany.insert(node).second;
+	}
+
+private:
+	static constexpr size_t kFew = 16;
+	XMLNode* fFew[kFew];
+	size_t fCount = 0;
+	std::unordered_set<XMLNode*> fMany;
+};
 
 struct kept_selection {
 	const cxml* parser = nullptr;
@@ -731,7 +759,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	// With that one clause only, the hits' records are the selection.
 	const bool direct = exact && clauses.length() == 1;
 
-	std::unordered_set<XMLNode*> seen;
+	seen_nodes seen;
 	// The walk from a record starts with an empty first path; the clause's
 	// own path is set aside meanwhile, not copied.
 	cstring savedNode;
@@ -746,7 +774,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (direct) {
 			// The walk of the one clause from a record stays at the record
 			// and passes it unfiltered.
-			if (hits.length() == 1 || seen.insert(record).second)
+			if (hits.length() == 1 || seen.first_time(record))
 				selection.insert(record);
 			continue;
 		}
@@ -760,7 +788,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		}
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
-			if (seen.insert(n).second)
+			if (seen.first_time(n))
 				selection.insert(n);
 		}
 	}
@@ -847,7 +875,7 @@ bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 		traverse(start, path, nodes);
 	} else {
 		XMLNodes all;
-		std::unordered_set<XMLNode*> seen;
+		seen_nodes seen;
 		clist_iterator<XMLNode> it(&nodes);
 		for (XMLNode* n = it.first(); n; n = it.next()) {
 			XMLNodes found;
@@ -855,7 +883,7 @@ bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 				continue;
 			clist_iterator<XMLNode> fit(&found);
 			for (XMLNode* f = fit.first(); f; f = fit.next()) {
-				if (seen.insert(f).second)
+				if (seen.first_time(f))
 					all.insert(f);
 			}
 		}
