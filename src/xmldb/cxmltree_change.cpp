@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -253,6 +254,21 @@ cxml::index* cxmltree::find_index(const cstring& path)
 	clist_iterator<cxml::index> it(&parser->fIndexe);
 	for (cxml::index* idx = it.first(); idx; idx = it.next()) {
 		if (static_cast<const std::string&>(idx->path) == static_cast<const std::string&>(path))
+			return idx;
+	}
+	return nullptr;
+}
+
+cxml::index* cxmltree::find_field_index(const cstring& node, const cstring& field)
+{
+	if (!parser)
+		return nullptr;
+	const std::string_view n(node);
+	const std::string_view f(field);
+	clist_iterator<cxml::index> it(&parser->fIndexe);
+	for (cxml::index* idx = it.first(); idx; idx = it.next()) {
+		const std::string_view p(idx->path);
+		if (p.size() == n.size() + 1 + f.size() && p[n.size()] == '.' && p.starts_with(n) && p.ends_with(f))
 			return idx;
 	}
 	return nullptr;

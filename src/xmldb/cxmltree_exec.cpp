@@ -197,23 +197,24 @@ public:
 	// True when node is met for the first time (it is met from now on).
 	bool first_time(XMLNode* node)
 	{
-		if (fMany.empty()) {
+		if (!fMany) {
 			if (std::find(fFew, fFew + fCount, node) != fFew + fCount)
 				return false;
 			if (fCount < kFew) {
 				fFew[fCount++] = node;
 				return true;
 			}
-			fMany.insert(fFew, fFew + fCount);
+			fMany = std::make_unique<std::unordered_set<XMLNode*>>(fFew, fFew + fCount);
 		}
-		return fMany.insert(node).second;
+		return fMany->insert(node).second;
 	}
 
 private:
 	static constexpr size_t kFew = 16;
 	XMLNode* fFew[kFew];
 	size_t fCount = 0;
-	std::unordered_set<XMLNode*> fMany;
+	// Made when more nodes come than the row takes; then it holds them all.
+	std::unique_ptr<std::unordered_set<XMLNode*>> fMany;
 };
 
 struct kept_selection {
@@ -672,9 +673,6 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	size_t used = 0;
 	const index_atom* chosen = nullptr;
 	const cstring* chosenValue = nullptr;
-	// The path of a field as an index names it; its room serves every
-	// statement of the thread (it is read by find_index alone).
-	thread_local cstring path;
 	for (size_t i = 0; i < plan.atoms.size() && !usable; ++i) {
 		const index_atom& a = plan.atoms[i];
 		const cstring& value = values ? (*values)[i] : a.value;
@@ -689,10 +687,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		for (const cstring& name : a.names) {
 			if (idx)
 				break;
-			path.assign(firstClause->node);
-			path += '.';
-			path += name;
-			idx = find_index(path);
+			idx = find_field_index(firstClause->node, name);
 			// The engine's own indexes are asked for below, by their kind.
 			if (idx && idx->automatic) {
 				ownNumeric = a.names.size() == 1 ? idx : nullptr;
