@@ -849,17 +849,23 @@ struct cxml_builder {
 	}
 
 	// The concatenated text of an element without child elements, k its
-	// classification: an only text piece is taken as it is, without walking
-	// the children again.
-	void collect_text(pugi::xml_node e, const kids& k, XMLNode* n)
+	// classification: an only text piece (the common element of one value)
+	// is taken as it is, in line, without walking the children again.
+	[[gnu::always_inline]] void collect_text(pugi::xml_node e, const kids& k, XMLNode* n)
 	{
-		const bool replace = replacing();
 		if (k.soleText) {
 			n->content.append(k.soleText);
-			if (replace)
+			if (replacing())
 				doc.replace_entities(n->content);
 			return;
 		}
+		collect_pieces(e, n);
+	}
+
+	// collect_text for an element of several text pieces.
+	void collect_pieces(pugi::xml_node e, XMLNode* n)
+	{
+		const bool replace = replacing();
 		if (const char* const lead = lead_text(e); lead && !replace) {
 			n->content += lead;
 		} else if (lead) {
