@@ -376,6 +376,8 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 	cstring walk = recordPath;
 	std::vector<XMLNode*> keys;
 	bool usable = traverse(records, walk) && records.length() >= kAutomaticIndexRecords;
+	if (usable)
+		keys.reserve(static_cast<size_t>(records.length()));
 	clist_iterator<XMLNode> it(&records);
 	for (XMLNode* r = usable ? it.first() : nullptr; r && usable; r = it.next()) {
 		XMLNode* key = nullptr;
@@ -407,6 +409,7 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 			if (!std::is_sorted(byNumber.begin(), byNumber.end(), before))
 				std::stable_sort(byNumber.begin(), byNumber.end(), before);
 			keys.clear();
+			numbers.reserve(byNumber.size());
 			for (const auto& [number, k] : byNumber) {
 				keys.push_back(k);
 				numbers.push_back(number);
