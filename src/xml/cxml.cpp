@@ -403,6 +403,28 @@ bool holds_non_xml(const char* text)
 	return holds_non_xml(text, length);
 }
 
+// The first byte at or after p that is not printable ASCII (0x20 to 0x7F),
+// as holds_non_xml's walk finds it: eight bytes a step while they lie
+// before end, then byte by byte (up to the text's end at the latest).
+inline const char* printable_end(const char* p, const char* end)
+{
+	while (end - p >= 8) {
+		uint64_t w;
+		std::memcpy(&w, p, 8);
+		// A byte below 0x80 gets its high bit from the addition exactly
+		// when it is 0x20 or more (no byte carries into the next).
+		const uint64_t bad = ~(((w & ~kHighs) + kOnes * 0x60) & ~w) & kHighs;
+		if (bad != 0) {
+			const int bit = std::endian::native == std::endian::little ? std::countr_zero(bad) : std::countl_zero(bad);
+			return p + bit / 8;
+		}
+		p += 8;
+	}
+	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
+		++p;
+	return p;
+}
+
 // The parser's options for the tree kinds.
 // A text piece that comes first in an element is kept in the element's value
 // rather than in a node of its own (see cxml_builder::lead_text): most
@@ -419,6 +441,23 @@ const char* const kBadDoctype = "Document type declaration with a character XML 
 }  // namespace
 
 // --- the tree builder ---
+
+namespace {
+
+// Whether a node handle of the parser stands for a node, told in line: the
+// handle's own test is a call into the parser's library, and the builder
+// asks it for every node.
+struct node_handle : pugi::xml_node {
+	explicit node_handle(const pugi::xml_node& n) : pugi::xml_node(n) {}
+	bool present() const { return _root != nullptr; }
+};
+
+inline bool present(const pugi::xml_node& n)
+{
+	return node_handle(n).present();
+}
+
+}  // namespace
 
 // Converts a parsed pugixml document into nodes below cxml::root. The rules
 // for an element E (numbers as in the header comment of the conversion):
@@ -558,7 +597,7 @@ struct cxml_builder {
 		k.name = name;
 		const pugi::xml_node first = e.first_child();
 		const char* const lead = lead_text(e);
-		if (first) {
+		if (present(first)) {
 			classify_children(first, lead, k);
 			return k;
 		}
@@ -589,7 +628,7 @@ struct cxml_builder {
 				k.firstIsText = true;
 			}
 		}
-		for (pugi::xml_node c = first, next; c; c = next, atFirst = false) {
+		for (pugi::xml_node c = first, next; present(c); c = next, atFirst = false) {
 			next = c.next_sibling();
 			switch (c.type()) {
 			case pugi::node_element:
@@ -608,7 +647,7 @@ struct cxml_builder {
 			case pugi::node_pcdata: {
 				k.anyText = true;
 				const char* const text = c.value();
-				if (atFirst && !next) {
+				if (atFirst && !present(next)) {
 					// The only child: no markup, and the element counts
 					// as text whatever the text holds.
 					k.soleText = text;
@@ -642,13 +681,28 @@ struct cxml_builder {
 		failOffset = static_cast<long>(at.offset_debug());
 	}
 
+	// holds_non_xml(name, length) for a name of the parsed document: a name
+	// that lies in the parsed text is walked eight bytes a step up to the
+	// text's end, which is a zero byte.
+	bool name_holds_non_xml(const char* name, size_t& length) const
+	{
+		const auto at = reinterpret_cast<uintptr_t>(name);
+		const bool inText =
+			textBegin && at >= reinterpret_cast<uintptr_t>(textBegin) && at < reinterpret_cast<uintptr_t>(textEnd);
+		const char* const end = printable_end(name, inText ? textEnd : name);
+		length = static_cast<size_t>(end - name);
+		if (!*end)
+			return false;
+		return holds_non_xml_beyond(name, length, length);
+	}
+
 	// Too deep, or a name that cannot be written as it was read; name is
 	// e's, its length is given in length (when not too deep).
 	bool refused(pugi::xml_node e, const char* name, size_t& length, int depth)
 	{
 		if (depth > kMaxXMLDepth)
 			fail(e, cxmlparse::kTooDeep);
-		else if (holds_non_xml(name, length))
+		else if (name_holds_non_xml(name, length))
 			fail(e, kBadName);
 		else {
 			mark(std::string_view(name, length));
@@ -770,7 +824,7 @@ struct cxml_builder {
 			if (!*aname)
 				continue;
 			size_t length = 0;
-			if (holds_non_xml(aname, length)) {
+			if (name_holds_non_xml(aname, length)) {
 				fail(e, kBadName);
 				return;
 			}
@@ -795,17 +849,23 @@ struct cxml_builder {
 	}
 
 	// The concatenated text of an element without child elements, k its
-	// classification: an only text piece is taken as it is, without walking
-	// the children again.
-	void collect_text(pugi::xml_node e, const kids& k, XMLNode* n)
+	// classification: an only text piece (the common element of one value)
+	// is taken as it is, in line, without walking the children again.
+	[[gnu::always_inline]] void collect_text(pugi::xml_node e, const kids& k, XMLNode* n)
 	{
-		const bool replace = replacing();
 		if (k.soleText) {
 			n->content.append(k.soleText);
-			if (replace)
+			if (replacing())
 				doc.replace_entities(n->content);
 			return;
 		}
+		collect_pieces(e, n);
+	}
+
+	// collect_text for an element of several text pieces.
+	void collect_pieces(pugi::xml_node e, XMLNode* n)
+	{
+		const bool replace = replacing();
 		if (const char* const lead = lead_text(e); lead && !replace) {
 			n->content += lead;
 		} else if (lead) {
@@ -813,7 +873,7 @@ struct cxml_builder {
 			doc.replace_entities(piece);
 			n->content += piece;
 		}
-		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+		for (pugi::xml_node c = e.first_child(); present(c); c = c.next_sibling()) {
 			if (c.type() == pugi::node_cdata) {
 				n->content += c.value();
 				n->isCDATA = true;
@@ -904,7 +964,7 @@ struct cxml_builder {
 			textRun = add_text_piece(n, lead, nullptr);
 		const bool remove = removing();
 		size_t leavesKept = 0;
-		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
+		for (pugi::xml_node c = e.first_child(), next; present(c) && !failed; c = next) {
 			next = c.next_sibling();
 			// Whether c has no child node of its own (text pieces and
 			// instructions never have).

@@ -419,24 +419,42 @@ namespace {
 constexpr std::string_view kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert",
 	"xmldelete", "delete", "xmlcommit", "commit"};
 
-// word is one of the query words, in any case. The words are small letters
-// only: a byte with the case bit set equals such a letter exactly when the
-// byte is that letter in either case.
+// text starts with the query word w, in any case. The words are small
+// letters only: a byte with the case bit set equals such a letter exactly
+// when the byte is that letter in either case.
+bool starts_with_word(std::string_view text, std::string_view w)
+{
+	if (text.size() < w.size())
+		return false;
+	size_t i = 0;
+	while (i < w.size() && (text[i] | 0x20) == w[i])
+		++i;
+	return i == w.size();
+}
+
+// word is one of the query words, in any case.
 bool is_query_word(std::string_view word)
 {
 	for (const std::string_view w : kQueryWords) {
-		if (w.size() != word.size())
-			continue;
-		size_t i = 0;
-		while (i < w.size() && (word[i] | 0x20) == w[i])
-			++i;
-		if (i == w.size())
+		if (w.size() == word.size() && starts_with_word(word, w))
 			return true;
 	}
 	return false;
 }
 
-bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// text starts with a query word, in any case, followed by white space or
+// the end: its letters at the start are that word.
+bool leads_with_query_word(std::string_view text)
+{
+	for (const std::string_view w : kQueryWords) {
+		if (!starts_with_word(text, w))
+			continue;
+		const size_t n = w.size();
+		if (n == text.size() || text[n] == ' ' || text[n] == '\t' || text[n] == '\n' || text[n] == '\r')
+			return true;
+	}
+	return false;
+}
 
 }  // namespace
 
@@ -448,12 +466,7 @@ cxmltree::StatementType cxmltree::statement_type_of(const cstring& command)
 		return kStatementXMLQuery;
 	// A query word in letters at the start, followed by white space or the
 	// end, is the first token the scanner would read.
-	const std::string_view text(command);
-	size_t n = 0;
-	while (n < text.size() && ascii_letter(text[n]))
-		++n;
-	if (n > 0 && (n == text.size() || text[n] == ' ' || text[n] == '\t' || text[n] == '\n' || text[n] == '\r') &&
-		is_query_word(text.substr(0, n)))
+	if (leads_with_query_word(command))
 		return kStatementXMLQuery;
 	return scanned_statement_type(command);
 }

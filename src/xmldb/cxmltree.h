@@ -400,6 +400,8 @@ private:
 	// deletes it.
 	void drop_row(xmlQueryRow* row);
 	bool load_through_cache(cstring& errString);
+	// find_index of the path node "." field, without making that path.
+	cxml::index* find_field_index(const cstring& node, const cstring& field);
 	// The nodes the clauses select, through an index when the first
 	// clause's where text allows one (plan: that text's plan, with the
 	// atoms' literals in values when given; null: made here), into

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -258,6 +259,21 @@ cxml::index* cxmltree::find_index(const cstring& path)
 	return nullptr;
 }
 
+cxml::index* cxmltree::find_field_index(const cstring& node, const cstring& field)
+{
+	if (!parser)
+		return nullptr;
+	const std::string_view n(node);
+	const std::string_view f(field);
+	clist_iterator<cxml::index> it(&parser->fIndexe);
+	for (cxml::index* idx = it.first(); idx; idx = it.next()) {
+		const std::string_view p(idx->path);
+		if (p.size() == n.size() + 1 + f.size() && p[n.size()] == '.' && p.starts_with(n) && p.ends_with(f))
+			return idx;
+	}
+	return nullptr;
+}
+
 XMLNodes cxmltree::find_in_index(const cstring& path, const cstring& value)
 {
 	cxml::index* idx = find_index(path);
@@ -360,6 +376,8 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 	cstring walk = recordPath;
 	std::vector<XMLNode*> keys;
 	bool usable = traverse(records, walk) && records.length() >= kAutomaticIndexRecords;
+	if (usable)
+		keys.reserve(static_cast<size_t>(records.length()));
 	clist_iterator<XMLNode> it(&records);
 	for (XMLNode* r = usable ? it.first() : nullptr; r && usable; r = it.next()) {
 		XMLNode* key = nullptr;
@@ -391,6 +409,7 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 			if (!std::is_sorted(byNumber.begin(), byNumber.end(), before))
 				std::stable_sort(byNumber.begin(), byNumber.end(), before);
 			keys.clear();
+			numbers.reserve(byNumber.size());
 			for (const auto& [number, k] : byNumber) {
 				keys.push_back(k);
 				numbers.push_back(number);

@@ -4,6 +4,7 @@
 
 #include "xmldb/cxmltree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -187,6 +188,34 @@ cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstrin
 // not kept.
 constexpr size_t kKeptClauseBytes = 4096;
 constexpr size_t kKeptSelectionNodes = 256;
+
+// Nodes met before, for a list that takes each node once: the first few
+// are looked for along a row of their own, more in a set (a selection
+// mostly holds a few records, and a set makes room on the heap for each).
+class seen_nodes {
+public:
+	// True when node is met for the first time (it is met from now on).
+	bool first_time(XMLNode* node)
+	{
+		if (!fMany) {
+			if (std::find(fFew, fFew + fCount, node) != fFew + fCount)
+				return false;
+			if (fCount < kFew) {
+				fFew[fCount++] = node;
+				return true;
+			}
+			fMany = std::make_unique<std::unordered_set<XMLNode*>>(fFew, fFew + fCount);
+		}
+		return fMany->insert(node).second;
+	}
+
+private:
+	static constexpr size_t kFew = 16;
+	XMLNode* fFew[kFew];
+	size_t fCount = 0;
+	// Made when more nodes come than the row takes; then it holds them all.
+	std::unique_ptr<std::unordered_set<XMLNode*>> fMany;
+};
 
 struct kept_selection {
 	const cxml* parser = nullptr;
@@ -644,9 +673,6 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	size_t used = 0;
 	const index_atom* chosen = nullptr;
 	const cstring* chosenValue = nullptr;
-	// The path of a field as an index names it; its room serves every
-	// statement of the thread (it is read by find_index alone).
-	thread_local cstring path;
 	for (size_t i = 0; i < plan.atoms.size() && !usable; ++i) {
 		const index_atom& a = plan.atoms[i];
 		const cstring& value = values ? (*values)[i] : a.value;
@@ -661,10 +687,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		for (const cstring& name : a.names) {
 			if (idx)
 				break;
-			path.assign(firstClause->node);
-			path += '.';
-			path += name;
-			idx = find_index(path);
+			idx = find_field_index(firstClause->node, name);
 			// The engine's own indexes are asked for below, by their kind.
 			if (idx && idx->automatic) {
 				ownNumeric = a.names.size() == 1 ? idx : nullptr;
@@ -731,7 +754,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 	// With that one clause only, the hits' records are the selection.
 	const bool direct = exact && clauses.length() == 1;
 
-	std::unordered_set<XMLNode*> seen;
+	seen_nodes seen;
 	// The walk from a record starts with an empty first path; the clause's
 	// own path is set aside meanwhile, not copied.
 	cstring savedNode;
@@ -746,7 +769,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		if (direct) {
 			// The walk of the one clause from a record stays at the record
 			// and passes it unfiltered.
-			if (hits.length() == 1 || seen.insert(record).second)
+			if (hits.length() == 1 || seen.first_time(record))
 				selection.insert(record);
 			continue;
 		}
@@ -760,7 +783,7 @@ bool cxmltree::select_nodes(nodeWhereList& clauses, const where_plan* given, con
 		}
 		clist_iterator<XMLNode> pit(&part);
 		for (XMLNode* n = pit.first(); n; n = pit.next()) {
-			if (seen.insert(n).second)
+			if (seen.first_time(n))
 				selection.insert(n);
 		}
 	}
@@ -847,7 +870,7 @@ bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 		traverse(start, path, nodes);
 	} else {
 		XMLNodes all;
-		std::unordered_set<XMLNode*> seen;
+		seen_nodes seen;
 		clist_iterator<XMLNode> it(&nodes);
 		for (XMLNode* n = it.first(); n; n = it.next()) {
 			XMLNodes found;
@@ -855,7 +878,7 @@ bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
 				continue;
 			clist_iterator<XMLNode> fit(&found);
 			for (XMLNode* f = fit.first(); f; f = fit.next()) {
-				if (seen.insert(f).second)
+				if (seen.first_time(f))
 					all.insert(f);
 			}
 		}

@@ -479,6 +479,34 @@ TEST(XMLParse, NameAndInstructionBytes)
 	parsed bad = parse_string("<abcdefgh\xEF\xBF\xBE/>");
 	EXPECT_FALSE(bad.ok);
 	EXPECT_NE(bad.err.find("Name with a character XML cannot hold"), std::string::npos) << bad.err;
+
+	// Wherever a character stands in an element's or an attribute's name,
+	// and whatever follows the name in the document: a name of printable
+	// ASCII is kept whole, one with a character XML holds too, one with a
+	// character it cannot hold is refused.
+	struct inner {
+		const char* bytes;
+		bool held;
+	};
+	const inner inners[] = {{"", true}, {"\xC3\xA9", true}, {"\xEF\xBF\xBE", false}};
+	for (const inner& in : inners) {
+		for (size_t before = 0; before <= 18; ++before) {
+			for (size_t after = 0; after <= 10; ++after) {
+				const std::string name = "n" + std::string(before, 'b') + in.bytes + std::string(after, 'a');
+				SCOPED_TRACE(name);
+				for (const bool asAttribute : {false, true}) {
+					const parsed p = asAttribute ? parse_string("<r " + name + "='1'/>")
+												 : parse_string("<r><" + name + "/></r>");
+					EXPECT_EQ(p.ok, in.held) << p.err;
+					if (!in.held) {
+						EXPECT_NE(p.err.find("Name with a character XML cannot hold"), std::string::npos) << p.err;
+						continue;
+					}
+					EXPECT_EQ(p.tree, asAttribute ? "-(r:C(@" + name + "='1'))" : "-(r(" + name + ":C))");
+				}
+			}
+		}
+	}
 }
 
 TEST(XMLParse, PrereplacementsAndReplacements)

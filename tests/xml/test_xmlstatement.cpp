@@ -436,6 +436,45 @@ TEST(XMLStatement, WalkFromOneNodeAsFromSeveral)
 	}
 }
 
+// A walk from many nodes, each given more than once, finds what a walk from
+// each of them once finds, in the same order: few nodes and many.
+TEST(XMLStatement, WalkFromRepeatedNodes)
+{
+	for (const int items : {3, 16, 17, 40}) {
+		SCOPED_TRACE(items);
+		std::string text = "<c>";
+		for (int i = 0; i < items; ++i)
+			text += "<item><q>" + std::to_string(i) + "</q><q>x</q></item>";
+		text += "</c>";
+		memdoc d(text);
+		std::vector<XMLNode*> starts;
+		clist_iterator<XMLNode> it(d.doc.root->first_element()->fChildren);
+		for (XMLNode* n = it.first(); n; n = it.next())
+			starts.push_back(n);
+		ASSERT_EQ(starts.size(), static_cast<size_t>(items));
+		const auto walk = [&](int copies) {
+			cxmltree t(d.doc.root);
+			t.fQuiet = true;
+			XMLNodes from;
+			for (int k = 0; k < copies; ++k) {
+				for (XMLNode* n : starts)
+					from.insert(n);
+			}
+			cstring path("q");
+			EXPECT_TRUE(t.traverse(from, path));
+			std::vector<XMLNode*> found;
+			clist_iterator<XMLNode> fit(&from);
+			for (XMLNode* n = fit.first(); n; n = fit.next())
+				found.push_back(n);
+			return found;
+		};
+		const std::vector<XMLNode*> once = walk(1);
+		EXPECT_EQ(once.size(), static_cast<size_t>(2 * items));
+		EXPECT_EQ(walk(2), once);
+		EXPECT_EQ(walk(3), once);
+	}
+}
+
 TEST(XMLStatement, TypedOrdering)
 {
 	const char* text =
