@@ -956,10 +956,12 @@ void textflow::impl::drop_first_run()
 	runs.pop_front();
 }
 
-void textflow::impl::drop_runs()
+void textflow::impl::drop_held_runs()
 {
-	while (!runs.empty())
-		drop_first_run();
+	// All at once: the queue is emptied in one go, each run moved once.
+	for (size_t r = 0; r < runs.size() && spareRuns.size() < kSpareRuns; ++r)
+		spareRuns.push_back(std::move(runs[r]));
+	runs.clear();
 }
 
 namespace {
