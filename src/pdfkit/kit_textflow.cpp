@@ -1222,6 +1222,16 @@ uint64_t flowstore::applied_styles::keep(const optlist& opts, const flow_style& 
 	const void* doc, const int* icc, const std::vector<std::string>& searchPath,
 	std::shared_ptr<const flow_style> after)
 {
+	// A style equal to one kept is held as that one: the flows given the two
+	// lists then hold one style, which they tell from another by its place
+	// alone (different lists of equal options, such as those that differ in
+	// their spacing, make equal styles).
+	for (size_t i = 0; i < fUsed; ++i) {
+		if (fSlots[i].after && fSlots[i].after != after && *fSlots[i].after == *after) {
+			after = fSlots[i].after;
+			break;
+		}
+	}
 	applied& a = fSlots[fNext];
 	a.opts = opts;
 	a.serial = opts.serial();
