@@ -704,6 +704,50 @@ void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed
 	}
 }
 
+namespace {
+
+// The options of a table's fit. A value of "releasetextflows" that does not
+// read is told where the fit reads it (after the rows are checked).
+struct table_fit_options {
+	long header = 0, footer = 0, rewind = 0;
+	bool blind = false;
+	bool release = false;
+	bool releaseRead = true;
+};
+
+table_fit_options read_table_fit_options(const optlist& opts)
+{
+	table_fit_options to;
+	opts.get_int("header", to.header);
+	opts.get_int("footer", to.footer);
+	opts.get_int("rewind", to.rewind);
+	opts.get_bool("blind", to.blind);
+	try {
+		opts.get_bool("releasetextflows", to.release);
+	} catch (const kit_failure&) {
+		to.releaseRead = false;
+	}
+	return to;
+}
+
+// The options of the table fit lists read last, by the lists' serials (lists
+// of one serial hold equal entries): a renderer fits each of its tables with
+// one of a few lists. A list that fails to read is not kept (it throws again).
+// Gives the kept options (valid until the next call in this thread), or own
+// holding those of a list without a serial.
+const table_fit_options& table_fit_options_of(const optlist& opts, table_fit_options& own)
+{
+	const uint64_t serial = opts.serial();
+	if (serial == 0)
+		return own = read_table_fit_options(opts);
+	thread_local recent_answers<uint64_t, table_fit_options, 4> recent;
+	if (const table_fit_options* kept = recent.find(serial))
+		return *kept;
+	return recent.keep(serial, read_table_fit_options(opts));
+}
+
+}  // namespace
+
 const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts)
 {
 	for (double v : { llx, lly, urx, ury })
@@ -711,12 +755,11 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 			fail(kErrParameter, "Fitbox coordinate is not a number");
 	if (fCells.empty())
 		fail(kErrParameter, "Table has no cells");
-	long header = 0, footer = 0, rewind = 0;
-	opts.get_int("header", header);
-	opts.get_int("footer", footer);
-	opts.get_int("rewind", rewind);
-	bool blind = false;
-	opts.get_bool("blind", blind);
+	table_fit_options own;
+	const table_fit_options& to = table_fit_options_of(opts, own);
+	const long header = to.header, footer = to.footer, rewind = to.rewind;
+	const bool blind = to.blind, releaseRead = to.releaseRead;
+	bool release = to.release;
 	canvas* cv = blind ? nullptr : &p.drawing(false);
 	fit_box box;
 	box.topdown = cv ? cv->topdown() : p.fOptions.topdown;
@@ -743,8 +786,8 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		fSplit = split_state();
 	fStartBody = fNextBody;
 	fStartSplit = fSplit;
-	bool release = false;
-	opts.get_bool("releasetextflows", release);
+	if (!releaseRead)
+		opts.get_bool("releasetextflows", release);
 	// Rows that must stand together: a join group, and the rows a cell spans.
 	const row_blocks& blocks = collect_blocks(p, h, bodyEnd, release);
 	std::vector<placed_row> placed;
