@@ -956,6 +956,33 @@ TEST(PdfkitTable, FitListsTakenInTurnFitAsTheirOwnValues)
 	PDF_end_document(d.p, "");
 }
 
+TEST(PdfkitTable, ATableMadeAfterADeletedOneHasOnlyItsOwnLines)
+{
+	// A table made after one was fitted and deleted knows no line before its
+	// own fit, and then the lines of its own rows (two rows of 30, one of 20,
+	// placed from the top of the box down).
+	table_doc d;
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	const int first = d.build(6);
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, first, 50, 50, 350, 800, "header=1")), "_stop");
+	EXPECT_DOUBLE_EQ(PDF_info_table(d.p, first, "yhorline7"), 190);
+	PDF_delete_table(d.p, first, "");
+	int next = -1;
+	const double heights[] = { 30, 30, 20 };
+	for (int r = 1; r <= 3; ++r)
+		next = PDF_add_table_cell(d.p, next, 1, r, "", 0,
+				("colwidth=80 rowheight=" + std::to_string(heights[r - 1])).c_str());
+	for (const char* line : { "yhorline1", "yhorline4", "yhorline7" })
+		EXPECT_THROW(PDF_info_table(d.p, next, line), pdfkit::error) << line;
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, next, 50, 50, 350, 800, "")), "_stop");
+	const double lines[] = { 50, 80, 110, 130 };
+	for (int k = 0; k < 4; ++k)
+		EXPECT_DOUBLE_EQ(PDF_info_table(d.p, next, ("yhorline" + std::to_string(k)).c_str()), lines[k]) << k;
+	EXPECT_THROW(PDF_info_table(d.p, next, "yhorline7"), pdfkit::error);
+	PDF_end_page_ext(d.p, "");
+	PDF_end_document(d.p, "");
+}
+
 TEST(PdfkitTable, HandedCellMeasures)
 {
 	const std::string fit = "firstlinedist=ascender verticalalign=top";
