@@ -206,6 +206,17 @@ void kittable::hand_on(kittable& next)
 		next.fCells.swap(fCells);
 		next.fCellOrder.swap(fCellOrder);
 	}
+	// The storage of a fit's rows, their lines and the cells it showed.
+	fPlaced.clear();
+	fPlacedOf.clear();
+	fShown.clear();
+	fYLine.clear();
+	if (fPlaced.capacity() <= kHandedCells && fYLine.capacity() <= kHandedCells && fShown.capacity() <= kHandedCells) {
+		next.fPlaced.swap(fPlaced);
+		next.fPlacedOf.swap(fPlacedOf);
+		next.fShown.swap(fShown);
+		next.fYLine.swap(fYLine);
+	}
 	if (!fHasLast || fLastCell.box)
 		return;
 	next.fLastOpts = std::move(fLastOpts);
@@ -596,7 +607,34 @@ void kittable::place_rows(PDF_s& p, const row_blocks& blocks, int h, double H, s
 	fSplit = next;
 }
 
-std::map<int, const kittable::placed_row*> kittable::set_geometry(const std::vector<placed_row>& placed,
+namespace {
+
+// The value of row in a list by rows, or null.
+template <class V>
+const V* row_value(const std::vector<std::pair<int, V>>& rows, int row)
+{
+	auto it = std::lower_bound(rows.begin(), rows.end(), row, [](const auto& e, int r) { return e.first < r; });
+	return it != rows.end() && it->first == row ? &it->second : nullptr;
+}
+
+// Sets the value of row (rows come mostly in their order: appended).
+template <class V>
+void set_row_value(std::vector<std::pair<int, V>>& rows, int row, V value)
+{
+	if (rows.empty() || rows.back().first < row) {
+		rows.emplace_back(row, value);
+		return;
+	}
+	auto it = std::lower_bound(rows.begin(), rows.end(), row, [](const auto& e, int r) { return e.first < r; });
+	if (it != rows.end() && it->first == row)
+		it->second = value;
+	else
+		rows.insert(it, { row, value });
+}
+
+}  // namespace
+
+const kittable::by_row<const kittable::placed_row*>& kittable::set_geometry(const std::vector<placed_row>& placed,
 		const fit_box& box)
 {
 	const double x0 = box.x0;
@@ -604,16 +642,17 @@ std::map<int, const kittable::placed_row*> kittable::set_geometry(const std::vec
 	for (int k = 0; k < fCols; ++k)
 		fXLine[static_cast<size_t>(k) + 1] = fXLine[static_cast<size_t>(k)] + fColWidth[static_cast<size_t>(k)];
 	fYLine.clear();
-	std::map<int, const placed_row*> placedOf;
+	by_row<const placed_row*>& placedOf = fPlacedOf;
+	placedOf.clear();
 	double bottom = 0;
 	for (auto& pr : placed) {
-		placedOf[pr.row] = &pr;
-		fYLine[pr.row] = box.user_y(pr.top);
+		set_row_value(placedOf, pr.row, &pr);
+		set_row_value(fYLine, pr.row, box.user_y(pr.top));
 		bottom = std::max(bottom, pr.top + pr.height);
 	}
 	for (auto& pr : placed)
-		if (!fYLine.count(pr.row + 1))
-			fYLine[pr.row + 1] = box.user_y(pr.top + pr.height);
+		if (!row_value(fYLine, pr.row + 1))
+			set_row_value(fYLine, pr.row + 1, box.user_y(pr.top + pr.height));
 	fWidth = placed.empty() ? 0 : fXLine.back() - x0;
 	fHeight = bottom;
 	double cx[4] = { x0, x0 + fWidth, x0 + fWidth, x0 }, cd[4] = { bottom, bottom, 0, 0 };
@@ -663,12 +702,13 @@ void kittable::draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, dou
 	}
 }
 
-void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box)
+void kittable::draw_cells(PDF_s& p, canvas& cv, const by_row<const placed_row*>& placedOf, const fit_box& box)
 {
 	p.fFlows->boxes().begin_fit();
 	// The cells that begin in a placed row, with it, in the order they were
 	// added.
-	std::vector<std::pair<size_t, const placed_row*>> shown;
+	std::vector<std::pair<size_t, const placed_row*>>& shown = fShown;
+	shown.clear();
 	for (const auto& [row, pr] : placedOf)
 		for (size_t ci : cells_of_row(row))
 			shown.emplace_back(ci, pr);
@@ -678,9 +718,8 @@ void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed
 		double top = first->top;
 		double height = 0;
 		for (int r = c.row - 1; r < c.row - 1 + c.rowspan && r < fRows; ++r) {
-			auto pr = placedOf.find(r);
-			if (pr != placedOf.end())
-				height += pr->second->height;
+			if (const placed_row* const* pr = row_value(placedOf, r))
+				height += (*pr)->height;
 		}
 		double xa = fXLine[static_cast<size_t>(c.col - 1)];
 		double xb = fXLine[static_cast<size_t>(std::min(c.col - 1 + c.colspan, fCols))];
@@ -704,6 +743,50 @@ void kittable::draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed
 	}
 }
 
+namespace {
+
+// The options of a table's fit. A value of "releasetextflows" that does not
+// read is told where the fit reads it (after the rows are checked).
+struct table_fit_options {
+	long header = 0, footer = 0, rewind = 0;
+	bool blind = false;
+	bool release = false;
+	bool releaseRead = true;
+};
+
+table_fit_options read_table_fit_options(const optlist& opts)
+{
+	table_fit_options to;
+	opts.get_int("header", to.header);
+	opts.get_int("footer", to.footer);
+	opts.get_int("rewind", to.rewind);
+	opts.get_bool("blind", to.blind);
+	try {
+		opts.get_bool("releasetextflows", to.release);
+	} catch (const kit_failure&) {
+		to.releaseRead = false;
+	}
+	return to;
+}
+
+// The options of the table fit lists read last, by the lists' serials (lists
+// of one serial hold equal entries): a renderer fits each of its tables with
+// one of a few lists. A list that fails to read is not kept (it throws again).
+// Gives the kept options (valid until the next call in this thread), or own
+// holding those of a list without a serial.
+const table_fit_options& table_fit_options_of(const optlist& opts, table_fit_options& own)
+{
+	const uint64_t serial = opts.serial();
+	if (serial == 0)
+		return own = read_table_fit_options(opts);
+	thread_local recent_answers<uint64_t, table_fit_options, 4> recent;
+	if (const table_fit_options* kept = recent.find(serial))
+		return *kept;
+	return recent.keep(serial, read_table_fit_options(opts));
+}
+
+}  // namespace
+
 const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts)
 {
 	for (double v : { llx, lly, urx, ury })
@@ -711,12 +794,11 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 			fail(kErrParameter, "Fitbox coordinate is not a number");
 	if (fCells.empty())
 		fail(kErrParameter, "Table has no cells");
-	long header = 0, footer = 0, rewind = 0;
-	opts.get_int("header", header);
-	opts.get_int("footer", footer);
-	opts.get_int("rewind", rewind);
-	bool blind = false;
-	opts.get_bool("blind", blind);
+	table_fit_options own;
+	const table_fit_options& to = table_fit_options_of(opts, own);
+	const long header = to.header, footer = to.footer, rewind = to.rewind;
+	const bool blind = to.blind, releaseRead = to.releaseRead;
+	bool release = to.release;
 	canvas* cv = blind ? nullptr : &p.drawing(false);
 	fit_box box;
 	box.topdown = cv ? cv->topdown() : p.fOptions.topdown;
@@ -743,15 +825,16 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		fSplit = split_state();
 	fStartBody = fNextBody;
 	fStartSplit = fSplit;
-	bool release = false;
-	opts.get_bool("releasetextflows", release);
+	if (!releaseRead)
+		opts.get_bool("releasetextflows", release);
 	// Rows that must stand together: a join group, and the rows a cell spans.
 	const row_blocks& blocks = collect_blocks(p, h, bodyEnd, release);
-	std::vector<placed_row> placed;
+	std::vector<placed_row>& placed = fPlaced;
+	placed.clear();
 	place_rows(p, blocks, h, H, placed);
 
 	// Geometry of the last fit.
-	const std::map<int, const placed_row*> placedOf = set_geometry(placed, box);
+	const by_row<const placed_row*>& placedOf = set_geometry(placed, box);
 	if (blind || placed.empty()) {
 		draw_rules(p, opts, placed, h, bodyEnd, false);
 		return fAnswer;
@@ -969,10 +1052,10 @@ double kittable::info(std::string_view key) const
 		return fXLine[static_cast<size_t>(n)];
 	}
 	if (index("yhorline", n)) {
-		auto it = fYLine.find(static_cast<int>(n));
-		if (it == fYLine.end())
+		const double* y = row_value(fYLine, static_cast<int>(n));
+		if (!y)
 			fail(kErrParameter, "Horizontal line " + std::to_string(n) + " was not placed in the last fit");
-		return it->second;
+		return *y;
 	}
 	fail(kErrParameter, "Unknown keyword '" + std::string(key) + "' for table information");
 }

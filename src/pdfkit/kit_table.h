@@ -46,6 +46,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct PDF_s;
@@ -185,9 +186,13 @@ private:
 	// footer; sets the answer, the body row numbers and where the next fit
 	// goes on.
 	void place_rows(PDF_s& p, const row_blocks& blocks, int header, double H, std::vector<placed_row>& placed);
+	// Values by row, in the order of the rows, a row once: the few rows of a
+	// fit are kept in a list, not a tree.
+	template <class V>
+	using by_row = std::vector<std::pair<int, V>>;
 	// The lines and corners of the placed rows; the placed row of each row.
-	std::map<int, const placed_row*> set_geometry(const std::vector<placed_row>& placed, const fit_box& box);
-	void draw_cells(PDF_s& p, canvas& cv, const std::map<int, const placed_row*>& placedOf, const fit_box& box);
+	const by_row<const placed_row*>& set_geometry(const std::vector<placed_row>& placed, const fit_box& box);
+	void draw_cells(PDF_s& p, canvas& cv, const by_row<const placed_row*>& placedOf, const fit_box& box);
 	void draw_cell_box(PDF_s& p, canvas& cv, const cell& c, double xa, double xb, double ya, double yb);
 
 	// The options of a cell without its flow handle into c; a cell's own
@@ -249,7 +254,12 @@ private:
 	std::string fAnswer;
 	int fFirstBody = 0, fLastBody = 0;  // kit row numbers (from 1), 0 when none
 	std::vector<double> fXLine;
-	std::map<int, double> fYLine;
+	by_row<double> fYLine;
+	// A fit's rows as placed, the placed row of each row and the cells it
+	// shows, kept for their storage (a table deleted hands them on).
+	std::vector<placed_row> fPlaced;
+	by_row<const placed_row*> fPlacedOf;
+	std::vector<std::pair<size_t, const placed_row*>> fShown;
 	double fX[4] = { 0, 0, 0, 0 }, fY[4] = { 0, 0, 0, 0 };
 	double fWidth = 0, fHeight = 0;
 };

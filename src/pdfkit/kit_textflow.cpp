@@ -956,10 +956,12 @@ void textflow::impl::drop_first_run()
 	runs.pop_front();
 }
 
-void textflow::impl::drop_runs()
+void textflow::impl::drop_held_runs()
 {
-	while (!runs.empty())
-		drop_first_run();
+	// All at once: the queue is emptied in one go, each run moved once.
+	for (size_t r = 0; r < runs.size() && spareRuns.size() < kSpareRuns; ++r)
+		spareRuns.push_back(std::move(runs[r]));
+	runs.clear();
 }
 
 namespace {
@@ -1220,6 +1222,16 @@ uint64_t flowstore::applied_styles::keep(const optlist& opts, const flow_style& 
 	const void* doc, const int* icc, const std::vector<std::string>& searchPath,
 	std::shared_ptr<const flow_style> after)
 {
+	// A style equal to one kept is held as that one: the flows given the two
+	// lists then hold one style, which they tell from another by its place
+	// alone (different lists of equal options, such as those that differ in
+	// their spacing, make equal styles).
+	for (size_t i = 0; i < fUsed; ++i) {
+		if (fSlots[i].after && fSlots[i].after != after && *fSlots[i].after == *after) {
+			after = fSlots[i].after;
+			break;
+		}
+	}
 	applied& a = fSlots[fNext];
 	a.opts = opts;
 	a.serial = opts.serial();

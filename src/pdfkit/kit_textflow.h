@@ -250,7 +250,8 @@ public:
 		const std::shared_ptr<const flow_style>* find(const optlist& opts, const flow_style& before,
 			uint64_t beforeStamp, const void* doc, const int* icc, const std::vector<std::string>& searchPath,
 			uint64_t& afterStamp);
-		// Keeps after as made of before; answers the stamp of after.
+		// Keeps after as made of before; answers the stamp of after. A style
+		// equal to one kept is held as that one from then on.
 		uint64_t keep(const optlist& opts, const flow_style& before, uint64_t beforeStamp, const void* doc,
 			const int* icc, const std::vector<std::string>& searchPath, std::shared_ptr<const flow_style> after);
 		void clear() { fUsed = fNext = 0; }

@@ -1246,6 +1246,21 @@ struct textflow::impl::fit_memo {
 		LW = bm.LW;
 		return true;
 	}
+	// Hands the storage of the lines, needs and starts to a layout that
+	// keeps its lines here when it is done (a flow made as new keeps its
+	// memo, so the next flow laid out in it asks the heap for none). The
+	// memo is forgotten: a version no flow reaches keeps it from being
+	// taken until keep.
+	[[gnu::noinline]] void lend(layouter& lay)
+	{
+		version = std::numeric_limits<uint64_t>::max();
+		lines.swap(lay.lines);
+		needs.swap(lay.needs);
+		starts.swap(lay.starts);
+		lay.lines.clear();
+		lay.needs.clear();
+		lay.starts.clear();
+	}
 	// All but the lines, which copyLines copies (else the caller moves them
 	// in when it is done with them); takes lay's needs and starts.
 	void keep(const impl& im, const fit_options& fo, const box_map& bm, layouter& lay, bool copyLines)
@@ -1332,6 +1347,8 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 			im.ensure(p, lines.back().pieces.front().a);
 	} else {
 		keep = fo.blind && !fo.wraps;
+		if (keep && im.memo)
+			im.memo->lend(lay);
 		lay.c = im.at;
 		lay.record = keep;
 		lay.run();

@@ -302,7 +302,12 @@ struct textflow::impl {
 	void drop_front();
 	// Lets go of the first run, or of all runs, their storage kept as spare.
 	void drop_first_run();
-	void drop_runs();
+	void drop_runs()
+	{
+		if (!runs.empty())
+			drop_held_runs();
+	}
+	void drop_held_runs();
 	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
 	shaped_run& run(size_t r) { return runs[r - runBase]; }
 	double width(size_t a, size_t b) const { return sumsOf[b].advance - sumsOf[a].advance; }

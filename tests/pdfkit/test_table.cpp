@@ -922,6 +922,67 @@ TEST(PdfkitTable, InvisibleRulesDrawAsNoRules)
 // is the row's need: the true one draws the table as the kit's own measure
 // does, another one sizes the row by it, and one for another width is not
 // taken.
+TEST(PdfkitTable, FitListsTakenInTurnFitAsTheirOwnValues)
+{
+	// Fit lists of other header and footer rows, taken in turn (more of them
+	// than a few, each handed in again): each fit places the rows its own
+	// list asks for. A box of five rows of 20 points holds the header rows,
+	// the footer rows and the body rows between them.
+	table_doc d;
+	const int tbl = d.build(6);
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	for (int i = 0; i < 24; ++i) {
+		const int header = i % 3, footer = i / 3 % 2;
+		const std::string list = "header=" + std::to_string(header) + " footer=" + std::to_string(footer) +
+				" rewind=1 blind" + std::string(static_cast<size_t>(i / 6 % 2), ' ');
+		EXPECT_EQ(std::string(PDF_fit_table(d.p, tbl, 50, 50, 350, 150, list.c_str())), "_boxfull") << list;
+		EXPECT_EQ(PDF_info_table(d.p, tbl, "firstbodyrow"), header + 1) << list;
+		EXPECT_EQ(PDF_info_table(d.p, tbl, "lastbodyrow"), 5 - footer) << list;
+	}
+	// A value that does not read is told after the rows the list names.
+	const struct {
+		const char* list;
+		const char* error;
+	} bad[] = { { "header=9 blind releasetextflows=maybe", "name more rows" },
+		{ "blind releasetextflows=maybe", "releasetextflows" }, { "header=0 blind releasetextflows=maybe", "releasetextflows" } };
+	for (const auto& b : bad) {
+		for (int again = 0; again < 2; ++again) {
+			EXPECT_THROW(PDF_fit_table(d.p, tbl, 50, 50, 350, 150, b.list), pdfkit::error) << b.list;
+			EXPECT_NE(std::string(PDF_get_errmsg(d.p)).find(b.error), std::string::npos)
+					<< b.list << ": " << PDF_get_errmsg(d.p);
+		}
+	}
+	PDF_end_page_ext(d.p, "");
+	PDF_end_document(d.p, "");
+}
+
+TEST(PdfkitTable, ATableMadeAfterADeletedOneHasOnlyItsOwnLines)
+{
+	// A table made after one was fitted and deleted knows no line before its
+	// own fit, and then the lines of its own rows (two rows of 30, one of 20,
+	// placed from the top of the box down).
+	table_doc d;
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	const int first = d.build(6);
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, first, 50, 50, 350, 800, "header=1")), "_stop");
+	EXPECT_DOUBLE_EQ(PDF_info_table(d.p, first, "yhorline7"), 190);
+	PDF_delete_table(d.p, first, "");
+	int next = -1;
+	const double heights[] = { 30, 30, 20 };
+	for (int r = 1; r <= 3; ++r)
+		next = PDF_add_table_cell(d.p, next, 1, r, "", 0,
+				("colwidth=80 rowheight=" + std::to_string(heights[r - 1])).c_str());
+	for (const char* line : { "yhorline1", "yhorline4", "yhorline7" })
+		EXPECT_THROW(PDF_info_table(d.p, next, line), pdfkit::error) << line;
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, next, 50, 50, 350, 800, "")), "_stop");
+	const double lines[] = { 50, 80, 110, 130 };
+	for (int k = 0; k < 4; ++k)
+		EXPECT_DOUBLE_EQ(PDF_info_table(d.p, next, ("yhorline" + std::to_string(k)).c_str()), lines[k]) << k;
+	EXPECT_THROW(PDF_info_table(d.p, next, "yhorline7"), pdfkit::error);
+	PDF_end_page_ext(d.p, "");
+	PDF_end_document(d.p, "");
+}
+
 TEST(PdfkitTable, HandedCellMeasures)
 {
 	const std::string fit = "firstlinedist=ascender verticalalign=top";

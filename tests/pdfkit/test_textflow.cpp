@@ -1622,6 +1622,44 @@ TEST(PdfkitTextflow, InfoKeysGiveTheFiguresOfTheLastFit)
 	d.finish();
 }
 
+TEST(PdfkitTextflow, EqualStylesOfOtherListsAreHeldOnce)
+{
+	// Lists that make equal styles (entries apart in their spaces, or other
+	// entries to the same effect) are answered with one held style; a list of
+	// another effect keeps a style of its own, of its own value.
+	using pdfkit::flow_style;
+	using pdfkit::flowstore;
+	using pdfkit::optlist;
+	const std::vector<std::string> path;
+	struct made {
+		const char* list;
+		double size;
+	};
+	const made cases[] = { { "fontsize=12", 12 }, { "fontsize=12  ", 12 }, { "fontsize=14", 14 },
+		{ "fontsize=120%", 12 }, { " fontsize=14", 14 } };
+	flowstore::applied_styles store;
+	const flow_style before = [] {
+		flow_style st;
+		st.size = 10;
+		return st;
+	}();
+	std::vector<std::shared_ptr<const flow_style>> held;
+	for (const made& c : cases) {
+		const optlist opts = optlist::parse(c.list);
+		flow_style after = before;
+		after.size = c.size;
+		store.keep(opts, before, 0, nullptr, nullptr, path, std::make_shared<flow_style>(after));
+		uint64_t stamp = 0;
+		const auto* found = store.find(opts, before, 0, nullptr, nullptr, path, stamp);
+		ASSERT_NE(found, nullptr) << c.list;
+		EXPECT_EQ((*found)->size, c.size) << c.list;
+		held.push_back(*found);
+	}
+	for (size_t i = 0; i < held.size(); ++i)
+		for (size_t k = 0; k < i; ++k)
+			EXPECT_EQ(held[i] == held[k], cases[i].size == cases[k].size) << cases[i].list << " / " << cases[k].list;
+}
+
 TEST(PdfkitTextflow, StyleStampsAnswerAsComparedStyles)
 {
 	// Styles made by the kept option lists take stamps: an entry found by
