@@ -230,13 +230,22 @@ void canvas::write_lines(const double* ends, size_t n, std::string_view each, st
 	// Collected in a piece of many lines, appended when it is full.
 	char piece[8192];
 	char* at = piece;
+	// A short text after each line (a paint operator) is put as one word
+	// of its bytes and whatever follows them: those are written over next.
+	char word[8] = {};
+	const bool shortEach = each.size() <= sizeof word;
+	if (shortEach && !each.empty())
+		std::memcpy(word, each.data(), each.size());
+	const size_t room = kLineChars + (shortEach ? sizeof word : each.size());
 	for (const double* e = ends; e != ends + 4 * n; e += 4) {
-		if (static_cast<size_t>(piece + sizeof piece - at) < kLineChars + each.size()) {
+		if (static_cast<size_t>(piece + sizeof piece - at) < room) {
 			fOps.append(piece, static_cast<size_t>(at - piece));
 			at = piece;
 		}
 		at = line_chars(at, e[0], e[1], e[2], e[3]);
-		if (!each.empty())
+		if (shortEach)
+			std::memcpy(at, word, sizeof word);
+		else
 			std::memcpy(at, each.data(), each.size());
 		at += each.size();
 	}
