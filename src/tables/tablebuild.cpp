@@ -363,7 +363,7 @@ void ctable_data::clear_light()
 	fTable = -1;
 	fTableModel = nullptr;
 	sdata = nullptr;
-	noSideDraws = oneWidth = false;
+	noSideDraws = oneWidth = altSides = false;
 	style.reset();
 	fGrid.reset();
 }
@@ -396,7 +396,7 @@ void ctable_data::clear(PDF* p)
 	fTableModel = nullptr;
 	delete[] sdata;
 	sdata = nullptr;
-	noSideDraws = oneWidth = false;
+	noSideDraws = oneWidth = altSides = false;
 	nextRow = rowCount = 0;
 	maxLeftStrokeW = maxTopStrokeW = maxRightStrokeW = maxBottomStrokeW = 0;
 	leftTop = PMPoint(0, 0);
@@ -428,6 +428,7 @@ void face_strokes(ctable_data& d, ctablemodel* table, const ctableface& face)
 					if (!s)
 						continue;
 					s->isAlt = true;
+					d.altSides = true;
 					s->width = v->fWidth;
 					s->type = v->fType;
 					s->col = v->fColor.fColor;

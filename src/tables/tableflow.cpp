@@ -314,7 +314,10 @@ void table_fit::draw_edges(int levels, double order)
 			side.draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr, &pen);
 	};
 	for (int level = first; level < levels; ++level)
-		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
+		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo }) {
+			// Without alternating sides the turn of those draws none.
+			if (mode == stroke_data::kYes && !rec.altSides)
+				continue;
 			for (int run = 0; run < 2; ++run) {
 				const bool horizontalRun = (order == 2) == (run == 0);
 				for (int pass = 0; pass < 2; ++pass) {
@@ -339,6 +342,7 @@ void table_fit::draw_edges(int levels, double order)
 					}
 				}
 			}
+		}
 	pen.flush();
 }
 

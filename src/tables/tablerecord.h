@@ -55,6 +55,9 @@ public:
 	// No record of sdata draws anything on its own (stroke_data::none_draws
 	// of them all, found once the records are built).
 	bool noSideDraws = false;
+	// Some record of sdata is an alternating stroke of the table's face
+	// (its isAlt set as the records are built).
+	bool altSides = false;
 	// While init builds the kit cells: every record of sdata holds the same
 	// width (bit for bit), so that each side's winning width is its own.
 	bool oneWidth = false;
