@@ -53,7 +53,25 @@ const cstring& stroke_data::stSolid()
 	return solid;
 }
 
-stroke_data::stroke_data() : col(stBlack()) {}
+namespace {
+
+// The defaults of a new record, asked of stSolid and stBlack once: a
+// table's array of records makes four for each cell.
+const cstring& default_type()
+{
+	static const cstring& type = stroke_data::stSolid();
+	return type;
+}
+
+ccolor* default_colour()
+{
+	static ccolor* const colour = stroke_data::stBlack();
+	return colour;
+}
+
+}  // namespace
+
+stroke_data::stroke_data() : type(default_type()), col(default_colour()) {}
 
 bool stroke_data::operator==(const stroke_data& o) const
 {

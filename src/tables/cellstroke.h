@@ -77,7 +77,7 @@ public:
 	static const cstring& stSolid();
 
 	double width = 0;
-	cstring type = stSolid();
+	cstring type;  // stSolid() after construction
 	ccolor* col = nullptr;  // stBlack() after construction; null: invisible
 	ccolor* gapcol = nullptr;
 	double tint = 100;
