@@ -36,24 +36,12 @@ double stroke_order(ctablemodel* table)
 	return order;
 }
 
-// The inset of one end of side R (horizontal: a top or bottom side) from the
-// four arms meeting there: positive shortens, negative lengthens.
-// lr: whether the left and right arms are equal; ud: the up and down ones.
-// outerRead is set where the inset is read from outerRowOrCol (where no arm
-// gives the end a width).
-double end_inset(const stroke_data& R, const corner_arm arms[4], bool lr, bool ud, bool horizontal, double O,
-	bool outerRowOrCol, bool& outerRead)
+// The inset of one end of side R (horizontal: a top or bottom side) from
+// four arms meeting there, no two opposite ones equal (end_inset).
+double uneven_inset(const stroke_data& R, const corner_arm arms[4], bool horizontal, double O, bool outerRowOrCol,
+	bool& outerRead)
 {
 	const corner_arm &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
-	if (lr && ud) {
-		if (O == 2)
-			return horizontal ? U.width : 0;
-		return horizontal ? 0 : L.width;
-	}
-	if (lr)
-		return horizontal ? 0 : L.width;
-	if (ud)
-		return horizontal ? D.width : 0;
 	// R as an arm, compared with two equal arms meeting here.
 	corner_arm E;
 	E.width = R.width;
@@ -87,6 +75,26 @@ double end_inset(const stroke_data& R, const corner_arm arms[4], bool lr, bool u
 			W = -W;
 	}
 	return W;
+}
+
+// The inset of one end of side R (horizontal: a top or bottom side) from the
+// four arms meeting there: positive shortens, negative lengthens.
+// lr: whether the left and right arms are equal; ud: the up and down ones.
+// outerRead is set where the inset is read from outerRowOrCol (where no arm
+// gives the end a width). Opposite arms alike (most ends) are told here.
+inline double end_inset(const stroke_data& R, const corner_arm arms[4], bool lr, bool ud, bool horizontal, double O,
+	bool outerRowOrCol, bool& outerRead)
+{
+	if (lr && ud) {
+		if (O == 2)
+			return horizontal ? arms[1].width : 0;
+		return horizontal ? 0 : arms[0].width;
+	}
+	if (lr)
+		return horizontal ? 0 : arms[0].width;
+	if (ud)
+		return horizontal ? arms[3].width : 0;
+	return uneven_inset(R, arms, horizontal, O, outerRowOrCol, outerRead);
 }
 
 }  // namespace
