@@ -363,7 +363,7 @@ bool stroke_data::holds_values_of(const stroke_data& o) const
 {
 	auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
 	return same(width, o.width) && same(tint, o.tint) && same(gaptint, o.gaptint) && col == o.col &&
-		gapcol == o.gapcol && type == o.type;
+		gapcol == o.gapcol && std::string_view(type) == std::string_view(o.type);
 }
 
 void stroke_data::get_overlay_values(const stroke_data* overlay)

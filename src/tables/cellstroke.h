@@ -15,6 +15,7 @@
 // them. Failure: nothing fails; missing tables or records give 0 or null.
 
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,7 +56,7 @@ struct corner_arm {
 		if (width != o.width || tint != o.tint)
 			return false;
 		if (col == o.col && (type == o.type ||
-								(type && o.type && static_cast<const std::string&>(*type) == *o.type)))
+								(type && o.type && std::string_view(*type) == std::string_view(*o.type))))
 			return true;
 		return same_otherwise(o);
 	}
