@@ -303,8 +303,10 @@ const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_da
 		c.ud = c.arm[1] == c.arm[3];
 		if (twin) {
 			twin->lr = c.lr;
-			twin->ud = twin->arm[1] == twin->arm[3];
 			c.downShared = twin->downShared = same_arm(c.arm[3], twin->arm[3]);
+			// Down arms of the same values: the twin's up and down arms
+			// compare as this corner's (its up arm is a copy of this one's).
+			twin->ud = twin->downShared ? c.ud : twin->arm[1] == twin->arm[3];
 		}
 	}
 	return c;
