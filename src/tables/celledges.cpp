@@ -354,8 +354,9 @@ inline void edge_pen::keep_fitting(const ctablemodel* table, const fitting& fit)
 		return;
 	// Room for the sides of two rows: a side's twin is drawn before the
 	// sides of the row after the next take its place.
+	// Copies of one empty fitting: less work than making each anew.
 	if (fFits.empty())
-		fFits.resize((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 8);
+		fFits.assign((static_cast<size_t>(std::max<int32>(table->fColNum, 0)) + 1) * 8, fitting());
 	fFits[static_cast<size_t>(fit.side->indexInOwner) % fFits.size()] = fit;
 }
 
