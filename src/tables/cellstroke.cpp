@@ -493,7 +493,6 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	for (int a = 0; a < 4; ++a) {
 		if (!(which & (1u << a)))
 			continue;
-		arms[a] = corner_arm();
 		cand picked { 0, 0, -1 };
 		for (int pass = 0; pass < 2 && picked.side < 0; ++pass)
 			for (int m = 0; m < 2 && picked.side < 0; ++m) {
@@ -506,8 +505,11 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 				if (a == 3 && anyDown)
 					*anyDown = pass == 0 && m == 0;
 			}
-		if (picked.side < 0)
+		// An arm of no side has no values; the one of a side takes each.
+		if (picked.side < 0) {
+			arms[a] = corner_arm();
 			continue;
+		}
 		const int64_t at = first_index(table, picked.r, picked.c) + picked.side;
 		const stroke_data* pick = owner + at;
 		const int64_t oi = overlays ? overlay_index(table, picked.r, picked.c, picked.side, at, n) : -1;
