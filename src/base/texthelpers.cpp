@@ -1,8 +1,13 @@
 #include "base/texthelpers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -138,4 +143,48 @@ std::string vformat(const char* format, va_list args)
 	std::vsnprintf(out.data(), out.size() + 1, format, fill);
 	va_end(fill);
 	return out;
+}
+
+size_t first_difference(const char* a, const char* b, size_t n)
+{
+	constexpr size_t kBlock = 64;
+	size_t at = 0;
+#if defined(__SSE2__)
+	// Sixteen bytes at a step, four steps a block: a mask bit per equal
+	// byte, the first clear one the first difference.
+	const auto equal16 = [&](size_t i) {
+		const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+		const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+		return _mm_cmpeq_epi8(x, y);
+	};
+	for (; n - at >= kBlock; at += kBlock) {
+		const __m128i e0 = equal16(at), e1 = equal16(at + 16), e2 = equal16(at + 32), e3 = equal16(at + 48);
+		if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) != 0xFFFF)
+			break;
+	}
+	for (; n - at >= 16; at += 16) {
+		const auto same = static_cast<unsigned>(_mm_movemask_epi8(equal16(at)));
+		if (same != 0xFFFF)
+			return at + static_cast<size_t>(std::countr_zero(~same));
+	}
+#else
+	// Equal blocks passed as the library compares them, many bytes at a
+	// step; in the block that differs, eight bytes at a time.
+	while (n - at >= kBlock && std::memcmp(a + at, b + at, kBlock) == 0)
+		at += kBlock;
+#endif
+	for (; at + 8 <= n; at += 8) {
+		uint64_t x, y;
+		std::memcpy(&x, a + at, 8);
+		std::memcpy(&y, b + at, 8);
+		if (x != y) {
+			const uint64_t d = x ^ y;
+			const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+			return at + static_cast<size_t>(bit) / 8;
+		}
+	}
+	for (; at < n; ++at)
+		if (a[at] != b[at])
+			return at;
+	return n;
 }

@@ -111,3 +111,7 @@ inline void copy_text_cut(char* dest, SInt64 size, const std::string& text)
 {
 	copy_text_cut(dest, size, text.data(), text.size());
 }
+
+// The first of n places where a and b differ (how many bytes they start
+// with alike); n for none.
+size_t first_difference(const char* a, const char* b, size_t n);

@@ -1,11 +1,8 @@
 #include "tables/rowsform.h"
 
 #include <algorithm>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/texthelpers.h"
 
 namespace rowsform {
 namespace {
@@ -33,33 +30,6 @@ bool take_count(const char*& p, const char* end, size_t& n)
 	return false;
 }
 
-// How many bytes a and b start with alike, up to n.
-size_t shared_head(const char* a, const char* b, size_t n)
-{
-	size_t i = 0;
-#if defined(__SSE2__)
-	for (; i + 16 <= n; i += 16) {
-		const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-		const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-		const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-		if (same != 0xFFFF)
-			return i + static_cast<size_t>(__builtin_ctz(~same));
-	}
-#endif
-	for (; i + 8 <= n; i += 8) {
-		uint64_t x = 0, y = 0;
-		std::memcpy(&x, a + i, 8);
-		std::memcpy(&y, b + i, 8);
-		if (x != y) {
-			while (a[i] == b[i])
-				++i;
-			return i;
-		}
-	}
-	while (i < n && a[i] == b[i])
-		++i;
-	return i;
-}
 
 }  // namespace
 
@@ -70,7 +40,7 @@ std::string make(std::string_view text, const std::vector<uint32_t>& cuts)
 	size_t prevAt = 0, prevLen = 0, at = 0;
 	auto piece = [&](size_t end) {
 		const size_t len = end - at;
-		const size_t shared = shared_head(text.data() + at, text.data() + prevAt, std::min(len, prevLen));
+		const size_t shared = first_difference(text.data() + at, text.data() + prevAt, std::min(len, prevLen));
 		put_count(out, shared);
 		put_count(out, len - shared);
 		out.append(text.data() + at + shared, len - shared);

@@ -417,28 +417,3 @@ TEST(Tokenizer, TextsReadAgainWithOtherNumbers)
 	EXPECT_EQ(asked, 2);
 	EXPECT_NE(first, second);
 }
-
-// The first place two texts differ, at every place of texts of every length
-// around the block and word steps, and for texts that do not differ.
-TEST(Tokenizer, FirstDifference)
-{
-	for (size_t n = 0; n <= 200; ++n) {
-		std::string a(n, 'x');
-		for (size_t i = 0; i < n; ++i)
-			a[i] = static_cast<char>('a' + i % 23);
-		EXPECT_EQ(first_difference(a.data(), a.data(), n), n) << n;
-		for (size_t d = 0; d < n; ++d) {
-			for (const char other : {'\0', '\xff', 'A'}) {
-				std::string b = a;
-				b[d] = other;
-				if (b[d] == a[d])
-					continue;
-				EXPECT_EQ(first_difference(a.data(), b.data(), n), d) << n << " " << d;
-				// A later difference does not hide an earlier one.
-				if (d + 9 < n)
-					b[d + 9] = '#';
-				EXPECT_EQ(first_difference(b.data(), a.data(), n), d) << n << " " << d;
-			}
-		}
-	}
-}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/texthelpers.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptvalues.h"
 

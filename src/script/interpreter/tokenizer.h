@@ -66,8 +66,6 @@ std::string x2str(uint64_t num);
 int64_t a2x(const char* s);
 // The same for a text of a known length (read no further).
 int64_t a2x(std::string_view s);
-// The first of n places where a and b differ; n for none.
-size_t first_difference(const char* a, const char* b, size_t n);
 // The printable form of the token at pos of buf, for messages.
 std::string token2str(const std::string& buf, size_t pos);
 // The spelling of an operator code in messages of the String rules.
