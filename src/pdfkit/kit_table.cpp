@@ -211,7 +211,8 @@ void kittable::hand_on(kittable& next)
 	fPlacedOf.clear();
 	fShown.clear();
 	fYLine.clear();
-	if (fPlaced.capacity() <= kHandedCells && fYLine.capacity() <= kHandedCells && fShown.capacity() <= kHandedCells) {
+	if (fPlaced.capacity() <= kHandedCells && fPlacedOf.capacity() <= kHandedCells && fYLine.capacity() <= kHandedCells &&
+		fShown.capacity() <= kHandedCells) {
 		next.fPlaced.swap(fPlaced);
 		next.fPlacedOf.swap(fPlacedOf);
 		next.fShown.swap(fShown);

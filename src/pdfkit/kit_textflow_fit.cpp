@@ -1347,7 +1347,9 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 			im.ensure(p, lines.back().pieces.front().a);
 	} else {
 		keep = fo.blind && !fo.wraps;
-		if (keep && im.memo)
+		// (only where the lines are moved back into the memo: a layout whose
+		// lines are copied there keeps its own)
+		if (keep && inPlace && im.memo)
 			im.memo->lend(lay);
 		lay.c = im.at;
 		lay.record = keep;
