@@ -137,6 +137,9 @@ public:
 	// The winning width, tint or gap tint against overlay (null: own value).
 	double get_value(const stroke_data* overlay, ValueType vtype) const;
 	double get_value(ctablemodel* table, ValueType vtype) const { return get_value(get_overlay(table), vtype); }
+	// The winning width; its own one where every record of its table's
+	// array holds the same width (ctable_data::oneWidth).
+	double width_in(ctablemodel* table, bool oneWidth) const { return oneWidth ? width : get_value(table, kWidth); }
 	cstring get_type(const stroke_data* overlay) const;
 	// The winning colour for kCol or kGapCol; null for other value types.
 	ccolor* get_color(const stroke_data* overlay, ValueType vtype) const;

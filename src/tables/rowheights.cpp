@@ -417,7 +417,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				styleName = t->get_surrounding_parastyle(story != nullptr);
 		}
 		for (int k = 0; k < 4; ++k)
-			in.strokeWidth[k] = rec->oneWidth ? sd[k].width : sd[k].get_value(t, stroke_data::kWidth);
+			in.strokeWidth[k] = sd[k].width_in(t, rec->oneWidth);
 		in.strokesRead = true;
 		const double halfL = in.strokeWidth[stroke_data::kLeft] / 2, halfT = in.strokeWidth[stroke_data::kTop] / 2;
 		const double halfR = in.strokeWidth[stroke_data::kRight] / 2, halfB = in.strokeWidth[stroke_data::kBottom] / 2;

@@ -53,6 +53,9 @@ ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cprop
 // Takes back what fix_parastyles changed; nothing for a null record.
 void reset_parastyles(style_change_data* change_data);
 
+// The places in kCellLookIDs and cell_insets::look.
+enum { kCellLookVJust, kCellLookRotation, kCellLookFillColor, kCellLookParaStyle, kCellLooks };
+
 // The four insets of a cell (left, top, right, bottom: IID_ICELL_LEFTINSET
 // and on), each 0 where the cell has none as a number, and whether it has
 // each.
@@ -68,12 +71,11 @@ struct cell_insets {
 	// With withLook: the cell's vertical alignment, rotation, fill colour and
 	// paragraph style (kCellLookIDs) as read_cell_properties finds them, read
 	// in the same walk (null: none).
-	cproperty* look[4] = {};
+	cproperty* look[kCellLooks] = {};
 	bool lookRead = false;
 };
-inline constexpr PMIID kCellLookIDs[4] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR,
+inline constexpr PMIID kCellLookIDs[kCellLooks] = { IID_ICELL_VJUST, IID_ICELL_ROTATION, IID_ICELL_FILLCOLOR,
 	IID_ICELL_PARASTYLE };
-inline constexpr int kCellLookParaStyle = 3;  // its place in kCellLookIDs
 cell_insets read_cell_insets(ctablemodel* t, int32 r, int32 c, bool withLook = false);
 // The properties ids[0 .. n - 1] of the cell at (r, c) into found, each as
 // GetProperty(r, c, id, false, true, nullptr) finds it (null: none): for a

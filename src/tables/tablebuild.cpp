@@ -340,7 +340,7 @@ double ctable_data::get_max_stroke(const GridArea& ga, int32 side, ctablemodel* 
 	double m = 0;
 	if (!sdata || !table)
 		return 0;
-	auto width = [&](int64_t index) { return oneWidth ? sdata[index].width : get_stroke_width(sdata, index, table); };
+	auto width = [&](int64_t index) { return sdata[index].width_in(table, oneWidth); };
 	switch (side) {
 	case stroke_data::kLeft:
 	case stroke_data::kRight:
@@ -507,7 +507,7 @@ cell_margins margins_of(const stroke_data* s, const ctable_data& d, ctablemodel*
 	auto width = [&](int side) {
 		if (in.strokesRead)
 			return in.strokeWidth[side];
-		return d.oneWidth ? s[side].width : s[side].get_value(table, stroke_data::kWidth);
+		return s[side].width_in(table, d.oneWidth);
 	};
 	const double wL = width(stroke_data::kLeft), wT = width(stroke_data::kTop);
 	const double wR = width(stroke_data::kRight), wB = width(stroke_data::kBottom);
@@ -578,12 +578,8 @@ private:
 	size_t fUsed = 0, fNext = 0;
 };
 
-// The cell properties an added cell reads in any case (read_cell_insets with
-// its look), in the order of kCellLookIDs.
-enum { kVJust, kRotation, kFillColor, kCellReads };
-
 // The fitting options of a cell's text flow, from the cell's vertical
-// alignment and orientation (read: its properties of kCellReadIDs); rewound
+// alignment and orientation (read: its look, in the places of kCellLookIDs); rewound
 // once its flow has been fitted for the measure.
 struct fit_options {
 	const char* valign = nullptr;  // the alignment's option after the default one; none
@@ -594,11 +590,11 @@ struct fit_options {
 	explicit fit_options(cproperty* const* read)
 	{
 		double v = 0;
-		if (table_number(read[kVJust], v)) {
+		if (table_number(read[kCellLookVJust], v)) {
 			valign = v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top";
 			upright = v != 1 && v != 2;
 		}
-		if (table_number(read[kRotation], v) && (v == 90 || v == 180 || v == 270)) {
+		if (table_number(read[kCellLookRotation], v) && (v == 90 || v == 180 || v == 270)) {
 			orient = v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : " orientate=west";
 			upright = false;
 		}
@@ -915,7 +911,7 @@ bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, boo
 	}
 	fit.write(put);
 	out.append(tail, static_cast<size_t>(at - tail));
-	add_fill(opts, ri, ci, read[kFillColor]);
+	add_fill(opts, ri, ci, read[kCellLookFillColor]);
 	if (!added) {
 		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;
 		if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))

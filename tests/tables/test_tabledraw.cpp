@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../common/cache_scope.h"
+#include "../common/settings_scope.h"
 #include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
@@ -75,26 +76,17 @@ struct installed_font {
 
 // The program's arguments for the helper's lifetime (made when there are
 // none), their verbose letters and adornments as they were at the end.
-struct args_scope {
-	const bool own = !gArgs;
-	cstring verbose;
-	UInt32 adornments = 0;
-	args_scope()
-	{
-		if (own)
-			args::init(cstring("/opt/vomra-table-tests"));
-		verbose = gArgs->verbose;
-		adornments = gArgs->adornments;
-	}
+struct args_scope : settings_scope {
+	// Read once the base has made the arguments; put back before it
+	// releases them.
+	const cstring verbose = gArgs->verbose;
+	const UInt32 adornments = gArgs->adornments;
+	args_scope() : settings_scope("/opt/vomra-table-tests") {}
 	~args_scope()
 	{
 		gArgs->verbose = verbose;
 		gArgs->adornments = adornments;
-		if (own)
-			args::release();
 	}
-	args_scope(const args_scope&) = delete;
-	args_scope& operator=(const args_scope&) = delete;
 };
 
 TEST(TableRecord, NewCopiedAndCleared)
