@@ -3,7 +3,6 @@
 
 #include "db/statement.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include "base/clogfile.h"
 #include "base/cregex.h"
 #include "base/cscanner.h"
+#include "base/optquote.h"
 #include "base/texthelpers.h"
 #include "base/wordvalues.h"
 #include "db/keyhandler.h"
@@ -485,10 +485,7 @@ void statement::append_xml_template(cstring& out)
 		from = start + length;
 		if (record != 0) {
 			// The value replace gives the tag, its digits written in place.
-			char digits[24];
-			const std::to_chars_result written =
-				std::to_chars(digits, digits + sizeof digits, record_value(record_id, record));
-			o.append(digits, static_cast<size_t>(written.ptr - digits));
+			append_decimal(out, record_value(record_id, record));
 			continue;
 		}
 		const cstring tag(t.trimmed.substr(start + 1, length - 2));

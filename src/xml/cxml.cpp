@@ -255,30 +255,9 @@ long null_reference(const std::string& text)
 	return cxml::leave_out_non_xml(copy) != 0;
 }
 
-// The length of the text is given in length.
-inline bool holds_non_xml(const char* text, size_t& length)
-{
-	// Most names and instructions are printable ASCII through and through,
-	// which XML holds: such a text is passed over byte by byte with one
-	// comparison each, and only another byte leads to the full check.
-	const char* p = text;
-	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
-		++p;
-	length = static_cast<size_t>(p - text);
-	if (!*p)
-		return false;
-	return holds_non_xml_beyond(text, length, length);
-}
-
-bool holds_non_xml(const char* text)
-{
-	size_t length = 0;
-	return holds_non_xml(text, length);
-}
-
-// The first byte at or after p that is not printable ASCII (0x20 to 0x7F),
-// as holds_non_xml's walk finds it: eight bytes a step while they lie
-// before end, then byte by byte (up to the text's end at the latest).
+// The first byte at or after p that is not printable ASCII (0x20 to 0x7F):
+// eight bytes a step while they lie before end, then byte by byte (up to
+// the text's end at the latest).
 inline const char* printable_end(const char* p, const char* end)
 {
 	while (end - p >= 8) {
@@ -296,6 +275,26 @@ inline const char* printable_end(const char* p, const char* end)
 	while (static_cast<unsigned char>(*p) - 0x20u < 0x60u)
 		++p;
 	return p;
+}
+
+// The length of the text is given in length; end as for printable_end
+// (text itself for a text not known to lie in a longer buffer).
+inline bool holds_non_xml(const char* text, size_t& length, const char* end)
+{
+	// Most names and instructions are printable ASCII through and through,
+	// which XML holds: such a text is passed over with a few comparisons,
+	// and only another byte leads to the full check.
+	const char* const p = printable_end(text, end);
+	length = static_cast<size_t>(p - text);
+	if (!*p)
+		return false;
+	return holds_non_xml_beyond(text, length, length);
+}
+
+bool holds_non_xml(const char* text)
+{
+	size_t length = 0;
+	return holds_non_xml(text, length, text);
 }
 
 // The parser's options for the tree kinds.
@@ -562,11 +561,7 @@ struct cxml_builder {
 		const auto at = reinterpret_cast<uintptr_t>(name);
 		const bool inText =
 			textBegin && at >= reinterpret_cast<uintptr_t>(textBegin) && at < reinterpret_cast<uintptr_t>(textEnd);
-		const char* const end = printable_end(name, inText ? textEnd : name);
-		length = static_cast<size_t>(end - name);
-		if (!*end)
-			return false;
-		return holds_non_xml_beyond(name, length, length);
+		return holds_non_xml(name, length, inText ? textEnd : name);
 	}
 
 	// Too deep, or a name that cannot be written as it was read; name is

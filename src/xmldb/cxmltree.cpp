@@ -17,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/asciicase.h"
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/datetime.h"
@@ -436,7 +437,7 @@ bool starts_with_word(std::string_view text, std::string_view w)
 bool is_query_word(std::string_view word)
 {
 	for (const std::string_view w : kQueryWords) {
-		if (w.size() == word.size() && starts_with_word(word, w))
+		if (ascii_iequals(word, w))
 			return true;
 	}
 	return false;

@@ -357,10 +357,9 @@ cxml::index* cxmltree::automatic_index(const cstring& recordPath, const cstring&
 		path += " text";
 	if (cxml::index* known = find_index(path))
 		return known->automatic && known->ok ? known : nullptr;
-	cstring fieldName = field;
 	// A key of a text field reaches the filter as a quoted text: only a key
 	// that every reading of the quotes gives back alike is kept.
-	const bool asText = !isIntegerNodeName(fieldName);
+	const bool asText = !isIntegerNodeName(field);
 	const auto plain = [](const std::string& text) {
 		for (char c : text) {
 			if (c == '"' || c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
