@@ -78,10 +78,12 @@ public:
 		bool placeholderedOnly);
 	static ErrorCode change_tags(int32 classid, int slot, long value, const cstring& svalue, UIDList* iframes);
 	// One slot write of change_tags: the slot, its number and its text.
+	// The text of the slots written with a number.
+	static inline const cstring kNoText{};
 	struct slot_change {
 		int slot;
 		long value;
-		const cstring* svalue;
+		const cstring* svalue = &kNoText;  // the empty text unless given
 	};
 	// The writes in their order, each over the frames as change_tags makes
 	// it, the frames and their sub frames found once for all of them.

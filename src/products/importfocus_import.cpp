@@ -78,14 +78,11 @@ void apply_magnets(const UIDList& frames)
 	IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
 }
 
-// The text of the slots written with a number.
-const cstring kNoText;
-
 // The continue id (slot 57) and the page item (slot 39) of every tag of the
 // frames and their sub frames, in that order.
 void set_continue_and_pageitem(UIDList& frames, long continueID, long pageItem)
 {
-	IFrameLinkServiceUtils::change_tags(0, {{57, continueID, &kNoText}, {39, pageItem, &kNoText}}, &frames);
+	IFrameLinkServiceUtils::change_tags(0, {{57, continueID}, {39, pageItem}}, &frames);
 }
 
 }  // namespace
@@ -845,7 +842,7 @@ ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
 			// The product's record id: its three numbers (slots 51 to 53) and its
 			// string (slot 54).
 			IFrameLinkServiceUtils::change_tags(0,
-				{{51, fProduct->id.l1, &kNoText}, {52, fProduct->id.l2, &kNoText}, {53, fProduct->id.l3, &kNoText},
+				{{51, fProduct->id.l1}, {52, fProduct->id.l2}, {53, fProduct->id.l3},
 					{54, 0, &fProduct->id.s1}},
 				&one);
 		}

@@ -529,8 +529,7 @@ ErrorCode ImportFocus::SetPageBreakData(const UIDList& frames)
 	}
 	// The sub frames of subs are subs itself (the tags' page-break data
 	// changes no frame's place).
-	static const cstring kNoText;
-	IFrameLinkServiceUtils::change_listed_tags(0, {{20, fProduct ? fProduct->fPlacement.fGridElementID : 0, &kNoText}},
+	IFrameLinkServiceUtils::change_listed_tags(0, {{20, fProduct ? fProduct->fPlacement.fGridElementID : 0}},
 		subs);
 	return 0;
 }

@@ -365,9 +365,9 @@ UIDRef ImportFocus::GetGroup(const UIDRef& frameRef)
 
 ErrorCode ImportFocus::GetFramesOfPage(UIDList& frames, const UIDRef& pageRef, bool16, bool16)
 {
-	// The list emptied in place (a list assigned is copied: it has no move).
+	// The callee empties the list; its database stands for the callee's
+	// early answers.
 	frames.fDB = pageRef.fDB;
-	frames.Clear();
 	return IProductsServiceUtils::init()->get_allpageframes(pageRef, frames, false, 1, false);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/asciicase.h"
 #include "base/corestate.h"
 #include "base/fileversion.h"
 #include "base/pagekinds.h"
@@ -172,18 +173,13 @@ int32 variant(int32 ID, int32 sideCode, PageType type, int32 leftid, int32 middl
 void append_part(std::string& out, const cstring& part)
 {
 	out += '/';
-	const size_t dot = part.rfind('.');
 	const size_t from = out.size();
 	out += part;
-	if (dot != std::string::npos && part.size() - dot - 1 == 4) {
-		std::string ext = part.substr(dot + 1);
-		for (char& c : ext)
-			c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-		if (ext == "indd")
-			return;
-	}
+	const size_t dot = part.rfind('.');
+	if (dot != std::string::npos && ascii_iequals(std::string_view(part).substr(dot + 1), "indd"))
+		return;
 	for (size_t i = from; i < out.size(); ++i)
-		out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
+		out[i] = ascii_lower(out[i]);
 }
 
 ErrorCode database_side(database* dbc, int32& ID, PageType type)

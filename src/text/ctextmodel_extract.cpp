@@ -100,15 +100,12 @@ private:
 
 	// The kind of a run's property and its name: read in place where the
 	// property holds it, else written into scratch.
-	kind kind_of(const cproperty* prop, const cstring*& name, cstring& scratch) const
+	kind kind_of(const ctext::style* run, const cstring*& name, cstring& scratch) const
 	{
+		const cproperty* prop = run->fProperty;
 		if (!prop || (!fForVEZI && is_para(prop)))
 			return kind::none;
-		name = prop->held_name();
-		if (!name) {
-			scratch = prop->write(cproperty::kName);
-			name = &scratch;
-		}
+		name = &run->name_in(scratch);
 		const std::string_view n(*name);
 		if (n == "qz" && fOmitQZ)
 			return kind::none;
@@ -132,7 +129,7 @@ private:
 		fInlineMark = cstring();
 		cstring scratch;
 		const cstring* name = nullptr;
-		switch (kind_of(run->fProperty, name, scratch)) {
+		switch (kind_of(run, name, scratch)) {
 		case kind::none: break;
 		case kind::inline_frame:
 			if (at == fFrom)
@@ -236,7 +233,7 @@ private:
 		fInlineMark = cstring();
 		cstring scratch;
 		const cstring* name = nullptr;
-		switch (kind_of(run->fProperty, name, scratch)) {
+		switch (kind_of(run, name, scratch)) {
 		case kind::none: break;
 		case kind::inline_frame: fInlineMark = inline_label(run); break;
 		case kind::link: write_link(run->fProperty, fWhole ? run->get_pos() : at); break;

@@ -27,7 +27,7 @@ cinline* inline_of(ctext::style* r)
 {
 	if (!r || !r->fProperty || r->fProperty->fInterfaceID != IID_IINLINE_FRAME || !r->named("in") || r->is_end())
 		return nullptr;
-	return dynamic_cast<cinline*>(r->fProperty);
+	return exact_property<cinline>(r->fProperty);
 }
 
 // The code point of character pos of text; 0 outside the text.
