@@ -182,7 +182,7 @@ int read_tagged(const char* p, unsigned long* cp)
 
 void put_escape(buffer_handle<char>& out, const char* format, unsigned long v)
 {
-	char scratch[20];
+	char scratch[24];  // the longest escape of any unsigned long: "&#x" 16 digits ";"
 	std::snprintf(scratch, sizeof scratch, format, v);
 	out << scratch;
 }

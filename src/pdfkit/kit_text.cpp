@@ -6,7 +6,7 @@
 
 #include <qpdf/QPDF.hh>
 
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -246,8 +246,10 @@ void show_glyphs(canvas& cv, QPDF& pdf, const glyph_span& span, const text_look&
 	font& f = *span.f;
 	f.record(glyphs, count, span.clusters, span.clusterFirst, span.clusterEnd);
 	char resName[16] = { 'F' };
-	const std::string_view res(resName,
-			static_cast<size_t>(std::to_chars(resName + 1, resName + sizeof(resName), span.handle).ptr - resName));
+	const size_t resLength = std::min(
+			static_cast<size_t>(std::to_chars(resName + 1, resName + sizeof(resName), span.handle).ptr - resName),
+			sizeof(resName));
+	const std::string_view res(resName, resLength);
 	// The font shown last on this canvas is among its resources already,
 	// under its name and with its dictionary.
 	if (!cv.font_noted(span.handle) || !f.has_dict() || f.resname() != res) {
