@@ -1261,14 +1261,14 @@ int fontlist::load(const std::string& name, const std::string& encoding, const o
 {
 	if (name.empty())
 		fail(kErrParameter, "Font name must not be empty");
-	std::string enc = encoding.empty() ? "auto" : encoding;
+	const std::string given = encoding.empty() ? "auto" : encoding;
 	bool known = false;
 	for (const char* e : kEncodings)
-		if (strcasecmp(e, enc.c_str()) == 0)
+		if (strcasecmp(e, given.c_str()) == 0)
 			known = true;
 	if (!known)
-		fail(kErrParameter, "Encoding '" + enc + "' is not supported (auto, unicode, winansi, builtin)");
-	enc = lower(enc);
+		fail(kErrParameter, "Encoding '" + given + "' is not supported (auto, unicode, winansi, builtin)");
+	const std::string enc = lower(given);
 
 	// A name found before names the same face again: only fonts that
 	// loaded are remembered, so a font that was missing is looked for anew.

@@ -974,9 +974,10 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 	if (in_style)
 		style = *in_style;
 	const int32 rows = table->fRowNum, cols = table->fColNum;
-	const int64_t n = static_cast<int64_t>(std::max<int32>(rows, 0)) * std::max<int32>(cols, 0) * 4;
-	if (n == 0)
+	// The model holds at most kMaxTableCells cells, four sides each.
+	if (rows <= 0 || cols <= 0 || static_cast<int64_t>(rows) * cols > ctablemodel::kMaxTableCells)
 		return finish();
+	const int64_t n = static_cast<int64_t>(rows) * cols * 4;
 	sdata = new stroke_data[static_cast<size_t>(n)];
 	for (int64_t i = 0; i < n; ++i) {
 		sdata[i].owner = sdata;
