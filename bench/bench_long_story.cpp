@@ -136,10 +136,13 @@ std::string document(int pages)
 // story columns and cells.
 std::string text_options()
 {
-	return std::string("encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc "
-		"fontname={") + kFontFile + "} fontsize=10.000000 fillcolor={gray 0.000000} textrendering=0 leading=12.000000 "
+	std::string options = "encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc "
+		"fontname={";
+	options += kFontFile;
+	options += "} fontsize=10.000000 fillcolor={gray 0.000000} textrendering=0 leading=12.000000 "
 		"horizscaling=100.000000% underline=false strikeout=false charspacing=0.0% alignment=justify "
 		"lastalignment=auto parindent=10.000000";
+	return options;
 }
 const char* const kFitOptions = " linespreadlimit=120% firstlinedist=ascender";
 

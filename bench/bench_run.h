@@ -32,8 +32,9 @@ inline std::vector<int> bench_sizes(const char* list, const char* fallback)
 inline double run_program(const std::string& program, std::vector<std::string> args, const std::string& home,
 	const std::string& log, double* peakMB, double* cpuSecs = nullptr)
 {
-	args.insert(args.begin(), program);
 	std::vector<char*> argv;
+	std::string programCopy = program;
+	argv.push_back(programCopy.data());
 	for (std::string& a : args)
 		argv.push_back(a.data());
 	argv.push_back(nullptr);

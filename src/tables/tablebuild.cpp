@@ -974,9 +974,13 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, const t
 	if (in_style)
 		style = *in_style;
 	const int32 rows = table->fRowNum, cols = table->fColNum;
-	// The model holds at most kMaxTableCells cells, four sides each.
-	if (rows <= 0 || cols <= 0 || static_cast<int64_t>(rows) * cols > ctablemodel::kMaxTableCells)
+	if (rows <= 0 || cols <= 0)
 		return finish();
+	// The model holds at most kMaxTableCells cells, four sides each.
+	if (static_cast<int64_t>(rows) * cols > ctablemodel::kMaxTableCells) {
+		result = -1;
+		return finish();
+	}
 	const int64_t n = static_cast<int64_t>(rows) * cols * 4;
 	sdata = new stroke_data[static_cast<size_t>(n)];
 	for (int64_t i = 0; i < n; ++i) {
