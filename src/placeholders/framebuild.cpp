@@ -259,10 +259,10 @@ void stamp(const UIDList& inserted, const idtype& id)
 	}
 	if (todo.size() == 0)
 		return;
-	IFrameLinkServiceUtils::change_tags(0, StdAttributesEnum::slotBuildByID1, id.l1, cstring(), &todo);
-	IFrameLinkServiceUtils::change_tags(0, StdAttributesEnum::slotBuildByID2, id.l2, cstring(), &todo);
-	IFrameLinkServiceUtils::change_tags(0, StdAttributesEnum::slotBuildByID3, id.l3, cstring(), &todo);
-	IFrameLinkServiceUtils::change_tags(0, StdAttributesEnum::slotBuildByStringID, 0, id.s1, &todo);
+	IFrameLinkServiceUtils::change_tags(0,
+		{ { StdAttributesEnum::slotBuildByID1, id.l1 }, { StdAttributesEnum::slotBuildByID2, id.l2 },
+			{ StdAttributesEnum::slotBuildByID3, id.l3 }, { StdAttributesEnum::slotBuildByStringID, 0, &id.s1 } },
+		&todo);
 }
 
 void run_post_script(const UIDRef& frame, DataLinkDataTagTextAttr* tag, int32 postID, const UIDList& inserted)

@@ -106,8 +106,7 @@ UIDList* IFrameLinkServiceUtils::get_all_frames(bool onlyTaggedFrames, bool add_
 
 UIDList IFrameLinkServiceUtils::sub_frames_of(const UIDList& frames)
 {
-	UIDList given(frames);
-	UIDList* subs = get_sub_frames(&given, false, false);
+	UIDList* subs = get_sub_frames(&frames, false, false);
 	UIDList result(frames.fDB);
 	if (subs) {
 		// The found list's entries are taken over (of the same database).
@@ -117,7 +116,7 @@ UIDList IFrameLinkServiceUtils::sub_frames_of(const UIDList& frames)
 	return result;
 }
 
-UIDList* IFrameLinkServiceUtils::get_sub_frames(UIDList* li, bool taggedOnly, bool includeGroups)
+UIDList* IFrameLinkServiceUtils::get_sub_frames(const UIDList* li, bool taggedOnly, bool includeGroups)
 {
 	if (!li || li->size() == 0)
 		return nullptr;

@@ -37,7 +37,7 @@ public:
 
 	static UIDList* get_all_frames(bool onlyTaggedFrames, bool add_subs, const UIDRef& idocRef, int32 layerIndex,
 		bool16 bIncludePasteboard);
-	static UIDList* get_sub_frames(UIDList* li, bool taggedOnly, bool includeGroups);
+	static UIDList* get_sub_frames(const UIDList* li, bool taggedOnly, bool includeGroups);
 	static UIDList* get_subframes(UIDList* parents, bool only_tagged, bool includeGroups)
 	{
 		return get_sub_frames(parents, only_tagged, includeGroups);
@@ -97,6 +97,6 @@ public:
 	// (0: any) to recordIDs.
 	static ErrorCode collect(int32 classid, IDesignate::State designated, idlist* recordIDs, UIDList* inFrames);
 	// The frames with all their sub-frames, tagged or not, without group
-	// frames (get_sub_frames of a copy); empty for none.
+	// frames (get_sub_frames); empty for none.
 	static UIDList sub_frames_of(const UIDList& frames);
 };

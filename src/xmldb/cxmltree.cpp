@@ -420,19 +420,6 @@ namespace {
 constexpr std::string_view kQueryWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert",
 	"xmldelete", "delete", "xmlcommit", "commit"};
 
-// text starts with the query word w, in any case. The words are small
-// letters only: a byte with the case bit set equals such a letter exactly
-// when the byte is that letter in either case.
-bool starts_with_word(std::string_view text, std::string_view w)
-{
-	if (text.size() < w.size())
-		return false;
-	size_t i = 0;
-	while (i < w.size() && (text[i] | 0x20) == w[i])
-		++i;
-	return i == w.size();
-}
-
 // word is one of the query words, in any case.
 bool is_query_word(std::string_view word)
 {
@@ -448,7 +435,7 @@ bool is_query_word(std::string_view word)
 bool leads_with_query_word(std::string_view text)
 {
 	for (const std::string_view w : kQueryWords) {
-		if (!starts_with_word(text, w))
+		if (!ascii_istarts_with(text, w))
 			continue;
 		const size_t n = w.size();
 		if (n == text.size() || text[n] == ' ' || text[n] == '\t' || text[n] == '\n' || text[n] == '\r')

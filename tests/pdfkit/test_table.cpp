@@ -918,10 +918,6 @@ TEST(PdfkitTable, InvisibleRulesDrawAsNoRules)
 	}
 }
 
-// A cell's text height handed in for the width the kit lays its flow out at
-// is the row's need: the true one draws the table as the kit's own measure
-// does, another one sizes the row by it, and one for another width is not
-// taken.
 TEST(PdfkitTable, FitListsTakenInTurnFitAsTheirOwnValues)
 {
 	// Fit lists of other header and footer rows, taken in turn (more of them
@@ -983,6 +979,10 @@ TEST(PdfkitTable, ATableMadeAfterADeletedOneHasOnlyItsOwnLines)
 	PDF_end_document(d.p, "");
 }
 
+// A cell's text height handed in for the width the kit lays its flow out at
+// is the row's need: the true one draws the table as the kit's own measure
+// does, another one sizes the row by it, and one for another width is not
+// taken.
 TEST(PdfkitTable, HandedCellMeasures)
 {
 	const std::string fit = "firstlinedist=ascender verticalalign=top";
