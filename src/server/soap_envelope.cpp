@@ -448,8 +448,19 @@ int soap_in_time(soap* ctx, int node, int64_t& value)
 	}
 	int64_t offset = 0;
 	if (*p == '+' || *p == '-') {
+		// hh:mm, one or two digits each, at most 14 hours and 59 minutes
+		// (a longer run of digits is no offset, and no count overflows).
+		const auto two_digits = [](const char*& at, int& n) {
+			if (*at < '0' || *at > '9')
+				return false;
+			n = *at++ - '0';
+			if (*at >= '0' && *at <= '9')
+				n = n * 10 + (*at++ - '0');
+			return *at < '0' || *at > '9';
+		};
+		const char* at = p + 1;
 		int oh = 0, om = 0;
-		if (sscanf(p + 1, "%d:%d", &oh, &om) != 2)
+		if (!two_digits(at, oh) || *at++ != ':' || !two_digits(at, om) || oh > 14 || om > 59)
 			return kSoapType;
 		offset = (*p == '+' ? 1 : -1) * (oh * 3600 + om * 60);
 	} else if (*p && strcmp(p, "Z") != 0) {

@@ -24,13 +24,20 @@ namespace {
 const ScriptData::ScriptDataType kTypes[] = {ScriptData::s_boolean, ScriptData::s_string, ScriptData::s_longint,
 	ScriptData::s_double, ScriptData::s_list, ScriptData::s_empty};
 
-size_t most_children_named(XMLNode* call, const cstring& name)
+// The most children an element named name below node has: an argument is
+// the first element of its name at any depth (attributes aside), so the
+// bound holds for all of them.
+size_t most_children_named(XMLNode* node, const cstring& name)
 {
 	size_t most = 0;
-	clist_iterator<XMLNode> it(call->fChildren);
-	for (XMLNode* n = it.first(); n; n = it.next())
+	clist_iterator<XMLNode> it(node->fChildren);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		if (n->write_as_attribute)
+			continue;
 		if (n->fName == name && n->fChildren)
 			most = std::max(most, static_cast<size_t>(n->fChildren->length()));
+		most = std::max(most, most_children_named(n, name));
+	}
 	return most;
 }
 
@@ -46,7 +53,7 @@ void read_arguments(XMLNode* call)
 			value.SetType(type);
 			if (request.ExtractRequestData(arg->fName, value) != 0)
 				continue;
-			// The list comes from the first argument of that name: never
+			// The list comes from the first element of that name: never
 			// more entries than the most children one of them has.
 			if (type == ScriptData::s_list && value.GetList()->size() > most_children_named(call, arg->fName))
 				abort();

@@ -181,7 +181,9 @@ TEST(SoapEnvelope, SimpleValues)
 	soap_begin_call(g.ctx);
 	ASSERT_EQ(soap_read_answer(g.ctx, "text/xml",
 				  envelope("<v:r><b1>true</b1><b2>0</b2><b3>yes</b3><t1>1970-01-01T00:00:00Z</t1>"
-						   "<t2>2026-12-18T10:15:00.5+01:00</t2><t3>soon</t3><s i:nil=\"true\"/><e/></v:r>")),
+						   "<t2>2026-12-18T10:15:00.5+01:00</t2><t3>soon</t3><s i:nil=\"true\"/><e/>"
+						   "<t4>2026-12-18T10:15:00+1666666:00</t4><t5>2026-12-18T10:15:00-14:60</t5>"
+						   "<t6>2026-12-18T10:15:00-9:30</t6></v:r>")),
 		kSoapOK);
 	int r = -1, f = -1;
 	ASSERT_EQ(soap_body_element(g.ctx, "vomra:r", r), kSoapOK);
@@ -203,6 +205,14 @@ TEST(SoapEnvelope, SimpleValues)
 	EXPECT_EQ(soap_datetime_text(t), "2026-12-18T09:15:00Z");
 	soap_field(g.ctx, r, "t3", f);
 	EXPECT_EQ(soap_in_time(g.ctx, f, t), kSoapType);
+	// An offset beyond 14 hours or 59 minutes is no time.
+	for (const char* name : {"t4", "t5"}) {
+		soap_field(g.ctx, r, name, f);
+		EXPECT_EQ(soap_in_time(g.ctx, f, t), kSoapType) << name;
+	}
+	soap_field(g.ctx, r, "t6", f);
+	EXPECT_EQ(soap_in_time(g.ctx, f, t), kSoapOK);
+	EXPECT_EQ(soap_datetime_text(t), "2026-12-18T19:45:00Z");
 	std::string s = "kept";
 	bool present = true;
 	soap_field(g.ctx, r, "s", f);
