@@ -35,6 +35,8 @@ TEST(Strings, CopyAndAppend)
 			"too xyz 2"},
 		{R"~(char b[8] = "abc"; int n = 8; char* p = str_append (b, "defgh", &n); printf ("%s %d %s ", p, n, b); p = str_append (p, "i", &n); printf ("%s %d", p, n);)~",
 			"abcdefgh 4104 abc abcdefghi 4104"},
+		// An initialiser longer than its array enlarges it, a zero-sized one too.
+		{R"~(char a[2] = "wide"; char z[0] = "glob"; printf ("%s %s", a, z);)~", "wide glob"},
 	};
 	expect_rows(rows);
 }

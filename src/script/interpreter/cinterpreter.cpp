@@ -952,7 +952,9 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 					// enlarged when the text is longer.
 					const std::string text = e.hasTmp ? e.tmp : text_at(e.value);
 					int64_t h = load8(sym->storage);
-					if (static_cast<size_t>(fSpace->room(h)) < text.size() + 1) {
+					// A zero-sized array has no bytes of its own (no room).
+					const int64_t room = fSpace->room(h);
+					if (room < 0 || static_cast<size_t>(room) < text.size() + 1) {
 						h = allocate(text.size() + 1);
 						store8(fSyms[static_cast<size_t>(s)].storage, h);
 					}
