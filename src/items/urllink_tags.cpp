@@ -145,9 +145,8 @@ URLLink::PlacementTag::PlacementTag(const cstring& text)
 
 cstring URLLink::PlacementTag::toString() const
 {
-	char buf[96];
-	std::snprintf(buf, sizeof buf, "Alignment:%d\nSizeHint:%.2f", static_cast<int>(fAlignment), fSizeHint);
-	return cstring(buf);
+	// (formatted without a bound: a large size hint has many digits)
+	return cstring(nullptr, "Alignment:%d\nSizeHint:%.2f", static_cast<int>(fAlignment), fSizeHint);
 }
 
 cstring URLLink::getScriptTag(const UIDRef& frame, const cstring& key)

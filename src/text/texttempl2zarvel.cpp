@@ -123,12 +123,10 @@ string floating_tag(const string& link)
 			c = '/';
 	const double wmm = read_number(width), hmm = read_number(height);
 	const double w = wmm * 7.2 / 2.54, h = hmm * 7.2 / 2.54, xoffset = -(wmm + 0.5) * 7.2 / 2.54;
-	char num[3][64];
-	std::snprintf(num[0], sizeof num[0], "%lf", w);
-	std::snprintf(num[1], sizeof num[1], "%lf", h);
-	std::snprintf(num[2], sizeof num[2], "%lf", xoffset);
-	return string("<floating:") + num[0] + ", " + num[1] + ", \"/Volumes/" + path + "\""
-		+ ", anchor_len 5, side above, base top_below" + ", xoffset " + num[2] + "></floating>";
+	// "%lf" of a large size has more digits than a fixed buffer holds.
+	const auto num = [](double v) { return std::string(cstring(nullptr, "%lf", v).c_str()); };
+	return string("<floating:") + num(w) + ", " + num(h) + ", \"/Volumes/" + path + "\""
+		+ ", anchor_len 5, side above, base top_below" + ", xoffset " + num(xoffset) + "></floating>";
 }
 
 // The hidden information of a link: fields 1, 2, 4 and 7 of its

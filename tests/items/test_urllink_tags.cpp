@@ -111,6 +111,9 @@ TEST(URLLinkTags, PlacementRoundsToTwoDecimals)
 	const URLLink::PlacementTag back = URLLink::placementTagFromFrame(f.ref);
 	EXPECT_EQ(back.fAlignment, 5);
 	EXPECT_DOUBLE_EQ(back.fSizeHint, 12.35);
+	// A large hint keeps every digit.
+	URLLink::writePlacementTagToFrame(f.ref, URLLink::PlacementTag(1, 1e200));
+	EXPECT_DOUBLE_EQ(URLLink::placementTagFromFrame(f.ref).fSizeHint, 1e200);
 }
 
 TEST(URLLinkTags, HeadTagFromResponseAndStoredForm)

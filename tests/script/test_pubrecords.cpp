@@ -93,3 +93,16 @@ TEST(PlanningRecord, EveryFieldReadsCopiesAndWritesBack)
 	ASSERT_EQ(copy.textRefs.length(), 2);
 	EXPECT_NE(copy.textRefs.get_object(0), p->textRefs.get_object(0));
 }
+
+// A real is written with every digit of its whole part: the largest reads
+// back as it was.
+TEST(PlanningRecord, LargeRealsReadBackAsWritten)
+{
+	DR::Planning p;
+	p.xPosTopLeft = 1e63;
+	p.yPosTopLeft = -1.7976931348623157e308;
+	std::unique_ptr<DR::Planning> again(publication::record_from_xml<DR::Planning>(text_of(p).c_str()));
+	ASSERT_TRUE(again);
+	EXPECT_EQ(again->xPosTopLeft, 1e63);
+	EXPECT_EQ(again->yPosTopLeft, -1.7976931348623157e308);
+}

@@ -311,6 +311,13 @@ TEST(InTextTags, Scanner)
 		{"1.0, 1.0, spline 1.0 2.0 3.0, oval", 0, [](const mytag& m) { EXPECT_EQ(m.shape.type, 0); }},
 		{"1.0, 1.0, i_size_prio 5, i_size_width 20.0", 0,
 			[](const mytag& m) { EXPECT_EQ(m.vimage.size.prio, 5); EXPECT_EQ(m.vimage.size.active, 1); }},
+		// A priority is whole and within int32.
+		{"1.0, 1.0, i_scale_prio 2.7, i_rotate_prio 33333333333333333333333.5, i_skew_prio -99999999999.0", 0,
+			[](const mytag& m) {
+				EXPECT_EQ(m.vimage.scale.prio, 2);
+				EXPECT_EQ(m.vimage.rotate.prio, 2147483647);
+				EXPECT_EQ(m.vimage.skew.prio, -2147483647 - 1);
+			}},
 	};
 	for (const scan_case& c : cases) {
 		mytag m("in", c.value, -1, -1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "text/texttempl2zarvel.h"
@@ -125,6 +126,19 @@ TEST(TextTemplate, FailedStepsAndErrorTexts)
 // Links that are cut short are no inline links and no placeholders: their
 // marks stay in the text and are treated as any other XPress tag; nothing is
 // read beyond the text.
+// A size of any length keeps all its digits in the floating frame's tag.
+TEST(TextTemplate, LargeSizesKeepTheirDigits)
+{
+	const std::string out = convert("@Body:" + kLS + "350000028" + kTab + "1)[h]>1e60\t1e300\tDisk:pic.tif" + kLE);
+	const size_t at = out.find("<floating:");
+	ASSERT_NE(at, std::string::npos) << out;
+	char* end = nullptr;
+	const double w = std::strtod(out.c_str() + at + 10, &end);
+	EXPECT_DOUBLE_EQ(w, 1e60 * 7.2 / 2.54);
+	ASSERT_EQ(std::string(end, 2), ", ");
+	EXPECT_DOUBLE_EQ(std::strtod(end + 2, nullptr), 1e300 * 7.2 / 2.54);
+}
+
 TEST(TextTemplate, IncompleteLinks)
 {
 	const std::string forty(40, '7');

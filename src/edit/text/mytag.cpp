@@ -841,7 +841,7 @@ step read_image_key(toks& t, mytag& m, const image_key& k)
 	switch (k.kind) {
 	case image_key::kPrio:
 		if (t.next_num())
-			s.prio = static_cast<int32>(t.num());
+			s.prio = t.whole_num();
 		break;
 	case image_key::kRefpoint: {
 		t.next();

@@ -1,7 +1,5 @@
 #include "script/runtime/pubxml.h"
 
-#include <cstdio>
-
 #include "script/runtime/valuexml.h"
 #include "xml/xmlnode.h"
 
@@ -13,12 +11,8 @@ namespace {
 
 void put(XMLNode* n, const char* name, const cstring& s) { valuexml::add_element(n, name, s); }
 void put(XMLNode* n, const char* name, int64_t v) { valuexml::add_element(n, name, SInt64(v)); }
-void put_real(XMLNode* n, const char* name, double v)
-{
-	char b[64];
-	std::snprintf(b, sizeof b, "%lf", v);
-	valuexml::add_element(n, name, cstring(b));
-}
+// "%lf": all the digits of the whole part (up to 309), six decimals.
+void put_real(XMLNode* n, const char* name, double v) { valuexml::add_element(n, name, cstring(nullptr, "%lf", v)); }
 void put_list(XMLNode* n, const char* name, const char* item, StringList& l)
 {
 	XMLNode* wrapper = valuexml::add_element(n, name, cstring());
