@@ -55,6 +55,8 @@ TEST(TagText, RoundTripKeepsEveryText)
 		t.SetPrefix(cstring(c.prefix));
 		t.SetFunctionVariables(cstring(c.funcvars));
 		t.SetCreated(datetime(31, 1, 2024, 23, 59, 59));
+		// (an unset modification date reads as the time of each write)
+		t.SetModified(datetime(1, 2, 2024, 0, 0, 1));
 		auto back = read(write(&t));
 		EXPECT_EQ(std::string(back->GetID().s1), c.sid) << c.name;
 		EXPECT_EQ(std::string(back->GetPrefix()), c.prefix) << c.name;
