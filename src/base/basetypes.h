@@ -43,3 +43,16 @@ enum : OSStatus_ {
 	kUploadFailed = -889,
 	kXMLSyntaxError = 1109,
 };
+
+// v cut towards zero to a whole number and held within the 32-bit range, so
+// that the conversion stays defined for any double (0 for NaN).
+inline SInt32 saturated_int32(double v)
+{
+	if (v != v)
+		return 0;
+	if (v >= 2147483647.0)
+		return 2147483647L;
+	if (v <= -2147483648.0)
+		return -2147483648L;
+	return static_cast<SInt32>(v);
+}

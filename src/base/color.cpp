@@ -47,13 +47,7 @@ SInt32 compress(double c)
 	// Out-of-gamut values pass unclamped; only values no colour can give
 	// (NaN, infinities, beyond 32 bits) are held at the ends so that the
 	// conversion to an integer stays defined.
-	if (std::isnan(v))
-		return 0;
-	if (v > 2147483647.0)
-		return 2147483647L;
-	if (v < -2147483648.0)
-		return -2147483648L;
-	return static_cast<SInt32>(v);
+	return saturated_int32(v);
 }
 
 }  // namespace

@@ -251,18 +251,18 @@ bool has_builder(DataLinkDataTagTextAttr* t)
 // The built-by record of every frame of inserted that has none yet.
 void stamp(const UIDList& inserted, const idtype& id)
 {
-	UIDList todo(inserted.fDB);
+	UIDList unstamped(inserted.fDB);
 	for (int32 i = inserted.size() - 1; i >= 0; --i) {
 		DataLinkDataTagTextAttr* t = IFrameLinkServiceUtils::tag_of(inserted.GetRef(i));
 		if (t && !has_builder(t))
-			todo.push_back(inserted.fUIDs[static_cast<size_t>(i)]);
+			unstamped.push_back(inserted.fUIDs[static_cast<size_t>(i)]);
 	}
-	if (todo.size() == 0)
+	if (unstamped.size() == 0)
 		return;
 	IFrameLinkServiceUtils::change_tags(0,
 		{ { StdAttributesEnum::slotBuildByID1, id.l1 }, { StdAttributesEnum::slotBuildByID2, id.l2 },
 			{ StdAttributesEnum::slotBuildByID3, id.l3 }, { StdAttributesEnum::slotBuildByStringID, 0, &id.s1 } },
-		&todo);
+		&unstamped);
 }
 
 void run_post_script(const UIDRef& frame, DataLinkDataTagTextAttr* tag, int32 postID, const UIDList& inserted)

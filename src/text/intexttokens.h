@@ -33,14 +33,9 @@ struct intext_tokens {
 	bool is_comma() const { return tok == ','; }
 	int32 i() const { return static_cast<int32>(sc.yylong); }
 	double num() const { return is_int() ? static_cast<double>(sc.yylong) : sc.yydouble; }
-	// num() cut towards zero to a whole number within int32's range (a
+	// num() cut towards zero to a whole number within the 32-bit range (a
 	// larger one gives the largest).
-	int32 whole_num() const
-	{
-		const double v = num();
-		constexpr double kMost = 2147483647.0, kLeast = -2147483648.0;
-		return v >= kMost ? static_cast<int32>(kMost) : v <= kLeast ? static_cast<int32>(kLeast) : static_cast<int32>(v);
-	}
+	int32 whole_num() const { return saturated_int32(num()); }
 	// The next token; true when it has that kind.
 	bool next_int() { return next(), is_int(); }
 	bool next_real() { return next(), is_real(); }
