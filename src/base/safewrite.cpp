@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/tempfiles.h"
+#include "base/watchedstat.h"
 
 namespace {
 
@@ -314,6 +315,8 @@ int safe_writer::finish(bool keepStream)
 		return fError = err;
 	}
 	release_temp(fTemp, fTempSlot);
+	// A write on another thread is seen by the main thread's next look.
+	watched_stat_take_news();
 	// A kept stream now belongs to the caller.
 	fStream = nullptr;
 	fFd = -1;

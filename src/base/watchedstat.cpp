@@ -1,10 +1,13 @@
 #include "base/watchedstat.h"
 
 #include <fcntl.h>
+#include <linux/io_uring.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -87,6 +90,194 @@ std::string_view name_of(const watched_node& n)
 	return p.substr(p.rfind('/') + 1);
 }
 
+// The calling thread's id, asked of the kernel once a thread.
+pid_t own_tid()
+{
+	thread_local const pid_t tid = ::gettid();
+	return tid;
+}
+
+// Whether the watches may have news, answered from memory the kernel shares
+// with the process: two poll requests of io_uring, one on the inotify
+// descriptor and one on the mount table, whose completions the kernel posts
+// as soon as either has news. It posts them in the context of the thread
+// that armed them (the main thread), at the latest on that thread's next
+// return from the kernel: after a change made by the main thread itself, or
+// by anyone before something the main thread waited for in the kernel (a
+// child, a lock it slept on, a message from a peer), the completion is there
+// when the main thread runs on. So a look on the main thread that finds no
+// completion, and no news told by watched_stat_take_news, needs no system
+// call. Every other thread, and a process whose kernel gives no ring, polls
+// at every look.
+class news_ring {
+public:
+	~news_ring() { close(); }
+	// Arms both polls for the calling thread; false (and every answer
+	// "maybe") when the kernel gives no ring.
+	bool open(int notifyFd, int mountsFd);
+	// No news for sure: the ring is open, the caller is its thread, and the
+	// kernel posted nothing.
+	bool quiet() const
+	{
+		return fRing >= 0 && own_tid() == fOwner && __atomic_load_n(fCqTail, __ATOMIC_ACQUIRE) == *fCqHead;
+	}
+	// On the ring's thread: takes the completions posted; mounts tells
+	// whether the mount table changed (its poll takes that news: the
+	// caller's own poll no longer sees it).
+	void take(bool& mounts);
+	// On the ring's thread, after the caller took the news: arms again the
+	// polls that completed. News since then completes them at once.
+	void rearm();
+	void close();
+
+private:
+	enum { kNotify = 0, kMounts = 1, kRequests = 2 };
+	bool submit();
+
+	int fRing = -1;
+	int fFd[kRequests] = {-1, -1};
+	bool fArmed[kRequests] = {false, false};
+	pid_t fOwner = 0;
+	void* fSqMap = MAP_FAILED;
+	size_t fSqSize = 0;
+	void* fCqMap = MAP_FAILED;
+	size_t fCqSize = 0;
+	io_uring_sqe* fSqes = static_cast<io_uring_sqe*>(MAP_FAILED);
+	size_t fSqesSize = 0;
+	unsigned* fSqTail = nullptr;
+	unsigned* fSqMask = nullptr;
+	unsigned* fSqArray = nullptr;
+	unsigned* fCqHead = nullptr;
+	unsigned* fCqTail = nullptr;
+	unsigned* fCqMask = nullptr;
+	io_uring_cqe* fCqes = nullptr;
+};
+
+bool news_ring::open(int notifyFd, int mountsFd)
+{
+	io_uring_params params{};
+	fRing = static_cast<int>(::syscall(__NR_io_uring_setup, kRequests, &params));
+	if (fRing < 0)
+		return false;
+	fSqSize = params.sq_off.array + params.sq_entries * sizeof(unsigned);
+	fCqSize = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
+	const bool single = params.features & IORING_FEAT_SINGLE_MMAP;
+	if (single)
+		fSqSize = fCqSize = std::max(fSqSize, fCqSize);
+	constexpr int kShared = MAP_SHARED | MAP_POPULATE;
+	fSqMap = ::mmap(nullptr, fSqSize, PROT_READ | PROT_WRITE, kShared, fRing, IORING_OFF_SQ_RING);
+	if (fSqMap != MAP_FAILED && !single)
+		fCqMap = ::mmap(nullptr, fCqSize, PROT_READ | PROT_WRITE, kShared, fRing, IORING_OFF_CQ_RING);
+	fSqesSize = params.sq_entries * sizeof(io_uring_sqe);
+	if (fSqMap != MAP_FAILED)
+		fSqes = static_cast<io_uring_sqe*>(
+			::mmap(nullptr, fSqesSize, PROT_READ | PROT_WRITE, kShared, fRing, IORING_OFF_SQES));
+	char* const sq = static_cast<char*>(fSqMap);
+	char* const cq = static_cast<char*>(single ? fSqMap : fCqMap);
+	if (fSqMap == MAP_FAILED || cq == MAP_FAILED || fSqes == MAP_FAILED) {
+		close();
+		return false;
+	}
+	fSqTail = reinterpret_cast<unsigned*>(sq + params.sq_off.tail);
+	fSqMask = reinterpret_cast<unsigned*>(sq + params.sq_off.ring_mask);
+	fSqArray = reinterpret_cast<unsigned*>(sq + params.sq_off.array);
+	fCqHead = reinterpret_cast<unsigned*>(cq + params.cq_off.head);
+	fCqTail = reinterpret_cast<unsigned*>(cq + params.cq_off.tail);
+	fCqMask = reinterpret_cast<unsigned*>(cq + params.cq_off.ring_mask);
+	fCqes = reinterpret_cast<io_uring_cqe*>(cq + params.cq_off.cqes);
+	fFd[kNotify] = notifyFd;
+	fFd[kMounts] = mountsFd;
+	fOwner = own_tid();
+	if (!submit()) {
+		close();
+		return false;
+	}
+	return true;
+}
+
+bool news_ring::submit()
+{
+	unsigned tail = *fSqTail;
+	unsigned count = 0;
+	for (int r = 0; r < kRequests; ++r) {
+		if (fArmed[r])
+			continue;
+		const unsigned index = tail & *fSqMask;
+		io_uring_sqe& sqe = fSqes[index];
+		std::memset(&sqe, 0, sizeof sqe);
+		sqe.opcode = IORING_OP_POLL_ADD;
+		sqe.fd = fFd[r];
+		sqe.poll32_events = r == kNotify ? POLLIN : POLLPRI | POLLERR;
+		sqe.user_data = static_cast<__u64>(r);
+		fSqArray[index] = index;
+		++tail;
+		++count;
+	}
+	if (count == 0)
+		return true;
+	__atomic_store_n(fSqTail, tail, __ATOMIC_RELEASE);
+	long done = 0;
+	do
+		done = ::syscall(__NR_io_uring_enter, fRing, count, 0, 0, nullptr, 0);
+	while (done < 0 && errno == EINTR);
+	if (done != static_cast<long>(count))
+		return false;
+	for (bool& armed : fArmed)
+		armed = true;
+	return true;
+}
+
+void news_ring::take(bool& mounts)
+{
+	if (fRing < 0 || own_tid() != fOwner)
+		return;
+	unsigned head = *fCqHead;
+	const unsigned tail = __atomic_load_n(fCqTail, __ATOMIC_ACQUIRE);
+	bool failed = false;
+	for (; head != tail; ++head) {
+		const io_uring_cqe& cqe = fCqes[head & *fCqMask];
+		const auto r = static_cast<size_t>(cqe.user_data);
+		if (r >= kRequests || cqe.res < 0) {
+			failed = true;
+			continue;
+		}
+		fArmed[r] = false;
+		if (r == kMounts)
+			mounts = true;
+	}
+	__atomic_store_n(fCqHead, tail, __ATOMIC_RELEASE);
+	// A poll the kernel refused: the looks ask at every look.
+	if (failed)
+		close();
+}
+
+void news_ring::rearm()
+{
+	if (fRing >= 0 && own_tid() == fOwner && !submit())
+		close();
+}
+
+void news_ring::close()
+{
+	for (bool& armed : fArmed)
+		armed = false;
+	if (fSqes != MAP_FAILED)
+		::munmap(fSqes, fSqesSize);
+	if (fCqMap != MAP_FAILED)
+		::munmap(fCqMap, fCqSize);
+	if (fSqMap != MAP_FAILED)
+		::munmap(fSqMap, fSqSize);
+	fSqes = static_cast<io_uring_sqe*>(MAP_FAILED);
+	fCqMap = fSqMap = MAP_FAILED;
+	// Closing the ring ends its requests.
+	if (fRing >= 0)
+		::close(fRing);
+	fRing = -1;
+}
+
+// News told by watched_stat_take_news: the next look polls.
+std::atomic<bool> stNewsTold{false};
+
 }  // namespace
 
 // The entry a watched_entry holds, for the looks below.
@@ -127,6 +318,8 @@ private:
 	int fNotify = -1;
 	int fPoll = -1;
 	int fMounts = -1;
+	news_ring fNews;
+	bool fNewsTried = false;
 	std::unordered_map<std::string, std::unique_ptr<watched_node>, path_hash> fNodes;
 	std::unordered_map<int, std::vector<watched_node*>> fByWatch;
 	// Grows whenever the nodes are dropped: an entry held from an earlier
@@ -176,6 +369,9 @@ void watched_paths::reset()
 	++fRound;
 	fNodes.clear();
 	fByWatch.clear();
+	// The ring polls the old instance: a new ring for the new one.
+	fNews.close();
+	fNewsTried = false;
 	// A new instance: the watches of the old one end with it.
 	::epoll_ctl(fPoll, EPOLL_CTL_DEL, fNotify, nullptr);
 	::close(fNotify);
@@ -194,13 +390,19 @@ void watched_paths::give_up()
 	++fRound;
 	fNodes.clear();
 	fByWatch.clear();
+	fNews.close();
 	fBroken = true;
 }
 
 void watched_paths::take_events()
 {
-	// At every look: made directly (a few instructions, and no cancellation
-	// point while the lock is held).
+	if (fNews.quiet() &&
+		!(stNewsTold.load(std::memory_order_relaxed) && stNewsTold.exchange(false, std::memory_order_acquire)))
+		return;
+	bool mounts = false;
+	fNews.take(mounts);
+	// Otherwise at every look: made directly (a few instructions, and no
+	// cancellation point while the lock is held).
 	epoll_event ready[2];
 	long count = 0;
 	do
@@ -208,6 +410,16 @@ void watched_paths::take_events()
 	while (count < 0 && errno == EINTR);
 	if (count != 0)
 		take_ready(ready, static_cast<int>(count));
+	if (mounts && !fBroken)
+		reset();
+	if (fBroken)
+		return;
+	if (!fNewsTried && own_tid() == ::getpid()) {
+		fNewsTried = true;
+		fNews.open(fNotify, fMounts);
+	} else {
+		fNews.rearm();
+	}
 }
 
 // Apart from take_events: its buffer is made only when there is news.
@@ -480,6 +692,11 @@ int look_at(const std::string& fullpath, struct stat& st, watched_entry* entry)
 }
 
 }  // namespace
+
+void watched_stat_take_news()
+{
+	stNewsTold.store(true, std::memory_order_release);
+}
 
 int watched_stat(const std::string& fullpath, struct stat& st)
 {

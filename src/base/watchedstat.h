@@ -26,6 +26,16 @@
 // the kernel refuses a watch for is looked at with plain stat.
 // A child process made by fork alone uses plain stat.
 //
+// The kernel's news is taken in at every look. On the main thread a look
+// asks the kernel only when it has news: it posts that into memory shared
+// with the process (an io_uring poll), at the latest when the main thread
+// next returns from the kernel, so that the main thread's own changes and
+// those made before anything it waited for in the kernel are seen at its
+// next look. A change made on another thread is told with
+// watched_stat_take_news when the thread that made it is done (the
+// safe-write helper does so for every file it writes). Where the kernel
+// gives no such ring, and on every other thread, a look asks every time.
+//
 // Threads: any (one lock).
 
 #include <sys/stat.h>
@@ -37,6 +47,11 @@
 
 // As ::stat(fullpath.c_str(), &st): 0 with st filled, or -1 with errno set.
 int watched_stat(const std::string& fullpath, struct stat& st);
+
+// The next look on any thread asks the kernel for its news: for work done on
+// another thread than the main one that may have changed files (a script
+// job on a thread of its own, a download, a file written).
+void watched_stat_take_news();
 
 // A caller's hold on the entry of a path it asks for again and again: a
 // look through it goes to the entry of the path it last led to without

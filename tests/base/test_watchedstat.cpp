@@ -7,21 +7,28 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "base/safewrite.h"
 #include "base_test_util.h"
 
 namespace {
@@ -379,4 +386,101 @@ TEST(WatchedStat, ThreadsLookAtOnceWhileAFileChanges)
 	EXPECT_EQ(failed.load(), 0);
 	for (const std::string& f : files)
 		expect_same_as_stat(f, &shared);
+}
+
+TEST(WatchedStat, ChangesMadeElsewhereAreSeenAtTheNextLook)
+{
+	temp_folder dir("watchedstat");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string f = dir.path() + "/f.txt";
+	const bool keepable = keepable_below(dir.path());
+	// Each row changes the file from outside this thread, and this thread
+	// looks right after it has waited for that.
+	const std::vector<std::pair<const char*, std::function<void()>>> rows = {
+		{"a program run and waited for",
+			[&] {
+				const std::string cmd = "printf abc >> '" + f + "'";
+				ASSERT_EQ(std::system(cmd.c_str()), 0);
+			}},
+		{"a child made by fork alone",
+			[&] {
+				const pid_t child = ::fork();
+				ASSERT_GE(child, 0);
+				if (child == 0) {
+					const int fd = ::open(f.c_str(), O_WRONLY | O_APPEND);
+					const bool ok = fd >= 0 && ::write(fd, "de", 2) == 2;
+					::_exit(ok ? 0 : 1);
+				}
+				int status = 0;
+				ASSERT_EQ(::waitpid(child, &status, 0), child);
+				ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+			}},
+		{"a safe write on another thread",
+			[&] { std::thread([&] { EXPECT_EQ(safe_write_file(f, std::string("written")), 0); }).join(); }},
+		{"a plain write on another thread, told",
+			[&] {
+				std::thread([&] {
+					std::ofstream(f, std::ios::app) << "told";
+					watched_stat_take_news();
+				}).join();
+			}},
+	};
+	put(f, "x");
+	for (const auto& [what, change] : rows) {
+		SCOPED_TRACE(what);
+		expect_same_as_stat(f);
+		expect_same_as_stat(f);
+		if (keepable) {
+			EXPECT_TRUE(watched_stat_rules::kept(f));
+		}
+		struct stat before {};
+		ASSERT_EQ(::stat(f.c_str(), &before), 0);
+		change();
+		struct stat st {};
+		ASSERT_EQ(watched_stat(f, st), 0);
+		// Every change leaves the file another size.
+		EXPECT_NE(st.st_size, before.st_size);
+		expect_same_as_stat(f);
+	}
+}
+
+TEST(WatchedStat, AMountOnTheWayIsSeenAtTheNextLook)
+{
+	// The mount table followed is the one of the first look: the test runs in
+	// a process of its own that looks only after it has a namespace of its
+	// own.
+	static const char kInner[] = "WATCHEDSTAT_MOUNT_TEST";
+	if (!std::getenv(kInner)) {
+		char self[PATH_MAX] = {};
+		ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+		const std::string cmd = std::string(kInner) + "=1 '" + self +
+			"' --gtest_filter=WatchedStat.AMountOnTheWayIsSeenAtTheNextLook >/dev/null";
+		EXPECT_EQ(std::system(cmd.c_str()), 0);
+		return;
+	}
+	temp_folder dir("watchedstat");
+	ASSERT_FALSE(dir.path().empty());
+	const std::string d = dir.path();
+	ASSERT_EQ(::mkdir((d + "/sub").c_str(), 0755), 0);
+	const std::string f = d + "/sub/f.txt";
+	put(f, "below");
+	// A mount of this process's own: in a namespace of its own, whose mounts
+	// reach no other.
+	if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+		GTEST_SKIP() << "no mount namespace of its own here";
+	expect_same_as_stat(f);
+	expect_same_as_stat(f);
+	if (keepable_below(d)) {
+		EXPECT_TRUE(watched_stat_rules::kept(f));
+	}
+	// A file system mounted over the folder hides the file; unmounted, the
+	// file is back.
+	ASSERT_EQ(::mount("none", (d + "/sub").c_str(), "tmpfs", 0, nullptr), 0);
+	struct stat st {};
+	EXPECT_NE(watched_stat(f, st), 0);
+	expect_same_as_stat(f);
+	ASSERT_EQ(::umount((d + "/sub").c_str()), 0);
+	expect_same_as_stat(f);
+	EXPECT_EQ(watched_stat(f, st), 0);
+	EXPECT_EQ(st.st_size, 5);
 }

@@ -12,6 +12,7 @@
 
 #include "base/clogfile.h"
 #include "base/sanitizers.h"
+#include "base/watchedstat.h"
 
 #ifdef VOMRA_ASAN
 #include <sanitizer/asan_interface.h>
@@ -357,8 +358,11 @@ bool run_on_own_thread(const std::function<void()>& job)
 	const bool started = pthread_attr_setstacksize(&attr, kEvalStack) == 0 &&
 		pthread_create(&th, &attr, own_thread_main, const_cast<std::function<void()>*>(&job)) == 0;
 	pthread_attr_destroy(&attr);
-	if (started)
+	if (started) {
 		pthread_join(th, nullptr);
+		// What the job changed in the files is seen at the next look.
+		watched_stat_take_news();
+	}
 	return started;
 }
 
