@@ -107,26 +107,35 @@ deflate_queue::~deflate_queue()
 		std::lock_guard<std::mutex> lock(fMutex);
 		fStop = true;
 	}
-	fChanged.notify_all();
+	fWork.notify_one();
 	if (fWorker.joinable())
 		fWorker.join();
 }
 
 void deflate_queue::push(std::string data, int level)
 {
+	bool wake = false;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		fJobs.push_back({ std::move(data), level, false, nullptr });
+		++fUntaken;
+		wake = fWorkerAsleep && fUntaken >= kWakeBatch;
 	}
 	if (!fWorker.joinable())
 		fWorker = std::thread([this] { work(); });
-	fChanged.notify_all();
+	else if (wake)
+		fWork.notify_one();
 }
 
 std::string deflate_queue::pop()
 {
 	std::unique_lock<std::mutex> lock(fMutex);
-	fChanged.wait(lock, [this] { return fJobs.front().done; });
+	if (!fJobs.front().done) {
+		// The owner waits for it: the worker takes what it has now.
+		if (fWorkerAsleep)
+			fWork.notify_one();
+		fDone.wait(lock, [this] { return fJobs.front().done; });
+	}
 	job j = std::move(fJobs.front());
 	fJobs.pop_front();
 	lock.unlock();
@@ -139,23 +148,21 @@ void deflate_queue::work()
 {
 	std::unique_lock<std::mutex> lock(fMutex);
 	for (;;) {
-		job* next = nullptr;
-		fChanged.wait(lock, [&] {
-			for (job& j : fJobs)
-				if (!j.done) {
-					next = &j;
-					return true;
-				}
-			return fStop;
-		});
-		if (!next || fStop)
+		if (fUntaken == 0 && !fStop) {
+			fWorkerAsleep = true;
+			fWork.wait(lock, [this] { return fUntaken > 0 || fStop; });
+			fWorkerAsleep = false;
+		}
+		if (fStop)
 			return;
 		// The owner only appends to the queue and takes items that are
 		// done, so this item (a deque keeps its elements in place when
 		// items are added at the back or taken at the front) is the
 		// worker's alone until it is marked done.
-		std::string in = std::move(next->data);
-		const int level = next->level;
+		job& next = fJobs[fJobs.size() - fUntaken];
+		--fUntaken;
+		std::string in = std::move(next.data);
+		const int level = next.level;
 		lock.unlock();
 		std::string out;
 		std::exception_ptr failure;
@@ -165,10 +172,10 @@ void deflate_queue::work()
 			failure = std::current_exception();
 		}
 		lock.lock();
-		next->data = std::move(out);
-		next->failure = failure;
-		next->done = true;
-		fChanged.notify_all();
+		next.data = std::move(out);
+		next.failure = failure;
+		next.done = true;
+		fDone.notify_one();
 	}
 }
 

@@ -60,11 +60,13 @@ void set_deflated(QPDFObjectHandle& stream, std::string_view data, int level);
 void keep_encoded(QPDFObjectHandle& stream);
 
 // Deflates data on a worker thread while its owner goes on (a document
-// lays out its next page while the last one is compressed); the results
+// lays out its next pages while the last ones are compressed); the results
 // come back in the order the data was handed in. The worker is started by
 // the first push and ended by the destructor, which waits for the item in
-// hand and drops the rest. Not itself shared between threads: one owner
-// calls push and pop.
+// hand and drops the rest. A worker that has run out of data sleeps until
+// kWakeBatch items wait for it, or until the owner waits for one: each wake
+// costs the system a switch of threads. Not itself shared between threads:
+// one owner calls push and pop.
 class deflate_queue {
 public:
 	deflate_queue() = default;
@@ -79,6 +81,9 @@ public:
 	std::string pop();
 	size_t pending() const { return fJobs.size(); }
 
+	// The items that wake a sleeping worker.
+	static constexpr size_t kWakeBatch = 3;
+
 private:
 	struct job {
 		std::string data;
@@ -88,8 +93,11 @@ private:
 	};
 	void work();
 	std::mutex fMutex;
-	std::condition_variable fChanged;
-	std::deque<job> fJobs;  // oldest first; the worker takes the first not done
+	std::condition_variable fWork;  // the worker waits for items or the end
+	std::condition_variable fDone;  // the owner waits for an item done
+	std::deque<job> fJobs;          // oldest first; the last fUntaken are not taken yet
+	size_t fUntaken = 0;
+	bool fWorkerAsleep = false;
 	bool fStop = false;
 	std::thread fWorker;
 };

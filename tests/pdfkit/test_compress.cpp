@@ -13,6 +13,8 @@
 #include <zlib.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,47 @@ TEST(PdfkitCompress, DeflatedDataInflatesToItsInput)
 		}
 		best = std::min(best, packed.size());
 	}
+}
+
+TEST(PdfkitCompress, QueueGivesEveryItemBackInOrder)
+{
+	// Patterns of handing in and taking back: one at a time (the worker
+	// asleep, fewer items than wake it), as many as wake it and more, and a
+	// queue ended with items still in it.
+	auto item = [](int i) { return "item " + std::to_string(i) + std::string(static_cast<size_t>(i % 5) * 300, 'x'); };
+	auto inflated = [](const std::string& packed, size_t size) {
+		std::string back(size + 16, '\0');
+		uLongf n = back.size();
+		EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &n,
+					  reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+			Z_OK);
+		back.resize(n);
+		return back;
+	};
+	const std::vector<std::vector<int>> rounds = { { 1, 1, 1, 1 }, { 2, 2, 1 }, { 3, 3, 3 }, { 7, 2, 5 }, { 12 } };
+	for (const std::vector<int>& pushes : rounds) {
+		pdfkit::deflate_queue queue;
+		int handed = 0, taken = 0;
+		for (int n : pushes) {
+			for (int k = 0; k < n; ++k, ++handed)
+				queue.push(item(handed), 1 + handed % 9);
+			// Half of what waits is taken back now, the rest with the next
+			// round.
+			for (size_t k = (queue.pending() + 1) / 2; k > 0; --k, ++taken)
+				EXPECT_EQ(inflated(queue.pop(), item(taken).size()), item(taken));
+		}
+		while (queue.pending() > 0) {
+			EXPECT_EQ(inflated(queue.pop(), item(taken).size()), item(taken));
+			++taken;
+		}
+		EXPECT_EQ(taken, handed);
+	}
+	// Ended with items waiting: the destructor neither waits for them nor
+	// hangs.
+	pdfkit::deflate_queue left;
+	for (int i = 0; i < 5; ++i)
+		left.push(item(i), 9);
+	EXPECT_EQ(inflated(left.pop(), item(0).size()), item(0));
 }
 
 }  // namespace
