@@ -1,6 +1,7 @@
 #include "document/idatabase.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "document/cdocobject.h"
 #include "document/cdocument.h"
@@ -25,8 +26,21 @@ IDataBase::~IDataBase() { fObjects.clear(); }
 
 UID IDataBase::get_next_uid()
 {
-	fLastUsedUID.uid += fHasLastUID ? 1 : -1;
-	return fLastUsedUID;
+	constexpr int32 kTop = std::numeric_limits<int32>::max();
+	constexpr int32 kBottom = std::numeric_limits<int32>::min();
+	if (fHasLastUID ? fLastUsedUID.uid < kTop : fLastUsedUID.uid > kBottom) {
+		fLastUsedUID.uid += fHasLastUID ? 1 : -1;
+		return fLastUsedUID;
+	}
+	// The counter stands at the end of the range (a file named the largest
+	// UID there is): the UIDs handed out from then on are the free ones next
+	// to it, each once, and the counter stays.
+	if (fBeyondEnd == 0)
+		fBeyondEnd = fLastUsedUID.uid;
+	do
+		fBeyondEnd += fHasLastUID ? -1 : 1;
+	while (fObjects.count(fBeyondEnd) > 0);
+	return UID(fBeyondEnd);
 }
 
 void IDataBase::register_object(cdocobject* obj)

@@ -50,6 +50,8 @@ public:
 	virtual ~IDataBase();
 
 	// Steps the counter (+1 counting upwards, -1 otherwise) and returns it.
+	// At the end of the range it stays, and the free UIDs next to it are
+	// handed out, each once.
 	virtual UID get_next_uid();
 	// Enters obj under its UID (see the UID rule); null is ignored.
 	virtual void register_object(cdocobject* obj);
@@ -112,6 +114,9 @@ private:
 	};
 	static constexpr size_t kMemoSlots = 256;
 	mutable std::array<memo_slot, kMemoSlots> fMemo{};
+	// Once the counter has reached the end of its range: the UID handed out
+	// last, counting back from that end past the registered ones; 0 before.
+	int32 fBeyondEnd = 0;
 	// The object registered under uid, kept in slot (its memo slot) when found.
 	cdocobject* find_object(int32 uid, memo_slot& slot) const;
 	static size_t memo_index(int32 uid) { return static_cast<size_t>(static_cast<uint32_t>(uid)) % kMemoSlots; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,25 @@ TEST(IDataBase, UIDRule)
 	EXPECT_EQ(down.GetRootUID(), UID(1));
 	EXPECT_EQ(down.GetSysFile(), nullptr);
 	EXPECT_FALSE(down.IsConverted() || down.IsModified() || down.IsReadOnly());
+}
+
+TEST(IDataBase, CounterAtTheTopHandsOutTheFreeUIDsBelowIt)
+{
+	// A file may name the largest UID there is: the counter stays there,
+	// and every UID handed out after it is one that no object holds, each
+	// handed out once.
+	constexpr int32 kTop = std::numeric_limits<int32>::max();
+	IDataBase db;
+	db.set_last_uid(100);
+	probe top(&db, kTop);
+	probe below(&db, kTop - 2);
+	EXPECT_EQ(db.get_last_uid(), UID(kTop));
+	EXPECT_EQ(db.get_next_uid(), UID(kTop - 1));
+	EXPECT_EQ(db.get_next_uid(), UID(kTop - 3));
+	probe made(&db, kTop - 4);
+	EXPECT_EQ(db.get_next_uid(), UID(kTop - 5));
+	EXPECT_EQ(db.get_last_uid(), UID(kTop));
+	EXPECT_EQ(db.get_object(UID(kTop - 4)), &made);
 }
 
 TEST(IDataBase, LookupsFollowRegistrationsOfUIDsSharingAMemoSlot)
