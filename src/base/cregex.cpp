@@ -331,14 +331,17 @@ int cregex::match(const cstring& str, int startpos, int* options) const
 size_t cregex::pcre(const cstring& expression, const cstring& str, size_t startPos, size_t& matchLen,
 	idlist* matches, int* options)
 {
-	const size_t kNone = static_cast<size_t>(-1);
-	matchLen = 0;
-	if (matches)
-		matches->clear(true);
-	if (startPos >= str.size() || expression.empty())
-		return kNone;
+	return pcre_in(expression, std::string_view(str.data(), str.size()), startPos, matchLen, matches, options, false);
+}
 
-	const char* expr = expression.c_str();
+namespace {
+
+// The compiled form of expression with the classic options (null: all 0),
+// as pcre compiles it, and the engine's execution flags; null (after one
+// log line) for options that do not fit or an expression that does not
+// compile.
+pcre2_code* compiled_for(const char* expr, int* options, uint32_t& execFlags)
+{
 	int compileOpts = options ? options[0] : 0;
 	int studyOpts = options ? options[1] : 0;
 	int execOpts = options ? options[2] : 0;
@@ -355,7 +358,7 @@ size_t cregex::pcre(const cstring& expression, const cstring& str, size_t startP
 		optionError = "inconsistent NEWLINE options";
 	if (optionError) {
 		clogfile::write("# Cannot compile regular expression '%s' : '%s'.\n", expr, optionError);
-		return kNone;
+		return nullptr;
 	}
 	int execNewline = map_newline(execOpts);
 	int execBsr = map_bsr(execOpts);
@@ -367,32 +370,65 @@ size_t cregex::pcre(const cstring& expression, const cstring& str, size_t startP
 	uint32_t flags = map_flags(compileOpts, stCompileFlags, std::size(stCompileFlags)) | PCRE2_UTF | PCRE2_UCP;
 	if (execOpts & PCRE_NO_START_OPTIMIZE)
 		flags |= PCRE2_NO_START_OPTIMIZE;
+	execFlags = map_flags(execOpts, stExecFlags, std::size(stExecFlags));
+	return compiled(expr, flags, newline, bsr, studyOpts);
+}
 
-	pcre2_code* code = compiled(expr, flags, newline, bsr, studyOpts);
+}  // namespace
+
+int cregex::lookbehind(const cstring& expression, int* options)
+{
+	if (expression.empty())
+		return -1;
+	uint32_t execFlags = 0;
+	pcre2_code* code = compiled_for(expression.c_str(), options, execFlags);
+	uint32_t chars = 0;
+	if (!code || pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &chars) != 0)
+		return -1;
+	return static_cast<int>(chars);
+}
+
+size_t cregex::pcre_in(const cstring& expression, std::string_view str, size_t startPos, size_t& matchLen,
+	idlist* matches, int* options, bool validUtf8)
+{
+	const size_t kNone = static_cast<size_t>(-1);
+	matchLen = 0;
+	if (matches)
+		matches->clear(true);
+	if (startPos >= str.size() || expression.empty())
+		return kNone;
+
+	const char* expr = expression.c_str();
+	const int execOpts = options ? options[2] : 0;
+	uint32_t execFlags = 0;
+	pcre2_code* code = compiled_for(expr, options, execFlags);
 	if (!code)
 		return kNone;
 
-	// Execute. The subject's UTF-8 is always checked.
+	// Execute. The subject's UTF-8 is checked unless the caller knows it is
+	// valid.
+	const auto subject = [&str] { return cstring(std::string(str)); };
 	if (execOpts & ~kExecBits) {
-		log_exec_error(kBadOption, 0, expr, str);
+		log_exec_error(kBadOption, 0, expr, subject());
 		return kNone;
 	}
-	if (execNewline < 0 || execBsr < 0) {
-		log_exec_error(kBadNewline, 0, expr, str);
+	if (map_newline(execOpts) < 0 || map_bsr(execOpts) < 0) {
+		log_exec_error(kBadNewline, 0, expr, subject());
 		return kNone;
 	}
 	thread_local std::unique_ptr<pcre2_match_data, mdata_deleter> mdata(pcre2_match_data_create(kPairs, nullptr));
 	if (!mdata) {
-		log_exec_error(-6, 0, expr, str);
+		log_exec_error(-6, 0, expr, subject());
 		return kNone;
 	}
-	uint32_t execFlags = map_flags(execOpts, stExecFlags, std::size(stExecFlags));
+	if (validUtf8)
+		execFlags |= PCRE2_NO_UTF_CHECK;
 	int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(str.data()), str.size(), startPos, execFlags,
 		mdata.get(), nullptr);
 	if (rc < 0) {
 		int classic = classic_exec_code(rc);
 		if (classic != kNoMatch)
-			log_exec_error(classic, rc, expr, str);
+			log_exec_error(classic, rc, expr, subject());
 		return kNone;
 	}
 	if (rc == 0) {

@@ -3,8 +3,8 @@
 //
 // Perl-compatible expressions, always compiled in UTF-8 mode with Unicode
 // character properties (\w, \d, \s, \b and the POSIX classes follow Unicode;
-// \p{L} and friends are available). The expression is compiled anew for every
-// call; nothing compiled is cached.
+// \p{L} and friends are available). Each thread keeps up to 128 compiled
+// expressions (with their options).
 //
 // Options: callers pass an optional array of three ints, {compile, study,
 // execution}, holding the classic option bits below (the PCRE_* names). They
@@ -12,7 +12,8 @@
 // stage make the call fail with a log line, as they always did. A null array
 // means 0 for all three. The bit that skips the UTF-8 check of the subject or
 // the pattern is accepted and ignored: the check always runs, so invalid UTF-8
-// is reported instead of being read past its bounds.
+// is reported instead of being read past its bounds (pcre_in skips it for a
+// subject its caller has had checked).
 //
 // Offsets and lengths are byte offsets in the UTF-8 subject.
 //
@@ -25,6 +26,7 @@
 // serialised by clogfile.
 
 #include <cstddef>
+#include <string_view>
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
@@ -98,6 +100,15 @@ public:
 	// without compiling or logging.
 	static size_t pcre(const cstring& expression, const cstring& str, size_t startPos, size_t& matchLen,
 		idlist* matches = nullptr, int* options = nullptr);
+	// As pcre on the bytes of str; with validUtf8 the subject's UTF-8 is not
+	// checked: for a caller that knows it to be valid (it matched the same
+	// bytes before), and whose startPos is the start of a character.
+	static size_t pcre_in(const cstring& expression, std::string_view str, size_t startPos, size_t& matchLen,
+		idlist* matches, int* options, bool validUtf8);
+	// The most characters a match of expression (with the classic options)
+	// may read before its start position: its longest lookbehind, 1 for \b,
+	// \B and \A; -1 when it does not compile (logged as pcre logs it).
+	static int lookbehind(const cstring& expression, int* options);
 
 	// The byte offset of the first byte of src at which it stops being valid
 	// UTF-8 (a bad lead byte, a bad or missing continuation byte, an overlong

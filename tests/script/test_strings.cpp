@@ -78,6 +78,27 @@ TEST(Strings, Replace)
 	expect_rows(rows);
 }
 
+TEST(Strings, ReplaceAllGoesOnInTheChangedText)
+{
+	// Each search of a replace-all reads the text as changed so far: a line
+	// or text start, a word boundary or a lookbehind sees what was inserted
+	// before it, also far into a long text and behind characters of several
+	// bytes; a replacement that is not UTF-8 ends it at the next search.
+	const row rows[] = {
+		{R"~(char b[16] = "aaab"; strreplace (b, "regexp:^a", ""); printf ("%s", b);)~", "b"},
+		{R"~(char b[16] = "abbb"; strreplace (b, "regexp:(?<=[aX])b", "X"); printf ("%s", b);)~", "aXXX"},
+		{R"~(char b[16] = "xxx"; strreplace (b, "regexp:\\bx", " "); printf ("[%s]", b);)~", "[   ]"},
+		{R"~(char b[16] = "xxx"; strreplace (b, "regexp:^x", "\n", 1, 0, 2); strreplace (b, "\n", "|"); printf ("%s", b);)~",
+			"|||"},
+		{R"~(char b[20000]; int i; strcpy (b, "a"); for (i = 0; i < 3000; i++) strcat (b, "b");
+strreplace (b, "regexp:(?<=[aé])b", "é"); printf ("%d %d %d", strlen (b, 1), strlen (b), strstrpos (b, "b"));)~",
+			"6001 3001 -1"},
+		{R"~(char b[16] = "aaa"; char r[4]; r[0] = 255; r[1] = 0; strreplace (b, "regexp:a", r); printf ("%d", strlen (b, 1));)~",
+			"3"},
+	};
+	expect_rows(rows);
+}
+
 TEST(Strings, TokensAndWords)
 {
 	const row rows[] = {

@@ -1,9 +1,12 @@
 #include "script/runtime/strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "base/corestate.h"
 #include "base/cregex.h"
@@ -385,6 +388,98 @@ int64_t SI_strstrpos(cinterpreter& ip, callargs& args)
 
 // ---------------------------------------------------------------- replacement
 
+// Whether text is valid UTF-8 without a zero byte.
+bool plain_utf8(const std::string& text)
+{
+	unsigned char failed[6];
+	return cregex::check_utf8(text.c_str(), failed) == static_cast<size_t>(-1) &&
+		text.find('\0') == std::string::npos;
+}
+
+// Replace-all with a regular expression goes on behind each inserted text in
+// the changed text. Done in place, each replacement moves the rest of the
+// text and each search checks all of it again: time grows with the square of
+// the text. Here the changed text is made in a second string, and each
+// search runs on the rest of the source, led by the end of the changed text
+// as far as a match can look back (and by all of it while it is short): the
+// bytes a search reads are those it reads in place, so the matches are the
+// same. out is the source, from pos. True when out is the changed text.
+// False when the in-place replacement has to go on, from pos, with out as
+// far as replaced: for an expression that looks back far, for a replacement
+// that is not plain UTF-8 (the in-place search reports it as before), or for
+// a match before its start.
+bool replace_from_source(
+	const std::string& pattern, int* options, const std::string& repl, cstring& out, size_t& pos, idlist& groups)
+{
+	// The first search is the in-place one: it checks the whole text.
+	size_t len = 0;
+	size_t at = cregex::pcre(pattern, out, pos, len, &groups, options);
+	if (at == static_cast<size_t>(-1))
+		return true;
+	const int back = cregex::lookbehind(pattern, options);
+	if (back < 0 || back > 255)
+		return false;
+	// Four characters more than the longest lookbehind: the line start
+	// before it (a CR LF) and the start of the text read as in place.
+	const size_t lead = (static_cast<size_t>(back) + 4) * 4;
+	const std::string source = out;
+	std::string buffer(lead, ' ');
+	buffer += source;
+	std::string done(source, 0, pos);
+	const auto finish = [&](size_t rest) {
+		const size_t resume = done.size();
+		done.append(source, rest, std::string::npos);
+		out = done;
+		pos = resume;
+	};
+	// The rest of the source from p.
+	size_t p = pos;
+	for (bool first = true;; first = false) {
+		if (!first) {
+			// The end of the changed text, from the start of a character,
+			// goes before the rest.
+			size_t keep = std::min(done.size(), lead);
+			while (keep > 0 && keep < done.size() &&
+				(static_cast<unsigned char>(done[done.size() - keep]) & 0xC0) == 0x80)
+				--keep;
+			const size_t from = lead + p - keep;
+			std::memcpy(buffer.data() + from, done.data() + done.size() - keep, keep);
+			const std::string_view text(buffer.data() + from, buffer.size() - from);
+			at = cregex::pcre_in(pattern, text, keep, len, &groups, options, true);
+			if (at != static_cast<size_t>(-1) && at < keep) {
+				finish(p);
+				return false;
+			}
+			if (at != static_cast<size_t>(-1))
+				at = p + (at - keep);
+		}
+		if (at == static_cast<size_t>(-1)) {
+			finish(p);
+			return true;
+		}
+		if (len == 0) {
+			// An empty match replaces nothing; the search steps over one
+			// character.
+			if (at >= source.size()) {
+				finish(p);
+				return true;
+			}
+			const size_t step = std::min<size_t>(source.size() - at, byte_of(source.substr(at, 4), 1));
+			done.append(source, p, at + step - p);
+			p = at + step;
+			continue;
+		}
+		const std::string built = build_replacement(repl, groups);
+		done.append(source, p, at - p);
+		done += built;
+		p = at + len;
+		if (!plain_utf8(built)) {
+			finish(p);
+			return false;
+		}
+	}
+}
+
 int64_t SI_strreplace(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0), what = arg_text(args, 1), repl = arg_text(args, 2);
@@ -409,6 +504,10 @@ int64_t SI_strreplace(cinterpreter& ip, callargs& args)
 		static_cast<int>(args.integer(7))};
 	size_t pos = byte_of(out, args.integer(4));
 	idlist groups;
+	if (all && replace_from_source(pattern, options, repl.s, out, pos, groups)) {
+		groups.clear(true);
+		return put_text(ip, args, 0, out);
+	}
 	for (;;) {
 		size_t len = 0;
 		const size_t at = cregex::pcre(pattern, out, pos, len, &groups, options);
