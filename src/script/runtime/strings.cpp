@@ -422,13 +422,15 @@ bool replace_from_source(
 	// Four characters more than the longest lookbehind: the line start
 	// before it (a CR LF) and the start of the text read as in place.
 	const size_t lead = (static_cast<size_t>(back) + 4) * 4;
-	const std::string source = out;
+	// The source behind room for the lead; the lead of a search overwrites
+	// only source bytes before the rest, which nothing reads again.
 	std::string buffer(lead, ' ');
-	buffer += source;
-	std::string done(source, 0, pos);
+	buffer += out;
+	const std::string_view source(buffer.data() + lead, buffer.size() - lead);
+	std::string done(source.substr(0, pos));
 	const auto finish = [&](size_t rest) {
 		const size_t resume = done.size();
-		done.append(source, rest, std::string::npos);
+		done.append(source.substr(rest));
 		out = done;
 		pos = resume;
 	};
@@ -464,13 +466,13 @@ bool replace_from_source(
 				finish(p);
 				return true;
 			}
-			const size_t step = std::min<size_t>(source.size() - at, byte_of(source.substr(at, 4), 1));
-			done.append(source, p, at + step - p);
+			const size_t step = std::min<size_t>(source.size() - at, byte_of(std::string(source.substr(at, 4)), 1));
+			done.append(source.substr(p, at + step - p));
 			p = at + step;
 			continue;
 		}
 		const std::string built = build_replacement(repl, groups);
-		done.append(source, p, at - p);
+		done.append(source.substr(p, at - p));
 		done += built;
 		p = at + len;
 		if (!plain_utf8(built)) {
