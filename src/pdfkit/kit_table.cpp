@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 
 namespace pdfkit {
@@ -860,7 +861,7 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 		color stroke;
 		bool visible = false;
 	};
-	std::map<std::string, rule> rules;
+	std::map<std::string, rule, std::less<>> rules;
 	for (auto& item : items) {
 		optlist ls = optlist::parse(item);
 		std::string which;
@@ -893,8 +894,8 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 	if (!draw || placed.empty() || !anyVisible)
 		return;
 
-	auto pick = [&](std::initializer_list<std::string> names) -> const rule* {
-		for (auto& n : names) {
+	auto pick = [&](std::initializer_list<std::string_view> names) -> const rule* {
+		for (std::string_view n : names) {
 			auto it = rules.find(n);
 			if (it != rules.end())
 				return &it->second;
@@ -963,8 +964,8 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 	// Vertical lines, row piece by row piece.
 	for (int j = 0; j <= fCols; ++j) {
 		bool outer = j == 0 || j == fCols;
-		const rule* r = outer ? pick({ "vert" + std::to_string(j), "frame", "vertother", "other" })
-							  : pick({ "vert" + std::to_string(j), "vertother", "other" });
+		const std::string vert = "vert" + std::to_string(j);
+		const rule* r = outer ? pick({ vert, "frame", "vertother", "other" }) : pick({ vert, "vertother", "other" });
 		double x = fXLine[static_cast<size_t>(j)];
 		for (size_t k = 0; k < P; ++k) {
 			if (!outer && spans_vert(placed[k].row, j))
