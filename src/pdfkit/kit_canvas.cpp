@@ -215,7 +215,9 @@ void canvas::write_line(std::string_view before, double x1, double y1, double x2
 {
 	if (!before.empty())
 		fOps += before;
+	const size_t start = fOps.size();
 	line_text(fOps, x1, y1, x2, y2, after);
+	fPathBytes += fOps.size() - start;
 	fStartX = x1;
 	fStartY = y1;
 	fX = x2;
@@ -227,6 +229,7 @@ void canvas::write_lines(const double* ends, size_t n, std::string_view each, st
 {
 	if (n == 0)
 		return;
+	const size_t start = fOps.size();
 	// Collected in a piece of many lines, appended when it is full.
 	char piece[8192];
 	char* at = piece;
@@ -250,6 +253,7 @@ void canvas::write_lines(const double* ends, size_t n, std::string_view each, st
 		at += each.size();
 	}
 	fOps.append(piece, static_cast<size_t>(at - piece));
+	fPathBytes += fOps.size() - start;
 	fOps += after;
 	const double* last = ends + 4 * (n - 1);
 	fStartX = last[0];
@@ -404,6 +408,7 @@ void canvas::paint(const char* op)
 	fOps += fPath;
 	fOps += op;
 	fOps += '\n';
+	fPathBytes += fPath.size() + std::strlen(op) + 1;
 	fPath.clear();
 	fHasPoint = false;
 }
@@ -412,8 +417,10 @@ void canvas::clip(bool evenodd)
 {
 	if (fPath.empty())
 		return;
+	const size_t start = fOps.size();
 	fOps += fPath;
 	fOps += evenodd ? "W* n\n" : "W n\n";
+	fPathBytes += fOps.size() - start;
 	fPath.clear();
 	fHasPoint = false;
 }

@@ -93,6 +93,10 @@ public:
 	bool topdown() const { return fTopdown; }
 	std::string& ops() { return fOps; }
 	const std::string& ops() const { return fOps; }
+	// Whether three fifths or more of the bytes written are paths (their
+	// construction with the operator that paints or clips them; see
+	// kit_deflate.h).
+	bool mostly_paths() const { return fPathBytes > 0 && fPathBytes * 5 >= fOps.size() * 3; }
 	gstate& state() { return fStack.back().want; }
 	int depth() const { return static_cast<int>(fStack.size()) - 1; }
 
@@ -203,6 +207,7 @@ private:
 	unsigned long long fSerial;  // one number a canvas
 	std::string fOps;
 	std::string fPath;
+	size_t fPathBytes = 0;  // of fOps
 	bool fHasPoint = false;
 	double fX = 0, fY = 0, fStartX = 0, fStartY = 0;
 	std::vector<level> fStack;

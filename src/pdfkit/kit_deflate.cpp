@@ -50,8 +50,10 @@ std::string zlib_deflate(std::string_view data, int level)
 }
 
 // The libdeflate level that makes each of the kit's levels; 0 where zlib
-// makes it (see kit_deflate.h for the measurement).
+// makes it (see kit_deflate.h for the measurement). For content that is
+// mostly paths the second row.
 constexpr int kLibdeflateLevel[10] = { 0, 1, 2, 3, 4, 5, 0, 7, 7, 7 };
+constexpr int kLibdeflatePathsLevel[10] = { 0, 1, 2, 3, 4, 5, 0, 6, 6, 6 };
 
 void check_level(int level)
 {
@@ -61,11 +63,11 @@ void check_level(int level)
 
 }  // namespace
 
-std::string deflate_bytes(std::string_view data, int level)
+std::string deflate_bytes(std::string_view data, int level, deflate_content content)
 {
 	check_level(level);
 	stCalls.fetch_add(1, std::memory_order_relaxed);
-	const int made = kLibdeflateLevel[level];
+	const int made = (content == deflate_content::paths ? kLibdeflatePathsLevel : kLibdeflateLevel)[level];
 	if (made == 0)
 		return zlib_deflate(data, level);
 	libdeflate_compressor& c = compressor(made);
@@ -112,12 +114,12 @@ deflate_queue::~deflate_queue()
 		fWorker.join();
 }
 
-void deflate_queue::push(std::string data, int level)
+void deflate_queue::push(std::string data, int level, deflate_content content)
 {
 	bool wake = false;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
-		fJobs.push_back({ std::move(data), level, false, nullptr });
+		fJobs.push_back({ std::move(data), level, content, false, nullptr });
 		++fUntaken;
 		wake = fWorkerAsleep && fUntaken >= kWakeBatch;
 	}
@@ -163,11 +165,12 @@ void deflate_queue::work()
 		--fUntaken;
 		std::string in = std::move(next.data);
 		const int level = next.level;
+		const deflate_content content = next.content;
 		lock.unlock();
 		std::string out;
 		std::exception_ptr failure;
 		try {
-			out = deflate_bytes(in, level);
+			out = deflate_bytes(in, level, content);
 		} catch (...) {
 			failure = std::current_exception();
 		}

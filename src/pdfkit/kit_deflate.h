@@ -24,6 +24,27 @@
 // ruled, 2.35 MB of content) libdeflate's 7 is 1.3 % smaller than zlib's 9
 // in 30 % of its time.
 //
+// Content that is mostly paths (three fifths or more of its bytes path
+// construction and painting: ruled tables, barcodes, charts) is made at 7,
+// 8 and 9 by libdeflate's 6, whose shorter search finds as much in lines of
+// numbers that repeat a few lines apart (sizes against zlib's 9, time
+// against libdeflate's 7, on one core):
+//
+//   content, raw bytes                          | libdeflate 7 | libdeflate 6
+//   2,000-row 5-column ruled table, 2,346,599   | -1.3 % 35 ms | -4.3 % 21 ms
+//   1,000-row 10-column ruled table, 2,194,270  | -0.3 % 43 ms | -3.7 % 24 ms
+//   full-length grid lines and text, 278,900    | -4.4 %  3 ms | -4.4 %  2 ms
+//   rows of varied heights, sides only, 752,352 | -0.6 % 12 ms | -0.9 %  8 ms
+//   polyline charts, 2,039,800                  | -2.3 % 67 ms | -1.5 % 42 ms
+//   barcode bars (re f), 760,920                | -3.0 % 13 ms | -1.3 %  9 ms
+//   every cell's four sides in turn, 1,096,450  | -0.6 % 14 ms | +2.2 %  9 ms
+//
+// The last row is the one where it is larger than zlib's 9: a table whose
+// cells are drawn one after the other, each with its four sides. The
+// program's tables draw the sides of a row in one direction, then in the
+// other (the first two rows). Other content (text, images, mixed pages
+// under three fifths of paths) is made as the table above says.
+//
 // Failure: kit_failure (kErrMemory when no compressor can be made).
 // Threads: a compressor per thread and level; the call count is atomic.
 
@@ -40,8 +61,14 @@ class QPDFObjectHandle;
 
 namespace pdfkit {
 
+// What a stream's data is, for the choice of the deflater (see above).
+enum class deflate_content {
+	any,
+	paths,  // content three fifths or more of whose bytes are paths
+};
+
 // data deflated at level (1 to 9) as a zlib stream.
-std::string deflate_bytes(std::string_view data, int level);
+std::string deflate_bytes(std::string_view data, int level, deflate_content content = deflate_content::any);
 
 // data deflated by zlib at level (1 to 9), not counted by deflate_calls: for
 // the tables the writer makes itself (a linearized file's hint stream).
@@ -75,7 +102,7 @@ public:
 	deflate_queue& operator=(const deflate_queue&) = delete;
 
 	// Hands data over, to be deflated at level (1 to 9).
-	void push(std::string data, int level);
+	void push(std::string data, int level, deflate_content content = deflate_content::any);
 	// The deflated data of the oldest item not taken yet, waiting for it;
 	// rethrows what the worker's deflate threw for it. Only when pending().
 	std::string pop();
@@ -88,6 +115,7 @@ private:
 	struct job {
 		std::string data;
 		int level = 0;
+		deflate_content content = deflate_content::any;
 		bool done = false;
 		std::exception_ptr failure;
 	};

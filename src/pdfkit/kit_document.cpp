@@ -185,18 +185,27 @@ QPDFObjectHandle document::shared_direct(QPDFObjectHandle object)
 	return object;
 }
 
-QPDFObjectHandle document::content_stream(std::string ops)
+namespace {
+
+deflate_content content_of(const canvas& cv)
+{
+	return cv.mostly_paths() ? deflate_content::paths : deflate_content::any;
+}
+
+}  // namespace
+
+QPDFObjectHandle document::content_stream(std::string ops, deflate_content content)
 {
 	QPDFObjectHandle stream = QPDFObjectHandle::newStream(fPdf.get());
 	if (fCompress == 0) {
 		place_content(stream, ops, false);
 		return stream;
 	}
-	queue_content(std::move(ops), stream, std::string());
+	queue_content(std::move(ops), content, stream, std::string());
 	return stream;
 }
 
-void document::queue_content(std::string ops, QPDFObjectHandle stream, std::string dict)
+void document::queue_content(std::string ops, deflate_content content, QPDFObjectHandle stream, std::string dict)
 {
 	// A finished page's content is final: it is deflated once, on the
 	// worker, while the next pages are laid out, and then held (or spilled)
@@ -206,7 +215,7 @@ void document::queue_content(std::string ops, QPDFObjectHandle stream, std::stri
 		fDeflater = std::make_unique<deflate_queue>();
 	const size_t bytes = ops.size();
 	fWaitingBytes += bytes;
-	fDeflater->push(std::move(ops), fCompress);
+	fDeflater->push(std::move(ops), fCompress, content);
 	fWaiting.push_back({ stream, bytes, std::move(dict) });
 	while (!fWaiting.empty() &&
 		(fWaiting.size() > kPagesInFlight || fHeld + fWaitingBytes > fSpillThreshold))
@@ -403,7 +412,9 @@ void document::end_page()
 		pages_to_qpdf();
 	if (fHeldPages) {
 		std::string text = page_text(cv);
-		queue_content(std::move(cv.ops()), QPDFObjectHandle(), std::move(text));
+		// Told before the content is moved out of the canvas.
+		const deflate_content content = content_of(cv);
+		queue_content(std::move(cv.ops()), content, QPDFObjectHandle(), std::move(text));
 		fPage.reset();
 		return;
 	}
@@ -421,7 +432,8 @@ void document::end_page()
 	if (fPage->group.isInitialized())
 		page.replaceKey("/Group", fPage->group);
 	page.replaceKey("/Resources", shared_direct(cv.resources()));
-	page.replaceKey("/Contents", content_stream(std::move(cv.ops())));
+	const deflate_content content = content_of(cv);
+	page.replaceKey("/Contents", content_stream(std::move(cv.ops()), content));
 	page = fPdf->makeIndirectObject(page);
 	fAnnots->end_page(page);
 	fPdf->addPage(page, false);

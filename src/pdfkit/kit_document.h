@@ -55,6 +55,7 @@ namespace pdfkit {
 
 class annotstore;
 class deflate_queue;
+enum class deflate_content;
 class held_pages;
 class optlist;
 class output_file;
@@ -211,10 +212,10 @@ private:
 	// then, at most kPagesInFlight of them while pages are still added, and
 	// only while their data (fWaitingBytes, not compressed yet) and the page
 	// content held keep within the spill threshold.
-	QPDFObjectHandle content_stream(std::string ops);
+	QPDFObjectHandle content_stream(std::string ops, deflate_content content);
 	// Hands ops to the worker; stream (or, uninitialised, a held page with
 	// dict) gets the data in settle_content.
-	void queue_content(std::string ops, QPDFObjectHandle stream, std::string dict);
+	void queue_content(std::string ops, deflate_content content, QPDFObjectHandle stream, std::string dict);
 	void settle_content(size_t count);
 	// Gives stream its data: in memory below the threshold, else in the
 	// spill file.
