@@ -405,10 +405,11 @@ void canvas::paint(const char* op)
 		sync_stroke();
 		sync_line();
 	}
+	const size_t start = fOps.size();
 	fOps += fPath;
 	fOps += op;
 	fOps += '\n';
-	fPathBytes += fPath.size() + std::strlen(op) + 1;
+	fPathBytes += fOps.size() - start;
 	fPath.clear();
 	fHasPoint = false;
 }

@@ -185,15 +185,6 @@ QPDFObjectHandle document::shared_direct(QPDFObjectHandle object)
 	return object;
 }
 
-namespace {
-
-deflate_content content_of(const canvas& cv)
-{
-	return cv.mostly_paths() ? deflate_content::paths : deflate_content::any;
-}
-
-}  // namespace
-
 QPDFObjectHandle document::content_stream(std::string ops, deflate_content content)
 {
 	QPDFObjectHandle stream = QPDFObjectHandle::newStream(fPdf.get());
@@ -410,10 +401,10 @@ void document::end_page()
 		fail(kErrGraphics, "Page ended with " + std::to_string(cv.depth()) + " unmatched save(s)");
 	if (fHeldPages && fCompress == 0)
 		pages_to_qpdf();
+	// Told before the content is moved out of the canvas.
+	const deflate_content content = cv.mostly_paths() ? deflate_content::paths : deflate_content::any;
 	if (fHeldPages) {
 		std::string text = page_text(cv);
-		// Told before the content is moved out of the canvas.
-		const deflate_content content = content_of(cv);
 		queue_content(std::move(cv.ops()), content, QPDFObjectHandle(), std::move(text));
 		fPage.reset();
 		return;
@@ -432,7 +423,6 @@ void document::end_page()
 	if (fPage->group.isInitialized())
 		page.replaceKey("/Group", fPage->group);
 	page.replaceKey("/Resources", shared_direct(cv.resources()));
-	const deflate_content content = content_of(cv);
 	page.replaceKey("/Contents", content_stream(std::move(cv.ops()), content));
 	page = fPdf->makeIndirectObject(page);
 	fAnnots->end_page(page);
