@@ -5,6 +5,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/watchedstat.h"
 #include "batch/elementlist.h"
 #include "batch/metadataarchive.h"
 #include "batch/preview.h"
@@ -38,6 +39,7 @@
 #include "layoutrules/install.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
+#include "pdfkit/pdf_api.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/framerows.h"
 #include "placeholders/pageitems.h"
@@ -103,6 +105,10 @@ void install_base()
 	// Errors the lower layers find for the user.
 	h.error_alert = [](const cstring& text) { CAlert::ErrorAlert(text); };
 	corestate::set_hooks(h);
+	// The kit looks at the pictures it embedded already as the program looks
+	// at the files it reads again: a catalogue places a few pictures on
+	// every page.
+	PDF_set_file_look([](const std::string& path, struct stat& st) { return watched_stat(path, st); });
 }
 
 // The typographic quotes of a language, while the run asks for them.

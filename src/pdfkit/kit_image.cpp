@@ -4,9 +4,11 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_deflate.h"
 #include "pdfkit/optlist.h"
+#include "pdfkit/pdf_api.h"
 
 #include <qpdf/QPDF.hh>
 
+#include <atomic>
 #include <cerrno>
 #include <iterator>
 #include <tuple>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace pdfkit {
@@ -377,15 +380,50 @@ bool image_key::operator<(const image_key& o) const
 	return fields(*this) < fields(o);
 }
 
+namespace {
+
+int plain_stat(const std::string& path, struct stat& st)
+{
+	return stat(path.c_str(), &st);
+}
+
+// The look of PDF_set_file_look.
+std::atomic<PDF_file_look> stFileLook { plain_stat };
+
+}  // namespace
+
 std::shared_ptr<const raster> imagestore::find(const image_key& key) const
 {
 	auto it = fRasters.find(key);
-	return it == fRasters.end() ? nullptr : it->second;
+	return it == fRasters.end() ? nullptr : it->second.r;
 }
 
-void imagestore::add(image_key key, std::shared_ptr<const raster> r)
+std::shared_ptr<const raster> imagestore::find_readable(const image_key& key, const std::string& path)
 {
-	fRasters[std::move(key)] = std::move(r);
+	auto it = fRasters.find(key);
+	if (it == fRasters.end())
+		return nullptr;
+	entry& e = it->second;
+	if (e.readableAt - key.file.changeSeconds > kSettledSeconds)
+		return e.r;
+	const int64_t checked = now();
+	if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
+		return nullptr;
+	e.readableAt = checked;
+	return e.r;
+}
+
+void imagestore::add(image_key key, std::shared_ptr<const raster> r, int64_t opened)
+{
+	fRasters[std::move(key)] = { std::move(r), opened };
+}
+
+int64_t imagestore::now()
+{
+	// The clock the kernel stamps file times with, in its steps.
+	timespec t {};
+	clock_gettime(CLOCK_REALTIME_COARSE, &t);
+	return t.tv_sec;
 }
 
 std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, imagestore& store,
@@ -440,14 +478,15 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		check_type(r->format);
 		return r;
 	};
-	// A readable regular file embedded already is not opened again. Anything
-	// else is opened, which refuses it as before.
+	// A readable regular file embedded already (as the look of
+	// PDF_set_file_look sees it) is not opened again. Anything else is
+	// opened, which refuses it as before.
 	struct stat look {};
-	if (stat(path.c_str(), &look) == 0 && S_ISREG(look.st_mode) &&
-			faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) {
-		if (auto known = store.find(key_of(look)))
+	if (stFileLook.load(std::memory_order_relaxed)(path, look) == 0 && S_ISREG(look.st_mode)) {
+		if (auto known = store.find_readable(key_of(look), path))
 			return of_type(known);
 	}
+	const int64_t opened = imagestore::now();
 	image_file file(path);
 	image_key key = key_of(file.st);
 	if (auto known = store.find(key))
@@ -537,7 +576,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		// that its handle can be told.
 		color_space(spaces, d, static_cast<int>(assigned), honorIcc, r->iccHandle);
 	}
-	store.add(std::move(key), r);
+	store.add(std::move(key), r, opened);
 	return r;
 }
 
@@ -565,3 +604,10 @@ void image_size(const raster& r, const optlist& opts, double& w, double& h)
 }
 
 }  // namespace pdfkit
+
+// An entry point of pdf_api.h, defined beside the look it sets, which only
+// the image loads use.
+void PDF_set_file_look(PDF_file_look look)
+{
+	pdfkit::stFileLook.store(look ? look : pdfkit::plain_stat, std::memory_order_relaxed);
+}

@@ -197,10 +197,32 @@ struct image_key {
 class imagestore {
 public:
 	std::shared_ptr<const raster> find(const image_key& key) const;
-	void add(image_key key, std::shared_ptr<const raster> r);
+	// The raster of key when the file at path is still readable, else
+	// nullptr. The access check is left out where the file had not changed
+	// for kSettledSeconds when it was last shown to be readable: a change
+	// since (its mode, owner or access list) gave it another change time,
+	// so another key.
+	std::shared_ptr<const raster> find_readable(const image_key& key, const std::string& path);
+	// Stores r for key, whose file was opened for reading at the time opened
+	// (of now(), taken before the open).
+	void add(image_key key, std::shared_ptr<const raster> r, int64_t opened);
+	// The system clock in seconds, which the kernel stamps file times with.
+	static int64_t now();
+
+	// A file's change time is kept in steps of a clock tick (a second on
+	// some file systems): a change within the same step as the one before
+	// keeps it. Also the most the system clock may lead that of the file
+	// system.
+	static constexpr int64_t kSettledSeconds = 2;
 
 private:
-	std::map<image_key, std::shared_ptr<const raster>> fRasters;
+	struct entry {
+		std::shared_ptr<const raster> r;
+		// When the file was last shown to be readable (now(), taken before
+		// the check).
+		int64_t readableAt = 0;
+	};
+	std::map<image_key, entry> fRasters;
 };
 
 // Loads an image file. type is auto, jpeg, png, tiff or gif. spaces serve

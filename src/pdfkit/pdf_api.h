@@ -62,6 +62,7 @@
 #include <string>
 
 typedef struct PDF_s PDF;
+struct stat;
 
 namespace pdfkit {
 
@@ -94,6 +95,15 @@ void PDF_delete(PDF* p);
 // or SIGINT that ends the process afterwards; the documents cannot be written
 // any more then.
 void PDF_unlink_temp_files();
+// How the kit looks at an image file it may have embedded already, to tell
+// whether the file is still the one embedded: ::stat, or the look set here
+// for the whole process (null sets ::stat back). A look set here answers as
+// stat does for a file, except that it may keep an answer while the file is
+// unchanged and the names on its way stay as they were: a folder on the way
+// that loses its search right then still gives the file embedded already.
+// Set before documents are begun.
+using PDF_file_look = int (*)(const std::string& path, struct stat& st);
+void PDF_set_file_look(PDF_file_look look);
 // The number of the last error, 0 when there was none (or p is null).
 int PDF_get_errnum(PDF* p);
 // The error number of an input refused for a work limit: an image or a

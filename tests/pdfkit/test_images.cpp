@@ -2,6 +2,7 @@
 // convert, or bytes written here for TIFF structures and Photoshop
 // resources) and the output is checked with pdfimages, pdftoppm and qpdf.
 
+#include "base/watchedstat.h"
 #include "pdfkit/pdf_api.h"
 
 #include "kit_test_util.h"
@@ -569,7 +570,9 @@ TEST_F(PdfkitImages, EachLoadOptionThatChangesTheImageEmbedsItsOwn)
 
 // A file embedded already is taken from the store while it is the same
 // file; replaced by another file it is loaded again, and replaced by what is
-// no regular file or made unreadable it is refused as the first time.
+// no regular file or made unreadable it is refused as the first time. So it
+// is with the program's own look at files (one that keeps its answers while
+// the kernel tells of no change) as with stat.
 TEST_F(PdfkitImages, AFileLoadedAgainIsCheckedAsTheFirstTime)
 {
 	const std::string other = make("other.png", { "-size", "32x24", "plasma:", "-seed", "2" });
@@ -577,28 +580,29 @@ TEST_F(PdfkitImages, AFileLoadedAgainIsCheckedAsTheFirstTime)
 		const char* what;
 		std::function<void(const std::string&)> change;
 		int width;  // 0: refused
+		bool asUser;  // only for a user whom the file's mode binds
 	} rows[] = {
-		{ "unchanged", [](const std::string&) {}, 64 },
+		{ "unchanged", [](const std::string&) {}, 64, false },
 		{ "another file renamed over it",
 				[&](const std::string& path) {
 					std::filesystem::copy_file(other, path + ".new");
 					std::filesystem::rename(path + ".new", path);
 				},
-				32 },
+				32, false },
 		{ "replaced by a folder",
 				[](const std::string& path) {
 					std::filesystem::remove(path);
 					std::filesystem::create_directory(path);
 				},
-				0 },
+				0, false },
 		{ "replaced by a FIFO",
 				[](const std::string& path) {
 					std::filesystem::remove(path);
 					ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
 				},
-				0 },
-		{ "removed", [](const std::string& path) { std::filesystem::remove(path); }, 0 },
-		{ "made unreadable", [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0), 0); }, 0 },
+				0, false },
+		{ "removed", [](const std::string& path) { std::filesystem::remove(path); }, 0, false },
+		{ "made unreadable", [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0), 0); }, 0, true },
 	};
 	// Files of their own user, so that a file made unreadable is one also
 	// where the tests run as root.
@@ -606,26 +610,72 @@ TEST_F(PdfkitImages, AFileLoadedAgainIsCheckedAsTheFirstTime)
 	std::filesystem::create_directory(folder);
 	ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
 	const std::string original = make("look.png", { "-size", "64x48", "plasma:", "-seed", "1" });
-	for (const auto& r : rows) {
-		SCOPED_TRACE(r.what);
-		const std::string path = folder + "/look.png";
-		EXPECT_TRUE(testutil::as_unprivileged([&] {
+	const PDF_file_look watched = [](const std::string& path, struct stat& st) { return watched_stat(path, st); };
+	for (const PDF_file_look look : { PDF_file_look(nullptr), watched }) {
+		PDF_set_file_look(look);
+		for (const auto& r : rows) {
+			SCOPED_TRACE(std::string(r.what) + (look ? ", the program's look" : ", stat"));
+			const std::string path = folder + "/look.png";
+			const auto loads = [&] {
+				std::filesystem::remove_all(path);
+				std::filesystem::copy_file(original, path);
+				kit k(folder + "/out.pdf", "errorpolicy=return");
+				const int first = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+				if (first < 0 || PDF_info_image(k.p, first, "width", "") != 64)
+					return false;
+				PDF_close_image(k.p, first);
+				r.change(path);
+				const int again = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+				if (r.width == 0)
+					return again == -1 &&
+						std::string(PDF_get_errmsg(k.p)).find("Cannot load image file '" + path + "'") == 0;
+				return again >= 0 && PDF_info_image(k.p, again, "width", "") == r.width;
+			};
+			// A child process looks with stat whatever is set: the program's
+			// look runs in the test's own process, as root where it runs so.
+			if (r.asUser || !look)
+				EXPECT_TRUE(testutil::as_unprivileged(loads));
+			else
+				EXPECT_TRUE(loads());
 			std::filesystem::remove_all(path);
-			std::filesystem::copy_file(original, path);
-			kit k(folder + "/out.pdf", "errorpolicy=return");
-			const int first = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
-			if (first < 0 || PDF_info_image(k.p, first, "width", "") != 64)
-				return false;
-			PDF_close_image(k.p, first);
-			r.change(path);
-			const int again = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
-			if (r.width == 0)
-				return again == -1 &&
-					std::string(PDF_get_errmsg(k.p)).find("Cannot load image file '" + path + "'") == 0;
-			return again >= 0 && PDF_info_image(k.p, again, "width", "") == r.width;
-		}));
-		std::filesystem::remove_all(path);
+		}
 	}
+	PDF_set_file_look(nullptr);
+}
+
+// A file that had not changed for some seconds when it was loaded is not
+// checked for access again while its stamp is the same; made unreadable, it
+// has another stamp and is refused, and given its rights back it is loaded
+// again.
+TEST_F(PdfkitImages, ASettledFileMadeUnreadableIsRefused)
+{
+	const std::string folder = dir.file("own");
+	std::filesystem::create_directory(folder);
+	ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+	const std::string path = folder + "/look.png";
+	std::filesystem::copy_file(make("look.png", { "-size", "64x48", "plasma:", "-seed", "1" }), path);
+	ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+	if (::geteuid() == 0) {
+		ASSERT_EQ(::chown(path.c_str(), testutil::kUnprivileged, testutil::kUnprivileged), 0);
+	}
+	// Past the steps of the file system's change times and the clock's lead.
+	std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+	EXPECT_TRUE(testutil::as_unprivileged([&] {
+		kit k(folder + "/out.pdf", "errorpolicy=return");
+		const int first = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+		if (first < 0)
+			return false;
+		const int second = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+		if (::chmod(path.c_str(), 0) != 0)
+			return false;
+		const int refused = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+		const std::string message = PDF_get_errmsg(k.p);
+		if (::chmod(path.c_str(), 0644) != 0)
+			return false;
+		const int back = PDF_load_image(k.p, "auto", path.c_str(), 0, "");
+		return second >= 0 && refused == -1 && message.find("Cannot load image file '" + path + "'") == 0 &&
+			back >= 0 && PDF_info_image(k.p, back, "width", "") == 64;
+	}));
 }
 
 // A file written over in place with bytes of the same length and given its
