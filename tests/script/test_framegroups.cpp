@@ -11,6 +11,7 @@
 
 #include "document/clayer.h"
 #include "document/iapplication.h"
+#include "document/vezi_reader.h"
 #include "edit/frame/framecreate.h"
 #include "edit/frame/framegroups.h"
 #include "edit/frame/framelayers.h"
@@ -22,6 +23,8 @@
 #include "script/interpreter/cscript.h"
 
 #include "../common/item_doc.h"
+#include "../common/quiet_alerts.h"
+#include "script_run.h"
 
 namespace {
 
@@ -164,6 +167,41 @@ TEST(FrameGroups, NestedGroupsKeepTheirOwnersAndParents)
 	UIDList rest(doc.db());
 	ASSERT_EQ(itemlist::get_vomragroup_members(410, rest), 0);
 	EXPECT_EQ(uids(rest), (std::vector<long>{410, 411}));
+}
+
+// A list holding a whole group, added to another group, nests it: in
+// policy.vezi group g of A and B (301, 302) takes the list of E and F, the
+// group h (304, 305). F stays in h, g lists A, B and E, and deleting g
+// without its nested groups leaves E and F (and G) on the page.
+TEST(FrameGroups, AListOfAWholeGroupNestsIt)
+{
+	testutil::Quiet quiet;
+	cdocument doc(cstring(), PMPoint(500, 500), kZeroRect, kZeroRect, 1, false);
+	cfile file{cstring(VOMRA_FIXTURES "/vezi/policies/policy.vezi")};
+	ASSERT_EQ(vezi_reader::read_file(doc, file, false), 0);
+	cdocument* oldFront = GetFrontDocument();
+	SetFrontDocument(&doc);
+	const script_test::outcome made = script_test::run(script_test::M(R"(
+		ItemList l = itemlist::allframes (); ItemList gl = itemlist::alloc (); ItemList b = itemlist::alloc ();
+		ItemRef a = item::alloc (); ItemRef e = item::alloc (); int g, h;
+		itemlist::get (l, a, 0); itemlist::append (gl, a); itemlist::get (l, a, 1); itemlist::append (gl, a);
+		itemlist::get (l, a, 2); itemlist::append (b, a); itemlist::get (l, a, 3); itemlist::append (b, a);
+		g = itemlist::create_vomragroup (gl); h = itemlist::create_vomragroup (b);
+		printf ("%d %d|%d|", g, h, itemlist::add_to_vomragroup (b, g));
+		itemlist::get (l, e, 2);
+		printf ("%d %d|", frame::get_vomragroup (a), frame::get_vomragroup (e));
+		printf ("%d %d", itemlist::length (itemlist::get_vomragroup_members (0, g)), itemlist::length (itemlist::get_vomragroup_members (0, h)));)"));
+	EXPECT_TRUE(made.ok) << script::cinterpreter::stErrDescr;
+	EXPECT_EQ(made.out, "301 304|0|304 304|3 2");
+	EXPECT_EQ(frame::get_parentgroup(UIDRef(&doc.fDB, UID(304))), 301);
+	const script_test::outcome removed = script_test::run(
+		script_test::M(R"(printf ("%d %d", itemlist::remove_vomragroup (0, 301), itemlist::length (itemlist::allframes ()));)"));
+	SetFrontDocument(oldFront);
+	EXPECT_EQ(removed.out, "0 3");
+	for (long gone : {301, 302})
+		EXPECT_FALSE(item_of(UIDRef(&doc.fDB, UID(gone)))) << gone;
+	for (long kept : {304, 305, 306})
+		EXPECT_TRUE(item_of(UIDRef(&doc.fDB, UID(kept)))) << kept;
 }
 
 // Group 340 (owner 340, members 341 to 344) with smart-item labels and

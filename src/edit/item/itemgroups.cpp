@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "edit/document/docscript.h"
@@ -129,9 +130,18 @@ ErrorCode add_to_vomragroup(const UIDList& items, int32 groupID)
 		owner->set_vomra_group(groupID);
 	if (owner->vomra_group() != groupID)
 		return -1;
+	// A member of a group whose owner is in the list stays in that group:
+	// the owner brings it along.
+	std::vector<long> owners;
 	for (int32 i = 0; i < frames->Length(); ++i)
-		if (chierarchy* item = item_of(frames->GetRef(i)))
-			join_with_members(item, owner);
+		if (chierarchy* item = item_of(frames->GetRef(i)); item && is_owner(item))
+			owners.push_back(item->vomra_group());
+	for (int32 i = 0; i < frames->Length(); ++i) {
+		chierarchy* item = item_of(frames->GetRef(i));
+		if (!item || (!is_owner(item) && std::find(owners.begin(), owners.end(), item->vomra_group()) != owners.end()))
+			continue;
+		join_with_members(item, owner);
+	}
 	return 0;
 }
 

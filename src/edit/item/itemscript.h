@@ -132,8 +132,9 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 groupID, int32
 bool are_members_of(const UIDList& items, int32 groupID);
 // Adds the frames of the list (group members in place of layout groups) to
 // group groupID; an owner keeps its group, which becomes a sub-group of
-// groupID (not when groupID lies in that group already); a frame groupID
-// without group becomes its owner. -1 when groupID names no
+// groupID (not when groupID lies in that group already), and the members of
+// that group in the list stay in it; a frame groupID without group becomes
+// its owner. -1 when groupID names no
 // page item or another group's member, or no frames result.
 ErrorCode add_to_vomragroup(const UIDList& items, int32 groupID);
 // Adds the frames of inserted lying on frameRef's spread that belong to no
