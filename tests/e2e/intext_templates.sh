@@ -5,7 +5,9 @@
 # template is placed on the page of the text and its frame moved into the
 # story, where it is drawn in the line between "before" and "after"; the
 # record id reaches the placed frame's tag. Without a data pool nothing is
-# placed and the inline is reported as not drawn.
+# placed and the inline is reported as not drawn. Last, the tag texts in
+# UTF-8 of a placed template and of a new frame with a placeholder, kept by
+# --save.
 set -uo pipefail
 bin=$1
 src=$2
@@ -90,5 +92,36 @@ row none "infos1 'abc', apply_infos 0" "" ""
 # An apostrophe (doubled inside the quotes of the tag) reaches the frame's
 # tag doubled.
 row apostrophe "infos1 'it''s', apply_infos 2" "it''s" ""
+
+# Texts out of the story's UTF-8, and character escapes, reach the tags as
+# those characters in UTF-8, in the run and in the document saved with
+# --save: the info texts of a placed template, also read again from the
+# saved document, and the prefix and postfix texts of a new frame with a
+# placeholder.
+# tagtexts FILE: the info texts and the quoted texts of the reorganization
+# data of each placeholder tag of the document FILE, one line a tag.
+tagtexts() {
+	python3 - "$1" <<'PY'
+import re, sys, xml.etree.ElementTree as ET
+for p in ET.parse(sys.argv[1]).getroot().iter('placeholder'):
+    keys = {k: q.replace("''", "'") for k, q, _ in re.findall(r"(\w+)=(?:'((?:[^']|'')*)'|(\S+))", p.text or '')}
+    quoted = re.findall(r'"([^"]*)"', keys.get('reserved3s1', ''))
+    print('infos [%s] [%s] texts [%s]' % (keys.get('Infos1'), keys.get('Infos2'), '|'.join(quoted)))
+PY
+}
+sed "s/pageitemID 31&gt;/pageitemID 31, infos1 'aäb€', infos2 'x\&lt;0x00E4\&gt;''y', apply_infos 2\&gt;/" \
+	"$src/tests/fixtures/vezi/intext/story.vezi" >"$W/utf8.vezi"
+vomra -c "$W/conn.xml" -l x -i "$W/utf8.vezi" -o "$W/utf8.pdf" -e "$W/read.c" --save "$W/utf8_saved.vezi"
+checks "utf8" "test \"\$rc\" = 0;has 'anchor 0';has \"infos [aäb€] [xä''y]\""
+vomra -i "$W/utf8_saved.vezi" -o "$W/utf8_back.pdf" -e "$W/read.c"
+checks "utf8: read back" "test \"\$rc\" = 0;has 'anchor 0';has \"infos [aäb€] [xä''y]\""
+tagtexts "$W/utf8_saved.vezi" >"$W/log"
+checks "utf8: saved" "has \"infos [aäb€] [xä''y]\""
+sed "s/-1, 7, 8, 9, pageitemID 31&gt;/5, 7, 8, 9, definition 1 0 0 0 0 0 0 0 0 0, infos1 'aäb€', prefix 'pä€', postfix '\&lt;0x20AC\&gt;ö', prefixifempty 'ü', postfixifempty 'ß'''\&gt;/" \
+	"$src/tests/fixtures/vezi/intext/story.vezi" >"$W/fixes.vezi"
+vomra -i "$W/fixes.vezi" -o "$W/fixes.pdf" -e "$W/read.c" --save "$W/fixes_saved.vezi"
+checks "fixes" "test \"\$rc\" = 0;has 'anchor 0';has 'infos [aäb€] []'"
+tagtexts "$W/fixes_saved.vezi" >"$W/log"
+checks "fixes: saved" "has 'infos [aäb€] []';has \"|pä€|€ö|ü|ß''|\""
 
 finish

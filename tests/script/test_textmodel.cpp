@@ -21,6 +21,7 @@
 #include "items/framehandles.h"
 #include "items/frameimage.h"
 #include "items/frametags.h"
+#include "items/placeholdertag.h"
 #include "script/host/execscript.h"
 #include "script/text/textmodel_rows.h"
 #include "script/text/textrows.h"
@@ -372,6 +373,41 @@ TEST(InTextTags, InlineFrameFromTaggedText)
 	EXPECT_EQ(ToDouble(box.Height()), 30.0);
 	ASSERT_TRUE(frame->fTextData);
 	EXPECT_EQ(textmodel::get(frame->fTextData, 0, -1, 0), "y");
+}
+
+// The placeholder texts of a new frame's tag come in UTF-8 as the story
+// holds them, character escapes decoded; the texts written between
+// apostrophes have them doubled, the others not.
+TEST(InTextTags, PlaceholderTextsKeepTheStorysCharacters)
+{
+	story_fixture f("ab");
+	const std::string tag =
+		"%!TT<in:50.0, 30.0, 5, 7, 8, 9, definition 1 0 0 0 0 0 0 0 0 0, infos1 'aäb€', infos2 'x<0x00E4>''y', "
+		"prefix 'pä€', postfix '<0x20AC>ö', prefixifempty 'ü', postfixifempty 'ß''', functionvariables 'vä''', "
+		"rules 'é', valuehashes '<0x00FC>'><in:>";
+	ASSERT_EQ(textmodel::insert(f.story, tag.c_str(), 1, 0, nullptr, false, PMRect_(0, 0, 0, 0), true), 0);
+	const UIDList inl = f.story->get_inlines(0, f.story->GetPrimaryStoryThreadSpan());
+	ASSERT_EQ(inl.Length(), 1);
+	chierarchy* frame = frame_of(inl.GetRef(0));
+	ASSERT_TRUE(frame && frame->fTag);
+	const DataLinkDataTagTextAttr& t = *frame->fTag;
+	const struct {
+		const char* name;
+		std::string got;
+		const char* want;
+	} rows[] = {
+		{"infos1", t.GetInfos1().c_str(), "aäb€"},
+		{"infos2", t.GetInfos2().c_str(), "xä''y"},
+		{"prefix", t.GetPrefix().c_str(), "pä€"},
+		{"postfix", t.GetPostfix().c_str(), "€ö"},
+		{"prefixifempty", t.GetPrefixIfEmpty().c_str(), "ü"},
+		{"postfixifempty", t.GetPostfixIfEmpty().c_str(), "ß''"},
+		{"functionvariables", t.GetFunctionVariables().c_str(), "vä'"},
+		{"rules", t.GetLayoutRules().c_str(), "é"},
+		{"valuehashes", t.GetValueHashes().c_str(), "ü"},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(r.got, r.want) << r.name;
 }
 
 TEST(TextModelRows, PlaceholderRange)

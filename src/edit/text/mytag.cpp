@@ -1047,13 +1047,11 @@ ErrorCode mytag::apply(bool autoLoadTaggedText, const PMRect_&)
 namespace {
 
 // A tag text as the placeholder tag keeps it: UTF-8, apostrophes doubled
-// where the tag writes it between apostrophes.
+// where the tag writes it between apostrophes. The story's text is UTF-8
+// already: only its character escapes are decoded.
 cstring tag_text(const cstring& tagged, bool doubleQuotes)
 {
-	// The conversion answers the shared buffer of cstring, which it keeps:
-	// copied at once, never freed here.
-	const char* utf8 = s_TaggedText2UTF8Str(tagged.c_str());
-	cstring out(utf8 ? utf8 : "");
+	cstring out = tagged_to_utf8_noconv(tagged);
 	if (doubleQuotes)
 		out.replace_all("'", "''");
 	return out;
