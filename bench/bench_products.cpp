@@ -45,6 +45,7 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "driver/startup.h"
+#include "products/build_request.h"
 #include "products/productsservice.h"
 #include "services/coreservices.h"
 
@@ -230,7 +231,11 @@ double reorganize_seconds(int n)
 		list.insert(new PS::product(idtype(i, 0, 0, ""), 101, 0, 0, 3), -1);
 	cstring errmess;
 	double secs = -1;
-	if (PS::establish_products(&list, errmess, docRef, 1, "", 1, 0, 0, 0, false, "", nullptr, "") == 0) {
+	build_request request;
+	request.list = &list;
+	request.document = docRef;
+	request.pageTemplate = 1;
+	if (PS::establish_products(request, errmess) == 0) {
 		int32 failed = -1;
 		const auto start = std::chrono::steady_clock::now();
 		const ErrorCode err = PS::reorganize(docRef, nullptr, UIDRef::gNull, 0, 0x10000, errmess, failed, "");

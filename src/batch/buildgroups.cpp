@@ -13,6 +13,7 @@
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "edit/document/docscript.h"
+#include "products/build_request.h"
 #include "products/productsservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -224,10 +225,10 @@ ErrorCode build(CmdContext& cmdContext, const cstring& itemsXML, double x, doubl
 		PS::EstablishData edata{UIDRef()};
 		edata.snippet_matches =
 			snippet_match_bits(cmdContext.getOptionStringValue(CmdContext::kSnippetMatches, "never"));
+		build_request request = call_build_request(cmdContext, list, pageNum, pageTemplate);
+		request.edata = &edata;
 		cstring errmess;
-		result = PS::establish_products(list, errmess, cmdContext.docRef, pageNum, cmdContext.getActiveLayerName(),
-			pageTemplate, cmdContext.getOptionLongValue(CmdContext::kPageItem, 0), get_build_flags(cmdContext),
-			cmdContext.getOptionLongValue(CmdContext::kPreScriptID, 0), false, cstring(), &edata, cstring());
+		result = PS::establish_products(request, errmess);
 	}
 	PS::release_productlist(list, true);
 

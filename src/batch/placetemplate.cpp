@@ -21,6 +21,7 @@
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "placeholders/framelinkservice.h"
+#include "products/build_request.h"
 #include "products/pagetemplatelist.h"
 #include "products/productsservice.h"
 #include "script/document/docplace.h"
@@ -180,6 +181,21 @@ ErrorCode place_template(CmdContext& cmdContext, const UIDRef& pageRef, long tem
 	return placement_result(reflow_after_placement(cmdContext, pageRef, reorg, dosave));
 }
 
+build_request call_build_request(const CmdContext& cmdContext, clist* list, int32 pageNum, int32 pageTemplate)
+{
+	build_request request;
+	// The lists of the calls are made by PS::create_productlist: products.
+	request.list = static_cast<IProductsServiceUtils::products*>(list);
+	request.document = document_or_front(cmdContext.docRef);
+	request.startPage = pageNum;
+	request.layer = cmdContext.getActiveLayerName();
+	request.pageTemplate = pageTemplate;
+	request.defaultPageItem = cmdContext.getOptionLongValue(CmdContext::kPageItem, 0);
+	request.options = build_options(get_build_flags(cmdContext));
+	request.preScript = cmdContext.getOptionLongValue(CmdContext::kPreScriptID, 0);
+	return request;
+}
+
 ErrorCode place_template(CmdContext& cmdContext, const UIDRef& pageRef, long templateID, const idtype& recordID,
 	double x, double y, long pageTemplateID, long reorg, bool dosave)
 {
@@ -198,10 +214,8 @@ ErrorCode place_template(CmdContext& cmdContext, const UIDRef& pageRef, long tem
 		PS::set_productvalue(product, PS::elementid, sequ, cstring(), nullptr, nullptr);
 	PS::insertinto_productlist(list, product, -1, true);
 	cstring errmess;
-	const ErrorCode result = PS::establish_products(list, errmess, cmdContext.docRef, pageNum,
-		cmdContext.getActiveLayerName(), static_cast<int32>(pageTemplateID),
-		cmdContext.getOptionLongValue(CmdContext::kPageItem, 0), get_build_flags(cmdContext),
-		cmdContext.getOptionLongValue(CmdContext::kPreScriptID, 0), false, cstring(), nullptr, cstring());
+	const ErrorCode result = PS::establish_products(
+		call_build_request(cmdContext, list, pageNum, static_cast<int32>(pageTemplateID)), errmess);
 	PS::release_productlist(list, true);
 	if (const int32 group = newest_placed_group(cmdContext, pageNum, recordID))
 		cmdContext.targetID = group;

@@ -27,8 +27,15 @@
 #include "sdk/uid.h"
 
 class cspread;
+struct build_request;
 
 namespace server {
+
+// The build request of a call that places the products of list (made by
+// PS::create_productlist, still the caller's) from page pageNum on with page
+// template pageTemplate: the context's document (the front document when it
+// names none), active layer, page item, build flags and pre-script.
+build_request call_build_request(const CmdContext& cmdContext, clist* list, int32 pageNum, int32 pageTemplate);
 
 // The sequence number of the element of page template pageTemplateID that
 // holds (x_in, y_in) on the page (1 pt of tolerance on every side): the

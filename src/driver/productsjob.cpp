@@ -14,6 +14,7 @@
 #include "document/pagestream.h"
 #include "driver/jobs.h"
 #include "edit/xmlscript.h"
+#include "products/build_request.h"
 #include "products/productsservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -160,29 +161,29 @@ void run_products_job(run_state& rs)
 			gArgs->outpath = base.path() + "/" + base.shortname('.', false) + ".pdf";
 		}
 	};
+	build_request request;
+	// parse_items makes a products list.
+	request.list = static_cast<PS::products*>(holder.list);
+	request.document = GetUIDRef(doc.get());
+	request.pageTemplate = pageTemplate;
+	request.options = build_options(flags);
+	request.edata = edata.get();
 	// Then the pages are written while the build goes on (no metadata or
 	// previews, which read the whole document, and a build that never goes
 	// back to pages it left), each spread once the build has left it.
 	std::unique_ptr<page_stream> stream;
-	// The build's hook goes with the stream, however the build ends.
-	struct hook_scope {
-		~hook_scope() { PS::set_pages_final(nullptr); }
-	} hook;
 	if (pdfOnly && gArgs->metadata == 0 && PS::builds_forward(flags) && page_stream::document_allows(*doc)) {
 		set_outpath();
 		stream = std::make_unique<page_stream>(*doc, gArgs->outpath, gArgs->pdfliblogoptions);
-		PS::set_pages_final([&stream](int32 open) { stream->pages_final(open); });
+		request.pagesFinal = [&stream](int32 open) { stream->pages_final(open); };
 	}
 	// When only the PDF export reads the document afterwards, the cells of
 	// the tables placed go back to their kept texts while the build goes on;
 	// pages written while it goes on release their cells instead, so there
 	// the cells stay as they are until their page is written.
-	PS::set_keep_cell_texts(pdfOnly && !stream);
+	request.keepCellTexts = pdfOnly && !stream;
 	cstring errmess;
-	rs.result = PS::establish_products(holder.list, errmess, GetUIDRef(doc.get()), 1, cstring(), pageTemplate, 0,
-		flags, 0, false, cstring(), edata.get(), cstring());
-	PS::set_keep_cell_texts(false);
-	PS::set_pages_final(nullptr);
+	rs.result = PS::establish_products(request, errmess);
 	// Nothing after the build reads the list: its entries go before the
 	// document is written.
 	holder.release();

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "base/corestate.h"
 #include "base/datetime.h"
@@ -19,6 +18,7 @@
 #include "placeholders/datalinkutils.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
+#include "products/build_request.h"
 #include "products/builderrors.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
@@ -55,24 +55,25 @@ cstring readable_layer(const cstring& entry)
 	return entry;
 }
 
-void log_call(PS::products* list, const cstring& docPath, int32 inPageNum, const cstring& ilayer,
-	int32 pageTemplate, int32 pageItem, int32 flags, int32 preScript, const PS::EstablishData* edata)
+void log_call(const build_request& request, const cstring& docPath)
 {
+	const int32 flags = request.options.word();
 	int32 toDelete = 0, pageTemplates = 0, withoutTemplate = 0;
-	const int32 count = list ? list->count_products(flags, &toDelete, &pageTemplates, &withoutTemplate) : -1;
+	const int32 count =
+		request.list ? request.list->count_products(flags, &toDelete, &pageTemplates, &withoutTemplate) : -1;
 	wlog("# Establish/Reorganize products\n");
 	wlog("\t%ld product(s), %ld page template(s), %ld product(s) to delete, %ld product(s) without template\n", count,
 		pageTemplates, toDelete, withoutTemplate);
 	wlog(cstring("\t'") + docPath + "',\n");
-	wlog("\t%ld, // page num\n", inPageNum);
-	wlog(cstring("\t'") + ilayer + "', // layer\n");
-	wlog("\t%ld, // page template\n", pageTemplate);
-	wlog("\t%ld, // default page item\n", pageItem);
+	wlog("\t%ld, // page num\n", request.startPage);
+	wlog(cstring("\t'") + request.layer + "', // layer\n");
+	wlog("\t%ld, // page template\n", request.pageTemplate);
+	wlog("\t%ld, // default page item\n", request.defaultPageItem);
 	wlog("\t0x%lx, // flags\n", static_cast<unsigned long>(static_cast<uint32_t>(flags)));
-	wlog("\t%ld, // pre script id\n", preScript);
+	wlog("\t%ld, // pre script id\n", request.preScript);
 	std::string layers;
-	if (edata) {
-		StringList& entries = const_cast<StringList&>(edata->ignoreLayers);
+	if (request.edata) {
+		StringList& entries = request.edata->ignoreLayers;
 		for (long i = 0; i < entries.length(); ++i)
 			if (const cstring* e = entries.get_object(i))
 				layers += (layers.empty() ? "\t'" : " '") + std::string(readable_layer(*e)) + "'";
@@ -80,19 +81,19 @@ void log_call(PS::products* list, const cstring& docPath, int32 inPageNum, const
 	wlog(cstring(layers.empty() ? std::string("\t''") : layers) + " // ignore layers\n");
 }
 
-// Step 6.2 and 12.4 of a build: the page item of an entry, or false for an
-// entry that is left out (logged).
-bool prepare_entry(PS::product* p, int32 pageItem, int32 flags)
+// The page item of an entry, before the build and again as the build comes
+// to it; false for an entry that is left out (logged).
+bool prepare_entry(PS::product* p, const build_request& request)
 {
-	if (flags & ImportFocus::kFlagStdPageItem)
-		p->pageitem = pageItem;
+	if (request.options.default_item_for_all())
+		p->pageitem = request.defaultPageItem;
 	if (p->pageitem <= 0 && p->is_product()) {
-		if (flags & ImportFocus::kFlagSkipWithoutPageItem) {
+		if (request.options.skip_without_page_item()) {
 			wlog(cstring("# [") + cstring(static_cast<SInt64>(p->id.l1)) + ", " + cstring(static_cast<SInt64>(p->id.l2)) +
 				", " + cstring(static_cast<SInt64>(p->id.l3)) + ", '" + p->id.s1 + "'] skipped, no template defined\n");
 			return false;
 		}
-		p->pageitem = pageItem;
+		p->pageitem = request.defaultPageItem;
 	}
 	return true;
 }
@@ -153,129 +154,155 @@ private:
 	script::front_kept fKept;
 };
 
+// The pre-script of the request on a preparing engine; the start page it
+// left in startPage. 0, or the script's code with errmess the script's
+// message followed by the engine's report.
+ErrorCode run_pre_script(const build_request& request, int32& startPage, cstring& errmess)
+{
+	ImportFocus pre(request, startPage, true);
+	int32 pageNum = pre.fPageNum;
+	int32 ix = 0;
+	const ErrorCode res = PS::exec_script(request.preScript, PS::kPreScript, pageNum, cstring(), cstring(),
+		request.list, nullptr, ix, errmess, &pre.fPageTemplate, &pre.fSeq);
+	if (res != 0) {
+		// The script's message stays; the engine's report follows it.
+		pre.ShowErrors(15, 1);
+		if (!errmess.empty() && !pre.errmess.empty())
+			errmess += "\n\n";
+		errmess += pre.errmess;
+		return res;
+	}
+	// The page template the script set is not kept.
+	startPage = pageNum;
+	return 0;
+}
+
+// The number of entries of the list that have a page item to be built with
+// (prepared on the way).
+int32 count_buildable(const build_request& request)
+{
+	int32 buildable = 0;
+	if (request.list) {
+		PS::products walk(*request.list);
+		for (PS::product* p = walk.first(); p; p = walk.next())
+			if (prepare_entry(p, request) && p->pageitem > 0)
+				++buildable;
+	}
+	return buildable;
+}
+
+// The log line of an engine that could not start.
+void log_engine_state(ErrorCode state, int32 pageNum)
+{
+	if (state == kBuildPageNotFound)
+		wlog(" --> Page %ld not found\n", pageNum);
+	else if (state == kBuildPageTemplateNotFound)
+		wlog(" --> Pagetemplate not found\n");
+	else if (state == kBuildNoDestinationDocument)
+		wlog(" --> No destination document\n");
+	else
+		wlog(" --> Internal error %ld\n", state);
+}
+
+// The walk of a started engine over the list: every entry placed, the page
+// sink told after each, then the frame justification and the master items.
+// all and done count the entries to place and those placed.
+ErrorCode place_all(ImportFocus& engine, const build_request& request, const PS::BuildingProducts& marker, int32& all,
+	int32& done)
+{
+	const int32 flags = request.options.word();
+	all = request.list->count_products(flags, nullptr, nullptr, nullptr);
+	if (all > 1)
+		log_box(builderrors::format("Start establishing %d products starting at page %d [ %s ]\n",
+			{all, engine.fPageNum, now_text()}, builderrors::kErrStringLimit));
+	else
+		log_box(builderrors::format("Start establishing one product starting at page %d [ %s ]\n",
+			{engine.fPageNum, now_text()}, builderrors::kErrStringLimit));
+	PS::log_list(request.list, request.defaultPageItem, static_cast<uint32>(flags),
+		"\n# List of pagetemplates and products");
+
+	ErrorCode result = kBuildDone;
+	PS::products walk(*request.list);
+	for (PS::product* p = walk.first(); p; p = walk.next()) {
+		if (!prepare_entry(p, request))
+			continue;
+		result = engine.Import(p, true, false, UIDList(), UIDList());
+		while (result == 0 && !engine.fUnplaced.fUIDs.empty())
+			result = engine.Import(p, false, false, UIDList(), UIDList());
+		if (result != 0 && !request.options.go_on_after_error())
+			break;
+		++done;
+		// The page before the one the build stands on may still take a
+		// spread template's left page.
+		if (request.pagesFinal && !marker.nested())
+			request.pagesFinal(engine.JustifiesFrames() ? 0 : std::max<int32>(1, engine.fPageNum - 1));
+	}
+	if (result != 0 && engine.errmess.empty())
+		engine.ShowErrors(1000, 2);
+	if (result == 0)
+		result = engine.DoFrameJustification();
+	if (result == 0 && request.options.load_master_items()) {
+		wlog("# Start autoloading master page items\n");
+		ITagLinkServiceUtils::load(0, IDesignate::to_state(-1), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+			nullptr, false);
+		wlog("# Autoloading master page items done\n");
+	}
+	return result;
+}
+
 }  // namespace
 
-ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDRef& idocRef, int32 inPageNum,
-	cstring ilayer, int32 pageTemplate, int32 pageItem, int32 flags, int32 preScript, bool, const cstring&,
-	EstablishData* edata, const cstring&)
+ErrorCode PS::establish_products(const build_request& request, cstring& errmess)
 {
-	ErrorCode result = -1;
 	BuildingProducts marker;
 	int32 all = 0;
 	int32 done = 0;
-	int32 startPage = inPageNum;
-	products* list = static_cast<products*>(inProducts);
+	int32 startPage = request.startPage;
 
-	cdocument* doc = idocRef ? (idocRef.fDB ? idocRef.fDB->get_document() : nullptr) : GetFrontDocument();
+	// The request names its document: a null one is not the front document.
+	cdocument* doc = request.document ? request.document.fDB->get_document() : nullptr;
 	if (!doc)
-		return 114;
-	const UIDRef docRef = idocRef ? idocRef : GetUIDRef(doc);
+		return kBuildNoDocument;
 	const build_front front(doc);
 
 	load_pageitems();
-	log_call(list, doc->fPath, inPageNum, ilayer, pageTemplate, pageItem, flags, preScript, edata);
+	log_call(request, doc->fPath);
 
-	if (preScript > 0) {
-		ImportFocus pre(docRef, startPage, ilayer, pageTemplate, list, pageItem, flags, edata, nullptr, true);
-		int32 pageNum = pre.fPageNum;
-		int32 ix = 0;
-		const ErrorCode res = exec_script(preScript, kPreScript, pageNum, cstring(), cstring(), list, nullptr, ix,
-			errmess, &pre.fPageTemplate, &pre.fSeq);
-		if (res != 0) {
-			// The script's message stays; the engine's report follows it.
-			pre.ShowErrors(15, 1);
-			if (!errmess.empty() && !pre.errmess.empty())
-				errmess += "\n\n";
-			errmess += pre.errmess;
+	if (request.preScript > 0) {
+		if (const ErrorCode res = run_pre_script(request, startPage, errmess))
 			return res;
-		}
-		// The page template the script set is not kept.
-		startPage = pageNum;
 	}
 
-	int32 buildable = 0;
-	if (list) {
-		products walk(*list);
-		for (product* p = walk.first(); p; p = walk.next())
-			if (prepare_entry(p, pageItem, flags) && p->pageitem > 0)
-				++buildable;
-	}
-	if (buildable == 0) {
-		result = -127;
-		errmess += pageItem <= 0 ? kEmptyListNoTemplate : kEmptyList;
+	if (count_buildable(request) == 0) {
+		errmess += request.defaultPageItem <= 0 ? kEmptyListNoTemplate : kEmptyList;
 		errmess += "\r\r";
-		errmess += builderrors::error_text(-127);
+		errmess += builderrors::error_text(kBuildNothingToPlace);
 		wlog(cstring("# ERROR while building products : ") + errmess + "\n");
-		return -127;
+		return kBuildNothingToPlace;
 	}
 	errmess.clear();
 
-	if (!list || list->count_products(flags, nullptr, nullptr, nullptr) == 0) {
-		result = 0;
+	ErrorCode result = kBuildDone;
+	if (!request.list || request.list->count_products(request.options.word(), nullptr, nullptr, nullptr) == 0) {
+		result = kBuildDone;
 	} else if (!ICoreServiceUtils::get_datapool().defined()) {
-		result = 400;
+		result = kBuildNoDataPool;
 	} else {
-		ImportFocus engine(docRef, startPage, ilayer, pageTemplate, list, pageItem, flags, edata, nullptr, false);
+		ImportFocus engine(request, startPage, false);
 		result = engine.GetState();
 		if (result != 0) {
 			engine.ShowErrors(14, 1);
-			if (result == 1219)
-				wlog(" --> Page %ld not found\n", engine.fPageNum);
-			else if (result == 1269)
-				wlog(" --> Pagetemplate not found\n");
-			else if (result == 1115)
-				wlog(" --> No destination document\n");
-			else
-				wlog(" --> Internal error %ld\n", result);
-			errmess = engine.errmess;
+			log_engine_state(result, engine.fPageNum);
 		} else {
-			all = list->count_products(flags, nullptr, nullptr, nullptr);
-			if (all > 1)
-				log_box(builderrors::format("Start establishing %d products starting at page %d [ %s ]\n",
-					{all, engine.fPageNum, now_text()}, builderrors::kErrStringLimit));
-			else
-				log_box(builderrors::format("Start establishing one product starting at page %d [ %s ]\n",
-					{engine.fPageNum, now_text()}, builderrors::kErrStringLimit));
-			log_list(list, pageItem, static_cast<uint32>(flags), "\n# List of pagetemplates and products");
-
-			products walk(*list);
-			for (product* p = walk.first(); p; p = walk.next()) {
-				if (!prepare_entry(p, pageItem, flags))
-					continue;
-				result = engine.Import(p, true, false, UIDList(), UIDList());
-				while (result == 0 && !engine.fUnplaced.fUIDs.empty())
-					result = engine.Import(p, false, false, UIDList(), UIDList());
-				if (result != 0 && !(flags & ImportFocus::kFlagGoOnAfterError))
-					break;
-				++done;
-				// The page before the one the build stands on may still
-				// take a spread template's left page.
-				if (ImportFocus::stPagesFinal && !marker.nested())
-					ImportFocus::stPagesFinal(
-						engine.JustifiesFrames() ? 0 : std::max<int32>(1, engine.fPageNum - 1));
-			}
-			if (result != 0 && engine.errmess.empty())
-				engine.ShowErrors(1000, 2);
-			if (result == 0)
-				result = engine.DoFrameJustification();
-			if (result == 0 && (flags & ImportFocus::kFlagLoadMasterItems)) {
-				wlog("# Start autoloading master page items\n");
-				ITagLinkServiceUtils::load(0, IDesignate::to_state(-1), nullptr, nullptr, nullptr, 0, nullptr,
-					nullptr, nullptr, false);
-				wlog("# Autoloading master page items done\n");
-			}
-			errmess = engine.errmess;
+			result = place_all(engine, request, marker, all, done);
 		}
+		errmess = engine.errmess;
 	}
 
 	log_box(summary_text(result, done, all, errmess));
 	wlog("\n");
 	return result;
 }
-
-void PS::set_keep_cell_texts(bool on) { ImportFocus::stKeepCellTexts = on; }
-
-void PS::set_pages_final(pages_final_function f) { ImportFocus::stPagesFinal = std::move(f); }
 
 bool PS::builds_forward(int32 flags)
 {
@@ -331,7 +358,7 @@ void PS::log_list(products* plist, int32 defaultTemplate, uint32 flags, const cs
 				builderrors::kErrStringLimit));
 			continue;
 		}
-		const int32 pid = (flags & 0x1000) ? defaultTemplate : p->pageitem > 0 ? p->pageitem : defaultTemplate;
+		const int32 pid = build_options(static_cast<int32>(flags)).default_item_for_all() ? defaultTemplate : p->pageitem > 0 ? p->pageitem : defaultTemplate;
 		wlog(builderrors::format("    %d)\t[%d, %d, %d, \"%s\"]%s%s\t/-- %s --/ %s\n",
 			{nr, p->id.l1, p->id.l2, p->id.l3, p->id.s1, "", "", get_template_name(pid),
 				p->toDelete ? " - set 'to delete' by data pool, ignored by establishing products" : ""},

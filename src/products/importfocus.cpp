@@ -13,6 +13,7 @@
 #include "document/pagetemplates.h"
 #include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
+#include "products/build_request.h"
 #include "products/pagetemplatelist.h"
 #include "products/templatechange.h"
 
@@ -131,6 +132,13 @@ ImportFocus::ImportFocus(const UIDRef& idocRef, int32 ipageNum, const cstring& i
 	}
 	if (!IsCollecting())
 		fErr = SelectLayer();
+}
+
+ImportFocus::ImportFocus(const build_request& request, int32 startPage, bool checkPageNumOnly)
+	: ImportFocus(request.document, startPage, request.layer, request.pageTemplate, request.list,
+		  request.defaultPageItem, request.options.word(), request.edata, nullptr, checkPageNumOnly)
+{
+	fRequest = &request;
 }
 
 ImportFocus::~ImportFocus()

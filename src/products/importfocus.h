@@ -58,6 +58,7 @@
 
 class PageTemplatesTagData;
 class ctextmodel;
+struct build_request;
 class PMPathPointLists;
 
 // The elements of a typed list in order, walked with an iterator of its
@@ -112,12 +113,6 @@ class ImportFocus {
 public:
 	// The link type of a frame's smart-item data (1 and 3: linked).
 	static int32 smart_link_type(const UIDRef& f);
-	// Whether Import gives up the cell stories of the tables in the stories
-	// of the frames a product placed once it is placed (ctablemodel::
-	// keep_cell_texts); IProductsServiceUtils::set_keep_cell_texts.
-	static inline bool stKeepCellTexts = false;
-	// IProductsServiceUtils::set_pages_final.
-	static inline IProductsServiceUtils::pages_final_function stPagesFinal;
 	enum FuncID : int32 {
 		kConstructor = 1,
 		kFixPageTemplate,
@@ -216,6 +211,12 @@ public:
 	ImportFocus(const UIDRef& idocRef, int32 ipageNum, const cstring& ilayer, int32 pageTemplate, products* plist,
 		int32 theStdPageItem, int32 iFlags, IProductsServiceUtils::EstablishData* edata, product* firstProduct,
 		bool checkPageNumOnly);
+	// The engine of a build request from startPage on (the request's start
+	// page, or the page its pre-script left): the request's document, layer,
+	// page template, list, default page item, option word and establish
+	// data, no first product. The engine keeps the request, which outlives
+	// it, and reads its page options (keepCellTexts) while it places.
+	ImportFocus(const build_request& request, int32 startPage, bool checkPageNumOnly);
 	ImportFocus(const ImportFocus&) = delete;
 	ImportFocus& operator=(const ImportFocus&) = delete;
 	~ImportFocus();
@@ -446,6 +447,9 @@ public:
 	void* fErrData1 = nullptr;
 	text_wraps fTextwraps;
 	overset_states fOversetStates;
+	// The request of the build the engine places for; null for the engines
+	// of a reorganization and of collecting.
+	const build_request* fRequest = nullptr;
 
 private:
 	void determine_chapter_start(product* firstProduct);

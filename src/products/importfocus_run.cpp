@@ -10,6 +10,7 @@
 #include "layoutrules/framepolicyservices.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
+#include "products/build_request.h"
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "sdk/calert.h"
@@ -19,6 +20,10 @@
 #include "text/ctextmodel.h"
 
 namespace {
+
+// The line number the log line of a recreated product group names: a fixed
+// mark that readers of build logs search for, not a line of this file.
+constexpr int kRecreatedGroupLine = 3233;
 
 // Volatile frames are not marked in this program: no frame is volatile.
 int32 frame_getvolatile(const UIDRef&)
@@ -144,7 +149,7 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 			LongintList checked;
 			const int32 now = DataPanelGroupServices::get_top_vomragroup(fInserted, checked);
 			wlog("\n# VomraGroup %d has been recreated as %d (line %d).\n", static_cast<int>(oldGroup),
-				static_cast<int>(now), 3233);
+				static_cast<int>(now), kRecreatedGroupLine);
 			DataPanelGroupServices::vomragroup_recreated(fDocRef, oldGroup, now, false);
 			IToDoListModelServiceUtils::RelinkVomraGroupRef(fDocRef, oldGroup, now);
 		}
@@ -202,7 +207,7 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 	if (continueCall) {
 		fLastContinues = fInserted;
 	} else {
-		if (stKeepCellTexts)
+		if (fRequest && fRequest->keepCellTexts)
 			keep_cell_texts(fInserted);
 		fInserted.Clear();
 	}

@@ -15,6 +15,7 @@
 #include "import/csvparser.h"
 #include "placeholders/linkcodes.h"
 #include "placeholders/taglinkservice.h"
+#include "products/build_request.h"
 #include "script/document/docscript_rows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/datapoolrows.h"
@@ -780,11 +781,19 @@ int64_t PL_establish(cinterpreter&, callargs& a)
 		edata.ignoreLayers.insert(new cstring(layer_word(w)));
 	}
 	const UIDRef* doc = a.object<UIDRef>(1, script::kUIDRef);
+	// The call builds into the front document when it names none.
+	build_request request;
+	request.list = list_arg(a, 0);
+	request.document = document_or_front(doc ? *doc : UIDRef());
+	request.startPage = static_cast<int32>(a.integer(2, -1));
+	request.layer = cstring(a.str(3).c_str());
+	request.pageTemplate = static_cast<int32>(a.integer(4));
+	request.defaultPageItem = static_cast<int32>(a.integer(5));
+	request.options = build_options(static_cast<int32>(a.integer(6)));
+	request.preScript = static_cast<int32>(a.integer(7));
+	request.edata = &edata;
 	cstring errmess;
-	const ErrorCode err = PS::establish_products(list_arg(a, 0), errmess, doc ? *doc : UIDRef(),
-		static_cast<int32>(a.integer(2, -1)), cstring(a.str(3).c_str()), static_cast<int32>(a.integer(4)),
-		static_cast<int32>(a.integer(5)), static_cast<int32>(a.integer(6)), static_cast<int32>(a.integer(7)),
-		a.integer(8) != 0, cstring(a.str(9).c_str()), &edata, cstring());
+	const ErrorCode err = PS::establish_products(request, errmess);
 	if (hasMessage)
 		a.write_text(kEstablishMessage, script_message(errmess));
 	return err;

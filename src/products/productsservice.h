@@ -18,8 +18,6 @@
 //
 // Threads: main thread only; the class-wide state is not guarded.
 
-#include <functional>
-
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cstring.h"
@@ -36,6 +34,7 @@ class PlaceHolderActions;
 class PMString;
 class pageitem_data;
 class XMLNode;
+struct build_request;
 
 class IProductsServiceUtils {
 public:
@@ -431,37 +430,20 @@ public:
 	static UIDRef get_recorded_layer(const UIDRef& frameRef);
 
 	// --- building (establish.cpp) ---
-	// Whether establish_products gives up the cell stories of the tables a
-	// product placed once the product is placed (ctablemodel::
-	// keep_cell_texts): a story is made again from its kept text when asked
-	// for, so this only saves memory where nothing after the build reads the
-	// cells but the export. Off unless set.
-	static void set_keep_cell_texts(bool on);
-	// The function establish_products calls after each product it placed,
-	// with the 1-based number of the first page the build may still change:
-	// the pages before it are final. 0 when no page can be taken as final
-	// any more (frame justification moves the groups of a page after they
-	// were placed). Empty (the default): none is called. Only a build that
-	// runs inside no other calls it: a build a script of a build starts
-	// (onto any document) knows nothing of the pages the build around it
-	// still changes.
-	using pages_final_function = std::function<void(int32 open)>;
-	static void set_pages_final(pages_final_function f);
 	// Whether a build with these flags (parse_items) only ever adds to the
 	// page it works on and the pages after it: it cleans no built pages,
 	// takes no templates from existing pages and loads no master items
 	// after the build.
 	static bool builds_forward(int32 flags);
 
-	// Places the products of inProducts (the caller's list, may be null) onto
-	// the document (the front document for the null reference) from page
-	// inPageNum on, logs the course and a summary, and hands the error text
-	// of the build back in errmess. 0 when everything was placed or there was
-	// nothing to place; 114 without document, -127 without buildable entry,
-	// 400 without data pool, else the code of the first failure.
-	static ErrorCode establish_products(clist* inProducts, cstring& errmess, const UIDRef& idocRef, int32 inPageNum,
-		cstring ilayer, int32 pageTemplate, int32 pageItem, int32 flags, int32 preScript, bool singleSequences,
-		const cstring& seqName, EstablishData* edata, const cstring& serverProgressID);
+	// Places the products of the request's list onto its document from its
+	// start page on, logs the course and a summary, and hands the error text
+	// of the build back in errmess. kBuildDone when everything was placed or
+	// there was nothing to place; kBuildNoDocument without document (the
+	// front document never stands in), kBuildNothingToPlace without
+	// buildable entry, kBuildNoDataPool without data pool, else the code of
+	// the first failure (build_request.h).
+	static ErrorCode establish_products(const build_request& request, cstring& errmess);
 	// The products placed in the document from startPage on (from the page of
 	// frameRef when that is given), as a new list the caller owns; null on
 	// failure.

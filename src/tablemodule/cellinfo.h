@@ -43,6 +43,20 @@ class IDataLinkTableAttr;
 
 class cellinfo : public service {
 public:
+	// The codes of a table build besides those of the data pool, the
+	// scripts and the table functions.
+	enum build_code : int32 {
+		kNoTable = 11,           // no table reference, or no table model
+		kNoStory = 13,           // the table lies in no story, or a cell's story cannot be made
+		kNoMemory = -108,        // the data pool cannot make a query
+		kStatementFailed = 401,  // the data pool cannot run the statement of an action
+		kScriptFailed = 403,     // the script of an action failed
+		kNoDataPool = 405,       // there is no data pool to load records from
+		kNoCell = 515,           // a cell to copy from or to is missing
+	};
+	// The apply order of a cell whose row action runs before its column
+	// action; any other value runs the column action first.
+	static constexpr int32 kRowActionFirst = 26112008;
 	enum slot_type : long {
 		kRow = 1,
 		kCopy = 1,
@@ -229,7 +243,8 @@ public:
 	// build (apply); 11 for a null reference.
 	static long expand_shapes(const UIDRef& tableRef, long row, long col, long mode);
 
-	// --- action preparation and the build (cellinfo_build.cpp) ---
+	// --- action preparation and the build (cellinfo_prepare.cpp, cellinfo_load.cpp,
+	// cellinfo_expand.cpp, cellinfo_clean.cpp, cellinfo_link.cpp, cellinfo_build.cpp) ---
 	// The placeholder services the build calls on a cell's text range: give
 	// its placeholders a record id, load them.
 	// Handed in by the placeholder layer; while one is null that step is
@@ -406,6 +421,34 @@ private:
 	// replaced by the ids of the cells they reach; "0" for none.
 	void replace_parent_macros(slot_type slot, cstring& text);
 	int32 load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID);
+	// The steps of the build apply(tableRef, irow, icol) (cellinfo_build.cpp),
+	// each 0 or its failure, logged. The expansion of the cells' actions
+	// from (irow, icol) on (the whole table for negative ones), rows the
+	// table's rows before; the records the row and the column actions found
+	// added to rResults and cResults.
+	static int32 expand_cells(const UIDRef& tableRef, int32 irow, int32 icol, long rows, long& rResults,
+		long& cResults);
+	// The linking and loading of every cell of the table, then its
+	// post-actions.
+	static int32 link_table(const UIDRef& tableRef, int uid);
+	// The steps of apply(typ, ...) (cellinfo_expand.cpp), on what it read
+	// before it edits the table; each 0 or its failure, logged.
+	struct expansion;
+	// The lines of all records after the first of a one-line expansion, made
+	// at once after the cell's line (countCreated lines made before), with
+	// new cell ids and the contents of the cell's line.
+	int32 insert_copies(const expansion& x, long countCreated);
+	// One record of a one-line expansion: its line (made with the second
+	// record) merged and marked with the parent, then its ids.
+	int32 expand_line(const expansion& x, const idtype& id, bool first, bool& created, long& countCreated);
+	// Record ix of a block expansion: a block of lines inserted, filled with
+	// the contents of the cell's block and marked (not for the first
+	// record), then its ids.
+	int32 expand_block(const expansion& x, const idtype& id, long ix, bool first, long& countCreated);
+	// After ix records: the merge of the line before a grown block, the
+	// groups and the additional groups of the new lines.
+	int32 finish_expansion(const expansion& x, ctablemodel* model, long ix, long countCreated,
+		StringList& moreGroups);
 	cstring cell_text(CellAttrSlot slot) const;
 	idtype cell_id(CellAttrSlot slot, const idtype& preset) const;
 	cstring load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable);

@@ -1,6 +1,6 @@
 // The insertion and marking of a data-driven table's new lines: rows or
 // columns inserted for the loaded records, and the parent ids, record ids,
-// groups and merges written into their cells (the rest of the build is in
+// groups and merges written into their cells (the driver of the build is in
 // cellinfo_build.cpp).
 
 #include "edit/table/tablescript.h"

@@ -18,6 +18,7 @@
 #include "document/iapplication.h"
 #include "edit/frame/frametemplate.h"
 #include "items/chierarchy.h"
+#include "products/build_request.h"
 #include "products/importfocus.h"
 #include "products/productsservice.h"
 #include "services/coreservices.h"
@@ -104,8 +105,11 @@ struct built_document {
 			p->pageitem = 100 + n;
 			list.insert(p, -1);
 		}
-		built = IProductsServiceUtils::establish_products(&list, errmess, docRef, 1, "", 1, 0, 0, 0, false, "",
-			nullptr, "");
+		build_request request;
+		request.list = &list;
+		request.document = docRef;
+		request.pageTemplate = 1;
+		built = IProductsServiceUtils::establish_products(request, errmess);
 		list.clear(true);
 	}
 	~built_document()

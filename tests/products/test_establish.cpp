@@ -10,6 +10,7 @@
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
 #include "document/iapplication.h"
+#include "products/build_request.h"
 #include "products/establish.h"
 #include "products/productsservice.h"
 
@@ -23,6 +24,19 @@ PS::product* new_product(int32 id, int32 pageitem, const char* s = "")
 	p->id = idtype(id, 0, 0, s);
 	p->pageitem = pageitem;
 	return p;
+}
+
+// The request of a build of list onto doc from page 1.
+build_request request_of(PS::products* list, const UIDRef& doc, int32 pageItem = 0, int32 flags = 0,
+	PS::EstablishData* edata = nullptr)
+{
+	build_request r;
+	r.list = list;
+	r.document = doc;
+	r.defaultPageItem = pageItem;
+	r.options = build_options(flags);
+	r.edata = edata;
+	return r;
 }
 
 // A page item of the page-item list for one test.
@@ -88,8 +102,8 @@ TEST(Establish, EarlyEnds)
 	cdocument* front = GetFrontDocument();
 	SetFrontDocument(nullptr);
 	// No document: 114, nothing logged, the error text unchanged.
-	EXPECT_EQ(PS::establish_products(nullptr, errmess, UIDRef::gNull, 1, "", 0, 0, 0, 0, false, "", nullptr, ""),
-		114);
+	EXPECT_EQ(PS::establish_products(request_of(nullptr, UIDRef::gNull), errmess), kBuildNoDocument);
+	EXPECT_EQ(kBuildNoDocument, 114);
 	EXPECT_EQ(std::string(errmess.c_str()), "kept");
 	EXPECT_EQ(log.take(), "");
 	SetFrontDocument(front);
@@ -119,8 +133,7 @@ TEST(Establish, EarlyEnds)
 		list.insert(new_product(1, 0, "a"), -1);
 		list.insert(new_product(2, 0), -1);
 		cstring err;
-		EXPECT_EQ(PS::establish_products(&list, err, docRef, 1, "", 0, r.pageItem, r.flags, 0, false, "", nullptr, ""),
-			-127);
+		EXPECT_EQ(PS::establish_products(request_of(&list, docRef, r.pageItem, r.flags), err), -127);
 		EXPECT_EQ(std::string(err.c_str()).rfind(r.errText, 0), 0u) << err.c_str();
 		EXPECT_NE(std::string(err.c_str()).find("\r\rError -127"), std::string::npos);
 		const std::string text = log.take();
@@ -139,7 +152,7 @@ TEST(Establish, EarlyEnds)
 			list.insert(t, -1);
 		}
 		cstring err;
-		EXPECT_EQ(PS::establish_products(&list, err, docRef, 1, "", 0, 0, 0, 0, false, "", nullptr, ""), -127);
+		EXPECT_EQ(PS::establish_products(request_of(&list, docRef), err), -127);
 		EXPECT_NE(std::string(err.c_str()).find("\r\rError -127"), std::string::npos);
 		log.take();
 		list.clear(true);
@@ -151,7 +164,7 @@ TEST(Establish, EarlyEnds)
 	edata.ignoreLayers.insert(new cstring("Background"), -1);
 	edata.ignoreLayers.insert(new cstring("ab++#--invisibles"), -1);
 	cstring err;
-	PS::establish_products(nullptr, err, docRef, 1, "", 0, 0, 0, 0, false, "", &edata, "");
+	PS::establish_products(request_of(nullptr, docRef, 0, 0, &edata), err);
 	EXPECT_NE(log.take().find("\t'exceptLayer 2' 'Background' 'invisibles' // ignore layers\n"), std::string::npos);
 	if (!wasLoaded)
 		PS::release_pageitems();
@@ -160,4 +173,42 @@ TEST(Establish, EarlyEnds)
 TEST(Establish, VomraGroupOfNoFrames)
 {
 	EXPECT_EQ(create_vomragroup(UIDList()), 0);
+}
+
+// A request names its document: with a document in front, a request without
+// one still answers kBuildNoDocument and logs nothing; the calls that build
+// into the front document resolve it with document_or_front first.
+TEST(Establish, NoFrontDocumentStandsIn)
+{
+	MainLog log;
+	cdocument* oldFront = GetFrontDocument();
+	itemtest::Doc doc;
+	const UIDRef docRef = GetUIDRef(doc.d);
+	SetFrontDocument(doc.d);
+	PS::products list;
+	list.insert(new_product(1, 5, "a"), -1);
+	cstring errmess("kept");
+	EXPECT_EQ(PS::establish_products(request_of(&list, UIDRef::gNull, 5), errmess), kBuildNoDocument);
+	EXPECT_EQ(std::string(errmess.c_str()), "kept");
+	EXPECT_EQ(log.take(), "");
+
+	itemtest::Doc other;
+	const UIDRef otherRef = GetUIDRef(other.d);
+	struct row {
+		UIDRef given;
+		bool front;
+		UIDRef expected;
+	};
+	const row rows[] = {
+		{UIDRef::gNull, true, docRef},
+		{otherRef, true, otherRef},
+		{UIDRef::gNull, false, UIDRef::gNull},
+		{otherRef, false, otherRef},
+	};
+	for (const row& r : rows) {
+		SetFrontDocument(r.front ? doc.d : nullptr);
+		EXPECT_TRUE(document_or_front(r.given) == r.expected) << r.front;
+	}
+	SetFrontDocument(oldFront);
+	list.clear(true);
 }

@@ -199,6 +199,7 @@ TEST(TableRecords, XmlDataFolderActions)
 			"# Error 1234 : Cannot load IDs to omit, syntax error in xmlquery statement, must be of form \"file\" "
 			"statement\n"},
 		{"bad query", 34, 0, 401, 2, "# Error 401 : Cannot load IDs, syntax error in xmlquery statement.\n"},
+		{"bad omit query", 31, 34, 401, 2, "# Error 401 : Cannot load IDs to omit, syntax error in xmlquery statement.\n"},
 		{"an action the catalogue lacks", 99, 0, 0, 2, ""},
 		{"product pool keyword", 37, 0, 0, 2, ""},
 		{"find statement keyword", 38, 0, 0, 2, ""},
@@ -238,6 +239,12 @@ TEST(TableRecords, XmlDataFolderActions)
 	ci.set_contentid(idtype(8L, 0L, 0L, cstring("kept")));
 	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 32, cstring(), idtype());
 	EXPECT_EQ(ci.load_contentid(), 1234);
+	EXPECT_EQ(std::string(ci.get_contentid().s1), "kept");
+	// A content action's failing query answers its code and logs nothing.
+	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 34, cstring(), idtype());
+	log.take();
+	EXPECT_EQ(ci.load_contentid(), 401);
+	EXPECT_EQ(log.take().find("Cannot load IDs"), std::string::npos);
 	EXPECT_EQ(std::string(ci.get_contentid().s1), "kept");
 	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 35, cstring(), idtype());
 	EXPECT_EQ(ci.load_contentid(), 0);
