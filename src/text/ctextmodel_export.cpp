@@ -673,10 +673,12 @@ cstring ctextmodel::page_number_text(chierarchy* frame)
 	cpage* page = page_drawn_on(frame, doc);
 	if (!page)
 		return cstring();
-	const int32 index = doc->get_page_index(page->fUIDRef.fUID);
-	if (index < 0)
+	// The page's place in the document, as page::get2 counts it: not the
+	// number its section prints.
+	const int32 number = doc->get_page_num(page);
+	if (number < 1)
 		return cstring();
-	return cstring(nullptr, "%d", static_cast<int>(doc->get_section_page_number(index)));
+	return cstring(nullptr, "%d", static_cast<int>(number));
 }
 
 ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDrawInnerTables, bool forFittingOnly,
