@@ -78,4 +78,21 @@ check "overset: not by its section's number" hasnt "at page 11"
 check "overset: the page prints its section's number" grep -q "^11 w001 w002 " "$W/overset.txt"
 check "overset: the first page prints 1" grep -qx "1 first" "$W/overset.txt"
 
+# --- nodes that lack an attribute of their group: passed over, logged ---
+# The second page has no section_index, the second frame no textmodel: the
+# document has one page and the first frame; the main log names each
+# missing attribute once. With both attributes there, neither line.
+doc dropped "$(section 0 150 1)" "$(page 0 0; page 1 -1 | sed 's/ section_index="-1"//')" \
+	"$(frame 201 0 40 kept)$(frame 202 0 40 dropped | sed 's/ textmodel="502"//')"
+doc intact "$(section 0 150 1)" "$(page 0 0; page 1 -1)" "$(frame 201 0 40 kept)$(frame 202 1 40 drawn)"
+for d in dropped intact; do
+	run $d -v "$W/$d.vlog"
+	check "$d: exit 0" test "$rc" = 0
+done
+lines() { test "$(grep -cxF "Node '$2' used in columns not found." "$W/$1.vlog")" = "$3"; }
+checks "dropped" "lines dropped section_index 1;lines dropped textmodel 1;grep -qx kept '$W/dropped.txt'"
+checks "dropped" "! grep -q dropped '$W/dropped.txt';pdfinfo '$W/dropped.pdf' | grep -qx 'Pages: *1'"
+checks "intact" "lines intact section_index 0;lines intact textmodel 0;grep -qx drawn '$W/intact.txt'"
+checks "intact" "pdfinfo '$W/intact.pdf' | grep -qx 'Pages: *2'"
+
 finish
