@@ -602,6 +602,11 @@ public:
 	// cpagelist::GetPageString), the text of U+0018; "" without page or
 	// section.
 	static cstring page_number_string(chierarchy* frame);
+	// When the page frame is drawn on belongs to a section that its page
+	// names but the document does not have (so page_number_string is
+	// empty): an export warning naming the page that starts it and the
+	// section, once a section start.
+	static void report_lacking_section(chierarchy* frame);
 	static constexpr long kNextIndex = 0xFFFFFFFFL;
 	// The frame the chain's next frame continues from; filled as each
 	// frame of a chain is drawn, so a linked frame finds its story in

@@ -95,4 +95,33 @@ checks "dropped" "! grep -q dropped '$W/dropped.txt';pdfinfo '$W/dropped.pdf' | 
 checks "intact" "lines intact section_index 0;lines intact textmodel 0;grep -qx drawn '$W/intact.txt'"
 checks "intact" "pdfinfo '$W/intact.pdf' | grep -qx 'Pages: *2'"
 
+# --- a page that names a section the document does not have ---
+# Its page-number characters print nothing (a document without sections
+# numbers no page), and the export warns once for each such section start,
+# naming the page and the section.
+# NAME:SECTIONS:SECTION INDEXES OF THE PAGES:WARNINGS (PAGE/SECTION ...).
+for c in "nosections::0 -1:1/0" "twobad::0 1:1/0 2/1" "beyond:0:0 1:2/1" "fine:0:0 -1:"; do
+	IFS=: read -r name secs idx warned <<<"$c"
+	pages= frames= i=0
+	for x in $idx; do
+		pages+=$(page $i "$x")$'\n'
+		frames+=$(frame $((201 + i)) $i 40 "$number p$i")$'\n'
+		i=$((i + 1))
+	done
+	doc "$name" "$([ -z "$secs" ] || section 0 150 1)" "$pages" "$frames"
+	run "$name"
+	n=$([ -z "$secs" ] && echo 0 || echo 1)
+	check "$name: exit 0" test "$rc" = 0
+	set -- $warned
+	check "$name: $# warning(s)" test "$(grep -c "which the document does not have" "$W/log")" = $#
+	for w in "$@"; do
+		pg=${w%/*} sec=${w#*/}
+		check "$name: page $pg and section $sec named" has "Page $pg of '$W/$name.vezi' starts section $sec, which \
+the document does not have (it has $n sections): no page number prints on the pages of that section."
+		check "$name: no page number on page $pg" grep -qx " *p$((pg - 1))" "$W/$name.txt"
+	done
+	[ -n "$warned" ] || check "$name: page numbers 1 and 2" \
+		sh -c "grep -qx '1 p0' '$W/$name.txt' && grep -qx '2 p1' '$W/$name.txt'"
+done
+
 finish
