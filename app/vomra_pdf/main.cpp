@@ -212,7 +212,6 @@ void run_job(run_state& rs, const char* program)
 	gArgs->fix_settings();
 	std::printf("\n");
 	std::fflush(stdout);
-	driver::check_cache_folder(ICoreServiceUtils::cache_path());
 
 	rs.result = chyphenator::register_(gArgs->phyphens);
 	if (rs.result) {
@@ -450,13 +449,20 @@ int main(int argc, char** argv)
 	}
 	scrub_password_arguments(argc, argv);
 
-	driver::remove_dead_cache_folders(ICoreServiceUtils::cache_path(true));
+	// The cache folder, or one of the user's own in its place; a run that
+	// can have none does no job (it could draw no picture).
+	cstring noCacheFolder;
+	const bool cacheFolder = driver::settle_cache_folder(gArgs->fCacheFolderGiven, noCacheFolder);
+	if (cacheFolder)
+		driver::remove_dead_cache_folders(ICoreServiceUtils::cache_path(true));
 
 	if (!gArgs->pidStart.empty())
 		write_marker(gArgs->pidStart);
 
 	if (!gArgs->crypto.empty())
 		print_crypto(gArgs->crypto);
+	else if (!cacheFolder)
+		report_failure(rs, kCannotCreatePDF, noCacheFolder);
 	else
 		run_job(rs, argv[0]);
 

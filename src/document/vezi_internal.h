@@ -3,13 +3,15 @@
 //
 // A "row" is the reader's form of one group of values: the values of several
 // names of one node, taken only when the node has every one of them (a node
-// that lacks one yields no row, so none of the group's values is used).
+// that lacks one yields no row, so none of the group's values is used, and
+// the main log names the first name it lacks).
 
 #include <cstddef>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "base/clogfile.h"
 #include "base/cstring.h"
 #include "base/realtext.h"
 #include "base/textconv.h"
@@ -46,6 +48,13 @@ inline std::vector<cstring> split_at(const cstring& s, char delim)
 	}
 }
 
+// The main-log line for a node passed over because it lacks the value
+// column of its group (a dotted path for a value of a child).
+inline void log_missing_value(const char* column)
+{
+	clogfile::write("Node '%s' used in columns not found.\n", column);
+}
+
 struct Row {
 	std::vector<cstring> values;
 	cstring s(size_t k) const { return at(k); }
@@ -68,6 +77,7 @@ inline bool fetch_row(XMLNode* node, const std::vector<const char*>& names, Row&
 	for (const char* n : names) {
 		cstring v;
 		if (!own_value(node, n, v)) {
+			log_missing_value(n);
 			row.values.clear();
 			return false;
 		}

@@ -383,18 +383,29 @@ void reserve_item_ids(cdocument& doc, cxml* tree, XMLNode* root)
 }
 
 // The page-element entries of a container: (id, page index, own text model)
-// of the elements that hang neither in a group nor in text.
+// of the elements that hang neither in a group nor in text. Such an element
+// that lacks one of the three values is passed over, and the log names it.
 void collect_entries(element_index* index, XMLNode* container, SInt32 rev, const cstring& prefix, idlist& out)
 {
 	using F = element_facts;
 	for (const F& f : index->facts(container)) {
-		const unsigned short placed = F::kElement | F::kID | F::kParents | F::kPage;
-		if ((f.has & placed) != placed)
+		if (!(f.has & F::kElement))
 			continue;
 		if (rev > 4616) {
-			const unsigned short free = F::kTextmodel | F::kGroup | F::kParentText;
+			const unsigned short free = F::kGroup | F::kParentText;
 			if ((f.has & free) != free || f.group != 0 || f.parentText != 0)
 				continue;
+		}
+		const char* lacking = nullptr;
+		if (!(f.has & F::kID))
+			lacking = "id";
+		else if (!(f.has & F::kPage))
+			lacking = "parents.pageID";
+		else if (rev > 4616 && !(f.has & F::kTextmodel))
+			lacking = "textmodel";
+		if (lacking) {
+			log_missing_value(lacking);
+			continue;
 		}
 		out.insert(new idtype(f.id, f.page, rev > 4616 ? f.textmodel : 0, prefix));
 	}

@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "base/corestate.h"
 #include "sdk/calert.h"
+#include "services/coreservices.h"
 
 namespace {
 
@@ -28,6 +32,58 @@ pid_t cache_folder_pid(const std::string& name)
 		pid = pid * 10 + (name[i] - '0');
 	}
 	return pid > 0 && pid <= 0x3fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+// Why folder cannot be had as a cache folder (it is made when missing);
+// empty when it is ready: a folder that can be written and searched.
+std::string unusable_folder(const std::string& path)
+{
+	std::error_code ec;
+	if (path.empty()) {
+		ec = std::make_error_code(std::errc::no_such_file_or_directory);
+	} else if (!std::filesystem::is_directory(path, ec)) {
+		ec.clear();
+		std::filesystem::create_directories(path, ec);
+		if (!ec && !std::filesystem::is_directory(path, ec))
+			ec = std::make_error_code(std::errc::not_a_directory);
+	}
+	// Files are made inside it, so it must be writable and searchable.
+	if (!ec && ::access(path.c_str(), W_OK | X_OK) != 0)
+		ec = std::error_code(errno, std::generic_category());
+	return ec ? ec.message() : std::string();
+}
+
+// The folders of the user's own that may hold the cache folder, in the order
+// tried; true for one in a folder others can write too.
+std::vector<std::pair<std::string, bool>> own_cache_roots()
+{
+	std::vector<std::pair<std::string, bool>> roots;
+	const char* xdg = std::getenv("XDG_CACHE_HOME");
+	const char* home = std::getenv("HOME");
+	if (xdg && xdg[0] == '/')
+		roots.emplace_back(std::string(xdg) + "/vomra_pdf", false);
+	else if (home && home[0] == '/')
+		roots.emplace_back(std::string(home) + "/.cache/vomra_pdf", false);
+	const char* tmp = std::getenv("TMPDIR");
+	const std::string temp = tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+	roots.emplace_back(temp + "/vomra_pdf-" + std::to_string(::geteuid()), true);
+	return roots;
+}
+
+// Makes root in a folder that others may write too (mode 0700); empty when
+// root is then a folder of this user's alone, not a link; why not otherwise.
+std::string private_root(const std::string& root)
+{
+	if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST)
+		return std::strerror(errno);
+	struct stat st {};
+	if (::lstat(root.c_str(), &st) != 0)
+		return std::strerror(errno);
+	if (!S_ISDIR(st.st_mode))
+		return "not a folder";
+	if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+		return "not a folder of the user's alone";
+	return std::string();
 }
 
 }  // namespace
@@ -64,25 +120,29 @@ void remove_dead_cache_folders(const cstring& ownCacheFolder)
 	}
 }
 
-bool check_cache_folder(const cstring& folder)
+bool settle_cache_folder(bool optionGiven, cstring& failure)
 {
-	const std::string path(folder.c_str());
-	std::error_code ec;
-	if (path.empty()) {
-		ec = std::make_error_code(std::errc::no_such_file_or_directory);
-	} else if (!std::filesystem::is_directory(path, ec)) {
-		ec.clear();
-		std::filesystem::create_directories(path, ec);
-		if (!ec && !std::filesystem::is_directory(path, ec))
-			ec = std::make_error_code(std::errc::not_a_directory);
-	}
-	// Files are made inside it, so it must be writable and searchable.
-	if (!ec && ::access(path.c_str(), W_OK | X_OK) != 0)
-		ec = std::error_code(errno, std::generic_category());
-	if (!ec)
+	const std::string wanted(ICoreServiceUtils::cache_path().c_str());
+	const std::string own = wanted.substr(wanted.find_last_of('/') + 1);
+	const std::string why = unusable_folder(wanted);
+	if (why.empty())
 		return true;
-	CAlert::ErrorAlert(cstring(nullptr, "Cannot write the cache folder '%s' (%s): give a cache folder with -x.",
-		path.c_str(), ec.message().c_str()));
+	failure = cstring(nullptr, "No cache folder can be made or written: '%s' (%s)", wanted.c_str(), why.c_str());
+	const std::string lead = optionGiven ? "Option -x: the cache folder" : "The cache folder";
+	for (const auto& [root, shared] : own_cache_roots()) {
+		const std::string folder = root + "/" + own;
+		std::string whyNot = shared ? private_root(root) : std::string();
+		if (whyNot.empty())
+			whyNot = unusable_folder(folder);
+		if (whyNot.empty()) {
+			ICoreServiceUtils::set_cache_path(cstring(folder));
+			CAlert::WarningAlert(cstring(nullptr, "%s '%s' cannot be made or written (%s): the run uses '%s'.",
+				lead.c_str(), wanted.c_str(), why.c_str(), folder.c_str()));
+			return true;
+		}
+		failure += cstring(nullptr, ", '%s' (%s)", folder.c_str(), whyNot.c_str());
+	}
+	failure += ".";
 	return false;
 }
 

@@ -1,13 +1,22 @@
 #pragma once
 // The run's cache folder and those of earlier runs.
 //
-// check_cache_folder is the start-up check of the run's cache folder
+// settle_cache_folder is the start-up check of the run's cache folder
 // (XCache/U<pid> beside the program, or below the folder of -x): the scratch
-// canvas that measures text and images, converted pictures and downloads all
-// live there, so a folder that cannot be made or written makes every picture
-// fail to import later. It says so once, as an error alert naming the
-// folder, the reason and the remedy ("give a cache folder with -x"); the run
-// goes on.
+// canvas that measures text, tables and images, converted pictures and
+// downloads all live there, so a run without one could draw no picture. A
+// folder that cannot be made or written (an installed program run by a user
+// who cannot write its folder, a read-only -x) is replaced by U<pid> in a
+// folder of the user's own, the first of these that can be made and written:
+//   $XDG_CACHE_HOME/vomra_pdf (an absolute $XDG_CACHE_HOME), else
+//   $HOME/.cache/vomra_pdf;
+//   <temporary folder>/vomra_pdf-<user id>, the temporary folder being
+//   $TMPDIR (absolute) or /tmp; taken only as a folder of mode 0700 owned by
+//   the user (not a link), since others can make names there.
+// The run says so in one warning naming both folders (speaking of -x only
+// when the option was given) and goes on with the folder it found. When
+// none can be had, the caller ends the run with a failure, whose text names
+// every folder tried and why it failed.
 //
 // Earlier runs: Each run keeps its files in a folder
 // U<process id> of the cache root (XCache beside the program, or the folder
@@ -34,8 +43,10 @@ inline constexpr const char* kKeptCacheMarker = ".kept";
 
 void remove_dead_cache_folders(const cstring& ownCacheFolder);
 
-// Makes folder when it is missing and checks that it can be written: true
-// when it can, false (reported) when it cannot.
-bool check_cache_folder(const cstring& folder);
+// Makes the run's cache folder (ICoreServiceUtils::cache_path) ready, or a
+// folder of the user's own in its place (set as the run's cache folder), as
+// above; optionGiven: the folder came from -x. True when the run has a cache
+// folder; false with failure set when it has none.
+bool settle_cache_folder(bool optionGiven, cstring& failure);
 
 }  // namespace driver

@@ -10,7 +10,6 @@
 #include "base/cfile.h"
 #include "base/regularfile.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "settings/args.h"
 
 namespace {
@@ -87,17 +86,6 @@ void warn_unusable_path_options()
 	look("--update_path", a.updatePath, use::folder);
 	for (idtype* f = const_cast<idlist&>(a.folders).first(); f; f = const_cast<idlist&>(a.folders).next())
 		look("-f", f->s1, use::folder);
-	// The cache folder U<pid> is made in the folder -x names (or beside the
-	// program): that folder has to be one, and writable.
-	const std::string cache(cfile(ICoreServiceUtils::cache_path(true)).fullpath().c_str());
-	const size_t slash = cache.find_last_of('/');
-	if (slash == std::string::npos || slash == 0)
-		return;
-	const cstring base(cache.substr(0, slash));
-	look("-x", base, use::folder);
-	if (cfile(base).is_folder() || !cfile(base).exists())
-		if (const std::string why = unwritable(std::string(base.c_str())); !why.empty())
-			warn("-x", std::string(base.c_str()), why);
 }
 
 }  // namespace driver

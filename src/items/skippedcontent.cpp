@@ -75,20 +75,20 @@ void report_skipped_content(cdocument* doc)
 			report(cstring(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
 				kKindText[k].items, kKindText[k].why, t.first.c_str()));
 	}
-	// Hidden characters (-a i) are shown by the text output, the placeholder
-	// marks (-a p) of a PDF by the text styles of its text flow
+	// In a PDF, hidden characters (-a i) are shown by the text output, the
+	// placeholder marks (-a p) by the text styles of its text flow
 	// (local_style::mark_placeholder), the item adornments by adornments.cpp,
 	// the page-element overlay (-a e) by the page export and the cell edges
-	// (-a c) by the table flow; the letters left are reported.
+	// (-a c) by the table flow. The HTML export draws the letters F f U u e c
+	// P itself and none of the others. The letters left are reported.
 	if (gArgs) {
-		// The HTML export uses the letters F f U u e c P itself, and writes no
-		// placeholder marks.
-		UInt32 shown = kAdornItemLetters | 0x200U | adornment_bit('e') | adornment_bit('c');
+		UInt32 shown = 0;
 		if (gArgs->desttype == "html") {
 			for (char c : cstring("FfUuecP"))
 				shown |= adornment_bit(c);
 		} else {
-			shown |= adornment_bit('p');
+			shown = kAdornItemLetters | adornment_bit('i') | adornment_bit('e') | adornment_bit('c') |
+				adornment_bit('p');
 		}
 		cstring left;
 		for (char c : gArgs->adorns)

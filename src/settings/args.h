@@ -189,6 +189,9 @@ public:
 
 	// The program folder given to init.
 	cstring fProgramFolder;
+	// Set by -x: the cache folder is the option's, not the default beside
+	// the program.
+	bool fCacheFolderGiven = false;
 	// Set by -B and --pdfsets: the run ends once the option that set it has
 	// been applied, with exit code 0, or 6 when fEndRunFailed says that the
 	// side mode could not write its output.

@@ -155,6 +155,7 @@ void args::set_value(int opt, const char* value)
 	case 'x': {
 		cstring folder = v.empty() ? fProgramFolder + "/XCache" : complete(v);
 		corestate::set_cache_path(folder + "/U" + cstring(nullptr, "%d", corestate::get_pid()));
+		fCacheFolderGiven = true;
 		break;
 	}
 	case 'f': add_paths(v); break;

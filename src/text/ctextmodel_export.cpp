@@ -667,16 +667,39 @@ cstring ctextmodel::page_number_string(chierarchy* frame)
 	return cstring(s);
 }
 
+void ctextmodel::report_lacking_section(chierarchy* frame)
+{
+	cdocument* doc = nullptr;
+	cpage* page = page_drawn_on(frame, doc);
+	if (!page || !doc->fSections)
+		return;
+	// The page that starts the section of the page drawn on.
+	const int32 start = doc->get_section_start_index(doc->get_page_index(page->fUIDRef.fUID));
+	cpage* first = start >= 0 ? doc->get_page(static_cast<uint32>(start)) : nullptr;
+	const int32 sections = doc->fSections->GetSectionCount();
+	if (!first || first->fSectionIndex < sections)
+		return;
+	// One report a section start (the list keeps a message once).
+	doc->add_export_error(cdocument::kUndef, CAlert::kWarningAlert,
+		cstring(nullptr,
+			"Page %ld of '%s' starts section %ld, which the document does not have (it has %ld sections): no page "
+			"number prints on the pages of that section.",
+			static_cast<long>(start) + 1, doc->fPath.c_str(), static_cast<long>(first->fSectionIndex),
+			static_cast<long>(sections)));
+}
+
 cstring ctextmodel::page_number_text(chierarchy* frame)
 {
 	cdocument* doc = nullptr;
 	cpage* page = page_drawn_on(frame, doc);
 	if (!page)
 		return cstring();
-	const int32 index = doc->get_page_index(page->fUIDRef.fUID);
-	if (index < 0)
+	// The page's place in the document, as page::get2 counts it: not the
+	// number its section prints.
+	const int32 number = doc->get_page_num(page);
+	if (number < 1)
 		return cstring();
-	return cstring(nullptr, "%d", static_cast<int>(doc->get_section_page_number(index)));
+	return cstring(nullptr, "%d", static_cast<int>(number));
 }
 
 ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDrawInnerTables, bool forFittingOnly,

@@ -304,6 +304,8 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			// The page number of the page being drawn.
 			if (part.find('\x18') != std::string_view::npos) {
 				const cstring number = page_number_string(fParent);
+				if (number.empty() && fState == kExport)
+					report_lacking_section(fParent);
 				cstring replaced(std::string{part});
 				replaced.replace_all("\x18", number);
 				numbered = std::move(replaced);

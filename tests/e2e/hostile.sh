@@ -143,10 +143,19 @@ run onepage -a UehcpP
 check "adornments: exit 0" test "$rc" = 0
 check "adornments: the letters not drawn reported once" count "Adornments (-a P) not drawn" 1
 check "adornments: the element overlay, cell edges and placeholder marks are drawn" count "Adornments (-a e" 0
-# The HTML export writes no placeholder marks: there p is reported.
-run onepage --desttype html -a p
-check "adornments in HTML: exit 0" test "$rc" = 0
-check "adornments in HTML: the placeholder marks reported" count "Adornments (-a p) not drawn" 1
+# The HTML export draws F f U u e c P only: the other letters given are
+# reported, in the order given (p: no placeholder marks; t, o: no wrap or
+# overset marks; h, i: no hidden items or characters).
+for c in "p:p" "ti:ti" "oh:oh" "UtpFo:tpo" "FfUuecP:"; do
+	letters=${c%%:*} left=${c#*:}
+	run onepage --desttype html -a "$letters"
+	check "adornments in HTML -a $letters: exit 0" test "$rc" = 0
+	if [ -n "$left" ]; then
+		check "adornments in HTML -a $letters: $left reported" count "Adornments (-a $left) not drawn" 1
+	else
+		check "adornments in HTML -a $letters: nothing reported" count "Adornments (-a" 0
+	fi
+done
 
 # --- elements nested 200,000 deep: the document is refused, nothing crashes ---
 deep=$(python3 -c 'print("<e>" * 200000 + "</e>" * 200000)')

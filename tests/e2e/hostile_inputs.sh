@@ -232,8 +232,9 @@ TABLE
 
 # --- options naming a side file or folder that is a FIFO, a device or a
 # read-only folder: a warning names the option and the path, and the run
-# goes on (exit 0, the PDF made). Root runs the rows without the rights to
-# pass file modes. option | path | message ---
+# goes on (exit 0, the PDF made; for -x with a cache folder of the user's
+# own). Root runs the rows without the rights to pass file modes.
+# option | path | message ---
 mkdir -p "$W/ro" && chmod 555 "$W/ro"
 mkfifo "$W/side.fifo" "$W/side.xml"
 if [ "$(id -u)" = 0 ]; then plain=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --); else plain=(); fi
@@ -246,14 +247,20 @@ while IFS='|' read -r option path message; do
 	rc=$?
 	check "$option $path: exit 0" test "$rc" = 0
 	check "$option $path: the PDF is made" test -s "$W/side.pdf"
-	check "$option $path: says so" has "Option $option: '$path' $message"
+	if [ "$option" = -x ]; then
+		# No cache folder can be made there: the run takes one in the home.
+		check "$option $path: says so" grep -q "^Option -x: the cache folder '$path/U[0-9]*' cannot be made or written \
+($message): the run uses '$W/home/.cache/vomra_pdf/U[0-9]*'\.$" "$W/log"
+	else
+		check "$option $path: says so" has "Option $option: '$path' $message"
+	fi
 done <<TABLE
 -v|$W/side.fifo|is not a regular file
 -v|/dev/full|is not a regular file
 -v|$W/ro/main.log|cannot be made: its folder '$W/ro' is not writable
 --logx|$W/side.fifo|is not a regular file
--x|$W/side.fifo|is not a folder
--x|$W/ro|is not writable
+-x|$W/side.fifo|Not a directory
+-x|$W/ro|Permission denied
 -E|$W/side.fifo|is not a regular file
 -f|$W/side.fifo|is not a folder
 -f|$W/side.xml|is not a regular file
