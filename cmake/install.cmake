@@ -68,6 +68,7 @@ install(CODE "
   endforeach()")
 install(FILES "${CMAKE_SOURCE_DIR}/cmake/debian/copyright" "${CMAKE_SOURCE_DIR}/docs/datapool.md"
   "${CMAKE_SOURCE_DIR}/docs/vezi.md" "${CMAKE_SOURCE_DIR}/docs/vomra_pdf.md" "${CMAKE_SOURCE_DIR}/docs/pgraster.md"
+  "${CMAKE_SOURCE_DIR}/docs/script.md"
   DESTINATION ${VOMRA_DOC_DIR})
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs/examples" DESTINATION ${VOMRA_DOC_DIR})
 # The sources of the shop's data folder, which the guide follows and make_pool

@@ -39,7 +39,7 @@ R="$W/dest/opt/vomra"
 for f in lib/vomra_pdf/vomra_pdf lib/vomra_pdf/pgraster lib/vomra_pdf/connections.xml lib/vomra_pdf/fontnames_default.xml \
 	lib/vomra_pdf/settings/pdfprofiles/PDFX1a.joboptions share/man/man1/vomra_pdf.1.gz share/man/man1/pgraster.1.gz \
 	share/doc/vomra-pdf/copyright share/doc/vomra-pdf/changelog.gz share/doc/vomra-pdf/datapool.md \
-	share/doc/vomra-pdf/vezi.md share/doc/vomra-pdf/vomra_pdf.md share/doc/vomra-pdf/pgraster.md \
+	share/doc/vomra-pdf/vezi.md share/doc/vomra-pdf/vomra_pdf.md share/doc/vomra-pdf/pgraster.md share/doc/vomra-pdf/script.md \
 	share/doc/vomra-pdf/examples/styles.vezi lib/vomra_pdf/make_pool share/doc/vomra-pdf/examples/datapool/items.xml \
 	share/doc/vomra-pdf/examples/datapool/catalogue.vezi share/doc/vomra-pdf/examples/datapool/actions/104.c \
 	share/doc/vomra-pdf/examples/datapool/pool/pageitems/data/1.vezi; do
