@@ -27,6 +27,9 @@ add_custom_target(datapool_example ALL DEPENDS "${VOMRA_DATAPOOL_DIR}/connection
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(VOMRA_INSTALL_DIR lib/vomra_pdf)
 install(TARGETS vomra_pdf pgraster RUNTIME DESTINATION ${VOMRA_INSTALL_DIR})
+# make_pool goes beside them (no link in <prefix>/bin): the tool that
+# docs/datapool.md assembles a data folder of one's own with.
+install(TARGETS make_pool RUNTIME DESTINATION ${VOMRA_INSTALL_DIR})
 # With shared libraries (the sanitizer builds) the two libraries go beside
 # the program, which finds them there.
 if(VOMRA_SHARED_LIBS)
@@ -65,8 +68,12 @@ install(CODE "
   endforeach()")
 install(FILES "${CMAKE_SOURCE_DIR}/cmake/debian/copyright" "${CMAKE_SOURCE_DIR}/docs/datapool.md"
   "${CMAKE_SOURCE_DIR}/docs/vezi.md" "${CMAKE_SOURCE_DIR}/docs/vomra_pdf.md" "${CMAKE_SOURCE_DIR}/docs/pgraster.md"
+  "${CMAKE_SOURCE_DIR}/docs/script.md"
   DESTINATION ${VOMRA_DOC_DIR})
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs/examples" DESTINATION ${VOMRA_DOC_DIR})
+# The sources of the shop's data folder, which the guide follows and make_pool
+# assembles: <prefix>/share/doc/vomra-pdf/examples/datapool.
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/examples/datapool" DESTINATION ${VOMRA_DOC_DIR}/examples)
 
 # The Debian package of that folder (cpack -G DEB in the build folder): its
 # dependencies are the runtime list of scripts/install-deps. Its programs are

@@ -11,7 +11,10 @@
 # of scripts/install-deps, stripped programs and compressed man pages, in
 # which lintian finds no error, that dpkg installs into a scratch root and
 # removes again without leaving a folder behind, also after pgraster wrote
-# its dated log beside itself.
+# its dated log beside itself. The package holds make_pool and the data-pool
+# example's sources, the guide the man page names is where it says, and the
+# guide's "A data folder of your own" followed from the installed files alone
+# builds the catalogue.
 set -uo pipefail
 bin=$1
 src=$2
@@ -36,8 +39,10 @@ R="$W/dest/opt/vomra"
 for f in lib/vomra_pdf/vomra_pdf lib/vomra_pdf/pgraster lib/vomra_pdf/connections.xml lib/vomra_pdf/fontnames_default.xml \
 	lib/vomra_pdf/settings/pdfprofiles/PDFX1a.joboptions share/man/man1/vomra_pdf.1.gz share/man/man1/pgraster.1.gz \
 	share/doc/vomra-pdf/copyright share/doc/vomra-pdf/changelog.gz share/doc/vomra-pdf/datapool.md \
-	share/doc/vomra-pdf/vezi.md share/doc/vomra-pdf/vomra_pdf.md share/doc/vomra-pdf/pgraster.md \
-	share/doc/vomra-pdf/examples/styles.vezi; do
+	share/doc/vomra-pdf/vezi.md share/doc/vomra-pdf/vomra_pdf.md share/doc/vomra-pdf/pgraster.md share/doc/vomra-pdf/script.md \
+	share/doc/vomra-pdf/examples/styles.vezi lib/vomra_pdf/make_pool share/doc/vomra-pdf/examples/datapool/items.xml \
+	share/doc/vomra-pdf/examples/datapool/catalogue.vezi share/doc/vomra-pdf/examples/datapool/actions/104.c \
+	share/doc/vomra-pdf/examples/datapool/pool/pageitems/data/1.vezi; do
 	check "install: $f" test -f "$R/$f"
 done
 for p in vomra_pdf pgraster; do
@@ -107,6 +112,25 @@ check "dpkg -i into a scratch root" test $? = 0
 check "dpkg: installed" sh -c "dpkg --root='$S' -s vomra-pdf 2>/dev/null | grep -qx 'Status: install ok installed'"
 check "dpkg: the program folder" test -x "$S/usr/lib/vomra_pdf/vomra_pdf"
 check "dpkg: the link" test "$(readlink "$S/usr/bin/vomra_pdf")" = ../lib/vomra_pdf/vomra_pdf
+check "dpkg: make_pool beside the program" test -x "$S/usr/lib/vomra_pdf/make_pool"
+# Every file below /usr/share/doc/vomra-pdf that the man page names is installed.
+named=$(zcat "$S/usr/share/man/man1/vomra_pdf.1.gz" | grep -o '/usr/[a-z_/.-]*' | sed 's/[.]$//' | sort -u)
+check "man: names the installed guide" sh -c "echo '$named' | grep -qx /usr/share/doc/vomra-pdf/datapool.md"
+for f in $named; do
+	check "man: $f is installed" test -e "$S$f"
+done
+# The guide's data folder of one's own, from the installed files alone: a
+# copy of the example's sources, make_pool, then the build (-x: the program's
+# folder is not the user's to write).
+D="$S/usr/share/doc/vomra-pdf/examples/datapool"
+cp -r "$D" "$W/own-src"
+"$S/usr/lib/vomra_pdf/make_pool" -n books "$W/own-src" "$W/own" >"$W/log" 2>&1
+check "own folder: make_pool exit 0" test $? = 0
+"$S/usr/bin/vomra_pdf" --no_bash_colors -x "$W/cache3" -c "$W/own/connections.xml" -l books -i "$W/own-src/catalogue.vezi" \
+	-p "$W/own/items.xml" -o "$W/own.pdf" >"$W/log" 2>&1
+rc=$?
+checks "own folder: the build" "test $rc = 0;has 'Connection okay.';has 'Successfully finished.'"
+check "own folder: 24 cards with 48 prices" test "$(pdftotext "$W/own.pdf" - | grep -c ' EUR$')" = 48
 "$S/usr/bin/vomra_pdf" --no_bash_colors -x "$W/cache2" -i "$src/examples/one-page.vezi" -o "$W/one.pdf" >"$W/log" 2>&1
 rc=$?
 checks "packaged program" "test $rc = 0;has 'Successfully finished.';test -s $W/one.pdf"

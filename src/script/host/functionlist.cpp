@@ -1,0 +1,95 @@
+#include "script/host/functionlist.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+
+#include "script/runtime/unsupported.h"
+
+namespace script {
+
+namespace {
+
+const char* type_name(uint8_t type)
+{
+	switch (type) {
+	case float_:
+		return "float";
+	case char_:
+		return "char";
+	case string_:
+		return "char*";
+	case cstring_:
+		return "String";
+	default:
+		return "int";
+	}
+}
+
+// The answer of a call with too few arguments, as the script sees it.
+std::string too_few_answer(const INTRINSIC& r)
+{
+	if (r.type != float_)
+		return std::to_string(r.tooFew);
+	char buf[32];
+	std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(r.tooFew))));
+	return buf;
+}
+
+// What a stub row answers; empty for a function this system has.
+std::string stub_note(const INTRINSIC& r)
+{
+	static const std::map<builtin_fn, const char*> kStubs = {
+		{SI_missing_int_, "missing: -1199 and an error message"},
+		{SI_missing_float_, "missing: -11.99 and an error message"},
+		{SI_missing_string_, "missing: 0 and an error message"},
+		{SI_missing_ptr_, "missing: 0 and an error message"},
+		{SI_nop_int_, "no effect: 0"}, {SI_nop_float_, "no effect: 0.0"}, {SI_nop_string_, "no effect: 0"}};
+	const auto it = kStubs.find(r.fn);
+	return it == kStubs.end() ? std::string() : std::string(it->second);
+}
+
+}  // namespace
+
+std::string function_module(std::string_view name)
+{
+	const size_t at = name.find("::");
+	return at == std::string_view::npos ? std::string() : std::string(name.substr(0, at));
+}
+
+std::string function_list(const std::vector<INTRINSIC>& rows)
+{
+	// Module, then name: the later of two rows of one name.
+	std::map<std::string, std::map<std::string, const INTRINSIC*>> modules;
+	for (const INTRINSIC& r : rows)
+		if (r.name && *r.name)
+			modules[function_module(r.name)][r.name] = &r;
+	std::string out;
+	for (const auto& [module, functions] : modules) {
+		out += "\n### " + (module.empty() ? std::string("Global functions") : "`" + module + "`") + " (" +
+			std::to_string(functions.size()) + ")\n\n| function | result | fewest arguments | not in this system |\n" +
+			"|---|---|---|---|\n";
+		for (const auto& [name, r] : functions) {
+			const std::string least =
+				r->minArgs ? std::to_string(r->minArgs) + " (fewer: " + too_few_answer(*r) + ")" : std::string();
+			out += "| `" + name + "` | " + type_name(r->type) + " | " + least + " | " + stub_note(*r) + " |\n";
+		}
+	}
+	return out;
+}
+
+bool with_function_list(const std::string& doc, const std::string& list, std::string& out)
+{
+	const size_t begin = doc.find(kFunctionListBegin);
+	const size_t end = begin == std::string::npos ? begin : doc.find(kFunctionListEnd, begin);
+	if (end == std::string::npos) {
+		out = doc;
+		return false;
+	}
+	const size_t after = begin + kFunctionListBegin.size();
+	out = doc.substr(0, after) + "\n" + list + "\n" + doc.substr(end);
+	return true;
+}
+
+}  // namespace script

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The continue example of docs/datapool.md ("Text that continues"), built
+# from the guide's own blocks: a copy of examples/datapool with the two page
+# item rows, the linked description frame of page item 3 (page item 1 without
+# its price table), the continue page item 2 and product 1 on page item 3
+# with a description of 300 words. The -p build shows every word once and in
+# order, the first in the card's column and the rest in the continue frame to
+# its right, and no overset warning; without the continue id the text is cut
+# and the export warns of the overset.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+MP="$bin/../examples/make_pool"
+
+# block NAME: the code block that follows the marker "<!-- continue example:
+# NAME -->" in the guide.
+block() {
+	python3 - "$src/docs/datapool.md" "$1" <<'PY'
+import re, sys
+doc = open(sys.argv[1], encoding="utf-8").read()
+m = re.search(r"<!-- continue example: " + re.escape(sys.argv[2]) + r" -->\n```\n(.*?)```\n", doc, re.S)
+sys.stdout.write(m.group(1) if m else "")
+PY
+}
+for name in pageitems.xml "the description frame of 3.vezi" 2.vezi items.xml; do
+	check "guide: the block '$name'" test -n "$(block "$name")"
+done
+
+S="$W/src"
+cp -r "$src/examples/datapool" "$S"
+words=$(seq -f 'Word%03g' 1 300 | paste -sd' ')
+python3 - "$S" "$(block pageitems.xml)" "$(block "the description frame of 3.vezi")" "$(block items.xml)" "$words" <<'PY'
+import re, sys
+S, rows, frame, item, words = sys.argv[1:]
+def edit(path, f):
+    p = S + "/" + path
+    t = open(p, encoding="utf-8").read()
+    n = f(t)
+    assert n != t, path
+    open(p, "w", encoding="utf-8").write(n)
+edit("pool/pageitems.xml", lambda t: t.replace("</pageitems>", rows + "</pageitems>"))
+card = open(S + "/pool/pageitems/data/1.vezi", encoding="utf-8").read()
+card = re.sub(r'  <element id="204".*?</element>\n', "", card, flags=re.S)
+card = re.sub(r'  <element id="203".*?</element>\n', lambda m: frame, card, flags=re.S)
+open(S + "/pool/pageitems/data/3.vezi", "w", encoding="utf-8").write(card)
+edit("items.xml", lambda t: re.sub(r"<item><ID>1</ID><pageitemID>1</pageitemID></item>\n?", item, t))
+edit("pool/products.xml", lambda t: re.sub(r"(<id>1</id><name>[^<]*</name><text>)[^<]*", lambda m: m.group(1) + words, t))
+PY
+check "example: assembled from the guide" test $? = 0
+block 2.vezi >"$S/pool/pageitems/data/2.vezi"
+
+# build NAME: make_pool of $S into $W/NAME, then -p to $W/NAME.pdf; the words
+# of the PDF in reading order with their left edges in $W/NAME.words.
+build() {
+	"$MP" "$S" "$W/$1" >"$W/log" 2>&1 || { rc=$?; return; }
+	vomra -c "$W/$1/connections.xml" -l shop -i "$S/catalogue.vezi" -p "$W/$1/items.xml" -o "$W/$1.pdf"
+	pdftotext -bbox "$W/$1.pdf" "$W/$1.html"
+	python3 - "$W/$1.html" >"$W/$1.words" <<'PY'
+import re, sys
+for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+"[^>]*>(Word\d+)</word>', open(sys.argv[1]).read()):
+    print(m.group(2), m.group(1))
+PY
+}
+
+build continued
+checks "continued" "test $rc = 0;has 'Successfully finished.';hasnt 'Overset in text of frame'"
+check "continued: every word once, in order" test "$(cut -d' ' -f1 "$W/continued.words" | paste -sd' ')" = "$words"
+check "continued: Word001 in the card's column" awk '$1 == "Word001" && $2 > 120 && $2 < 300 { ok = 1 } END { exit !ok }' \
+	"$W/continued.words"
+check "continued: Word300 in the continue frame to its right" awk '$1 == "Word300" && $2 > 300 { ok = 1 } END { exit !ok }' \
+	"$W/continued.words"
+check "continued: the other products' prices" test "$(pdftotext "$W/continued.pdf" - | grep -c ' EUR$')" = 46
+
+sed -i 's#<continue>2</continue>#<continue>0</continue>#' "$S/pool/pageitems.xml"
+build cut
+checks "without the continue id" "test $rc = 0;has 'Overset in text of frame'"
+check "without the continue id: the text is cut" test "$(wc -l <"$W/cut.words")" -lt 300
+finish
