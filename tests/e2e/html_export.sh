@@ -227,6 +227,21 @@ HOME="$W/home" timeout 120 chromium --headless --no-sandbox --disable-gpu --dump
 check "links: no handler in the browser" sh -c "test -s '$W/links.dom' && test -z \"\$(/usr/bin/python3 '$R' '$W/links.dom' handlers)\""
 check "text: font span" in_file "$T" "<span style='font-family:&apos;Arial&apos;; font-weight:700; font-stretch:normal; font-style:normal;'>bold</span>"
 
+# Each paragraph in its own alignment, as in the PDF: in the browser the
+# body paragraphs after a centred heading and after a locally centred
+# paragraph start at the left edge, the centred ones far from it.
+export_doc alignment "$src/tests/fixtures/vezi/story/alignment.vezi"
+check "alignment: exit 0" test "$rc" = 0
+laid_out "$W/alignment/doc.html" "$W/alignment.boxes"
+# offset WORD: how far (px) the paragraph starting with WORD starts from its left edge.
+offset() { awk -v w="$1" '$1 == "para" && $2 == w { print $3; exit }' "$W/alignment.boxes"; }
+at_left() { local o; o=$(offset "$1") && [ -n "$o" ] && near "$o" 0; }
+off_left() { local o; o=$(offset "$1") && [ -n "$o" ] && awk -v o="$o" 'BEGIN { exit !(o > 100) }'; }
+check "alignment: the heading centred" off_left Heading
+check "alignment: the body after the centred heading at the left edge" at_left bodyone
+check "alignment: the locally centred paragraph centred" off_left localcentre
+check "alignment: the body after the local centre at the left edge" at_left bodytwo
+
 # 8. Tables.
 X="$W/table/doc.html"
 export_doc table "$F/table.vezi" -a c
