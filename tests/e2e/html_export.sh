@@ -259,9 +259,21 @@ check "table: edge style on every cell" test "$(grep -c "style='border:0.2pt sol
 export_doc rotated "$F/rotated.vezi"
 check "rotation: exit 0" test "$rc" = 0
 laid_out "$W/rotated/doc.html" "$W/rotated.boxes"
-cells() { awk '$1 == "cell" { print $2, $3, ($5 > $4 ? "tall" : "wide") }' "$W/rotated.boxes" | tr '\n' ';'; }
-check "rotation: cells in the browser" test "$(cells)" = \
-	"horizontal-tb none wide;vertical-lr none tall;horizontal-tb turned wide;vertical-lr turned tall;"
+# cells NAME: how the browser lays out the cell paragraphs of $W/NAME.boxes.
+cells() { awk '$1 == "cell" { print $2, $3, ($5 > $4 ? "tall" : "wide") }' "$W/$1.boxes" | tr '\n' ';'; }
+turned="horizontal-tb none wide;vertical-lr none tall;horizontal-tb turned wide;vertical-lr turned tall;"
+check "rotation: cells in the browser" test "$(cells rotated)" = "$turned"
+# The same cells without a paragraph style: each text a paragraph of the
+# default style, turned all the same.
+sed 's/&lt;ParaStyle:\[No paragraph style\]&gt;turned by/turned by/g' "$F/rotated.vezi" >"$W/unstyled.vezi"
+check "rotation without paragraph styles: only the frame's paragraph has one" \
+	test "$(grep -o '&lt;ParaStyle:' "$W/unstyled.vezi" | wc -l)" = 1
+export_doc unstyled "$W/unstyled.vezi"
+check "rotation without paragraph styles: exit 0" test "$rc" = 0
+check "rotation without paragraph styles: four paragraphs of no style" \
+	test "$(grep -c "<p class='internal-hyphened  dovant_' style='" "$W/unstyled/doc.html")" = 4
+laid_out "$W/unstyled/doc.html" "$W/unstyled.boxes"
+check "rotation without paragraph styles: cells in the browser" test "$(cells unstyled)" = "$turned"
 
 # Cells with paragraph styles: the cell style's paragraph style is given to
 # a cell text without one; a text with its own style keeps it.
@@ -270,7 +282,8 @@ export_doc cellstyles "$F/cellstyles.vezi"
 check "cell styles: exit 0" test "$rc" = 0
 check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
 check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
-check "cell styles: a cell without style" sh -c "grep -qx 'plain[[:space:]]*</td>' '$C'"
+check "cell styles: a cell without style, a paragraph of none" \
+	sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*plain'"
 laid_out "$C" "$W/cellstyles.boxes"
 check "cell styles: 20 pt on screen" grep -qxF "p internal-hyphened,dovant_Big 26.6667px" "$W/cellstyles.boxes"
 
