@@ -803,13 +803,16 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		if (consumed)
 			fWriteNotes |= kWroteForStory;
 	}
-	const cstringval* alignment = v.text(IID_IALIGNMENT);
-	if (para && alignment && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
+	// 12: the alignment; the kit keeps a paragraph's alignment for the
+	// next one, so a paragraph of no known alignment is set left.
+	if (para && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
 		auto page_type = [this, textModel]() {
 			fWriteNotes |= kWroteForStory;
 			return page_type_of(textModel);
 		};
-		lastalignment << alignment_options(alignment->fValue, page_type);
+		const cstringval* alignment = v.text(IID_IALIGNMENT);
+		const cstring options = alignment ? alignment_options(alignment->fValue, page_type) : cstring();
+		lastalignment << (options.empty() ? cstring(" alignment=left lastalignment=left") : options);
 		out += lastalignment;
 	}
 	rise_options(v, size, out);

@@ -475,7 +475,9 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 		case 2:
 			return m == 0 ? cand { R, C, kTop } : cand { R - 1, C, kBottom };
 		default:
-			return m == 0 ? cand { R, C, kLeft } : cand { k.down ? R - 1 : R, C - 1, kRight };
+			// Below the table's last row no line goes down: the corners
+			// there have no down arm (their sides meet as at the others).
+			return m == 0 ? cand { R, C, kLeft } : cand { k.down && R < rows ? R - 1 : R, C - 1, kRight };
 		}
 	};
 	auto valid = [&](const cand& cd) {

@@ -169,7 +169,8 @@ public:
 	double get_max_cross_width(ctablemodel* table, bool isStart, stroke_data* results) const;
 	// The corner at the start (isStart) or the end of this side: the top
 	// left corner of grid position (row, col); down for the corners whose
-	// down arm is looked for in the row above too (see find_arms).
+	// down arm is looked for in the row above too where the table goes on
+	// below (see find_arms).
 	struct corner {
 		int32 row = 0, col = 0;
 		bool down = false;

@@ -246,7 +246,8 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols)
 	return sum;
 }
 
-ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cproperty* const* paraStyle)
+ErrorCode fix_parastyles(
+	style_change_data* change_data, int32 r, int32 c, cproperty* const* paraStyle, bool unstyledRun)
 {
 	if (!change_data || !change_data->owner || !change_data->owner->fTable)
 		return -1;
@@ -264,7 +265,7 @@ ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cprop
 	cproperty* ps = paraStyle ? *paraStyle : t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
 	const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
 	ctextmodel* story = cell->get_textmodel();
-	if (!story || !story->fText || name.empty())
+	if (!story || !story->fText)
 		return 0;
 	change_data->story = story;
 	bool atStart = false;
@@ -274,13 +275,14 @@ ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cprop
 			continue;
 		if (st->get_pos() == 0)
 			atStart = true;
+		// A cell of no paragraph style leaves the runs' styles as they are.
 		const cstring content = st->get_content();
-		if (content.empty() || content == "NormalParagraphStyle") {
+		if (!name.empty() && (content.empty() || content == "NormalParagraphStyle")) {
 			st->change_content(name);
 			change_data->stylesChanged.push_back(st);
 		}
 	}
-	if (atStart)
+	if (atStart || (name.empty() && !unstyledRun))
 		return 0;
 	const cstring use = name == ctablemodel::kLikeBodyCells ? t->get_surrounding_parastyle(true) : name;
 	change_data->styleCreated = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
@@ -314,7 +316,9 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c, crow* row, const cell
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
 	style_change_data paragraphs(cell);
-	if (fix_parastyles(&paragraphs, r, c, read && read->lookRead ? &read->look[kCellLookParaStyle] : nullptr) != 0)
+	cproperty* const* paraStyle = read && read->lookRead ? &read->look[kCellLookParaStyle] : nullptr;
+	// The flow reads the default style where the cell has none.
+	if (fix_parastyles(&paragraphs, r, c, paraStyle, false) != 0)
 		return -1;
 	// Cell stories keep the tables nested in them as boxes of their
 	// measured size (doDrawInnerTables true).

@@ -44,12 +44,18 @@ struct style_change_data {
 
 // Gives the owner cell's story the cell's paragraph style (IID_ICELL_PARASTYLE
 // of (r, c), or of the cell's own address when either is below 0): paragraph
-// runs without a style or with "NormalParagraphStyle" take it, and a story
-// without a paragraph run at its start gets one there. -1 without record,
-// owner, table or row at that address (nothing changed); else 0.
+// runs without a style or with "NormalParagraphStyle" take it (a cell of
+// none leaves them as they are), and a story without a paragraph run at its
+// start gets one there, of no style where the cell has none (the HTML
+// writes the text a paragraph of the default style then). -1 without record, owner, table or row at that address
+// (nothing changed); else 0.
 // paraStyle: that property (null: none) when the caller read it at (r, c)
 // already, both at least 0; null: looked up.
-ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cproperty* const* paraStyle = nullptr);
+// unstyledRun false leaves out the run of no style: a text flow reads the
+// default style without it as with it, and a story of no runs keeps the
+// quick ways of one.
+ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c, cproperty* const* paraStyle = nullptr,
+	bool unstyledRun = true);
 // Takes back what fix_parastyles changed; nothing for a null record.
 void reset_parastyles(style_change_data* change_data);
 

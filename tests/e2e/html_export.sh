@@ -227,6 +227,21 @@ HOME="$W/home" timeout 120 chromium --headless --no-sandbox --disable-gpu --dump
 check "links: no handler in the browser" sh -c "test -s '$W/links.dom' && test -z \"\$(/usr/bin/python3 '$R' '$W/links.dom' handlers)\""
 check "text: font span" in_file "$T" "<span style='font-family:&apos;Arial&apos;; font-weight:700; font-stretch:normal; font-style:normal;'>bold</span>"
 
+# Each paragraph in its own alignment, as in the PDF: in the browser the
+# body paragraphs after a centred heading and after a locally centred
+# paragraph start at the left edge, the centred ones far from it.
+export_doc alignment "$src/tests/fixtures/vezi/story/alignment.vezi"
+check "alignment: exit 0" test "$rc" = 0
+laid_out "$W/alignment/doc.html" "$W/alignment.boxes"
+# offset WORD: how far (px) the paragraph starting with WORD starts from its left edge.
+offset() { awk -v w="$1" '$1 == "para" && $2 == w { print $3; exit }' "$W/alignment.boxes"; }
+at_left() { local o; o=$(offset "$1") && [ -n "$o" ] && near "$o" 0; }
+off_left() { local o; o=$(offset "$1") && [ -n "$o" ] && awk -v o="$o" 'BEGIN { exit !(o > 100) }'; }
+check "alignment: the heading centred" off_left Heading
+check "alignment: the body after the centred heading at the left edge" at_left bodyone
+check "alignment: the locally centred paragraph centred" off_left localcentre
+check "alignment: the body after the local centre at the left edge" at_left bodytwo
+
 # 8. Tables.
 X="$W/table/doc.html"
 export_doc table "$F/table.vezi" -a c
@@ -244,9 +259,21 @@ check "table: edge style on every cell" test "$(grep -c "style='border:0.2pt sol
 export_doc rotated "$F/rotated.vezi"
 check "rotation: exit 0" test "$rc" = 0
 laid_out "$W/rotated/doc.html" "$W/rotated.boxes"
-cells() { awk '$1 == "cell" { print $2, $3, ($5 > $4 ? "tall" : "wide") }' "$W/rotated.boxes" | tr '\n' ';'; }
-check "rotation: cells in the browser" test "$(cells)" = \
-	"horizontal-tb none wide;vertical-lr none tall;horizontal-tb turned wide;vertical-lr turned tall;"
+# cells NAME: how the browser lays out the cell paragraphs of $W/NAME.boxes.
+cells() { awk '$1 == "cell" { print $2, $3, ($5 > $4 ? "tall" : "wide") }' "$W/$1.boxes" | tr '\n' ';'; }
+turned="horizontal-tb none wide;vertical-lr none tall;horizontal-tb turned wide;vertical-lr turned tall;"
+check "rotation: cells in the browser" test "$(cells rotated)" = "$turned"
+# The same cells without a paragraph style: each text a paragraph of the
+# default style, turned all the same.
+sed 's/&lt;ParaStyle:\[No paragraph style\]&gt;turned by/turned by/g' "$F/rotated.vezi" >"$W/unstyled.vezi"
+check "rotation without paragraph styles: only the frame's paragraph has one" \
+	test "$(grep -o '&lt;ParaStyle:' "$W/unstyled.vezi" | wc -l)" = 1
+export_doc unstyled "$W/unstyled.vezi"
+check "rotation without paragraph styles: exit 0" test "$rc" = 0
+check "rotation without paragraph styles: four paragraphs of no style" \
+	test "$(grep -c "<p class='internal-hyphened  dovant_' style='" "$W/unstyled/doc.html")" = 4
+laid_out "$W/unstyled/doc.html" "$W/unstyled.boxes"
+check "rotation without paragraph styles: cells in the browser" test "$(cells unstyled)" = "$turned"
 
 # Cells with paragraph styles: the cell style's paragraph style is given to
 # a cell text without one; a text with its own style keeps it.
@@ -255,7 +282,8 @@ export_doc cellstyles "$F/cellstyles.vezi"
 check "cell styles: exit 0" test "$rc" = 0
 check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
 check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
-check "cell styles: a cell without style" sh -c "grep -qx 'plain[[:space:]]*</td>' '$C'"
+check "cell styles: a cell without style, a paragraph of none" \
+	sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_' style=''>\" '$C' | tail -1 | grep -qx '[[:space:]]*plain'"
 laid_out "$C" "$W/cellstyles.boxes"
 check "cell styles: 20 pt on screen" grep -qxF "p internal-hyphened,dovant_Big 26.6667px" "$W/cellstyles.boxes"
 

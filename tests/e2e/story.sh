@@ -55,9 +55,23 @@ check "styles: OPT lines" has "OPT [7, 15] '"
 run defaults "$F/defaults.vezi" -V x
 opt='^OPT \[0, 5\] .encoding=unicode embedding textformat=utf8 textrise=0\.0 shrinklimit=85% normalize=nfc'
 opt+=' fontname=\{[^}]+\} fontsize=11\.000000 fillcolor=\{gray 0\.000000\} textrendering=0 leading=120%'
-opt+=' horizscaling=100\.000000% underline=false strikeout=false charspacing=0\.0%.$'
+opt+=' horizscaling=100\.000000% alignment=left lastalignment=left underline=false strikeout=false'
+opt+=' charspacing=0\.0%.$'
 check "defaults: the defaults' option list in order" grep -qE "$opt" "$W/log"
 check "defaults: text line" has "TXT 'plain'"
+
+# --- every paragraph is set in its own alignment: a body paragraph of none
+# after a centred heading, and one after a paragraph centred by a local
+# alignment, start at the frame's left edge (50); the centred ones stand in
+# the frame's middle (200) ---
+run alignment "$F/alignment.vezi"
+check "alignment: exit 0" test "$rc" = 0
+# left_mid WORD: the left edge and the middle of the word's box, rounded.
+left_mid() { words "$W/alignment.pdf" list | awk -v w="$1" '$6 == w { printf "%.0f %.0f\n", $2, ($2 + $4) / 2; exit }'; }
+check "alignment: the heading centred" test "$(left_mid Heading | cut -d' ' -f2)" = 200
+check "alignment: the body after the centred heading at the left edge" test "$(left_mid bodyone | cut -d' ' -f1)" = 50
+check "alignment: the locally centred paragraph centred" test "$(left_mid localcentre | cut -d' ' -f2)" = 200
+check "alignment: the body after the local centre at the left edge" test "$(left_mid bodytwo | cut -d' ' -f1)" = 50
 
 # --- colours: process CMYK, a 50 % tint, RGB, no colour, a spot colour ---
 run colours "$F/colours.vezi"

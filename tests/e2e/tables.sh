@@ -24,15 +24,31 @@ y0() { words "$W/$1.pdf" list | awk -v w="$2" '$6 == w { print $3; exit }'; }
 near() { awk -v a="$1" -v b="$2" -v t="${3:-0.5}" 'BEGIN { d = a - b; exit !(d <= t && d >= -t) }'; }
 cat >"$W/px.py" <<'EOF'
 import sys
+# px.py PPM X Y R,G,B: the pixel at (X, Y) has that colour (+-1).
+# px.py PPM painted X0 Y0 RECT...: the pixels of each rectangle (points at
+# 720 dpi of a render cropped at pixel X0, Y0; "left,top,right,bottom",
+# less one pixel at each edge) are painted dark.
 with open(sys.argv[1], 'rb') as f:
     data = f.read()
 parts = data.split(maxsplit=4)
 w, h = int(parts[1]), int(parts[2])
 d = parts[4][-(w * h * 3):]
+def pixel(x, y):
+    i = (y * w + x) * 3
+    return [d[i], d[i + 1], d[i + 2]]
+if sys.argv[2] == "painted":
+    x0, y0 = int(sys.argv[3]), int(sys.argv[4])
+    bad = 0
+    for rect in sys.argv[5:]:
+        l, t, r, b = (round(float(v) * 10) for v in rect.split(","))
+        light = [(x, y) for y in range(t + 1, b - 1) for x in range(l + 1, r - 1) if max(pixel(x - x0, y - y0)) > 100]
+        if light:
+            print("%s: %d pixels not painted, first at %r" % (rect, len(light), light[0]))
+            bad = 1
+    sys.exit(bad)
 x, y = int(sys.argv[2]), int(sys.argv[3])
-i = (y * w + x) * 3
 want = [int(v) for v in sys.argv[4].split(",")]
-got = [d[i], d[i + 1], d[i + 2]]
+got = pixel(x, y)
 if any(abs(a - b) > 1 for a, b in zip(got, want)):
     print("pixel %d,%d is %r, not %r" % (x, y, got, want))
     sys.exit(1)
@@ -228,6 +244,22 @@ strokes=$(ops "$W/rules.pdf" S)
 check "rules: every side stroked on its own ($strokes)" test "$strokes" = "$(ops "$F/rules_apart.pdf" S)"
 check "rules: sides of one look share saved states" test "$(ops "$W/rules.pdf" q)" -lt "$(ops "$F/rules_apart.pdf" q)"
 
+
+# --- the four outer corners of a ruled table of 2 x 2 cells with 1 pt
+# sides are closed, the bottom-right one too: at 720 dpi (10 pixels a point)
+# every pixel of the half-point square outside the line centres at each
+# corner is painted, as is the bottom side under the middle vertical line
+# (page 1 without a stroke order, page 2 with stroke order 2). The lines
+# stand at x 50.5, 150.5 and 250.5 and y 53.5, 83.5 and 113.5 ---
+run corners
+check "corners: exit 0" test "$rc" = 0
+for page in 1 2; do
+	pdftoppm -r 720 -f $page -l $page -x 490 -y 520 -W 2040 -H 640 "$W/corners.pdf" "$W/corners720"
+	check "corners: the four outer corners closed (page $page)" python3 "$W/px.py" "$W/corners720-$page.ppm" \
+		painted 490 520 50,53,50.5,53.5 250.5,53,251,53.5 50,113.5,50.5,114 250.5,113.5,251,114
+	check "corners: the bottom side through under the middle line (page $page)" python3 "$W/px.py" \
+		"$W/corners720-$page.ppm" painted 490 520 150,113.5,151,114
+done
 
 # --- story text that only reads like a table anchor ("TTT" and eight
 # digits, no such table): no table, the text around it on its own lines ---

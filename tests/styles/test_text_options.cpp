@@ -118,7 +118,8 @@ TEST(TextOptionLists, DefaultsOnly)
 {
 	const std::string expected = std::string(kBase) +
 		" fontname={Verdana} fontsize=11.000000 fillcolor={gray 0.000000} textrendering=0 leading=120%"
-		" horizscaling=100.000000% underline=false strikeout=false charspacing=0.0%";
+		" horizscaling=100.000000% alignment=left lastalignment=left underline=false strikeout=false"
+		" charspacing=0.0%";
 	EXPECT_EQ(std::string(local_style::defaults_option_list(nullptr)), expected);
 	local_style st(nullptr, 0);
 	const Written w = write(st);
@@ -190,6 +191,48 @@ TEST(TextOptionLists, AttributeStates)
 		}
 	}
 	gDefaultFont = oldFont;
+}
+
+// The kit keeps a paragraph's alignment for the next paragraph: every
+// paragraph chunk says its own, left where the state holds none that is
+// known; a line end, the top chunk and a character-style request say none.
+TEST(TextOptionLists, EveryParagraphSaysItsAlignment)
+{
+	const struct {
+		const char* alignment;  // null: no run
+		const char* chunk;
+		bool isTop, charStyle;
+		const char* expected;  // the alignment options
+	} cases[] = {
+		{nullptr, "x", false, false, " alignment=left lastalignment=left"},
+		{"", "x", false, false, " alignment=left lastalignment=left"},
+		{"sideways", "x", false, false, " alignment=left lastalignment=left"},
+		{"center", "x", false, false, " alignment=center lastalignment=center"},
+		{"justify", "x", false, false, " alignment=justify lastalignment=auto"},
+		{nullptr, "\r", false, false, ""},
+		{"center", "\n", false, false, ""},
+		{nullptr, "x", true, false, ""},
+		{"center", "x", false, true, ""},
+	};
+	for (const auto& c : cases) {
+		local_style st(nullptr, 0);
+		if (c.alignment)
+			fold(st, nullptr, "pTextAlignment", c.alignment);
+		cstring usedFont, usedLeading, lastalignment;
+		PMReal inlineHeight;
+		double spaceBefore = 0;
+		int32 rules = 0;
+		local_style::afmd request(0, c.charStyle, 0.0);
+		const std::string options = st.write(nullptr, nullptr, nullptr, cstring(), usedFont, usedLeading,
+			cdocobject::kExport, inlineHeight, c.chunk, spaceBefore, rules, lastalignment, c.isTop, request);
+		const std::string at = std::string(c.alignment ? c.alignment : "(none)") + " chunk '" + c.chunk + "'";
+		EXPECT_EQ(std::string(lastalignment), c.expected) << at;
+		const size_t written = options.find(" alignment=");
+		if (*c.expected)
+			EXPECT_NE(options.find(c.expected), std::string::npos) << at << " in " << options;
+		else
+			EXPECT_EQ(written, std::string::npos) << at << " in " << options;
+	}
 }
 
 TEST(TextOptionLists, ConsumedOncePerParagraph)

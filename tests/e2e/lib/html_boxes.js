@@ -12,6 +12,9 @@
 //   cell MODE TURN W H       a paragraph of a table cell: its computed
 //                            writing mode, "turned" when it has a transform
 //                            (else "none"), its laid-out width and height
+//   para WORD OFFSET         a paragraph outside tables: its first word and
+//                            how far (px) it stands from the paragraph's
+//                            left edge
 (function () {
 	var out = [];
 	var y = window.scrollY, walker = document.createTreeWalker (document.body, NodeFilter.SHOW_COMMENT), n;
@@ -38,6 +41,17 @@
 		var cs = getComputedStyle (cps[c]), cb = cps[c].getBoundingClientRect ();
 		out.push (["cell", cs.writingMode, cs.transform == "none" ? "none" : "turned", cb.width.toFixed (3),
 			cb.height.toFixed (3)].join (" "));
+	}
+	for (var q = 0; q < ps.length; q++) {
+		if (ps[q].closest ("td")) continue;
+		var tw = document.createTreeWalker (ps[q], NodeFilter.SHOW_TEXT), tn, word;
+		while ((tn = tw.nextNode ()) && !(word = /\S+/.exec (tn.nodeValue)));
+		if (!tn) continue;
+		var range = document.createRange ();
+		range.setStart (tn, word.index);
+		range.setEnd (tn, word.index + word[0].length);
+		out.push (["para", word[0], (range.getBoundingClientRect ().left - ps[q].getBoundingClientRect ().left).toFixed (3)]
+			.join (" "));
 	}
 	var pre = document.createElement ("pre");
 	pre.id = "boxes";
