@@ -123,14 +123,16 @@ TEST(FoskHelper, OpeningInPlaceFindsTheOpenDocumentACopyMakesAnother)
 	EXPECT_TRUE(opened);
 	EXPECT_EQ(code, 0);
 	const std::string full(cfile(path.c_str()).fullpath());
-	EXPECT_EQ(log.take(), "# Opening file '" + full + "'\n# ... done successfully\n");
+	// kv.vezi's settings give no bleed: the reader names the value it passed over.
+	const std::string noBleed = "Node 'bleed_top' used in columns not found.\n";
+	EXPECT_EQ(log.take(), "# Opening file '" + full + "'\n" + noBleed + "# ... done successfully\n");
 	const UIDRef again = helper.open_document(opened, cfile(path.c_str()));
 	EXPECT_EQ(again, first);
 	EXPECT_FALSE(opened);
 	EXPECT_EQ(log.take(), "# Opening file '" + full + "'\n# File already open\n");
 	const UIDRef copy = helper.open_copy(opened, cfile(path.c_str()));
 	ASSERT_TRUE(copy);
-	EXPECT_EQ(log.take(), "# ... done successfully\n");
+	EXPECT_EQ(log.take(), noBleed + "# ... done successfully\n");
 	EXPECT_TRUE(opened);
 	EXPECT_NE(copy.fDB, first.fDB);
 	EXPECT_EQ(helper.isopen(cfile(path.c_str())), first);
