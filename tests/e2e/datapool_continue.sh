@@ -3,10 +3,12 @@
 # from the guide's own blocks: a copy of examples/datapool with the two page
 # item rows, the linked description frame of page item 3 (page item 1 without
 # its price table), the continue page item 2 and product 1 on page item 3
-# with a description of 300 words. The -p build shows every word once and in
-# order, the first in the card's column and the rest in the continue frame to
-# its right, and no overset warning; without the continue id the text is cut
-# and the export warns of the overset.
+# with a description of 300 words. The -p build, the -p build with --save
+# (and the saved document rendered again) and the build call of the call file
+# each show every word once and in order, the first in the card's column and
+# the rest in the continue frame to its right, and no overset warning;
+# without the continue id the text is cut and the export warns of the
+# overset.
 set -uo pipefail
 bin=$1
 src=$2
@@ -51,11 +53,9 @@ PY
 check "example: assembled from the guide" test $? = 0
 block 2.vezi >"$S/pool/pageitems/data/2.vezi"
 
-# build NAME: make_pool of $S into $W/NAME, then -p to $W/NAME.pdf; the words
-# of the PDF in reading order with their left edges in $W/NAME.words.
-build() {
-	"$MP" "$S" "$W/$1" >"$W/log" 2>&1 || { rc=$?; return; }
-	vomra -c "$W/$1/connections.xml" -l shop -i "$S/catalogue.vezi" -p "$W/$1/items.xml" -o "$W/$1.pdf"
+# words NAME: the words of $W/NAME.pdf in reading order with their left
+# edges in $W/NAME.words.
+words() {
 	pdftotext -bbox "$W/$1.pdf" "$W/$1.html"
 	python3 - "$W/$1.html" >"$W/$1.words" <<'PY'
 import re, sys
@@ -63,15 +63,47 @@ for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+"[^>]*>(Word\d+)</word>
     print(m.group(2), m.group(1))
 PY
 }
+# build NAME [ARGS...]: make_pool of $S into $W/NAME, then the -p build of
+# its items list to $W/NAME.pdf (ARGS added) and its words.
+build() {
+	local name=$1
+	shift
+	"$MP" "$S" "$W/$name" >"$W/log" 2>&1 || { rc=$?; return; }
+	vomra -c "$W/$name/connections.xml" -l shop -i "$S/catalogue.vezi" -p "$W/$name/items.xml" -o "$W/$name.pdf" "$@"
+	words "$name"
+}
+# continued NAME: the checks of a run whose description is continued: its
+# log without overset warning, every word of $W/NAME.pdf once and in order,
+# the first in the card's column and the last in the continue frame to its
+# right, and the other products' prices.
+continued() {
+	checks "$1" "test $rc = 0;has 'Successfully finished.';hasnt 'Overset in text of frame'"
+	check "$1: every word once, in order" test "$(cut -d' ' -f1 "$W/$1.words" | paste -sd' ')" = "$words"
+	check "$1: Word001 in the card's column" awk '$1 == "Word001" && $2 > 120 && $2 < 285 { ok = 1 } END { exit !ok }' \
+		"$W/$1.words"
+	check "$1: Word300 in the continue frame to its right" awk '$1 == "Word300" && $2 > 300 { ok = 1 } END { exit !ok }' \
+		"$W/$1.words"
+	check "$1: the other products' prices" test "$(pdftotext "$W/$1.pdf" - | grep -c ' EUR$')" = 46
+}
 
+# The builds that continue the text, each checked alike: the plain -p build
+# (its pages written while the build goes on), the -p build that saves the
+# document (the run's PDF, and the saved document rendered again without the
+# pool, which shows the same only when its frames were saved chained) and
+# the build call of the call file.
 build continued
-checks "continued" "test $rc = 0;has 'Successfully finished.';hasnt 'Overset in text of frame'"
-check "continued: every word once, in order" test "$(cut -d' ' -f1 "$W/continued.words" | paste -sd' ')" = "$words"
-check "continued: Word001 in the card's column" awk '$1 == "Word001" && $2 > 120 && $2 < 300 { ok = 1 } END { exit !ok }' \
-	"$W/continued.words"
-check "continued: Word300 in the continue frame to its right" awk '$1 == "Word300" && $2 > 300 { ok = 1 } END { exit !ok }' \
-	"$W/continued.words"
-check "continued: the other products' prices" test "$(pdftotext "$W/continued.pdf" - | grep -c ' EUR$')" = 46
+continued continued
+build saved --save "$W/saved.vezi"
+continued saved
+check "saved: a frame chained to the next" grep -qE '<element id="[0-9]+"[^>]* chainParentID="[1-9]' "$W/saved.vezi"
+vomra -i "$W/saved.vezi" -o "$W/reread.pdf"
+words reread
+continued reread
+check "reread: the pages of the run" test "$(pdftotext "$W/reread.pdf" -)" = "$(pdftotext "$W/saved.pdf" -)"
+vomra -c "$W/continued/connections.xml" -l shop -i "$S/catalogue.vezi" -j "$W/continued/calls.xml" -o "$W/calls.pdf"
+words calls
+continued calls
+check "calls: the build call's answer" has 'vomraapi::build, arguments: 6, result: 0'
 
 sed -i 's#<continue>2</continue>#<continue>0</continue>#' "$S/pool/pageitems.xml"
 build cut
