@@ -98,10 +98,13 @@ fifo_bare|$I/pipe|Cannot load image '$I/pipe': it is not a regular file
 TABLE
 
 # --- files read whole that are no regular files (a FIFO, a link to
-# /dev/zero) or larger than VOMRA_LIMIT_XML_BYTES: each ends at once as the
-# same file missing does (same exit code), and the output or the log (-v)
-# says why, naming the file. name | file of the data pool (the build's
-# datapool example) | kind | message (@ is the file) ---
+# /dev/zero) or larger than VOMRA_LIMIT_XML_BYTES: each ends at once, as the
+# same file missing does (same exit code) or, for a file the build's
+# statements ask for, as a failed build (12: a file that is there but cannot
+# be read fails the build, a missing one may be optional), and the output or
+# the log (-v) says why, naming the file. name | file of the data pool (the
+# build's datapool example) | kind | message (@ is the file) | exit (- as
+# the file missing) ---
 D="$bin/../examples/datapool"
 # pool_run NAME [ENV...]: the catalogue of the items list built from
 # $W/NAME/pool under a guard of 60 s; output in $W/log, the log in
@@ -115,7 +118,7 @@ pool_run() {
 }
 # pool_copy NAME FILE: a fresh copy of the pool in $W/NAME without FILE.
 pool_copy() { rm -rf "$W/$1" && mkdir -p "$W/$1" && cp -r "$D/pool" "$W/$1/pool" && rm -f "$W/$1/pool/$2"; }
-while IFS='|' read -r name file kind message; do
+while IFS='|' read -r name file kind message exit; do
 	pool_copy "$name.missing" "$file"
 	pool_run "$name.missing"
 	missingRc=$rc
@@ -133,22 +136,43 @@ while IFS='|' read -r name file kind message; do
 	pool_run "$name" "${limit[@]}"
 	message=${message//@/$W/$name/pool/$file}
 	check "$name: ends" test "$rc" != 124
-	check "$name: exit as the file missing ($missingRc)" test "$rc" = "$missingRc"
+	if [ "$exit" = - ]; then
+		check "$name: exit as the file missing ($missingRc)" test "$rc" = "$missingRc"
+	else
+		check "$name: exit $exit" test "$rc" = "$exit"
+		check "$name: not successfully finished" hasnt "Successfully finished."
+	fi
 	check "$name: says why, naming the file" sh -c "cat '$W/log' '$W/$name/v.log' 2>/dev/null | grep -qF -- \"$message\""
 done <<TABLE
-statements_fifo|panelstatements.xml|fifo|is not a valid XML folder: '@': it is not a regular file
-statements_zero|panelstatements.xml|zero|is not a valid XML folder: '@': it is not a regular file
-placeholder_fifo|placeholder.xml|fifo|Cannot open file '@': it is not a regular file
-products_fifo|products.xml|fifo|Cannot open file '@': it is not a regular file
-products_zero|products.xml|zero|Cannot open file '@': it is not a regular file
-products_big|products.xml|big|Cannot open file '@': it is larger than
-pageitems_fifo|pageitems.xml|fifo|Cannot open file '@': it is not a regular file
-pagetemplates_fifo|pagetemplates.xml|fifo|Cannot open file '@': it is not a regular file
-actions_fifo|actions.xml|fifo|Cannot open file '@': it is not a regular file
-item_fifo|pageitems/data/1.vezi|fifo|Cannot load file '@'
-item_zero|pageitems/data/1.vezi|zero|Cannot load file '@'
-action_fifo|actions/101.crpt|fifo|Cannot read script file '@': it is not a regular file
+statements_fifo|panelstatements.xml|fifo|is not a valid XML folder: '@': it is not a regular file|-
+statements_zero|panelstatements.xml|zero|is not a valid XML folder: '@': it is not a regular file|-
+placeholder_fifo|placeholder.xml|fifo|Cannot open file '@': it is not a regular file|12
+products_fifo|products.xml|fifo|Cannot open file '@': it is not a regular file|12
+products_zero|products.xml|zero|Cannot open file '@': it is not a regular file|12
+products_big|products.xml|big|Cannot open file '@': it is larger than|12
+pageitems_fifo|pageitems.xml|fifo|Cannot open file '@': it is not a regular file|-
+pagetemplates_fifo|pagetemplates.xml|fifo|Cannot open file '@': it is not a regular file|-
+actions_fifo|actions.xml|fifo|Cannot open file '@': it is not a regular file|12
+item_fifo|pageitems/data/1.vezi|fifo|Cannot load file '@'|-
+item_zero|pageitems/data/1.vezi|zero|Cannot load file '@'|-
+action_fifo|actions/101.crpt|fifo|Cannot read script file '@': it is not a regular file|-
 TABLE
+# --- a pool file that is a regular file but no XML (4 KB of zero bytes): it
+# is parsed once, its failure shown once and counted at the end of the build
+# (three statements a product ask for it), and the build fails with
+# kBuildProductsError (12) instead of "Successfully finished." ---
+pool_copy products_nul products.xml
+head -c 4096 /dev/zero >"$W/products_nul/pool/products.xml"
+pool_run products_nul
+nul=$W/products_nul/pool/products.xml
+products=$(grep -c '<pageitemID>' "$D/items.xml")
+check "products_nul: exit 12" test "$rc" = 12
+check "products_nul: not successfully finished" hasnt "Successfully finished."
+check "products_nul: the build's failure" has "Error while building products : 1 file(s) of the data pool could not be read."
+check "products_nul: the failure shown once" test "$(grep -cF "XML file '$nul' not found or not valid." "$W/log")" = 1
+check "products_nul: parsed once" test "$(grep -c "NUL byte in the XML data" "$W/log")" = 1
+check "products_nul: the count of its statements" \
+	has "XML file '$nul' could not be read, $((3 * products)) statement(s) failed on it."
 # --- options naming a file read whole or a log written: a FIFO there is
 # refused at once, naming it, and the export goes on. name | options |
 # message ---
