@@ -44,6 +44,11 @@
 // External conversions (EPS and other converters of config/imgconv):
 //   conversion_seconds     60          for one conversion
 //   run_conversion_seconds 150         for all conversions of one run
+//   preview_page_seconds   20          for the rasterisation of one preview
+//                                      (a page or spread of --metadata or a
+//                                      batch preview); a preview that takes
+//                                      longer is skipped with a message
+//                                      naming its page and this setting
 //
 // Documents:
 //   call_file_pages        2000        pages the addSpreadOrPage calls of one
@@ -74,6 +79,7 @@ enum class run_limit {
 	document_url_seconds,
 	conversion_seconds,
 	run_conversion_seconds,
+	preview_page_seconds,
 	call_file_pages,
 	document_marks,
 	document_repeats,

@@ -10,10 +10,13 @@
 
 #include "base/cfile.h"
 #include "base/cfile_net.h"
+#include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "base/wordvalues.h"
+#include "document/cdocument.h"
 #include "driver/imgconv.h"
 #include "driver/merge.h"
+#include "sdk/calert.h"
 
 namespace helpers {
 
@@ -27,11 +30,11 @@ std::string poppler_format_switch(const cstring& format)
 	return word_value(f, kSwitches, "");
 }
 
-long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
+namespace {
+
+long rasterise_preview(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
 	const cstring& format, const PMReal& resolution, bool addAlpha)
 {
-	if (!doc)
-		return -1;
 	const std::string formatSwitch = poppler_format_switch(format);
 	if (formatSwitch.empty())
 		return make_image(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
@@ -65,6 +68,27 @@ long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRec
 		return status;
 	}
 	return image.commit();
+}
+
+}  // namespace
+
+long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
+	const cstring& format, const PMReal& resolution, bool addAlpha)
+{
+	if (!doc)
+		return -1;
+	// A page whose drawing never ends (forms drawing each other) costs one
+	// preview's time, not the conversions' whole time of the run.
+	const long long seconds = limit_of(run_limit::preview_page_seconds);
+	const conversion_cap cap(seconds);
+	const long result = rasterise_preview(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
+	if (conversion_timed_out(static_cast<int>(result))) {
+		const cstring pages = numPages > 1 ? cstring(nullptr, "pages %ld-%ld", pageNum + 1, pageNum + numPages)
+											: cstring(nullptr, "page %ld", pageNum + 1);
+		CAlert::ErrorAlert(cstring(nullptr, "The preview of %s of '%s' was not drawn within %lld s (%s): skipped.",
+			pages.c_str(), doc->fPath.c_str(), seconds, limit_variable(run_limit::preview_page_seconds)));
+	}
+	return result;
 }
 
 }  // namespace helpers

@@ -11,7 +11,10 @@
 //
 // Failure: -1 without document; the non-zero result of create_partial_pdf;
 // otherwise 0 or the status of the tool (the error number when the image
-// cannot be written). Nothing is reported.
+// cannot be written). Nothing is reported, except a preview whose
+// rasterisation passes preview_page_seconds (base/runlimits.h): it is
+// skipped with the error "The preview of page %ld of '%s' was not drawn
+// within %lld s (VOMRA_LIMIT_PREVIEW_PAGE_SECONDS): skipped.".
 // Threads: main thread only.
 
 #include "base/basetypes.h"
