@@ -36,6 +36,9 @@
 //   xml_bytes              1 GiB       of one such file; a larger one is
 //                                      refused unread, with its name and
 //                                      the setting's name
+//   preset_bytes           4 MiB       of a PDF preset (-z, an options file of
+//                                      a few kilobytes); a larger one is
+//                                      refused unread in the same way
 //   image_bytes            1 GiB       of one image file taken into memory
 //                                      whole (an image's bytes, a blurred
 //                                      branding image); a larger one is
@@ -75,6 +78,7 @@ enum class run_limit {
 	answer_bytes,
 	download_bytes,
 	xml_bytes,
+	preset_bytes,
 	image_bytes,
 	document_url_seconds,
 	conversion_seconds,
