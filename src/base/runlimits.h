@@ -36,6 +36,9 @@
 //   xml_bytes              1 GiB       of one such file; a larger one is
 //                                      refused unread, with its name and
 //                                      the setting's name
+//   preset_bytes           4 MiB       of a PDF preset (-z, an options file of
+//                                      a few kilobytes); a larger one is
+//                                      refused unread in the same way
 //   image_bytes            1 GiB       of one image file taken into memory
 //                                      whole (an image's bytes, a blurred
 //                                      branding image); a larger one is
@@ -44,6 +47,11 @@
 // External conversions (EPS and other converters of config/imgconv):
 //   conversion_seconds     60          for one conversion
 //   run_conversion_seconds 150         for all conversions of one run
+//   preview_page_seconds   20          for the rasterisation of one preview
+//                                      (a page or spread of --metadata or a
+//                                      batch preview); a preview that takes
+//                                      longer is skipped with a message
+//                                      naming its page and this setting
 //
 // Documents:
 //   call_file_pages        2000        pages the addSpreadOrPage calls of one
@@ -70,10 +78,12 @@ enum class run_limit {
 	answer_bytes,
 	download_bytes,
 	xml_bytes,
+	preset_bytes,
 	image_bytes,
 	document_url_seconds,
 	conversion_seconds,
 	run_conversion_seconds,
+	preview_page_seconds,
 	call_file_pages,
 	document_marks,
 	document_repeats,

@@ -158,18 +158,18 @@ int safe_write_target(const std::string& path, std::string& target)
 	}
 }
 
-int safe_write_file(const std::string& path, const void* data, size_t size)
+int safe_write_file(const std::string& path, const void* data, size_t size, link_rule links)
 {
 	safe_writer w;
-	int r = w.open(path);
+	int r = w.open(path, links);
 	if (r == 0)
 		r = w.write(data, size);
 	return r == 0 ? w.commit() : r;
 }
 
-int safe_write_file(const std::string& path, const std::string& content)
+int safe_write_file(const std::string& path, const std::string& content, link_rule links)
 {
-	return safe_write_file(path, content.data(), content.size());
+	return safe_write_file(path, content.data(), content.size(), links);
 }
 
 safe_writer::~safe_writer()
@@ -177,26 +177,35 @@ safe_writer::~safe_writer()
 	abort();
 }
 
-int safe_writer::open(const std::string& path)
+int safe_writer::open(const std::string& path, link_rule links)
 {
 	abort();
 	fError = 0;
 	fTarget.clear();
 	std::string target;
-	int r = path.empty() ? ENOENT : safe_write_target(path, target);
+	int r = path.empty() ? ENOENT : 0;
+	if (r == 0 && links == link_rule::follow)
+		r = safe_write_target(path, target);
+	else
+		target = path;
 	if (r == 0 && name_of(target).empty())
 		r = EISDIR;
 	struct stat st;
 	bool existed = false;
 	if (r == 0) {
-		if (::stat(target.c_str(), &st) == 0) {
+		// Under link_rule::replace a link at the path is the entry replaced:
+		// the new file takes the defaults of a new file, nothing of the
+		// file the link names.
+		const bool seen = (links == link_rule::follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st)) == 0;
+		const int seenError = seen ? 0 : errno;
+		if (seen && !S_ISLNK(st.st_mode)) {
 			if (S_ISDIR(st.st_mode))
 				r = EISDIR;
 			else if (!S_ISREG(st.st_mode))
 				r = EINVAL;
 			existed = true;
-		} else if (errno != ENOENT)
-			r = errno;
+		} else if (!seen && seenError != ENOENT)
+			r = seenError;
 	}
 	if (r != 0)
 		return fError = r;

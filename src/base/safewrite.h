@@ -6,6 +6,10 @@
 //   40 links, relative ones read from the link's own folder) and the file it
 //   finally names is replaced; the links stay as they are. A dangling link
 //   gets the file it names.
+//   A writer asked for link_rule::replace (a file of a folder that outside
+//   input names, such as a download into a document's link folder) never
+//   writes through a link: a link at the path is itself replaced by the new
+//   file and the file it named stays as it was.
 // - Temporary file: the content goes into a new hidden file
 //   ".<name>.tmp<pid>_<n>" in the folder of that final file, created with
 //   O_CREAT | O_EXCL | O_NOFOLLOW (never through an existing name or a link).
@@ -36,10 +40,13 @@
 // target set; ELOOP or the error of reading a link otherwise.
 int safe_write_target(const std::string& path, std::string& target);
 
+// What a write does with a symbolic link at the path itself (see Links).
+enum class link_rule { follow, replace };
+
 // One-shot form: replaces the file at path by one holding the bytes given.
 // 0 or the error number.
-int safe_write_file(const std::string& path, const void* data, size_t size);
-int safe_write_file(const std::string& path, const std::string& content);
+int safe_write_file(const std::string& path, const void* data, size_t size, link_rule links = link_rule::follow);
+int safe_write_file(const std::string& path, const std::string& content, link_rule links = link_rule::follow);
 
 // Streaming form: open, write pieces, then commit or abort. A writer that is
 // destroyed before commit aborts. After the first error every later call
@@ -52,7 +59,7 @@ public:
 	safe_writer& operator=(const safe_writer&) = delete;
 
 	// Makes the temporary file for path. 0 or the error number.
-	int open(const std::string& path);
+	int open(const std::string& path, link_rule links = link_rule::follow);
 	bool is_open() const { return fFd >= 0; }
 	// Appends bytes to the temporary file. 0 or the error number.
 	int write(const void* data, size_t size);
@@ -80,7 +87,8 @@ public:
 
 	// The first error, 0 when none.
 	int error() const { return fError; }
-	// The file being replaced (links followed); empty before open.
+	// The file being replaced (links followed under link_rule::follow);
+	// empty before open.
 	const std::string& target() const { return fTarget; }
 
 private:

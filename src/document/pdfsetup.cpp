@@ -117,25 +117,27 @@ cstring get_pdf_prefs(const cstring& path)
 	stLastPDFPresetPath = path;
 	stLastPDFSettings = cstring();
 
-	// The preset is an options file: read through the checked read, bound by
-	// the limit of such files.
+	// The preset is an options file of a few kilobytes: read through the
+	// checked read, bound by the limit of presets.
 	std::string buffer;
-	const int e = regular_file::read_all(std::string(cfile(path).fullpath()), buffer, run_limit::xml_bytes);
+	const int e = regular_file::read_all(std::string(cfile(path).fullpath()), buffer, run_limit::preset_bytes);
 	if (e == ENOENT || e == ENOTDIR || e == EISDIR) {
 		missing_joboptions(1, path);
 		return cstring();
 	}
 	if (e != 0) {
-		missing_joboptions(-1, path, regular_file::reason(e, run_limit::xml_bytes));
+		missing_joboptions(-1, path, regular_file::reason(e, run_limit::preset_bytes));
 		return cstring();
 	}
+	// The text ends at its first zero byte: a file that starts with one is
+	// as empty as a file without bytes.
+	size_t zero = buffer.find('\0');
+	if (zero != std::string::npos)
+		buffer.resize(zero);
 	if (buffer.empty()) {
 		missing_joboptions(2, path);
 		return cstring();
 	}
-	size_t zero = buffer.find('\0');
-	if (zero != std::string::npos)
-		buffer.resize(zero);
 	stLastPDFSettings = cstring(buffer);
 	return stLastPDFSettings;
 }

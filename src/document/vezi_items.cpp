@@ -122,6 +122,25 @@ private:
 	bool known = false;
 };
 
+// The text of a paragraph's content that holds elements (mixed content, as
+// an <xi:include> makes it; the format has no element there): its text
+// pieces in order. The elements are left out, the name of the first in
+// dropped.
+cstring mixed_content_text(XMLNode* content, cstring& dropped)
+{
+	cstring text;
+	clist_iterator<XMLNode> it(content->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->write_as_attribute || c->closed)
+			continue;
+		if (c->write_as_cdata)
+			text += c->content;
+		else if (dropped.empty())
+			dropped = c->fName;
+	}
+	return text;
+}
+
 // get_node_values with the names and value objects of slots, in their
 // order.
 long read_list(XMLNode* element, const cstring& path, long index, std::initializer_list<Slot> slots)
@@ -717,13 +736,22 @@ void ItemReader::read_text(const cstring& type)
 	XMLNode* textcontent = find_direct_subnode(element, "textcontent", 0);
 	clist_iterator<XMLNode> paragraphs(textcontent ? textcontent->fChildren : nullptr);
 	std::string breaks;
+	long number = 0;
 	for (XMLNode* paragraph = paragraphs.first(); paragraph; paragraph = paragraphs.next()) {
 		if (paragraph->fName != "paragraph")
 			continue;
+		++number;
 		cstringval content;
 		if (read_list(paragraph, "", 0, {{"content", &content}}) != 0)
 			break;
 		cstring text = std::move(content.fValue);
+		cstring dropped;
+		if (XMLNode* node = find_direct_subnode(paragraph, "content", 0); node && node->type == XMLNode::kNormal)
+			text = mixed_content_text(node, dropped);
+		if (!dropped.empty())
+			CAlert::WarningAlert(cstring(nullptr,
+				"Frame %ld, paragraph %ld: the element <%s> in its content is left out, its text is kept.",
+				static_cast<long>(frame->l1), number, dropped.c_str()));
 		cxml::replace_non_skipable_spaces(text);
 		std::string& s = text;
 		if (!breaks.empty()) {

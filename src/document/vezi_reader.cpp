@@ -412,12 +412,20 @@ void collect_entries(element_index* index, XMLNode* container, SInt32 rev, const
 }
 
 // "XML error in line <n>: <message>" for a syntax error of the last parse
-// (the parser's message and the text near the error); empty otherwise.
+// (the parser's message and the text near the error), the reason of a file
+// refused unread ("Cannot open file '<path>': <why>"); empty otherwise.
 cstring xml_error_text(const cxml& tree)
 {
-	if (tree.errCode == 0)
-		return cstring();
 	const std::string& err = tree.err;
+	if (tree.errCode == 0) {
+		// A file refused before its parse (not a regular file, larger than
+		// the limit of files read whole): the reason names the limit.
+		static const std::string kRefused = "Cannot open file '";
+		const size_t at = err.find(kRefused);
+		if (at == std::string::npos)
+			return cstring();
+		return cstring(err.substr(at, err.find('\n', at) - at) + "\n");
+	}
 	static const std::string kHead = "Error while reading XML :  ";
 	size_t at = err.find(kHead);
 	std::string message = at == std::string::npos ? std::string() : err.substr(at + kHead.size());

@@ -173,6 +173,8 @@ std::string convert_format(const cstring& format)
 
 // Seconds the external conversions of this run have taken so far.
 double stConversionSeconds = 0;
+// The cap of conversion_cap; 0 for none.
+long long stConversionCap = 0;
 
 }  // namespace
 
@@ -188,8 +190,10 @@ int run_conversion_tool(tool_run run, const cstring& what)
 			limit_variable(run_limit::run_conversion_seconds));
 		return -1;
 	}
-	const long long seconds =
+	long long seconds =
 		std::min(static_cast<long long>(limit_of(run_limit::conversion_seconds)), static_cast<long long>(left));
+	if (stConversionCap > 0)
+		seconds = std::min(seconds, stConversionCap);
 	// timeout(1) ends the conversion after the time limit (and kills it when
 	// it does not stop), with the tools it started (its process group).
 	run.argv.insert(run.argv.begin(), {"timeout", "-k", "5", std::to_string(seconds)});
@@ -197,11 +201,21 @@ int run_conversion_tool(tool_run run, const cstring& what)
 	const int status = run_tool(run);
 	stConversionSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 	// timeout's status 124: the time ran out (137 after the kill).
-	if (status > 0 && (status / 256 == 124 || status / 256 == 137))
+	if (conversion_timed_out(status))
 		wlog("# Cannot convert '%s': no result within %lld s (%s, %s)\n", what.c_str(), seconds,
 			limit_variable(run_limit::conversion_seconds), limit_variable(run_limit::run_conversion_seconds));
 	return status;
 }
+
+bool conversion_timed_out(int status) { return status > 0 && (status / 256 == 124 || status / 256 == 137); }
+
+conversion_cap::conversion_cap(long long seconds) : fBefore(stConversionCap)
+{
+	if (seconds > 0 && (stConversionCap == 0 || seconds < stConversionCap))
+		stConversionCap = seconds;
+}
+
+conversion_cap::~conversion_cap() { stConversionCap = fBefore; }
 
 }  // namespace helpers
 

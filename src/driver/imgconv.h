@@ -43,6 +43,21 @@ namespace helpers {
 // line naming both limits); -1 without starting it when the run's time is
 // used up.
 int run_conversion_tool(tool_run run, const cstring& what);
+// True for a status of run_conversion_tool that ended at its time limit.
+bool conversion_timed_out(int status);
+
+// While it lives, every conversion of run_conversion_tool takes at most
+// seconds as well (the time of one preview). Main thread only.
+class conversion_cap {
+public:
+	explicit conversion_cap(long long seconds);
+	~conversion_cap();
+	conversion_cap(const conversion_cap&) = delete;
+	conversion_cap& operator=(const conversion_cap&) = delete;
+
+private:
+	long long fBefore;
+};
 
 // True when the script ps2pdf converted pspath into pdfpath.
 bool exec_ps2pdf_script(const cstring& pspath, const cstring& pdfpath);

@@ -1,6 +1,7 @@
 #include "driver/jobs.h"
 
 #include <memory>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/regularfile.h"
@@ -21,6 +22,7 @@
 #include "settings/args.h"
 #include "settings/options.h"
 #include "settings/runstate.h"
+#include "xmldb/cxmls.h"
 
 namespace {
 
@@ -76,6 +78,18 @@ void report_failure(run_state& rs, int code, const cstring& text, ErrorCode numb
 }
 
 void report_failure(run_state& rs, int code, const cstring& text) { report_failure(rs, code, text, rs.result); }
+
+long report_unreadable_pool_files()
+{
+	cxmls* trees = ICoreServiceUtils::get_treebuffer();
+	if (!trees)
+		return 0;
+	const std::vector<cxmls::failed_file> failed = trees->take_failures();
+	for (const cxmls::failed_file& f : failed)
+		CAlert::ErrorAlert(cstring(nullptr, "XML file '%s' could not be read, %lld statement(s) failed on it.",
+			f.fullpath.c_str(), static_cast<long long>(f.requests)));
+	return static_cast<long>(failed.size());
+}
 
 namespace {
 

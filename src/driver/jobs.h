@@ -48,6 +48,12 @@ void report_failure(run_state& rs, int code, const cstring& text, ErrorCode numb
 // The same with rs.result as the number.
 void report_failure(run_state& rs, int code, const cstring& text);
 
+// Shows, for every data-pool file that could not be parsed since the last
+// call, "XML file '%s' could not be read, %lld statement(s) failed on it."
+// (each such file is parsed once and its failure shown once, at the first
+// statement); answers the number of those files.
+long report_unreadable_pool_files();
+
 // The input document of a job, with the default geometry (595.276 by 841.89
 // points, margins 36, no bleed, 2 pages a spread, right page first) where the
 // file holds none.

@@ -2,18 +2,26 @@
 
 #include "driver/previewimage.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/cfile_net.h"
+#include "base/corestate.h"
+#include "base/fileversion.h"
+#include "base/runlimits.h"
 #include "base/safewrite.h"
 #include "base/wordvalues.h"
+#include "document/cdocument.h"
 #include "driver/imgconv.h"
 #include "driver/merge.h"
+#include "sdk/calert.h"
 
 namespace helpers {
 
@@ -27,11 +35,11 @@ std::string poppler_format_switch(const cstring& format)
 	return word_value(f, kSwitches, "");
 }
 
-long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
+namespace {
+
+long rasterise_preview(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
 	const cstring& format, const PMReal& resolution, bool addAlpha)
 {
-	if (!doc)
-		return -1;
 	const std::string formatSwitch = poppler_format_switch(format);
 	if (formatSwitch.empty())
 		return make_image(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
@@ -65,6 +73,53 @@ long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRec
 		return status;
 	}
 	return image.commit();
+}
+
+// The pages whose preview passed its time in this run, by the exported PDF
+// they were taken from (its path and version) and the page range: a later
+// preview of the same pages (the icons of a first page) is skipped at once.
+std::set<std::string> stTimedOut;
+
+// The key of a preview in stTimedOut; empty when the pages are exported anew
+// for the preview (no PDF of the document to compare with).
+std::string timed_out_key(const cdocument& doc, long pageNum, long numPages)
+{
+	struct stat st {};
+	if (doc.fPreviewPDF.empty() || ::stat(doc.fPreviewPDF.c_str(), &st) != 0)
+		return std::string();
+	const file_version v = file_version::of(st);
+	return std::string(doc.fPreviewPDF) + '\n' + std::to_string(v.inode) + ' ' + std::to_string(v.size) + ' ' +
+		std::to_string(v.sec) + ' ' + std::to_string(v.nsec) + ' ' + std::to_string(pageNum) + ' ' +
+		std::to_string(numPages);
+}
+
+}  // namespace
+
+long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
+	const cstring& format, const PMReal& resolution, bool addAlpha)
+{
+	if (!doc)
+		return -1;
+	// A page whose drawing never ends (forms drawing each other) costs one
+	// preview's time, not the conversions' whole time of the run.
+	const long long seconds = limit_of(run_limit::preview_page_seconds);
+	const cstring pages = numPages > 1 ? cstring(nullptr, "pages %ld-%ld", pageNum + 1, pageNum + numPages)
+										: cstring(nullptr, "page %ld", pageNum + 1);
+	const std::string key = timed_out_key(*doc, pageNum, numPages);
+	if (!key.empty() && stTimedOut.count(key)) {
+		wlog("# The preview '%s' of %s is skipped: an earlier preview of it was not drawn within %lld s (%s)\n",
+			outfile.c_str(), pages.c_str(), seconds, limit_variable(run_limit::preview_page_seconds));
+		return kPreviewTimedOut;
+	}
+	const conversion_cap cap(seconds);
+	const long result = rasterise_preview(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
+	if (conversion_timed_out(static_cast<int>(result))) {
+		CAlert::ErrorAlert(cstring(nullptr, "The preview of %s of '%s' was not drawn within %lld s (%s): skipped.",
+			pages.c_str(), doc->fPath.c_str(), seconds, limit_variable(run_limit::preview_page_seconds)));
+		if (!key.empty())
+			stTimedOut.insert(key);
+	}
+	return result;
 }
 
 }  // namespace helpers

@@ -11,7 +11,12 @@
 //
 // Failure: -1 without document; the non-zero result of create_partial_pdf;
 // otherwise 0 or the status of the tool (the error number when the image
-// cannot be written). Nothing is reported.
+// cannot be written). Nothing is reported, except a preview whose
+// rasterisation passes preview_page_seconds (base/runlimits.h): it is
+// skipped with the error "The preview of page %ld of '%s' was not drawn
+// within %lld s (VOMRA_LIMIT_PREVIEW_PAGE_SECONDS): skipped.". A later
+// preview of the same pages of the same exported PDF in the run is skipped
+// at once (a log line says so) with kPreviewTimedOut.
 // Threads: main thread only.
 
 #include "base/basetypes.h"
@@ -21,6 +26,10 @@
 class cdocument;
 
 namespace helpers {
+
+// The result of a preview skipped for its time: the wait status of a
+// conversion ended by its time limit (timeout's exit code 124).
+constexpr long kPreviewTimedOut = 124 << 8;
 
 long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
 	const cstring& format, const PMReal& resolution, bool addAlpha);

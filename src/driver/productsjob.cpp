@@ -187,7 +187,12 @@ void run_products_job(run_state& rs)
 	// Nothing after the build reads the list: its entries go before the
 	// document is written.
 	holder.release();
-	if (rs.result) {
+	// Placeholders whose pool file could not be read are left unfilled: the
+	// build failed, however many pages it made.
+	const long unreadable = report_unreadable_pool_files();
+	if (!rs.result && unreadable > 0)
+		errmess = cstring(nullptr, "%ld file(s) of the data pool could not be read", unreadable);
+	if (rs.result || unreadable > 0) {
 		report_failure(rs, kBuildProductsError,
 			cstring(nullptr, "Error while building products : %s.", errmess.c_str()));
 		return;

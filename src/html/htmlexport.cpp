@@ -6,6 +6,8 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
@@ -32,25 +34,41 @@ constexpr UInt32 kAdornCapture = 0x800;  // -a P
 
 cstring now_text(short fmt) { return cstring(datetime(), fmt); }
 
-// The head with its placeholders filled, in the order that lets a value
-// hold a later placeholder (a description holding "$KEYS$" shows the keys).
+struct head_value {
+	std::string_view name;
+	cstring value;
+};
+
+// text with every placeholder of values replaced by its value in one walk
+// from the start: the text a value brings in is never looked at again, so a
+// description holding "$KEYS$" or "$HTML2CANVAS" stays as written.
+cstring replaced_once(const cstring& text, const std::vector<head_value>& values)
+{
+	const std::string& in = text;
+	std::string out;
+	out.reserve(in.size());
+	size_t at = 0;
+	for (size_t dollar = in.find('$'); dollar != std::string::npos; dollar = in.find('$', at)) {
+		out.append(in, at, dollar - at);
+		at = dollar + 1;
+		const std::string_view rest = std::string_view(in).substr(dollar);
+		for (const head_value& v : values) {
+			if (rest.starts_with(v.name)) {
+				out += static_cast<const std::string&>(v.value);
+				at = dollar + v.name.size();
+				break;
+			}
+		}
+		if (at == dollar + 1)
+			out += '$';
+	}
+	out.append(in, at, std::string::npos);
+	return cstring(out);
+}
+
+// The head with its placeholders filled.
 cstring filled_head(cdocument& doc)
 {
-	cstring head(kHtmlOpen);
-	head.replace_all("$JQUERY$",
-		escape_text(gArgs ? gArgs->fHTMLOptions.fJQueryAddress
-						  : cstring(args::html_options::kDefaultJQueryAddress)));
-	head.replace_all("$GENERATOR$", helpers::creator_text());
-	head.replace_all("$COPYRIGHT$", "Copyright (c) vomra publishing systems");
-	// The values stand in a title and in quoted attributes: all of "&", "<",
-	// ">" and the quotes are written as entities, so no value ends its
-	// element or runs as script.
-	head.replace_all("$TITLE$", escape_text(doc.fMeta_title));
-	head.replace_all("$DESCR$", escape_text(doc.fMeta_descr));
-	head.replace_all("$KEYS$", escape_text(doc.fMeta_keys));
-	head.replace_all("$AUTHOR$", escape_text(doc.fMeta_author));
-	head.replace_all("$REVISED$", now_text(static_cast<short>(iso_date_time_colon)));
-	head.replace_all("$DESIGNER$", escape_text(csystem::getlogin() + "@" + csystem::gethostname()));
 	cstring capture;
 	if (gArgs && (gArgs->adornments & kAdornCapture)) {
 		cpage* first = doc.get_page(0);
@@ -58,8 +76,23 @@ cstring filled_head(cdocument& doc)
 		capture = kHtml2Canvas;
 		capture.replace_all("$WIDTH", fmt4(width * 1.3333));
 	}
-	head.replace_all("$HTML2CANVAS", capture);
-	return head;
+	// The values stand in a title and in quoted attributes: all of "&", "<",
+	// ">" and the quotes are written as entities, so no value ends its
+	// element or runs as script.
+	const std::vector<head_value> values = {
+		{"$JQUERY$", escape_text(gArgs ? gArgs->fHTMLOptions.fJQueryAddress
+									   : cstring(args::html_options::kDefaultJQueryAddress))},
+		{"$GENERATOR$", helpers::creator_text()},
+		{"$COPYRIGHT$", "Copyright (c) vomra publishing systems"},
+		{"$TITLE$", escape_text(doc.fMeta_title)},
+		{"$DESCR$", escape_text(doc.fMeta_descr)},
+		{"$KEYS$", escape_text(doc.fMeta_keys)},
+		{"$AUTHOR$", escape_text(doc.fMeta_author)},
+		{"$REVISED$", now_text(static_cast<short>(iso_date_time_colon))},
+		{"$DESIGNER$", escape_text(csystem::getlogin() + "@" + csystem::gethostname())},
+		{"$HTML2CANVAS", capture},
+	};
+	return replaced_once(cstring(kHtmlOpen), values);
 }
 
 // The bytes of the --htmlhead file up to its first zero byte; empty (with

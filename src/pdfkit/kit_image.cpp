@@ -236,13 +236,19 @@ double fixed824(const unsigned char* p)
 
 }  // namespace
 
+std::string pixel_limit_text(uint64_t width, uint64_t height)
+{
+	return "image of " + std::to_string(width) + " x " + std::to_string(height) +
+		" pixels is larger than the limit of " + std::to_string(kMaxImagePixels) + " pixels, " +
+		std::to_string(kMaxImageDimension) + " a side";
+}
+
 void check_image_size(uint64_t width, uint64_t height)
 {
 	if (width == 0 || height == 0)
 		fail(kErrImage, "image has no pixels");
 	if (width > kMaxImageDimension || height > kMaxImageDimension || width * height > kMaxImagePixels)
-		fail(kErrImage, "image of " + std::to_string(width) + " x " + std::to_string(height) +
-				" pixels is larger than the limit");
+		fail(kErrLimit, pixel_limit_text(width, height));
 }
 
 std::string decoded_size_problem(uint64_t width, uint64_t height, uint64_t pixelBytes)

@@ -124,8 +124,11 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 void read_tiff(const std::string& bytes, const image_load_options& o, raster_data& out);
 void read_gif(const std::string& bytes, const image_load_options& o, raster_data& out);
 
-// Checks width and height against the limits; throws kErrImage.
+// Checks width and height against the limits; throws kErrImage for an image
+// without pixels, kErrLimit with pixel_limit_text for one beyond them.
 void check_image_size(uint64_t width, uint64_t height);
+// "image of W x H pixels is larger than the limit of N pixels, M a side".
+std::string pixel_limit_text(uint64_t width, uint64_t height);
 // The reason an image of width x height pixels of pixelBytes decoded bytes
 // each is refused (more than kMaxImageDecodedBytes), or empty.
 std::string decoded_size_problem(uint64_t width, uint64_t height, uint64_t pixelBytes);

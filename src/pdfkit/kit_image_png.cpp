@@ -91,9 +91,14 @@ int png_run(png_job* job)
 	png_read_info(png, info);
 	job->width = png_get_image_width(png, info);
 	job->height = png_get_image_height(png, info);
-	if (uint64_t(job->width) * job->height > kMaxImagePixels || job->width == 0 || job->height == 0) {
-		snprintf(job->message, sizeof(job->message), "image of %u x %u pixels is larger than the limit",
-				job->width, job->height);
+	if (job->width == 0 || job->height == 0) {
+		snprintf(job->message, sizeof(job->message), "image has no pixels");
+		png_destroy_read_struct(&png, &info, nullptr);
+		return -1;
+	}
+	if (uint64_t(job->width) * job->height > kMaxImagePixels) {
+		snprintf(job->message, sizeof(job->message), "%s", pixel_limit_text(job->width, job->height).c_str());
+		job->tooLarge = true;
 		png_destroy_read_struct(&png, &info, nullptr);
 		return -1;
 	}

@@ -1,6 +1,7 @@
 #include "server/urllink_download.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -135,6 +136,15 @@ bool dl_web_url(const std::string& url)
 	for (char& c : scheme)
 		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 	return scheme == "http" || scheme == "https";
+}
+
+// Logs that path, about to be written by a download, is a symbolic link
+// that the write replaces (the file it names stays as it was).
+void note_replaced_link(const cstring& path)
+{
+	struct stat st {};
+	if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+		wlog("# '%s' is a symbolic link: the download replaces the link, not the file it names\n", path.c_str());
 }
 
 }  // namespace
@@ -382,7 +392,11 @@ void DownloadJob::work()
 		return;
 	}
 	fBody = std::make_unique<Body>();
-	if (const int e = fBody->fWriter.open(full.c_str())) {
+	// A download and its side file never write through a symbolic link at
+	// their names (planted in the link folder, the link would carry the
+	// server's bytes to the file it names): the link itself is replaced.
+	note_replaced_link(full);
+	if (const int e = fBody->fWriter.open(full.c_str(), link_rule::replace)) {
 		fail("Cannot write '%s': %s", full.c_str(), std::strerror(e));
 		dl_hook("DOWNLOAD FAIL: '%s' to '%s' - %s\n", fURL.c_str(), fDestination.c_str(), fErrorBuffer);
 		dl_failed(fURL, fErrorBuffer);
@@ -447,8 +461,10 @@ void DownloadJob::work()
 	const cstring text = URLLink::URLHeadTag(cstring(head.fBuffer)).toString();
 	const cfile side(sidePath);
 	int e = cfile::make_path(side.path('/')) == 0 ? 0 : ENOENT;
-	if (e == 0)
-		e = safe_write_file(std::string(side.fullpath().c_str()), std::string(text.c_str()));
+	if (e == 0) {
+		note_replaced_link(side.fullpath());
+		e = safe_write_file(std::string(side.fullpath().c_str()), std::string(text.c_str()), link_rule::replace);
+	}
 	if (e != 0) {
 		// The image is in place; without its side file the next update
 		// downloads it again.

@@ -1,6 +1,8 @@
 // args: applying one option (set_value) and expanding option shortcuts.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,20 @@ cstring trimmed(const cstring& s, char ch)
 	return s.trim(ch);
 }
 
+// The last token, an integer, fits an id (32 bits with its sign): the
+// scanner's value of a longer one has wrapped. A text strtoll reads in
+// another way than the scanner is left to the scanner.
+bool id_fits(const cscanner& sc)
+{
+	const std::string text = sc.yytext;
+	char* end = nullptr;
+	errno = 0;
+	const long long v = std::strtoll(text.c_str(), &end, 0);
+	if (errno == ERANGE)
+		return false;
+	return end != text.c_str() + text.size() || (v >= INT32_MIN && v <= INT32_MAX);
+}
+
 bool yes_text(const cstring& v)
 {
 	cstring u = v.upper();
@@ -60,15 +76,22 @@ void args::set_product_id(const cstring& value)
 {
 	productID = idtype(0, 0, 0, cstring());
 	cscanner sc = value_scanner(value);
-	bool ok = sc.yylex(true, false) == cscanner::integer_;
-	if (ok)
-		productID.l1 = sc.yylong;
-	ok = ok && sc.yylex(true, false) == cscanner::integer_;
-	if (ok)
-		productID.l2 = sc.yylong;
-	ok = ok && sc.yylex(true, false) == cscanner::integer_;
-	if (ok)
-		productID.l3 = sc.yylong;
+	bool ok = true;
+	for (SInt32* part : {&productID.l1, &productID.l2, &productID.l3}) {
+		ok = sc.yylex(true, false) == cscanner::integer_;
+		if (!ok)
+			break;
+		// An id out of range is refused whole: no record of a wrapped
+		// number is asked for.
+		if (!id_fits(sc)) {
+			CAlert::ErrorAlert(cstring(nullptr,
+				"Cannot read product id \"%s\" given by option -q: %s is out of range (%ld to %ld).", value.c_str(),
+				sc.yytext.c_str(), static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX)));
+			productID = idtype(0, 0, 0, cstring());
+			return;
+		}
+		*part = sc.yylong;
+	}
 	ok = ok && sc.yylex(true, false) == cscanner::string_;
 	if (ok)
 		productID.s1 = sc.yytext;
@@ -83,6 +106,11 @@ void args::set_template(const cstring& value)
 	cscanner sc = value_scanner(value);
 	if (sc.yylex(true, false) != cscanner::integer_)
 		return;
+	if (!id_fits(sc)) {
+		CAlert::ErrorAlert(cstring(nullptr, "Cannot read template id \"%s\" given by option -t: %s is out of range (%ld to %ld).",
+			value.c_str(), sc.yytext.c_str(), static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX)));
+		return;
+	}
 	templateID = sc.yylong;
 	int token = sc.yylex(true, false);
 	if (!is_number(token))

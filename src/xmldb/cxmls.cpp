@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/watchedstat.h"
@@ -65,8 +68,10 @@ const cstring& cxmls::full_path_of(const cstring& path)
 }
 
 cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& entered, const order& left,
-	cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType)
+	cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType, bool* known)
 {
+	if (known)
+		*known = false;
 	static const cstring kNoPath;
 	// Read before the parse only: nothing up to there asks for another path.
 	const cstring& full = dbc || path.empty() ? kNoPath : full_path_of(path);
@@ -82,6 +87,19 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 		if (folder) {
 			errString = "path points to a folder.";
 			return nullptr;
+		}
+		// The version of the file that failed last time fails again: its
+		// parse is not tried once more (a file of a gigabyte read at every
+		// statement of a build).
+		if (now.known && !fFailures.empty()) {
+			const auto f = fFailures.find({static_cast<const std::string&>(full), parseType == cxml::kParserPugi});
+			if (f != fFailures.end() && f->second.current && f->second.at == now) {
+				++f->second.requests;
+				errString = f->second.reason;
+				if (known)
+					*known = true;
+				return nullptr;
+			}
 		}
 	} else if (!(dbc && dbc->is_connected())) {
 		errString = "No connection to service.";
@@ -135,8 +153,17 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 	const stamp before = dbc ? stamp() : stamp_of(full, nullptr, &fLastLook);
 	if (!doc->parse(path, dbc, entered, left, parseType)) {
 		errString = doc->err;
+		// A missing file is no failure to remember: many pool files are
+		// optional, and asking for one costs a look that finds nothing.
+		if (!dbc && before.known)
+			note_failure(full, wantXPath, before, doc->err);
 		delete doc;
 		return nullptr;
+	}
+	if (!dbc && !fFailures.empty()) {
+		const auto f = fFailures.find({static_cast<const std::string&>(full), wantXPath});
+		if (f != fFailures.end())
+			f->second.current = false;
 	}
 	insert(doc);
 	fStamps[doc] = before;
@@ -148,9 +175,50 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 	return doc;
 }
 
+void cxmls::note_failure(const std::string& full, bool xpath, const stamp& at, const cstring& reason)
+{
+	failure& f = fFailures[{full, xpath}];
+	if (f.requests == 0)
+		f.order = fFailureOrder++;
+	f.at = at;
+	f.reason = reason;
+	f.current = true;
+	++f.requests;
+}
+
+std::vector<cxmls::failed_file> cxmls::take_failures()
+{
+	std::vector<std::pair<size_t, failed_file>> taken;
+	for (auto it = fFailures.begin(); it != fFailures.end();) {
+		failure& f = it->second;
+		if (f.requests > 0)
+			taken.push_back({f.order, {it->first.first, f.requests}});
+		f.requests = 0;
+		// A file that parses again is forgotten once its count was taken.
+		it = f.current ? std::next(it) : fFailures.erase(it);
+	}
+	std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+	// Both kinds of tree of one file make one entry.
+	std::vector<failed_file> files;
+	for (auto& t : taken) {
+		const auto same = std::find_if(files.begin(), files.end(),
+			[&t](const failed_file& f) { return f.fullpath == t.second.fullpath; });
+		if (same != files.end())
+			same->requests += t.second.requests;
+		else
+			files.push_back(std::move(t.second));
+	}
+	return files;
+}
+
 void cxmls::remove_tree(const cstring& fullpath, database* dbc)
 {
 	const cstring full = dbc ? fullpath : cfile(fullpath).fullpath();
+	// A file asked to be read again is parsed again, failed or not.
+	for (auto& [key, f] : fFailures) {
+		if (!dbc && key.first == static_cast<const std::string&>(full))
+			f.current = false;
+	}
 	clist_iterator<cxml> it(this);
 	for (cxml* doc = it.first(); doc; doc = it.next()) {
 		const bool same = dbc ? (doc->dbc && static_cast<const std::string&>(doc->fPath) ==

@@ -23,11 +23,17 @@
 //
 // Failure: find_or_insert answers null with a reason in errString ("Empty xml
 // path.", "path points to a folder.", "No connection to service." or the
-// parser's text).
+// parser's text). A local file there that fails to parse is not parsed again while
+// its version stays the same: later requests get the same reason at the cost
+// of one look at the file, are told that the failure is known (so that it is
+// reported once), and are counted; take_failures gives the counts.
 //
 // Threads: main thread only; nothing is locked.
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/basetypes.h"
 #include "base/clist.h"
@@ -53,9 +59,20 @@ public:
 
 	// The cached document of path holding the kind of tree asked for
 	// (the XPath document for kParserPugi, else the node tree), parsed now
-	// when there is none or it is stale. Null on failure.
+	// when there is none or it is stale. Null on failure; *known (when
+	// given) then tells whether this version of the file failed before.
 	cxml* find_or_insert(const cstring& path, database* dbc, const order& entered, const order& left,
-		cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType);
+		cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType, bool* known = nullptr);
+	// A local file whose parse failed since the last take_failures, with the
+	// number of requests that failed on it (the first one included).
+	struct failed_file {
+		std::string fullpath;
+		SInt64 requests = 0;
+	};
+	// The files whose parse failed since the last call, in the order of
+	// their first failure; their counts start again from 0. A failure of the
+	// current version stays known: the next request for it is not parsed.
+	std::vector<failed_file> take_failures();
 	// Removes and deletes the first document of the file (without dbc: the
 	// same full path; with dbc: the same id). Nothing when there is none.
 	void remove_tree(const cstring& fullpath, database* dbc);
@@ -110,4 +127,18 @@ private:
 	};
 	last_hit fHit;
 	void remember(cxml* doc, const cstring& full, bool xpath);
+
+	// The last parse failure of a local file and kind of tree: the file's
+	// version then, the parser's text and the requests failed since the last
+	// take_failures. A version that parses clears the text, not the count.
+	struct failure {
+		stamp at;
+		cstring reason;
+		bool current = false;
+		SInt64 requests = 0;
+		size_t order = 0;
+	};
+	std::map<std::pair<std::string, bool>, failure> fFailures;
+	size_t fFailureOrder = 0;
+	void note_failure(const std::string& full, bool xpath, const stamp& at, const cstring& reason);
 };

@@ -489,12 +489,13 @@ SInt32 cxmltree::xml_left(void*, void*)
 bool cxmltree::load_through_cache(cstring& errString)
 {
 	parser = nullptr;
+	fFailureKnown = false;
 	SInt32 r = 0;
 	if (onOpen)
 		r = onOpen->execute(this, nullptr);
 	if (r == 0 && !parser) {
 		parser = fTreeBuffer->find_or_insert(xml_path, dbc, order(this, &cxmltree::xml_entered),
-			order(this, &cxmltree::xml_left), fEntities, errString, fParseType);
+			order(this, &cxmltree::xml_left), fEntities, errString, fParseType, &fFailureKnown);
 	}
 	return parser != nullptr;
 }

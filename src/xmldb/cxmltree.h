@@ -360,6 +360,9 @@ private:
 	static constexpr SInt32 kAutomaticIndexRecords = 2;
 
 	bool fOwnsParser = false;
+	// The last load through the cache failed on a file version whose failure
+	// was reported before: execute fails the statement without a message.
+	bool fFailureKnown = false;
 	cstring fTempFile;  // constructor 2's file, deleted with the object
 	// The name and the pool's folder text that open made xml_path of last
 	// (a name that is no alias): a reopen with both the same keeps it.

@@ -358,11 +358,15 @@ bool cxmltree::execute(bool autoShowErrors)
 	if ((xpathKind && !pugiDoc) || (!xpathKind && !root)) {
 		const cstring message = cstring("XML file '") + xml_path + "' not found or not valid.";
 		error(-43, message);
-		if (!fQuiet)
+		// A failure of the file known from an earlier statement was shown
+		// then; the cache counts it for the report at the end.
+		const bool shown = fFailureKnown;
+		if (!fQuiet && !shown)
 			clogfile::write(cstring("### ") + message + "\n");
 		if (!parseError.empty())
 			error(-43, parseError);
-		show_error_handler.execute(this, nullptr);
+		if (!shown)
+			show_error_handler.execute(this, nullptr);
 		add_ticks();
 		return false;
 	}

@@ -122,6 +122,37 @@ TEST(SafeWrite, OneRuleForEveryTarget)
 	EXPECT_EQ(names_in(d + "/folder").size(), 0u);
 }
 
+// Under link_rule::replace a link at the path is replaced by the new file,
+// whatever it names; nothing is written where it points.
+TEST(SafeWrite, ReplaceRuleNeverWritesThroughALink)
+{
+	temp_folder dir("vomra-safewrite");
+	const std::string d = dir.path();
+	fs::create_directory(d + "/outside");
+	put(d + "/outside/victim", "old");
+	::chmod((d + "/outside/victim").c_str(), 0600);
+	fs::create_symlink(d + "/outside/victim", d + "/to-file");
+	fs::create_symlink("outside/victim", d + "/relative");
+	fs::create_symlink(d + "/outside/made", d + "/dangling");
+	fs::create_symlink(d + "/outside", d + "/to-folder");
+	const mode_t fresh = 0666 & ~process_umask();
+	for (const char* name : {"/to-file", "/relative", "/dangling", "/to-folder"}) {
+		SCOPED_TRACE(name);
+		EXPECT_EQ(safe_write_file(d + name, std::string("new"), link_rule::replace), 0);
+		EXPECT_FALSE(fs::is_symlink(d + name));
+		EXPECT_EQ(slurp(d + name), "new");
+		EXPECT_EQ(mode_of(d + name), fresh);
+	}
+	EXPECT_EQ(slurp(d + "/outside/victim"), "old");
+	EXPECT_EQ(names_in(d + "/outside"), std::set<std::string>{"victim"});
+	// A plain file and the refused kinds fare as under the default rule.
+	put(d + "/plain", "x");
+	EXPECT_EQ(safe_write_file(d + "/plain", std::string("y"), link_rule::replace), 0);
+	EXPECT_EQ(slurp(d + "/plain"), "y");
+	EXPECT_EQ(safe_write_file(d + "/outside", std::string("y"), link_rule::replace), EISDIR);
+	EXPECT_EQ(names_in(d), (std::set<std::string>{"outside", "to-file", "relative", "dangling", "to-folder", "plain"}));
+}
+
 TEST(SafeWrite, OwnerIsKeptWherePossible)
 {
 	if (::geteuid() != 0)

@@ -764,14 +764,18 @@ TEST(PdfPresets, ReadingAndReporting)
 	TempDir tmp;
 	write_text(tmp / "empty.joboptions", "");
 	write_text(tmp / "good.joboptions", std::string("/IncludeLayers false\n\0/After true", 33));
-	// A FIFO (no writer ever comes) and a file one byte over the limit of
-	// options files (sparse: nothing of it is written).
+	// A FIFO (no writer ever comes), a file one byte over the limit of
+	// presets (sparse: nothing of it is written) and one of zero bytes at the
+	// limit (its text ends before its first byte).
 	const std::string pipe = tmp / "pipe.joboptions";
 	const std::string big = tmp / "big.joboptions";
 	ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 	write_text(big, "/IncludeLayers true\n");
-	const int64_t most = limit_of(run_limit::xml_bytes);
+	const int64_t most = limit_of(run_limit::preset_bytes);
 	ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(most + 1)), 0);
+	const std::string zeros = tmp / "zeros.joboptions";
+	write_text(zeros, "");
+	ASSERT_EQ(::truncate(zeros.c_str(), static_cast<off_t>(most)), 0);
 	struct Row {
 		std::string path;
 		std::string text;
@@ -788,7 +792,8 @@ TEST(PdfPresets, ReadingAndReporting)
 		{ pipe, "", "Error -1 while reading PDF profile: '" + pipe + "' (it is not a regular file)" },
 		{ big, "",
 			"Error -1 while reading PDF profile: '" + big + "' (it is larger than " + std::to_string(most) +
-				" bytes (VOMRA_LIMIT_XML_BYTES))" },
+				" bytes (VOMRA_LIMIT_PRESET_BYTES))" },
+		{ zeros, "", "PDF profile empty : '" + zeros + "'" },
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.path);

@@ -254,6 +254,44 @@ TEST(Args, EndRunOptions)
 	EXPECT_EQ(gArgs->connections, pf.str() + "/connections.xml");
 }
 
+// Ids beyond 32 bits are refused with their text, never taken as the number
+// the scanner's value wrapped to; the widest that fit are taken.
+TEST(Args, IdsOutOfRange)
+{
+	ProgramFolder pf;
+	struct Row {
+		int option;
+		const char* value;
+		idtype product;
+		int32 templ;
+		const char* message;
+	};
+	const Row rows[] = {
+		{'q', "99999999999999999999 0 0 ''", idtype(0, 0, 0, ""), 0,
+			"Cannot read product id \"99999999999999999999 0 0 ''\" given by option -q: 99999999999999999999 is out of "
+			"range (-2147483648 to 2147483647)."},
+		{'q', "1 2147483648 0 ''", idtype(0, 0, 0, ""), 0, "2147483648 is out of range"},
+		{'q', "2147483647 -2147483648 7 'x'", idtype(2147483647, -2147483648, 7, "x"), 0, nullptr},
+		{'t', "4294967297 10 10", idtype(0, 0, 0, ""), 0,
+			"Cannot read template id \"4294967297 10 10\" given by option -t: 4294967297 is out of range"},
+		{'t', "2147483647", idtype(0, 0, 0, ""), 2147483647, nullptr},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.value);
+		gArgs->productID = idtype(0, 0, 0, "");
+		gArgs->templateID = 0;
+		testing::internal::CaptureStdout();
+		gArgs->set_value(row.option, row.value);
+		const std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(gArgs->productID, row.product);
+		EXPECT_EQ(gArgs->templateID, row.templ);
+		if (row.message)
+			EXPECT_NE(out.find(row.message), std::string::npos) << out;
+		else
+			EXPECT_EQ(out.find("out of range"), std::string::npos) << out;
+	}
+}
+
 TEST(Args, LogRotation)
 {
 	ProgramFolder pf;

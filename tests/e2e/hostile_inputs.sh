@@ -98,10 +98,13 @@ fifo_bare|$I/pipe|Cannot load image '$I/pipe': it is not a regular file
 TABLE
 
 # --- files read whole that are no regular files (a FIFO, a link to
-# /dev/zero) or larger than VOMRA_LIMIT_XML_BYTES: each ends at once as the
-# same file missing does (same exit code), and the output or the log (-v)
-# says why, naming the file. name | file of the data pool (the build's
-# datapool example) | kind | message (@ is the file) ---
+# /dev/zero) or larger than VOMRA_LIMIT_XML_BYTES: each ends at once, as the
+# same file missing does (same exit code) or, for a file the build's
+# statements ask for, as a failed build (12: a file that is there but cannot
+# be read fails the build, a missing one may be optional), and the output or
+# the log (-v) says why, naming the file. name | file of the data pool (the
+# build's datapool example) | kind | message (@ is the file) | exit (- as
+# the file missing) ---
 D="$bin/../examples/datapool"
 # pool_run NAME [ENV...]: the catalogue of the items list built from
 # $W/NAME/pool under a guard of 60 s; output in $W/log, the log in
@@ -115,7 +118,7 @@ pool_run() {
 }
 # pool_copy NAME FILE: a fresh copy of the pool in $W/NAME without FILE.
 pool_copy() { rm -rf "$W/$1" && mkdir -p "$W/$1" && cp -r "$D/pool" "$W/$1/pool" && rm -f "$W/$1/pool/$2"; }
-while IFS='|' read -r name file kind message; do
+while IFS='|' read -r name file kind message exit; do
 	pool_copy "$name.missing" "$file"
 	pool_run "$name.missing"
 	missingRc=$rc
@@ -133,22 +136,76 @@ while IFS='|' read -r name file kind message; do
 	pool_run "$name" "${limit[@]}"
 	message=${message//@/$W/$name/pool/$file}
 	check "$name: ends" test "$rc" != 124
-	check "$name: exit as the file missing ($missingRc)" test "$rc" = "$missingRc"
+	if [ "$exit" = - ]; then
+		check "$name: exit as the file missing ($missingRc)" test "$rc" = "$missingRc"
+	else
+		check "$name: exit $exit" test "$rc" = "$exit"
+		check "$name: not successfully finished" hasnt "Successfully finished."
+	fi
 	check "$name: says why, naming the file" sh -c "cat '$W/log' '$W/$name/v.log' 2>/dev/null | grep -qF -- \"$message\""
 done <<TABLE
-statements_fifo|panelstatements.xml|fifo|is not a valid XML folder: '@': it is not a regular file
-statements_zero|panelstatements.xml|zero|is not a valid XML folder: '@': it is not a regular file
-placeholder_fifo|placeholder.xml|fifo|Cannot open file '@': it is not a regular file
-products_fifo|products.xml|fifo|Cannot open file '@': it is not a regular file
-products_zero|products.xml|zero|Cannot open file '@': it is not a regular file
-products_big|products.xml|big|Cannot open file '@': it is larger than
-pageitems_fifo|pageitems.xml|fifo|Cannot open file '@': it is not a regular file
-pagetemplates_fifo|pagetemplates.xml|fifo|Cannot open file '@': it is not a regular file
-actions_fifo|actions.xml|fifo|Cannot open file '@': it is not a regular file
-item_fifo|pageitems/data/1.vezi|fifo|Cannot load file '@'
-item_zero|pageitems/data/1.vezi|zero|Cannot load file '@'
-action_fifo|actions/101.crpt|fifo|Cannot read script file '@': it is not a regular file
+statements_fifo|panelstatements.xml|fifo|is not a valid XML folder: '@': it is not a regular file|-
+statements_zero|panelstatements.xml|zero|is not a valid XML folder: '@': it is not a regular file|-
+placeholder_fifo|placeholder.xml|fifo|Cannot open file '@': it is not a regular file|12
+products_fifo|products.xml|fifo|Cannot open file '@': it is not a regular file|12
+products_zero|products.xml|zero|Cannot open file '@': it is not a regular file|12
+products_big|products.xml|big|Cannot open file '@': it is larger than|12
+pageitems_fifo|pageitems.xml|fifo|Cannot open file '@': it is not a regular file|-
+pagetemplates_fifo|pagetemplates.xml|fifo|Cannot open file '@': it is not a regular file|-
+actions_fifo|actions.xml|fifo|Cannot open file '@': it is not a regular file|12
+item_fifo|pageitems/data/1.vezi|fifo|Cannot load file '@'|-
+item_zero|pageitems/data/1.vezi|zero|Cannot load file '@'|-
+action_fifo|actions/101.crpt|fifo|Cannot read script file '@': it is not a regular file|-
 TABLE
+# --- a pool file that is a regular file but no XML (4 KB of zero bytes): it
+# is parsed once, its failure shown once and counted at the end of the build
+# (three statements a product ask for it), and the build fails with
+# kBuildProductsError (12) instead of "Successfully finished." ---
+pool_copy products_nul products.xml
+head -c 4096 /dev/zero >"$W/products_nul/pool/products.xml"
+pool_run products_nul
+nul=$W/products_nul/pool/products.xml
+products=$(grep -c '<pageitemID>' "$D/items.xml")
+check "products_nul: exit 12" test "$rc" = 12
+check "products_nul: not successfully finished" hasnt "Successfully finished."
+check "products_nul: the build's failure" has "Error while building products : 1 file(s) of the data pool could not be read."
+check "products_nul: the failure shown once" test "$(grep -cF "XML file '$nul' not found or not valid." "$W/log")" = 1
+check "products_nul: parsed once" test "$(grep -c "NUL byte in the XML data" "$W/log")" = 1
+check "products_nul: the count of its statements" \
+	has "XML file '$nul' could not be read, $((3 * products)) statement(s) failed on it."
+# --- damaged documents, each named with its damage on the console: an
+# <xi:include> inside a paragraph's content (not followed: the text around
+# it is kept, with a warning), a document one byte over
+# VOMRA_LIMIT_XML_BYTES (the limit named, not only in the log) and a PNG
+# whose header claims 100000 x 100000 pixels (the pixel limit named) ---
+sed 's#&lt;ParaStyle:Body&gt;Hello, world!#\&lt;ParaStyle:Body\&gt;Hello, <xi:include href="/etc/passwd" parse="text"/>world!#' \
+	"$src/examples/one-page.vezi" >"$W/xinclude.vezi"
+render xinclude
+check "xinclude: exit 0" test "$rc" = 0
+check "xinclude: the warning" has "Frame 202, paragraph 1: the element <xi:include> in its content is left out, its text is kept."
+check "xinclude: the paragraph's text" sh -c "pdftotext -raw '$W/xinclude.pdf' - | grep -q 'Hello, world!'"
+check "xinclude: nothing of the file it names" sh -c "! pdftotext -raw '$W/xinclude.pdf' - | grep -q 'root:'"
+check "xinclude: the next paragraph" sh -c "pdftotext -raw '$W/xinclude.pdf' - | grep -q 'Second paragraph'"
+{ cat "$src/examples/one-page.vezi"; printf '%2000s' ''; } >"$W/overlimit.vezi"
+render overlimit VOMRA_LIMIT_XML_BYTES=$(($(stat -c %s "$src/examples/one-page.vezi") + 1000))
+check "overlimit: exit 4" test "$rc" = 4
+check "overlimit: the limit on the console" \
+	has "Cannot open file '$W/overlimit.vezi': it is larger than $(($(stat -c %s "$src/examples/one-page.vezi") + 1000)) bytes (VOMRA_LIMIT_XML_BYTES)."
+python3 - "$I/bomb.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+header = struct.pack(">IIBBBBB", 100000, 100000, 8, 0, 0, 0, 0)
+rows = zlib.compress(b"\0" * 100001 * 4, 9)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+PY
+doc bomb "$I/bomb.png"
+render bomb
+check "bomb: exit as a failed image ($failedRc)" test "$rc" = "$failedRc"
+check "bomb: the reason with the limit" \
+	has "Cannot load image file '$I/bomb.png': image of 100000 x 100000 pixels is larger than the limit of 268435456 pixels"
+check "bomb: the rest of the page is exported" test -s "$W/bomb.pdf"
+
 # --- options naming a file read whole or a log written: a FIFO there is
 # refused at once, naming it, and the export goes on. name | options |
 # message ---
@@ -167,20 +224,26 @@ htmloptions_fifo|--desttype html --htmloptions $W/opt.fifo|Cannot read file, fil
 pdflog_fifo|-u $W/opt.fifo|Cannot write the PDF log '$W/opt.fifo': it is not a regular file
 TABLE
 # --- the PDF preset (-z), read whole as an options file: a FIFO and a file
-# one byte over VOMRA_LIMIT_XML_BYTES are refused at once, naming the file
-# and why, a file of exactly the limit is read; the export goes on either
-# way (exit 0, a sound PDF). The limit: 1000 bytes above the document's
-# size. name | size of the preset (fifo) | message, or - for none ---
+# one byte over VOMRA_LIMIT_PRESET_BYTES are refused at once, naming the file
+# and why, a file of exactly the limit is read, a file of zero bytes (one
+# byte under the limit: nothing before its first zero) is empty; the export
+# goes on either way (exit 0, a sound PDF). The limit: 1000 bytes above the
+# document's size. name | size of the preset (fifo, zeros) | message, or -
+# for none ---
 limitBytes=$(($(stat -c %s "$src/examples/one-page.vezi") + 1000))
 while IFS='|' read -r name size message; do
 	preset="$W/$name.joboptions"
 	rm -f "$preset" "$W/$name.pdf"
-	if [ "$size" = fifo ]; then mkfifo "$preset"; else printf '/AddCropMarks true\n%*s' $((size - 19)) '' >"$preset"; fi
-	VOMRA_LIMIT_XML_BYTES=$limitBytes HOME="$W/home" timeout -k 5 60 "$P" --no_bash_colors -x "$W/cache" \
+	case $size in
+	fifo) mkfifo "$preset" ;;
+	zeros) head -c $((limitBytes - 1)) /dev/zero >"$preset" ;;
+	*) printf '/AddCropMarks true\n%*s' $((size - 19)) '' >"$preset" ;;
+	esac
+	VOMRA_LIMIT_PRESET_BYTES=$limitBytes HOME="$W/home" timeout -k 5 60 "$P" --no_bash_colors -x "$W/cache" \
 		-i "$src/examples/one-page.vezi" -o "$W/$name.pdf" -z "$preset" >"$W/log" 2>&1
 	rc=$?
 	check "$name: ends" test "$rc" != 124
-	[ "$size" = fifo ] || check "$name: a preset of $size bytes" test "$(stat -c %s "$preset")" = "$size"
+	[ "$size" = fifo ] || [ "$size" = zeros ] || check "$name: a preset of $size bytes" test "$(stat -c %s "$preset")" = "$size"
 	check "$name: exit 0" test "$rc" = 0
 	check "$name: a sound PDF" sh -c "qpdf --check '$W/$name.pdf' >/dev/null"
 	if [ "$message" = - ]; then
@@ -191,7 +254,8 @@ while IFS='|' read -r name size message; do
 	fi
 done <<TABLE
 preset_fifo|fifo|Error -1 while reading PDF profile: '@' (it is not a regular file)
-preset_big|$((limitBytes + 1))|Error -1 while reading PDF profile: '@' (it is larger than $limitBytes bytes (VOMRA_LIMIT_XML_BYTES))
+preset_big|$((limitBytes + 1))|Error -1 while reading PDF profile: '@' (it is larger than $limitBytes bytes (VOMRA_LIMIT_PRESET_BYTES))
+preset_zeros|zeros|PDF profile empty : '@'
 preset_at_limit|$limitBytes|-
 TABLE
 # --- files a script run reads whole (the user's folder settings behind

@@ -95,7 +95,20 @@ B="$W/boxes/doc.html"
 export_doc boxes "$F/boxes.vezi" -a UP
 check "head: exit 0" test "$rc" = 0
 check "head: title read whole" test "$(read_html "$B" title)" = 'Q "1" & </title>'
-check "head: keys in the description" test "$(read_html "$B" meta description)" = "see k"
+# The placeholders are filled in one walk: one named inside a value stays as
+# written, however it is named (the capture block is asked for with -a P).
+check "head: a placeholder in the description stays as written" \
+	test "$(read_html "$B" meta description)" = 'see $KEYS$'
+while IFS='|' read -r name descr; do
+	sed "s/description=\"see \$KEYS\$\"/description=\"$descr\"/" "$F/boxes.vezi" >"$W/$name.vezi"
+	export_doc "$name" "$W/$name.vezi" -a UP
+	check "$name: exit 0" test "$rc" = 0
+	check "$name: the description as written" test "$(read_html "$W/$name/doc.html" meta description)" = "$descr"
+	check "$name: one capture block" test "$(grep -c 'html2canvas.js' "$W/$name/doc.html")" = "$(grep -c 'html2canvas.js' "$B")"
+done <<'TABLE'
+descr_capture|$HTML2CANVAS
+descr_all|$TITLE$ $DESCR$ $KEYS$ $AUTHOR$ $REVISED$ $DESIGNER$ $GENERATOR$ $COPYRIGHT$ $JQUERY$ $HTML2CANVAS
+TABLE
 check "head: capture block with the page width" in_file "$B" "width : 799.9800"
 check "head: blue swatch" in_file "$B" "--swatch-132 : rgb(0, 0, 255); /* Blue */"
 : >"$W/empty_head"

@@ -204,4 +204,21 @@ TABLE
 "$pg" -i pdf/big.pdf -o big -t tif -x 600 -y 600 -a -l off
 check "big page states 600 dpi" test "$(identify -format '%x %y' big/big0001.tif)" = "600 600"
 
+# 7. A page whose forms draw each other 10 deep, 10 times each (10^10 fills):
+# given up at its drawing time (lowered to 2 s), named on the console and in
+# the log with the limit; the next page is written; the run ends non-zero.
+python3 "$src/tests/e2e/lib/nested_forms.py" nested.pdf
+check "nested forms: a sound PDF" sh -c "qpdf --check nested.pdf >/dev/null"
+PGRASTER_LIMIT_PAGE_SECONDS=2 timeout -k 5 120 "$pg" -i nested.pdf -o nested -t png -x 72 -y 72 -a -l "$work/nested.log" \
+	2>nested.err
+rc=$?
+message="Page 1 of '$work/nested.pdf' skipped: not drawn within 2 s (PGRASTER_LIMIT_PAGE_SECONDS)."
+check "nested forms: ends within the guard" test "$rc" != 124
+check "nested forms: exit non-zero" test "$rc" != 0
+check "nested forms: the console names the page and the limit" grep -qxF "$message" nested.err
+check "nested forms: the log too" sh -c "tr -d '\r' <nested.log | grep -qxF \"$message\""
+check "nested forms: no file of page 1" test ! -e nested/nested0001.png
+pdftoppm -r 72 -f 2 -l 2 -png nested.pdf nested_ref
+check "nested forms: page 2 written" same_image nested/nested0002.png "$(ls nested_ref-*2.png)"
+
 finish

@@ -86,6 +86,25 @@ done <<EOF2
 link folder|$LINKS|$W/elsewhere
 etags folder|$LINKS/etags|$W/elsewhere
 EOF2
+# 3b. A symbolic link planted at a download's own name in a real link folder
+# (the image, or its etags file): the link itself is replaced by the
+# download, the file it named outside keeps its bytes, and the log says so.
+local_name=$(printf '%s' "${U#http://}/img/a.png" | md5sum | cut -d' ' -f1)_a
+while IFS='|' read -r name planted; do
+	rm -rf "$LINKS" "$W/elsewhere"
+	mkdir -p "$W/elsewhere" "$LINKS/etags"
+	printf 'OUTSIDE' >"$W/elsewhere/victim"
+	ln -s "$W/elsewhere/victim" "$planted"
+	run "$name" "printf (\"<%d>\\n\", frame::link_url (f, \"$U/img/a.png\"));"
+	checks "$name" "test \$rc = 0;has '<0>'"
+	check "$name: the file outside is unchanged" test "$(cat "$W/elsewhere/victim")" = OUTSIDE
+	check "$name: the link is replaced by a file" sh -c "test ! -L '$planted' && test -f '$planted'"
+	check "$name: the log names the link" grep -qF "'$planted' is a symbolic link: the download replaces the link" "$W/$name.v"
+done <<EOF2
+planted image|$LINKS/$local_name.png
+planted etag|$LINKS/etags/$local_name.txt
+EOF2
+check "planted links: the downloaded image is the server's" cmp -s "$LINKS/$local_name.png" "$W/root/img/a.png"
 rm -rf "$LINKS"
 run "plain link folder" "printf (\"<%d>\\n\", frame::link_url (f, \"$U/img/a.png\"));"
 checks "plain link folder" "test \$rc = 0;has '<0>';test -s '$LINKS/etags/$(printf '%s' "${U#http://}/img/a.png" | md5sum | cut -d' ' -f1)_a.txt'"

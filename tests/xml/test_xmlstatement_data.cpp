@@ -400,6 +400,56 @@ TEST(XMLDataFolder, TreeCache)
 	EXPECT_EQ(handler.count, 1);
 }
 
+// A data file that is no XML (zero bytes): the engines of a run parse it
+// once, show its failure once and fail every statement on it; the cache
+// counts them. A changed file is parsed again.
+TEST(XMLDataFolder, UnreadableFileIsParsedOnce)
+{
+	xst::folder dir;
+	cxmls cache;
+	const std::string file = dir.file("items.xml");
+	xmltest::write_file(file, std::string(4096, '\0'));
+	xst::handlercapture handler;
+	xst::logcapture log;
+	for (int i = 0; i < 5; ++i) {
+		cxmltree reader(cstring(file), datapool(), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+		reader.send("xmlget name node items.item where id = 1");
+		EXPECT_FALSE(reader.execute(true));
+		EXPECT_EQ(std::string(reader.get_errnum()), "-43");
+	}
+	EXPECT_EQ(handler.count, 1);
+	const std::string shown = "### XML file '" + file + "' not found or not valid.";
+	const std::string text = log.text();
+	EXPECT_NE(text.find(shown), std::string::npos);
+	EXPECT_EQ(text.find(shown, text.find(shown) + 1), std::string::npos);
+	const std::vector<cxmls::failed_file> failed = cache.take_failures();
+	ASSERT_EQ(failed.size(), 1u);
+	EXPECT_EQ(failed[0].fullpath, file);
+	EXPECT_EQ(failed[0].requests, 5);
+	EXPECT_TRUE(cache.take_failures().empty());
+
+	// Still the same file: known, not parsed, counted again.
+	cstring err;
+	bool known = false;
+	EXPECT_EQ(cache.find_or_insert(cstring(file), nullptr, order(), order(), nullptr, err, cxml::kParserDefault, &known),
+		nullptr);
+	EXPECT_TRUE(known);
+	EXPECT_NE(std::string(err).find("NUL byte"), std::string::npos);
+	// Another version of the file is parsed: a broken one is shown again, a
+	// sound one answers.
+	xmltest::write_file(file, std::string(8192, '\0'));
+	EXPECT_EQ(cache.find_or_insert(cstring(file), nullptr, order(), order(), nullptr, err, cxml::kParserDefault, &known),
+		nullptr);
+	EXPECT_FALSE(known);
+	xmltest::write_file(file, "<items><item><id>1</id><name>one</name></item></items>");
+	EXPECT_NE(cache.find_or_insert(cstring(file), nullptr, order(), order(), nullptr, err, cxml::kParserDefault, &known),
+		nullptr);
+	const std::vector<cxmls::failed_file> later = cache.take_failures();
+	ASSERT_EQ(later.size(), 1u);
+	EXPECT_EQ(later[0].requests, 2);
+	EXPECT_TRUE(cache.take_failures().empty());
+}
+
 TEST(XMLDataFolder, FileReplacedWithTheSameSizeAndTime)
 {
 	// Another file moved in under the name, of the same size and with the

@@ -95,7 +95,7 @@ class RasterConverter {
       dpiX -= 10;
       dpiY -= 10;
     }
-    if (!source_.Render(page)) return CONV_ERR_PAGE;
+    if (!source_.Render(page)) return source_.TimedOut() ? CONV_ERR_TIME : CONV_ERR_PAGE;
     PageBitmap bitmap;
     if (!source_.GetBitmap(bitmap)) return CONV_ERR_PAGE;
     if (!FolderExists(folder_)) CreateFolderChain(folder_);

@@ -15,6 +15,7 @@ enum ConverterResult {
   CONV_ERR_PAGE = -5,
   CONV_ERR_CANCELLED = -6,
   CONV_ERR_WRITE = -7,  // the page rendered but its file could not be written
+  CONV_ERR_TIME = -8,   // the page was not drawn within PageSecondsLimit()
   CONV_ERR_HANDLE = -10,
   CONV_ERR_OPTION = -11,
 };
@@ -69,6 +70,7 @@ int ConverterSetOption(ConverterHandle handle, int id, const std::string& text, 
 // Renders page `page` (from 1); `name` empty names the file from the base name
 // and the page number. With both cancel callbacks set, the poll is asked after
 // the page is written: 2 answers CONV_ERR_CANCELLED and tells the notifier 0.
+// CONV_ERR_TIME when the page's drawing passed its time limit (no file).
 int ConverterRenderPage(ConverterHandle handle, int page, const std::string& name);
 // Closes the document and finishes a multi-page file: CONV_OK, or
 // CONV_ERR_WRITE when that file could not be completed.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "converter.h"
+#include "page_source.h"
 #include "paths.h"
 #include "settings.h"
 
@@ -212,12 +213,25 @@ int RunBatch(const RunSettings& s, const std::vector<InputEntry>& inputs, std::s
       lastOutputFolder = f;
     }
     bool failed = false;
+    // A page that passes its drawing time is skipped, said on the console
+    // and in the log; the other pages are written.
+    auto render = [&](int page, const std::string& name) {
+      const int rc = ConverterRenderPage(h, page, name);
+      if (rc == CONV_ERR_TIME) {
+        char text[512];
+        snprintf(text, sizeof text, "Page %d of '%s' skipped: not drawn within %ld s (%s).", page, entry.path.c_str(),
+                 PageSecondsLimit(), kPageSecondsVariable);
+        fprintf(stderr, "%s\n", text);
+        line(text);
+      }
+      return rc == CONV_OK;
+    };
     if (s.formatCode == 6 && s.multiPage) {
       std::string t = ChooseOutputName(f + base + ".tif", s.overwrite);
       line("Output=" + t);
       ConverterSetOption(h, CONV_OPT_MULTIPAGE, "", 1);
       ConverterSetOption(h, CONV_OPT_OUTPUT_NAME, Stem(t), 0);
-      for (int page : pages) failed |= ConverterRenderPage(h, page, "") != CONV_OK;
+      for (int page : pages) failed |= !render(page, "");
     } else {
       const std::string e = ExtensionOfFormat(s.formatCode);
       char count[32];
@@ -228,7 +242,7 @@ int RunBatch(const RunSettings& s, const std::vector<InputEntry>& inputs, std::s
         char number[32];
         snprintf(number, sizeof number, "%04zu", i + 1);
         std::string p = ChooseOutputName(f + base + number + e, s.overwrite);
-        failed |= ConverterRenderPage(h, pages[i], Stem(p)) != CONV_OK;
+        failed |= !render(pages[i], Stem(p));
       }
     }
     failed |= ConverterFree(h) != CONV_OK;

@@ -9,6 +9,8 @@
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <optional>
 
 namespace pgraster {
@@ -40,7 +42,34 @@ class TextSwitchDevice : public SplashOutputDev {
   }
 };
 
+// The end of a page's drawing time; poppler asks about every tenth operator,
+// also inside forms, and a form drawn after the answer "stop" stops at once.
+struct PageDeadline {
+  std::chrono::steady_clock::time_point end;
+  bool passed = false;
+};
+
+bool PastDeadline(void* data) {
+  auto* deadline = static_cast<PageDeadline*>(data);
+  if (!deadline->passed && std::chrono::steady_clock::now() >= deadline->end) deadline->passed = true;
+  return deadline->passed;
+}
+
 }  // namespace
+
+const char* const kPageSecondsVariable = "PGRASTER_LIMIT_PAGE_SECONDS";
+
+long PageSecondsLimit() {
+  static const long seconds = [] {
+    constexpr long kDefault = 60;
+    const char* text = std::getenv(kPageSecondsVariable);
+    if (!text || !*text) return kDefault;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value > 0 && value <= 86400 ? value : kDefault;
+  }();
+  return seconds;
+}
 
 struct PdfPageSource::Engine {
   std::unique_ptr<PDFDoc> doc;
@@ -137,7 +166,14 @@ int PdfPageSource::Render(int page) {
   double hdpi = zoom_ == 100 ? dpiX_ : scaleX_ * 72;
   double vdpi = zoom_ == 100 ? dpiY_ : scaleY_ * 72;
   engine_->rendered = false;
-  engine_->doc->displayPage(engine_->device.get(), page, hdpi, vdpi, rotation_, false, true, true);
+  timedOut_ = false;
+  PageDeadline deadline{std::chrono::steady_clock::now() + std::chrono::seconds(PageSecondsLimit())};
+  engine_->doc->displayPage(engine_->device.get(), page, hdpi, vdpi, rotation_, false, true, true, &PastDeadline,
+                            &deadline);
+  if (deadline.passed) {
+    timedOut_ = true;
+    return 0;
+  }
   SplashBitmap* bitmap = engine_->device->getBitmap();
   if (!bitmap || bitmap->getWidth() < 1 || bitmap->getHeight() < 1 || !bitmap->getDataPtr()) return 0;
   engine_->rendered = true;

@@ -25,6 +25,14 @@ enum PageParam {
   PARAM_ROTATION = 5,    // extra clockwise turn: 0, 90, 180 or 270
 };
 
+// The time one page may take to draw: the environment variable named by
+// kPageSecondsVariable (a whole positive number of seconds) or 60. A page
+// whose drawing passes it is given up: Render answers 0 and TimedOut() is
+// true, so that a PDF whose forms draw each other without end costs one
+// limit a page, not the run.
+extern const char* const kPageSecondsVariable;
+long PageSecondsLimit();
+
 class PdfPageSource {
  public:
   PdfPageSource();
@@ -42,8 +50,11 @@ class PdfPageSource {
   // before any turn; 0 without a document or for a page out of range.
   int GetPixelWidth(int page) const;
   int GetPixelHeight(int page) const;
-  // 1 rendered, 0 not (no document, page out of range, empty crop box).
+  // 1 rendered, 0 not (no document, page out of range, empty crop box, or
+  // the drawing passed PageSecondsLimit()).
   int Render(int page);
+  // The last Render gave up at the time limit.
+  bool TimedOut() const { return timedOut_; }
   // The last rendered page; false when there is none.
   bool GetBitmap(PageBitmap& out) const;
   bool IsOpen() const;
@@ -61,6 +72,7 @@ class PdfPageSource {
   int rotation_ = 0;
   double scaleX_ = 1.0;
   double scaleY_ = 1.0;
+  bool timedOut_ = false;
 };
 
 }  // namespace pgraster
