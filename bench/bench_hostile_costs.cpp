@@ -13,6 +13,8 @@
 //   charstyles character styles, every tenth given to one word of a story
 //             (unit: a style)
 //   swatches  swatches, each filling one rectangle (unit: a swatch)
+//   tablecells a table of 1,000 columns with a letter in every cell, the
+//             larger size at the cell limit of a table (unit: a cell)
 //
 //   bench_hostile_costs [work folder] [row] [program]
 //                        (row: all; program: this build's vomra_pdf)
@@ -142,6 +144,25 @@ std::string swatches_document(int swatches)
 	return d + "</elements>\n</vkt:elementlist>\n";
 }
 
+// A table of cells / 1000 rows of 1,000 columns of 20 points, a letter in
+// every cell, in one frame.
+std::string tablecells_document(int cells)
+{
+	const int rows = cells / 1000;
+	std::string table = "<ParaStyle:><TableStart:" + std::to_string(rows) + ",1000:0:0>";
+	for (int c = 0; c < 1000; ++c)
+		table += "<ColStart:><tColAttrWidth:20>";
+	std::string row = "<RowStart:>";
+	for (int c = 0; c < 1000; ++c)
+		row += "<CellStart:1,1>x<CellEnd:>";
+	row += "<RowEnd:>";
+	for (int r = 0; r < rows; ++r)
+		table += row;
+	table += "<TableEnd:>";
+	return linked_frames_document(1, "900", "", 500,
+		"<paragraph><content parastyle=\"[No paragraph style]\">" + bench_escape(table) + "</content></paragraph>");
+}
+
 // The program's arguments for the document doc, written into folder as
 // <name><n>.vezi.
 std::vector<std::string> vezi_input(const std::string& folder, const char* name, int n, const std::string& doc)
@@ -185,6 +206,8 @@ int main(int argc, char** argv)
 			[](const std::string& f, int n) { return vezi_input(f, "charstyles", n, charstyles_document(n)); } },
 		{ "swatches", "swatch", 10000,
 			[](const std::string& f, int n) { return vezi_input(f, "swatches", n, swatches_document(n)); } },
+		{ "tablecells", "cell", 30000,
+			[](const std::string& f, int n) { return vezi_input(f, "tablecells", n, tablecells_document(n)); } },
 	};
 	bool failed = false;
 	for (const row& r : rows) {
