@@ -10,8 +10,8 @@
 //   parachain paragraph styles each based on the one before, the first on
 //             a root style with a rule, ten paragraphs in the last of them
 //             (unit: a style)
-//   charstyles character styles, every tenth given to one word of a story
-//             (unit: a style)
+//   charstyles character styles, each given to one word of a story (unit:
+//             a style)
 //   swatches  swatches, each filling one rectangle (unit: a swatch)
 //   tablecells a table of 1,000 columns with a letter in every cell, the
 //             larger size at the cell limit of a table (unit: a cell)
@@ -106,18 +106,17 @@ std::string parachain_document(int styles)
 	return with_styles(doc.substr(0, body), chain, "") + doc.substr(body);
 }
 
-// styles character styles C1 .. Cn, each setting a size, and a story of n / 10
-// words, word i in C(10 i), in frames linked over enough pages.
+// styles character styles C1 .. Cn, each setting a size, and a story of n
+// words, word i in Ci, in frames linked over enough pages.
 std::string charstyles_document(int styles)
 {
 	std::string list, text;
 	for (int i = 1; i <= styles; ++i) {
 		list += "<charstyle uid=\"" + std::to_string(1000000 + i) + "\" name=\"C" + std::to_string(i) +
 			"\"><properties size=\"" + std::to_string(8 + i % 5) + "\"/></charstyle>";
-		if (i % 10 == 0)
-			text += "<CharStyle:C" + std::to_string(i) + ">w<CharStyle:> ";
+		text += "<CharStyle:C" + std::to_string(i) + ">w<CharStyle:> ";
 	}
-	const std::string doc = linked_frames_document(styles / 15000 + 2, std::to_string(2000000 + styles), "", 500,
+	const std::string doc = linked_frames_document(styles / 1500 + 2, std::to_string(2000000 + styles), "", 500,
 		"<paragraph><content parastyle=\"[No paragraph style]\">" + bench_escape(text) + "</content></paragraph>");
 	const size_t body = doc.find("<pages>");
 	return with_styles(doc.substr(0, body), "", list) + doc.substr(body);
@@ -202,7 +201,7 @@ int main(int argc, char** argv)
 			} },
 		{ "parachain", "style", 3000,
 			[](const std::string& f, int n) { return vezi_input(f, "parachain", n, parachain_document(n)); } },
-		{ "charstyles", "style", 5000,
+		{ "charstyles", "style", 3000,
 			[](const std::string& f, int n) { return vezi_input(f, "charstyles", n, charstyles_document(n)); } },
 		{ "swatches", "swatch", 10000,
 			[](const std::string& f, int n) { return vezi_input(f, "swatches", n, swatches_document(n)); } },
