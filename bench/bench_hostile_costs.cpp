@@ -7,6 +7,14 @@
 //   frames    empty text frames on one page (unit: a frame)
 //   pages     a call file of 10 addSpreadOrPage calls, each adding pages
 //             before all others (unit: an added page)
+//   parachain paragraph styles each based on the one before, the first on
+//             a root style with a rule, ten paragraphs in the last of them
+//             (unit: a style)
+//   charstyles character styles, each given to one word of a story (unit:
+//             a style)
+//   swatches  swatches, each filling one rectangle (unit: a swatch)
+//   tablecells a table of 1,000 columns with a letter in every cell, the
+//             larger size at the cell limit of a table (unit: a cell)
 //
 //   bench_hostile_costs [work folder] [row] [program]
 //                        (row: all; program: this build's vomra_pdf)
@@ -68,6 +76,101 @@ std::string pages_calls(int pages)
 	return calls + "</calls>\n";
 }
 
+// The document head with the extra styles (parastyle or charstyle elements)
+// in its style list.
+std::string with_styles(std::string head, const std::string& parastyles, const std::string& charstyles)
+{
+	const std::string end = "</parastyles>";
+	head.insert(head.find(end) + end.size(), "<charstyles>" + charstyles + "</charstyles>");
+	head.insert(head.find(end), parastyles);
+	return head;
+}
+
+// styles paragraph styles P1 .. Pn, each based on the one before (P1 on the
+// root style, which sets a rule above) and each setting a size, and ten
+// paragraphs in Pn: their rule is looked up along the whole chain.
+std::string parachain_document(int styles)
+{
+	std::string chain;
+	for (int i = 1; i <= styles; ++i)
+		chain += "<parastyle uid=\"" + std::to_string(1000000 + i) + "\" name=\"P" + std::to_string(i) +
+			"\"><based_on uid=\"" + std::to_string(i == 1 ? 140 : 1000000 + i - 1) +
+			"\"/><properties size=\"" + std::to_string(8 + i % 5) + "\"/></parastyle>";
+	std::string text;
+	for (int i = 0; i < 10; ++i)
+		text += "<paragraph><content parastyle=\"P" + std::to_string(styles) + "\">" +
+			bench_escape("<ParaStyle:P" + std::to_string(styles) + ">Chained") + "&#xD;</content></paragraph>";
+	const std::string doc = linked_frames_document(1, std::to_string(2000000 + styles),
+		" aboveline_on=\"1\" aboveline_width=\"0.5\"", 500, text);
+	const size_t body = doc.find("<pages>");
+	return with_styles(doc.substr(0, body), chain, "") + doc.substr(body);
+}
+
+// styles character styles C1 .. Cn, each setting a size, and a story of n
+// words, word i in Ci, in frames linked over enough pages.
+std::string charstyles_document(int styles)
+{
+	std::string list, text;
+	for (int i = 1; i <= styles; ++i) {
+		list += "<charstyle uid=\"" + std::to_string(1000000 + i) + "\" name=\"C" + std::to_string(i) +
+			"\"><properties size=\"" + std::to_string(8 + i % 5) + "\"/></charstyle>";
+		text += "<CharStyle:C" + std::to_string(i) + ">w<CharStyle:> ";
+	}
+	const std::string doc = linked_frames_document(styles / 1500 + 2, std::to_string(2000000 + styles), "", 500,
+		"<paragraph><content parastyle=\"[No paragraph style]\">" + bench_escape(text) + "</content></paragraph>");
+	const size_t body = doc.find("<pages>");
+	return with_styles(doc.substr(0, body), "", list) + doc.substr(body);
+}
+
+// swatches swatches S1 .. Sn on pages of 100 rectangles, rectangle i filled
+// with Si.
+std::string swatches_document(int swatches)
+{
+	std::string list;
+	for (int i = 1; i <= swatches; ++i)
+		list += "<swatch name=\"S" + std::to_string(i) + "\" uid=\"" + std::to_string(1000000 + i) +
+			"\" space=\"rgb\" c1=\"" + bench_number((i % 256) / 255.0) +
+			"\" c2=\"0\" c3=\"1\" c4=\"0\" is_process=\"0\" is_visible=\"1\"/>";
+	const int pages = (swatches + 99) / 100;
+	std::string d = vezi_document_head(pages, std::to_string(2000000 + swatches), "", list);
+	for (int i = 0; i < swatches; ++i)
+		d += "<element id=\"" + std::to_string(200000 + i) + "\" textmodel=\"0\" chainParentID=\"0\" seq=\"" +
+			std::to_string(i) + "\"><parents idgroup=\"0\" pageID=\"" + std::to_string(i / 100) +
+			"\" textmodel=\"0\"/><properties><bbox x=\"" + bench_number(10 + (i % 10) * 38) + "\" y=\"" +
+			bench_number(10 + (i / 10 % 10) * 58) +
+			"\" w=\"30\" h=\"50\" type=\"\" layer=\"120\" shape=\"Rectangle\" origin=\"lt\"/><fillcolor name=\"S" +
+			std::to_string(i + 1) + "\" type=\"rgb\" c1=\"0\" c2=\"0\" c3=\"0\" c4=\"0\" tint=\"-1\"/></properties></element>\n";
+	return d + "</elements>\n</vkt:elementlist>\n";
+}
+
+// A table of cells / 1000 rows of 1,000 columns of 20 points, a letter in
+// every cell, in one frame.
+std::string tablecells_document(int cells)
+{
+	const int rows = cells / 1000;
+	std::string table = "<ParaStyle:><TableStart:" + std::to_string(rows) + ",1000:0:0>";
+	for (int c = 0; c < 1000; ++c)
+		table += "<ColStart:><tColAttrWidth:20>";
+	std::string row = "<RowStart:>";
+	for (int c = 0; c < 1000; ++c)
+		row += "<CellStart:1,1>x<CellEnd:>";
+	row += "<RowEnd:>";
+	for (int r = 0; r < rows; ++r)
+		table += row;
+	table += "<TableEnd:>";
+	return linked_frames_document(1, "900", "", 500,
+		"<paragraph><content parastyle=\"[No paragraph style]\">" + bench_escape(table) + "</content></paragraph>");
+}
+
+// The program's arguments for the document doc, written into folder as
+// <name><n>.vezi.
+std::vector<std::string> vezi_input(const std::string& folder, const char* name, int n, const std::string& doc)
+{
+	const std::string in = folder + "/" + name + std::to_string(n) + ".vezi";
+	std::ofstream(in) << doc;
+	return { "-i", in };
+}
+
 struct row {
 	const char* name;
 	const char* unit;
@@ -87,29 +190,29 @@ int main(int argc, char** argv)
 	std::filesystem::create_directories(folder + "/cache");
 	const std::vector<row> rows = {
 		{ "oversets", "cell", 5000,
-			[](const std::string& f, int n) {
-				const std::string in = f + "/oversets" + std::to_string(n) + ".vezi";
-				std::ofstream(in) << oversets_document(n / 10);
-				return std::vector<std::string>{ "-i", in };
-			} },
+			[](const std::string& f, int n) { return vezi_input(f, "oversets", n, oversets_document(n / 10)); } },
 		{ "frames", "frame", 2000,
-			[](const std::string& f, int n) {
-				const std::string in = f + "/frames" + std::to_string(n) + ".vezi";
-				std::ofstream(in) << frames_document(n);
-				return std::vector<std::string>{ "-i", in };
-			} },
+			[](const std::string& f, int n) { return vezi_input(f, "frames", n, frames_document(n)); } },
 		{ "pages", "page", 200,
 			[](const std::string& f, int n) {
 				const std::string calls = f + "/pages" + std::to_string(n) + ".xml";
 				std::ofstream(calls) << pages_calls(n);
 				return std::vector<std::string>{ "-i", VOMRA_SOURCE_DIR "/examples/one-page.vezi", "-j", calls };
 			} },
+		{ "parachain", "style", 3000,
+			[](const std::string& f, int n) { return vezi_input(f, "parachain", n, parachain_document(n)); } },
+		{ "charstyles", "style", 3000,
+			[](const std::string& f, int n) { return vezi_input(f, "charstyles", n, charstyles_document(n)); } },
+		{ "swatches", "swatch", 10000,
+			[](const std::string& f, int n) { return vezi_input(f, "swatches", n, swatches_document(n)); } },
+		{ "tablecells", "cell", 30000,
+			[](const std::string& f, int n) { return vezi_input(f, "tablecells", n, tablecells_document(n)); } },
 	};
 	bool failed = false;
 	for (const row& r : rows) {
 		if (only != "all" && only != r.name)
 			continue;
-		double perUnit[2] = { 0, 0 };
+		double perUnit[2] = { 0, 0 }, peak[2] = { 0, 0 };
 		for (int k = 0; k < 2; ++k) {
 			const int n = r.size * (k ? 10 : 1);
 			std::vector<std::string> args = { "--no_bash_colors", "-x", folder + "/cache" };
@@ -120,18 +223,20 @@ int main(int argc, char** argv)
 			double peakMB = 0, cpu = 0;
 			const double wall = run_program(program, args, folder, base + ".log", &peakMB, &cpu);
 			if (wall < 0) {
-				std::printf("%-9s %7d %ss: the run failed (see %s.log)\n", r.name, n, r.unit, base.c_str());
+				std::printf("%-10s %7d %ss: the run failed (see %s.log)\n", r.name, n, r.unit, base.c_str());
 				failed = true;
 				break;
 			}
 			perUnit[k] = cpu / n;
-			std::printf("%-9s %7d %ss: %.2f s (cpu %.2f s), %.1f us a %s (cpu); peak RSS %.1f MB\n", r.name, n, r.unit,
+			peak[k] = peakMB;
+			std::printf("%-10s %7d %ss: %.2f s (cpu %.2f s), %.1f us a %s (cpu); peak RSS %.1f MB\n", r.name, n, r.unit,
 				wall, cpu, 1e6 * perUnit[k], r.unit, peakMB);
 			std::fflush(stdout);
 		}
 		if (perUnit[0] > 0 && perUnit[1] > 0) {
 			const double ratio = perUnit[1] / perUnit[0];
-			std::printf("%-9s time per %s at 10x over 1x (cpu): %.2f\n", r.name, r.unit, ratio);
+			std::printf("%-10s time per %s at 10x over 1x (cpu): %.2f; peak RSS at 10x over 1x: %.2f\n", r.name,
+				r.unit, ratio, peak[1] / peak[0]);
 			failed = failed || ratio > 1.3;
 		}
 	}

@@ -264,14 +264,14 @@ ccolor* cdocument::find_swatch(const cstring& name, const cstring& colspace, dou
 	double c4, bool overrideExisting, bool searchOnly)
 {
 	ccolor* found = nullptr;
-	clist_iterator<ccolor> it(&fColors);
-	for (ccolor* c = it.first(); c && !found; c = it.next()) {
-		if (!name.empty()) {
-			if (c->fName == name)
+	if (!name.empty()) {
+		found = fColors.find_named(name);
+	} else {
+		clist_iterator<ccolor> it(&fColors);
+		for (ccolor* c = it.first(); c && !found; c = it.next()) {
+			if (c->colspace == colspace && c->c1 == c1 && c->c2 == c2 && c->c3 == c3 &&
+				(colspace != "cmyk" || c->c4 == c4))
 				found = c;
-		} else if (c->colspace == colspace && c->c1 == c1 && c->c2 == c2 && c->c3 == c3 &&
-				   (colspace != "cmyk" || c->c4 == c4)) {
-			found = c;
 		}
 	}
 	if (found) {
@@ -299,14 +299,7 @@ ccolor* cdocument::find_swatch(const cstring& name, const cstring& colspace, dou
 
 ccolor* cdocument::find_swatch(const UID& uid)
 {
-	if (uid.uid == 0)
-		return nullptr;
-	clist_iterator<ccolor> it(&fColors);
-	for (ccolor* c = it.first(); c; c = it.next()) {
-		if (c->fUIDRef.fUID == uid)
-			return c;
-	}
-	return nullptr;
+	return uid.uid == 0 ? nullptr : fColors.find_uid(uid);
 }
 
 cstyles* cdocument::find_style_list(PMIID iid)

@@ -42,6 +42,19 @@ void kit_range(const cstring& space, double v[4])
 
 }  // namespace
 
+namespace {
+
+// A new name for c; a registered colour (a swatch) that changes its name
+// tells the swatch indexes.
+void rename(ccolor& c, const cstring& name)
+{
+	if (c.fUIDRef.fDB && c.fName != name)
+		ccolors::swatches_renamed();
+	c.fName = name;
+}
+
+}  // namespace
+
 ccolor::ccolor(const UIDRef& iuidref, const cstring& iname, const cstring& icolspace, bool is_process, double ic1,
 	double ic2, double ic3, double ic4, PMIID iinterfaceID)
 	: cproperty(iuidref, iinterfaceID),
@@ -107,7 +120,7 @@ void ccolor::define_swatch(IDataBase* db, bool create)
 		} else {
 			mytint = 1.0;
 		}
-		fName = rest + cstring(nullptr, "__TINT:%f", 100.0 * mytint);
+		rename(*this, rest + cstring(nullptr, "__TINT:%f", 100.0 * mytint));
 	}
 	const size_t tintAt = fName.find("__TINT:");
 	if (tintAt != std::string::npos)
@@ -137,6 +150,8 @@ void ccolor::define_swatch(IDataBase* db, bool create)
 
 void ccolor::clear_definition()
 {
+	if (fUIDRef.fDB && !fName.empty())
+		ccolors::swatches_renamed();
 	static_cast<std::string&>(fName).clear();
 	static_cast<std::string&>(colspace).clear();
 	fSwatchUID = UID();
@@ -170,7 +185,7 @@ void ccolor::set_value(const cstring& in_coldef, const UIDRef&, int32)
 		colspace = p.space;
 		isProcess = p.process;
 		c1 = c2 = c3 = c4 = 0.0;
-		fName = cstring();
+		rename(*this, cstring());
 		mytint = -1.0;
 		const cstring values(def, static_cast<UInt32>(std::strlen(p.text)), static_cast<UInt32>(-1));
 		cscanner sc(values, nullptr, true, cscanner::cplus, true, false, false, false);
@@ -185,12 +200,12 @@ void ccolor::set_value(const cstring& in_coldef, const UIDRef&, int32)
 				*comps[i] = sc.yydouble;
 		}
 		if (!p.process) {
-			fName = def;
+			rename(*this, def);
 			fSwatchUID = UID();
 		}
 		return;
 	}
-	fName = def;
+	rename(*this, def);
 	fSwatchUID = UID();
 }
 
@@ -200,7 +215,7 @@ void ccolor::set_value(const UIDRef& colRef, const UIDRef&, int32)
 	ccolor* swatch = doc ? doc->find_swatch(colRef.fUID) : nullptr;
 	if (!swatch)
 		return;
-	fName = swatch->fName;
+	rename(*this, swatch->fName);
 	copy_values(*swatch);
 	fSwatchUID = colRef.fUID;
 }
@@ -460,3 +475,28 @@ cstring ccolor::get_definition(double itint, IDataBase* db, bool useVariable, bo
 }
 
 void ccolor::copy_values(const ccolor& from) { static_cast<color_values&>(*this) = from; }
+
+// --- ccolors ---
+
+namespace {
+
+constexpr auto kSwatchNameKeys = [](ccolor* c, const auto& add) { add(c->fName); };
+constexpr auto kSwatchUIDKeys = [](ccolor* c, const auto& add) { add(c->fUIDRef.fUID.uid); };
+
+}  // namespace
+
+UInt32 ccolors::sRenames = 0;
+
+void ccolors::insert(ccolor* color, SInt32 pos)
+{
+	const UInt32 before = changes();
+	typedlist<ccolor>::insert(color, pos);
+	if (pos != kNoPosition)
+		return;
+	fByName.appended(*this, sRenames, color, before, kSwatchNameKeys);
+	fByUID.appended(*this, sRenames, color, before, kSwatchUIDKeys);
+}
+
+ccolor* ccolors::find_named(const cstring& name) { return fByName.find(*this, sRenames, name, kSwatchNameKeys); }
+
+ccolor* ccolors::find_uid(const UID& uid) { return fByUID.find(*this, sRenames, uid.uid, kSwatchUIDKeys); }

@@ -37,13 +37,19 @@
 // an invalid colour prints as gray by its tint; values outside their range
 // are clamped for the kit.
 //
+// A document's swatches are found by name and UID through the index of their
+// list (ccolors): the colour's own functions that rename a swatch say so
+// (ccolors::swatches_renamed), and so must any other code renaming one.
+//
 // Threads: main thread only.
 
 #include "base/clist.h"
+#include "base/listindex.h"
 #include "sdk/pmstring.h"
 #include "styles/cproperty.h"
 
 #include <limits>
+#include <string>
 
 typedef struct PDF_s PDF;
 
@@ -165,6 +171,25 @@ public:
 	PMString GetSwatchName() const { return PMString(fName); }
 };
 
-// Colours in list order; clear(true) deletes them.
+// Colours in list order; clear(true) deletes them. Lookups by name and UID
+// answer from indexes of the list (base/listindex.h), the first colour in
+// list order as a walk would.
 class ccolors : public typedlist<ccolor> {
+public:
+	using typedlist<ccolor>::insert;
+	// Appends (kNoPosition) or inserts at pos, as the typed list does.
+	void insert(ccolor* color, SInt32 pos = kNoPosition);
+	// The first colour of exactly that name (any name, the empty one too);
+	// null.
+	ccolor* find_named(const cstring& name);
+	// The first colour with that UID; null.
+	ccolor* find_uid(const UID& uid);
+
+	// Some listed colour's name changed: the lists' indexes are made again.
+	static void swatches_renamed() { ++sRenames; }
+
+private:
+	static UInt32 sRenames;
+	list_index<ccolor, std::string> fByName;
+	list_index<ccolor, int32> fByUID;
 };

@@ -61,6 +61,9 @@ private:
 
 	void copy_one(cstyle* org, cstyle* copy)
 	{
+		// The copy may sit in a list already.
+		if (copy->fName != org->fName || copy->fIsRoot != org->fIsRoot)
+			cstyles::styles_renamed();
 		copy->fName = org->fName;
 		copy->fIsRoot = org->fIsRoot;
 		copy->fIsDefault = org->fIsDefault;
@@ -225,6 +228,13 @@ cstyle* cstyle::duplicate(const cstring& name, const PMIID& interfaceID, IDataBa
 
 cstring cstyle::get_name(bool) const { return fName; }
 
+void cstyle::set_is_root(bool16 b)
+{
+	if (b != fIsRoot)
+		cstyles::styles_renamed();
+	fIsRoot = b;
+}
+
 int32 cstyle::get_list_number(int32 level) const { return level >= 1 && level <= 9 ? fListNumber[level - 1] : 1; }
 
 cstring cstyle::get_list_number_style(int32 level) const
@@ -352,6 +362,9 @@ void cstyles::load(XMLNode* node, IDataBase* db, PMIID interfaceID)
 		else if (na && na->type == attribute::kLong && na->Long != 0)
 			name = cstring(nullptr, "%ld", static_cast<long>(na->Long));
 		auto* style = new cstyle(UIDRef(db, UID(uid)), name, interfaceID);
+		// The root flag before the style joins the list, whose index reads it.
+		if (interfaceID != IID_INUMBERINGTABLE)
+			style->fIsRoot = int_attr(child, "is_root", 0) != 0;
 		insert(style);
 		if (interfaceID == IID_INUMBERINGTABLE) {
 			style->fIsDefault = name == "[Standard]";
@@ -360,7 +373,6 @@ void cstyles::load(XMLNode* node, IDataBase* db, PMIID interfaceID)
 			continue;
 		}
 		style->fIsDefault = int_attr(child, "is_default", 0) != 0;
-		style->fIsRoot = int_attr(child, "is_root", 0) != 0;
 		if (XMLNode* n = child->find_subnode("based_on"))
 			style->fBasedOn = UID(int_attr(n, "uid", 0));
 		if (XMLNode* n = child->find_subnode("next"))
@@ -405,27 +417,47 @@ void cstyles::GetDescendents(UIDList* results, PMIID)
 	}
 }
 
+// --- cstyles ---
+
+namespace {
+
+// The keys of the three indexes of a style list.
+constexpr auto kStyleNameKeys = [](cstyle* s, const auto& add) {
+	if (!s->fName.empty())
+		add(s->fName);
+};
+constexpr auto kStyleUIDKeys = [](cstyle* s, const auto& add) { add(s->fUIDRef.fUID.uid); };
+constexpr auto kStyleEmptyNameKeys = [](cstyle* s, const auto& add) {
+	if (s->fIsRoot)
+		add(0);
+	if (s->fName.empty())
+		add(1);
+};
+
+}  // namespace
+
+UInt32 cstyles::sRenames = 0;
+
+void cstyles::insert(cstyle* style, SInt32 pos)
+{
+	const UInt32 before = changes();
+	cstylesInternal::insert(style, pos);
+	if (pos != kNoPosition)
+		return;
+	fByName.appended(*this, sRenames, style, before, kStyleNameKeys);
+	fByUID.appended(*this, sRenames, style, before, kStyleUIDKeys);
+	fEmptyName.appended(*this, sRenames, style, before, kStyleEmptyNameKeys);
+}
+
 cstyle* cstyles::find(const cstring& name)
 {
-	cstyle* unnamed = nullptr;
-	clist_iterator<cstyle> it(this);
-	for (cstyle* s = it.first(); s; s = it.next()) {
-		if (!name.empty() && s->fName == name)
-			return s;
-		if (name.empty() && s->fIsRoot)
-			return s;
-		if (name.empty() && !unnamed && s->fName.empty())
-			unnamed = s;
-	}
-	return unnamed;
+	if (!name.empty())
+		return fByName.find(*this, sRenames, name, kStyleNameKeys);
+	cstyle* root = fEmptyName.find(*this, sRenames, 0, kStyleEmptyNameKeys);
+	return root ? root : fEmptyName.find(*this, sRenames, 1, kStyleEmptyNameKeys);
 }
 
 cstyle* cstyles::find(const UID& uid)
 {
-	clist_iterator<cstyle> it(this);
-	for (cstyle* s = it.first(); s; s = it.next()) {
-		if (s->fUIDRef.fUID == uid)
-			return s;
-	}
-	return nullptr;
+	return fByUID.find(*this, sRenames, uid.uid, kStyleUIDKeys);
 }

@@ -19,11 +19,18 @@
 // destroying a list deletes nothing. Styles made by copying belong to the
 // list they are appended to.
 //
+// Lookups by name and UID go through indexes of the list: code that changes
+// the name or root flag of a style that sits in a list says so with
+// cstyles::styles_renamed().
+//
 // Failure: nothing is reported; missing XML items take their defaults and
 // lookups that find nothing give null.
 
 #include "base/clist.h"
+#include "base/listindex.h"
 #include "styles/cproperty.h"
+
+#include <string>
 
 class attribute;
 class cstyles;
@@ -116,7 +123,8 @@ public:
 	void set_across_stories(bool16 b) { fAcrossStories = b; }
 	void set_across_documents(bool16 b) { fAcrossDocuments = b; }
 	cstring GetFullPath() const { return get_name(false); }
-	void set_is_root(bool16 b) { fIsRoot = b; }
+	// Also tells the indexes of the style lists (cstyles::styles_renamed).
+	void set_is_root(bool16 b);
 	void set_is_default(bool16 b) { fIsDefault = b; }
 	void set_based_on(const UID& u) { fBasedOn = u; }
 	void set_next(const UID& u) { fNext = u; }
@@ -130,6 +138,9 @@ class cstylesInternal : public typedlist<cstyle> {
 class cstyles : public cstylesInternal {
 public:
 	virtual ~cstyles() {}
+	using cstylesInternal::insert;
+	// Appends (kNoPosition) or inserts at pos, as the typed list does.
+	void insert(cstyle* style, SInt32 pos = kNoPosition);
 	// Appends the styles of the list element node (one child element per
 	// style, in document order) with the kind interfaceID, registered in db
 	// under the UIDs of the file, with their flags, links, the properties of
@@ -145,4 +156,17 @@ public:
 	cstyle* find(const cstring& name);
 	// The first style with that UID; null.
 	cstyle* find(const UID& uid);
+
+	// Some listed style's name or root flag changed: the lists' indexes are
+	// made again.
+	static void styles_renamed() { ++sRenames; }
+
+private:
+	// The lookups above answer from indexes of the list (base/listindex.h):
+	// by name (of the named styles), by UID, and the first root (key 0) and
+	// first unnamed style (key 1).
+	static UInt32 sRenames;
+	list_index<cstyle, std::string> fByName;
+	list_index<cstyle, int32> fByUID;
+	list_index<cstyle, int> fEmptyName;
 };

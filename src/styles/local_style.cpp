@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -384,17 +385,22 @@ void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 	// overrides its ancestors. A chain that comes back to a style already
 	// met ends there.
 	// (Chains are short: the styles met are searched in the chain itself,
-	// held in place up to kShortChain of them.)
+	// held in place up to kShortChain of them; a longer chain keeps a set of
+	// the styles met, so that its walk stays linear.)
 	constexpr size_t kShortChain = 16;
 	cstyle* shortChain[kShortChain];
 	std::vector<cstyle*> longChain;
+	std::unordered_set<const cstyle*> longMet;
 	size_t length = 0;
 	for (cstyle* s = style; s; s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID)) {
-		cstyle* const* met = length <= kShortChain ? shortChain : longChain.data();
-		if (std::find(met, met + length, s) != met + length)
+		if (length <= kShortChain ? std::find(shortChain, shortChain + length, s) != shortChain + length
+								  : !longMet.insert(s).second)
 			break;
-		if (length == kShortChain)
+		if (length == kShortChain) {
 			longChain.assign(shortChain, shortChain + kShortChain);
+			longMet.insert(shortChain, shortChain + kShortChain);
+			longMet.insert(s);
+		}
 		if (length < kShortChain)
 			shortChain[length] = s;
 		else

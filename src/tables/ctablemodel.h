@@ -274,7 +274,12 @@ public:
 	static constexpr int32 kAnchorChars = 11;
 	// At most this many cells in one table, and tables nested at most this
 	// deep in cell stories (both when read from tagged text and written).
-	static constexpr int32 kMaxTableCells = 1000000;
+	// A table being drawn keeps about 4.7 KB a cell however little its cells
+	// hold (each cell's text flow in the kit, its four side records, its
+	// story), so that a table at the cell limit stays near 1.4 GB, within
+	// the 2 GB a run may take; a table declaring more is refused with a
+	// warning naming the limit.
+	static constexpr int32 kMaxTableCells = 300000;
 	static constexpr int kMaxTableNesting = 20;
 	// A region cell style value: the region's cells use the body cell style.
 	static const cstring kLikeBodyCells;  // "__like_body_cells__"

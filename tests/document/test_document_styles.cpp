@@ -136,6 +136,130 @@ TEST(DocumentStyles, QueryObjectFindsStylesAndSwatchesOfThisDocument)
 	EXPECT_EQ(doc.d->fColors.length(), 1);
 }
 
+// The style a lookup by name or UID answers is the first in list order that
+// matches, names compared byte for byte, through every way a list and its
+// styles change: appends, inserts in front, removals, replacements, renames
+// by copying, root flags set, duplicates of name and UID and a null element
+// (where the list ends for a lookup).
+TEST(DocumentStyles, LookupsAnswerTheFirstMatchThroughEveryChange)
+{
+	Doc doc;
+	cstyles& list = doc.d->fParastyles;
+	cstyle* body = style(doc, IID_IPARASTYLE, 500, "Body");
+	cstyle* body2 = style(doc, IID_IPARASTYLE, 501, "Body");
+	cstyle* lower = style(doc, IID_IPARASTYLE, 502, "body");
+	cstyle* unnamed = style(doc, IID_IPARASTYLE, 503, "");
+	cstyle* twin = style(doc, IID_IPARASTYLE, 500, "Twin");
+	auto name = [&](const char* n) { return doc.d->find_style(cstring(n), IID_IPARASTYLE); };
+	auto uid = [&](long u) { return doc.d->find_style(UID(u), IID_IPARASTYLE); };
+	EXPECT_EQ(name("Body"), body);
+	EXPECT_EQ(name("body"), lower);
+	EXPECT_EQ(name("BODY"), nullptr);
+	EXPECT_EQ(name("Body "), nullptr);
+	EXPECT_EQ(name(""), unnamed);  // no root style: the first without a name
+	EXPECT_EQ(uid(500), body);
+	EXPECT_EQ(uid(999), nullptr);
+	EXPECT_EQ(name("Twin"), twin);
+
+	// A root style answers the empty name, the first one marked.
+	cstyle* root = style(doc, IID_IPARASTYLE, 504, "[Root]", 0, true);
+	EXPECT_EQ(name(""), root);
+	lower->set_is_root(true);
+	EXPECT_EQ(name(""), lower);
+	lower->set_is_root(false);
+	EXPECT_EQ(name(""), root);
+
+	// In front, removed, replaced.
+	auto* front = new cstyle(UIDRef(doc.db(), UID(501)), "Body", IID_IPARASTYLE);
+	list.insert(front, 0);
+	EXPECT_EQ(name("Body"), front);
+	EXPECT_EQ(uid(501), front);
+	list.remove(front);
+	EXPECT_EQ(name("Body"), body);
+	EXPECT_EQ(uid(501), body2);
+	list.remove(body);
+	EXPECT_EQ(name("Body"), body2);
+	EXPECT_EQ(uid(500), twin);
+	list.replace(body2, front);
+	EXPECT_EQ(name("Body"), front);
+	list.insert(body, 0);
+	EXPECT_EQ(name("Body"), body);
+	EXPECT_EQ(uid(500), body);
+
+	// A copy appended under one name takes its source's name and root flag.
+	auto* copy = new cstyle(UIDRef(doc.db(), UID(505)), root, "Made", &list);
+	EXPECT_EQ(name("Made"), nullptr);
+	EXPECT_EQ(name("[Root]"), root);
+	EXPECT_EQ(uid(505), copy);
+	list.remove(root);
+	EXPECT_EQ(name("[Root]"), copy);
+	EXPECT_EQ(name(""), copy);
+	list.insert(root);
+
+	// Appends after a null element stay out of reach, as for a walk.
+	list.insert(static_cast<cstyle*>(nullptr));
+	style(doc, IID_IPARASTYLE, 506, "Late");
+	EXPECT_EQ(name("Late"), nullptr);
+	EXPECT_EQ(uid(506), nullptr);
+	EXPECT_EQ(name("[Root]"), copy);
+
+	// A copy of the list answers as the list does.
+	cstyles copied = list;
+	EXPECT_EQ(copied.find(cstring("Body")), body);
+	EXPECT_EQ(copied.find(UID(505)), copy);
+	list.remove(static_cast<cstyle*>(nullptr));
+	EXPECT_EQ(uid(506)->fName, "Late");
+	delete body2;
+}
+
+// A swatch asked for by name or UID is the first of the list that matches,
+// names compared byte for byte, through appends, removals, inserts in front
+// and renames, and new swatches made by a lookup are found by the next one.
+TEST(DocumentSwatches, LookupsAnswerTheFirstMatchThroughEveryChange)
+{
+	Doc doc;
+	cdocument* d = doc.d;
+	auto named = [&](const char* n) { return d->find_swatch(cstring(n), "", 0, 0, 0, 0, false, true); };
+	ccolor* red = d->find_swatch("Red", "rgb", 1, 0, 0, 0, false, false);
+	ccolor* lower = d->find_swatch("red", "rgb", 0.5, 0, 0, 0, false, false);
+	ASSERT_TRUE(red && lower && red != lower);
+	EXPECT_EQ(named("Red"), red);
+	EXPECT_EQ(named("red"), lower);
+	EXPECT_EQ(named("RED"), nullptr);
+	EXPECT_EQ(d->find_swatch(red->fUIDRef.fUID), red);
+	EXPECT_EQ(d->fColors.length(), 2);
+
+	// Read from a file: a second swatch of the same name comes later.
+	auto* second = new ccolor(UIDRef(doc.db(), UID(4000)), "Red", "rgb", true, 0, 1, 0, 0, IID_ICOLOR);
+	d->fColors.insert(second);
+	EXPECT_EQ(named("Red"), red);
+	EXPECT_EQ(d->find_swatch(UID(4000)), second);
+	d->fColors.remove(red);
+	EXPECT_EQ(named("Red"), second);
+	d->fColors.insert(red, 0);
+	EXPECT_EQ(named("Red"), red);
+
+	// A swatch given another name by its own definition.
+	red->set_value(cstring("COLOR:RGB:Spot:1,0,0"), UIDRef::gNull, -1);
+	EXPECT_EQ(named("Red"), second);
+	EXPECT_EQ(named("COLOR:RGB:Spot:1,0,0"), red);
+	second->set_value(lower->fUIDRef, UIDRef::gNull, -1);
+	EXPECT_EQ(named("Red"), nullptr);
+	EXPECT_EQ(named("red"), lower);
+	d->fColors.remove(lower);
+	EXPECT_EQ(named("red"), second);
+	delete lower;
+
+	// Overridden values of a swatch found by name, and a new one.
+	ccolor* found = d->find_swatch("red", "cmyk", 0, 0, 0, 1, true, false);
+	EXPECT_EQ(found, second);
+	EXPECT_EQ(found->colspace, "cmyk");
+	ccolor* fresh = d->find_swatch("Fresh", "rgb", 0, 0, 1, 0, false, false);
+	EXPECT_EQ(named("Fresh"), fresh);
+	EXPECT_EQ(d->fColors.get_object(d->fColors.length() - 1), fresh);
+	EXPECT_EQ(d->find_swatch(UID(0)), nullptr);
+}
+
 TEST(DocumentFrames, RemovingAPageItemGoesThroughItsParent)
 {
 	Doc doc;

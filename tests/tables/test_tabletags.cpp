@@ -894,7 +894,8 @@ TEST(TableTags, BadInput)
 		const bool16 shown = CAlert::GetShowAlerts();
 		CAlert::SetShowAlerts(true);
 		for (const char* start : {"<TableStart:100000000,100000>", "<TableStart:100000000,100000000:100000000:5>",
-				 "<TableStart:1000001,1:0:0>"}) {
+				 "<TableStart:1000001,1:0:0>", "<TableStart:1000,1000:0:0>", "<TableStart:300001,1:0:0>",
+				 "<TableStart:548,548:0:0>"}) {
 			StoryOn st(doc.db());
 			testing::internal::CaptureStdout();
 			st.read(std::string("a") + start +
@@ -902,14 +903,14 @@ TEST(TableTags, BadInput)
 			const std::string out = testing::internal::GetCapturedStdout();
 			EXPECT_EQ(st.table(), nullptr) << start;
 			EXPECT_EQ(st.plain(), "ab") << start;
-			EXPECT_NE(out.find("refused: a table holds at most 1000000 cells"), std::string::npos) << start << out;
+			EXPECT_NE(out.find("refused: a table holds at most 300000 cells"), std::string::npos) << start << out;
 		}
 		CAlert::SetShowAlerts(shown);
 		// Declared sizes beyond what the text describes, header and footer
 		// rows above the row count, spans past the grid: held to the limits.
 		StoryOn st(doc.db());
 		log.take();
-		st.read("<TableStart:200000,3:300000:300000><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
+		st.read("<TableStart:100000,3:300000:300000><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
 				"<RowEnd:><TableEnd:>");
 		ctablemodel* t = st.table();
 		ASSERT_TRUE(t);
