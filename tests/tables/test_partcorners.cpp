@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "../common/temp_dir.h"
+#include "../pdfkit/kit_test_util.h"
 #include "document/idatabase.h"
+#include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "table_on.h"
 #include "tables/cellstroke.h"
@@ -83,6 +86,64 @@ TEST(CellStrokes, CornersOfAPartMeetTheRowsShownWithIt)
 		// A pen answers every end of every side shown the arms found for
 		// it alone.
 		tabletest::expect_pen_arms_as_alone(on.t, rec, lo.shown, 2);
+		on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
+	}
+}
+
+// A line of a colour that does not show (white) along the edge of a part
+// runs beyond the corner where it meets the table's left edge, as along the
+// edge of a table in one frame: the bottom line of a part that goes on in a
+// later frame, the top line of one that goes on from an earlier frame. The
+// line 1.5 wide, the left sides 1 (the rows stand 20 apart from 10, the
+// left edge at 10).
+TEST(CellStrokes, OuterLinesOfAPartAsOfATable)
+{
+	struct layout {
+		int rows;
+		int32 firstPartial, lastPartial;  // one-based
+		int32 row;
+		int side;
+		const char* start;  // the line's start
+	};
+	const layout cases[] = {
+		{ 2, 1, 2, 1, stroke_data::kBottom, "9.5 50 m\n" },
+		{ 4, 1, 2, 1, stroke_data::kBottom, "9.5 50 m\n" },
+		{ 2, 1, 2, 0, stroke_data::kTop, "9.5 10 m\n" },
+		{ 4, 3, 4, 2, stroke_data::kTop, "9.5 10 m\n" },
+	};
+	const testutil::temp_dir dir("partlines");
+	for (const layout& lo : cases) {
+		SCOPED_TRACE(std::to_string(lo.rows) + " rows, body rows " + std::to_string(lo.firstPartial) + " to " +
+			std::to_string(lo.lastPartial));
+		Doc doc;
+		TableOn on(doc.db(), lo.rows, 1);
+		for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+				 IID_ICELL_BOTTOMSTROKE_WIDTH })
+			on.t->fProperties.insert(new crealval(1.0, iid));
+		const bool bottom = lo.side == stroke_data::kBottom;
+		on.cell_prop(lo.row, 0, new crealval(1.5, bottom ? IID_ICELL_BOTTOMSTROKE_WIDTH : IID_ICELL_TOPSTROKE_WIDTH));
+		on.cell_prop(lo.row, 0,
+			new ccolor("", "rgb", 1, 1, 1, 0, bottom ? IID_ICELL_BOTTOMSTROKE_COLOR : IID_ICELL_TOPSTROKE_COLOR));
+		ctable_data rec;
+		ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+		on.t->fFirstPartialBodyRow = lo.firstPartial;
+		on.t->fLastPartialBodyRow = lo.lastPartial;
+		for (int32 r = lo.firstPartial - 1; r < lo.lastPartial; ++r)
+			for (int s = 0; s < 4; ++s) {
+				stroke_data& sd = rec.sdata[rec.idx(r, 0) + s];
+				sd.coords_inited = true;
+				sd.l = 10;
+				sd.r = 60;
+				sd.t = 10 + 20 * static_cast<double>(r - (lo.firstPartial - 1));
+				sd.b = sd.t + 20;
+			}
+		const std::string path = dir.file(std::to_string(lo.rows) + "-" + std::to_string(lo.row) + ".pdf");
+		kittest::one_page(path, 300, 300, [&](PDF* p) {
+			rec.sdata[rec.idx(lo.row, 0) + lo.side].draw_line(p, on.t, true, stroke_data::kAlways, nullptr, false,
+				nullptr, nullptr);
+		});
+		const std::string bytes = kittest::slurp(path);
+		EXPECT_NE(bytes.find(std::string("1 1 1 RG\n1.5 w\n") + lo.start), std::string::npos) << bytes;
 		on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
 	}
 }
