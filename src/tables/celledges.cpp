@@ -289,7 +289,7 @@ const edge_pen::corner_fit& edge_pen::fit_of(ctablemodel* table, const stroke_da
 			std::copy(twin->arm, twin->arm + 3, c.arm);
 			side.find_arms(table, k, c.arm, kDownArm, &fDrawn);
 		} else {
-			const unsigned taken = k.col >= 0 ? neighbour_arms(k, *corners, c.arm) : 0;
+			const unsigned taken = k.col >= 0 ? neighbour_arms(table, k, *corners, c.arm) : 0;
 			side.find_arms(table, k, c.arm, 0xFu & ~taken, &fDrawn, &anyDown);
 			if (twin) {
 				std::copy(c.arm, c.arm + (anyDown ? 4 : 3), twin->arm);
@@ -328,7 +328,8 @@ std::vector<edge_pen::corner_fit>* edge_pen::known_row(int32 row)
 	return it == fCorners.end() ? nullptr : &it->second;
 }
 
-unsigned edge_pen::neighbour_arms(const stroke_data::corner& k, const std::vector<corner_fit>& row, corner_arm arm[4])
+unsigned edge_pen::neighbour_arms(const ctablemodel* table, const stroke_data::corner& k,
+	const std::vector<corner_fit>& row, corner_arm arm[4])
 {
 	// The corners of a place (of either flag) are found together: the
 	// first of them known tells both are. The sides are drawn row by row,
@@ -340,8 +341,12 @@ unsigned edge_pen::neighbour_arms(const stroke_data::corner& k, const std::vecto
 		arm[0] = row[place * 2 - 2].arm[2];
 		taken |= 1u;
 	}
+	// The corner above is of the same line only where its row below is
+	// this line's row above (not at the top of a part of the table in a
+	// frame, where the rows of the two lines differ).
 	const std::vector<corner_fit>* above = known_row(k.row - 1);
-	if (above && place * 2 + 1 < above->size() && (*above)[place * 2].known) {
+	if (above && stroke_data::rows_at_line(table, k.row).above == stroke_data::rows_at_line(table, k.row - 1).below &&
+		place * 2 + 1 < above->size() && (*above)[place * 2].known) {
 		arm[1] = (*above)[place * 2].arm[3];
 		taken |= 2u;
 	}
@@ -388,8 +393,15 @@ void fit_ends(ctablemodel* table, const stroke_data& side, int32 row0, int32 col
 {
 	const int32 s = side.side();
 	const bool horizontal = s == stroke_data::kTop || s == stroke_data::kBottom;
-	const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
-								  : (col0 == 0 || col0 == table->fColNum - 1);
+	// The outer rows of the table as it is shown: a part of it in a frame
+	// without header (footer) rows begins (ends) with a body row.
+	int32 firstBody = 0, lastBody = 0;
+	if (horizontal)
+		stroke_data::body_shown(table, firstBody, lastBody);
+	const bool outer = horizontal
+		? (row0 == (table->fHeaderRows > 0 ? 0 : firstBody) ||
+			  row0 == (table->fFooterRows > 0 ? table->fRowNum - 1 : lastBody))
+		: (col0 == 0 || col0 == table->fColNum - 1);
 	const stroke_data::corner ks[2] = { stroke_data::corner_of(row0, col0, s, true),
 		stroke_data::corner_of(row0, col0, s, false) };
 	edge_pen::fitting fit { &side, { ks[0], ks[1] }, { false, false }, outer, false, 0, 0 };

@@ -253,6 +253,33 @@ inline int64_t overlay_index(const ctablemodel* table, int32 r, int32 c, int32 s
 
 }  // namespace
 
+void stroke_data::body_shown(const ctablemodel* table, int32& first, int32& last)
+{
+	first = table->fHeaderRows;
+	last = table->fRowNum - table->fFooterRows - 1;
+	if (!has_overlays(table))
+		return;
+	first = std::max(first, table->fFirstPartialBodyRow - 1);
+	last = std::min(last, table->fLastPartialBodyRow - 1);
+}
+
+stroke_data::line_rows stroke_data::rows_at_line(const ctablemodel* table, int32 R)
+{
+	line_rows at { R - 1, R };
+	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum;
+	int32 first = 0, last = 0;
+	body_shown(table, first, last);
+	// A part that goes on from an earlier frame: its first body row has the
+	// repeated header rows above it, or no row.
+	if (first > header && (R == first || (header > 0 && R == header)))
+		at = { header - 1, first };
+	// A part that goes on in a later frame: its last body row has the
+	// footer rows below it, or no row.
+	else if (last < rows - footer - 1 && (R == last + 1 || (footer > 0 && R == rows - footer)))
+		at = { last, footer > 0 ? rows - footer : rows };
+	return at;
+}
+
 stroke_data* stroke_data::get_overlay(ctablemodel* table) const
 {
 	if (!table || !owner || !has_overlays(table))
@@ -456,8 +483,14 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 {
 	if (anyDown)
 		*anyDown = false;
-	const int32 R = k.row, C = k.col;
+	const int32 C = k.col;
 	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum, cols = table->fColNum;
+	// The rows above and below the corner's line, and the first and last
+	// body rows, as the table is shown (a part of it in a frame).
+	const line_rows line = rows_at_line(table, k.row);
+	const int32 up = line.above, down = line.below;
+	int32 firstBody = 0, lastBody = 0;
+	body_shown(table, firstBody, lastBody);
 	const int64_t n = static_cast<int64_t>(rows) * cols * 4;
 	// The overlay of a side picked is found from the place it was looked
 	// for at.
@@ -469,24 +502,24 @@ void stroke_data::find_arms(ctablemodel* table, const corner& k, corner_arm arms
 	auto cand_of = [&](int a, int m) -> cand {
 		switch (a) {
 		case 0:
-			return m == 0 ? cand { R, C - 1, kTop } : cand { R - 1, C - 1, kBottom };
+			return m == 0 ? cand { down, C - 1, kTop } : cand { up, C - 1, kBottom };
 		case 1:
-			return m == 0 ? cand { R - 1, C, kLeft } : cand { R - 1, C - 1, kRight };
+			return m == 0 ? cand { up, C, kLeft } : cand { up, C - 1, kRight };
 		case 2:
-			return m == 0 ? cand { R, C, kTop } : cand { R - 1, C, kBottom };
+			return m == 0 ? cand { down, C, kTop } : cand { up, C, kBottom };
 		default:
-			// Below the table's last row no line goes down: the corners
+			// Below the last row shown no line goes down: the corners
 			// there have no down arm (their sides meet as at the others).
-			return m == 0 ? cand { R, C, kLeft } : cand { k.down && R < rows ? R - 1 : R, C - 1, kRight };
+			return m == 0 ? cand { down, C, kLeft } : cand { k.down && down < rows ? up : down, C - 1, kRight };
 		}
 	};
 	auto valid = [&](const cand& cd) {
 		// Inside the grid (as the table's IsValid tells it).
 		if (cd.r < 0 || cd.r >= rows || cd.c < 0 || cd.c >= cols)
 			return false;
-		if (cd.side == kTop && header > 0 && cd.r == header)
+		if (cd.side == kTop && header > 0 && cd.r == firstBody)
 			return false;
-		if (cd.side == kBottom && footer > 0 && cd.r == rows - footer - 1)
+		if (cd.side == kBottom && footer > 0 && cd.r == lastBody)
 			return false;
 		return true;
 	};

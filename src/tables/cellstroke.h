@@ -176,6 +176,19 @@ public:
 		bool down = false;
 	};
 	corner corner_at(const ctablemodel* table, bool isStart) const;
+	// The rows on either side of the horizontal grid line at the top of row
+	// R as the table is shown: row R - 1 above, row R below, but for a part
+	// of the table placed in a frame: the last header row (or none) above
+	// its first body row placed, and the first footer row (or none) below
+	// its last, the line under the header rows (and above the footer rows)
+	// meeting those rows too. None above is -1, none below the row count.
+	struct line_rows {
+		int32 above = 0, below = 0;
+	};
+	static line_rows rows_at_line(const ctablemodel* table, int32 R);
+	// The first and the last body rows shown: those placed in the frame
+	// while it is drawn, else all of them.
+	static void body_shown(const ctablemodel* table, int32& first, int32& last);
 	// The corner at the start or end of side s of grid position (r, c), as
 	// corner_at gives it for that side's record.
 	static corner corner_of(int32 r, int32 c, int32 s, bool isStart)
@@ -298,7 +311,8 @@ private:
 	// The arms of corner k (of row, its col not below 0) that the corner
 	// on its left and the one above it found already, into arm: the bits
 	// (1 << arm) of those taken.
-	unsigned neighbour_arms(const stroke_data::corner& k, const std::vector<corner_fit>& row, corner_arm arm[4]);
+	unsigned neighbour_arms(const ctablemodel* table, const stroke_data::corner& k, const std::vector<corner_fit>& row,
+		corner_arm arm[4]);
 
 	struct colour {
 		const ccolor* col = nullptr;

@@ -261,6 +261,40 @@ for page in 1 2; do
 		"$W/corners720-$page.ppm" painted 490 520 150,113.5,151,114
 done
 
+# --- the parts of ruled tables of 2 columns split over two linked frames
+# close their outer corners as a table in one frame does: at 720 dpi every
+# pixel of the half-point square outside the line centres at each corner of
+# each frame's part is painted, and so are the outer lines over and under
+# the middle vertical line. Pages 1 and 2 without header rows, 3 and 4 with a
+# header row, 5 and 6 with a header and a footer row; pages 7 to 12 the same
+# with stroke order 2. The lines stand at x 50.5, 150.5 and 250.5; the top
+# and bottom lines of each page's part are listed below. Pages 13 to 16
+# hold the parts without header rows as tables of their own ---
+run split_corners
+check "split corners: exit 0" test "$rc" = 0
+lines=(53.5:173.5 50.5:170.5 53.5:173.5 50.5:230.5 53.5:173.5 50.5:290.5)
+for page in $(seq 1 12); do
+	IFS=: read -r t b <<<"${lines[$(((page - 1) % 6))]}"
+	above=$(awk -v v="$t" 'BEGIN { print v - 0.5 }')
+	below=$(awk -v v="$b" 'BEGIN { print v + 0.5 }')
+	pdftoppm -r 720 -f "$page" -l "$page" -x 490 -y 490 -W 2040 -H 2460 "$W/split_corners.pdf" "$W/splitc720"
+	ppm=$W/splitc720-$(printf %02d "$page").ppm
+	check "split corners: the four outer corners of the part closed (page $page)" python3 "$W/px.py" "$ppm" \
+		painted 490 490 50,$above,50.5,$t 250.5,$above,251,$t 50,$b,50.5,$below 250.5,$b,251,$below
+	check "split corners: the outer lines through over and under the middle line (page $page)" python3 "$W/px.py" \
+		"$ppm" painted 490 490 150,$above,151,$t 150,$b,151,$below
+done
+# Each part without header rows (pages 1, 2, 7 and 8) shows the pixels of
+# its rows as a table of their own in one frame (pages 13 to 16, whose table
+# stands 3 points lower than a part that goes on from the frame before).
+for pair in 1:13:0 2:14:30 7:15:0 8:16:30; do
+	IFS=: read -r part own shift <<<"$pair"
+	pdftoppm -r 720 -f "$part" -l "$part" -x 490 -y 490 -W 2040 -H 1250 "$W/split_corners.pdf" "$W/part"
+	pdftoppm -r 720 -f "$own" -l "$own" -x 490 -y $((490 + shift)) -W 2040 -H 1250 "$W/split_corners.pdf" "$W/own"
+	check "split corners: the part on page $part as its rows in one frame" \
+		cmp -s "$W/part-$(printf %02d "$part").ppm" "$W/own-$own.ppm"
+done
+
 # --- story text that only reads like a table anchor ("TTT" and eight
 # digits, no such table): no table, the text around it on its own lines ---
 sed -e 's#a &lt;0x003C&gt; i &lt;0x003E&gt; b &lt;cColor:R&lt;0x003C&gt;1&lt;0x003E&gt;&gt;red&lt;cColor:&gt; c#Order code TTT12345678 please#' \

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/idatabase.h"
 #include "styles/ccolor.h"
@@ -81,6 +82,29 @@ inline int expect_sides_as_read(ctablemodel* t, ctable_data& rec, int32 rows, in
 				inherited += general.width_owner == Tables::eCellStyleFromTable;
 			}
 	return inherited;
+}
+
+// A pen answers every end of every side of the rows shown (of cols
+// columns) the arms find_arms finds for it alone, the corners met row by
+// row.
+inline void expect_pen_arms_as_alone(ctablemodel* t, const ctable_data& rec, const std::vector<int32>& shown, int32 cols)
+{
+	edge_pen pen;
+	for (const int32 r : shown)
+		for (int32 c = 0; c < cols; ++c)
+			for (int s = 0; s < 4; ++s)
+				for (const bool isStart : { true, false }) {
+					SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c) + " side " + std::to_string(s) +
+						(isStart ? " start" : " end"));
+					const stroke_data& sd = rec.sdata[rec.idx(r, c) + s];
+					corner_arm alone[4];
+					sd.find_arms(t, sd.corner_at(t, isStart), alone);
+					const corner_arm* answered = pen.arms(t, sd, isStart);
+					for (int a = 0; a < 4; ++a) {
+						EXPECT_EQ(answered[a].picked, alone[a].picked) << a;
+						EXPECT_TRUE(answered[a] == alone[a]) << a;
+					}
+				}
 }
 
 }  // namespace tabletest

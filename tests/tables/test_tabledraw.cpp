@@ -771,22 +771,7 @@ TEST(CellStrokes, PenFitsEachCornerOnceForAllItsSides)
 		ASSERT_FALSE(content[own].empty());
 	}
 	// The pen answers each end the arms found for it alone.
-	edge_pen pen;
-	for (const int32 r : shown)
-		for (int32 c = 0; c < 3; ++c)
-			for (int s = 0; s < 4; ++s)
-				for (const bool isStart : { true, false }) {
-					SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c) + " side " + std::to_string(s) +
-						(isStart ? " start" : " end"));
-					const stroke_data& sd = rec.sdata[rec.idx(r, c) + s];
-					corner_arm alone[4];
-					sd.find_arms(on.t, sd.corner_at(on.t, isStart), alone);
-					const corner_arm* answered = pen.arms(on.t, sd, isStart);
-					for (int a = 0; a < 4; ++a) {
-						EXPECT_EQ(answered[a].picked, alone[a].picked) << a;
-						EXPECT_TRUE(answered[a] == alone[a]) << a;
-					}
-				}
+	tabletest::expect_pen_arms_as_alone(on.t, rec, shown, 3);
 	// Sides of both colours, of a tint and of several widths were drawn.
 	for (const char* op : { "1 0 0 RG\n", "1 0.5 0.5 RG\n", "0 0 0 1 K\n", "0 0 0 0.5 K\n", "0.5 w\n", "2 w\n" })
 		EXPECT_NE(content[0].find(op), std::string::npos) << op;
