@@ -23,7 +23,7 @@
 #include "base/cfile.h"
 #include "base/cstring.h"
 #include "base/typedlists.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/uid.h"
 
 namespace publication {

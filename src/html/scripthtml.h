@@ -4,7 +4,7 @@
 // below this one, so its row list does not name them: the run adds them to
 // the host's table at start-up (script::add_rows).
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace html {
 

@@ -7,7 +7,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/uid.h"
 
 namespace script {

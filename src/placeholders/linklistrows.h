@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace sclinklists {
 

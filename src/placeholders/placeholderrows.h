@@ -14,7 +14,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "sdk/uid.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class ctextmodel;
 class IDataLinkDataTagTextAttr;

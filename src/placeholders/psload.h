@@ -22,7 +22,7 @@
 #include "db/statement.h"
 #include "placeholders/pscontext.h"
 #include "script/interpreter/alloctypes.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/uid.h"
 
 class ctextmodel;

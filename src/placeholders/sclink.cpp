@@ -13,6 +13,7 @@
 #include "placeholders/linkcodes.h"
 #include "placeholders/taglinkservice.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptspace.h"
 #include "sdk/resultcodes.h"
 #include "text/ctextmodel.h"

@@ -19,7 +19,7 @@
 #include "base/idtype.h"
 #include "base/typedlists.h"
 #include "placeholders/funcvars.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/pmrect.h"
 #include "sdk/uid.h"
 

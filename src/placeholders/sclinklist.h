@@ -23,7 +23,7 @@
 #include "base/cstring.h"
 #include "placeholders/sclink.h"
 #include "placeholders/tagrefs.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/uid.h"
 
 class ctextmodel;

@@ -21,7 +21,7 @@
 
 #include "base/cstring.h"
 #include "products/productsservice.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class XMLNode;
 

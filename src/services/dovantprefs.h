@@ -14,7 +14,7 @@
 // Threads: main thread only.
 
 #include "base/basetypes.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace publication {
 

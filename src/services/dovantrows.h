@@ -7,7 +7,7 @@
 // The run adds the table to the host's at start-up (script::add_rows).
 // Threads: main thread only.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace publication {
 

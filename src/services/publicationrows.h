@@ -11,7 +11,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/sdktypes.h"
 
 namespace publication {

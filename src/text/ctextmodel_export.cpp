@@ -844,6 +844,49 @@ std::vector<int32> tab_positions(const std::string& plain)
 	return tabs;
 }
 
+// What the option writer answers for a chunk of the output walk. The font,
+// leading and alignment are read where they stand (font, leading and
+// alignment point there): in the strings here, or in the note of a kept
+// write.
+struct chunk_answers {
+	cstring usedFont, usedLeading, lastalignment;
+	const cstring* font = nullptr;
+	const cstring* leading = nullptr;
+	const cstring* alignment = nullptr;
+	double spaceBefore = 0.0;
+	int32 rulesAbove = 0;  // the paragraph rules above the chunk
+	int32 wordSplitting = 0;
+};
+
+// The option list of a chunk added to base (its indents): the one of the
+// write kept when there is one, else sty written for the chunk; out holds
+// the writer's answers.
+void add_chunk_options(cstring& base, const written_options* kept, local_style& sty, PDF* p, cdocument* doc,
+	ctextmodel* story, cdocobject::ExportState state, const cstring& chunk, local_style::afmd& more,
+	chunk_answers& out)
+{
+	out.usedFont.clear();
+	out.usedLeading.clear();
+	out.lastalignment.clear();
+	out.font = &out.usedFont;
+	out.leading = &out.usedLeading;
+	out.alignment = &out.lastalignment;
+	out.rulesAbove = 0;
+	if (kept) {
+		const written_options::answers& answers = kept->noted();
+		out.font = &answers.usedFont;
+		out.leading = &answers.usedLeading;
+		out.alignment = &answers.lastalignment;
+		out.spaceBefore = answers.spaceBefore;
+		out.rulesAbove = answers.paraRulesAbove;
+		base << kept->options();
+	} else {
+		PMReal inlineHeight;
+		base << sty.write(p, doc, story, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
+			out.spaceBefore, out.rulesAbove, out.lastalignment, false, more);
+	}
+}
+
 }  // namespace
 
 void ctextmodel::add_space_before(PDF* p, double space, const cstring& optplus)
@@ -895,7 +938,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	ex().fNumberingCopies.clear();
 	restart_para_rules();
 
-	const bool traceX = verbose('x'), traceY = verbose('y');  // dumps asked for
+	// The dumps asked for, read once for the walk.
+	const bool traceX = verbose('x');
+	const bool traceY = verbose('y');
 	hyphenate(*this);
 	std::string plain = walk_text(fText->fHyphenated);
 	if (verbose('e')) {
@@ -920,12 +965,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	int wasColumnChar = 0;
 	const bool multiColumn = fParent && fParent->fColumns > 1;
 	bool lastWasNL = false, firstChunk = true;
-	// What the option writer answers for each chunk.
-	struct {
-		cstring usedFont, usedLeading, lastalignment;
-		double spaceBefore = 0.0;
-		int32 wordSplitting = 0;
-	} out;
+	chunk_answers out;
 	out.wordSplitting = splitMethod;
 
 	// Up to its first chunk the walk's state is as it was lent where no run
@@ -954,13 +994,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	apply_runs_at(0);
 	// (The strings of the walk start with the room an earlier walk grew.)
 	reused_text lastFontRoom, lastLeadRoom;
-	cstring &lastFont = lastFontRoom.get(), &lastLead = lastLeadRoom.get();
+	cstring& lastFont = lastFontRoom.get();
+	cstring& lastLead = lastLeadRoom.get();
 	bool resetLeftIndent = false;
 	const bool traceChunks = traceX;
 	// The chunk's text and its option list, their room reused from chunk
 	// to chunk, and the note of a lent state's write that is not kept.
 	reused_text chunkRoom, baseRoom;
-	cstring &chunk = chunkRoom.get(), &base = baseRoom.get();
+	cstring& chunk = chunkRoom.get();
+	cstring& base = baseRoom.get();
 	std::unique_ptr<written_options> ownNote;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
@@ -983,20 +1025,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (!runs.varStarts.empty())
 			chunk = take_textvar_values(runs.varStarts, sty) + chunk;
 		resetLeftIndent = runs.current() && runs.current()->is_para();
-		out.usedFont.clear();
-		out.usedLeading.clear();
-		out.lastalignment.clear();
-		int32 rulesAbove = 0;
 		local_style::afmd more(out.wordSplitting, false, 0.0);
 		// The option list of the chunk: its indents in front, then what the
-		// writer answers. The font, leading and alignment answered are read
-		// where they stand: in out, or in the note of a kept write.
+		// writer answers (other chunks go through the kept writes of the
+		// document's export where one stands).
 		base.assign(pre_indent);
-		const cstring* usedFont = &out.usedFont;
-		const cstring* usedLeading = &out.usedLeading;
-		const cstring* lastalignment = &out.lastalignment;
-		// (Other chunks go through the kept writes of the document's export
-		// where one stands.)
 		const written_options* kept = nullptr;
 		if (asLent)
 			kept = &fresh_styles::note_untouched(sty, p, doc, this, state, chunk, more, ownNote);
@@ -1004,20 +1037,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			kept = &walkOptions.note(sty, p, doc, this, state, chunk, more);
 		else
 			kept = export_options::note(sty, p, doc, this, state, chunk, more);
-		if (kept) {
-			const written_options& written = *kept;
-			const written_options::answers& answers = written.noted();
-			usedFont = &answers.usedFont;
-			usedLeading = &answers.usedLeading;
-			lastalignment = &answers.lastalignment;
-			out.spaceBefore = answers.spaceBefore;
-			rulesAbove = answers.paraRulesAbove;
-			base << written.options();
-		} else {
-			PMReal inlineHeight;
-			base << sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
-				out.spaceBefore, rulesAbove, out.lastalignment, false, more);
-		}
+		add_chunk_options(base, kept, sty, p, doc, this, state, chunk, more, out);
 		if (!optplus.empty())
 			out.spaceBefore = 0;
 		base << optplus;
@@ -1026,9 +1046,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (chunk == "\n" || !optplus.empty()) {
 			base << lastFont << lastLead;
 		} else {
-			lastFont = *usedFont;
-			lastLead = *usedLeading;
-			lastLead << *lastalignment;
+			lastFont = *out.font;
+			lastLead = *out.leading;
+			lastLead << *out.alignment;
 		}
 		if (state == kExportBlind)
 			base << " fillcolor={none}";
@@ -1047,7 +1067,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (multiColumn)
 			base << " shrinklimit=100% ";
 		export_chunk_lines(p, chunk, base, !optplus.empty(), lastWasNL, firstChunk, sty, doDrawInnerTables);
-		close_rule_above_anchors(p, rulesAbove);
+		close_rule_above_anchors(p, out.rulesAbove);
 		if (!ruleLineEnd.empty()) {
 			add_rule_below_anchor(p, base, ruleBelow, ruleLineEnd);
 			chunk << ruleLineEnd;

@@ -1198,6 +1198,29 @@ void settle_whole(ctext& text, bool ordered)
 	text.fSettled.valid = text.aligned() && ordered;
 }
 
+// The last fix-ups of an import: the runs of the story from the paragraph
+// run before on (all of them: before null), the new ones among them, get
+// their paragraph properties and go into the run list, and the story is
+// settled as it now stands. tail: the import appended to a settled story of
+// newChars characters now, and only the runs behind before were taken.
+void enter_runs(ctext& text, std::vector<ctext::style*>& runs, const ctext::style* before, bool tail, int32 newChars)
+{
+	attach_para_properties(runs);
+	for (ctext::style* r : runs) {
+		r->fIsNew = false;
+		text.fStyles.insert(r);
+	}
+	text.fSettled.changes = text.fStyles.changes();
+	text.fSettled.bytes = text.fText.size();
+	if (tail) {
+		text.fSettled.chars = newChars;
+		text.fSettled.valid = settled_runs(runs, before);
+	} else {
+		text.fSettled.chars = text.length();
+		text.fSettled.valid = text.aligned() && settled_runs(runs, nullptr);
+	}
+}
+
 }  // namespace
 
 namespace textimport {
@@ -1398,20 +1421,7 @@ ErrorCode ctextmodel::insert_text_from(const cstring& txt, cstring* given, int32
 			fLinks->fHyperlinksTT.clear(true);
 		release_empty_links();
 	}
-	attach_para_properties(runs);
-	for (ctext::style* r : runs) {
-		r->fIsNew = false;
-		fText->fStyles.insert(r);
-	}
-	fText->fSettled.changes = fText->fStyles.changes();
-	fText->fSettled.bytes = fText->fText.size();
-	if (tail) {
-		fText->fSettled.chars = newChars;
-		fText->fSettled.valid = settled_runs(runs, before);
-	} else {
-		fText->fSettled.chars = fText->length();
-		fText->fSettled.valid = fText->aligned() && settled_runs(runs, nullptr);
-	}
+	enter_runs(*fText, runs, before, tail, newChars);
 	if (traceI)
 		dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	return 0;

@@ -87,7 +87,7 @@ cat >"$W/whole.cpp" <<'CPP'
 #include <cstring>
 #include <iterator>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 extern const rowtable kGammaRows, kDeltaRows, kEpsilonRows;

@@ -9,6 +9,7 @@
 #include "edit/frame/framescript.h"
 #include "script/color/rowtables.h"
 #include "script/frame/framerows.h"
+#include "script/interpreter/cinterpreter.h"
 
 using namespace script;
 using namespace framerows;

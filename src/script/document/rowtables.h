@@ -4,7 +4,7 @@
 // defined in the file of its rows; the host joins them into its table
 // (script/host/rows.h).
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

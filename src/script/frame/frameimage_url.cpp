@@ -24,6 +24,7 @@
 #include "items/urllink_tags.h"
 #include "script/frame/framerows.h"
 #include "script/frame/rowtables.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/framequery.h"
 #include "script/runtime/prefs.h"

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "edit/rowcodes.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/pmreal.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"

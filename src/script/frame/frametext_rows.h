@@ -14,7 +14,7 @@
 // text functions' own codes otherwise.
 
 #include "edit/frame/frametext.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/uid.h"
 
 class ctextmodel;

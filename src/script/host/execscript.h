@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/scriptruns.h"
 #include "sdk/uid.h"

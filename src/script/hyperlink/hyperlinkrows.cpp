@@ -8,6 +8,7 @@
 #include "script/frame/framerows.h"
 #include "script/hyperlink/rowtables.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/runtime/framequery.h"
 #include "script/runtime/strings.h"
 #include "script/text/textcontext.h"

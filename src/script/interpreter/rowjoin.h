@@ -8,7 +8,7 @@
 #include <array>
 #include <cstddef>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

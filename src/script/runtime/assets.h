@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

@@ -3,7 +3,7 @@
 // current pool, logging in to and out of a database, a server or an XML data
 // folder).
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

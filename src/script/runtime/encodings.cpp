@@ -8,6 +8,7 @@
 #include "base/md5.h"
 #include "base/texthelpers.h"
 #include "base/textconv.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/runtime/strings.h"
 
 namespace script {

@@ -15,7 +15,7 @@
 // digest: the empty text). Base64 decoding never fails: characters outside
 // the alphabet give wrong bytes, never bytes outside the result buffer.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

@@ -33,7 +33,7 @@
 
 #include "base/cfile.h"
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

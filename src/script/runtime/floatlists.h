@@ -7,7 +7,7 @@
 
 #include "base/cstring.h"
 #include "base/typedlists.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class FloatListCl : public FloatList {
 public:

@@ -14,7 +14,7 @@
 // answers 0 or the argument unchanged and writes nothing; the text is written
 // through callargs::write_text (bounded, a cut logged).
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

@@ -21,7 +21,7 @@
 // "recordids"/"cscript-recordids" holding one "recordid" per id.
 
 #include "base/idtype.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/uid.h"
 

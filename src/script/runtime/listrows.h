@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/interpreter/rowjoin.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"

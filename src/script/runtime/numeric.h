@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

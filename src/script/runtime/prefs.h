@@ -21,7 +21,7 @@
 
 #include "base/cstring.h"
 #include "edit/quotes.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

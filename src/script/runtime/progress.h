@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

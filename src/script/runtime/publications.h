@@ -8,7 +8,7 @@
 // Ownership: a list owns its records (heldlist); a record a script holds by
 // handle stays valid until its handle ends, also after the list let it go.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/runtime/pubrecords.h"
 #include "script/runtime/valueargs.h"
 

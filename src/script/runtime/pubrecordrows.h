@@ -9,7 +9,7 @@
 // each list owns its own records and every record is deleted once; with
 // "remove from source" the records move instead, as they are.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

@@ -16,7 +16,7 @@
 #include "base/cimage.h"
 #include "base/cstring.h"
 #include "db/query.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

@@ -7,7 +7,7 @@
 // a rectangle taken out of it (remove, remove_by_value, remove_pos) belongs
 // to the run from then on (see valueargs.h).
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/pmrect.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/texthelpers.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/uid.h"
 

@@ -3,7 +3,7 @@
 // server::get_nth_session_arg, server::get_session_arg): the run's
 // command-line arguments in their order.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

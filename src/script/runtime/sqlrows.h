@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class database;
 

@@ -12,7 +12,7 @@
 
 #include "base/cstring.h"
 #include "base/typedlists.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class StringListCl : public StringList {
 public:

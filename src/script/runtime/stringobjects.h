@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

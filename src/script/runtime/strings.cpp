@@ -14,6 +14,7 @@
 #include "base/idtype.h"
 #include "base/textconv.h"
 #include "edit/striptags.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/runtime/netweight.h"
 #include "sdk/pmstring.h"
 #include "sdk/resultcodes.h"

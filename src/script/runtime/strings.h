@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

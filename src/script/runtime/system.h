@@ -28,7 +28,7 @@
 #include <cstdint>
 
 #include "base/cstring.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

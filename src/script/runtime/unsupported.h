@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 

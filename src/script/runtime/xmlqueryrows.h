@@ -5,7 +5,7 @@
 #include <cstdint>
 #include "base/cstring.h"
 #include "base/datetime.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class cxml;
 class cxmlentities;

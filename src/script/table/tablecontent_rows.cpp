@@ -14,6 +14,7 @@
 #include "edit/table/tableparents.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/runtime/unsupported.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "edit/table/tablescript.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/table/rowtables.h"
 
 namespace tablerows {

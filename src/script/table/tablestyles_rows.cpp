@@ -10,6 +10,7 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "script/frame/framerows.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/table/rowtables.h"
 #include "script/table/tablerows.h"
 #include "styles/cstyle.h"

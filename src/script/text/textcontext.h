@@ -12,7 +12,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "edit/textpositions.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 class ctextmodel;
 

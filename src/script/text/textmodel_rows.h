@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "edit/textmodel.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "script/runtime/framequery.h"
 #include "script/text/textcontext.h"
 

@@ -6,7 +6,7 @@
 // callargs::write_text: bounded by the buffer, a longer result cut at a
 // character boundary and the cut logged; the row's result stays as listed.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 extern const rowtable kTextRows;

@@ -7,7 +7,7 @@
 //
 // Failure: the rows answer their error values.
 
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 
 namespace script {
 extern const rowtable kTextStyleRows;

@@ -5,6 +5,7 @@
 // the run frees at its end (or xml::release earlier).
 
 #include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cinterpreter.h"
 #include "script/xmlstruct/rowtables.h"
 #include "script/xmlstruct/xmlpaths.h"
 #include "xml/xmlnode.h"

@@ -6,6 +6,7 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cinterpreter.h"
 
 namespace xmlstruct {
 

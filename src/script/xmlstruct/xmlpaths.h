@@ -9,7 +9,7 @@
 
 #include "base/cstring.h"
 #include "facades/xmlfacades.h"
-#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/intrinsic.h"
 #include "sdk/uid.h"
 #include "xml/xmlnode.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "edit/xmlscript.h"
-#include "script_run.h"
+#include "../script/script_run.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "../pdfkit/kit_test_util.h"
-#include "script_run.h"
+#include "../script/script_run.h"
 
 using namespace script;
 
