@@ -24,7 +24,7 @@
 
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
-#include "script_run.h"
+#include "../script/script_run.h"
 
 namespace {
 
