@@ -308,10 +308,7 @@ ErrorCode ImportFocus::ResetToOriginalHeight()
 		if (!tag)
 			break;
 		const PMRect_ held = tag->GetOldFrame2();
-		// A frame without a held rectangle (the empty one, as no insertion
-		// held it) keeps its height: made 0 high, a fixed link, which no
-		// fitting stretches again, would send every text to a continue frame.
-		if (held.Width() < 0 || held.Height() < 4.0)
+		if (held.Width() < 0 || held.Height() < 0)
 			continue;
 		const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
 		preview_page(fPageRef, "ResetToOriginalHeight_Frame_%d_Before", static_cast<int>(f.fUID.uid));

@@ -2,10 +2,10 @@
 # Building pages from product lists with -p: the log and summary of a build,
 # the placement of the products (read back by a script listing every
 # frame), page sides, ignored layers, justified grids, the element overlay,
-# the failures of a build with their exit codes and messages, and a list
-# fetched from a loopback server with "aem@". Pool B is pool T with page items
-# 101 to 114 ("P1" ... "P14"), 120 ("Big") and templates 6 and 7; pool S is
-# the same on SQLite through ODBC.
+# the rectangle each placed frame holds, the failures of a build with their
+# exit codes and messages, and a list fetched from a loopback server with
+# "aem@". Pool B is pool T with page items 101 to 114 ("P1" ... "P14"), 120
+# ("Big") and templates 6 and 7; pool S is the same on SQLite through ODBC.
 set -uo pipefail
 bin=$1
 src=$2
@@ -78,6 +78,28 @@ build tags b "$W/F1/items.xml" -e "$W/tags.c"
 for n in $(seq 1 14); do
 	check "tags: P$n" grep -qxF "tags P$n $((100 + n)) $((100 + n)) $n 1 40.000000" "$W/tags.out"
 done
+# The placement holds each copy's rectangle as placed (the page item's 100
+# x 40) in its tag, where the document saved with --save keeps it: width
+# and height of the held rectangle, fields 13 to 16 of the reorganization
+# data, of each frame (built onto a document of the program's page, which
+# can be saved).
+pageitem_vezi x 1 1 | sed '/<elements>/,/<\/elements>/d' |
+	sed 's/pageelements_shown="0"/& rgb_colorprofile="" cmyk_colorprofile="" color_priority=""/' >"$W/blank.vezi"
+build held b "$W/F1/items.xml" -i "$W/blank.vezi" --save "$W/held.vezi"
+check "held: exit 0" test "$rc" = 0
+held() {
+	python3 - "$1" <<'PY'
+import re, shlex, sys, xml.etree.ElementTree as ET
+for p in ET.parse(sys.argv[1]).getroot().iter('placeholder'):
+    keys = {k: q.replace("''", "'") for k, q, _ in re.findall(r"(\w+)=(?:'((?:[^']|'')*)'|(\S+))", p.text or '')}
+    f = shlex.split(keys.get('reserved3s1', ''))
+    if len(f) >= 16:
+        l, t, r, b = (float(v) for v in f[12:16])
+        print('held %g x %g' % (r - l, b - t))
+PY
+}
+held "$W/held.vezi" >"$W/held.out"
+check "held: 14 rectangles of 100 x 40" test "$(grep -cxF 'held 100 x 40' "$W/held.out")" = 14
 
 # 2. The same list against the SQLite pool.
 pageitems="create table pageitems(ID integer, name text, leftpos real, toppos real, rightpos real, bottompos real,

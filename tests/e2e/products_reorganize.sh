@@ -2,9 +2,10 @@
 # Reorganizing built documents from scripts: the products read back from a
 # document, a removed product, a group moved by hand, page mode with its
 # carry-over page, a failed run that keeps every frame, the start at a
-# frame, and the bad-input answers. Each run builds template 1 with pool B's
-# products and then runs a script on the built document that reorganizes it
-# and lists every frame (page, left, top, text) with its layer.
+# frame, the height a linked frame gets back, and the bad-input answers.
+# Each run builds template 1 with pool B's products and then runs a script
+# on the built document that reorganizes it and lists every frame (page,
+# left, top, text) with its layer.
 set -uo pipefail
 bin=$1
 src=$2
@@ -143,7 +144,23 @@ check "layers: results 0 0, two layers" grep -qxF "result 0 0 layers 2" "$W/laye
 check_frames layers 5 "1 50 50 P1 Layer 3" "1 160 50 P2 Layer 1" "1 270 50 P3 Layer 1" "1 50 110 P4 Layer 1" \
 	"1 160 110 P5 Layer 1"
 
-# 8. Bad input: a document without products stays as it is (one page, one
+# 8. Heights. P1's page item makes it a linked frame (link type 1): the
+# product's frame, stretched to 150 points since the build, gets back the
+# 40 points of its page item when the product is reorganized, while P2, not
+# linked, keeps the height it was given.
+linked="<brelk2 placeholder=\"reserved6s='&quot;P1&quot; 0 0 1&quot;&quot; 0 0'\"/>"
+pageitem_vezi P1 100 40 "$linked" >"$B/pageitems/data/101.vezi"
+reorg heights 5 'frame::resize (f1, 100.0, 150.0); frame::resize (f2, 100.0, 150.0);
+	printf ("result %d\n", productlist::reorganize (0));
+	frame::bbox (f1, &x, &y, &r, &b); printf ("P1 %.0f x %.0f\n", r - x, b - y);
+	frame::bbox (f2, &x, &y, &r, &b); printf ("P2 %.0f x %.0f\n", r - x, b - y);'
+check "heights: result 0" grep -qxF "result 0" "$W/heights.out"
+check "heights: P1 back to 100 x 40" grep -qxF "P1 100 x 40" "$W/heights.out"
+check "heights: P2 kept at 100 x 150" grep -qxF "P2 100 x 150" "$W/heights.out"
+check_frames heights 5 "1 50 50 P1 Layer 1"
+pageitem_vezi P1 100 40 >"$B/pageitems/data/101.vezi"
+
+# 9. Bad input: a document without products stays as it is (one page, one
 # layer, no frame); without any document the answer is 201.
 source "$src/tests/e2e/lib/script_row.sh"
 pageitem_vezi x 1 1 | sed '/<elements>/,/<\/elements>/d' >"$W/empty.vezi"

@@ -237,6 +237,50 @@ TEST(InsertMacro, CopiesCarryTheGroupTemplateAndRecordSlots)
 	EXPECT_EQ(raw, nullptr);
 }
 
+std::string box_text(const PMRect_& r)
+{
+	return std::string(cstring(nullptr, "%g %g %g %g", ToDouble(r.left), ToDouble(r.top), ToDouble(r.right),
+		ToDouble(r.bottom)));
+}
+
+TEST(InsertMacro, CopiesHoldTheirRectangleAndNoPageBreak)
+{
+	// Item 7's text frame (200 x 40 at 300, 500) carries page-break data and
+	// no held rectangle, its second frame a held rectangle of 50 x 20 of its
+	// own: the first copy holds the rectangle it is placed with, the second
+	// keeps the one it came with, and neither keeps page-break data.
+	kittest::tempdir dir;
+	const std::string folder = dir.file("pool");
+	fs::copy(VOMRA_FIXTURES "/xmldata_placement", folder, fs::copy_options::recursive);
+	const std::string item = folder + "/pageitems/data/7.vezi";
+	const std::string first = R"(w="200" h="40" type="TextFrame" layer="110" shape="Rectangle" origin="lt"/>)";
+	const std::string second = R"(w="100" h="30" type="" layer="110" shape="Rectangle" origin="lt"/>)";
+	ASSERT_TRUE(testutil::replace_in_file(item, first,
+		first + R"(<brelk2 placeholder="reserved3s1='0 0 0 &quot;&quot; -1 0 0 40.0 5 6 7 ''lay'''"/>)"));
+	ASSERT_TRUE(testutil::replace_in_file(item, second,
+		second + R"(<brelk2 placeholder="reserved3s1='0 0 0 &quot;&quot; -1 0 0 30.0 0 0 0 '''' 1.0 2.0 51.0 22.0'"/>)"));
+	Placement p(folder.c_str());
+	UIDList* raw = nullptr;
+	ASSERT_EQ(document::insert_macro(raw, p.pool, "", "", 7, idtype(), PMPoint(-1000, -1000), 1, "", UIDRef(), true,
+				  false, false, 0, 0, 0),
+		0);
+	std::unique_ptr<UIDList> list(raw);
+	ASSERT_EQ(list->Length(), 2);
+	const char* const held[] = {"300 500 500 540", "1 2 51 22"};
+	for (int32 i = 0; i < 2; ++i) {
+		chierarchy* f = frame::page_item(list->GetRef(i));
+		ASSERT_TRUE(f && f->fTag) << i;
+		EXPECT_EQ(box_text(f->fTag->GetOldFrame2()), held[i]) << i;
+		int32 id = -1, templateID = -1, type = -1;
+		cstring layer("x");
+		f->fTag->GetPageBreakData(id, templateID, type, layer);
+		EXPECT_EQ(std::to_string(id) + " " + std::to_string(templateID) + " " + std::to_string(type) + " [" +
+					  std::string(layer) + "]",
+			"0 0 0 []")
+			<< i;
+	}
+}
+
 TEST(GetUsedPageitem, ChoiceWithoutPlacing)
 {
 	Placement p;

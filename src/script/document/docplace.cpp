@@ -225,7 +225,8 @@ cdocument* template_doc(int32 ID)
 }
 
 // The tags of the placed frames (the group, sequence, template and record
-// slots): subs, the placed frames with group members in place of groups.
+// slots, the held rectangle and the page-break data): subs, the placed
+// frames with group members in place of groups.
 void tag_copies(const UIDList& subs, int32 placedID, const idtype& objID, int32 orgTemplate,
 	const UIDRef& callerFrame)
 {
@@ -246,6 +247,15 @@ void tag_copies(const UIDList& subs, int32 placedID, const idtype& objID, int32 
 			{ frame::kSlotChapterRule, 0, {} }, { frame::kSlotContinue, 0, {} },
 			{ frame::kSlotHeightFromTemplate, 0, cstring(nullptr, "%lf", ToDouble(b) - ToDouble(tp)) },
 			{ frame::kSlotOriginalTemplate, placedID, {} }, { frame::kSlotOrgTemplate, orgTemplate, {} } });
+		// The frame's rectangle as placed is the height the products build
+		// and the reorganization give back to it (unless a copy of a frame
+		// that holds one already); a new copy is no page break.
+		if (f && f->fTag) {
+			const PMRect_ held = f->fTag->GetOldFrame2();
+			if (held.Width() <= 0 || held.Height() <= 0)
+				f->fTag->HoldFrame2();
+			f->fTag->SetPageBreakData(0, 0, 0, cstring());
+		}
 	}
 }
 
