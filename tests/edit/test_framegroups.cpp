@@ -18,6 +18,7 @@
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
 #include "edit/item/itemscript.h"
+#include "facades/itemref.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
 #include "script/interpreter/cscript.h"

@@ -17,6 +17,7 @@
 #include "edit/frame/framerules.h"
 #include "edit/frame/framescript.h"
 #include "edit/frame/frametemplate.h"
+#include "items/placeholdertag.h"
 #include "script/document/docplace.h"
 #include "services/coreservices.h"
 #include "text/ctextvariable.h"
