@@ -267,21 +267,11 @@ ccolor* cdocument::find_swatch(const cstring& name, const cstring& colspace, dou
 	if (!name.empty()) {
 		found = fColors.find_named(name);
 	} else {
-		clist_iterator<ccolor> it(&fColors);
-		for (ccolor* c = it.first(); c && !found; c = it.next()) {
-			if (c->colspace == colspace && c->c1 == c1 && c->c2 == c2 && c->c3 == c3 &&
-				(colspace != "cmyk" || c->c4 == c4))
-				found = c;
-		}
+		found = fColors.find_values(colspace, c1, c2, c3, c4);
 	}
 	if (found) {
-		if (overrideExisting) {
-			found->colspace = colspace;
-			found->c1 = c1;
-			found->c2 = c2;
-			found->c3 = c3;
-			found->c4 = c4;
-		}
+		if (overrideExisting)
+			found->set_values({ colspace, found->isProcess, c1, c2, c3, c4 });
 		return found;
 	}
 	if (searchOnly)

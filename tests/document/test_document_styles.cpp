@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -258,6 +259,68 @@ TEST(DocumentSwatches, LookupsAnswerTheFirstMatchThroughEveryChange)
 	EXPECT_EQ(named("Fresh"), fresh);
 	EXPECT_EQ(d->fColors.get_object(d->fColors.length() - 1), fresh);
 	EXPECT_EQ(d->find_swatch(UID(0)), nullptr);
+}
+
+// A swatch asked for by its values (no name) is the first of the list with
+// that space and those components (c4 in "cmyk" only, either zero for a zero,
+// never a component that is not a number), whatever its name, through
+// appends, removals, inserts in front, swatches made by such a lookup and
+// every way a listed swatch's values change.
+TEST(DocumentSwatches, LookupsByValuesAnswerTheFirstMatchThroughEveryChange)
+{
+	Doc doc;
+	cdocument* d = doc.d;
+	auto values = [&](const char* space, double c1, double c2, double c3, double c4) {
+		return d->find_swatch(cstring(), cstring(space), c1, c2, c3, c4, false, true);
+	};
+	ccolor* named = d->find_swatch("Named", "rgb", 1, 0, 0, 0.25, false, false);
+	ASSERT_NE(named, nullptr);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), named);
+	EXPECT_EQ(values("rgb", 1, -0.0, 0, 7), named);
+	EXPECT_EQ(values("RGB", 1, 0, 0, 0), nullptr);
+	EXPECT_EQ(values("rgb", 1, std::nan(""), 0, 0), nullptr);
+
+	// Made by a lookup: the new swatch is found by the next one.
+	ccolor* made = d->find_swatch(cstring(), "cmyk", 0, 0, 0, 1, false, false);
+	ASSERT_NE(made, nullptr);
+	EXPECT_NE(made, named);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), made);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 0.5), nullptr);
+	auto* nan = new ccolor(UIDRef(doc.db(), UID(4100)), "NaN", "rgb", false, std::nan(""), 0, 0, 0, IID_ICOLOR);
+	d->fColors.insert(nan);
+	EXPECT_EQ(values("rgb", std::nan(""), 0, 0, 0), nullptr);
+
+	// A later swatch of the same values, then one in front of all.
+	auto* later = new ccolor(UIDRef(doc.db(), UID(4101)), "Later", "rgb", false, 1, 0, 0, 0, IID_ICOLOR);
+	d->fColors.insert(later);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), named);
+	auto* front = new ccolor(UIDRef(doc.db(), UID(4102)), "Front", "rgb", false, 1, 0, 0, 0, IID_ICOLOR);
+	d->fColors.insert(front, 0);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), front);
+	d->fColors.remove(front);
+	delete front;
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), named);
+
+	// Values changed by each way a swatch's values change.
+	named->set_values({ "lab", false, 50, 0, 0, 0 });
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), later);
+	EXPECT_EQ(values("lab", 50, 0, 0, 0), named);
+	later->copy_values(*made);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), nullptr);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), made);
+	d->fColors.remove(made);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), later);
+	delete made;
+	ccolor* overridden = d->find_swatch("Later", "rgb", 0, 1, 0, 0, true, false);
+	EXPECT_EQ(overridden, later);
+	EXPECT_EQ(values("rgb", 0, 1, 0, 0), later);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), nullptr);
+	later->set_value(cstring("COLOR:RGB:Process:0,0,1"), UIDRef::gNull, -1);
+	EXPECT_EQ(values("rgb", 0, 0, 1, 0), later);
+	EXPECT_EQ(values("rgb", 0, 1, 0, 0), nullptr);
+	named->clear_definition();
+	EXPECT_EQ(values("", 0, 0, 0, 0), named);
+	EXPECT_EQ(values("lab", 50, 0, 0, 0), nullptr);
 }
 
 TEST(DocumentFrames, RemovingAPageItemGoesThroughItsParent)
