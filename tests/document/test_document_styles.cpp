@@ -117,6 +117,58 @@ TEST(DocumentStyles, AddStyleGoesToTheListOfItsKindOnce)
 	delete stray;
 }
 
+// The root style, a style's place in its list and an object by reference
+// are answered through the indexes of the lists: the answers hold through
+// removals, inserts in front, a null element (a style behind it is still in
+// the list), a root flag that changes, and a style of the same UID
+// registered in another document in front of this document's.
+TEST(DocumentStyles, RootsMembersAndObjectsThroughEveryChange)
+{
+	Doc doc;
+	Doc other;
+	cstyles& list = doc.d->fObjectstyles;
+	auto* a = new cstyle(UIDRef(doc.db(), UID(600)), "A", IID_IOBJECTSTYLE);
+	auto* b = new cstyle(UIDRef(doc.db(), UID(601)), "B", IID_IOBJECTSTYLE);
+	doc.d->add_style(a, IID_IOBJECTSTYLE);
+	doc.d->add_style(b, IID_IOBJECTSTYLE);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), nullptr);
+	list.remove(a);
+	doc.d->add_style(a, IID_IOBJECTSTYLE);
+	doc.d->add_style(b, IID_IOBJECTSTYLE);
+	EXPECT_EQ(names(&list), "B A ");
+
+	auto* root = new cstyle(UIDRef(doc.db(), UID(602)), "[Root]", IID_IOBJECTSTYLE);
+	root->set_is_root(true);
+	list.insert(root, 0);
+	doc.d->add_style(root, IID_IOBJECTSTYLE);
+	EXPECT_EQ(names(&list), "[Root] B A ");
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), root);
+	b->set_is_root(true);
+	root->set_is_root(false);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), b);
+	list.remove(b);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), nullptr);
+	doc.d->add_style(b, IID_IOBJECTSTYLE);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), b);
+
+	list.insert(static_cast<cstyle*>(nullptr));
+	auto* behind = new cstyle(UIDRef(doc.db(), UID(603)), "Behind", IID_IOBJECTSTYLE);
+	list.insert(behind);
+	doc.d->add_style(behind, IID_IOBJECTSTYLE);
+	EXPECT_EQ(list.length(), 5);
+	EXPECT_EQ(list.get_pos(behind), 4);
+
+	// A style of another document's UID 601 in front of this one's.
+	auto* foreign = new cstyle(UIDRef(other.db(), UID(601)), "Foreign", IID_IOBJECTSTYLE);
+	list.insert(foreign, 0);
+	EXPECT_EQ(doc.d->query_object(b->fUIDRef), b);
+	EXPECT_EQ(doc.d->query_object(a->fUIDRef), a);
+	list.remove(foreign);
+	delete foreign;
+	list.remove(static_cast<cstyle*>(nullptr));
+	EXPECT_EQ(doc.d->query_object(behind->fUIDRef), behind);
+}
+
 TEST(DocumentStyles, QueryObjectFindsStylesAndSwatchesOfThisDocument)
 {
 	Doc doc, other;
