@@ -14,12 +14,17 @@
 //             each style's rule names the styles based on it (unit: a style)
 //   htmlchains paragraph styles in chains of ten, each style based on the
 //             one before, each chain on the first style, exported as HTML
-//             (unit: a style)
+//             (unit: a style; one long chain is no row for HTML: the rule of
+//             each style names every style below it, so the style sheet
+//             itself grows with the square of the chain)
 //   charstyles character styles, each given to one word of a story (unit:
 //             a style)
 //   swatches  swatches, each filling one rectangle (unit: a swatch)
 //   fills     a script filling a frame with colours of their own values and
 //             no name, one after the other (unit: a fill)
+//   objectstyles object styles, the root one last, and a script giving a
+//             frame the first of them with the root's settings as often as
+//             there are styles (unit: a style)
 //   tablecells a table of 1,000 columns with a letter in every cell, the
 //             larger size at the cell limit of a table (unit: a cell)
 //
@@ -181,6 +186,29 @@ std::string fills_script(int fills)
 		   "return 0; }\n";
 }
 
+// styles object styles O1 .. On, then the root object style, and a script
+// giving a frame O1 n times, each time with the root style's settings for
+// what O1 leaves unset (looked up behind all the others).
+std::string objectstyles_document(int styles)
+{
+	std::string list;
+	for (int i = 1; i <= styles; ++i)
+		list += "<objectstyle uid=\"" + std::to_string(1000000 + i) + "\" name=\"O" + std::to_string(i) + "\"/>";
+	list += "<objectstyle uid=\"999999\" name=\"[None]\" is_root=\"1\"/>";
+	std::string d = vezi_document_head(1, std::to_string(2000000 + styles), "") + "</elements>\n</vkt:elementlist>\n";
+	const std::string end = "</parastyles>";
+	d.insert(d.find(end) + end.size(), "<objectstyles>" + list + "</objectstyles>");
+	return d;
+}
+
+std::string objectstyles_script(int styles)
+{
+	return "#include \"internal/types.h\"\nint main () { ItemRef f = item::alloc (); int i;\n"
+		   "frame::create2 (f, kRectangle, 10.0, 10.0, 100.0, 100.0, 1, \"\", 0);\n"
+		   "for (i = 0; i < " + std::to_string(styles) + "; i++) { frame::set_objectstyle (f, \"O1\", 1); }\n"
+		   "return 0; }\n";
+}
+
 // A table of cells / 1000 rows of 1,000 columns of 20 points, a letter in
 // every cell, in one frame.
 std::string tablecells_document(int cells)
@@ -253,6 +281,14 @@ int main(int argc, char** argv)
 				const std::string script = f + "/fills" + std::to_string(n) + ".c";
 				std::ofstream(script) << fills_script(n);
 				return std::vector<std::string>{ "-i", VOMRA_SOURCE_DIR "/examples/one-page.vezi", "-e", script };
+			} },
+		{ "objectstyles", "style", 3000,
+			[](const std::string& f, int n) {
+				std::vector<std::string> args = vezi_input(f, "objectstyles", n, objectstyles_document(n));
+				const std::string script = f + "/objectstyles" + std::to_string(n) + ".c";
+				std::ofstream(script) << objectstyles_script(n);
+				args.insert(args.end(), { "-e", script });
+				return args;
 			} },
 		{ "tablecells", "cell", 30000,
 			[](const std::string& f, int n) { return vezi_input(f, "tablecells", n, tablecells_document(n)); } },
