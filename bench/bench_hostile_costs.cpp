@@ -10,9 +10,21 @@
 //   parachain paragraph styles each based on the one before, the first on
 //             a root style with a rule, ten paragraphs in the last of them
 //             (unit: a style)
+//   parastar  paragraph styles all based on the first, exported as HTML:
+//             each style's rule names the styles based on it (unit: a style)
+//   htmlchains paragraph styles in chains of ten, each style based on the
+//             one before, each chain on the first style, exported as HTML
+//             (unit: a style; one long chain is no row for HTML: the rule of
+//             each style names every style below it, so the style sheet
+//             itself grows with the square of the chain)
 //   charstyles character styles, each given to one word of a story (unit:
 //             a style)
 //   swatches  swatches, each filling one rectangle (unit: a swatch)
+//   fills     a script filling a frame with colours of their own values and
+//             no name, one after the other (unit: a fill)
+//   objectstyles object styles, the root one last, and a script giving a
+//             frame the first of them with the root's settings as often as
+//             there are styles (unit: a style)
 //   tablecells a table of 1,000 columns with a letter in every cell, the
 //             larger size at the cell limit of a table (unit: a cell)
 //
@@ -86,15 +98,15 @@ std::string with_styles(std::string head, const std::string& parastyles, const s
 	return head;
 }
 
-// styles paragraph styles P1 .. Pn, each based on the one before (P1 on the
-// root style, which sets a rule above) and each setting a size, and ten
-// paragraphs in Pn: their rule is looked up along the whole chain.
-std::string parachain_document(int styles)
+// styles paragraph styles P1 .. Pn, P1 based on the root style (which sets
+// a rule above), Pi on P(based(i)), each setting a size, and ten paragraphs
+// in Pn.
+std::string parastyles_document(int styles, const std::function<int(int)>& based)
 {
 	std::string chain;
 	for (int i = 1; i <= styles; ++i)
 		chain += "<parastyle uid=\"" + std::to_string(1000000 + i) + "\" name=\"P" + std::to_string(i) +
-			"\"><based_on uid=\"" + std::to_string(i == 1 ? 140 : 1000000 + i - 1) +
+			"\"><based_on uid=\"" + std::to_string(i == 1 ? 140 : 1000000 + based(i)) +
 			"\"/><properties size=\"" + std::to_string(8 + i % 5) + "\"/></parastyle>";
 	std::string text;
 	for (int i = 0; i < 10; ++i)
@@ -104,6 +116,26 @@ std::string parachain_document(int styles)
 		" aboveline_on=\"1\" aboveline_width=\"0.5\"", 500, text);
 	const size_t body = doc.find("<pages>");
 	return with_styles(doc.substr(0, body), chain, "") + doc.substr(body);
+}
+
+// Each style based on the one before: the rule of the last is looked up
+// along the whole chain.
+std::string parachain_document(int styles)
+{
+	return parastyles_document(styles, [](int i) { return i - 1; });
+}
+
+// Every style but the first based on the first.
+std::string parastar_document(int styles)
+{
+	return parastyles_document(styles, [](int) { return 1; });
+}
+
+// Chains of ten styles, each style based on the one before, the first of
+// each chain on P1.
+std::string htmlchains_document(int styles)
+{
+	return parastyles_document(styles, [](int i) { return (i - 1) % 10 == 0 ? 1 : i - 1; });
 }
 
 // styles character styles C1 .. Cn, each setting a size, and a story of n
@@ -143,6 +175,40 @@ std::string swatches_document(int swatches)
 	return d + "</elements>\n</vkt:elementlist>\n";
 }
 
+// A script giving one new frame fills colours of their own values and no
+// name, one after the other: each asks the document for a swatch of its
+// values, which it makes.
+std::string fills_script(int fills)
+{
+	return "#include \"internal/types.h\"\nint main () { ItemRef f = item::alloc (); int i;\n"
+		   "frame::create2 (f, kRectangle, 10.0, 10.0, 100.0, 100.0, 1, \"\", 0);\n"
+		   "for (i = 0; i < " + std::to_string(fills) + "; i++) { frame::color_rgb (f, i % 256, (i / 256) % 256, i / 65536); }\n"
+		   "return 0; }\n";
+}
+
+// styles object styles O1 .. On, then the root object style, and a script
+// giving a frame O1 n times, each time with the root style's settings for
+// what O1 leaves unset (looked up behind all the others).
+std::string objectstyles_document(int styles)
+{
+	std::string list;
+	for (int i = 1; i <= styles; ++i)
+		list += "<objectstyle uid=\"" + std::to_string(1000000 + i) + "\" name=\"O" + std::to_string(i) + "\"/>";
+	list += "<objectstyle uid=\"999999\" name=\"[None]\" is_root=\"1\"/>";
+	std::string d = vezi_document_head(1, std::to_string(2000000 + styles), "") + "</elements>\n</vkt:elementlist>\n";
+	const std::string end = "</parastyles>";
+	d.insert(d.find(end) + end.size(), "<objectstyles>" + list + "</objectstyles>");
+	return d;
+}
+
+std::string objectstyles_script(int styles)
+{
+	return "#include \"internal/types.h\"\nint main () { ItemRef f = item::alloc (); int i;\n"
+		   "frame::create2 (f, kRectangle, 10.0, 10.0, 100.0, 100.0, 1, \"\", 0);\n"
+		   "for (i = 0; i < " + std::to_string(styles) + "; i++) { frame::set_objectstyle (f, \"O1\", 1); }\n"
+		   "return 0; }\n";
+}
+
 // A table of cells / 1000 rows of 1,000 columns of 20 points, a letter in
 // every cell, in one frame.
 std::string tablecells_document(int cells)
@@ -177,6 +243,7 @@ struct row {
 	int size;
 	// Writes the input of size units into folder; the program's arguments.
 	std::function<std::vector<std::string>(const std::string& folder, int size)> input;
+	bool html = false;  // exported as HTML (--desttype html), not as PDF
 };
 
 }  // namespace
@@ -201,10 +268,28 @@ int main(int argc, char** argv)
 			} },
 		{ "parachain", "style", 3000,
 			[](const std::string& f, int n) { return vezi_input(f, "parachain", n, parachain_document(n)); } },
+		{ "parastar", "style", 3000,
+			[](const std::string& f, int n) { return vezi_input(f, "parastar", n, parastar_document(n)); }, true },
+		{ "htmlchains", "style", 3000,
+			[](const std::string& f, int n) { return vezi_input(f, "htmlchains", n, htmlchains_document(n)); }, true },
 		{ "charstyles", "style", 3000,
 			[](const std::string& f, int n) { return vezi_input(f, "charstyles", n, charstyles_document(n)); } },
 		{ "swatches", "swatch", 10000,
 			[](const std::string& f, int n) { return vezi_input(f, "swatches", n, swatches_document(n)); } },
+		{ "fills", "fill", 10000,
+			[](const std::string& f, int n) {
+				const std::string script = f + "/fills" + std::to_string(n) + ".c";
+				std::ofstream(script) << fills_script(n);
+				return std::vector<std::string>{ "-i", VOMRA_SOURCE_DIR "/examples/one-page.vezi", "-e", script };
+			} },
+		{ "objectstyles", "style", 3000,
+			[](const std::string& f, int n) {
+				std::vector<std::string> args = vezi_input(f, "objectstyles", n, objectstyles_document(n));
+				const std::string script = f + "/objectstyles" + std::to_string(n) + ".c";
+				std::ofstream(script) << objectstyles_script(n);
+				args.insert(args.end(), { "-e", script });
+				return args;
+			} },
 		{ "tablecells", "cell", 30000,
 			[](const std::string& f, int n) { return vezi_input(f, "tablecells", n, tablecells_document(n)); } },
 	};
@@ -219,7 +304,9 @@ int main(int argc, char** argv)
 			for (const std::string& a : r.input(folder, n))
 				args.push_back(a);
 			const std::string base = folder + "/" + r.name + std::to_string(n);
-			args.insert(args.end(), { "-o", base + ".pdf" });
+			if (r.html)
+				args.insert(args.end(), { "--desttype", "html" });
+			args.insert(args.end(), { "-o", base + (r.html ? ".html" : ".pdf") });
 			double peakMB = 0, cpu = 0;
 			const double wall = run_program(program, args, folder, base + ".log", &peakMB, &cpu);
 			if (wall < 0) {

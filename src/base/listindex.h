@@ -38,6 +38,14 @@ public:
 		return it == fFirst.end() ? nullptr : it->second;
 	}
 
+	// Whether the index answers for every element of list: none is null.
+	template <typename Keys>
+	bool whole(clist& list, UInt32 renames, Keys keys)
+	{
+		sync(list, renames, keys);
+		return !fEnded;
+	}
+
 	// element was appended to list, which had changesBefore changes when
 	// the append began.
 	template <typename Keys>

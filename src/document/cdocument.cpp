@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "base/corestate.h"
 #include "base/safewrite.h"
@@ -267,21 +269,11 @@ ccolor* cdocument::find_swatch(const cstring& name, const cstring& colspace, dou
 	if (!name.empty()) {
 		found = fColors.find_named(name);
 	} else {
-		clist_iterator<ccolor> it(&fColors);
-		for (ccolor* c = it.first(); c && !found; c = it.next()) {
-			if (c->colspace == colspace && c->c1 == c1 && c->c2 == c2 && c->c3 == c3 &&
-				(colspace != "cmyk" || c->c4 == c4))
-				found = c;
-		}
+		found = fColors.find_values(colspace, c1, c2, c3, c4);
 	}
 	if (found) {
-		if (overrideExisting) {
-			found->colspace = colspace;
-			found->c1 = c1;
-			found->c2 = c2;
-			found->c3 = c3;
-			found->c4 = c4;
-		}
+		if (overrideExisting)
+			found->set_values({ colspace, found->isProcess, c1, c2, c3, c4 });
 		return found;
 	}
 	if (searchOnly)
@@ -341,14 +333,7 @@ cstyle* cdocument::find_style(const UID& uid, PMIID iid)
 cstyle* cdocument::find_root_style(PMIID iid)
 {
 	cstyles* list = find_style_list(iid);
-	if (!list)
-		return nullptr;
-	clist_iterator<cstyle> it(list);
-	for (cstyle* st = it.first(); st; st = it.next()) {
-		if (st->get_is_root())
-			return st;
-	}
-	return nullptr;
+	return list ? list->find_root() : nullptr;
 }
 
 cstyles* cdocument::query_style_stack(const UIDRef& styleRef)
@@ -362,10 +347,14 @@ cstyles* cdocument::query_style_stack(const UIDRef& styleRef)
 			break;
 	}
 	// Based-on links come from outside input: a loop ends the walk.
-	while (st && stack->get_pos(st) == kNoPosition) {
-		stack->insert(st, 0);
+	std::vector<cstyle*> walked;
+	std::unordered_set<const cstyle*> met;
+	while (st && met.insert(st).second) {
+		walked.push_back(st);
 		st = st->get_based_on().uid != 0 ? find_style(st->get_based_on(), st->fInterfaceID) : nullptr;
 	}
+	for (auto it = walked.rbegin(); it != walked.rend(); ++it)
+		stack->insert(*it);
 	return stack;
 }
 
@@ -374,29 +363,44 @@ void cdocument::add_style(cstyle* st, PMIID iid)
 	if (!st)
 		return;
 	cstyles* list = find_style_list(st->fInterfaceID != IID_IUNDEF ? st->fInterfaceID : iid);
-	if (list && list->get_pos(st) == kNoPosition) {
+	if (list && !list->contains(st)) {
 		list->insert(st);
 		styles_changed();
 	}
 }
 
+namespace {
+
+// The first element of list (up to a null one) registered under ref; null.
+template <typename T>
+T* first_of(typedlist<T>& list, const UIDRef& ref)
+{
+	clist_iterator<T> it(&list);
+	for (T* e = it.first(); e; e = it.next())
+		if (e->fUIDRef == ref)
+			return e;
+	return nullptr;
+}
+
+}  // namespace
+
 cdocobject* cdocument::query_object(const UIDRef& ref)
 {
 	if (!ref || ref.fDB != &fDB)
 		return nullptr;
+	// The first entry of the UID is the first of the reference unless it is
+	// registered elsewhere; then a walk answers.
 	for (cstyles* list : {&fParastyles, &fCharstyles, &fObjectstyles, &fTablestyles, &fCellstyles, &fNumberingLists}) {
-		clist_iterator<cstyle> it(list);
-		for (cstyle* st = it.first(); st; st = it.next()) {
-			if (st->fUIDRef == ref)
-				return st;
-		}
+		cstyle* first = list->find(ref.fUID);
+		if (first && first->fUIDRef == ref)
+			return first;
+		if (cstyle* st = first ? first_of(*list, ref) : nullptr)
+			return st;
 	}
-	clist_iterator<ccolor> it(&fColors);
-	for (ccolor* c = it.first(); c; c = it.next()) {
-		if (c->fUIDRef == ref)
-			return c;
-	}
-	return nullptr;
+	ccolor* first = fColors.find_uid(ref.fUID);
+	if (first && first->fUIDRef == ref)
+		return first;
+	return first ? first_of(fColors, ref) : nullptr;
 }
 
 ErrorCode cdocument::rmv_frame(chierarchy* hier)

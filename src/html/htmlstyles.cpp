@@ -1,5 +1,6 @@
 #include "html/htmlstyles.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "document/idatabase.h"
 #include "edit/fontdb.h"
 #include "html/htmlout.h"
+#include "html/styleorder.h"
 #include "html/stylename_css.h"
 #include "html/texttohtml.h"
 #include "sdk/iids.h"
@@ -136,67 +138,47 @@ UIDList get_all_styles(cdocument& doc, cstyle::StyleType type)
 	cstyles* list = doc.find_style_list(iid);
 	if (!list)
 		return result;
-	std::vector<cstyle*> pending;
+	std::vector<const cstyle*> styles;
 	clist_iterator<cstyle> it(list);
 	for (cstyle* st = it.first(); st; st = it.next())
-		pending.push_back(st);
-	// Passes from the front: a root goes to the end of the result, a style
-	// whose based-on style is placed goes directly behind it. A pass that
-	// places nothing leaves styles that can never be placed; they follow in
-	// list order, so the walk always ends.
-	while (!pending.empty()) {
-		std::vector<cstyle*> left;
-		for (cstyle* st : pending) {
-			if (st->get_is_root()) {
-				result.Append(st->fUIDRef.fUID);
-				continue;
-			}
-			const int32 at = st->GetBasedOn().uid == 0 ? -1 : result.Location(st->GetBasedOn());
-			if (at >= 0)
-				result.Insert(st->fUIDRef.fUID, at + 1);
-			else
-				left.push_back(st);
-		}
-		if (left.size() == pending.size()) {
-			for (cstyle* st : left)
-				result.Append(st->fUIDRef.fUID);
-			break;
-		}
-		pending.swap(left);
-	}
+		styles.push_back(st);
+	for (size_t pos : style_order(styles))
+		result.Append(styles[pos]->fUIDRef.fUID);
 	return result;
 }
 
 UIDList get_styles_based_on(cdocument& doc, const UID& styleUID)
 {
-	UIDList result(doc.fUIDRef.fDB);
+	based_on_styles based(doc);
+	return based.of(styleUID);
+}
+
+based_on_styles::based_on_styles(cdocument& doc) : fDoc(doc) {}
+
+based_on_styles::~based_on_styles() = default;
+
+UIDList based_on_styles::of(const UID& styleUID)
+{
 	cstyle* style = nullptr;
 	for (PMIID iid : { IID_IPARASTYLE, IID_ICHARSTYLE, IID_ITABLESTYLE, IID_ICELLSTYLE })
-		if ((style = style_of(doc, styleUID, iid)) != nullptr)
+		if ((style = style_of(fDoc, styleUID, iid)) != nullptr)
 			break;
 	if (!style)
-		return result;
-	const PMIID iid = cstyle::StyleType2ClassID(style->GetStyleType());
-	const UIDList candidates = get_all_styles(doc, style->GetStyleType());
-	std::set<int32> taken{ styleUID.uid };
-	std::vector<UID> stack{ styleUID };
-	while (!stack.empty()) {
-		const UID current = stack.back();
-		stack.pop_back();
-		for (int32 i = 0; i < candidates.Length(); ++i) {
-			cstyle* c = style_of(doc, candidates[i], iid);
-			if (!c)
-				break;
-			if (c->GetBasedOn() == current && taken.insert(candidates[i].uid).second) {
-				result.Append(candidates[i]);
-				stack.push_back(candidates[i]);
-			}
-		}
-	}
-	return result;
+		return UIDList(fDoc.fUIDRef.fDB);
+	const cstyle::StyleType type = style->GetStyleType();
+	std::unique_ptr<based_on_index>& index = fIndexes[type];
+	if (!index)
+		index = std::make_unique<based_on_index>(fDoc, cstyle::StyleType2ClassID(type), get_all_styles(fDoc, type));
+	return index->based_on(fDoc.fUIDRef.fDB, styleUID);
 }
 
 ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
+{
+	based_on_styles based(doc);
+	return export_to_css(out, doc, style, based);
+}
+
+ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style, based_on_styles& basedOn)
 {
 	const cstyle::StyleType type = style.GetStyleType();
 	const char* tag = tag_of(type);
@@ -217,7 +199,7 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 	if (para)
 		out << ", li." << name;
 	std::set<cstring> written;
-	const UIDList based = get_styles_based_on(doc, style.fUIDRef.fUID);
+	const UIDList based = basedOn.of(style.fUIDRef.fUID);
 	for (int32 i = 0; i < based.Length(); ++i) {
 		cstyle* d = style_of(doc, based[i], iid);
 		if (!d)
@@ -301,12 +283,18 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 
 ErrorCode export_style_list(htmlout& out, cdocument& doc, const UIDList& styles)
 {
+	based_on_styles based(doc);
+	return export_style_list(out, doc, styles, based);
+}
+
+ErrorCode export_style_list(htmlout& out, cdocument& doc, const UIDList& styles, based_on_styles& basedOn)
+{
 	for (int32 i = 0; i < styles.Length(); ++i) {
 		cstyle* st = nullptr;
 		for (PMIID iid : { IID_IPARASTYLE, IID_ICHARSTYLE, IID_ITABLESTYLE, IID_ICELLSTYLE })
 			if ((st = style_of(doc, styles[i], iid)) != nullptr)
 				break;
-		if (st && export_to_css(out, doc, *st) != 0)
+		if (st && export_to_css(out, doc, *st, basedOn) != 0)
 			break;
 	}
 	return 0;
@@ -346,9 +334,12 @@ ErrorCode export_styles(htmlout& out, cdocument& doc)
 		{ cstyle::kTableStyle, "/* Table styles of document */\n" },
 		{ cstyle::kCellStyle, "/* Cell styles of document */\n" },
 	};
+	// The styles do not change while the sheet is written: the styles
+	// based on each are answered from one index per kind.
+	based_on_styles based(doc);
 	for (const auto& k : kKinds) {
 		out << "\t\t" << k.comment;
-		export_style_list(out, doc, get_all_styles(doc, k.type));
+		export_style_list(out, doc, get_all_styles(doc, k.type), based);
 	}
 	out << "\t</style>\n";
 	return 0;

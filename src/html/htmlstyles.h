@@ -8,6 +8,11 @@
 //
 // Styles whose based-on style never enters the ordered list (missing, of
 // another kind, or in a based-on cycle) follow the others in list order.
+// Ordering the styles and finding those based on one take time near-linear
+// in the number of styles (styleorder.h).
+
+#include <map>
+#include <memory>
 
 #include "base/cstring.h"
 #include "sdk/uid.h"
@@ -19,6 +24,7 @@ class cdocument;
 namespace html {
 
 class htmlout;
+class based_on_index;
 
 // The last property of an interface ID (and of class T) in a list; null.
 template <class T>
@@ -42,13 +48,31 @@ struct cell_side {
 };
 extern const cell_side kCellSides[4];
 
+// The styles based on styles of doc (get_styles_based_on), answered from
+// one index per kind made at its first question: for use while the styles
+// stay as they are.
+class based_on_styles {
+public:
+	explicit based_on_styles(cdocument& doc);
+	~based_on_styles();
+	based_on_styles(const based_on_styles&) = delete;
+	based_on_styles& operator=(const based_on_styles&) = delete;
+	UIDList of(const UID& styleUID);
+
+private:
+	cdocument& fDoc;
+	std::map<cstyle::StyleType, std::unique_ptr<based_on_index>> fIndexes;
+};
+
 // The style sheet block (default rules, then the four kinds).
 ErrorCode export_styles(htmlout& out, cdocument& doc);
 // The rule of every style of the list; a style whose rule fails ends it.
-// Always 0.
+// Always 0. (basedOn: as the styles are.)
 ErrorCode export_style_list(htmlout& out, cdocument& doc, const UIDList& styles);
+ErrorCode export_style_list(htmlout& out, cdocument& doc, const UIDList& styles, based_on_styles& basedOn);
 // The CSS rule of one style; nothing for a style of no kind with a tag. 0.
 ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style);
+ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style, based_on_styles& basedOn);
 
 // All styles of a kind, parents before their based-on children.
 UIDList get_all_styles(cdocument& doc, cstyle::StyleType type);

@@ -150,7 +150,7 @@ void ccolor::define_swatch(IDataBase* db, bool create)
 
 void ccolor::clear_definition()
 {
-	if (fUIDRef.fDB && !fName.empty())
+	if (fUIDRef.fDB)
 		ccolors::swatches_renamed();
 	static_cast<std::string&>(fName).clear();
 	static_cast<std::string&>(colspace).clear();
@@ -182,6 +182,9 @@ void ccolor::set_value(const cstring& in_coldef, const UIDRef&, int32)
 	for (const Prefix& p : kPrefixes) {
 		if (!starts_with(def, p.text))
 			continue;
+		// A swatch's values change: the swatch indexes are made again.
+		if (fUIDRef.fDB)
+			ccolors::swatches_renamed();
 		colspace = p.space;
 		isProcess = p.process;
 		c1 = c2 = c3 = c4 = 0.0;
@@ -474,7 +477,14 @@ cstring ccolor::get_definition(double itint, IDataBase* db, bool useVariable, bo
 	return cstring(nullptr, "rgb(%ld, %ld, %ld)", R, G, B);
 }
 
-void ccolor::copy_values(const ccolor& from) { static_cast<color_values&>(*this) = from; }
+void ccolor::copy_values(const ccolor& from) { set_values(from); }
+
+void ccolor::set_values(const color_values& values)
+{
+	if (fUIDRef.fDB)
+		ccolors::swatches_renamed();
+	static_cast<color_values&>(*this) = values;
+}
 
 // --- ccolors ---
 
@@ -482,6 +492,30 @@ namespace {
 
 constexpr auto kSwatchNameKeys = [](ccolor* c, const auto& add) { add(c->fName); };
 constexpr auto kSwatchUIDKeys = [](ccolor* c, const auto& add) { add(c->fUIDRef.fUID.uid); };
+
+// The key of the values a lookup by values compares: c1 .. c3, c4 in the
+// "cmyk" space only, then the space; none when a compared value is not a
+// number (it equals nothing). Zeros of either sign are one key, as they
+// compare equal.
+bool values_key(const cstring& space, double c1, double c2, double c3, double c4, std::string& key)
+{
+	const double v[4] = { c1, c2, c3, space == "cmyk" ? c4 : 0.0 };
+	key.assign(sizeof v + space.size(), '\0');
+	for (int i = 0; i < 4; ++i) {
+		if (std::isnan(v[i]))
+			return false;
+		const double d = v[i] == 0.0 ? 0.0 : v[i];
+		std::memcpy(key.data() + i * sizeof(double), &d, sizeof d);
+	}
+	std::memcpy(key.data() + sizeof v, space.data(), space.size());
+	return true;
+}
+
+constexpr auto kSwatchValueKeys = [](ccolor* c, const auto& add) {
+	std::string key;
+	if (values_key(c->colspace, c->c1, c->c2, c->c3, c->c4, key))
+		add(key);
+};
 
 }  // namespace
 
@@ -495,8 +529,15 @@ void ccolors::insert(ccolor* color, SInt32 pos)
 		return;
 	fByName.appended(*this, sRenames, color, before, kSwatchNameKeys);
 	fByUID.appended(*this, sRenames, color, before, kSwatchUIDKeys);
+	fByValues.appended(*this, sRenames, color, before, kSwatchValueKeys);
 }
 
 ccolor* ccolors::find_named(const cstring& name) { return fByName.find(*this, sRenames, name, kSwatchNameKeys); }
 
 ccolor* ccolors::find_uid(const UID& uid) { return fByUID.find(*this, sRenames, uid.uid, kSwatchUIDKeys); }
+
+ccolor* ccolors::find_values(const cstring& space, double c1, double c2, double c3, double c4)
+{
+	std::string key;
+	return values_key(space, c1, c2, c3, c4, key) ? fByValues.find(*this, sRenames, key, kSwatchValueKeys) : nullptr;
+}

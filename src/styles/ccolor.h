@@ -37,9 +37,10 @@
 // an invalid colour prints as gray by its tint; values outside their range
 // are clamped for the kit.
 //
-// A document's swatches are found by name and UID through the index of their
-// list (ccolors): the colour's own functions that rename a swatch say so
-// (ccolors::swatches_renamed), and so must any other code renaming one.
+// A document's swatches are found by name, UID and values through the
+// indexes of their list (ccolors): the colour's own functions that rename a
+// swatch or change its values say so (ccolors::swatches_renamed), and so must
+// any other code doing that (set_values does).
 //
 // Threads: main thread only.
 
@@ -138,6 +139,9 @@ public:
 	// Takes from's colour space, process flag and components (name, swatch
 	// and tint stay).
 	void copy_values(const ccolor& from);
+	// Takes these values; a swatch tells the swatch indexes
+	// (ccolors::swatches_renamed).
+	void set_values(const color_values& values);
 	// The output colour space and values at a tint (the colour's own tint
 	// wins): space "gray" (v1 the kit's gray level, 0 black), "rgb", "cmyk",
 	// "lab", "spot" (spotname the ink, v1 the kit's spot handle, v2 the
@@ -171,8 +175,8 @@ public:
 	PMString GetSwatchName() const { return PMString(fName); }
 };
 
-// Colours in list order; clear(true) deletes them. Lookups by name and UID
-// answer from indexes of the list (base/listindex.h), the first colour in
+// Colours in list order; clear(true) deletes them. Lookups by name, UID and
+// values answer from indexes of the list (base/listindex.h), the first colour in
 // list order as a walk would.
 class ccolors : public typedlist<ccolor> {
 public:
@@ -184,12 +188,18 @@ public:
 	ccolor* find_named(const cstring& name);
 	// The first colour with that UID; null.
 	ccolor* find_uid(const UID& uid);
+	// The first colour of space whose components equal c1 .. c3, and c4 in
+	// the "cmyk" space (==, so a component that is not a number matches
+	// nothing); null.
+	ccolor* find_values(const cstring& space, double c1, double c2, double c3, double c4);
 
-	// Some listed colour's name changed: the lists' indexes are made again.
+	// Some listed colour's name or values changed: the lists' indexes are
+	// made again.
 	static void swatches_renamed() { ++sRenames; }
 
 private:
 	static UInt32 sRenames;
 	list_index<ccolor, std::string> fByName;
 	list_index<ccolor, int32> fByUID;
+	list_index<ccolor, std::string> fByValues;
 };

@@ -427,6 +427,7 @@ constexpr auto kStyleNameKeys = [](cstyle* s, const auto& add) {
 		add(s->fName);
 };
 constexpr auto kStyleUIDKeys = [](cstyle* s, const auto& add) { add(s->fUIDRef.fUID.uid); };
+constexpr auto kStylePointerKeys = [](cstyle* s, const auto& add) { add(s); };
 constexpr auto kStyleEmptyNameKeys = [](cstyle* s, const auto& add) {
 	if (s->fIsRoot)
 		add(0);
@@ -447,6 +448,7 @@ void cstyles::insert(cstyle* style, SInt32 pos)
 	fByName.appended(*this, sRenames, style, before, kStyleNameKeys);
 	fByUID.appended(*this, sRenames, style, before, kStyleUIDKeys);
 	fEmptyName.appended(*this, sRenames, style, before, kStyleEmptyNameKeys);
+	fByPointer.appended(*this, 0, style, before, kStylePointerKeys);
 }
 
 cstyle* cstyles::find(const cstring& name)
@@ -460,4 +462,14 @@ cstyle* cstyles::find(const cstring& name)
 cstyle* cstyles::find(const UID& uid)
 {
 	return fByUID.find(*this, sRenames, uid.uid, kStyleUIDKeys);
+}
+
+cstyle* cstyles::find_root() { return fEmptyName.find(*this, sRenames, 0, kStyleEmptyNameKeys); }
+
+bool cstyles::contains(const cstyle* style)
+{
+	if (fByPointer.find(*this, 0, style, kStylePointerKeys))
+		return true;
+	// Past a null element only a walk finds it.
+	return !fByPointer.whole(*this, 0, kStylePointerKeys) && get_pos(const_cast<cstyle*>(style)) != kNoPosition;
 }

@@ -156,6 +156,10 @@ public:
 	cstyle* find(const cstring& name);
 	// The first style with that UID; null.
 	cstyle* find(const UID& uid);
+	// The first root style (get_is_root); null.
+	cstyle* find_root();
+	// Whether the style is in the list.
+	bool contains(const cstyle* style);
 
 	// Some listed style's name or root flag changed: the lists' indexes are
 	// made again.
@@ -163,10 +167,12 @@ public:
 
 private:
 	// The lookups above answer from indexes of the list (base/listindex.h):
-	// by name (of the named styles), by UID, and the first root (key 0) and
-	// first unnamed style (key 1).
+	// by name (of the named styles), by UID, the first root (key 0) and
+	// first unnamed style (key 1), and by the style itself (its key never
+	// changes).
 	static UInt32 sRenames;
 	list_index<cstyle, std::string> fByName;
 	list_index<cstyle, int32> fByUID;
 	list_index<cstyle, int> fEmptyName;
+	list_index<cstyle, const cstyle*> fByPointer;
 };

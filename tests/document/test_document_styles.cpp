@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,58 @@ TEST(DocumentStyles, AddStyleGoesToTheListOfItsKindOnce)
 	doc.d->add_style(nullptr, IID_IPARASTYLE);
 	EXPECT_EQ(doc.d->query_object(UIDRef(doc.db(), UID(502))), nullptr);
 	delete stray;
+}
+
+// The root style, a style's place in its list and an object by reference
+// are answered through the indexes of the lists: the answers hold through
+// removals, inserts in front, a null element (a style behind it is still in
+// the list), a root flag that changes, and a style of the same UID
+// registered in another document in front of this document's.
+TEST(DocumentStyles, RootsMembersAndObjectsThroughEveryChange)
+{
+	Doc doc;
+	Doc other;
+	cstyles& list = doc.d->fObjectstyles;
+	auto* a = new cstyle(UIDRef(doc.db(), UID(600)), "A", IID_IOBJECTSTYLE);
+	auto* b = new cstyle(UIDRef(doc.db(), UID(601)), "B", IID_IOBJECTSTYLE);
+	doc.d->add_style(a, IID_IOBJECTSTYLE);
+	doc.d->add_style(b, IID_IOBJECTSTYLE);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), nullptr);
+	list.remove(a);
+	doc.d->add_style(a, IID_IOBJECTSTYLE);
+	doc.d->add_style(b, IID_IOBJECTSTYLE);
+	EXPECT_EQ(names(&list), "B A ");
+
+	auto* root = new cstyle(UIDRef(doc.db(), UID(602)), "[Root]", IID_IOBJECTSTYLE);
+	root->set_is_root(true);
+	list.insert(root, 0);
+	doc.d->add_style(root, IID_IOBJECTSTYLE);
+	EXPECT_EQ(names(&list), "[Root] B A ");
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), root);
+	b->set_is_root(true);
+	root->set_is_root(false);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), b);
+	list.remove(b);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), nullptr);
+	doc.d->add_style(b, IID_IOBJECTSTYLE);
+	EXPECT_EQ(doc.d->find_root_style(IID_IOBJECTSTYLE), b);
+
+	list.insert(static_cast<cstyle*>(nullptr));
+	auto* behind = new cstyle(UIDRef(doc.db(), UID(603)), "Behind", IID_IOBJECTSTYLE);
+	list.insert(behind);
+	doc.d->add_style(behind, IID_IOBJECTSTYLE);
+	EXPECT_EQ(list.length(), 5);
+	EXPECT_EQ(list.get_pos(behind), 4);
+
+	// A style of another document's UID 601 in front of this one's.
+	auto* foreign = new cstyle(UIDRef(other.db(), UID(601)), "Foreign", IID_IOBJECTSTYLE);
+	list.insert(foreign, 0);
+	EXPECT_EQ(doc.d->query_object(b->fUIDRef), b);
+	EXPECT_EQ(doc.d->query_object(a->fUIDRef), a);
+	list.remove(foreign);
+	delete foreign;
+	list.remove(static_cast<cstyle*>(nullptr));
+	EXPECT_EQ(doc.d->query_object(behind->fUIDRef), behind);
 }
 
 TEST(DocumentStyles, QueryObjectFindsStylesAndSwatchesOfThisDocument)
@@ -258,6 +311,68 @@ TEST(DocumentSwatches, LookupsAnswerTheFirstMatchThroughEveryChange)
 	EXPECT_EQ(named("Fresh"), fresh);
 	EXPECT_EQ(d->fColors.get_object(d->fColors.length() - 1), fresh);
 	EXPECT_EQ(d->find_swatch(UID(0)), nullptr);
+}
+
+// A swatch asked for by its values (no name) is the first of the list with
+// that space and those components (c4 in "cmyk" only, either zero for a zero,
+// never a component that is not a number), whatever its name, through
+// appends, removals, inserts in front, swatches made by such a lookup and
+// every way a listed swatch's values change.
+TEST(DocumentSwatches, LookupsByValuesAnswerTheFirstMatchThroughEveryChange)
+{
+	Doc doc;
+	cdocument* d = doc.d;
+	auto values = [&](const char* space, double c1, double c2, double c3, double c4) {
+		return d->find_swatch(cstring(), cstring(space), c1, c2, c3, c4, false, true);
+	};
+	ccolor* named = d->find_swatch("Named", "rgb", 1, 0, 0, 0.25, false, false);
+	ASSERT_NE(named, nullptr);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), named);
+	EXPECT_EQ(values("rgb", 1, -0.0, 0, 7), named);
+	EXPECT_EQ(values("RGB", 1, 0, 0, 0), nullptr);
+	EXPECT_EQ(values("rgb", 1, std::nan(""), 0, 0), nullptr);
+
+	// Made by a lookup: the new swatch is found by the next one.
+	ccolor* made = d->find_swatch(cstring(), "cmyk", 0, 0, 0, 1, false, false);
+	ASSERT_NE(made, nullptr);
+	EXPECT_NE(made, named);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), made);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 0.5), nullptr);
+	auto* nan = new ccolor(UIDRef(doc.db(), UID(4100)), "NaN", "rgb", false, std::nan(""), 0, 0, 0, IID_ICOLOR);
+	d->fColors.insert(nan);
+	EXPECT_EQ(values("rgb", std::nan(""), 0, 0, 0), nullptr);
+
+	// A later swatch of the same values, then one in front of all.
+	auto* later = new ccolor(UIDRef(doc.db(), UID(4101)), "Later", "rgb", false, 1, 0, 0, 0, IID_ICOLOR);
+	d->fColors.insert(later);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), named);
+	auto* front = new ccolor(UIDRef(doc.db(), UID(4102)), "Front", "rgb", false, 1, 0, 0, 0, IID_ICOLOR);
+	d->fColors.insert(front, 0);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), front);
+	d->fColors.remove(front);
+	delete front;
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), named);
+
+	// Values changed by each way a swatch's values change.
+	named->set_values({ "lab", false, 50, 0, 0, 0 });
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), later);
+	EXPECT_EQ(values("lab", 50, 0, 0, 0), named);
+	later->copy_values(*made);
+	EXPECT_EQ(values("rgb", 1, 0, 0, 0), nullptr);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), made);
+	d->fColors.remove(made);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), later);
+	delete made;
+	ccolor* overridden = d->find_swatch("Later", "rgb", 0, 1, 0, 0, true, false);
+	EXPECT_EQ(overridden, later);
+	EXPECT_EQ(values("rgb", 0, 1, 0, 0), later);
+	EXPECT_EQ(values("cmyk", 0, 0, 0, 1), nullptr);
+	later->set_value(cstring("COLOR:RGB:Process:0,0,1"), UIDRef::gNull, -1);
+	EXPECT_EQ(values("rgb", 0, 0, 1, 0), later);
+	EXPECT_EQ(values("rgb", 0, 1, 0, 0), nullptr);
+	named->clear_definition();
+	EXPECT_EQ(values("", 0, 0, 0, 0), named);
+	EXPECT_EQ(values("lab", 50, 0, 0, 0), nullptr);
 }
 
 TEST(DocumentFrames, RemovingAPageItemGoesThroughItsParent)

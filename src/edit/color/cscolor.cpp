@@ -328,10 +328,8 @@ long redefine_swatch(const UIDRef& docRef, const cstring& name, long& targetSpac
 	if (!space)
 		return -1;
 	newCols.resize(std::max<size_t>(newCols.size(), 4));
-	s->colspace = space;
-	s->c1 = ToDouble(newCols[0]), s->c2 = ToDouble(newCols[1]), s->c3 = ToDouble(newCols[2]);
-	s->c4 = ToDouble(newCols[3]);
-	s->isProcess = process != 0;
+	s->set_values({ space, process != 0, ToDouble(newCols[0]), ToDouble(newCols[1]), ToDouble(newCols[2]),
+		ToDouble(newCols[3]) });
 	return 0;
 }
 
